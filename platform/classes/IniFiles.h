@@ -2,10 +2,12 @@
 // INI-style storage: sections of named values, read with a default for everything.
 //
 // TIniFile goes to the profile file key by key (every read sees the file as it is now, every
-// write lands at once); TMemIniFile holds the whole file in memory until UpdateFile. Integers are
+// write lands at once); TMemIniFile holds the whole file in memory until UpdateFile;
+// TRegIniFile and TRegistryIniFile keep sections as sub-keys of a registry key. Integers are
 // written in decimal and read back in decimal or hexadecimal ("$" or "0x"); booleans are written
 // as 1 and 0 and read as "any integer other than 0"; text that is no number reads as the default.
 #include "platform/classes/Object.h"
+#include "platform/classes/Registry.h"
 #include "platform/classes/Strings.h"
 #include "platform/classes/SysUtils.h"
 
@@ -97,4 +99,70 @@ class TMemIniFile : public TCustomIniFile {
   TStringList* FindSection(const String& Section);
 
   TStringList FSections;  // names, each with its own list of "name=value" lines as object
+};
+
+// INI-style access below a registry key (the "file name"): a section is a sub-key, an identifier a
+// value. Integers and booleans are stored as text, as INI files hold them.
+class TRegIniFile : public TRegistry {
+  VW_CLASS(TRegIniFile, TRegistry)
+ public:
+  explicit TRegIniFile(const String& FileName, win::REGSAM AAccess = win::KEY_ALL_ACCESS);
+
+  const String& FileName() const { return FFileName; }
+
+  String ReadString(const String& Section, const String& Ident, const String& Default);
+  void WriteString(const String& Section, const String& Ident, const String& Value);
+  int ReadInteger(const String& Section, const String& Ident, int Default);
+  void WriteInteger(const String& Section, const String& Ident, int Value);
+  bool ReadBool(const String& Section, const String& Ident, bool Default);
+  void WriteBool(const String& Section, const String& Ident, bool Value);
+  void ReadSection(const String& Section, TStrings* Strings);
+  void ReadSections(TStrings* Strings);
+  void ReadSectionValues(const String& Section, TStrings* Strings);
+  void EraseSection(const String& Section);
+  void DeleteKey(const String& Section, const String& Ident);
+
+  using TRegistry::DeleteKey;
+  using TRegistry::ReadBool;
+  using TRegistry::ReadInteger;
+  using TRegistry::ReadString;
+  using TRegistry::WriteBool;
+  using TRegistry::WriteInteger;
+  using TRegistry::WriteString;
+
+ private:
+  friend class TRegistryIniFile;
+  // Runs `body` with the section's key current; false when the section's key does not open.
+  template <class F>
+  bool WithSection(const String& Section, bool Create, F&& body);
+
+  String FFileName;
+};
+
+// The INI-file interface over the registry: integers go in as numbers (or as text where a text
+// value of that name already stands), binary values as binary data.
+class TRegistryIniFile : public TCustomIniFile {
+  VW_CLASS(TRegistryIniFile, TCustomIniFile)
+ public:
+  explicit TRegistryIniFile(const String& FileName, win::REGSAM AAccess = win::KEY_ALL_ACCESS);
+  ~TRegistryIniFile() override;
+
+  TRegIniFile* RegIniFile() const { return FRegIniFile; }
+
+  String ReadString(const String& Section, const String& Ident, const String& Default) override;
+  void WriteString(const String& Section, const String& Ident, const String& Value) override;
+  int ReadInteger(const String& Section, const String& Ident, int Default) override;
+  void WriteInteger(const String& Section, const String& Ident, int Value) override;
+  int ReadBinaryStream(const String& Section, const String& Name, TStream* Value) override;
+  void WriteBinaryStream(const String& Section, const String& Name, TStream* Value) override;
+  void ReadSection(const String& Section, TStrings* Strings) override;
+  void ReadSections(TStrings* Strings) override;
+  void ReadSectionValues(const String& Section, TStrings* Strings) override;
+  void EraseSection(const String& Section) override;
+  void DeleteKey(const String& Section, const String& Ident) override;
+  // Every write is already stored.
+  void UpdateFile() override {}
+
+ private:
+  TRegIniFile* FRegIniFile;
 };
