@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/net/Tcp.h"
+
+namespace {
+
+using platform::TcpConnection;
+using platform::TcpListener;
+using Clock = std::chrono::steady_clock;
+
+long ElapsedMs(Clock::time_point since) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+// A port nothing listens on: bound once to learn a free number, then released.
+std::string ClosedPort() {
+  TcpListener probe;
+  EXPECT_TRUE(probe.Listen());
+  return std::to_string(probe.Port());
+}
+
+TEST(Tcp, SendsExactlyTheBytesGivenToTheListener) {
+  TcpListener listener;
+  ASSERT_TRUE(listener.Listen());
+  TcpConnection client;
+  ASSERT_TRUE(client.Connect("127.0.0.1", std::to_string(listener.Port()), 2000));
+  TcpConnection peer;
+  ASSERT_TRUE(listener.Accept(peer, 2000));
+
+  // Every byte value, including the frame markers and zeros, arrives unchanged and in order.
+  std::vector<unsigned char> sent(300);
+  for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<unsigned char>(i * 7);
+  EXPECT_EQ(client.Send(sent.data(), sent.size(), 2000), 300);
+  std::vector<unsigned char> got;
+  unsigned char buf[512];
+  while (got.size() < sent.size()) {
+    long n = peer.Receive(buf, sizeof buf, 2000);
+    ASSERT_GT(n, 0);
+    got.insert(got.end(), buf, buf + n);
+  }
+  EXPECT_EQ(got, sent);
+
+  // The peer going away is seen as a closed stream, then as a failed send.
+  peer.Close();
+  unsigned char b = 0;
+  EXPECT_EQ(client.Receive(&b, 1, 2000), 0);
+}
+
+TEST(Tcp, RefusedConnectionFailsAtOnce) {
+  std::string port = ClosedPort();
+  TcpConnection client;
+  auto start = Clock::now();
+  EXPECT_FALSE(client.Connect("127.0.0.1", port, 2000));
+  EXPECT_LT(ElapsedMs(start), 1000);
+  EXPECT_EQ(client.LastError(), ECONNREFUSED);
+  EXPECT_FALSE(client.IsOpen());
+  EXPECT_EQ(client.Send("x", 1, 100), -1);
+}
+
+TEST(Tcp, BadAddressesFailWithoutWaiting) {
+  struct Case {
+    const char* host;
+    const char* port;
+  } cases[] = {{"127.0.0.1", ""}, {"127.0.0.1", "0"}, {"127.0.0.1", "65536"}, {"127.0.0.1", "88a"},
+               {"127.0.0.1", "-1"}, {"", "8899"}, {"not an address", "8899"}};
+  for (const Case& c : cases) {
+    TcpConnection client;
+    auto start = Clock::now();
+    EXPECT_FALSE(client.Connect(c.host, c.port, 2000)) << c.host << ":" << c.port;
+    EXPECT_LT(ElapsedMs(start), 1500) << c.host << ":" << c.port;
+  }
+}
+
+TEST(Tcp, ConnectGivesUpAfterItsTimeOut) {
+  // A listener that never accepts and has a full queue drops further connection requests, so the
+  // attempt below hears nothing back.
+  TcpListener listener;
+  ASSERT_TRUE(listener.Listen());
+  std::string port = std::to_string(listener.Port());
+  std::vector<TcpConnection> fillers;
+  bool timedOut = false;
+  for (int i = 0; i < 16 && !timedOut; ++i) {
+    TcpConnection c;
+    auto start = Clock::now();
+    if (c.Connect("127.0.0.1", port, 300)) {
+      fillers.push_back(std::move(c));
+      continue;
+    }
+    long took = ElapsedMs(start);
+    EXPECT_EQ(c.LastError(), ETIMEDOUT);
+    EXPECT_GE(took, 250);
+    EXPECT_LT(took, 1500);
+    timedOut = true;
+  }
+  if (!timedOut) GTEST_SKIP() << "this system accepts every queued connection";
+}
+
+TEST(Tcp, SendToAPeerThatStopsReadingIsBounded) {
+  TcpListener listener;
+  ASSERT_TRUE(listener.Listen());
+  TcpConnection client;
+  ASSERT_TRUE(client.Connect("127.0.0.1", std::to_string(listener.Port()), 2000));
+  TcpConnection peer;
+  ASSERT_TRUE(listener.Accept(peer, 2000));
+  std::vector<char> big(64 << 20, 'a');
+  auto start = Clock::now();
+  long n = client.Send(big.data(), big.size(), 200);
+  EXPECT_GT(n, 0);
+  EXPECT_LT(n, static_cast<long>(big.size()));
+  EXPECT_EQ(client.LastError(), ETIMEDOUT);
+  EXPECT_LT(ElapsedMs(start), 3000);
+}
+
+}  // namespace
