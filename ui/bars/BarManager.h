@@ -1,0 +1,614 @@
+#pragma once
+// The bar manager: the non-visual component a window owns to get toolbars and menus. It keeps the
+// window's toolbars, items, categories, groups and popup menus, their look (style, painter, fonts,
+// brushes, images), the user's options, the customizing mode and the stored layout; every bar
+// window, item and painter reaches its settings through it.
+#include <functional>
+#include <vector>
+
+#include "platform/classes/Bitmap.h"
+#include "platform/classes/Forms.h"
+#include "platform/classes/ImageList.h"
+#include "platform/classes/IniFiles.h"
+#include "platform/classes/Interface.h"
+#include "ui/bars/BarClasses.h"
+#include "ui/bars/Bars.h"
+#include "ui/controls/MouseTracking.h"
+#include "ui/foundation/Lists.h"
+#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/ThemeManager.h"
+
+VW_ENUM(TdxBarManagerStyle, bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel)
+VW_ENUM(TdxBarMenuAnimations, maNone, maRandom, maUnfold, maSlide, maFade)
+VW_ENUM(TdxBarItemMergeKind, mkAdd, mkMergeByCaption, mkNone)
+
+class TdxBarItemLink;
+class TdxBarManager;
+
+// ---- what the manager owns and its own issues fill ------------------------------------------------
+
+// A popup menu of the manager's window.
+class TdxBarPopupMenu : public TComponent {
+  VW_CLASS(TdxBarPopupMenu, TComponent)
+ public:
+  explicit TdxBarPopupMenu(TComponent* AOwner);
+  ~TdxBarPopupMenu() override;
+  TdxBarManager* BarManager() const { return FBarManager; }
+  // Lists the menu with the manager (nil detaches it).
+  void SetBarManager(TdxBarManager* Value);
+  TdxBarItemLinks* ItemLinks() const { return FItemLinks; }
+  TFont* Font() const { return FFont; }
+  bool UseOwnFont() const { return FUseOwnFont; }
+  void SetUseOwnFont(bool Value) { FUseOwnFont = Value; }
+  // The manager's font reached a menu without its own.
+  virtual void ManagerFontChanged();
+
+ private:
+  TdxBarManager* FBarManager = nullptr;
+  TdxBarItemLinks* FItemLinks;
+  TFont* FFont;
+  bool FUseOwnFont = false;
+};
+
+// The pictures behind toolbars and menus.
+class TdxBarBackgrounds : public TPersistent {
+  VW_CLASS(TdxBarBackgrounds, TPersistent)
+ public:
+  explicit TdxBarBackgrounds(TdxBarManager* ABarManager) : FBarManager(ABarManager) {}
+  void Assign(TPersistent* Source) override;
+  TNotifyEvent OnChanged;
+
+ protected:
+  TPersistent* GetOwner() override;
+
+ private:
+  TdxBarManager* FBarManager;
+};
+
+// Links from controls of the window to popup menus.
+class TdxBarPopupMenuLinks : public TPersistent {
+  VW_CLASS(TdxBarPopupMenuLinks, TPersistent)
+ public:
+  explicit TdxBarPopupMenuLinks(TdxBarManager* ABarManager) : FBarManager(ABarManager) {}
+  void Assign(TPersistent* Source) override;
+  // A control or popup menu of the links is going away: the links forget it.
+  virtual void ComponentRemoved(TComponent* /*AComponent*/) {}
+
+ protected:
+  TPersistent* GetOwner() override;
+
+ private:
+  TdxBarManager* FBarManager;
+};
+
+// The image lists of the manager's items and how glyphs are drawn.
+class TdxBarImageOptions : public TPersistent {
+  VW_CLASS(TdxBarImageOptions, TPersistent)
+ public:
+  explicit TdxBarImageOptions(TdxBarManager* ABarManager) : FBarManager(ABarManager) {}
+  static void DeclareProperties(TPropTable& t);
+  void Assign(TPersistent* Source) override;
+
+  TCustomImageList* DisabledImages() const { return FDisabledImages; }
+  void SetDisabledImages(TCustomImageList* Value) { SetImageList(FDisabledImages, Value); }
+  TCustomImageList* DisabledLargeImages() const { return FDisabledLargeImages; }
+  void SetDisabledLargeImages(TCustomImageList* Value) { SetImageList(FDisabledLargeImages, Value); }
+  TCustomImageList* HotImages() const { return FHotImages; }
+  void SetHotImages(TCustomImageList* Value) { SetImageList(FHotImages, Value); }
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value) { SetImageList(FImages, Value); }
+  TCustomImageList* LargeImages() const { return FLargeImages; }
+  void SetLargeImages(TCustomImageList* Value) { SetImageList(FLargeImages, Value); }
+  TColor ImageListBkColor() const { return FImageListBkColor; }
+  void SetImageListBkColor(TColor Value);
+  bool LargeIcons() const { return FLargeIcons; }
+  void SetLargeIcons(bool Value) { SetOption(FLargeIcons, Value); }
+  bool MakeDisabledImagesFaded() const { return FMakeDisabledImagesFaded; }
+  void SetMakeDisabledImagesFaded(bool Value) { SetOption(FMakeDisabledImagesFaded, Value); }
+  bool StretchGlyphs() const { return FStretchGlyphs; }
+  void SetStretchGlyphs(bool Value) { SetOption(FStretchGlyphs, Value); }
+  bool UseLargeImagesForLargeIcons() const { return FUseLargeImagesForLargeIcons; }
+  void SetUseLargeImagesForLargeIcons(bool Value) { SetOption(FUseLargeImagesForLargeIcons, Value); }
+
+  // An image list changed or was set: the manager refreshes the items that use it.
+  std::function<void(TCustomImageList* List)> OnImageListChanged;
+  // An option changed: the manager refreshes the items and rebuilds its bars.
+  TNotifyEvent OnChanged;
+
+ protected:
+  TPersistent* GetOwner() override;
+
+ private:
+  void SetImageList(TCustomImageList*& Field, TCustomImageList* Value);
+  void SetOption(bool& Field, bool Value);
+
+  TdxBarManager* FBarManager;
+  TCustomImageList* FDisabledImages = nullptr;
+  TCustomImageList* FDisabledLargeImages = nullptr;
+  TCustomImageList* FHotImages = nullptr;
+  TCustomImageList* FImages = nullptr;
+  TCustomImageList* FLargeImages = nullptr;
+  TColor FImageListBkColor = clNone;
+  bool FLargeIcons = false;
+  bool FMakeDisabledImagesFaded = false;
+  bool FStretchGlyphs = true;
+  bool FUseLargeImagesForLargeIcons = false;
+};
+
+// The manager's category names; items refer to their category by index.
+class TdxBarManagerCategories : public TStringList {
+  VW_CLASS(TdxBarManagerCategories, TStringList)
+ public:
+  explicit TdxBarManagerCategories(TdxBarManager* ABarManager) : FBarManager(ABarManager) {}
+  TdxBarManager* BarManager() const { return FBarManager; }
+  // The visibility of a category's items as read from the form; applied by the manager's Loaded.
+  virtual void ApplyLoadedVisibility(int /*Index*/) {}
+
+ private:
+  TdxBarManager* FBarManager;
+};
+
+// Drags an item or a link with the mouse.
+class TdxBarDragInfo : public TObject {
+  VW_CLASS(TdxBarDragInfo, TObject)
+ public:
+  explicit TdxBarDragInfo(TdxBarManager* ABarManager) : FBarManager(ABarManager) {}
+  virtual void Start(TdxBarItem* /*AItem*/, TdxBarItemLink* /*ALink*/) { FRunning = true; }
+  virtual void Run() {}
+  virtual void Finish() { FRunning = false; }
+  bool Running() const { return FRunning; }
+
+ private:
+  TdxBarManager* FBarManager;
+  bool FRunning = false;
+};
+
+// The form designer at design time, or the customization dialog's selection at run time.
+class IdxBarDesigner : public virtual IInterface {
+ public:
+  virtual bool CanDeleteComponent(TComponent* AComponent) = 0;
+  virtual void GetSelection(TList* AList) = 0;
+  virtual int GetSelectionStatus(TPersistent* AComponent) = 0;
+  virtual void SelectComponent(TPersistent* AComponent, int AOperation) = 0;
+  virtual void SetSelection(TList* AList) = 0;
+  virtual void ShowDefaultEventHandler(TdxBarItem* AItem) = 0;
+  virtual String UniqueName(const String& ABaseName) = 0;
+};
+
+// ---- events -------------------------------------------------------------------------------------
+
+using TdxBarEvent = std::function<void(TdxBarManager* Sender, TdxBar* ABar)>;
+using TdxBarVisibleChangeEvent = TdxBarEvent;
+using TdxBarItemLinkEvent = std::function<void(TdxBarManager* Sender, TdxBarItemLink* AItemLink)>;
+using TdxBarMergeItemLinkEvent =
+    std::function<void(TdxBarManager* Sender, TdxBarItemLinks* ADstItemLinks, TdxBarItemLinks* ASrcItemLinks,
+                       TdxBarItemLink* ASrcItemLink, TdxBarItemMergeKind& AMergeKind, int& AMergeIndex)>;
+using TdxBarCanDockingEvent = std::function<void(TdxBar* Sender, TdxBarDockingStyle Style,
+                                                 TdxDockControl* DockControl, bool& CanDocking)>;
+using TdxBarMergeEvent = std::function<void(TdxBarManager* Sender, TdxBarManager* ChildBarManager, bool AddItems)>;
+using TdxBarShowPopupEvent = std::function<void(TdxBarManager* Sender, TdxBarItemLinks* PopupItemLinks)>;
+using TdxBarClickItemEvent = std::function<void(TdxBarManager* Sender, TdxBarItem* ClickedItem)>;
+
+// ---- the manager --------------------------------------------------------------------------------
+
+// Internal state bits.
+constexpr unsigned bmsLoading = 0x001;
+constexpr unsigned bmsRestoringPositions = 0x002;
+constexpr unsigned bmsUnderConstruction = 0x004;
+constexpr unsigned bmsRecreatingBarWindows = 0x008;
+constexpr unsigned bmsCancelMode = 0x010;
+constexpr unsigned bmsActivating = 0x020;
+constexpr unsigned bmsShowingFloatingBars = 0x040;
+constexpr unsigned bmsOwnerFormDisabledOnDeactivate = 0x080;
+constexpr unsigned bmsSavingDesignedLayout = 0x100;
+
+// Which bar painter draws a style: 0 standard, 1 enhanced, 2 flat, 3 themed, 4 Office-2003,
+// 5 the default class. LookAndFeelKind is the look-and-feel's kind (0 flat, 1 standard, 2 ultra-flat,
+// 3 Office-2003).
+int dxBarPainterKind(TdxBarManagerStyle Style, bool VisualStyles, int LookAndFeelKind, bool LookAndFeelNative,
+                     bool LookAndFeelHasSkin);
+TdxBarPainterClass dxBarPainterClassOfKind(int Kind);
+// The style the library means by "standard style" and the like.
+TdxBarManagerStyle dxBarResolvedStyle(TdxBarManagerStyle Style, bool VisualStyles, int LookAndFeelKind,
+                                      bool LookAndFeelNative);
+// The recent-use threshold for a percentage: 0 for 100, else the smallest n from 1 with
+// n x (100 - p) div 100 > 0.
+int dxBarMostRecentItemsThreshold(int Percents);
+
+class TdxBarManager : public TComponent {
+  VW_CLASS(TdxBarManager, TComponent)
+ public:
+  // Nil owner: the application's main form. Raises EdxException when the owner is no windowed
+  // control or has a manager already; such a manager touches no list.
+  explicit TdxBarManager(TComponent* AOwner);
+  ~TdxBarManager() override;
+  void BeforeDestruction() override;
+  static void DeclareProperties(TPropTable& t);
+
+  // ---- published properties ----
+  bool AllowCallFromAnotherForm() const { return FAllowCallFromAnotherForm; }
+  void SetAllowCallFromAnotherForm(bool Value) { FAllowCallFromAnotherForm = Value; }
+  bool AllowReset() const { return FAllowReset; }
+  void SetAllowReset(bool Value) { FAllowReset = Value; }
+  bool AlwaysMerge() const { return FAlwaysMerge; }
+  void SetAlwaysMerge(bool Value) { FAlwaysMerge = Value; }
+  bool AlwaysSaveText() const { return FAlwaysSaveText; }
+  void SetAlwaysSaveText(bool Value) { FAlwaysSaveText = Value; }
+  bool AutoAlignBars() const { return FAutoAlignBars; }
+  void SetAutoAlignBars(bool Value);
+  bool AutoDockColor() const { return FAutoDockColor; }
+  void SetAutoDockColor(bool Value);
+  bool AutoHideEmptyBars() const { return FAutoHideEmptyBars; }
+  void SetAutoHideEmptyBars(bool Value);
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool Value);
+  TFont* Font() const { return FFont; }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  TdxBarBackgrounds* Backgrounds() const { return FBackgrounds; }
+  void SetBackgrounds(TdxBarBackgrounds* Value) { FBackgrounds->Assign(Value); }
+  int ButtonArrowWidth() const { return FButtonArrowWidth; }
+  void SetButtonArrowWidth(int Value);
+  bool CanCustomize() const { return FCanCustomize; }
+  void SetCanCustomize(bool Value) { FCanCustomize = Value; }
+  TStrings* Categories() const { return FCategories; }
+  void SetCategories(TStrings* Value) { FCategories->Assign(Value); }
+  TColor DockColor() const;
+  void SetDockColor(TColor Value);
+  bool FlatCloseButton() const { return FFlatCloseButton; }
+  void SetFlatCloseButton(bool Value);
+  TBitmap* HelpButtonGlyph() const { return FHelpButtonGlyph; }
+  void SetHelpButtonGlyph(TBitmap* Value) { FHelpButtonGlyph->Assign(Value); }
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int Value) { FHelpContext = Value; }
+  bool HideFloatingBarsWhenInactive() const { return FHideFloatingBarsWhenInactive; }
+  void SetHideFloatingBarsWhenInactive(bool Value);
+  TdxBarImageOptions* ImageOptions() const { return FImageOptions; }
+  void SetImageOptions(TdxBarImageOptions* Value) { FImageOptions->Assign(Value); }
+  TCustomImageList* DisabledImages() const { return FImageOptions->DisabledImages(); }
+  void SetDisabledImages(TCustomImageList* Value) { FImageOptions->SetDisabledImages(Value); }
+  TCustomImageList* DisabledLargeImages() const { return FImageOptions->DisabledLargeImages(); }
+  void SetDisabledLargeImages(TCustomImageList* Value) { FImageOptions->SetDisabledLargeImages(Value); }
+  TCustomImageList* HotImages() const { return FImageOptions->HotImages(); }
+  void SetHotImages(TCustomImageList* Value) { FImageOptions->SetHotImages(Value); }
+  TCustomImageList* Images() const { return FImageOptions->Images(); }
+  void SetImages(TCustomImageList* Value) { FImageOptions->SetImages(Value); }
+  TCustomImageList* LargeImages() const { return FImageOptions->LargeImages(); }
+  void SetLargeImages(TCustomImageList* Value) { FImageOptions->SetLargeImages(Value); }
+  TColor ImageListBkColor() const { return FImageOptions->ImageListBkColor(); }
+  void SetImageListBkColor(TColor Value) { FImageOptions->SetImageListBkColor(Value); }
+  bool LargeIcons() const { return FImageOptions->LargeIcons(); }
+  void SetLargeIcons(bool Value) { FImageOptions->SetLargeIcons(Value); }
+  bool MakeDisabledImagesFaded() const { return FImageOptions->MakeDisabledImagesFaded(); }
+  void SetMakeDisabledImagesFaded(bool Value) { FImageOptions->SetMakeDisabledImagesFaded(Value); }
+  bool StretchGlyphs() const { return FImageOptions->StretchGlyphs(); }
+  void SetStretchGlyphs(bool Value) { FImageOptions->SetStretchGlyphs(Value); }
+  bool UseLargeImagesForLargeIcons() const { return FImageOptions->UseLargeImagesForLargeIcons(); }
+  void SetUseLargeImagesForLargeIcons(bool Value) { FImageOptions->SetUseLargeImagesForLargeIcons(Value); }
+  const String& IniFileName() const { return FIniFileName; }
+  void SetIniFileName(const String& Value) { FIniFileName = Value; }
+  int LargeButtonArrowWidth() const { return FLargeButtonArrowWidth; }
+  void SetLargeButtonArrowWidth(int Value);
+  TdxBarMenuAnimations MenuAnimations() const { return FMenuAnimations; }
+  void SetMenuAnimations(TdxBarMenuAnimations Value);
+  bool MenusShowRecentItemsFirst() const { return FMenusShowRecentItemsFirst; }
+  void SetMenusShowRecentItemsFirst(bool Value);
+  int MostRecentItemsPercents() const { return FMostRecentItemsPercents; }
+  void SetMostRecentItemsPercents(int Value);
+  TdxBarDockingStyles NotDocking() const { return FNotDocking; }
+  void SetNotDocking(TdxBarDockingStyles Value);
+  TdxBarPopupMenuLinks* PopupMenuLinks() const { return FPopupMenuLinks; }
+  void SetPopupMenuLinks(TdxBarPopupMenuLinks* Value) { FPopupMenuLinks->Assign(Value); }
+  const String& RegistryPath() const { return FRegistryPath; }
+  // Normalised to a key path with a backslash at both ends.
+  void SetRegistryPath(const String& Value);
+  bool ShowCloseButton() const { return FShowCloseButton; }
+  void SetShowCloseButton(bool Value);
+  bool ShowFullMenusAfterDelay() const { return FShowFullMenusAfterDelay; }
+  void SetShowFullMenusAfterDelay(bool Value);
+  bool ShowHelpButton() const { return FShowHelpButton; }
+  void SetShowHelpButton(bool Value);
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value) { FShowHint = Value; }
+  bool ShowHintForDisabledItems() const { return FShowHintForDisabledItems; }
+  void SetShowHintForDisabledItems(bool Value) { FShowHintForDisabledItems = Value; }
+  bool ShowShortCutInHint() const { return FShowShortCutInHint; }
+  void SetShowShortCutInHint(bool Value) { FShowShortCutInHint = Value; }
+  bool StoreInIniFile() const { return FStoreInIniFile; }
+  void SetStoreInIniFile(bool Value) { FStoreInIniFile = Value; }
+  bool StoreInRegistry() const { return FStoreInRegistry; }
+  void SetStoreInRegistry(bool Value) { FStoreInRegistry = Value; }
+  TdxBarManagerStyle Style() const { return FStyle; }
+  void SetStyle(TdxBarManagerStyle Value);
+  bool SunkenBorder() const { return FSunkenBorder; }
+  void SetSunkenBorder(bool Value);
+  bool UseF10ForMenu() const { return FUseF10ForMenu; }
+  void SetUseF10ForMenu(bool Value) { FUseF10ForMenu = Value; }
+  bool UseFullReset() const { return FUseFullReset; }
+  void SetUseFullReset(bool Value) { FUseFullReset = Value; }
+  bool UseSystemFont() const { return FUseSystemFont; }
+  void SetUseSystemFont(bool Value);
+  int WaitForDockingTime() const { return FWaitForDockingTime; }
+  void SetWaitForDockingTime(int Value);
+
+  // ---- published events ----
+  TdxBarEvent OnBarAdd, OnBarAfterReset, OnBarBeforeReset, OnBarClose, OnBarDelete, OnBarDockingStyleChange;
+  TdxBarVisibleChangeEvent OnBarVisibleChange;
+  TdxBarItemLinkEvent OnItemLinkAdd, OnItemLinkChange, OnItemLinkDelete;
+  TdxBarMergeItemLinkEvent OnMergeItemLink;
+  TNotifyEvent OnCloseButtonClick, OnHelpButtonClick, OnHideCustomizingForm, OnShowCustomizingForm;
+  TdxBarCanDockingEvent OnDocking;
+  TdxBarMergeEvent OnMenuMerge, OnMerge;
+  TdxBarShowPopupEvent OnShowCustomizingPopup, OnShowToolbarsPopup;
+  TdxBarClickItemEvent OnClickItem;
+
+  // ---- state ----
+  bool IsDesigning() const { return HasState(csDesigning); }
+  bool IsLoading() const { return HasState(csLoading); }
+  bool IsDestroying() const { return HasState(csDestroying); }
+  bool InCustomizing() const { return FIsCustomizing || IsDesigning(); }
+  bool IsCustomizing() const { return FIsCustomizing; }
+  unsigned InternalState() const { return FInternalState; }
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value) { FModified = Value; }
+  // Another manager than this one is customizing.
+  bool OtherManagerCustomizing() const;
+  // False for a frame placed inline on a form in the designer.
+  bool EditableInDesigner() const;
+  TMemIniFile* SavedState() const { return FSavedState; }
+  TcxEventHandlerCollection* IniReadHandlers() const { return FIniReadHandlers; }
+  TcxEventHandlerCollection* IniWriteHandlers() const { return FIniWriteHandlers; }
+  TcxEventHandlerCollection* SystemFontChangedHandlers() const { return FSystemFontChangedHandlers; }
+  TcxEventHandlerCollection* MDIStateChangedHandlers() const { return FMDIStateChangedHandlers; }
+
+  // ---- look ----
+  TdxBarPainter* Painter() const { return FPainter; }
+  // The class for the current style and look-and-feel.
+  virtual TdxBarPainterClass GetPainterClass();
+  TdxBarManagerStyle ResolvedStyle() const;
+  // Whether visual styles were available when the painter was last made, per themed object type.
+  bool ThemeAvailable() const { return FThemeAvailable; }
+  bool IsRecentItemsActive() const { return ResolvedStyle() != bmsStandard; }
+  int MostRecentItemsThreshold() const { return FMostRecentItemsThreshold; }
+  // Style, NotDocking, backgrounds, theme or look-and-feel changed.
+  void StyleChanged();
+  // The five brushes of the flat styles, in the screen's nearest colours, and the theme's toolbar
+  // brush (nil without visual styles).
+  win::HBRUSH FlatToolbarsBorderBrush() const { return FFlatToolbarsBorderBrush; }
+  win::HBRUSH FlatToolbarsBrush() const { return FFlatToolbarsBrush; }
+  win::HBRUSH FlatToolbarsDownedBrush() const { return FFlatToolbarsDownedBrush; }
+  win::HBRUSH FlatToolbarsDownedSelBrush() const { return FFlatToolbarsDownedSelBrush; }
+  win::HBRUSH FlatToolbarsSelBrush() const { return FFlatToolbarsSelBrush; }
+  win::HBRUSH ThemeToolbarBrush() const { return FThemeToolbarBrush; }
+  TColor FlatToolbarsBorderColor() const { return FFlatToolbarsBorderColor; }
+  TColor FlatToolbarsColor() const { return FFlatToolbarsColor; }
+  // WM_SYSCOLORCHANGE: brushes and the Office-2003 colours again.
+  void SysColorChanged();
+  // The settings-change message for non-client metrics: the fonts follow the system's again.
+  void SystemFontsChanged();
+
+  // ---- lookup ----
+  TdxBars* Bars() const { return FBars; }
+  int ItemCount() const { return static_cast<int>(FItems.size()); }
+  // Nil out of range.
+  TdxBarItem* Items(int Index) const;
+  TdxBarItem* ItemByName(const String& AName) const;
+  // Items list themselves while they belong to the manager.
+  void AddItem(TdxBarItem* AItem);
+  void RemoveItem(TdxBarItem* AItem);
+  void MoveItem(int CurIndex, int NewIndex);
+  TdxBar* BarByName(const String& AName) const;
+  TdxBar* BarByCaption(const String& ACaption) const;
+  String GetUniqueBarName(const String& APrefix);
+  String GetUniqueBarCaption(const String& APrefix);
+  String GetUniqueItemName(TClass AItemClass);
+  int DockControlCount() const { return static_cast<int>(FDockControls.size()); }
+  TdxDockControl* DockControls(int Index) const { return FDockControls[static_cast<std::size_t>(Index)]; }
+  void AddDockControl(TdxDockControl* ADockControl);
+  void RemoveDockControl(TdxDockControl* ADockControl);
+  int PopupMenuCount() const { return static_cast<int>(FPopupMenus.size()); }
+  TdxBarPopupMenu* PopupMenus(int Index) const { return FPopupMenus[static_cast<std::size_t>(Index)]; }
+  void AddPopupMenu(TdxBarPopupMenu* AMenu);
+  void RemovePopupMenu(TdxBarPopupMenu* AMenu);
+  int GroupCount() const { return static_cast<int>(FGroups.size()); }
+  TdxBarGroup* Groups(int Index) const { return FGroups[static_cast<std::size_t>(Index)]; }
+  TdxBarGroup* AddGroup();
+
+  // ---- toolbars ----
+  // A new toolbar with a unique caption (asking the user first when asked); nil when cancelled.
+  TdxBar* AddToolbar(bool AMainMenu = false, bool AAskUser = false);
+  // Asks the user for the toolbar's caption and takes it when accepted.
+  void RenameBar(TdxBar* ABar);
+  // The name dialog of the editor forms (kind toolbar): add or rename. Until the editor forms are
+  // built it accepts the proposed text as it stands.
+  std::function<bool(String& AText, bool ARename)> ShowNameDialog;
+
+  // ---- docking ----
+  virtual bool CanDockBar(TdxBar* ABar, TdxBarDockingStyle AStyle, TdxDockControl* ADockControl);
+
+  // ---- update locking ----
+  void BeginUpdate(bool ARedraw = true);
+  void EndUpdate(bool ARelayout = true, bool ARedraw = true);
+  // Unlocks without the refresh, switching redrawing back on.
+  void EndUpdateNoRefresh();
+  bool IsLocked() const { return FLockUpdate > 0; }
+  int LockUpdateCount() const { return FLockUpdate; }
+  // The sub-menu window whose items changed while locked; rebuilt by the last unlock.
+  void SetChangedSubMenuControl(TdxBarSubMenuControl* Value) { FChangedSubMenuControl = Value; }
+
+  // ---- designer ----
+  IdxBarDesigner* Designer() const { return FDesigner; }
+  void SetDesigner(IdxBarDesigner* Value) { FDesigner = Value; }
+  void DesignerModified();
+  void LockDesignerModified() { ++FDesignerNotifyLockCount; }
+  void UnlockDesignerModified(bool ANotify = true);
+  bool CanDeleteComponent(TComponent* AComponent);
+  void GetSelection(TList* AList);
+  int GetSelectionStatus(TPersistent* AComponent);
+  void SelectComponent(TPersistent* AComponent, int AOperation);
+  void SetSelection(TList* AList);
+
+  // ---- customizing ----
+  void SetCustomizing(bool Value);
+  // The customization dialog; shown and hidden with customizing mode by its own unit.
+  TForm* CustomizingForm() const { return FCustomizingForm; }
+  void SetCustomizingForm(TForm* Value) { FCustomizingForm = Value; }
+  std::function<void(TdxBarManager*, bool Show)> ShowCustomizingForm;
+  // The window dialogs of the manager use as their parent.
+  win::HWND DialogParentWindow() const;
+
+  // ---- selection and mouse ----
+  TdxBarItemControl* SelectedItem() const { return FSelectedItem; }
+  // ARootBar: the root toolbar of AValue's window; while customizing, a control on another root
+  // toolbar makes the current one's window drop its selection first.
+  void SetSelectedItem(TdxBarItemControl* AValue, TCustomdxBarControl* AControlBar = nullptr,
+                       TCustomdxBarControl* ARootBar = nullptr);
+  TCustomdxBarControl* MouseTrackingBarControl() const { return FMouseTrackingBarControl; }
+  void StartMouseTracking(TCustomdxBarControl* ABarControl);
+  void EndMouseTracking(TCustomdxBarControl* ABarControl);
+  void RefreshHotTracking(TCustomdxBarControl* ABarControl = nullptr);
+  // Runs a drag of the item or link to its end, also when it fails.
+  void DragItem(TdxBarItem* AItem, TdxBarItemLink* ALink);
+  TdxBarDragInfo* DragInfo() const { return FDragInfo; }
+
+  // ---- events ----
+  virtual void DoClickItem(TdxBarItem* AItem);
+  void DoBarAfterReset(TdxBar* ABar);
+  void DoBarBeforeReset(TdxBar* ABar);
+  void DoBarClose(TdxBar* ABar);
+  void DoBarDockingStyleChange(TdxBar* ABar);
+  void DoCloseButtonClick();
+  void DoHelpButtonClick();
+  void DoShowCustomizingPopup(TdxBarItemLinks* ALinks);
+  void DoShowToolbarsPopup(TdxBarItemLinks* ALinks);
+  void ItemLinkChanged(TdxBarItemLink* ALink);
+
+  // The owner's window was re-created: the bars it lost come back on WM_CREATE.
+  void OwnerWindowRecreated();
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
+  void ReadState(TReader* Reader) override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, int Order) override;
+
+  // Extension points for the units that build on the manager.
+  virtual void RefreshAfterUpdate(bool ARelayout);
+  virtual void ApplyFontToBars();
+
+ private:
+  class TMouseLeaveCaller;
+  static TComponent* CheckOwner(TComponent* AOwner);
+  bool IsDockColorStored() const;
+  void CreatePainter();
+  void CreateBrushes();
+  void DestroyBrushes();
+  void FontChanged(TObject* Sender);
+  void UpdateFonts();
+  void ReadSystemFont();
+  void ImageListChanged(TCustomImageList* List);
+  void ImageOptionsChanged(TObject* Sender);
+  void BarsChanged();
+  void RefreshDockColors();
+  void ReadBars(TReader* Reader);
+  void ReadDockControlHeights(TReader* Reader);
+  void WriteDockControlHeights(TWriter* Writer);
+  void RepaintAllBars();
+  void UpdateFloatingBarsVisibility();
+  void DeleteBrokenLinks();
+
+  bool FAllowCallFromAnotherForm = false;
+  bool FAllowReset = true;
+  bool FAlwaysMerge = false;
+  bool FAlwaysSaveText = false;
+  bool FAutoAlignBars = false;
+  bool FAutoDockColor = true;
+  bool FAutoHideEmptyBars = false;
+  bool FScaled = true;
+  TFont* FFont = nullptr;
+  TdxBarBackgrounds* FBackgrounds = nullptr;
+  int FButtonArrowWidth = 11;
+  bool FCanCustomize = true;
+  TdxBarManagerCategories* FCategories = nullptr;
+  TColor FDockColor = clBtnFace;
+  bool FFlatCloseButton = false;
+  TBitmap* FHelpButtonGlyph = nullptr;
+  int FHelpContext = 0;
+  bool FHideFloatingBarsWhenInactive = true;
+  TdxBarImageOptions* FImageOptions = nullptr;
+  String FIniFileName;
+  int FLargeButtonArrowWidth = 13;
+  TdxBarMenuAnimations FMenuAnimations = maNone;
+  bool FMenusShowRecentItemsFirst = true;
+  int FMostRecentItemsPercents = 95;
+  int FMostRecentItemsThreshold = 20;
+  TdxBarDockingStyles FNotDocking;
+  TdxBarPopupMenuLinks* FPopupMenuLinks = nullptr;
+  String FRegistryPath;
+  bool FShowCloseButton = false;
+  bool FShowFullMenusAfterDelay = true;
+  bool FShowHelpButton = false;
+  bool FShowHint = true;
+  bool FShowHintForDisabledItems = true;
+  bool FShowShortCutInHint = false;
+  bool FStoreInIniFile = false;
+  bool FStoreInRegistry = false;
+  TdxBarManagerStyle FStyle = bmsStandard;
+  bool FSunkenBorder = false;
+  bool FUseF10ForMenu = true;
+  bool FUseFullReset = false;
+  bool FUseSystemFont = false;
+  int FWaitForDockingTime = 21;
+
+  TdxBars* FBars = nullptr;
+  std::vector<TdxBarItem*> FItems;
+  std::vector<TdxBarItem*> FInternalItems;
+  std::vector<TdxBarGroup*> FGroups;
+  std::vector<TdxDockControl*> FDockControls;
+  std::vector<TdxBarPopupMenu*> FPopupMenus;
+  TMemIniFile* FSavedState = nullptr;
+  TcxEventHandlerCollection* FIniReadHandlers = nullptr;
+  TcxEventHandlerCollection* FIniWriteHandlers = nullptr;
+  TcxEventHandlerCollection* FSystemFontChangedHandlers = nullptr;
+  TcxEventHandlerCollection* FMDIStateChangedHandlers = nullptr;
+  TdxThemeChangedNotificator* FThemeChangedNotificator = nullptr;
+  TdxBarDragInfo* FDragInfo = nullptr;
+  TdxBarPainter* FPainter = nullptr;
+  IdxBarDesigner* FDesigner = nullptr;
+  TForm* FCustomizingForm = nullptr;
+
+  win::HBRUSH FFlatToolbarsBorderBrush = nullptr;
+  win::HBRUSH FFlatToolbarsBrush = nullptr;
+  win::HBRUSH FFlatToolbarsDownedBrush = nullptr;
+  win::HBRUSH FFlatToolbarsDownedSelBrush = nullptr;
+  win::HBRUSH FFlatToolbarsSelBrush = nullptr;
+  win::HBRUSH FThemeToolbarBrush = nullptr;
+  TColor FFlatToolbarsBorderColor = clNone;
+  TColor FFlatToolbarsColor = clNone;
+  bool FOffice11ColorsAcquired = false;
+
+  int FLockUpdate = 0;
+  std::vector<TcxObjectLink*> FRedrawStoppedSites;
+  TdxBarSubMenuControl* FChangedSubMenuControl = nullptr;
+  int FDesignerNotifyLockCount = 0;
+  bool FDesignerNotifyPending = false;
+  int FReadStateCount = 0;
+  unsigned FInternalState = 0;
+  bool FIsCustomizing = false;
+  bool FModified = false;
+  bool FChangingStyle = false;
+  bool FThemeAvailable = false;
+  bool FChangingFontInternally = false;
+
+  TdxBarItemControl* FSelectedItem = nullptr;
+  TCustomdxBarControl* FSelectedItemBar = nullptr;
+  TCustomdxBarControl* FMouseTrackingBarControl = nullptr;
+  TMouseLeaveCaller* FMouseLeaveCaller = nullptr;
+  std::vector<TdxBar*> FBarsToRestore;
+};
+
+// The manager whose owner owns the window; nil when none.
+TdxBarManager* GetBarManagerByWindow(win::HWND AWindow);
+// The manager of the component's nearest windowed owner or of one of its parent windows.
+TdxBarManager* GetBarManagerByComponent(TComponent* AComponent);
