@@ -22,8 +22,7 @@
 #include "platform/display/Display.h"
 #include "platform/net/Tcp.h"
 #include "platform/system/Registry.h"
-#include "tests/app/AppFixture.h"
-#include "tests/support/ComPorts.h"
+#include "tests/variants/hybrid/HybridConsoleFixture.h"
 #include "variants/HybridConsole.h"
 #include "variants/SplicingConsole.h"
 
@@ -31,80 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = testsupport::SerialPeer::Bytes;
+using hybridtest::HybridConsoleTest;
 using namespace win;
-
-class HybridConsoleTest : public apptest::AppTest {
- protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    fs::copy_file(VW_SKIN_LIST, folder + "/AllSkins.skinres");
-    testsupport::ServeAsComPorts(peers, folder);  // COM1..COM3
-  }
-  void TearDown() override {
-    AppTest::TearDown();
-    platform::SetSerialDeviceRoots("", "");
-  }
-
-  // Creates every window and shows this console, as the start-up does for console kind 3.
-  void ShowConsole(const std::string& config = "") {
-    WriteConfig(config);
-    CreateProgramWindows();
-    Pump();
-    // The boot window's fade would run on with every frame's pause and open the chooser.
-    Form18->tmr1->SetEnabled(false);
-    Form18->ConsoleKind = ckHybrid;
-    Form33->Show();
-    Pump();
-  }
-  void ShowAgain() {
-    Form33->Hide();
-    Pump();
-    Form33->Show();
-    Pump();
-  }
-  void ChoosePorts(const char* p, const char* pA, const char* pB, bool own) {
-    Form2->ComboBox1->SetText(p);
-    Form2->ComboBox2->SetText(pA);
-    Form2->ComboBox3->SetText(pB);
-    Form2->CheckBox2->SetChecked(own);
-    Form2->CheckBox3->SetChecked(own);
-  }
-  void Connect() {
-    ChoosePorts("COM1", "COM1", "COM1", false);
-    Form33->BitBtn1->Click();
-    ASSERT_EQ(Form18->LinkOpen, 1);
-  }
-  POINT Centre(int column, int row) {
-    TStringGrid* grid = Form33->stringgrid1;
-    RECT r = grid->CellRect(column, row);
-    return grid->ClientToScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  }
-  void Drag(int fromColumn, int fromRow, int toColumn, int toRow) {
-    DragAt(Centre(fromColumn, fromRow), Centre(toColumn, toRow));
-  }
-  std::string Panel(int index) { return Form33->StatusBar1->Panels()->PanelAt(index)->Text(); }
-  std::vector<std::string> Boxes() {
-    std::vector<std::string> texts;
-    for (const std::string& b : boxes) texts.push_back(b.substr(b.find('|') + 1));
-    boxes.clear();
-    return texts;
-  }
-  std::string ReadConfigText() {
-    std::ifstream in(folder + "/cfg.ini", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  static std::vector<std::string> Items(TcxComboBox* list) {
-    std::vector<std::string> out;
-    TStrings* items = list->Properties()->Items();
-    for (int i = 0; i < items->Count(); ++i) out.push_back(items->Strings(i));
-    return out;
-  }
-  static std::vector<int> Selection(const auto* console) {
-    return {console->SelectionLeft, console->SelectionTop, console->SelectionRight, console->SelectionBottom};
-  }
-
-  testsupport::SerialPeer peers[3];
-};
 
 std::vector<std::string> Numbered(const std::string& prefix, int count) {
   std::vector<std::string> out;
