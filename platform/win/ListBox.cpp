@@ -687,7 +687,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      if (GetFocus() != hwnd) SetFocus(hwnd);
+      // A press takes the focus for a list that does not count itself focused. A list that was
+      // told it has the focus without being given it (a drop-down drawn as focused while the
+      // focus stays where it is) keeps it where it is.
+      if (!lb->focused) SetFocus(hwnd);
       if (!(lb = LbOf(hwnd))) return 0;
       MouseDown(*lb, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam, msg == WM_LBUTTONDBLCLK);
       return 0;

@@ -264,6 +264,22 @@ TEST_F(ListBoxTest, AListLiftedOutOfItsParentStillReportsToIt) {
   DestroyWindow(lb);
 }
 
+TEST_F(ListBoxTest, AListToldItHasTheFocusLeavesTheFocusWhereItIsOnAPress) {
+  HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 10, 140, 100, 20, form, nullptr, nullptr, nullptr);
+  HWND lb = MakeList(0);
+  Add(lb, {"one", "two", "three"});
+  SetFocus(edit);
+  // Told through its own procedure, as a drop-down that draws as focused is.
+  CallWindowProc(reinterpret_cast<WNDPROC>(GetWindowLongPtr(lb, GWLP_WNDPROC)), lb, WM_SETFOCUS, 0, 0);
+  Click(ItemPoint(lb, 1));
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 1) << "the press still selects";
+  // Once it has really lost the focus, a press takes it as usual.
+  SendMessage(lb, WM_KILLFOCUS, 0, 0);
+  Click(ItemPoint(lb, 2));
+  EXPECT_EQ(GetFocus(), lb);
+}
+
 TEST_F(ListBoxTest, RedrawOffDefersPaintingButKeepsTheWindowShown) {
   HWND lb = MakeList(0);
   SendMessage(lb, WM_SETREDRAW, FALSE, 0);

@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/classes/FormDescription.h"
 #include "platform/classes/Streams.h"
 #include "platform/display/Display.h"
+#include "platform/system/Sync.h"
 #include "platform/win/Focus.h"
+#include "platform/win/Hooks.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Window.h"
@@ -556,6 +560,91 @@ TEST_F(BarEditItemsTest, APressDraggedIntoTheListChoosesAnEntry) {
   control->Deactivate(false);
 }
 
+// Every focus change the window system announces while it lives, whichever window hears it.
+struct FocusMessages {
+  static inline HHOOK hook = nullptr;
+  static inline std::vector<std::pair<HWND, UINT>> seen;
+  FocusMessages() {
+    seen.clear();
+    hook = SetWindowsHookEx(WH_CALLWNDPROC, &Proc, nullptr, GetCurrentThreadId());
+  }
+  ~FocusMessages() { UnhookWindowsHookEx(hook); }
+  FocusMessages(const FocusMessages&) = delete;
+  FocusMessages& operator=(const FocusMessages&) = delete;
+  static LRESULT Proc(int Code, WPARAM wParam, LPARAM lParam) {
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (m->message == WM_SETFOCUS || m->message == WM_KILLFOCUS) seen.emplace_back(m->hwnd, m->message);
+    return CallNextHookEx(hook, Code, wParam, lParam);
+  }
+};
+
+TEST_F(BarEditItemsTest, TheListNeverTakesTheFocusFromTheEditor) {
+  auto* combo = new TdxBarCombo(Form);
+  for (const char* s : {"COM1", "COM2", "COM3", "COM4"}) combo->Items()->Add(s);
+  combo->SetItemHeight(16);
+  TEditTestBar* bar = NewBar(dxBarKindToolbar, {100, 100, 400, 126}, {{combo, 120}});
+  TRecordingComboControl* control = ControlOf(combo);
+  const TRect part = control->PartRects(3);
+  const TPoint button{100 + (part.Left + part.Right) / 2, 100 + (part.Top + part.Bottom) / 2};
+  // The list opens at (102, 124); its lines are 16 pixels high below a 2-pixel border.
+  const auto line = [](int Index) { return TPoint{102 + 20, 124 + 2 + 16 * Index + 8}; };
+  const auto press = [&](TPoint At, bool Down) {
+    Headless().InjectMouseMove(At.X, At.Y);
+    Headless().InjectMouseButton(1, Down);
+    Application->ProcessMessages();
+  };
+  const auto key = [&](unsigned Vk) {
+    Headless().InjectKey(Vk, true);
+    Headless().InjectKey(Vk, false);
+    Application->ProcessMessages();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    int itemIndex;  // the list's selection afterwards
+  };
+  // Opened by a press released on the button, then keys and a click; and opened by a press
+  // dragged into the list, where the list's own tracking takes the press over.
+  const std::vector<std::vector<Step>> paths{
+      {{"the opening press", [&] { press(button, true); }, -1},
+       {"its release on the button", [&] { press(button, false); }, -1},
+       {"a key", [&] { key(VK_DOWN); }, 1},
+       {"a press on a line", [&] { press(line(2), true); }, 2},
+       {"its release", [&] { press(line(2), false); }, 2}},
+      {{"the opening press", [&] { press(button, true); }, -1},
+       {"dragging it into the list", [&] { press(line(3), true); }, 3},
+       {"its release there", [&] { press(line(3), false); }, 3}},
+  };
+  for (const std::vector<Step>& path : paths) {
+    StartEditing(bar, control, "");
+    const HWND editor = control->InnerWindowHandle();
+    ASSERT_EQ(GetFocus(), editor);
+    std::vector<TOwnerDrawState> drawn;
+    combo->OnDrawItem = [&](TdxBarCustomCombo* Sender, int, const TRect& R, TOwnerDrawState State) {
+      Sender->ItemCanvas()->FillRect(R);
+      drawn.push_back(State);
+    };
+    {
+      FocusMessages focus;
+      for (const Step& step : path) {
+        step.run();
+        SCOPED_TRACE(step.what);
+        EXPECT_TRUE(IsWindowVisible(combo->ListBox()->Handle()));
+        EXPECT_EQ(combo->ListBox()->ItemIndex(), step.itemIndex);
+        EXPECT_EQ(GetFocus(), editor) << "the editor keeps the focus";
+        EXPECT_TRUE(focus.seen.empty()) << "no window heard of a focus change";
+      }
+    }
+    // Drawn as focused all the same: the line with the caret shows the focus.
+    drawn.clear();
+    RedrawWindow(combo->ListBox()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](TOwnerDrawState S) { return S.Contains(odFocused); }));
+    combo->OnDrawItem = nullptr;
+    bar->Forced = nullptr;
+    control->Deactivate(false);
+  }
+}
+
 TEST_F(BarEditItemsTest, TheListGoesWithABarFreedWhileItIsOpen) {
   auto* combo = new TdxBarCombo(Form);
   combo->Items()->Add("a");
@@ -798,3 +887,4 @@ TEST_F(BarEditItemsTest, ScreenshotsOfAToolbarWithAnEditAndAnOpenCombo) {
 }
 
 }  // namespace
+
