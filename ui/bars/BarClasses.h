@@ -573,6 +573,9 @@ class TCustomdxBarControl : public TCustomControl {
   virtual TRect MarkRect() const { return {}; }
   virtual void SetMarkState(int AState) = 0;
   virtual bool HasQuickAccessExtra() const { return false; }
+  // The column a window with quick-access content keeps beside its icon area: its text size as
+  // the painter adjusts a menu item's height; 0 for any other window.
+  int QuickAccessExtraSize() const;
   virtual bool ShouldIgnoreMouse(bool ACheckUnmoved) const;
   virtual void PaintItemControl(TcxCanvas* ACanvas, TdxBarItemControl* AControl);
   virtual void SetDockingStyle(TdxBarDockingStyle Value);

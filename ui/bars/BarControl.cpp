@@ -270,6 +270,13 @@ int TCustomdxBarControl::IconAreaSize() const {
   return painter ? painter->CalcIconAreaSize(const_cast<TCustomdxBarControl*>(this), false) : 19;
 }
 
+int TCustomdxBarControl::QuickAccessExtraSize() const {
+  if (!HasQuickAccessExtra()) return 0;
+  int size = TextSize();
+  if (TdxBarPainter* painter = BarPainter()) painter->AdjustMenuItemHeight(size);
+  return size;
+}
+
 TFont* TCustomdxBarControl::ItemsFont() const {
   TdxBarManager* manager = BarManager();
   return manager ? manager->Font() : nullptr;

@@ -620,14 +620,9 @@ void TdxBarSkinPainter::FillMenuBackground(TB* Bar, HDC DC, const TRect& R, cons
   TDCLevel level(DC);
   IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
   DrawElement(menu, DC, esNormal, 0, Inflate(client, border, border));
-  int extra = 0;
-  if (Bar->ShowsDescriptions() || Bar->SideBandWidth() > 0) {
-    extra = Bar->TextSize();
-    AdjustMenuItemHeight(extra);
-  }
   const TRect items = Bar->ItemsRect();
   const int left = IsEmpty(items) ? client.Left : items.Left;
-  const TRect band{left, client.Top, left + MenuIconAreaSize(Bar) + extra + 2, client.Bottom};
+  const TRect band{left, client.Top, left + MenuIconAreaSize(Bar) + Bar->QuickAccessExtraSize() + 2, client.Bottom};
   DrawElement(Element(Bar->MenuNonRecent() ? &TdxSkinInfo::BarsPopupMenuSideStripNonRecent : &TdxSkinInfo::BarsPopupMenuSideStrip),
               DC, esNormal, 0, band);
 }

@@ -48,7 +48,7 @@ class TTestBar : public TPlainBarWindow {
   int Text = 19, IconArea = 19, ComboArrow = 11, Docking = 2, Border = 1, Mark = 0, CloseState = 0;
   bool Vertical = false, Menu = false, MainMenu = false, StatusBar = false, Grip = true, Caption = true,
        Close = false, WithMark = false, Hides = false, Detachable = false, Descriptions = false, OwnBack = false,
-       NoShadowFlag = false;
+       NoShadowFlag = false, QuickAccess = false;
   double Ratio = 1.0;
   TFont* Font = nullptr;
 
@@ -76,6 +76,7 @@ class TTestBar : public TPlainBarWindow {
   bool IsDetachable() const override { return Detachable; }
   bool ShowsDescriptions() const override { return Descriptions; }
   bool NoShadow() const override { return NoShadowFlag; }
+  bool HasQuickAccessExtra() const override { return QuickAccess; }
 };
 
 class TTestItem : public TdxBarItemControl {

@@ -355,19 +355,32 @@ TEST_F(BarSkinPainterTest, CheckedMenuItemsShowTheCheckElement) {
   EXPECT_TRUE(SamePixels(got0, expected0, cell));
 }
 
-TEST_F(BarSkinPainterTest, TheGlyphBandChangesWhileRarelyUsedItemsShow) {
+TEST_F(BarSkinPainterTest, TheGlyphBandChangesWhileRarelyUsedItemsShowAndWidensForQuickAccess) {
   Bar->Menu = true;
   Bar->Docking = 0;
   Bar->SetBounds(0, 0, 120, 80);
-  const int band = Bar->IconAreaSize() + 2;
-  for (bool nonRecent : {false, true}) {
-    SCOPED_TRACE(nonRecent ? "non-recent" : "recent");
-    Bar->SetMenuNonRecent(nonRecent);
+  // A menu with quick-access content keeps a column of its text size, adjusted as the skin adjusts
+  // item heights (+ 5), beside the icon area; descriptions keep none.
+  struct Case {
+    bool nonRecent, descriptions, quickAccess;
+    int band;
+  } cases[] = {
+      {false, false, false, Bar->IconAreaSize() + 2},
+      {true, false, false, Bar->IconAreaSize() + 2},
+      {false, true, false, Bar->IconAreaSize() + 2},
+      {false, false, true, Bar->IconAreaSize() + Bar->TextSize() + 5 + 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "non-recent " << c.nonRecent << ", descriptions " << c.descriptions
+                                      << ", quick access " << c.quickAccess);
+    Bar->SetMenuNonRecent(c.nonRecent);
+    Bar->Descriptions = c.descriptions;
+    Bar->QuickAccess = c.quickAccess;
     Surface got(120, 80), expected(120, 80);
     Skin()->FillMenuBackground(Bar, got.Canvas()->Handle(), {0, 0, 120, 80}, {0, 0, 120, 80}, nullptr, clNone);
     HDC dc = expected.Canvas()->Handle();
     Info()->BarsPopupMenu->Draw(dc, dxbar::Inflate({0, 0, 120, 80}, Skin()->MenuBorderSize(), Skin()->MenuBorderSize()));
-    (nonRecent ? Info()->BarsPopupMenuSideStripNonRecent : Info()->BarsPopupMenuSideStrip)->Draw(dc, {0, 0, band, 80});
+    (c.nonRecent ? Info()->BarsPopupMenuSideStripNonRecent : Info()->BarsPopupMenuSideStrip)->Draw(dc, {0, 0, c.band, 80});
     EXPECT_TRUE(SamePixels(got, expected, {0, 0, 120, 80}));
   }
 }
