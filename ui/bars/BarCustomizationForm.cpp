@@ -12,6 +12,7 @@
 #include "ui/bars/BarLookups.h"
 #include "ui/bars/BarPopupMenu.h"
 #include "ui/bars/BarStrings.h"
+#include "ui/bars/BarSubMenuEditor.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
 #include "ui/controls/ContainerViewInfo.h"
@@ -819,9 +820,11 @@ void TdxBarCustomizationForm::BHelpClick(TObject*) { ShowHelp(); }
 
 void ShowCustomizationForm(TdxBarManager* ABarManager, bool AShow) {
   if (AShow) {
-    if (CurrentCustomizationForm || !CustomizationFormClass) return;
+    if (CurrentCustomizationForm) return;
+    ABarManager->UndoMergesForCustomizing();
     if (ABarManager->OnShowCustomizingForm) ABarManager->OnShowCustomizingForm(ABarManager);
     RepaintOtherManagersBars(ABarManager);
+    if (!CustomizationFormClass) return;
     auto* form = static_cast<TdxBarCustomCustomizationForm*>(CustomizationFormClass->Create(ABarManager));
     CurrentCustomizationForm = form;
     ABarManager->SetCustomizingForm(form);
@@ -835,8 +838,10 @@ void ShowCustomizationForm(TdxBarManager* ABarManager, bool AShow) {
       gClosing = false;
     }
   ABarManager->SetCustomizingForm(nullptr);
+  if (SubMenuEditorInstance) TObject::Free(SubMenuEditorInstance);
   if (ABarManager->OnHideCustomizingForm) ABarManager->OnHideCustomizingForm(ABarManager);
   RepaintOtherManagersBars(ABarManager);
+  ABarManager->RedoMergesAfterCustomizing();
 }
 
 void CustomizationFormUpdateLook() {

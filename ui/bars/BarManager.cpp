@@ -176,6 +176,9 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(CheckOwner(AOwner)
   FEditFont = new TFont;
   FBarCaptionFont = new TFont;
   FHelpButtonGlyph = new TBitmap;
+  FHelpButtonGlyph->OnChange = [this](TObject*) {
+    if (FCustomizingForm) CustomizationFormUpdateHelpButton();
+  };
   FThemeChangedNotificator = new TdxThemeChangedNotificator;
   FThemeChangedNotificator->OnThemeChanged = [this] { StyleChanged(); };
   CreateBrushes();
@@ -434,21 +437,28 @@ void TdxBarManager::SetMenuAnimations(TdxBarMenuAnimations Value) {
   if (FMenuAnimations == Value) return;
   FMenuAnimations = Value;
   DesignerModified();
+  if (FCustomizingForm) CustomizationFormUpdateOptions();
 }
 
 void TdxBarManager::SetMenusShowRecentItemsFirst(bool Value) {
   if (FMenusShowRecentItemsFirst == Value) return;
   FMenusShowRecentItemsFirst = Value;
   DesignerModified();
+  if (FCustomizingForm) CustomizationFormUpdateOptions();
 }
 
 void TdxBarManager::SetShowFullMenusAfterDelay(bool Value) {
   if (FShowFullMenusAfterDelay == Value) return;
   FShowFullMenusAfterDelay = Value;
   DesignerModified();
+  if (FCustomizingForm) CustomizationFormUpdateOptions();
 }
 
-void TdxBarManager::SetShowHelpButton(bool Value) { FShowHelpButton = Value; }
+void TdxBarManager::SetShowHelpButton(bool Value) {
+  if (FShowHelpButton == Value) return;
+  FShowHelpButton = Value;
+  if (FCustomizingForm) CustomizationFormUpdateHelpButton();
+}
 
 void TdxBarManager::SetMostRecentItemsPercents(int Value) {
   FMostRecentItemsPercents = std::clamp(Value, 0, 100);
@@ -537,6 +547,7 @@ void TdxBarManager::StyleChanged() {
     site->RefreshBrushes();
     if (!IsLoading()) site->UpdateDock();
   }
+  if (FCustomizingForm) CustomizationFormUpdateLook();
   for (int i = 0; BarControls && i < BarControls->Count(); ++i) {
     auto* control = static_cast<TCustomdxBarControl*>(BarControls->Items(i));
     if (control->Owner() == Owner()) control->RefreshBrushes();
@@ -954,20 +965,19 @@ void TdxBarManager::SetCustomizing(bool Value) {
     if (count == FBars->Count() && FBars->Items(i)->Control() == control) control->DestroyControls();
   }
   FIsCustomizing = Value;
-  if (Value)
-    UndoMergesForCustomizing();
-  else
-    RedoMergesAfterCustomizing();
   for (int i = 0; i < FBars->Count(); ++i) {
     TdxBar* bar = FBars->Items(i);
     bar->ItemLinks()->RebuildLists();
     if (bar->Control()) bar->Control()->CreateControls();
   }
   for (TdxBarPopupMenu* menu : FPopupMenus) menu->ItemLinks()->RebuildLists();
-  if (ShowCustomizingForm)
+  if (ShowCustomizingForm) {
+    if (Value) UndoMergesForCustomizing();
     ShowCustomizingForm(this, Value);
-  else
+    if (!Value) RedoMergesAfterCustomizing();
+  } else {
     ShowCustomizationForm(this, Value);
+  }
   for (int i = 0; i < FBars->Count(); ++i)
     if (TdxBarControl* control = FBars->Items(i)->Control()) {
       control->UpdateControlState();

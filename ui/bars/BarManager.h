@@ -370,6 +370,10 @@ class TdxBarManager : public TComponent {
   void SetCustomizingForm(TForm* Value) { FCustomizingForm = Value; }
   // Stands in for the customization dialog when set.
   std::function<void(TdxBarManager*, bool Show)> ShowCustomizingForm;
+  // Customizing shows every toolbar as it is defined: merges are undone while the dialog shows
+  // and done again when it hides.
+  void UndoMergesForCustomizing();
+  void RedoMergesAfterCustomizing();
   // The window dialogs of the manager use as their parent.
   win::HWND DialogParentWindow() const;
 
@@ -510,9 +514,6 @@ class TdxBarManager : public TComponent {
   void MergeMDIChild(TdxBarManager* AChildManager);
   void UnmergeMDIChild(TdxBarManager* AChildManager);
   void InternalItemRemoved(TComponent* AComponent);
-  // Customizing shows every toolbar as it is defined: merges are undone while it lasts.
-  void UndoMergesForCustomizing();
-  void RedoMergesAfterCustomizing();
 
   bool FAllowCallFromAnotherForm = false;
   bool FAllowReset = true;
