@@ -93,6 +93,7 @@ TdxBarCustomCustomizationForm::TdxBarCustomCustomizationForm(TdxBarManager* ABar
   RegisterHandler("aMoveItemExecute", &TdxBarCustomCustomizationForm::aMoveItemExecute);
   RegisterHandler("aSubMenuEditorExecute", &TdxBarCustomCustomizationForm::aSubMenuEditorExecute);
   RegisterHandler("aClearItemListExecute", &TdxBarCustomCustomizationForm::aClearItemListExecute);
+  RegisterCommandsPageHandlers();
 }
 
 TdxBarCustomCustomizationForm::~TdxBarCustomCustomizationForm() {
@@ -573,9 +574,6 @@ void TdxBarCustomCustomizationForm::aResetToolBarExecute(TObject*) {
   BringToFront();
 }
 
-// Built with the item editors: until then the commands page adds, edits and clears nothing.
-void TdxBarCustomCustomizationForm::aAddItemExecute(TObject*) {}
-
 void TdxBarCustomCustomizationForm::aDeleteItemExecute(TObject*) { DeleteSelection(ItemsListBox(), true); }
 
 void TdxBarCustomCustomizationForm::aMoveItemExecute(TObject* Sender) {
@@ -583,10 +581,6 @@ void TdxBarCustomCustomizationForm::aMoveItemExecute(TObject* Sender) {
   if (!action) return;
   MoveSelection(ItemsListBox(), FBarManager->ItemList(), static_cast<int>(action->Tag()));
 }
-
-void TdxBarCustomCustomizationForm::aSubMenuEditorExecute(TObject*) {}
-
-void TdxBarCustomCustomizationForm::aClearItemListExecute(TObject*) {}
 
 // ---- TdxBarCustomizationForm ----------------------------------------------------------------------
 
@@ -864,10 +858,16 @@ void BarCustomizationFormUnitStartup() {
                     TToolButton>();
   RegisterBitButtonClass();
   CustomizationFormClass = TdxBarCustomizationForm::StaticClass();
+  // The sub-menu editor brings the commands forward, to be dragged into the menu it edits.
+  dxBarCustomizingFormShowCommandsPage = [](TdxBarManager* AManager) {
+    if (CurrentCustomizationForm && CurrentCustomizationForm->BarManager() == AManager)
+      CurrentCustomizationForm->ShowCommandsPage();
+  };
 }
 
 void BarCustomizationFormUnitShutdown() {
   if (gStartCount == 0 || --gStartCount != 0) return;
   if (CurrentCustomizationForm) TObject::Free(CurrentCustomizationForm);
   CustomizationFormClass = nullptr;
+  dxBarCustomizingFormShowCommandsPage = nullptr;
 }

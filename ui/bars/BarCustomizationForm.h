@@ -105,6 +105,24 @@ class TdxBarCustomCustomizationForm : public TForm {
   void aSubMenuEditorExecute(TObject* Sender);
   void aClearItemListExecute(TObject* Sender);
 
+  // ---- the Commands page's design-time popups (BarCustomizationFormCommands.cpp) ----
+  void CategoriesPopupMenuPopup(TObject* Sender);
+  void CategoriesAddClick(TObject* Sender);
+  void CategoriesInsertClick(TObject* Sender);
+  void CategoriesRenameClick(TObject* Sender);
+  void CategoriesVisibleClick(TObject* Sender);
+  void CategoriesItemsVisibleChange(TObject* Sender);
+  void CategoriesDeleteClick(TObject* Sender);
+  void CommandsPopupMenuPopup(TObject* Sender);
+  void CommandsAddClick(TObject* Sender);
+  void CommandsDeleteClick(TObject* Sender);
+  void CommandsClearClick(TObject* Sender);
+  void CommandsMoveUpClick(TObject* Sender);
+  void CommandsMoveDownClick(TObject* Sender);
+  void CommandsSubMenuEditorClick(TObject* Sender);
+  // The Items actions follow the commands list and its selection.
+  void UpdateItemActionStates();
+
  protected:
   // The manager's construction steps, once every description is read.
   virtual void InitializeForm();
@@ -122,6 +140,13 @@ class TdxBarCustomCustomizationForm : public TForm {
   virtual void ReadDescriptions();
 
  private:
+  // The Commands page's handlers, by the names the form description binds.
+  void RegisterCommandsPageHandlers();
+  // Kind 0 appends a category, 1 inserts one at the selected entry.
+  void AddCategory(int AKind);
+  // The manager's index of the category selected in the categories list; -1 for none.
+  int SelectedCategoryIndex();
+
   void DisableWindow(win::HWND AWindow);
   void EnableDisabledWindows();
   void FormClose(TObject* Sender, TCloseAction& Action);
