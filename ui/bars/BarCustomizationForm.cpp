@@ -8,7 +8,9 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
 #include "ui/bars/BarButton.h"
+#include "ui/bars/BarCheckableButton.h"
 #include "ui/bars/BarEditItems.h"
+#include "ui/bars/BarItemLinks.h"
 #include "ui/bars/BarLookups.h"
 #include "ui/bars/BarPopupMenu.h"
 #include "ui/bars/BarStrings.h"
@@ -115,6 +117,7 @@ void TdxBarCustomCustomizationForm::AfterConstruction() {
     throw;
   }
   TForm::AfterConstruction();
+  FindComponents();
   InitializeForm();
 }
 
@@ -125,7 +128,7 @@ void TdxBarCustomCustomizationForm::BeforeDestruction() {
 
 bool TdxBarCustomCustomizationForm::IsDesigning() const { return FBarManager->IsDesigning(); }
 
-void TdxBarCustomCustomizationForm::InitializeForm() {
+void TdxBarCustomCustomizationForm::FindComponents() {
   Find(imgGroups, "imgGroups");
   Find(alCustomize, "alCustomize");
   Find(aNewToolBar, "aNewToolBar");
@@ -153,9 +156,13 @@ void TdxBarCustomCustomizationForm::InitializeForm() {
   Find(CommandsMoveUp, "CommandsMoveUp");
   Find(CommandsMoveDown, "CommandsMoveDown");
   Find(CommandsSubMenuEditor, "CommandsSubMenuEditor");
+}
 
+void TdxBarCustomCustomizationForm::InitializeForm() {
+  for (TdxBarPopupMenu* menu : {CategoriesPopupMenu, CommandsPopupMenu}) LeaveListKeysToTheLists(menu);
   Font()->SetName(FBarManager->Font()->Name());
   Font()->SetCharset(FBarManager->Font()->Charset());
+  AttachListHelpers();
   OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
   FSelectionList = new TList;
   Constraints()->SetMinHeight(Height());
@@ -177,6 +184,7 @@ void TdxBarCustomCustomizationForm::InitializeForm() {
   CommandsMoveDown->SetCaption(Localized(dxSBAR_MOVEDOWN));
   CommandsSubMenuEditor->SetCaption(Localized(dxSBAR_SUBMENUEDITOR));
   BarManager1->Font()->Assign(FBarManager->Font());
+  if (!IsDesigning()) InstallRunTimeSelection();
 
   // The manager's list changes reach the dialog's lists; the previous handlers keep being called.
   FPrevBarsOnChange = FBarManager->Bars()->OnChange;
@@ -202,6 +210,47 @@ void TdxBarCustomCustomizationForm::CreateParams(TCreateParams& Params) {
   Params.WndParent = HandleOf(dynamic_cast<TWinControl*>(FBarManager->Owner()));
 }
 
+// The popup buttons show the lists' keys (Ins, Del, Ctrl+Up, Ctrl+Down) as their shortcuts. Outside
+// their menu those keys belong to the focused list, which runs the same action for itself: the
+// dialog's own manager must not take them first, so these buttons are enabled only while their menu
+// is up, where the menu's popup handler sets them.
+void TdxBarCustomCustomizationForm::LeaveListKeysToTheLists(TdxBarPopupMenu* AMenu) {
+  if (!AMenu) return;
+  TdxBarItemLinks* links = AMenu->ItemLinks();
+  for (int i = 0; i < links->Count(); ++i)
+    if (TdxBarItem* item = links->Items(i)->Item(); item && item->ShortCut() != 0) item->SetEnabled(false);
+}
+
+void TdxBarCustomCustomizationForm::AttachListHelpers() {
+  FBarsListHelper = new TdxBarCustomizationFormBarListHelper(this, BarsListBox());
+  FCategoriesListHelper = new TdxBarCustomizationFormCategoryListHelper(this, CategoriesListBox());
+  FItemsListHelper = new TdxBarCustomizationFormItemsListHelper(this, ItemsListBox());
+}
+
+// At run time there is no form designer: the dialog's stand-in keeps the selected bar and command.
+void TdxBarCustomCustomizationForm::InstallRunTimeSelection() {
+  FRunTimeSelection = new TdxBarRunTimeSelectionController;
+  FRunTimeSelection->_AddRef();
+  FRunTimeSelection->OnSelectionChanged = [this](TObject*, TcxCollectionChangeKind) { SelectionChanged(); };
+  FPrevDesigner = FBarManager->Designer();
+  FBarManager->SetDesigner(FRunTimeSelection);
+  // The first bar the toolbars list shows.
+  TdxBars* bars = FBarManager->Bars();
+  for (int i = 0; i < bars->Count(); ++i)
+    if (!bars->Items(i)->Hidden()) {
+      FRunTimeSelection->Select(bars->Items(i));
+      break;
+    }
+}
+
+void TdxBarCustomCustomizationForm::RemoveRunTimeSelection() {
+  if (!FRunTimeSelection) return;
+  FRunTimeSelection->OnSelectionChanged = nullptr;
+  if (FBarManager->Designer() == FRunTimeSelection) FBarManager->SetDesigner(FPrevDesigner);
+  FRunTimeSelection->_Release();
+  FRunTimeSelection = nullptr;
+}
+
 void TdxBarCustomCustomizationForm::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
 
 void TdxBarCustomCustomizationForm::FormDestroy() {
@@ -211,6 +260,8 @@ void TdxBarCustomCustomizationForm::FormDestroy() {
   EnableDisabledWindows();
   if (CurrentCustomizationForm == this) CurrentCustomizationForm = nullptr;
   RestoreHooks();
+  // The bars leave customizing mode with the manager's own designer back.
+  RemoveRunTimeSelection();
   if (!gClosing) {
     gClosing = true;
     try {
@@ -222,6 +273,10 @@ void TdxBarCustomCustomizationForm::FormDestroy() {
     gClosing = false;
   }
   if (FBarManager->CustomizingForm() == this) FBarManager->SetCustomizingForm(nullptr);
+  // The lists get their window procedures back while they are still there.
+  FreeAndNil(FBarsListHelper);
+  FreeAndNil(FCategoriesListHelper);
+  FreeAndNil(FItemsListHelper);
 }
 
 void TdxBarCustomCustomizationForm::RestoreHooks() {
@@ -241,6 +296,11 @@ void TdxBarCustomCustomizationForm::ShowHelp() {
 
 TColor TdxBarCustomCustomizationForm::ListSeparatorColor() {
   return FBarManager->ResolvedStyle() == bmsFlat ? clWindow : clBtnFace;
+}
+
+TdxBarCustomizationFormPainterClass TdxBarCustomCustomizationForm::PainterClass() {
+  return dxBarCustomizationFormPainterClass(FBarManager->Painter() ? FBarManager->Painter()->ClassType()
+                                                                   : FBarManager->GetPainterClass());
 }
 
 TdxBar* TdxBarCustomCustomizationForm::BarAtIndex(int AIndex) {
@@ -288,27 +348,28 @@ void TdxBarCustomCustomizationForm::UpdateLook() {
 
 // ---- lists ----
 
-void TdxBarCustomCustomizationForm::RefreshList(TListBox* AListBox, TObject* AObject, int AKind) {
-  if (!AListBox || FDestroyed || FBarManager->IsDestroying() || !AListBox->HandleAllocated()) return;
+void TdxBarCustomCustomizationForm::RefreshList(TCustomListBox* AListBox, TObject* AObject, int AKind) {
+  // The lists keep their entries without a window: they are filled before the dialog first shows.
+  if (!AListBox || FDestroyed || FBarManager->IsDestroying()) return;
   const int top = AListBox->TopIndex();
   if (AKind == 1 && AObject) {
     const int index = AListBox->Items()->IndexOfObject(AObject);
     if (index < 0) return;
     const bool selected = AListBox->Selected(index);
-    SendMessage(AListBox->Handle(), DXM_BAR_FILLLIST, reinterpret_cast<WPARAM>(AObject), index);
+    AListBox->Perform(DXBAR_FILLLIST, reinterpret_cast<WPARAM>(AObject), index);
     AListBox->SetSelected(index, selected);
-    SendMessage(AListBox->Handle(), DXM_BAR_UPDATEACTIONS, 0, 0);
+    AListBox->Perform(DXBAR_UPDATEACTIONS, 0, 0);
   } else {
     AListBox->Items()->BeginUpdate();
     try {
       AListBox->Items()->Clear();
-      SendMessage(AListBox->Handle(), DXM_BAR_FILLLIST, 0, 0);
+      AListBox->Perform(DXBAR_FILLLIST, 0, 0);
     } catch (...) {
       AListBox->Items()->EndUpdate();
       throw;
     }
     AListBox->Items()->EndUpdate();
-    SendMessage(AListBox->Handle(), DXM_BAR_SYNCSELECTION, 0, 0);
+    AListBox->Perform(DXBAR_SYNCSELECTION, 0, 0);
   }
   const int count = AListBox->Items()->Count();
   if (count == 0) return;
@@ -324,13 +385,14 @@ void TdxBarCustomCustomizationForm::RefreshList(TListBox* AListBox, TObject* AOb
     AListBox->SetTopIndex(first - rows + 1);
 }
 
-void TdxBarCustomCustomizationForm::PostRefreshList(TListBox* AListBox) {
-  if (AListBox && HandleAllocated()) PostMessage(Handle(), DXM_BAR_REFRESHLIST, reinterpret_cast<WPARAM>(AListBox), 0);
+void TdxBarCustomCustomizationForm::PostRefreshList(TCustomListBox* AListBox) {
+  if (AListBox && HandleAllocated()) PostMessage(Handle(), DXBAR_REFRESHLIST, reinterpret_cast<WPARAM>(AListBox), 0);
 }
 
-void TdxBarCustomCustomizationForm::SyncSelectionFromDesigner(TListBox* AListBox) {
+void TdxBarCustomCustomizationForm::SyncSelectionFromDesigner(TCustomListBox* AListBox) {
   if (!AListBox) return;
-  if (AListBox != FSyncingListBox) {
+  // The categories are names, not components: the designer has nothing of them to select.
+  if (AListBox != FSyncingListBox && AListBox != CategoriesListBox()) {
     TList selection;
     FBarManager->GetSelection(&selection);
     const int count = AListBox->Items()->Count();
@@ -344,10 +406,10 @@ void TdxBarCustomCustomizationForm::SyncSelectionFromDesigner(TListBox* AListBox
       AListBox->SetItemIndex(last);
     }
   }
-  if (AListBox->HandleAllocated()) SendMessage(AListBox->Handle(), DXM_BAR_UPDATEACTIONS, 0, 0);
+  AListBox->Perform(DXBAR_UPDATEACTIONS, 0, 0);
 }
 
-void TdxBarCustomCustomizationForm::PushSelectionToDesigner(TListBox* AListBox) {
+void TdxBarCustomCustomizationForm::PushSelectionToDesigner(TCustomListBox* AListBox) {
   if (!AListBox) return;
   TList selection;
   for (int i = 0; i < AListBox->Items()->Count(); ++i)
@@ -366,7 +428,7 @@ void TdxBarCustomCustomizationForm::PushSelectionToDesigner(TListBox* AListBox) 
   FSyncingListBox = nullptr;
 }
 
-void TdxBarCustomCustomizationForm::DeleteSelection(TListBox* AListBox, bool ASelect,
+void TdxBarCustomCustomizationForm::DeleteSelection(TCustomListBox* AListBox, bool ASelect,
                                                     const std::function<void(TObject*)>& ACallback) {
   if (!AListBox) return;
   const int count = AListBox->Items()->Count();
@@ -397,7 +459,7 @@ void TdxBarCustomCustomizationForm::DeleteSelection(TListBox* AListBox, bool ASe
   FBarManager->DesignerModified();
 }
 
-void TdxBarCustomCustomizationForm::MoveSelection(TListBox* AListBox, TList* AList, int ADirection) {
+void TdxBarCustomCustomizationForm::MoveSelection(TCustomListBox* AListBox, TList* AList, int ADirection) {
   if (!AListBox || !AList || ADirection == 0) return;
   std::vector<TObject*> selected;
   for (int i = 0; i < AListBox->Items()->Count(); ++i)
@@ -418,10 +480,12 @@ void TdxBarCustomCustomizationForm::MoveSelection(TListBox* AListBox, TList* ALi
       --target;
     }
   }
+  // Moving within a list tells nobody: the entries follow here, the selection stays on them.
+  RefreshList(AListBox);
   FBarManager->DesignerModified();
 }
 
-void TdxBarCustomCustomizationForm::UpdateActionStates(TListBox* AListBox, TAction* AAddAction,
+void TdxBarCustomCustomizationForm::UpdateActionStates(TCustomListBox* AListBox, TAction* AAddAction,
                                                        const std::function<bool(TObject*)>& ACanDelete,
                                                        TAction* ADeleteAction, TAction* AMoveDownAction,
                                                        TAction* AMoveUpAction) {
@@ -446,6 +510,56 @@ void TdxBarCustomCustomizationForm::UpdateActionStates(TListBox* AListBox, TActi
   if (ADeleteAction) ADeleteAction->SetEnabled(selectedCount > 0 && canDelete);
   if (AMoveUpAction) AMoveUpAction->SetEnabled(!(block && first == 0));
   if (AMoveDownAction) AMoveDownAction->SetEnabled(!(block && last == count - 1));
+}
+
+void TdxBarCustomCustomizationForm::UpdateToolBarActions() {
+  TListBox* list = BarsListBox();
+  if (!list) return;
+  UpdateActionStates(
+      list, aNewToolBar,
+      [](TObject* AObject) {
+        auto* bar = dynamic_cast<TdxBar*>(AObject);
+        return bar && bar->CanDelete();
+      },
+      aDeleteToolBar, nullptr, nullptr);
+  const int index = list->ItemIndex();
+  TdxBar* bar = index >= 0 && list->Selected(index) ? BarAtIndex(index) : nullptr;
+  aRenameToolBar->SetEnabled(bar && (IsDesigning() || !bar->Predefined()));
+  aResetToolBar->SetEnabled(bar && bar->CanReset());
+}
+
+void TdxBarCustomCustomizationForm::UpdateItemActions() {
+  TListBox* list = ItemsListBox();
+  if (!list) return;
+  UpdateActionStates(list, aAddItem, nullptr, aDeleteItem, aMoveDownItem, aMoveUpItem);
+  const int index = list->ItemIndex();
+  auto* item = index >= 0 && list->Selected(index) ? dynamic_cast<TdxBarItem*>(list->Items()->Objects(index)) : nullptr;
+  SetDescription(item ? item->Description() : String());
+}
+
+void TdxBarCustomCustomizationForm::ExecuteListAction(TdxBarCustomizationListAction AAction) {
+  // A key does what its button does, and nothing while the button is disabled.
+  const auto run = [](TAction* AAction) {
+    if (AAction && AAction->Enabled()) AAction->Execute();
+  };
+  const auto click = [](TdxBarButton* AButton) {
+    if (AButton) AButton->Click();
+  };
+  switch (AAction) {
+    case claNewToolBar: run(aNewToolBar); break;
+    case claDeleteToolBar: run(aDeleteToolBar); break;
+    case claInsertCategory: click(CategoriesInsert); break;
+    case claDeleteCategory: click(CategoriesDelete); break;
+    case claAddItem: run(aAddItem); break;
+    case claDeleteItem: run(aDeleteItem); break;
+    case claMoveUpItem: run(aMoveUpItem); break;
+    case claMoveDownItem: run(aMoveDownItem); break;
+  }
+}
+
+void TdxBarCustomCustomizationForm::PopupListMenu(TCustomListBox* AListBox, const TPoint& AScreen) {
+  TdxBarPopupMenu* menu = AListBox == CategoriesListBox() ? CategoriesPopupMenu : CommandsPopupMenu;
+  if (menu) menu->ShowAt(AScreen.X, AScreen.Y);
 }
 
 // ---- showing and hiding ----
@@ -482,13 +596,13 @@ void TdxBarCustomCustomizationForm::DoHide() {
 
 void TdxBarCustomCustomizationForm::WndProc(TMessage& Message) {
   switch (Message.Msg) {
-    case DXM_BAR_REFRESHLIST: {
-      auto* list = reinterpret_cast<TListBox*>(Message.WParam);
+    case DXBAR_REFRESHLIST: {
+      auto* list = reinterpret_cast<TCustomListBox*>(Message.WParam);
       // Other refreshes of the same list still queued come to the same result.
       MSG pending;
-      while (PeekMessage(&pending, Handle(), DXM_BAR_REFRESHLIST, DXM_BAR_REFRESHLIST, PM_NOREMOVE) &&
+      while (PeekMessage(&pending, Handle(), DXBAR_REFRESHLIST, DXBAR_REFRESHLIST, PM_NOREMOVE) &&
              pending.wParam == Message.WParam)
-        PeekMessage(&pending, Handle(), DXM_BAR_REFRESHLIST, DXM_BAR_REFRESHLIST, PM_REMOVE);
+        PeekMessage(&pending, Handle(), DXBAR_REFRESHLIST, DXBAR_REFRESHLIST, PM_REMOVE);
       RefreshList(list);
       return;
     }
@@ -599,7 +713,8 @@ TdxBarCustomizationForm::TdxBarCustomizationForm(TdxBarManager* ABarManager)
 
 TdxBarCustomizationForm::~TdxBarCustomizationForm() = default;
 
-void TdxBarCustomizationForm::InitializeForm() {
+void TdxBarCustomizationForm::FindComponents() {
+  TdxBarCustomCustomizationForm::FindComponents();
   Find(PageControl, "PageControl");
   Find(tsToolbars, "tsToolbars");
   Find(tsItems, "tsItems");
@@ -649,6 +764,9 @@ void TdxBarCustomizationForm::InitializeForm() {
   Find(BottomPanel, "BottomPanel");
   Find(BClose, "BClose");
   Find(BHelp, "BHelp");
+}
+
+void TdxBarCustomizationForm::InitializeForm() {
   BBarNew->SetAction(aNewToolBar);
   BBarRename->SetAction(aRenameToolBar);
   BBarDelete->SetAction(aDeleteToolBar);
@@ -686,14 +804,17 @@ void TdxBarCustomizationForm::LocalizeCaptions() {
   LabelToobars->SetCaption(Localized(dxSBAR_TOOLBARS));
   LabelToobars->SetFocusControl(lbBarsList);
   tsToolbars->SetCaption(Localized(dxSBAR_TABSHEET1));
-  // 3. Commands. The buttons that drop the design-time popups are made with the editor forms.
+  // 3. Commands.
   tsItems->SetCaption(Localized(dxSBAR_TABSHEET2));
-  if (!IsDesigning()) {
+  LabelCategories->SetCaption(Localized(dxSBAR_CATEGORIES));
+  LabelCommands->SetCaption(Localized(dxSBAR_COMMANDS));
+  if (IsDesigning()) {
+    CategoriesPopupButton = ReplacePlaceholder(CategoriesPopupButtonPlace, LabelCategories, CategoriesPopupMenu);
+    CommandsPopupButton = ReplacePlaceholder(CommandsPopupButtonPlace, LabelCommands, CommandsPopupMenu);
+  } else {
     FreeAndNil(CategoriesPopupButtonPlace);
     FreeAndNil(CommandsPopupButtonPlace);
   }
-  LabelCategories->SetCaption(Localized(dxSBAR_CATEGORIES));
-  LabelCommands->SetCaption(Localized(dxSBAR_COMMANDS));
   LabelDescription->SetCaption(Localized(dxSBAR_DESCRIPTION));
   // 4. Options.
   tsOptions->SetCaption(Localized(dxSBAR_TABSHEET3));
@@ -733,6 +854,23 @@ void TdxBarCustomizationForm::LocalizeCaptions() {
   tsGroups->SetTabVisible(IsDesigning());
   if (auto* box = dynamic_cast<TGroupBox*>(FindComponent("GroupBoxGroups"))) box->SetCaption(" Groups ");
   if (auto* box = dynamic_cast<TGroupBox*>(FindComponent("GroupBoxItems"))) box->SetCaption(" Items ");
+}
+
+TCheckableButton* TdxBarCustomizationForm::ReplacePlaceholder(TPanel*& APlace, TLabel* ALabel, TdxBarPopupMenu* AMenu) {
+  if (!APlace) return nullptr;
+  auto* button = new TCheckableButton(this);
+  button->SetParent(APlace->Parent());
+  button->SetBoundsRect(APlace->BoundsRect());
+  button->SetCaption(Localized(dxSBAR_MODIFY));
+  button->SetDropDownMenu(AMenu);
+  if (AMenu)
+    AMenu->OnCloseUp = [this, AMenu, closeUp = AMenu->OnCloseUp](TObject* Sender) {
+      if (closeUp) closeUp(Sender);
+      LeaveListKeysToTheLists(AMenu);
+    };
+  button->PlaceRightOf(ALabel);
+  FreeAndNil(APlace);
+  return button;
 }
 
 void TdxBarCustomizationForm::SetDescription(const String& AText) { DescriptionLabel->SetCaption(AText); }

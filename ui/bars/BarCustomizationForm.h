@@ -12,23 +12,16 @@
 #include "platform/classes/Forms.h"
 #include "platform/classes/ImageList.h"
 #include "platform/classes/StdCtrls.h"
+#include "ui/bars/BarCustomizationLists.h"
 #include "ui/bars/BarManager.h"
 
+class TCheckableButton;
 class TdxBarButton;
 class TdxBarCombo;
 class TdxBarPopupMenu;
 class TdxBar;
 
-// The dialog's private message that refreshes one of its lists (wParam: the list box) once the
-// changes of one step are over.
-constexpr win::UINT DXM_BAR_REFRESHLIST = 0x80CC;
-// The lists' own messages: fill (wParam: one changed object, lParam its index), re-read the
-// selection from the designer, update the actions.
-constexpr win::UINT DXM_BAR_FILLLIST = 0x80C9;
-constexpr win::UINT DXM_BAR_SYNCSELECTION = 0x80CA;
-constexpr win::UINT DXM_BAR_UPDATEACTIONS = 0x80CB;
-
-class TdxBarCustomCustomizationForm : public TForm {
+class TdxBarCustomCustomizationForm : public TForm, public IdxBarCustomizationListsOwner {
   VW_CLASS(TdxBarCustomCustomizationForm, TForm)
  public:
   using CreateArgType = TdxBarManager;
@@ -56,16 +49,17 @@ class TdxBarCustomCustomizationForm : public TForm {
 
   // ---- the operations every dialog answers, in their slot order ----
   virtual void ShowHelp();
-  virtual TColor ListSeparatorColor();
+  TColor ListSeparatorColor() override;
   TdxBar* BarAtIndex(int AIndex);
   virtual TListBox* BarsListBox() = 0;
-  virtual TListBox* CategoriesListBox() = 0;
-  virtual TListBox* ItemsListBox() = 0;
+  TListBox* CategoriesListBox() override = 0;
+  TListBox* ItemsListBox() override = 0;
+  TdxBarCustomizationFormPainterClass PainterClass() override;
   virtual void ItemsChanged(TComponent* AItem, TcxCollectionChangeKind AChange);
   virtual void RefreshAllLists() = 0;
   virtual void LocalizeCaptions() {}
   virtual void RestoreHooks();
-  virtual void SetDescription(const String&) {}
+  void SetDescription(const String&) override {}
   virtual void UpdateLook();
   virtual void SelectionChanged() = 0;
   virtual void SetActivePageIndex(int) {}
@@ -78,18 +72,27 @@ class TdxBarCustomCustomizationForm : public TForm {
   TColor ListTextColor();
 
   // ---- lists ----
+  TdxBarManager* CustomizedBarManager() override { return FBarManager; }
   // AKind 1 with an object rebuilds that object's entry in place; anything else refills the list.
-  void RefreshList(TListBox* AListBox, TObject* AObject = nullptr, int AKind = 0);
-  void PostRefreshList(TListBox* AListBox);
-  void SyncSelectionFromDesigner(TListBox* AListBox);
-  void PushSelectionToDesigner(TListBox* AListBox);
+  void RefreshList(TCustomListBox* AListBox, TObject* AObject = nullptr, int AKind = 0) override;
+  void PostRefreshList(TCustomListBox* AListBox);
+  void SyncSelectionFromDesigner(TCustomListBox* AListBox) override;
+  void PushSelectionToDesigner(TCustomListBox* AListBox) override;
   // Frees the selected objects of the list (or hands each to ACallback) and selects the entry that
   // followed them.
-  void DeleteSelection(TListBox* AListBox, bool ASelect, const std::function<void(TObject*)>& ACallback = nullptr);
+  void DeleteSelection(TCustomListBox* AListBox, bool ASelect,
+                       const std::function<void(TObject*)>& ACallback = nullptr);
   // Moves the selected block of the list by ADirection (-1 up, 1 down) in AList.
-  void MoveSelection(TListBox* AListBox, TList* AList, int ADirection);
-  void UpdateActionStates(TListBox* AListBox, TAction* AAddAction, const std::function<bool(TObject*)>& ACanDelete,
-                          TAction* ADeleteAction, TAction* AMoveDownAction, TAction* AMoveUpAction);
+  void MoveSelection(TCustomListBox* AListBox, TList* AList, int ADirection);
+  void UpdateActionStates(TCustomListBox* AListBox, TAction* AAddAction,
+                          const std::function<bool(TObject*)>& ACanDelete, TAction* ADeleteAction,
+                          TAction* AMoveDownAction, TAction* AMoveUpAction);
+  void UpdateToolBarActions() override;
+  void UpdateItemActions() override;
+  void ExecuteListAction(TdxBarCustomizationListAction AAction) override;
+  void PopupListMenu(TCustomListBox* AListBox, const TPoint& AScreen) override;
+  // At run time the designer's stand-in the dialog installed; nil at design time.
+  TdxBarRunTimeSelectionController* RunTimeSelectionController() const { return FRunTimeSelection; }
 
   // The windows the dialog disabled while it shows.
   const std::vector<win::HWND>& DisabledWindows() const { return FDisabledWindows; }
@@ -124,7 +127,10 @@ class TdxBarCustomCustomizationForm : public TForm {
   void UpdateItemActionStates();
 
  protected:
-  // The manager's construction steps, once every description is read.
+  void LeaveListKeysToTheLists(TdxBarPopupMenu* AMenu);
+  // The components the descriptions made, found by their names once every description is read.
+  virtual void FindComponents();
+  // The manager's construction steps, once every component is found.
   virtual void InitializeForm();
   void CreateParams(TCreateParams& Params) override;
   void WndProc(TMessage& Message) override;
@@ -151,14 +157,22 @@ class TdxBarCustomCustomizationForm : public TForm {
   void EnableDisabledWindows();
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormDestroy();
+  void AttachListHelpers();
+  void InstallRunTimeSelection();
+  void RemoveRunTimeSelection();
 
   TdxBarManager* FBarManager;
+  TdxBarCustomizationFormBarListHelper* FBarsListHelper = nullptr;
+  TdxBarCustomizationFormCategoryListHelper* FCategoriesListHelper = nullptr;
+  TdxBarCustomizationFormItemsListHelper* FItemsListHelper = nullptr;
+  TdxBarRunTimeSelectionController* FRunTimeSelection = nullptr;
+  IdxBarDesigner* FPrevDesigner = nullptr;
   TList* FSelectionList = nullptr;
   TcxComponentCollectionChangeEvent FPrevBarsOnChange;
   TcxComponentListChangeEvent FPrevItemListOnChange;
   bool FHooksSet = false;
   bool FDestroyed = false;
-  TListBox* FSyncingListBox = nullptr;
+  TCustomListBox* FSyncingListBox = nullptr;
   std::vector<win::HWND> FDisabledWindows;
 };
 
@@ -176,6 +190,8 @@ class TdxBarCustomizationForm : public TdxBarCustomCustomizationForm {
   TButton *BBarNew = nullptr, *BBarRename = nullptr, *BBarDelete = nullptr, *BBarReset = nullptr;
   TLabel *LabelCategories = nullptr, *LabelCommands = nullptr, *LabelDescription = nullptr;
   TPanel *CategoriesPopupButtonPlace = nullptr, *CommandsPopupButtonPlace = nullptr;
+  // At design time, in the placeholders' place: they drop the categories and the commands menus.
+  TCheckableButton *CategoriesPopupButton = nullptr, *CommandsPopupButton = nullptr;
   TListBox *lbCategories = nullptr, *lbItems = nullptr;
   TBevel* DescriptionBevel = nullptr;
   TLabel* DescriptionLabel = nullptr;
@@ -223,9 +239,12 @@ class TdxBarCustomizationForm : public TdxBarCustomCustomizationForm {
   void BHelpClick(TObject* Sender);
 
  protected:
+  void FindComponents() override;
   void InitializeForm() override;
 
  private:
+  // A design-time "... modify" button where the placeholder was, right of its label.
+  TCheckableButton* ReplacePlaceholder(TPanel*& APlace, TLabel* ALabel, TdxBarPopupMenu* AMenu);
   // The updating of the option boxes from the manager must not write back into it.
   bool FUpdatingOptions = false;
 };

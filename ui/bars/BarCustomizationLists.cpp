@@ -409,9 +409,13 @@ void TdxBarCustomizationFormItemsListHelper::SelectAt(int X, int Y) {
 void TdxBarCustomizationFormItemsListHelper::MouseDown(TMouseButton AButton, TShiftState, int X, int Y) {
   if (AButton == mbLeft) {
     TdxBarItem* item = ItemAtIndex(ListBox()->ItemAtPos(POINT{X, Y}, true));
-    if (!item || !DragDetect(ListBox()->Handle(), ListBox()->ClientToScreen(POINT{X, Y}))) return;
+    if (!item) return;
+    // The drag detection takes the release too, so the list sees no click: a press without a drag
+    // is the click that selects the entry in the designer.
+    const bool drag = DragDetect(ListBox()->Handle(), ListBox()->ClientToScreen(POINT{X, Y}));
     OwnerForm()->PushSelectionToDesigner(ListBox());
-    if (TdxBarManager* manager = BarManager()) manager->DragItem(item, nullptr);
+    if (drag)
+      if (TdxBarManager* manager = BarManager()) manager->DragItem(item, nullptr);
   } else if (AButton == mbRight) {
     ListBox()->SetFocus();
     SelectAt(X, Y);

@@ -37,6 +37,21 @@ TPoint CursorPos() {
 }
 
 // The toolbar window whose window is AWindow; nil for none.
+// The window a drop lands in. While the customization dialog shows, the manager's form is disabled
+// and the pointer finds no window inside it: its docked toolbars are still drop targets.
+HWND DropWindowAt(const TPoint& AScreen) {
+  HWND window = WindowFromPoint(POINT{AScreen.X, AScreen.Y});
+  if (!window || IsWindowEnabled(window)) return window;
+  for (;;) {
+    POINT local{AScreen.X, AScreen.Y};
+    ScreenToClient(window, &local);
+    const HWND child = ChildWindowFromPointEx(window, local, CWP_SKIPINVISIBLE);
+    if (!child || child == window) break;
+    window = child;
+  }
+  return window;
+}
+
 TCustomdxBarControl* ToolbarWithWindow(TdxBarManager* AManager, HWND AWindow) {
   for (int i = 0; AWindow && i < AManager->Bars()->Count(); ++i) {
     TdxBarControl* control = AManager->Bars()->Items(i)->Control();
@@ -200,7 +215,7 @@ bool TdxBarDragInfo::CategoryDragged(HWND AWindow, const TPoint& AScreen) {
 }
 
 void TdxBarDragInfo::FindDropTarget(const TPoint& AScreen) {
-  const HWND window = WindowFromPoint(POINT{AScreen.X, AScreen.Y});
+  const HWND window = DropWindowAt(AScreen);
   auto* bar = dynamic_cast<TCustomdxBarControl*>(FindControl(window));
   if (bar && bar->BarManager() != FBarManager) bar = nullptr;
   if (!bar) bar = ToolbarWithWindow(FBarManager, window);

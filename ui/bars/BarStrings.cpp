@@ -41,7 +41,7 @@ const TResStringRec dxSBAR_BARMANAGERMORETHANONE{"A control should contain only 
 const TResStringRec dxSBAR_BARMANAGERBADOWNER{"TdxBarManager should have TWinControl as its Owner"};
 const TResStringRec dxSBAR_NOBARMANAGERS{"There are no TdxBarManagers available"};
 const TResStringRec dxSBAR_WANTTODELETETOOLBAR{"Are you sure you want to delete the '%s' toolbar?"};
-const TResStringRec dxSBAR_WANTTODELETETOOLBARS{"Are you sure you want to delete the selected toolbars?"};
+const TResStringRec dxSBAR_WANTTODELETETOOLBARS{"Are you sure you want to delete selected toolbars?"};
 const TResStringRec dxSBAR_WANTTODELETECATEGORY{"Are you sure you want to delete the '%s' category?"};
 const TResStringRec dxSBAR_WANTTOCLEARCOMMANDS{"Are you sure you want to delete all commands in the '%s' category?"};
 const TResStringRec dxSBAR_RECURSIVEMENUS{"You cannot create recursive menus"};
