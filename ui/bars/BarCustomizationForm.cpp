@@ -531,9 +531,12 @@ void TdxBarCustomCustomizationForm::UpdateToolBarActions() {
 void TdxBarCustomCustomizationForm::UpdateItemActions() {
   TListBox* list = ItemsListBox();
   if (!list) return;
-  UpdateActionStates(list, aAddItem, nullptr, aDeleteItem, aMoveDownItem, aMoveUpItem);
+  UpdateItemActionStates();
   const int index = list->ItemIndex();
-  auto* item = index >= 0 && list->Selected(index) ? dynamic_cast<TdxBarItem*>(list->Items()->Objects(index)) : nullptr;
+  // An empty multi-select list still answers a caret index of 0.
+  auto* item = index >= 0 && index < list->Items()->Count() && list->Selected(index)
+                   ? dynamic_cast<TdxBarItem*>(list->Items()->Objects(index))
+                   : nullptr;
   SetDescription(item ? item->Description() : String());
 }
 
@@ -542,14 +545,12 @@ void TdxBarCustomCustomizationForm::ExecuteListAction(TdxBarCustomizationListAct
   const auto run = [](TAction* AAction) {
     if (AAction && AAction->Enabled()) AAction->Execute();
   };
-  const auto click = [](TdxBarButton* AButton) {
-    if (AButton) AButton->Click();
-  };
   switch (AAction) {
     case claNewToolBar: run(aNewToolBar); break;
     case claDeleteToolBar: run(aDeleteToolBar); break;
-    case claInsertCategory: click(CategoriesInsert); break;
-    case claDeleteCategory: click(CategoriesDelete); break;
+    // The handlers weigh the selected category themselves: the buttons are off outside their menu.
+    case claInsertCategory: CategoriesInsertClick(nullptr); break;
+    case claDeleteCategory: CategoriesDeleteClick(nullptr); break;
     case claAddItem: run(aAddItem); break;
     case claDeleteItem: run(aDeleteItem); break;
     case claMoveUpItem: run(aMoveUpItem); break;

@@ -89,11 +89,7 @@ void TdxBarCustomCustomizationForm::RegisterCommandsPageHandlers() {
 
 int TdxBarCustomCustomizationForm::SelectedCategoryIndex() {
   TListBox* list = CategoriesListBox();
-  const int entry = list ? list->ItemIndex() : -1;
-  if (entry < 0 || entry >= list->Items()->Count()) return -1;
-  // At run time the list holds the visible categories only.
-  if (IsDesigning() && FBarManager->Designer()) return entry;
-  return FBarManager->GetVisibleCategoryIndex(entry);
+  return list && FCategoriesListHelper ? FCategoriesListHelper->CategoryIndexOf(list->ItemIndex()) : -1;
 }
 
 // ---- the Items actions ----
