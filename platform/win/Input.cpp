@@ -358,7 +358,10 @@ void HandleEvent(const platform::InputEvent& e) {
         break;
       }
       if (!asked.empty()) break;  // passing through on the way to the focus we asked for
-      if (Window* top = TopOfSurface(e.surface); top && top->handle != s.active && !(top->style & WS_DISABLED))
+      // Menus, hints and drop-downs never become active, also when a desktop without a window
+      // manager hands them the native focus as they are shown.
+      if (Window* top = TopOfSurface(e.surface);
+          top && top->handle != s.active && !(top->style & WS_DISABLED) && !SurfaceFlagsOf(*top).popup)
         SetActiveWindow(top->handle);
       break;
     }

@@ -407,6 +407,21 @@ TEST_F(InputTest, LateConfirmationsOfFocusAskedForActivateNothing) {
   EXPECT_EQ(barActivations, 3);
 }
 
+TEST_F(InputTest, TheNativeFocusHandedToAMenuActivatesNothing) {
+  HWND form = Make("form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+  Make("menu", WS_POPUP | WS_VISIBLE, 300, 0, 100, 60, form, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+  SetActiveWindow(form);
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), form);
+  // A desktop without a window manager gives the focus to every window it maps, menus too.
+  platform::InputEvent focus;
+  focus.kind = platform::InputKind::FocusIn;
+  focus.surface = Screen().SurfaceAt(350, 15);
+  Screen().InjectEvent(focus);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), form);
+}
+
 TEST_F(InputTest, DialogNavigationMovesFocusInTabOrder) {
   HWND dlg = Make("dlg", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
   HWND one = Make("one", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 50, 20, dlg, 0, 11);
