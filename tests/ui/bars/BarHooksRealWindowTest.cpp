@@ -5,18 +5,11 @@
 
 #include <functional>
 
-#include "platform/classes/Forms.h"
-#include "platform/display/Display.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Window.h"
-#include "tests/support/Artifacts.h"
-#include "tests/support/RealWindowPump.h"
-#include "tests/support/X11.h"
+#include "tests/ui/bars/BarRealWindowFixture.h"
 #include "ui/bars/BarManager.h"
-#include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
-#include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/GraphicsUnit.h"
 
 namespace {
 
@@ -30,39 +23,18 @@ class TRealHooksForm : public TForm {
   explicit TRealHooksForm(TComponent* AOwner) : TForm(AOwner, 0) {}
 };
 
-class BarHooksRealWindow : public ::testing::Test {
+class BarHooksRealWindow : public bartest::BarRealWindowFixture {
  protected:
-  static void SetUpTestSuite() { skip_ = new std::string(testsupport::StartForRealWindows(server_)); }
-  static void TearDownTestSuite() {
-    server_.Stop();
-    delete skip_;
-  }
   void SetUp() override {
-    if (!skip_->empty()) GTEST_SKIP() << "real-window tests skipped: " << *skip_;
     if (!testsupport::OnPath("xlogo")) GTEST_SKIP() << "no second X client (xlogo) to take the focus";
-    platform::InstallDisplay(platform::CreateSdlDisplay());
-    InitializeForms();
-    GraphicsUnitStartup();
-    Application->Initialize();
-    ControlsUnitStartup();
-    BarUnitStartup();
+    BarRealWindowFixture::SetUp();
   }
   void TearDown() override {
-    if (!skip_->empty() || !testsupport::OnPath("xlogo")) return;
     if (!otherPid_.empty()) Shell("kill " + otherPid_);
-    BarUnitShutdown();
-    ControlsUnitShutdown();
-    GraphicsUnitShutdown();
-    FinalizeForms();
-    platform::ResetDisplay();
+    BarRealWindowFixture::TearDown();
   }
-  static testsupport::XServer server_;
-  static std::string* skip_;
   std::string otherPid_;
 };
-
-testsupport::XServer BarHooksRealWindow::server_;
-std::string* BarHooksRealWindow::skip_ = nullptr;
 
 TEST_F(BarHooksRealWindow, AnotherClientTakingTheFocusHidesFloatingToolbars) {
   TRealHooksForm* form = nullptr;

@@ -8,18 +8,13 @@
 #include <memory>
 #include <thread>
 
-#include "platform/display/Display.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/system/Clock.h"
-#include "tests/support/RealWindowPump.h"
-#include "tests/support/X11.h"
 #include "tests/ui/bars/BarPatternMenu.h"
+#include "tests/ui/bars/BarRealWindowFixture.h"
 #include "ui/bars/BarButton.h"
 #include "ui/bars/BarManager.h"
 #include "ui/bars/BarMenuAnimation.h"
-#include "ui/bars/BarUnit.h"
-#include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/GraphicsUnit.h"
 
 namespace {
 
@@ -28,24 +23,12 @@ using bartest::TPatternMenu;
 using testsupport::PumpUntil;
 using testsupport::Screenshot;
 
-class BarMenuAnimationRealWindow : public ::testing::Test {
+class BarMenuAnimationRealWindow : public bartest::BarRealWindowFixture {
  protected:
-  static void SetUpTestSuite() { skip_ = new std::string(testsupport::StartForRealWindows(server_)); }
-  static void TearDownTestSuite() {
-    server_.Stop();
-    delete skip_;
-  }
   void SetUp() override {
-    if (!skip_->empty()) GTEST_SKIP() << "real-window tests skipped: " << *skip_;
-    // The menu's opening sound would reach the machine's sound device.
-    PlaySounds = false;
     Clock = std::make_unique<platform::ScopedVirtualClock>();
-    platform::InstallDisplay(platform::CreateSdlDisplay());
-    InitializeForms();
-    Application->Initialize();
-    ControlsUnitStartup();
-    GraphicsUnitStartup();
-    BarUnitStartup();
+    BarRealWindowFixture::SetUp();
+    if (IsSkipped()) return;
     Application->CreateForm(Form);
     Form->SetColor(clWhite);
     Form->SetBounds(200, 150, 500, 400);
@@ -53,18 +36,11 @@ class BarMenuAnimationRealWindow : public ::testing::Test {
     Manager->SetStyle(bmsStandard);
   }
   void TearDown() override {
-    if (!skip_->empty()) return;
     for (int guard = 0; guard < 10000 && TdxBarAnimationThread::LiveCount() > 0; ++guard) CheckSynchronize(1);
     if (Menu && IsBarControlAlive(Menu)) TObject::Free(Menu);
     Links.reset();
-    TObject::Free(Form);
-    BarUnitShutdown();
-    GraphicsUnitShutdown();
-    ControlsUnitShutdown();
-    FinalizeForms();
-    platform::ResetDisplay();
+    BarRealWindowFixture::TearDown();
     Clock.reset();
-    PlaySounds = true;
   }
   // Paints and puts on the screen what is due, as a message loop would between two frames, but
   // without serving the animation's next frame: only paint messages are taken, and a look for one
@@ -90,17 +66,11 @@ class BarMenuAnimationRealWindow : public ::testing::Test {
     return false;
   }
 
-  static testsupport::XServer server_;
-  static std::string* skip_;
   std::unique_ptr<platform::ScopedVirtualClock> Clock;
-  TForm* Form = nullptr;
   TdxBarManager* Manager = nullptr;
   TPatternMenu* Menu = nullptr;
   std::unique_ptr<TdxBarItemLinks> Links;
 };
-
-testsupport::XServer BarMenuAnimationRealWindow::server_;
-std::string* BarMenuAnimationRealWindow::skip_ = nullptr;
 
 TEST_F(BarMenuAnimationRealWindow, AnUnfoldingMenuReachesTheScreenFrameByFrame) {
   Form->Show();

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RealWindowPump.h"
-#include "tests/support/X11.h"
 #include "tests/ui/bars/BarPainterFixture.h"
 #include "tests/ui/bars/BarPaintersOnWindowsFixture.h"
+#include "tests/ui/bars/BarRealWindowFixture.h"
 #include "ui/bars/BarOffice11Colors.h"
 #include "ui/bars/BarShadow.h"
 
@@ -37,23 +36,9 @@ std::string Hex(std::uint32_t V) {
   return text;
 }
 
-class BarPaintersRealWindow : public barpainterwindows::BarPaintersOnWindowsFixture {
+class BarPaintersRealWindow : public bartest::RealWindowTest<barpainterwindows::BarPaintersOnWindowsFixture> {
  protected:
-  static void SetUpTestSuite() { skip_ = new std::string(testsupport::StartForRealWindows(server_)); }
-  static void TearDownTestSuite() {
-    server_.Stop();
-    delete skip_;
-    skip_ = nullptr;
-  }
   std::unique_ptr<platform::Display> MakeDisplay() override { return platform::CreateSdlDisplay(); }
-  void SetUp() override {
-    if (!skip_->empty()) GTEST_SKIP() << "real-window tests skipped: " << *skip_;
-    BarPaintersOnWindowsFixture::SetUp();
-  }
-  void TearDown() override {
-    if (!skip_->empty()) return;
-    BarPaintersOnWindowsFixture::TearDown();
-  }
 
   // A point of a window's client area, or of its whole window, on the screen.
   static TPoint OnScreen(TWinControl* W, int X, int Y) {
@@ -85,13 +70,7 @@ class BarPaintersRealWindow : public barpainterwindows::BarPaintersOnWindowsFixt
       EXPECT_EQ(Hex(shot.At(p.At.X, p.At.Y)), Hex(ScreenColour(p.Colour)))
           << p.What << " at (" << p.At.X << ", " << p.At.Y << ")";
   }
-
-  static testsupport::XServer server_;
-  static std::string* skip_;
 };
-
-testsupport::XServer BarPaintersRealWindow::server_;
-std::string* BarPaintersRealWindow::skip_ = nullptr;
 
 TEST_F(BarPaintersRealWindow, AFlatItemIsOpenTowardsItsMenuBelowAboveAndBeside) {
   enum Side { Below, Above, Beside };

@@ -3,37 +3,21 @@
 // that the strip windows stand where they belong.
 #include <gtest/gtest.h>
 
-#include "platform/display/Display.h"
-#include "platform/system/Modules.h"
 #include "platform/win/Metrics.h"
-#include "tests/support/RealWindowPump.h"
-#include "tests/support/X11.h"
+#include "tests/ui/bars/BarRealWindowFixture.h"
 #include "tests/ui/bars/BarStandIns.h"
 #include "ui/bars/BarShadow.h"
-#include "ui/bars/BarUnit.h"
-#include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/GraphicsUnit.h"
 
 namespace {
 
 using testsupport::PumpUntil;
 using testsupport::Screenshot;
 
-class BarShadowRealWindow : public ::testing::Test {
+class BarShadowRealWindow : public bartest::BarRealWindowFixture {
  protected:
-  static void SetUpTestSuite() { skip_ = new std::string(testsupport::StartForRealWindows(server_)); }
-  static void TearDownTestSuite() {
-    server_.Stop();
-    delete skip_;
-  }
   void SetUp() override {
-    if (!skip_->empty()) GTEST_SKIP() << "real-window tests skipped: " << *skip_;
-    platform::InstallDisplay(platform::CreateSdlDisplay());
-    InitializeForms();
-    Application->Initialize();
-    ControlsUnitStartup();
-    GraphicsUnitStartup();
-    BarUnitStartup();
+    BarRealWindowFixture::SetUp();
+    if (IsSkipped()) return;
     UseStandInControls();
     Application->CreateForm(Form);
     Form->SetColor(clWhite);
@@ -42,16 +26,10 @@ class BarShadowRealWindow : public ::testing::Test {
     Manager->SetStyle(bmsFlat);
   }
   void TearDown() override {
-    if (!skip_->empty()) return;
     TObject::Free(Menu);
     Links.reset();
     dxBarItemControlFactory = nullptr;
-    TObject::Free(Form);
-    BarUnitShutdown();
-    GraphicsUnitShutdown();
-    ControlsUnitShutdown();
-    FinalizeForms();
-    platform::ResetDisplay();
+    BarRealWindowFixture::TearDown();
   }
   static bool AllOf(const Screenshot& Shot, const TRect& R, std::uint32_t Colour) {
     for (int y = R.Top; y < R.Bottom; ++y)
@@ -60,16 +38,10 @@ class BarShadowRealWindow : public ::testing::Test {
     return true;
   }
 
-  static testsupport::XServer server_;
-  static std::string* skip_;
-  TForm* Form = nullptr;
   TdxBarManager* Manager = nullptr;
   TStandInBar* Menu = nullptr;
   std::unique_ptr<TdxBarItemLinks> Links;
 };
-
-testsupport::XServer BarShadowRealWindow::server_;
-std::string* BarShadowRealWindow::skip_ = nullptr;
 
 TEST_F(BarShadowRealWindow, TheStripsStandAlongTheMenusRightAndBottomEdges) {
   Form->Show();

@@ -1,6 +1,8 @@
 #pragma once
-// The headless screen and the units the bar library runs on, started in the program's order, and
-// stopped with the settings tests may have changed put back.
+// A screen (headless unless a test brings one) and the units the bar library runs on, started in
+// the program's order, and stopped with the settings tests may have changed put back.
+#include <memory>
+
 #include "platform/classes/Forms.h"
 #include "platform/display/Display.h"
 #include "platform/system/Modules.h"
@@ -10,8 +12,9 @@
 #include "ui/controls/ControlsUnit.h"
 #include "ui/foundation/GraphicsUnit.h"
 
-inline void StartBarTestUnits() {
-  platform::InstallDisplay(platform::CreateHeadlessDisplay(1024, 768));
+// On the headless screen unless the test brings another.
+inline void StartBarTestUnits(std::unique_ptr<platform::Display> Screen = nullptr) {
+  platform::InstallDisplay(Screen ? std::move(Screen) : platform::CreateHeadlessDisplay(1024, 768));
   InitializeForms();
   GraphicsUnitStartup();
   Application->Initialize();

@@ -4,10 +4,8 @@
 
 #include <chrono>
 
-#include "platform/display/Display.h"
 #include "platform/win/Focus.h"
-#include "tests/support/RealWindowPump.h"
-#include "tests/support/X11.h"
+#include "tests/ui/bars/BarRealWindowFixture.h"
 #include "tests/ui/bars/BarStandIns.h"
 #include "ui/bars/BarButton.h"
 #include "ui/bars/BarClasses.h"
@@ -15,55 +13,27 @@
 #include "ui/bars/BarManager.h"
 #include "ui/bars/BarSubItem.h"
 #include "ui/bars/BarSubMenuControl.h"
-#include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
-#include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/GraphicsUnit.h"
 
 namespace {
 
 using testsupport::PumpUntil;
 using testsupport::Screenshot;
 
-class BarToolbarRealWindow : public ::testing::Test {
+class BarToolbarRealWindow : public bartest::BarRealWindowFixture {
  protected:
-  static void SetUpTestSuite() { skip_ = new std::string(testsupport::StartForRealWindows(server_)); }
-  static void TearDownTestSuite() {
-    server_.Stop();
-    delete skip_;
-  }
   void SetUp() override {
-    if (!skip_->empty()) GTEST_SKIP() << "real-window tests skipped: " << *skip_;
-    platform::InstallDisplay(platform::CreateSdlDisplay());
-    InitializeForms();
-    Application->Initialize();
-    ControlsUnitStartup();
-    GraphicsUnitStartup();
-    BarUnitStartup();
+    BarRealWindowFixture::SetUp();
+    if (IsSkipped()) return;
     Application->CreateForm(Form);
     Form->SetColor(clWhite);
     Form->SetBounds(100, 100, 500, 400);
     Manager = new TdxBarManager(Form);
     Manager->SetStyle(bmsStandard);
   }
-  void TearDown() override {
-    if (!skip_->empty()) return;
-    TObject::Free(Form);
-    BarUnitShutdown();
-    GraphicsUnitShutdown();
-    ControlsUnitShutdown();
-    FinalizeForms();
-    platform::ResetDisplay();
-  }
 
-  static testsupport::XServer server_;
-  static std::string* skip_;
-  TForm* Form = nullptr;
   TdxBarManager* Manager = nullptr;
 };
-
-testsupport::XServer BarToolbarRealWindow::server_;
-std::string* BarToolbarRealWindow::skip_ = nullptr;
 
 TEST_F(BarToolbarRealWindow, AFloatingToolbarShowsItsFrameAndCaptionOnItsOwnWindow) {
   Form->Show();
