@@ -256,7 +256,7 @@ TEST_F(BarCustomizationFormTest, PicturesOfThePages) {
     const std::string name = std::to_string(static_cast<int>(style));
     for (TTabSheet* page : {dialog->tsToolbars, dialog->tsItems, dialog->tsOptions}) {
       dialog->PageControl->SetActivePage(page);
-      SaveScreenArea("customize_" + name + "_" + page->Name() + ".png", TRect(r.left, r.top, r.right, r.bottom), 1);
+      SaveScreenArea("customize_empty_" + name + "_" + page->Name() + ".png", TRect(r.left, r.top, r.right, r.bottom), 1);
     }
     M->SetCustomizing(false);
   }

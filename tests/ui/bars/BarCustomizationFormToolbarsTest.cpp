@@ -344,6 +344,25 @@ TEST_F(BarCustomizationFormToolbarsTest, TheCommandsPageListsTheCategorysCommand
   EXPECT_EQ(Standard->ItemLinks()->Items(3)->Item(), Commands[7]);
 }
 
+TEST_F(BarCustomizationFormToolbarsTest, PicturesOfTheFilledPages) {
+  const TdxBarManagerStyle styles[] = {bmsStandard, bmsFlat, bmsOffice11, bmsUseLookAndFeel};
+  for (TdxBarManagerStyle style : styles) {
+    M->SetStyle(style);
+    TdxBarCustomizationForm* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetLeft(GetSystemMetrics(SM_CXSCREEN) - dialog->Width());
+    Pump();
+    const std::string name = std::to_string(static_cast<int>(style));
+    for (TTabSheet* page : {dialog->tsToolbars, dialog->tsItems}) {
+      dialog->PageControl->SetActivePage(page);
+      if (page == dialog->tsItems) MoveToEntry(dialog->lbItems, 1, 30);
+      Pump();
+      SaveScreenArea("customize_" + name + "_" + page->Name() + ".png", dialog->BoundsRect(), 1);
+    }
+    M->SetCustomizing(false);
+  }
+}
+
 // ---- design time ----------------------------------------------------------------------------------
 
 class BarCustomizationFormDesignTimeTest : public BarCustomizationFormToolbarsTest {
@@ -431,6 +450,16 @@ TEST_F(BarCustomizationFormDesignTimeTest, CommandsMoveAsOneBlockAndDeletingSele
   EXPECT_EQ(Entries(items), (std::vector<String>{"bNew", "bClose", "bOpen", "bPrint"}));
   EXPECT_EQ(SelectedEntries(items), (std::vector<int>{1}));
   EXPECT_EQ(Designer.Selection, (std::vector<TObject*>{Commands[4]}));
+
+  // Del in the categories list asks for the category, not for what the popup buttons hold.
+  // (A press on a category starts its drag at design time: the keys pick it.)
+  dialog->lbCategories->SetFocus();
+  Key(VK_DOWN);
+  ASSERT_EQ(dialog->lbCategories->ItemIndex(), 1);
+  Key(VK_DELETE);
+  ASSERT_FALSE(Asked::Texts.empty());
+  EXPECT_EQ(Asked::Texts.back(), "Are you sure you want to delete the 'Edit' category?");
+  EXPECT_EQ(M->Categories()->Count(), 2);
 }
 
 }  // namespace
