@@ -1550,13 +1550,20 @@ void TdxBarPainter::DrawEdit(TEP& P, HDC DC, const TRect& R) {
   if (level.Canvas()) DrawEditContent(P, level.Canvas(), frame);
 }
 
-void TdxBarPainter::FillEditParts(TEP& P, HDC DC, const TRect& /*R*/) {
-  if (!IsEmpty(P.CaptionRect))
-    FillItemBackground(P, DC, P.CaptionRect, EditCaptionUsesMenuBrush(P) ? MenuBrush(ParentOf(P)) : EditPartBrush(P),
-                       EditCaptionUsesMenuBrush(P));
-  if (!IsEmpty(P.GlyphRect))
-    FillItemBackground(P, DC, P.GlyphRect, EditGlyphUsesMenuBrush(P) ? MenuBrush(ParentOf(P)) : EditPartBrush(P),
-                       EditGlyphUsesMenuBrush(P));
+void TdxBarPainter::FillEditParts(TEP& P, HDC DC, const TRect& R) {
+  const auto fill = [&](TRect APart, bool AMenuBrush) {
+    FillItemBackground(P, DC, APart, AMenuBrush ? MenuBrush(ParentOf(P)) : EditPartBrush(P), AMenuBrush);
+  };
+  if (!IsEmpty(P.CaptionRect)) fill(P.CaptionRect, EditCaptionUsesMenuBrush(P));
+  if (!IsEmpty(P.GlyphRect)) fill(P.GlyphRect, EditGlyphUsesMenuBrush(P));
+  // A menu's inset before the first part is nobody's else: it takes that part's background, not
+  // whatever the buffer held.
+  if (!P.InMenu()) return;
+  const bool glyphFirst = !IsEmpty(P.GlyphRect);
+  const TRect& first = glyphFirst ? P.GlyphRect : P.CaptionRect;
+  if (!IsEmpty(first) && first.Left > R.Left)
+    fill(TRect(R.Left, first.Top, first.Left, first.Bottom),
+         glyphFirst ? EditGlyphUsesMenuBrush(P) : EditCaptionUsesMenuBrush(P));
 }
 
 void TdxBarPainter::DrawEditFrame(TEP& P, HDC DC, TRect& R, bool Selected) {

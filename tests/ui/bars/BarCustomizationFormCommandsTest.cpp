@@ -15,6 +15,8 @@
 #include "ui/bars/BarCustomizationForm.h"
 #include "ui/bars/BarEditItems.h"
 #include "ui/bars/BarEditorForms.h"
+#include "ui/bars/BarItemControl.h"
+#include "ui/bars/BarItemLinks.h"
 #include "ui/bars/BarPopupMenu.h"
 #include "ui/bars/BarSubItem.h"
 #include "ui/bars/BarSubMenuControl.h"
@@ -413,6 +415,14 @@ TEST_F(BarCustomizationFormCommandsTest, PicturesOfThePopups) {
       ASSERT_NE(menu, nullptr);
       SaveScreenArea("customize_popup_" + std::to_string(static_cast<int>(style)) + "_" + popup->Name() + ".png",
                      menu->BoundsRect(), 2);
+      if (style == bmsStandard && popup == Dialog->CategoriesPopupMenu) {
+        // The inset before the combo's caption is the menu's face, as beside "Delete" below it.
+        const TRect combo = popup->ItemLinks()->Items(4)->Control()->ItemRect();
+        const TRect del = popup->ItemLinks()->Items(5)->Control()->ItemRect();
+        const TPoint inset = menu->ClientToScreen(TPoint{combo.Left + 1, (combo.Top + combo.Bottom) / 2});
+        const TPoint face = menu->ClientToScreen(TPoint{del.Left + 1, (del.Top + del.Bottom) / 2});
+        EXPECT_EQ(ScreenPixel(inset.X, inset.Y), ScreenPixel(face.X, face.Y));
+      }
       menu->CloseUp();
     }
     Manager->SetCustomizing(false);
