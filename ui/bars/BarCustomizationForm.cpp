@@ -710,6 +710,7 @@ TdxBarCustomizationForm::TdxBarCustomizationForm(TdxBarManager* ABarManager)
   RegisterHandler("ComboBoxMenuAnimationsClick", &TdxBarCustomizationForm::ComboBoxMenuAnimationsClick);
   RegisterHandler("BResetUsageDataClick", &TdxBarCustomizationForm::BResetUsageDataClick);
   RegisterHandler("BHelpClick", &TdxBarCustomizationForm::BHelpClick);
+  CreateDesignPages();
 }
 
 TdxBarCustomizationForm::~TdxBarCustomizationForm() = default;
@@ -780,7 +781,9 @@ void TdxBarCustomizationForm::InitializeForm() {
     bevel->SetLeft(label->Left() + label->Width());
     bevel->SetWidth(std::max(0, right - bevel->Left()));
   }
+  FindDesignPageComponents();
   TdxBarCustomCustomizationForm::InitializeForm();
+  HookItemLinkEvents();
 }
 
 void TdxBarCustomizationForm::ItemsChanged(TComponent* AItem, TcxCollectionChangeKind AChange) {
@@ -855,6 +858,9 @@ void TdxBarCustomizationForm::LocalizeCaptions() {
   tsGroups->SetTabVisible(IsDesigning());
   if (auto* box = dynamic_cast<TGroupBox*>(FindComponent("GroupBoxGroups"))) box->SetCaption(" Groups ");
   if (auto* box = dynamic_cast<TGroupBox*>(FindComponent("GroupBoxItems"))) box->SetCaption(" Items ");
+  HookDesignPages();
+  // 7. Key tips.
+  FillKeyTips();
 }
 
 TCheckableButton* TdxBarCustomizationForm::ReplacePlaceholder(TPanel*& APlace, TLabel* ALabel, TdxBarPopupMenu* AMenu) {

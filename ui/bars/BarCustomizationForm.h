@@ -4,6 +4,8 @@
 // item groups. TdxBarCustomCustomizationForm holds what every such dialog shares (its own bar
 // manager, actions, popup menus and the list machinery); TdxBarCustomizationForm is the concrete
 // dialog with its pages. One dialog is open at a time, whichever manager opened it.
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/classes/ActnList.h"
@@ -20,6 +22,8 @@ class TdxBarButton;
 class TdxBarCombo;
 class TdxBarPopupMenu;
 class TdxBar;
+class TdxBarAccessibilityHelper;
+class TdxBarGroup;
 
 class TdxBarCustomCustomizationForm : public TForm, public IdxBarCustomizationListsOwner {
   VW_CLASS(TdxBarCustomCustomizationForm, TForm)
@@ -238,6 +242,26 @@ class TdxBarCustomizationForm : public TdxBarCustomCustomizationForm {
   void BResetUsageDataClick(TObject* Sender);
   void BHelpClick(TObject* Sender);
 
+  // ---- the design-time pages: All commands, Groups and the Key Tips tree ----
+  TActionList* alGroupCustomize = nullptr;
+  TAction *aAddGroup = nullptr, *aDeleteGroup = nullptr, *aMoveUpGroup = nullptr, *aMoveDownGroup = nullptr;
+  TAction *aAddGroupItem = nullptr, *aDeleteGroupItem = nullptr, *aMoveUpGroupItem = nullptr,
+          *aMoveDownGroupItem = nullptr;
+  void RestoreHooks() override;
+  // The All commands columns as last measured: name, caption, links, shortcut.
+  const std::array<int, 4>& AllCommandsColumnWidths() const { return FAllCommandsColumnWidths; }
+  // The group lbGroupItems shows: the one selected group, else nil.
+  TdxBarGroup* SelectedGroup() const;
+  // The entries selected in lbGroupItems, kept across its refills.
+  TdxBarComponentList* SelectedGroupItems() const { return FSelectedGroupItems.get(); }
+  void aAddGroupExecute(TObject* Sender);
+  void aDeleteGroupExecute(TObject* Sender);
+  void aMoveGroupExecute(TObject* Sender);
+  void aAddGroupItemExecute(TObject* Sender);
+  void aDeleteGroupItemExecute(TObject* Sender);
+  void aMoveGroupItemExecute(TObject* Sender);
+  void CBShowCommandsWithShortCutClick(TObject* Sender);
+
  protected:
   void FindComponents() override;
   void InitializeForm() override;
@@ -247,6 +271,39 @@ class TdxBarCustomizationForm : public TdxBarCustomCustomizationForm {
   TCheckableButton* ReplacePlaceholder(TPanel*& APlace, TLabel* ALabel, TdxBarPopupMenu* AMenu);
   // The updating of the option boxes from the manager must not write back into it.
   bool FUpdatingOptions = false;
+
+  // ---- the design-time pages (BarCustomizationFormPages.cpp) ----
+  struct TListHook {
+    TListBox* List;
+    std::function<void(TMessage&)> Prev;
+  };
+  void CreateDesignPages();
+  void FindDesignPageComponents();
+  void HookDesignPages();
+  void HookItemLinkEvents();
+  void HookList(TListBox* AList);
+  void DesignListWindowProc(TListBox* AList, TMessage& Message);
+  void FillAllCommands(TObject* AObject, int AIndex);
+  void MeasureAllCommands();
+  void DrawAllCommandsEntry(int AIndex, const win::RECT& ARect);
+  void DrawAllCommandsLines(TCanvas* ACanvas, int ALeft, int ATop, int ABottom);
+  void PaintAllCommandsTail();
+  void FillGroups(TListBox* AList, TObject* AObject, int AIndex);
+  void DrawGroupEntry(TListBox* AList, int AIndex, const win::RECT& ARect);
+  void GroupListKeyDown(TListBox* AList, win::WORD& AKey, TShiftState AShift);
+  void SelectGroupItemsFromList();
+  void UpdateGroupActions();
+  void UpdateGroupItemActions();
+  void FillKeyTips();
+  void AddKeyTipNodes(TTreeNode* AParent, TdxBarAccessibilityHelper* AHelper);
+
+  std::array<int, 4> FAllCommandsColumnWidths{};
+  std::unique_ptr<TdxBarComponentList> FSelectedGroupItems;
+  std::vector<TListHook> FListHooks;
+  TcxComponentListChangeEvent FPrevGroupsOnChange;
+  bool FGroupsHookSet = false;
+  TdxBarItemLinkEvent FPrevOnItemLinkAdd, FPrevOnItemLinkChange, FPrevOnItemLinkDelete;
+  bool FItemLinkEventsSet = false;
 };
 
 // ---- the unit ----
