@@ -33,6 +33,44 @@ std::array<String, 4> AllCommandsTexts(TdxBarItem* AItem) {
           ShortCutToText(AItem->ShortCut())};
 }
 
+// The actions' pictures, drawn since the dialog's image list comes empty: add group, delete group,
+// move up, move down, add member, remove member.
+void FillActionGlyphs(TImageList* AImages) {
+  if (!AImages || AImages->Count() > 0) return;
+  for (int kind = 0; kind < 6; ++kind) {
+    TBitmap glyph;
+    glyph.SetSize(16, 16);
+    TCanvas* canvas = glyph.Canvas();
+    canvas->Brush()->SetColor(clFuchsia);
+    canvas->FillRect(RECT{0, 0, 16, 16});
+    if (kind < 2) {
+      canvas->Brush()->SetColor(clWindow);
+      canvas->Pen()->SetColor(clGrayText);
+      canvas->Rectangle(1, 1, 11, 11);
+    }
+    if (kind == 0 || kind == 4) {
+      canvas->Brush()->SetColor(clGreen);
+      canvas->FillRect(RECT{6, 10, 15, 12});
+      canvas->FillRect(RECT{9, 7, 11, 15});
+    } else if (kind == 1 || kind == 5) {
+      canvas->Pen()->SetColor(clMaroon);
+      for (int d = 0; d < 2; ++d) {
+        canvas->MoveTo(6 + d, 7);
+        canvas->LineTo(14 + d, 15);
+        canvas->MoveTo(13 + d, 7);
+        canvas->LineTo(5 + d, 15);
+      }
+    } else {
+      const bool up = kind == 2;
+      const POINT arrow[3] = {{3, up ? 11 : 5}, {12, up ? 11 : 5}, {7, up ? 6 : 10}};
+      canvas->Brush()->SetColor(clNavy);
+      canvas->Pen()->SetColor(clNavy);
+      canvas->Polygon(arrow, 3);
+    }
+    AImages->AddMasked(&glyph, clFuchsia);
+  }
+}
+
 int TagOf(TObject* ASender) {
   auto* component = dynamic_cast<TComponent*>(ASender);
   return component ? static_cast<int>(component->Tag()) : 0;
@@ -52,6 +90,7 @@ void TdxBarCustomizationForm::CreateDesignPages() {
 }
 
 void TdxBarCustomizationForm::FindDesignPageComponents() {
+  FillActionGlyphs(dynamic_cast<TImageList*>(FindComponent("imgGroups")));
   Find(alGroupCustomize, "alGroupCustomize");
   Find(aAddGroup, "aAddGroup");
   Find(aDeleteGroup, "aDeleteGroup");
