@@ -2,6 +2,7 @@
 #include "platform/classes/Controls.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/classes/ControlsInternal.h"
 #include "platform/classes/Filer.h"
@@ -162,6 +163,10 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
     SetProp(h, kControlProp, this);
   }
   if (!h) FHandle = nullptr;
+  // Owner-drawn children are found again by the control id their item messages carry; a child
+  // made without one takes its handle's low bits, unique among the live windows.
+  if (h && (Params.Style & WS_CHILD) && GetWindowLongPtr(h, GWL_ID) == 0)
+    SetWindowLongPtr(h, GWL_ID, static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(h)));
 }
 
 void TWinControl::AdoptWindowHandle(HWND Window) {

@@ -203,6 +203,26 @@ TEST_F(StdCtrlsTest, ListBoxItemsSelectionAndOwnerDrawing) {
   EXPECT_EQ(win::SendMessage(list->Handle(), win::LB_GETCOUNT, 0, 0), 3);
 }
 
+TEST_F(StdCtrlsTest, VariableListBoxAsksItsMeasureEventForEachRow) {
+  // Two lists on one parent: each row's measure must reach the list it belongs to.
+  auto* tall = Make<TListBox>(10, 10, 150, 100);
+  auto* other = Make<TListBox>(170, 10, 150, 100);
+  std::vector<int> asked, otherAsked;
+  tall->SetStyle(lbOwnerDrawVariable);
+  tall->OnMeasureItem = [&](TWinControl*, int index, int& height) {
+    asked.push_back(index);
+    height = 10 + 5 * index;
+  };
+  other->SetStyle(lbOwnerDrawVariable);
+  other->OnMeasureItem = [&](TWinControl*, int index, int&) { otherAsked.push_back(index); };
+  form->Show();
+  Pump();
+  for (const char* s : {"a", "b", "c"}) tall->Items()->Add(s);
+  EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(otherAsked.empty());
+  EXPECT_EQ(tall->ItemRect(2).bottom - tall->ItemRect(2).top, 20);
+}
+
 TEST_F(StdCtrlsTest, ComboBoxItemIndexShowsTheItemAndSelectionFiresEvents) {
   auto* combo = Make<TComboBox>(10, 10, 150, 21);
   combo->Items()->Add("9600");
