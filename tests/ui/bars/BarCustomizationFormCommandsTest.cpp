@@ -9,7 +9,7 @@
 
 #include "platform/classes/ComCtrls.h"
 #include "platform/win/Keys.h"
-#include "tests/ui/bars/BarEditorFormsFixture.h"
+#include "tests/ui/bars/BarCustomizationFormFixture.h"
 #include "ui/bars/BarAddItemEditors.h"
 #include "ui/bars/BarButton.h"
 #include "ui/bars/BarCustomizationForm.h"
@@ -22,52 +22,17 @@
 #include "ui/bars/BarSubMenuControl.h"
 #include "ui/bars/BarSubMenuEditor.h"
 
+using namespace bartest;
 using namespace win;
 
 namespace {
-
-// Keeps the selection it is given; components in Kept may not be deleted.
-class TRecordingDesigner : public IdxBarDesigner {
- public:
-  bool CanDeleteComponent(TComponent* AComponent) override {
-    return std::find(Kept.begin(), Kept.end(), AComponent) == Kept.end();
-  }
-  void GetSelection(TList* AList) override {
-    for (TComponent* component : Selection) AList->Add(component);
-  }
-  int GetSelectionStatus(TPersistent* AComponent) override {
-    return std::find(Selection.begin(), Selection.end(), AComponent) != Selection.end() ? 1 : 0;
-  }
-  void SelectComponent(TPersistent* AComponent, int) override {
-    Selection.assign(1, dynamic_cast<TComponent*>(AComponent));
-  }
-  void SetSelection(TList* AList) override {
-    Selection.clear();
-    for (int i = 0; i < AList->Count(); ++i) Selection.push_back(static_cast<TComponent*>(AList->Items(i)));
-  }
-  void DesignerAction(TComponent*) override {}
-  String UniqueName(const String& ABaseName) override { return ABaseName; }
-
-  std::vector<TComponent*> Selection, Kept;
-};
-
-struct Asked {
-  static inline std::vector<String> Texts;
-  static inline int Answer = IDOK;
-  static int Show(HWND, const String& AText, const String&, int) {
-    Texts.push_back(AText);
-    return Answer;
-  }
-};
 
 class BarCustomizationFormCommandsTest : public BarEditorFormsFixture {
  protected:
   void SetUp() override {
     BarEditorFormsFixture::SetUp();
     CustomizationFormClass = TdxBarCustomizationForm::StaticClass();
-    TApplication::SetMessageBoxFunc(&Asked::Show);
-    Asked::Texts.clear();
-    Asked::Answer = IDOK;
+    Asked::Install(IDOK);
     Manager->Categories()->SetStrings(0, "Wall");
     Manager->Categories()->Add("Signals");
     Manager->Categories()->Add("Scenes");
@@ -121,11 +86,6 @@ class BarCustomizationFormCommandsTest : public BarEditorFormsFixture {
     menu->OnPopup(menu);
     AButton->Click();
   }
-  std::vector<String> Entries(TListBox* AList) const {
-    std::vector<String> result;
-    for (int i = 0; i < AList->Items()->Count(); ++i) result.push_back(AList->Items()->Strings(i));
-    return result;
-  }
   std::vector<String> Categories() const {
     std::vector<String> result;
     for (int i = 0; i < Manager->Categories()->Count(); ++i) result.push_back(Manager->Categories()->Strings(i));
@@ -148,7 +108,7 @@ class BarCustomizationFormCommandsTest : public BarEditorFormsFixture {
     }});
   }
 
-  TRecordingDesigner Designer;
+  TSelectingDesigner Designer;
   TdxBarCustomizationForm* Dialog = nullptr;
   TdxBarButton *Power = nullptr, *Hdmi = nullptr, *Dvi = nullptr;
   TdxBarSubItem* Layouts = nullptr;
@@ -311,7 +271,7 @@ TEST_F(BarCustomizationFormCommandsTest, DeletingACategoryAsksAndTakesItsCommand
   EXPECT_EQ(Asked::Texts, std::vector<String>{"Are you sure you want to delete the 'Wall' category?"});
   EXPECT_EQ(Categories(), (std::vector<String>{"Wall", "Signals", "Scenes"}));
   EXPECT_EQ(Manager->ItemCount(), items);
-  EXPECT_EQ(Designer.Selection, std::vector<TComponent*>{Layouts});
+  EXPECT_EQ(Designer.Selection, std::vector<TPersistent*>{Layouts});
 
   Asked::Answer = IDOK;
   Choose(Dialog->CategoriesDelete);
@@ -370,7 +330,7 @@ TEST_F(BarCustomizationFormCommandsTest, AnAddedCommandJoinsTheSelectedCategoryA
   auto* item = dynamic_cast<TdxBarItem*>(Form->FindComponent("Vga"));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->Category(), 1);
-  EXPECT_EQ(Designer.Selection, std::vector<TComponent*>{item});
+  EXPECT_EQ(Designer.Selection, std::vector<TPersistent*>{item});
   EXPECT_EQ(Entries(Dialog->lbItems), (std::vector<String>{"Hdmi", "Dvi", "Vga"}));
 }
 

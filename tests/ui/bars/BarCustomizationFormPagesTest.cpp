@@ -12,7 +12,7 @@
 #include "platform/win/Keys.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
-#include "tests/ui/bars/BarToolbarFixture.h"
+#include "tests/ui/bars/BarCustomizationFormFixture.h"
 #include "ui/bars/BarAddItemEditors.h"
 #include "ui/bars/BarCustomizationForm.h"
 #include "ui/bars/BarPopupMenu.h"
@@ -20,43 +20,14 @@
 
 namespace {
 
+using namespace bartest;
 using namespace win;
 
-// A form designer that keeps the selection it is given and names components after their base.
-class TSelectingDesigner : public IdxBarDesigner {
- public:
-  bool CanDeleteComponent(TComponent*) override { return true; }
-  void GetSelection(TList* AList) override {
-    for (TPersistent* object : Selection) AList->Add(object);
-  }
-  int GetSelectionStatus(TPersistent* AComponent) override {
-    return std::find(Selection.begin(), Selection.end(), AComponent) != Selection.end() ? 1 : 0;
-  }
-  void SelectComponent(TPersistent* AComponent, int) override { Selection = {AComponent}; }
-  void SetSelection(TList* AList) override {
-    Selection.clear();
-    for (int i = 0; i < AList->Count(); ++i) Selection.push_back(static_cast<TPersistent*>(AList->Items(i)));
-  }
-  void DesignerAction(TComponent*) override {}
-  String UniqueName(const String& ABaseName) override { return ABaseName + std::to_string(++Names); }
-  std::vector<TPersistent*> Selection;
-  int Names = 0;
-};
-
-class BarCustomizationFormPagesTest : public BarToolbarFixture {
+class BarCustomizationFormPagesTest : public BarCustomizationFormFixture {
  protected:
   void SetUp() override {
-    BarToolbarFixture::SetUp();
-    CustomizationFormClass = TdxBarCustomizationForm::StaticClass();
-  }
-  void TearDown() override {
-    if (M) M->SetCustomizing(false);
-    BarToolbarFixture::TearDown();
-  }
-  TdxBarCustomizationForm* Open() {
-    M->SetCustomizing(true);
-    Pump();
-    return dynamic_cast<TdxBarCustomizationForm*>(CurrentCustomizationForm);
+    BarCustomizationFormFixture::SetUp();
+    Designer.NumberNames = true;
   }
   // The dialog as the form designer opens it, on the page given.
   TdxBarCustomizationForm* OpenDesigning(TTabSheet* TdxBarCustomizationForm::*APage) {
@@ -102,34 +73,6 @@ class BarCustomizationFormPagesTest : public BarToolbarFixture {
     const std::vector<std::uint32_t> screen = platform::Headless()->ComposeScreen(w, h);
     return screen[static_cast<std::size_t>(p.Y) * w + p.X] & 0xFFFFFFu;
   }
-  static std::uint32_t ScreenColor(TColor Color) {
-    const auto c = static_cast<std::uint32_t>(ColorToRGB(Color));
-    return (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
-  }
-  static std::vector<String> Entries(TListBox* AList) {
-    std::vector<String> entries;
-    for (int i = 0; i < AList->Items()->Count(); ++i) entries.push_back(AList->Items()->Strings(i));
-    return entries;
-  }
-  TdxBarButton* NewButton(const String& AName, const String& ACaption) {
-    auto* button = new TdxBarButton(Form);
-    button->SetName(AName);
-    button->SetCaption(ACaption);
-    button->SetCategory(0);
-    return button;
-  }
-  // Runs AStep once, when the modal loop of the code under test is first idle.
-  void WhileModal(std::function<void()> AStep) {
-    Application->OnIdle = [this, step = std::move(AStep)](TObject*, bool& Done) mutable {
-      if (!step) return;
-      Done = false;
-      std::function<void()> run;
-      run.swap(step);
-      run();
-    };
-  }
-
-  TSelectingDesigner Designer;
 };
 
 TEST_F(BarCustomizationFormPagesTest, TheDesignTimePagesShowOnlyAtDesignTime) {
@@ -271,9 +214,8 @@ TEST_F(BarCustomizationFormPagesTest, GroupItemsAreAddedThroughTheDialogRemovedA
   ClickEntry(dialog->lbGroups, 1);
   ASSERT_EQ(dialog->SelectedGroup(), group);
 
-  WhileModal([&] {
-    TfrmAddGroupItems* chooser = nullptr;
-    for (int i = 0; i < Screen->FormCount() && !chooser; ++i) chooser = dynamic_cast<TfrmAddGroupItems*>(Screen->Forms(i));
+  WhileModal({[&] {
+    auto* chooser = OpenForm<TfrmAddGroupItems>();
     ASSERT_NE(chooser, nullptr);
     TListBox* rows = chooser->lbGroupItems;
     for (int i = 0; i < rows->Items()->Count(); ++i) {
@@ -281,7 +223,7 @@ TEST_F(BarCustomizationFormPagesTest, GroupItemsAreAddedThroughTheDialogRemovedA
       rows->SetSelected(i, text == "grpNested" || text == "Power" || text == "Scene" || text == "Input");
     }
     chooser->btnOK->Click();
-  });
+  }});
   dialog->aAddGroupItem->Execute();
   Application->OnIdle = nullptr;
   TListBox* members = dialog->lbGroupItems;

@@ -7,23 +7,13 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Window.h"
-#include "tests/ui/bars/BarToolbarFixture.h"
+#include "tests/ui/bars/BarCustomizationFormFixture.h"
 #include "ui/bars/BarCustomizationForm.h"
 
 namespace {
 
+using namespace bartest;
 using namespace win;
-
-struct Asked {
-  static inline String Text;
-  static inline int Flags = 0, Answer = IDCANCEL, Calls = 0;
-  static int Show(HWND, const String& AText, const String&, int AFlags) {
-    Text = AText;
-    Flags = AFlags;
-    ++Calls;
-    return Answer;
-  }
-};
 
 class TOtherForm : public TForm {
   VW_CLASS(TOtherForm, TForm)
@@ -31,26 +21,8 @@ class TOtherForm : public TForm {
   explicit TOtherForm(TComponent* AOwner) : TForm(AOwner, 0) {}
 };
 
-class BarCustomizationFormTest : public BarToolbarFixture {
+class BarCustomizationFormTest : public BarCustomizationFormFixture {
  protected:
-  void SetUp() override {
-    BarToolbarFixture::SetUp();
-    CustomizationFormClass = TdxBarCustomizationForm::StaticClass();
-    FPreviousBox = TApplication::SetMessageBoxFunc(&Asked::Show);
-    Asked::Calls = 0;
-    Asked::Answer = IDCANCEL;
-  }
-  void TearDown() override {
-    if (M) M->SetCustomizing(false);
-    TApplication::SetMessageBoxFunc(FPreviousBox);
-    BarToolbarFixture::TearDown();
-  }
-  TdxBarCustomizationForm* Open() {
-    M->SetCustomizing(true);
-    Pump();
-    return dynamic_cast<TdxBarCustomizationForm*>(CurrentCustomizationForm);
-  }
-  static platform::HeadlessControl& Screen() { return *platform::Headless(); }
   static void Click(TControl* AControl, int X = 6) {
     const TPoint p = AControl->ClientToScreen(TPoint{X, AControl->Height() / 2});
     Screen().InjectMouseMove(p.X, p.Y);
@@ -58,9 +30,6 @@ class BarCustomizationFormTest : public BarToolbarFixture {
     Screen().InjectMouseButton(platform::kButtonLeft, false);
     Pump();
   }
-
- private:
-  TApplication::TMessageBoxFunc FPreviousBox = nullptr;
 };
 
 TEST_F(BarCustomizationFormTest, CustomizingOpensOneDialogAndEitherSideClosesItOnce) {
@@ -205,9 +174,9 @@ TEST_F(BarCustomizationFormTest, OptionBoxesWriteTheManagerAndEnableTheBoxesBelo
   EXPECT_EQ(M->MenuAnimations(), maSlide);
 
   Click(dialog->BResetUsageData);
-  EXPECT_EQ(Asked::Calls, 1);
+  EXPECT_EQ(Asked::Texts.size(), 1u);
   EXPECT_EQ(Asked::Flags, static_cast<int>(MB_YESNO | MB_ICONQUESTION));
-  EXPECT_NE(Asked::Text.find("This will delete the record of the commands you've used"), String::npos);
+  EXPECT_NE(Asked::Last().find("This will delete the record of the commands you've used"), String::npos);
 }
 
 TEST_F(BarCustomizationFormTest, DeletingAToolbarAsksWithItsNameAndCancelKeepsIt) {
@@ -224,7 +193,7 @@ TEST_F(BarCustomizationFormTest, DeletingAToolbarAsksWithItsNameAndCancelKeepsIt
   }
   list->SetItemIndex(list->Items()->IndexOfObject(tools));
   dialog->aDeleteToolBarExecute(nullptr);
-  EXPECT_EQ(Asked::Text, "Are you sure you want to delete the 'Tools' toolbar?");
+  EXPECT_EQ(Asked::Last(), "Are you sure you want to delete the 'Tools' toolbar?");
   EXPECT_EQ(Asked::Flags, static_cast<int>(MB_OKCANCEL | MB_ICONEXCLAMATION));
   EXPECT_EQ(M->Bars()->Count(), 2);
 }

@@ -16,7 +16,7 @@
 #include "platform/win/Metrics.h"
 #include "platform/win/Window.h"
 #include "tests/ui/bars/BarDragScript.h"
-#include "tests/ui/bars/BarToolbarFixture.h"
+#include "tests/ui/bars/BarCustomizationFormFixture.h"
 #include "ui/bars/BarCheckableButton.h"
 #include "ui/bars/BarCustomizationForm.h"
 #include "ui/bars/BarEditorForms.h"
@@ -25,66 +25,17 @@
 
 namespace {
 
+using namespace bartest;
 using namespace win;
 
-struct Asked {
-  static inline std::vector<String> Texts;
-  static inline int Flags = 0, Answer = IDCANCEL;
-  static int Show(HWND, const String& AText, const String&, int AFlags) {
-    Texts.push_back(AText);
-    Flags = AFlags;
-    return Answer;
-  }
-};
-
-// The design environment's selection, and the notification it gives the dialog on each change.
-class TSelectingDesigner : public IdxBarDesigner {
- public:
-  bool CanDeleteComponent(TComponent*) override { return true; }
-  void GetSelection(TList* AList) override {
-    for (TObject* object : Selection) AList->Add(object);
-  }
-  int GetSelectionStatus(TPersistent* AComponent) override {
-    return std::find(Selection.begin(), Selection.end(), AComponent) != Selection.end() ? 1 : 0;
-  }
-  void SelectComponent(TPersistent* AComponent, int) override {
-    Selection = {AComponent};
-    Changed();
-  }
-  void SetSelection(TList* AList) override {
-    Selection.clear();
-    for (int i = 0; i < AList->Count(); ++i) Selection.push_back(static_cast<TObject*>(AList->Items(i)));
-    Changed();
-  }
-  void DesignerAction(TComponent*) override {}
-  String UniqueName(const String& ABaseName) override { return ABaseName; }
-  std::vector<TObject*> Selection;
-
- private:
-  static void Changed() {
-    if (CurrentCustomizationForm) CurrentCustomizationForm->SelectionChanged();
-  }
-};
-
-class BarCustomizationFormToolbarsTest : public BarToolbarFixture {
+class BarCustomizationFormToolbarsTest : public BarCustomizationFormFixture {
  protected:
   void SetUp() override {
-    BarToolbarFixture::SetUp();
-    CustomizationFormClass = TdxBarCustomizationForm::StaticClass();
-    FPreviousBox = TApplication::SetMessageBoxFunc(&Asked::Show);
-    Asked::Texts.clear();
-    Asked::Answer = IDCANCEL;
+    BarCustomizationFormFixture::SetUp();
     SetSystemMetricOverride(SM_CXDRAG, 4);
     SetSystemMetricOverride(SM_CYDRAG, 4);
     Screen().InjectMouseMove(0, 0);
     MakeSample();
-  }
-  void TearDown() override {
-    Application->OnIdle = nullptr;
-    if (M) M->SetCustomizing(false);
-    M->SetDesigner(nullptr);
-    TApplication::SetMessageBoxFunc(FPreviousBox);
-    BarToolbarFixture::TearDown();
   }
 
   // A main menu, three toolbars of which one hidden, two categories of five commands each, the
@@ -125,17 +76,6 @@ class BarCustomizationFormToolbarsTest : public BarToolbarFixture {
     return bar;
   }
 
-  TdxBarCustomizationForm* Open() {
-    M->SetCustomizing(true);
-    Pump();
-    return dynamic_cast<TdxBarCustomizationForm*>(CurrentCustomizationForm);
-  }
-  static platform::HeadlessControl& Screen() { return *platform::Headless(); }
-  static std::vector<String> Entries(TCustomListBox* AList) {
-    std::vector<String> result;
-    for (int i = 0; i < AList->Items()->Count(); ++i) result.push_back(AList->Items()->Strings(i));
-    return result;
-  }
   static std::vector<int> SelectedEntries(TCustomListBox* AList) {
     std::vector<int> result;
     for (int i = 0; i < AList->Items()->Count(); ++i)
@@ -172,17 +112,6 @@ class BarCustomizationFormToolbarsTest : public BarToolbarFixture {
     Screen().InjectKey(AKey, false);
     Pump();
   }
-  // Runs the steps one at a time, each when the modal loop of a dialog the dialog opened is idle.
-  void WhileModal(std::vector<std::function<void()>> ASteps) {
-    FSteps = std::move(ASteps);
-    FStep = 0;
-    Application->OnIdle = [this](TObject*, bool& Done) {
-      if (FStep < FSteps.size()) {
-        Done = false;
-        FSteps[FStep++]();
-      }
-    };
-  }
   static bool IsShown(TdxBar* ABar) {
     TdxBarControl* window = ABar->Control();
     return ABar->Visible() && window && window->HandleAllocated() && IsWindowVisible(window->Handle());
@@ -200,11 +129,6 @@ class BarCustomizationFormToolbarsTest : public BarToolbarFixture {
   TdxBar *MainMenu = nullptr, *Standard = nullptr, *Formatting = nullptr, *Hidden = nullptr;
   std::vector<TdxBarItem*> Commands;
   TdxBarSubItem* Recent = nullptr;
-
- private:
-  TApplication::TMessageBoxFunc FPreviousBox = nullptr;
-  std::vector<std::function<void()>> FSteps;
-  std::size_t FStep = 0;
 };
 
 // ---- run time -------------------------------------------------------------------------------------
@@ -370,6 +294,7 @@ class BarCustomizationFormDesignTimeTest : public BarCustomizationFormToolbarsTe
   void SetUp() override {
     BarCustomizationFormToolbarsTest::SetUp();
     M->SetDesigning(true);
+    Designer.NotifyDialog = true;
     M->SetDesigner(&Designer);
   }
   // The commands of the manager's list, in its order, as the positions of the sample's commands.
@@ -381,7 +306,6 @@ class BarCustomizationFormDesignTimeTest : public BarCustomizationFormToolbarsTe
     }
     return result;
   }
-  TSelectingDesigner Designer;
 };
 
 TEST_F(BarCustomizationFormDesignTimeTest, EveryToolbarIsListedAndSeveralSelectedAskInThePlural) {
@@ -395,7 +319,7 @@ TEST_F(BarCustomizationFormDesignTimeTest, EveryToolbarIsListedAndSeveralSelecte
 
   ClickEntry(list, 1, list->ItemHeight() + 20);
   ClickEntry(list, 2, list->ItemHeight() + 20, true);
-  EXPECT_EQ(Designer.Selection, (std::vector<TObject*>{Standard, Formatting}));
+  EXPECT_EQ(Designer.Selection, (std::vector<TPersistent*>{Standard, Formatting}));
   ASSERT_TRUE(dialog->aDeleteToolBar->Enabled());
   Key(VK_DELETE);
   ASSERT_EQ(Asked::Texts.size(), 1u);
@@ -449,7 +373,7 @@ TEST_F(BarCustomizationFormDesignTimeTest, CommandsMoveAsOneBlockAndDeletingSele
   Key(VK_DELETE);
   EXPECT_EQ(Entries(items), (std::vector<String>{"bNew", "bClose", "bOpen", "bPrint"}));
   EXPECT_EQ(SelectedEntries(items), (std::vector<int>{1}));
-  EXPECT_EQ(Designer.Selection, (std::vector<TObject*>{Commands[4]}));
+  EXPECT_EQ(Designer.Selection, (std::vector<TPersistent*>{Commands[4]}));
 
   // Del in the categories list asks for the category, not for what the popup buttons hold.
   // (A press on a category starts its drag at design time: the keys pick it.)

@@ -88,13 +88,6 @@ class BarCustomizationPaintersTest : public BarToolbarFixture {
     RelinquishOffice11Colors();
     BarToolbarFixture::TearDown();
   }
-  TdxBarButton* NewButton(const String& AName, const String& ACaption) {
-    auto* button = new TdxBarButton(Form);
-    button->SetName(AName);
-    button->SetCaption(ACaption);
-    button->SetCategory(0);
-    return button;
-  }
   // Draws one entry on a clean list-coloured strip.
   void Draw(TdxBarCustomizationFormPainterClass APainter, TdxBarItem* AItem, bool ASelected, int AKind = -1) {
     TCanvas* c = Canvas->Canvas();

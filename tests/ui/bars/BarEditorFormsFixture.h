@@ -11,7 +11,35 @@
 #include "platform/win/Controls.h"
 #include "ui/bars/BarManager.h"
 
-class BarEditorFormsFixture : public BarItemFixture {
+// Runs steps one at a time, each when the modal loop of the code under test is idle, and finds the
+// forms that loop shows; the fixture that mixes it in clears Application->OnIdle when its test ends.
+class ModalSteps {
+ protected:
+  void WhileModal(std::vector<std::function<void()>> Steps) {
+    FSteps = std::move(Steps);
+    FStep = 0;
+    Application->OnIdle = [this](TObject*, bool& Done) {
+      if (FStep < FSteps.size()) {
+        Done = false;
+        FSteps[FStep++]();
+      }
+    };
+  }
+  bool StepsDone() const { return FStep == FSteps.size(); }
+  // The open form of class T, or nil.
+  template <class T>
+  static T* OpenForm() {
+    for (int i = 0; i < ::Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<T*>(::Screen->Forms(i))) return f;
+    return nullptr;
+  }
+
+ private:
+  std::vector<std::function<void()>> FSteps;
+  std::size_t FStep = 0;
+};
+
+class BarEditorFormsFixture : public BarItemFixture, protected ModalSteps {
  protected:
   void SetUp() override {
     BarItemFixture::SetUp();
@@ -38,27 +66,6 @@ class BarEditorFormsFixture : public BarItemFixture {
     return win::IDOK;
   }
 
-  // Runs the steps one at a time, each when the modal loop of the code under test is idle.
-  void WhileModal(std::vector<std::function<void()>> Steps) {
-    FSteps = std::move(Steps);
-    FStep = 0;
-    Application->OnIdle = [this](TObject*, bool& Done) {
-      if (FStep < FSteps.size()) {
-        Done = false;
-        FSteps[FStep++]();
-      }
-    };
-  }
-  bool StepsDone() const { return FStep == FSteps.size(); }
-
-  // The open form of class T, or nil.
-  template <class T>
-  static T* OpenForm() {
-    for (int i = 0; i < Screen->FormCount(); ++i)
-      if (auto* f = dynamic_cast<T*>(Screen->Forms(i))) return f;
-    return nullptr;
-  }
-
   // A click of the left button at a screen point, with the mouse moved there first.
   static void Click(int X, int Y) {
     platform::Headless()->InjectMouseMove(X, Y);
@@ -74,16 +81,8 @@ class BarEditorFormsFixture : public BarItemFixture {
     return screen[static_cast<std::size_t>(Y) * w + X] & 0xFFFFFFu;
   }
 
-  // A colour as the screen holds it (0x00RRGGBB).
-  static std::uint32_t ScreenColor(TColor Color) {
-    const auto c = static_cast<std::uint32_t>(ColorToRGB(Color));
-    return (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
-  }
-
   TdxBarManager* Manager = nullptr;
 
  private:
   TApplication::TMessageBoxFunc FPreviousMessageBox = nullptr;
-  std::vector<std::function<void()>> FSteps;
-  std::size_t FStep = 0;
 };

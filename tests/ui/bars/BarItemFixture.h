@@ -90,6 +90,11 @@ class BarItemFixture : public ::testing::Test {
             screen[static_cast<std::size_t>(Area.Top + y / Zoom) * w + Area.Left + x / Zoom];
     platform::WritePng(testsupport::ArtifactPath(Name), out.data(), aw * Zoom, ah * Zoom, aw * Zoom);
   }
+  // A colour as the screen holds it (0x00RRGGBB).
+  static std::uint32_t ScreenColor(TColor Color) {
+    const auto c = static_cast<std::uint32_t>(ColorToRGB(Color));
+    return (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+  }
   TFixtureItem* NewItem(TdxBarManager* Manager, const String& Name, int Category = 0) {
     auto* item = new TFixtureItem(Form, Manager);
     item->SetName(Name);

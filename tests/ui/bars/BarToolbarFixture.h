@@ -50,6 +50,14 @@ class BarToolbarFixture : public BarItemFixture {
     Pump();
     return bar;
   }
+  // A button on the form in the first category.
+  TdxBarButton* NewButton(const String& AName, const String& ACaption) {
+    auto* button = new TdxBarButton(Form);
+    button->SetName(AName);
+    button->SetCaption(ACaption);
+    button->SetCategory(0);
+    return button;
+  }
   static void Pump() { Application->ProcessMessages(); }
   static TPoint ScreenOf(TdxBarControl* W, TPoint ClientPoint) {
     win::POINT p{ClientPoint.X, ClientPoint.Y};
