@@ -27,6 +27,14 @@ TSize TextExtentIn(TWinControl* AControl, TFont* AFont, const String& AText) {
   return canvas.TextExtent(AText);
 }
 
+// Every groups-list row is as high as bold text, for the groups shown in bold.
+int GroupRowHeight(TListBox* AList) {
+  TFont bold;
+  bold.Assign(AList->Font());
+  bold.SetStyle(TFontStyles{fsBold});
+  return TextExtentIn(AList, &bold, "Qq").cy + 2;
+}
+
 // The four texts of an All commands row: name, caption, links, shortcut.
 std::array<String, 4> AllCommandsTexts(TdxBarItem* AItem) {
   return {AItem->Name(), AItem->Caption(), std::to_string(AItem->LinkCount()) + " link(s)",
@@ -124,6 +132,7 @@ void TdxBarCustomizationForm::HookDesignPages() {
       DrawGroupEntry(list, Index, Rect);
     };
     list->OnKeyDown = [this, list](TObject*, WORD& Key, TShiftState Shift) { GroupListKeyDown(list, Key, Shift); };
+    list->OnMeasureItem = [list](TWinControl*, int, int& Height) { Height = GroupRowHeight(list); };
     HookList(list);
   }
   lbGroups->OnClick = [this](TObject*) {
@@ -326,13 +335,6 @@ void TdxBarCustomizationForm::FillGroups(TListBox* AList, TObject* AObject, int 
   } else if (TdxBarGroup* group = SelectedGroup()) {
     for (int i = 0; i < group->Count(); ++i) entries->AddObject(group->Items(i)->Name(), group->Items(i));
   }
-  // Every row is as high as bold text; set on the rows themselves, since the list's measuring asks
-  // its parent by a control id the group box cannot resolve.
-  TFont bold;
-  bold.Assign(AList->Font());
-  bold.SetStyle(TFontStyles{fsBold});
-  const int height = TextExtentIn(AList, &bold, "Qq").cy + 2;
-  for (int i = 0; i < entries->Count(); ++i) SendMessage(AList->Handle(), LB_SETITEMHEIGHT, i, height);
 }
 
 void TdxBarCustomizationForm::DrawGroupEntry(TListBox* AList, int AIndex, const RECT& ARect) {
