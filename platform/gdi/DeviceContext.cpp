@@ -196,6 +196,14 @@ bool IsSurfaceDC(win::HDC h) {
   return dc && !dc->memory;
 }
 
+win::RECT TakeDrawnBounds(win::HDC h) {
+  DeviceContext* dc = Dc(h);
+  if (!dc) return {};
+  win::RECT r = dc->drawn;
+  dc->drawn = {};
+  return r;
+}
+
 PixelBuffer TargetOf(win::HDC h) {
   DeviceContext* dc = Dc(h);
   return dc ? Target(*dc) : PixelBuffer{};
@@ -208,6 +216,8 @@ bool DrawingTargetOf(win::HDC h, DrawingTarget& out) {
   if (!out.pixels.pixels) return false;
   out.origin = LpToTarget(*dc, {0, 0});
   out.clip = Clip(*dc);
+  // The other engine may draw anywhere it is allowed to.
+  NoteDrawn(*dc, out.clip.Bounds());
   return true;
 }
 

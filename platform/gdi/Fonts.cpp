@@ -490,12 +490,14 @@ void RenderText(DeviceContext& dc, win::POINT origin, const std::u32string& text
   if (esc == 0) {
     shape.Offset(o.x, o.y);
     shape.Intersect(area);
+    NoteDrawn(dc, shape.Bounds());
     for (const win::RECT& r : shape.Rects())
       for (int y = r.top; y < r.bottom; ++y) std::fill(t.Row(y) + r.left, t.Row(y) + r.right, color);
     return;
   }
   // Rotated about the cell's top-left corner, counter-clockwise on screen: each visible pixel
   // centre is mapped back into the unrotated ink.
+  NoteDrawn(dc, area.Bounds());
   double a = esc * 3.14159265358979323846 / 1800.0;
   double c = std::cos(a), s = std::sin(a);
   if (esc % 900 == 0) {

@@ -163,7 +163,23 @@ struct DeviceContext {
   // Effective clip in target coordinates, recomputed on demand.
   bool clipDirty = true;
   Region clipCache;
+  // Surface DCs: the bounds of what was drawn since the window system last asked, so pixels drawn
+  // through a DC it has handed out and not yet taken back still reach the screen.
+  win::RECT drawn{};
 };
+
+// Notes pixels written through a surface DC (target coordinates, already clipped or wider).
+inline void NoteDrawn(DeviceContext& dc, const win::RECT& r) {
+  if (dc.memory || r.right <= r.left || r.bottom <= r.top) return;
+  if (dc.drawn.right <= dc.drawn.left) {
+    dc.drawn = r;
+    return;
+  }
+  if (r.left < dc.drawn.left) dc.drawn.left = r.left;
+  if (r.top < dc.drawn.top) dc.drawn.top = r.top;
+  if (r.right > dc.drawn.right) dc.drawn.right = r.right;
+  if (r.bottom > dc.drawn.bottom) dc.drawn.bottom = r.bottom;
+}
 
 HandleTable<PenObj>& Pens();
 HandleTable<BrushObj>& Brushes();

@@ -147,6 +147,7 @@ void FillArea(DeviceContext& dc, const Region& area, const Pattern& pat, std::ui
   if (!t.pixels) return;
   Region r(area);
   r.Intersect(Clip(dc));
+  NoteDrawn(dc, r.Bounds());
   bool mono = IsMono(dc);
   for (const win::RECT& rc : r.Rects()) {
     if (pat.kind == Pattern::Solid && rop == 0xF0) {
@@ -172,6 +173,7 @@ void PlotSpan(DeviceContext& dc, int x0, int x1, int y, std::uint32_t color, int
   win::RECT span{x0, y, x1, y + 1};
   int overlap = clip.ContainsRect(span);
   if (overlap == 0) return;
+  NoteDrawn(dc, span);
   std::uint32_t* row = t.Row(y);
   for (int x = x0; x < x1; ++x) {
     if (overlap == 2 && !clip.Contains(x, y)) continue;
@@ -337,6 +339,7 @@ void ForEachDestPixel(DeviceContext& dest, const BlitGeometry& g, F pixel) {
   if (!t.pixels) return;
   Region r(g.dest);
   r.Intersect(Clip(dest));
+  NoteDrawn(dest, r.Bounds());
   for (const win::RECT& rc : r.Rects()) {
     std::vector<SourceSpan> cols = MapAxis(rc.left, rc.right, g.dest.left, g.Dw(), g.src.left, g.Sw(), g.mirrorX);
     std::vector<SourceSpan> rows = MapAxis(rc.top, rc.bottom, g.dest.top, g.Dh(), g.src.top, g.Sh(), g.mirrorY);
@@ -360,6 +363,7 @@ bool FastCopy(DeviceContext& dest, DeviceContext& src, const BlitGeometry& g) {
   int dx = g.dest.left - g.src.left, dy = g.dest.top - g.src.top;
   Region r(win::RECT{have.left + dx, have.top + dy, have.right + dx, have.bottom + dy});
   r.Intersect(Clip(dest));
+  NoteDrawn(dest, r.Bounds());
   std::vector<win::RECT> rects = r.Rects();
   bool same = d.pixels == s.pixels && d.stride == s.stride;
   if (same && rects.size() > 1) {
@@ -570,6 +574,7 @@ BOOL GradientFill(HDC h, const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG n
     t.At(x, y) = mono ? ResolveColor(*dc, ToColorRef(c & 0xFFFFFF)) : c;
   };
   const Region& clip = Clip(*dc);
+  NoteDrawn(*dc, clip.Bounds());
   if (mode == GRADIENT_FILL_RECT_H || mode == GRADIENT_FILL_RECT_V) {
     auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
     for (ULONG m = 0; m < nm; ++m) {
@@ -681,6 +686,7 @@ COLORREF SetPixel(HDC h, int x, int y, COLORREF color) {
   if (!Clip(*dc).Contains(p.x, p.y)) return CLR_INVALID;
   std::uint32_t v = ResolveColor(*dc, color);
   Target(*dc).At(p.x, p.y) = v;
+  NoteDrawn(*dc, {p.x, p.y, p.x + 1, p.y + 1});
   return ToColorRef(v);
 }
 

@@ -17,6 +17,10 @@ void DestroySurfaceDC(win::HDC dc);
 // its selected objects and state.
 bool UpdateSurfaceDC(win::HDC dc, const PixelBuffer& target, win::POINT origin, const Region& visible);
 
+// The bounds (target coordinates) of what was drawn through a surface DC since the last call, and
+// forgets them; empty when nothing was.
+win::RECT TakeDrawnBounds(win::HDC dc);
+
 // True for a DC made by CreateSurfaceDC.
 bool IsSurfaceDC(win::HDC dc);
 

@@ -165,8 +165,25 @@ void MarkDirty(Window& top, const Region& area) {
   top.store->dirty.Unite(area);
 }
 
+// Pixels drawn through DCs that are still held (a canvas keeps its window's DC between messages,
+// a CS_OWNDC window keeps one for life, a screen DC may stay out over a drag) become part of what
+// the screen has not seen, as those of DCs given back do.
+void MarkHeldDcsDrawn() {
+  for (auto& [dc, info] : WindowDcs()) {
+    Window* top = Find(info.top);
+    if (!top || top->threadId != GetCurrentThreadId()) continue;
+    const RECT drawn = platform::gdi::TakeDrawnBounds(dc);
+    if (drawn.right <= drawn.left || drawn.bottom <= drawn.top) continue;
+    Region area = info.area;
+    area.Intersect(drawn);
+    MarkDirty(*top, area);
+  }
+  FlushScreenDcs();
+}
+
 void PresentAll() {
   if (!platform::HasDisplay()) return;
+  MarkHeldDcsDrawn();
   auto& display = platform::CurrentDisplay();
   for (HWND t : TopLevels()) {
     Window* w = Find(t);
@@ -362,7 +379,10 @@ int ReleaseDC(HWND, HDC dc) {
   auto it = dcs.find(dc);
   if (it == dcs.end()) return 0;
   if (Window* top = Find(it->second.top)) MarkDirty(*top, it->second.area);
-  if (it->second.own) return 1;  // stays with its window
+  if (it->second.own) {
+    platform::gdi::TakeDrawnBounds(dc);  // all of it is marked already
+    return 1;  // stays with its window
+  }
   dcs.erase(it);
   platform::gdi::DestroySurfaceDC(dc);
   return 1;

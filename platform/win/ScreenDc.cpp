@@ -92,14 +92,13 @@ HDC MakeScreenDc() {
   return dc;
 }
 
-bool ReleaseScreenDc(HDC dc) {
-  auto it = ScreenDcs().find(dc);
-  if (it == ScreenDcs().end()) return false;
-  std::unique_ptr<ScreenCanvas> canvas = std::move(it->second);
-  ScreenDcs().erase(it);
-  platform::gdi::DestroySurfaceDC(dc);
-  const int width = canvas->Width();
-  for (auto& [t, area] : canvas->shown) {
+namespace {
+
+// Copies the pixels drawn on the canvas since it was composed (or last handed back) to the
+// windows that show them, and takes them as the canvas's new starting point.
+void HandBack(ScreenCanvas& canvas) {
+  const int width = canvas.Width();
+  for (auto& [t, area] : canvas.shown) {
     // A window gone or moved while the DC was out keeps its own pixels.
     Window* w = Find(t);
     if (!w || !w->store) continue;
@@ -110,17 +109,18 @@ bool ReleaseScreenDc(HDC dc) {
       const int left = std::max(r.left, inStore.left), right = std::min(r.right, inStore.right);
       if (left >= right) continue;
       for (int y = std::max(r.top, inStore.top); y < std::min(r.bottom, inStore.bottom); ++y) {
-        std::size_t row = static_cast<std::size_t>(y - canvas->bounds.top) * width;
-        const std::size_t start = row + static_cast<std::size_t>(left - canvas->bounds.left);
-        if (std::memcmp(&canvas->pixels[start], &canvas->original[start],
+        std::size_t row = static_cast<std::size_t>(y - canvas.bounds.top) * width;
+        const std::size_t start = row + static_cast<std::size_t>(left - canvas.bounds.left);
+        if (std::memcmp(&canvas.pixels[start], &canvas.original[start],
                         sizeof(std::uint32_t) * static_cast<std::size_t>(right - left)) == 0)
           continue;
         int first = -1, last = -1;
         for (int x = left; x < right; ++x) {
-          std::size_t i = row + static_cast<std::size_t>(x - canvas->bounds.left);
-          if (canvas->pixels[i] == canvas->original[i]) continue;
+          std::size_t i = row + static_cast<std::size_t>(x - canvas.bounds.left);
+          if (canvas.pixels[i] == canvas.original[i]) continue;
           w->store->pixels[static_cast<std::size_t>(y - w->rect.top) * w->store->width + (x - w->rect.left)] =
-              canvas->pixels[i];
+              canvas.pixels[i];
+          canvas.original[i] = canvas.pixels[i];
           if (first < 0) first = x;
           last = x;
         }
@@ -129,11 +129,29 @@ bool ReleaseScreenDc(HDC dc) {
     }
     if (!changed.Empty()) MarkDirty(*w, changed);
   }
+}
+
+}  // namespace
+
+bool ReleaseScreenDc(HDC dc) {
+  auto it = ScreenDcs().find(dc);
+  if (it == ScreenDcs().end()) return false;
+  std::unique_ptr<ScreenCanvas> canvas = std::move(it->second);
+  ScreenDcs().erase(it);
+  platform::gdi::DestroySurfaceDC(dc);
+  HandBack(*canvas);
   if (canvas->pixels.capacity() > Spare().pixels.capacity()) {
     Spare().pixels = std::move(canvas->pixels);
     Spare().original = std::move(canvas->original);
   }
   return true;
+}
+
+void FlushScreenDcs() {
+  for (auto& [dc, canvas] : ScreenDcs()) {
+    const RECT drawn = platform::gdi::TakeDrawnBounds(dc);
+    if (drawn.right > drawn.left && drawn.bottom > drawn.top) HandBack(*canvas);
+  }
 }
 
 }  // namespace platform::wm
