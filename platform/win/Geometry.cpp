@@ -121,6 +121,17 @@ void SubtractSiblingsAbove(const Window& w, Region& rgn) {
 
 }  // namespace
 
+Region ShapeInParent(const Window& w) {
+  Region shape(w.rect);
+  if (w.windowRgn) {
+    // A region reaching past the rectangle (it was made for a larger window) covers nothing there.
+    Region rgn = *w.windowRgn;
+    rgn.Offset(w.rect.left, w.rect.top);
+    shape.Intersect(rgn);
+  }
+  return shape;
+}
+
 Region VisibleRegion(Window& w, bool clientOnly, bool clipChildren, bool clipSiblings) {
   Region rgn(RectInTop(w, clientOnly));
   ClipToWindowRegion(w, rgn);
@@ -446,7 +457,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 
   Window* parent = w->IsChild() ? Find(w->parent) : nullptr;
   Region oldArea;  // what the window covered, in parent client coordinates (or screen)
-  if (wasVisible) oldArea = Region(w->rect);
+  if (wasVisible) oldArea = ShapeInParent(*w);
   RECT oldRect = w->rect;
   RECT oldClient = w->client;
 
@@ -512,19 +523,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
   }
 
+  // DCs held into the top level's pixels (a canvas keeps its DC) follow the windows they draw on.
+  if (w->IsChild() && (moved || sized || (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) || !(flags & SWP_NOZORDER)))
+    if (Window* top = TopLevelOf(w); top && top->store) RetargetWindowDcs(*top);
+
   if (!(flags & SWP_NOREDRAW)) {
     // What the window uncovered belongs to whatever lies below it now.
     if (parent && !oldArea.Empty() && (moved || sized || (flags & SWP_HIDEWINDOW))) {
       Region exposed = oldArea;
-      if (visibleNow) {
-        // Only what the window's shape covers now stays hidden: outside its region the parent shows.
-        Region shape(w->rect);
-        if (w->windowRgn) {
-          shape = *w->windowRgn;
-          shape.Offset(w->rect.left, w->rect.top);
-        }
-        exposed.Subtract(shape);
-      }
+      if (visibleNow) exposed.Subtract(ShapeInParent(*w));
       if (!exposed.Empty()) {
         exposed.Offset(parent->client.left, parent->client.top);
         InvalidateWindowArea(*parent, exposed, true, true, false);

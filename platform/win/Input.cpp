@@ -715,6 +715,7 @@ BOOL SetKeyboardState(const BYTE* state) {
 int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
   Window* w = Get(hwnd);
   if (!w) return 0;
+  const Region was = ShapeInParent(*w);
   if (rgn) {
     Region r;
     if (!platform::gdi::RegionOfHandle(rgn, r)) return 0;
@@ -724,11 +725,16 @@ int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
     w->windowRgn.reset();
   }
   ApplySurfaceAttributes(*w);
-  if (redraw) {
-    // What the window no longer covers shows its parent again.
-    if ((w->style & WS_CHILD) && w->parent) {
-      RECT uncovered = w->rect;
-      RedrawWindow(w->parent, &uncovered, nullptr, RDW_INVALIDATE | RDW_ERASE);
+  if (Window* top = TopLevelOf(w); top && top->store && w->IsChild()) RetargetWindowDcs(*top);
+  if (redraw && w->Visible()) {
+    // What the window no longer covers shows its parent again, and nothing more of it.
+    if (w->IsChild()) {
+      if (Window* parent = Find(w->parent)) {
+        Region uncovered = was;
+        uncovered.Subtract(ShapeInParent(*w));
+        uncovered.Offset(parent->client.left, parent->client.top);
+        InvalidateWindowArea(*parent, uncovered, true, true, false);
+      }
     }
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
   }

@@ -168,6 +168,9 @@ win::POINT ClientOriginOnScreen(const Window& w);
 Window* TopLevelOf(Window* w);
 // The window's rectangle, or its client area, in its top-level window's coordinates.
 win::RECT RectInTop(const Window& w, bool clientOnly);
+// What the window covers of its parent's client area (of the screen for a top-level window): its
+// rectangle, within its window region when it has one.
+Region ShapeInParent(const Window& w);
 // Where the window can be seen within its top-level's backing store, in top-level coordinates.
 Region VisibleRegion(Window& w, bool clientOnly, bool clipChildren, bool clipSiblings);
 

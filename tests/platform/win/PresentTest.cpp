@@ -2,6 +2,7 @@
 // by a window region uncovers when it moves, shrinks, hides or changes its region.
 #include <gtest/gtest.h>
 
+#include "platform/gdi/RegionHandle.h"
 #include "platform/win/WindowManager.h"
 #include "tests/platform/win/WindowFixture.h"
 
@@ -79,6 +80,98 @@ TEST_F(WindowTest, AHeldDcFollowsItsWindowWhenItMoves) {
   EXPECT_EQ(SurfacePixel(top, 160, 110) & 0xFFFFFF, 0xFF0000u);
   EXPECT_NE(SurfacePixel(top, 20, 20) & 0xFFFFFF, 0xFF0000u) << "nothing lands where it stood";
   ReleaseDC(child, dc);
+}
+
+platform::Region RegionOf(HRGN h) {
+  platform::Region r;
+  platform::gdi::RegionOfHandle(h, r);
+  return r;
+}
+
+// What a shaped child uncovers is exactly its old visible shape less its new one: the parent
+// repaints that and nothing else, and keeps no pixel of the child outside where it now shows.
+TEST_F(WindowTest, AShapedChildUncoversExactlyItsOldShapeLessItsNewOne) {
+  struct Change {
+    const char* name;
+    std::function<void(HWND)> apply;
+    RECT newRect;          // in the parent's client area
+    RECT newRgn;           // in the window, empty for none
+    bool visible = true;
+  };
+  // The child starts at (20, 20), 121 x 40, shaped to (2, 2)-(119, 38), as an editor draws its
+  // rounded border.
+  const RECT startRgn{2, 2, 119, 38};
+  auto pos = [](int x, int y, int w, int h) {
+    return [=](HWND c) { SetWindowPos(c, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE); };
+  };
+  auto rgn = [](RECT r) {
+    return [=](HWND c) { SetWindowRgn(c, r.right > r.left ? CreateRectRgn(r.left, r.top, r.right, r.bottom) : nullptr, TRUE); };
+  };
+  const Change changes[] = {
+      {"shrunk, region made for the wider window", pos(20, 20, 60, 40), {20, 20, 80, 60}, startRgn},
+      {"shrunk, then its region updated",
+       [&](HWND c) {
+         pos(20, 20, 60, 40)(c);
+         rgn({2, 2, 58, 38})(c);
+       },
+       {20, 20, 80, 60}, {2, 2, 58, 38}},
+      {"moved onto part of where it stood", pos(50, 30, 121, 40), {50, 30, 171, 70}, startRgn},
+      {"moved and shrunk", pos(100, 100, 60, 30), {100, 100, 160, 130}, startRgn},
+      {"region narrowed", rgn({10, 10, 60, 30}), {20, 20, 141, 60}, {10, 10, 60, 30}},
+      {"region removed", rgn({}), {20, 20, 141, 60}, {}},
+      {"hidden", [](HWND c) { ShowWindow(c, SW_HIDE); }, {20, 20, 141, 60}, startRgn, false},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    HWND top = Make("top", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+    HWND child = Make("child", WS_CHILD | WS_VISIBLE, 20, 20, 121, 40, top);
+    handlers[child] = [](HWND h, UINT m, WPARAM wp, LPARAM, LRESULT& r) {
+      if (m != WM_ERASEBKGND) return false;
+      RECT all;
+      GetClientRect(h, &all);
+      Fill(reinterpret_cast<HDC>(wp), all, RGB(255, 0, 0));
+      r = 1;
+      return true;
+    };
+    SetWindowRgn(child, CreateRectRgn(startRgn.left, startRgn.top, startRgn.right, startRgn.bottom), TRUE);
+    Pump();
+    ASSERT_EQ(SurfacePixel(top, 30, 30) & 0xFFFFFF, 0xFF0000u);
+    const std::uint32_t parentColour = SurfacePixel(top, 250, 180) & 0xFFFFFF;
+
+    platform::Region oldShape(RECT{20 + startRgn.left, 20 + startRgn.top, 20 + startRgn.right, 20 + startRgn.bottom});
+    platform::Region newShape(change.newRect);
+    if (change.newRgn.right > change.newRgn.left)
+      newShape.Intersect(RECT{change.newRect.left + change.newRgn.left, change.newRect.top + change.newRgn.top,
+                              change.newRect.left + change.newRgn.right, change.newRect.top + change.newRgn.bottom});
+    if (!change.visible) newShape = platform::Region();
+    platform::Region uncovered = oldShape;
+    uncovered.Subtract(newShape);
+
+    change.apply(child);
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(top, update, FALSE);
+    const platform::Region repainted = RegionOf(update);
+    EXPECT_TRUE(repainted.Empty() ? uncovered.Empty() : repainted == uncovered) << "the parent repaints exactly what the child uncovered";
+    DeleteObject(update);
+    Pump();
+    platform::wm::Window* w = platform::wm::Find(top);
+    int width = 0, height = 0;
+    const auto shown = Screen().SurfacePixels(w->store->surface, width, height);
+    ASSERT_EQ(width, 300);
+    int stray = 0, missing = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = shown[static_cast<std::size_t>(y) * width + x] & 0xFFFFFF;
+        if (newShape.Contains(x, y))
+          missing += p != 0xFF0000u;
+        else
+          stray += p != parentColour;
+      }
+    EXPECT_EQ(stray, 0) << "pixels of the child left outside where it shows";
+    EXPECT_EQ(missing, 0) << "pixels of the child not drawn where it shows";
+    DestroyWindow(top);
+    Pump();
+  }
 }
 
 }  // namespace
