@@ -520,10 +520,9 @@ void TControl::SetVisible(bool Value) {
   RequestAlign();
 }
 
-void TControl::Show() {
-  if (FParent) FParent->Show();
-  SetVisible(true);
-}
+// Showing a control is the control's own affair: a hidden window above it stays hidden (a hidden
+// form's control is shown so that the form has it when the form itself is shown).
+void TControl::Show() { SetVisible(true); }
 
 void TControl::Hide() { SetVisible(false); }
 

@@ -213,6 +213,42 @@ TEST_F(UsersTest, EachEntryGivesItsLevelAndTheLogoutUndoesIt) {
   }
 }
 
+// A login only changes the level and what the consoles offer: whichever console is in use, it
+// sends nothing to the screens and leaves that console the only one on the screen, its signal
+// and scene lists as they were.
+TEST_F(UsersTest, ALoginSendsNothingAndLeavesTheConsoleInUseAlone) {
+  Create();
+  Connect();
+  struct Console {
+    TConsoleKind kind;
+    TForm* form;
+  };
+  const Console consoles[] = {{ckGrid, Form1}, {ckSplicing, Form23}, {ckHybrid, Form33}};
+  Form23->SelectionLeft = 1, Form23->SelectionTop = 1, Form23->SelectionRight = 2, Form23->SelectionBottom = 2;
+  Form33->SelectionLeft = 1, Form33->SelectionTop = 1, Form33->SelectionRight = 2, Form33->SelectionBottom = 2;
+  for (const Console& inUse : consoles) {
+    for (const char* entry : {"5807", "40619", kFactoryCode}) {
+      SCOPED_TRACE(inUse.form->Name() + ", " + entry);
+      Form18->ConsoleKind = inUse.kind;
+      Show(inUse.form);
+      screens.Drain();
+      const String signal = Form1->ComboBox1->Text(), scene = Form1->ComboBox3->Text();
+      LogIn(entry);
+      ASSERT_EQ(Form18->AdminLoggedIn, 1);
+      EXPECT_EQ(Boxes().size(), 1u);
+      EXPECT_TRUE(screens.Drain().empty());
+      for (const Console& c : consoles) EXPECT_EQ(Shown(c.form), c.form == inUse.form) << c.form->Name();
+      EXPECT_EQ(Form1->ComboBox1->Text(), signal);
+      EXPECT_EQ(Form1->ComboBox3->Text(), scene);
+      LogOut();
+      Form7->Close();
+      inUse.form->Hide();
+      Pump();
+      EXPECT_TRUE(screens.Drain().empty());
+    }
+  }
+}
+
 TEST_F(UsersTest, TheButtonsAndTheFocusFollowTheLevel) {
   Create();
   for (TButton* b : {Form7->Button1, Form7->Button2, Form7->Button3, Form7->Button4}) EXPECT_TRUE(b->Enabled());

@@ -425,6 +425,30 @@ TEST_F(ControlsTest, DragAndDropBetweenControls) {
   EXPECT_EQ(events, (Lines{"own", "end button"}));
 }
 
+// Showing a control makes it visible, not the window it sits in: a control of a hidden form is
+// shown so that the form has it when the form itself is shown.
+TEST_F(ControlsTest, ShowingAControlLeavesAHiddenFormHidden) {
+  auto* outer = new TDemoPanel(form);
+  outer->SetParent(form);
+  outer->SetVisible(false);
+  panel->SetParent(outer);
+  button->SetVisible(false);
+  form->Handle();
+  button->Show();
+  Pump();
+  EXPECT_TRUE(button->Visible());
+  EXPECT_FALSE(outer->Visible()) << "a hidden parent stays hidden";
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(IsWindowVisible(form->Handle()));
+  EXPECT_FALSE(button->Showing());
+
+  outer->Show();
+  form->Show();
+  Pump();
+  EXPECT_TRUE(button->Showing());
+  EXPECT_TRUE(IsWindowVisible(button->Handle()));
+}
+
 TEST_F(ControlsTest, HiddenWindowsForObjects) {
   UINT heard = 0;
   HWND h = AllocateHWnd([&](TMessage& m) {
