@@ -62,17 +62,30 @@ void TimedPowerTick(const TTimedPowerFields& Fields, TTimer* Timer, const TScree
   }
   win::SYSTEMTIME now;
   win::GetLocalTime(&now);
-  auto fire = [&](int power) {
+  using TField = int* TTimedPowerFields::*;
+  auto due = [&](const TTimedPowerFields& f, TField hour, TField minute) {
+    return *(f.*hour) == now.wHour && *(f.*minute) == now.wMinute;
+  };
+  auto settle = [](const TTimedPowerFields& f, TTimer* t) {
+    RestartTimer(t, kAfterFiringMs);
+    if (*f.Repeat == 0) t->SetEnabled(false);
+  };
+  // Every console polls the one schedule of the one wall, so a time that comes is one frame: the
+  // console whose poll finds it sends, and every other console due at that time takes the firing
+  // as its own (waits past the minute, or stops in once mode) without sending it again.
+  auto fire = [&](int power, TField hour, TField minute) {
     Send(MakeScreenFrame(kWholeWall, scPower, power));
-    RestartTimer(Timer, kAfterFiringMs);
-    if (*Fields.Repeat == 0) {
-      Timer->SetEnabled(false);
-      if (Profile) WriteConfig(*Profile, cfg::timesetting::Flag, false);
-    }
+    settle(Fields, Timer);
+    for (const TRegistration& r : Registrations())
+      if (r.Timer != Timer && r.Timer->Enabled() && *r.Fields.Enabled && due(r.Fields, hour, minute))
+        settle(r.Fields, r.Timer);
+    if (*Fields.Repeat == 0 && Profile) WriteConfig(*Profile, cfg::timesetting::Flag, false);
   };
   // Both times are tested on every poll: equal times power on, then off, in one tick.
-  if (now.wHour == *Fields.OnHour && now.wMinute == *Fields.OnMinute) fire(1);
-  if (now.wHour == *Fields.OffHour && now.wMinute == *Fields.OffMinute) fire(0);
+  if (due(Fields, &TTimedPowerFields::OnHour, &TTimedPowerFields::OnMinute))
+    fire(1, &TTimedPowerFields::OnHour, &TTimedPowerFields::OnMinute);
+  if (due(Fields, &TTimedPowerFields::OffHour, &TTimedPowerFields::OffMinute))
+    fire(0, &TTimedPowerFields::OffHour, &TTimedPowerFields::OffMinute);
 }
 
 void ApplyTimedPowerSchedule(const TTimedPowerSchedule& Schedule) {

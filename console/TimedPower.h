@@ -2,8 +2,8 @@
 // The wall's power over time. The timed power: each console keeps the power-on and power-off
 // times of [timesetting] in six fields of its own and polls them with a timer of its own. Every
 // console registers its fields and timer here at creation, so the timed power settings reach all
-// of them, not only the console in use. And the delayed power-on, which every console's power
-// button offers.
+// of them, not only the console in use, and a time that comes powers the wall once, whichever
+// console's poll finds it. And the delayed power-on, which every console's power button offers.
 #include <cstddef>
 #include <functional>
 
@@ -46,13 +46,14 @@ void ReadTimedPower(const TTimedPowerFields& Fields, TTimer* Timer, TCustomIniFi
 // the registration; a console unregisters before it goes.
 void RegisterTimedPower(const TTimedPowerFields& Fields, TTimer* Timer);
 void UnregisterTimedPower(TTimer* Timer);
-// How many consoles' power timers are registered: at a set time each sends its own frame.
+// How many consoles' power timers are registered.
 std::size_t TimedPowerConsoleCount();
 
 // One poll of a console's power timer (every 3 s): at the on time the whole wall is powered on,
 // at the off time it goes to standby, each then waiting 61 s so that one minute fires once. In
 // once mode the first time that comes stops the timer and stores the schedule as off (in
-// `Profile`; a console that has let go of its file stores nothing).
+// `Profile`; a console that has let go of its file stores nothing). Every other registered
+// console due at the same time takes the firing as its own, so the frame goes out once.
 void TimedPowerTick(const TTimedPowerFields& Fields, TTimer* Timer, const TScreenFrameSender& Send,
                     TCustomIniFile* Profile);
 

@@ -42,12 +42,6 @@ Bytes Join(std::initializer_list<Bytes> parts) {
   for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
 }
-// What `consoles` power timers send at one time, each its own frames.
-Bytes EachConsole(const Bytes& frames, std::size_t consoles = TimedPowerConsoleCount()) {
-  Bytes all;
-  for (std::size_t i = 0; i < consoles; ++i) all.insert(all.end(), frames.begin(), frames.end());
-  return all;
-}
 
 // What matrix sends put on the three peers with both matrix port boxes ticked, and how long their
 // own pauses hold.
@@ -621,7 +615,9 @@ TEST_F(TimersTest, OnceModeSendsTheFirstTimeOnlyAndStoresTheScheduleOff) {
   RunUntil(6, 59, 59);
   EXPECT_TRUE(peers[kScreens].Drain(30).empty());
   RunUntil(7, 0, 4);
-  EXPECT_EQ(peers[kScreens].Receive(6 * TimedPowerConsoleCount()), EachConsole(Frame(0x10, 1)));
+  // Every console polls the schedule; the wall gets the time's frame once.
+  ASSERT_EQ(TimedPowerConsoleCount(), 3u);
+  EXPECT_EQ(peers[kScreens].Receive(6), Frame(0x10, 1));
   for (TTimer* timer : {Form1->tmrTimingSet, Form23->tmrTimingSet, Form33->tmrTimingSet}) EXPECT_FALSE(timer->Enabled());
   EXPECT_EQ(ConfigValue("timesetting", "flag"), "0");
   EXPECT_EQ(Form1->TimedPowerEnabled, 1);
@@ -633,7 +629,7 @@ TEST_F(TimersTest, EqualTimesPowerOnThenOffInOneTick) {
   At(6, 59, 59);
   Show(Schedule(700, 700, 1, 1));
   RunUntil(7, 0, 3);
-  EXPECT_EQ(peers[kScreens].Receive(12 * TimedPowerConsoleCount()), EachConsole(Join({Frame(0x10, 1), Frame(0x10, 0)})));
+  EXPECT_EQ(peers[kScreens].Receive(12), Join({Frame(0x10, 1), Frame(0x10, 0)}));
   for (TTimer* timer : {Form1->tmrTimingSet, Form23->tmrTimingSet, Form33->tmrTimingSet})
     EXPECT_EQ(timer->Interval(), 61000u);
   RunUntil(7, 2, 0);
@@ -646,8 +642,8 @@ TEST_F(TimersTest, ADisabledScheduleStopsTheTimerAtItsFirstTick) {
   Show(Schedule(700, 1900, 1, 1));
   Form1->TimedPowerEnabled = 0;
   RunUntil(7, 0, 3);
-  // The other consoles' timers keep their own schedule.
-  EXPECT_EQ(peers[kScreens].Receive(6 * (TimedPowerConsoleCount() - 1)), EachConsole(Frame(0x10, 1), TimedPowerConsoleCount() - 1));
+  // The other consoles' timers keep the schedule, and the wall gets its frame once.
+  EXPECT_EQ(peers[kScreens].Receive(6), Frame(0x10, 1));
   EXPECT_FALSE(Form1->tmrTimingSet->Enabled());
   EXPECT_TRUE(QuietEverywhere());
 }
@@ -668,12 +664,13 @@ TEST_F(TimersTest, ADayOfSlotsAndPowerSendsExactlyTheExpectedFramesWithoutGrowin
   Slot(2, "12", "18", "45");
   Form1->CheckBoxS[0]->SetChecked(true);
   Form1->CheckBoxS[1]->SetChecked(true);
-  // Each console's power timer sends its own power frames; the slots are the grid console's.
-  std::vector<std::pair<int, Bytes>> expected;
-  for (std::size_t i = 0; i < TimedPowerConsoleCount(); ++i) expected.push_back({7 * 3600, Frame(0x10, 1)});
-  expected.push_back({8 * 3600 + 30 * 60, Frame(0x5A, 3)});
-  expected.push_back({18 * 3600 + 45 * 60, Frame(0x5A, 12)});
-  for (std::size_t i = 0; i < TimedPowerConsoleCount(); ++i) expected.push_back({19 * 3600, Frame(0x10, 0)});
+  // All three consoles poll the power schedule, and each time is one frame; the slots are the
+  // grid console's.
+  ASSERT_EQ(TimedPowerConsoleCount(), 3u);
+  const std::vector<std::pair<int, Bytes>> expected = {{7 * 3600, Frame(0x10, 1)},
+                                                       {8 * 3600 + 30 * 60, Frame(0x5A, 3)},
+                                                       {18 * 3600 + 45 * 60, Frame(0x5A, 12)},
+                                                       {19 * 3600, Frame(0x10, 0)}};
   // The day before, each time fires once, so what a first firing sets up for good (caches, queue
   // capacity) is in place before the day is measured.
   for (int minute : {7 * 60, 8 * 60 + 30, 18 * 60 + 45, 19 * 60}) {
@@ -807,11 +804,14 @@ TEST_F(TimingDialogTest, OkStoresTheTimesAndEveryRegisteredConsoleFollows) {
   EXPECT_TRUE(Form33->tmrTimingSet->Enabled());
   EXPECT_TRUE(Form1->tmrTimingSet->Enabled());
   EXPECT_TRUE(otherTimer.Enabled());
-  // One frame per console at the set time (this test's other console counts its own).
+  // One frame at the set time, from whichever console's poll came first (this test's other
+  // console counts its own instead of sending); the others wait past the minute.
   RunUntil(7, 30, 5);
-  const std::size_t onTheLink = TimedPowerConsoleCount() - 1;
-  EXPECT_EQ(peers[kScreens].Receive(6 * onTheLink), EachConsole(Frame(0x10, 1), onTheLink));
-  EXPECT_EQ(otherSent, 1);
+  const std::size_t onTheLink = peers[kScreens].Drain(300).size();
+  EXPECT_EQ(onTheLink + 6 * static_cast<std::size_t>(otherSent), 6u);
+  RunUntil(7, 31, 30);
+  EXPECT_TRUE(peers[kScreens].Drain(300).empty());
+  EXPECT_EQ(otherSent + static_cast<int>(onTheLink / 6), 1);
 
   // Unticked: stored off, every timer stops, the cached times stay.
   Open();

@@ -391,13 +391,9 @@ TEST_F(SplicingConsoleTest, TimedPowerSendsOnBeforeOffInOneTickAndOnceModeStops)
   ASSERT_TRUE(Form23->tmrTimingSet->Enabled());
   clock->Advance(3000);
   Pump();
-  // Every console's own power timer sends its pair on the shared screen link.
-  Bytes pairs;
-  for (std::size_t i = 0; i < TimedPowerConsoleCount(); ++i) {
-    const Bytes pair = Frames({Frame(0x11, 0xFF, 0x10, 0x01), Frame(0x11, 0xFF, 0x10, 0x00)});
-    pairs.insert(pairs.end(), pair.begin(), pair.end());
-  }
-  EXPECT_EQ(peers[0].Receive(pairs.size()), pairs);
+  // Every console polls the schedule; the shared screen link gets the pair once.
+  const Bytes pair = Frames({Frame(0x11, 0xFF, 0x10, 0x01), Frame(0x11, 0xFF, 0x10, 0x00)});
+  EXPECT_EQ(peers[0].Receive(pair.size()), pair);
   EXPECT_FALSE(Form23->tmrTimingSet->Enabled());
   EXPECT_NE(ReadConfigText().find("flag=0"), std::string::npos) << ReadConfigText();
   EXPECT_TRUE(Quiet());
