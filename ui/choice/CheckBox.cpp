@@ -249,6 +249,8 @@ void TcxCustomCheckBoxViewData::CalculateLayout(TcxCanvas* ACanvas, const TRect&
   info->TextRect = info->ClientRect;
   info->TextOutData.Initialized = false;
   if (Edit) info->Text = CaptionShownInplace() ? Edit->Caption() : String();
+  // A transparent box paints its parent's image behind its caption, not a box of its own colour.
+  if (!IsInplace && Edit) info->Transparent = Edit->IsTransparent();
   // 2. The box's place.
   const bool keepsAlignment =
       !IsInplace || properties->ShowsCaptionInplace() || properties->UseAlignmentWhenInplace() || !info->Text.empty();
