@@ -1,5 +1,7 @@
 #include "dialogs/PictureAdjustment.h"
 
+#include <algorithm>
+
 #include "console/ScreenFrame.h"
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
@@ -140,7 +142,12 @@ void PressWidthToggle(TForm* Dialog, TRzPanel*& SelectedSwatch, TRzPanel* Toggle
   Timer->SetEnabled(false);
   Timer->SetEnabled(true);
   if (Toggle->Caption() == ">>>") {
-    Dialog->SetWidth(Dialog->Width() + Sizes.Widen);
+    // The widened dialog stays inside its monitor's work area, so the "<<<" that narrows it again
+    // stays within reach.
+    const win::RECT work = Screen->MonitorFromWindow(Dialog->Handle())->WorkareaRect();
+    const int width = std::min<int>(Dialog->Width() + Sizes.Widen, work.right - work.left);
+    const int left = std::max<int>(work.left, std::min<int>(Dialog->Left(), work.right - width));
+    Dialog->SetBounds(left, Dialog->Top(), width, Dialog->Height());
     Toggle->SetCaption("<<<");
   } else {
     Dialog->SetWidth(Sizes.NarrowWidth);

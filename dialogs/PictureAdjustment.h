@@ -72,7 +72,7 @@ void SelectSwatch(TRzPanel*& SelectedSwatch, TRzPanel* Swatch, const TRzPanel* S
 
 // The ">>>" panel: it shows pressed until Timer fires, from then on its own frame style is the
 // unselected one, and it widens the dialog by Widen or narrows it to NarrowWidth; its Left is the
-// dialog's new width less RightMargin.
+// dialog's new width less RightMargin. A widened dialog stays inside its monitor's work area.
 struct TWidthToggle {
   int Widen;
   int NarrowWidth;
