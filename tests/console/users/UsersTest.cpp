@@ -217,8 +217,9 @@ TEST_F(UsersTest, EachEntryGivesItsLevelAndTheLogoutUndoesIt) {
 // sends nothing to the screens and leaves that console the only one on the screen, its signal
 // and scene lists as they were.
 TEST_F(UsersTest, ALoginSendsNothingAndLeavesTheConsoleInUseAlone) {
+  platform::TcpListener bridge;
+  ASSERT_TRUE(bridge.Listen());
   Create();
-  Connect();
   struct Console {
     TConsoleKind kind;
     TForm* form;
@@ -231,20 +232,33 @@ TEST_F(UsersTest, ALoginSendsNothingAndLeavesTheConsoleInUseAlone) {
       SCOPED_TRACE(inUse.form->Name() + ", " + entry);
       Form18->ConsoleKind = inUse.kind;
       Show(inUse.form);
-      screens.Drain();
+      // The link as the operator opens it on the console in use, after the show has read the
+      // stored settings.
+      Form2->rbRemote->SetCheckedValue(true);
+      Form2->EditIP->SetText("127.0.0.1");
+      Form2->EditPort->SetText(std::to_string(bridge.Port()));
+      Form1->OpenNetworkLink(false);
+      Form1->OpenNetworkLink(true);
+      platform::TcpConnection peer;
+      ASSERT_TRUE(bridge.Accept(peer, 2000));
+      ASSERT_EQ(Form18->LinkOpen, 1);
       const String signal = Form1->ComboBox1->Text(), scene = Form1->ComboBox3->Text();
       LogIn(entry);
       ASSERT_EQ(Form18->AdminLoggedIn, 1);
       EXPECT_EQ(Boxes().size(), 1u);
-      EXPECT_TRUE(screens.Drain().empty());
+      Bytes got(64);
+      // Nothing arrives, and the link stays as it was (a closed one would read as 0).
+      EXPECT_EQ(peer.Receive(got.data(), got.size(), 200), -1) << "a login sends nothing";
+      EXPECT_EQ(Form18->LinkOpen, 1);
       for (const Console& c : consoles) EXPECT_EQ(Shown(c.form), c.form == inUse.form) << c.form->Name();
       EXPECT_EQ(Form1->ComboBox1->Text(), signal);
       EXPECT_EQ(Form1->ComboBox3->Text(), scene);
       LogOut();
       Form7->Close();
+      EXPECT_EQ(peer.Receive(got.data(), got.size(), 50), -1) << "nor does the logout";
+      Form1->OpenNetworkLink(false);
       inUse.form->Hide();
       Pump();
-      EXPECT_TRUE(screens.Drain().empty());
     }
   }
 }
