@@ -235,6 +235,13 @@ TEST_F(PictureParametersConsolesTest, ThePaletteIsBuiltAtPitch33AndTheWidthPanel
   EXPECT_EQ(Form32->Width(), 1201);
   EXPECT_EQ(toggle->Caption(), "<<<");
   EXPECT_EQ(toggle->Left(), 1086);
+  // The widened dialog lies inside the 1280-pixel screen's work area, so "<<<" stays within reach
+  // of the mouse that narrows it again below.
+  const RECT work = Screen->MonitorFromWindow(Form32->Handle())->WorkareaRect();
+  EXPECT_EQ(work.right - work.left, 1280);
+  EXPECT_GE(Form32->Left(), work.left);
+  EXPECT_LE(Form32->Left() + Form32->Width(), work.right);
+  EXPECT_LE(toggle->ClientToScreen(POINT{toggle->Width(), toggle->Height()}).x, work.right);
   EXPECT_EQ(toggle->BorderOuter(), fsButtonDown);
   RunFor(199);
   EXPECT_EQ(toggle->BorderOuter(), fsButtonDown);
