@@ -59,10 +59,11 @@ bool PaintsCaption(TControl* control) {
          dynamic_cast<TCustomPanel*>(control) || dynamic_cast<TRzCustomButton*>(control);
 }
 
-// Check boxes and radio buttons: the captions every window must keep readable in every skin.
+// Check boxes, radio buttons and the library's labels: the captions every window must keep
+// readable in every skin.
 bool IsChoice(TControl* control) {
   return dynamic_cast<TcxCustomCheckBox*>(control) || dynamic_cast<TCustomCheckBox*>(control) ||
-         dynamic_cast<TRadioButton*>(control);
+         dynamic_cast<TRadioButton*>(control) || dynamic_cast<TcxCustomLabel*>(control);
 }
 
 bool ShownAndEnabled(TControl* control) {
