@@ -7,11 +7,13 @@
 
 #include "platform/display/Display.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowManager.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/X11.h"
 
 namespace {
@@ -252,6 +254,94 @@ TEST_F(RealWindows, LayeredAlphaReachesTheDesktop) {
     return p != 0xFFFFFF && (p & 0xFF) > 0x60 && (p & 0xFF) < 0xA0;
   });
   EXPECT_TRUE(blended);
+}
+
+// Each way pixels reach a window, and each change of a shaped child's place and shape: after each,
+// within a bounded wait, the server shows the window pixel for pixel as its backing store holds it,
+// and the store keeps nothing of the child outside where the child now shows.
+TEST_F(RealWindows, WhatIsDrawnAnyWayAndWhatAChildUncoversReachesTheServer) {
+  HWND top = Make("Paths", 100, 100, 400, 300, RGB(250, 250, 250));
+  HWND child = CreateWindowEx(0, "Solid", "", WS_CHILD | WS_VISIBLE, 20, 20, 121, 40, top, nullptr, nullptr, nullptr);
+  SetWindowLongPtr(child, GWL_USERDATA, static_cast<LONG_PTR>(RGB(255, 0, 0)));
+  SetWindowRgn(child, CreateRectRgn(2, 2, 119, 38), TRUE);
+  HWND other = CreateWindowEx(0, "Solid", "", WS_CHILD | WS_VISIBLE, 250, 200, 100, 60, top, nullptr, nullptr, nullptr);
+  SetWindowLongPtr(other, GWL_USERDATA, static_cast<LONG_PTR>(RGB(200, 200, 200)));
+  auto fill = [](HDC dc, RECT r, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  };
+  // Held as a canvas holds its window's DC, never given back while the steps run.
+  HDC held = GetDC(other);
+  HDC screen = GetDC(nullptr);
+  static int ticks = 0;
+  static HDC timerDc = nullptr;
+  ticks = 0;
+  timerDc = held;
+  auto shapeKeptClean = [&] {
+    // No red of the child's outside the shape it covers now.
+    platform::wm::Window* w = platform::wm::Find(top);
+    platform::wm::Window* c = platform::wm::Find(child);
+    platform::Region shape = c->Visible() ? platform::wm::ShapeInParent(*c) : platform::Region();
+    RECT client;
+    GetClientRect(top, &client);
+    POINT o{0, 0};
+    ClientToScreen(top, &o);
+    int stray = 0;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) {
+        const int sx = o.x - w->rect.left + x, sy = o.y - w->rect.top + y;
+        stray += !shape.Contains(x, y) && (w->store->pixels[static_cast<std::size_t>(sy) * w->store->width + sx] & 0xFFFFFF) == 0xFF0000u;
+      }
+    return stray;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> apply;
+    std::function<bool()> done = [] { return true; };
+  } steps[] = {
+      {"a held DC draws outside WM_PAINT", [&] { fill(held, {5, 5, 40, 20}, RGB(10, 36, 106)); }},
+      {"a timer draws through the held DC",
+       [&] {
+         SetTimer(top, 7, 30, [](HWND h, UINT, UINT_PTR id, DWORD) {
+           HBRUSH b = CreateSolidBrush(RGB(0, 160, 0));
+           RECT r{50, 5, 90, 20};
+           FillRect(timerDc, &r, b);
+           DeleteObject(b);
+           KillTimer(h, id);
+           ++ticks;
+         });
+       },
+       [] { return ticks > 0; }},
+      {"the screen's DC draws over the window", [&] { fill(screen, {130, 250, 170, 270}, RGB(160, 0, 160)); }},
+      {"a caret blinks in the child",
+       [&] {
+         CreateCaret(child, nullptr, 2, 16);
+         SetCaretPos(30, 10);
+         ShowCaret(child);
+       }},
+      {"the shaped child shrinks", [&] { SetWindowPos(child, nullptr, 0, 0, 60, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); }},
+      {"it moves onto part of where it stood", [&] { SetWindowPos(child, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }},
+      {"its region narrows", [&] { SetWindowRgn(child, CreateRectRgn(10, 10, 40, 30), TRUE); }},
+      {"its region is removed", [&] { SetWindowRgn(child, nullptr, TRUE); }},
+      {"it hides", [&] {
+         DestroyCaret();
+         ShowWindow(child, SW_HIDE);
+       }},
+  };
+  testsupport::Screenshot shot;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.apply();
+    ASSERT_TRUE(PumpUntil(step.done));
+    const int differ = testsupport::WaitUntilScreenShowsStores({top}, [] { Pump(); }, shot);
+    if (differ != 0 && !shot.pixels.empty())
+      platform::WritePng(testsupport::ArtifactPath("real-windows-paths.png"), shot.pixels.data(), shot.width, shot.height, shot.width);
+    EXPECT_EQ(differ, 0) << "pixels the server shows otherwise than the window holds (see real-windows-paths.png)";
+    EXPECT_EQ(shapeKeptClean(), 0) << "pixels of the child left outside where it shows";
+  }
+  ReleaseDC(nullptr, screen);
+  ReleaseDC(other, held);
 }
 
 }  // namespace
