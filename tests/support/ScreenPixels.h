@@ -29,11 +29,13 @@ inline platform::Region ShownOnScreen(win::HWND top, int screenWidth, int screen
   return shown;
 }
 
-// The pixels of a top-level window that the server shows otherwise than its backing store holds
-// them; -1 when the screen could not be read or the window has no pixels.
-inline int ScreenDifferences(win::HWND top, const Screenshot& shot) {
-  platform::wm::Window* w = platform::wm::Find(top);
+// The pixels of a top-level window (of the top level of a child window) that the server shows
+// otherwise than its backing store holds them; -1 when the screen could not be read or the window
+// has no pixels.
+inline int ScreenDifferences(win::HWND window, const Screenshot& shot) {
+  platform::wm::Window* w = platform::wm::TopLevelOf(platform::wm::Find(window));
   if (shot.pixels.empty() || !w || !w->store) return -1;
+  const win::HWND top = w->handle;
   const auto& s = *w->store;
   int differ = 0;
   for (const win::RECT& r : ShownOnScreen(top, shot.width, shot.height).Rects())
@@ -46,7 +48,8 @@ inline int ScreenDifferences(win::HWND top, const Screenshot& shot) {
   return differ;
 }
 
-// Runs `pump` until the server shows each window as its backing store holds it, within `ms`;
+// Runs `pump` until the server shows each window (each child's top level) as its backing store
+// holds it, within `ms`;
 // gives the differing pixels of the last look (0: the screen shows them all). The last
 // screenshot is left in `shot`.
 inline int WaitUntilScreenShowsStores(const std::vector<win::HWND>& tops, const std::function<void()>& pump,
