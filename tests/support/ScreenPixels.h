@@ -37,13 +37,18 @@ inline int ScreenDifferences(win::HWND window, const Screenshot& shot) {
   if (shot.pixels.empty() || !w || !w->store) return -1;
   const win::HWND top = w->handle;
   const auto& s = *w->store;
+  const bool keyed = w->layer.useColorKey;
+  const std::uint32_t key = w->layer.colorKey & 0xFFFFFFu;
   int differ = 0;
   for (const win::RECT& r : ShownOnScreen(top, shot.width, shot.height).Rects())
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) {
         const int sx = x - w->rect.left, sy = y - w->rect.top;
         if (sx >= s.width || sy >= s.height) continue;
-        differ += shot.At(x, y) != (s.pixels[static_cast<std::size_t>(sy) * s.width + sx] & 0xFFFFFFu);
+        const std::uint32_t held = s.pixels[static_cast<std::size_t>(sy) * s.width + sx] & 0xFFFFFFu;
+        // A colour-keyed window shows what lies below it where it holds its key.
+        if (keyed && held == key) continue;
+        differ += shot.At(x, y) != held;
       }
   return differ;
 }
