@@ -7,6 +7,7 @@
 
 #include "app/BootWindow.h"
 #include "app/Program.h"
+#include "console/GridConsole.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/RealWindowPump.h"
 #include "tests/support/ScreenPixels.h"
@@ -64,6 +65,15 @@ TEST_F(WindowSweepRealDisplay, EveryWindowShowsOnTheServerAsItHoldsItselfInBothL
       const int differ = testsupport::WaitUntilScreenShowsStores({form->Handle()}, [&] { Pump(); }, shot);
       if (differ != 0) testsupport::SaveScreenshot(shot, "console/sweep/real/" + form->Name() + "-" + suffix + ".png");
       EXPECT_EQ(differ, 0) << "pixels the server shows otherwise than the window holds";
+      if (form == Form1) {
+        // The status bar's clock, repainted from its one-second timer.
+        const String before = Form1->StatusBar1->Panels()->PanelAt(2)->Text();
+        clock->SetWallMs(clock->WallMs() + 60'000);
+        RunFor(1000);
+        EXPECT_NE(Form1->StatusBar1->Panels()->PanelAt(2)->Text(), before) << "the clock ticked";
+        EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, [&] { Pump(); }, shot), 0)
+            << "pixels the server shows otherwise than the window holds after the clock's tick";
+      }
       form->Hide();
       Pump();
     }

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "platform/classes/ExtCtrls.h"
+#include "platform/classes/Messages.h"
 #include "platform/classes/StdCtrls.h"
 #include "platform/win/Focus.h"
 #include "tests/support/RealWindowPump.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/ui/choice/ChoiceFixture.h"
+#include "ui/choice/Button.h"
 #include "ui/choice/CheckBox.h"
 #include "ui/choice/GroupBox.h"
 #include "ui/choice/Label.h"
@@ -117,6 +119,27 @@ TEST_F(EditorsRealDisplay, AnEditorMadeNarrowerOrMovedLeavesNothingOfItselfBehin
     delete c;
     Pump();
   }
+}
+
+// A button's hot state, drawn when the mouse enters it, shows on the server as the form holds it.
+TEST_F(EditorsRealDisplay, AHotButtonShowsOnTheServerAsItsFormHoldsIt) {
+  TForm* form = MakeForm(100, 100, 300, 120, clWhite);
+  auto* button = new TcxButton(form);
+  button->SetParent(form);
+  button->SetCaption("Recall");
+  button->SetBounds(20, 20, 100, 30);
+  testsupport::Screenshot shot;
+  auto pump = [&] { Pump(); };
+  ASSERT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, pump, shot), 0);
+  platform::wm::Window* w = platform::wm::Find(form->Handle());
+  const std::vector<std::uint32_t> before = w->store->pixels;
+  button->Perform(CM_MOUSEENTER, 0, 0);
+  ASSERT_TRUE(button->IsHot());
+  EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, pump, shot), 0);
+  EXPECT_NE(w->store->pixels, before) << "the hot state was drawn";
+  button->Perform(CM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, pump, shot), 0);
+  EXPECT_EQ(w->store->pixels, before) << "leaving draws it as before";
 }
 
 }  // namespace
