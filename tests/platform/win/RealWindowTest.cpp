@@ -10,6 +10,8 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
+#include "platform/win/Keys.h"
+#include "platform/win/Menu.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowManager.h"
 #include "tests/support/Artifacts.h"
@@ -342,6 +344,55 @@ TEST_F(RealWindows, WhatIsDrawnAnyWayAndWhatAChildUncoversReachesTheServer) {
   }
   ReleaseDC(nullptr, screen);
   ReleaseDC(other, held);
+}
+
+// A popup menu's rows made hot by the keyboard while its own loop runs: each shows on the server as
+// the menu window holds it. The checks run from a timer inside the loop, one look per tick; the
+// timer is due again whenever a look ends, so the loop never goes idle and shows what was drawn
+// only because a timer's message marks a finished frame.
+TEST_F(RealWindows, AMenuRowMadeHotInsideTheMenusLoopShowsOnTheServer) {
+  HWND w = Make("Menus", 100, 100, 300, 200, RGB(250, 250, 250));
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, 1, "Open");
+  AppendMenu(menu, MF_STRING, 2, "Save");
+  AppendMenu(menu, MF_STRING, 3, "Exit");
+  struct Run {
+    HWND owner = nullptr;
+    int hot = 0;          // rows made hot so far
+    int looks = 0;        // looks at the screen for the current row
+    std::vector<int> differ;  // per row, the differing pixels of its last look
+    std::chrono::steady_clock::time_point since;
+  };
+  static Run run;
+  run = Run{};
+  run.owner = w;
+  run.since = std::chrono::steady_clock::now();
+  SetTimer(w, 11, 1, [](HWND h, UINT, UINT_PTR id, DWORD) {
+    HWND popup = FindWindow("#32768", nullptr);
+    if (!popup) return;
+    if (run.hot > 0) {
+      testsupport::Screenshot shot = testsupport::GrabScreen();
+      const int d = testsupport::ScreenDifferences(popup, shot);
+      const bool late = std::chrono::steady_clock::now() - run.since > std::chrono::seconds(5);
+      if (d != 0 && !late) return;  // not presented yet: look again at the next tick
+      if (d != 0 && !shot.pixels.empty())
+        platform::WritePng(testsupport::ArtifactPath("real-windows-menu.png"), shot.pixels.data(), shot.width, shot.height, shot.width);
+      run.differ.push_back(d);
+    }
+    if (run.hot == 3) {
+      KillTimer(h, id);
+      PostMessage(h, WM_KEYDOWN, VK_ESCAPE, 0);
+      return;
+    }
+    ++run.hot;
+    run.since = std::chrono::steady_clock::now();
+    PostMessage(h, WM_KEYDOWN, VK_DOWN, 0);
+  });
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, 150, 150, 0, w, nullptr);
+  DestroyMenu(menu);
+  ASSERT_EQ(run.differ.size(), 3u) << "the loop ended before every row was hot";
+  for (std::size_t i = 0; i < run.differ.size(); ++i)
+    EXPECT_EQ(run.differ[i], 0) << "row " << i << ": pixels the server shows otherwise than the menu holds";
 }
 
 }  // namespace
