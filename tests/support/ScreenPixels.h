@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/display/Display.h"
 #include "platform/win/WindowManager.h"

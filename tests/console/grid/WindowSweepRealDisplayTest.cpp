@@ -10,40 +10,21 @@
 #include "console/GridConsole.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/RealWindowPump.h"
+#include "tests/support/RealWindowSuite.h"
 #include "tests/support/ScreenPixels.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class WindowSweepRealDisplay : public apptest::AppTest {
- public:
-  static void SetUpTestSuite() {
-    SkipReason() = Server().Start();
-    if (SkipReason().empty() && !testsupport::OnPath("xwd")) SkipReason() = "xwd is not installed (package x11-apps)";
-  }
-  static void TearDownTestSuite() { Server().Stop(); }
-
+class WindowSweepRealDisplay : public testsupport::RealWindowTest<apptest::AppTest> {
  protected:
   void SetUp() override {
-    if (!SkipReason().empty()) GTEST_SKIP() << "real-window tests skipped: " << SkipReason();
-    AppTest::SetUp();
+    RealWindowTest::SetUp();
+    if (IsSkipped()) return;
     fs::copy_file(VW_SKIN_LIST, folder + "/AllSkins.skinres", fs::copy_options::overwrite_existing);
   }
-  void TearDown() override {
-    if (SkipReason().empty()) AppTest::TearDown();
-  }
   std::unique_ptr<platform::Display> MakeDisplay() override { return platform::CreateSdlDisplay(); }
-
- private:
-  static std::string& SkipReason() {
-    static std::string reason;
-    return reason;
-  }
-  static testsupport::XServer& Server() {
-    static testsupport::XServer server;
-    return server;
-  }
 };
 
 TEST_F(WindowSweepRealDisplay, EveryWindowShowsOnTheServerAsItHoldsItselfInBothLanguages) {

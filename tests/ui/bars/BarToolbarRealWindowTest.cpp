@@ -77,6 +77,8 @@ TEST_F(BarToolbarRealWindow, AFloatingToolbarShowsItsFrameAndCaptionOnItsOwnWind
   });
   testsupport::SaveScreenshot(shot, "bars/toolbar-floating-real-window.png");
   ASSERT_TRUE(shown) << "the toolbar's caption never showed at its place";
+  EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({window->Handle(), Form->Handle()}, [] { Application->ProcessMessages(); }, shot), 0)
+      << "pixels the server shows otherwise than the toolbar and its form hold";
   EXPECT_EQ(shot.At(r.Right + 3, r.Top + 10), before.At(r.Right + 3, r.Top + 10)) << "beside it nothing changed";
 }
 

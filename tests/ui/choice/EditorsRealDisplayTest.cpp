@@ -8,6 +8,7 @@
 #include "platform/classes/StdCtrls.h"
 #include "platform/win/Focus.h"
 #include "tests/support/RealWindowPump.h"
+#include "tests/support/RealWindowSuite.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/ui/choice/ChoiceFixture.h"
 #include "ui/choice/Button.h"
@@ -24,33 +25,9 @@ namespace {
 
 using namespace win;
 
-class EditorsRealDisplay : public ChoiceTest {
- public:
-  static void SetUpTestSuite() {
-    SkipReason() = Server().Start();
-    if (SkipReason().empty() && !testsupport::OnPath("xwd")) SkipReason() = "xwd is not installed (package x11-apps)";
-  }
-  static void TearDownTestSuite() { Server().Stop(); }
-
+class EditorsRealDisplay : public testsupport::RealWindowTest<ChoiceTest> {
  protected:
-  void SetUp() override {
-    if (!SkipReason().empty()) GTEST_SKIP() << "real-window tests skipped: " << SkipReason();
-    ChoiceTest::SetUp();
-  }
-  void TearDown() override {
-    if (SkipReason().empty()) ChoiceTest::TearDown();
-  }
   std::unique_ptr<platform::Display> MakeDisplay() override { return platform::CreateSdlDisplay(); }
-
- private:
-  static std::string& SkipReason() {
-    static std::string reason;
-    return reason;
-  }
-  static testsupport::XServer& Server() {
-    static testsupport::XServer server;
-    return server;
-  }
 };
 
 TEST_F(EditorsRealDisplay, AnEditorMadeNarrowerOrMovedLeavesNothingOfItselfBehind) {
