@@ -500,6 +500,11 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     return FALSE;
   }
   ThreadQueue& q = CurrentQueue();
+  // A timer's message comes only when nothing else waits, paints included, so what the messages
+  // before it drew is finished: shown now, or a loop whose timers always fall due before it goes
+  // idle (a handler slower than its interval) would never show anything.
+  if (msg->message == WM_TIMER && (removeFlags & PM_REMOVE) && !hwnd && !filterMin && !filterMax && q.displayThread)
+    PresentAll();
   q.lastMessageTime = msg->time;
   q.lastMessagePos = MAKELONG(static_cast<WORD>(msg->pt.x), static_cast<WORD>(msg->pt.y));
   return TRUE;

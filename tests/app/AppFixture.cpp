@@ -32,7 +32,7 @@ int RecordingMessageBox(HWND, const String& Text, const String& Caption, int) {
 void AppTest::SetUp() {
   current = this;
   boxes.clear();
-  platform::InstallDisplay(platform::CreateHeadlessDisplay(1280, 1024));
+  platform::InstallDisplay(MakeDisplay());
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string hint = std::string(info->test_suite_name()) + "-" + info->name();
   for (char& ch : hint)
@@ -42,6 +42,8 @@ void AppTest::SetUp() {
   TApplication::SetMessageBoxFunc(RecordingMessageBox);
   StartProgram();
 }
+
+std::unique_ptr<platform::Display> AppTest::MakeDisplay() { return platform::CreateHeadlessDisplay(1280, 1024); }
 
 void AppTest::EndProgram() {
   FinalizeForms();

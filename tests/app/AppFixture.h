@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The screen the program's windows are shown on: a headless one of 1280 x 1024.
+  virtual std::unique_ptr<platform::Display> MakeDisplay();
 
   // Writes "cfg.ini" beside the program (GBK is ASCII here).
   void WriteConfig(const std::string& text);

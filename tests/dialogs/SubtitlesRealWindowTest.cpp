@@ -12,6 +12,7 @@
 #include "platform/win/Window.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/RealWindowPump.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/X11.h"
 
 namespace {
@@ -109,6 +110,10 @@ TEST_F(SubtitleRealWindow, ATransparentSubtitleScrollsAndIsDraggedByItsText) {
     return px >= 0;
   })) << "no solid letter below the drag band";
   Save(still, "subtitles-real-before-drag.png");
+  // Still, the window shows on the server as it holds itself wherever it does not hold its key.
+  Screenshot same;
+  EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({w->Handle()}, [] { Application->ProcessMessages(); }, same), 0)
+      << "pixels the server shows otherwise than the subtitle holds";
   // As a hand drags: pressed and nudged, so that the text's mouse-move handler starts the move; the
   // rest of the gesture follows while the program runs its move loop (xdotool in the background,
   // its output elsewhere, so that the shell returns at once).

@@ -7,11 +7,15 @@
 
 #include "platform/display/Display.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
+#include "platform/win/Keys.h"
+#include "platform/win/Menu.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowManager.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/X11.h"
 
 namespace {
@@ -252,6 +256,143 @@ TEST_F(RealWindows, LayeredAlphaReachesTheDesktop) {
     return p != 0xFFFFFF && (p & 0xFF) > 0x60 && (p & 0xFF) < 0xA0;
   });
   EXPECT_TRUE(blended);
+}
+
+// Each way pixels reach a window, and each change of a shaped child's place and shape: after each,
+// within a bounded wait, the server shows the window pixel for pixel as its backing store holds it,
+// and the store keeps nothing of the child outside where the child now shows.
+TEST_F(RealWindows, WhatIsDrawnAnyWayAndWhatAChildUncoversReachesTheServer) {
+  HWND top = Make("Paths", 100, 100, 400, 300, RGB(250, 250, 250));
+  HWND child = CreateWindowEx(0, "Solid", "", WS_CHILD | WS_VISIBLE, 20, 20, 121, 40, top, nullptr, nullptr, nullptr);
+  SetWindowLongPtr(child, GWL_USERDATA, static_cast<LONG_PTR>(RGB(255, 0, 0)));
+  SetWindowRgn(child, CreateRectRgn(2, 2, 119, 38), TRUE);
+  HWND other = CreateWindowEx(0, "Solid", "", WS_CHILD | WS_VISIBLE, 250, 200, 100, 60, top, nullptr, nullptr, nullptr);
+  SetWindowLongPtr(other, GWL_USERDATA, static_cast<LONG_PTR>(RGB(200, 200, 200)));
+  auto fill = [](HDC dc, RECT r, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  };
+  // Held as a canvas holds its window's DC, never given back while the steps run.
+  HDC held = GetDC(other);
+  HDC screen = GetDC(nullptr);
+  static int ticks = 0;
+  static HDC timerDc = nullptr;
+  ticks = 0;
+  timerDc = held;
+  auto shapeKeptClean = [&] {
+    // No red of the child's outside the shape it covers now.
+    platform::wm::Window* w = platform::wm::Find(top);
+    platform::wm::Window* c = platform::wm::Find(child);
+    platform::Region shape = c->Visible() ? platform::wm::ShapeInParent(*c) : platform::Region();
+    RECT client;
+    GetClientRect(top, &client);
+    POINT o{0, 0};
+    ClientToScreen(top, &o);
+    int stray = 0;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) {
+        const int sx = o.x - w->rect.left + x, sy = o.y - w->rect.top + y;
+        stray += !shape.Contains(x, y) && (w->store->pixels[static_cast<std::size_t>(sy) * w->store->width + sx] & 0xFFFFFF) == 0xFF0000u;
+      }
+    return stray;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> apply;
+    std::function<bool()> done = [] { return true; };
+  } steps[] = {
+      {"a held DC draws outside WM_PAINT", [&] { fill(held, {5, 5, 40, 20}, RGB(10, 36, 106)); }},
+      {"a timer draws through the held DC",
+       [&] {
+         SetTimer(top, 7, 30, [](HWND h, UINT, UINT_PTR id, DWORD) {
+           HBRUSH b = CreateSolidBrush(RGB(0, 160, 0));
+           RECT r{50, 5, 90, 20};
+           FillRect(timerDc, &r, b);
+           DeleteObject(b);
+           KillTimer(h, id);
+           ++ticks;
+         });
+       },
+       [] { return ticks > 0; }},
+      {"the screen's DC draws over the window", [&] { fill(screen, {130, 250, 170, 270}, RGB(160, 0, 160)); }},
+      {"a caret blinks in the child",
+       [&] {
+         CreateCaret(child, nullptr, 2, 16);
+         SetCaretPos(30, 10);
+         ShowCaret(child);
+       }},
+      {"the shaped child shrinks", [&] { SetWindowPos(child, nullptr, 0, 0, 60, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); }},
+      {"it moves onto part of where it stood", [&] { SetWindowPos(child, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }},
+      {"its region narrows", [&] { SetWindowRgn(child, CreateRectRgn(10, 10, 40, 30), TRUE); }},
+      {"its region is removed", [&] { SetWindowRgn(child, nullptr, TRUE); }},
+      {"it hides", [&] {
+         DestroyCaret();
+         ShowWindow(child, SW_HIDE);
+       }},
+  };
+  testsupport::Screenshot shot;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.apply();
+    ASSERT_TRUE(PumpUntil(step.done));
+    const int differ = testsupport::WaitUntilScreenShowsStores({top}, [] { Pump(); }, shot);
+    if (differ != 0 && !shot.pixels.empty())
+      platform::WritePng(testsupport::ArtifactPath("real-windows-paths.png"), shot.pixels.data(), shot.width, shot.height, shot.width);
+    EXPECT_EQ(differ, 0) << "pixels the server shows otherwise than the window holds (see real-windows-paths.png)";
+    EXPECT_EQ(shapeKeptClean(), 0) << "pixels of the child left outside where it shows";
+  }
+  ReleaseDC(nullptr, screen);
+  ReleaseDC(other, held);
+}
+
+// A popup menu's rows made hot by the keyboard while its own loop runs: each shows on the server as
+// the menu window holds it. The checks run from a timer inside the loop, one look per tick; the
+// timer is due again whenever a look ends, so the loop never goes idle and shows what was drawn
+// only because a timer's message marks a finished frame.
+TEST_F(RealWindows, AMenuRowMadeHotInsideTheMenusLoopShowsOnTheServer) {
+  HWND w = Make("Menus", 100, 100, 300, 200, RGB(250, 250, 250));
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, 1, "Open");
+  AppendMenu(menu, MF_STRING, 2, "Save");
+  AppendMenu(menu, MF_STRING, 3, "Exit");
+  struct Run {
+    HWND owner = nullptr;
+    int hot = 0;          // rows made hot so far
+    int looks = 0;        // looks at the screen for the current row
+    std::vector<int> differ;  // per row, the differing pixels of its last look
+    std::chrono::steady_clock::time_point since;
+  };
+  static Run run;
+  run = Run{};
+  run.owner = w;
+  run.since = std::chrono::steady_clock::now();
+  SetTimer(w, 11, 1, [](HWND h, UINT, UINT_PTR id, DWORD) {
+    HWND popup = FindWindow("#32768", nullptr);
+    if (!popup) return;
+    if (run.hot > 0) {
+      testsupport::Screenshot shot = testsupport::GrabScreen();
+      const int d = testsupport::ScreenDifferences(popup, shot);
+      const bool late = std::chrono::steady_clock::now() - run.since > std::chrono::seconds(5);
+      if (d != 0 && !late) return;  // not presented yet: look again at the next tick
+      if (d != 0 && !shot.pixels.empty())
+        platform::WritePng(testsupport::ArtifactPath("real-windows-menu.png"), shot.pixels.data(), shot.width, shot.height, shot.width);
+      run.differ.push_back(d);
+    }
+    if (run.hot == 3) {
+      KillTimer(h, id);
+      PostMessage(h, WM_KEYDOWN, VK_ESCAPE, 0);
+      return;
+    }
+    ++run.hot;
+    run.since = std::chrono::steady_clock::now();
+    PostMessage(h, WM_KEYDOWN, VK_DOWN, 0);
+  });
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, 150, 150, 0, w, nullptr);
+  DestroyMenu(menu);
+  ASSERT_EQ(run.differ.size(), 3u) << "the loop ended before every row was hot";
+  for (std::size_t i = 0; i < run.differ.size(); ++i)
+    EXPECT_EQ(run.differ[i], 0) << "row " << i << ": pixels the server shows otherwise than the menu holds";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScreenPixels.h"
 #include "tests/ui/bars/BarPainterFixture.h"
 #include "tests/ui/bars/BarPaintersOnWindowsFixture.h"
 #include "tests/ui/bars/BarRealWindowFixture.h"
@@ -51,9 +52,11 @@ class BarPaintersRealWindow : public bartest::RealWindowTest<barpainterwindows::
     return {r.Left + X, r.Top + Y};
   }
 
-  // Pumps until the server's screen shows every probe, then reports those it never showed; the
-  // last screenshot is kept as `Name`.
-  void ExpectScreenShows(const std::vector<Probe>& Probes, const std::string& Name) {
+  // Pumps until the server's screen shows every probe, then reports those it never showed, and
+  // that the server shows each of `Windows` pixel for pixel as it holds itself; the last
+  // screenshot is kept as `Name`.
+  void ExpectScreenShows(const std::vector<Probe>& Probes, const std::string& Name,
+                         const std::vector<TWinControl*>& Windows) {
     Screenshot shot;
     auto shows = [&] {
       for (const Probe& p : Probes)
@@ -69,6 +72,10 @@ class BarPaintersRealWindow : public bartest::RealWindowTest<barpainterwindows::
     for (const Probe& p : Probes)
       EXPECT_EQ(Hex(shot.At(p.At.X, p.At.Y)), Hex(ScreenColour(p.Colour)))
           << p.What << " at (" << p.At.X << ", " << p.At.Y << ")";
+    std::vector<HWND> tops;
+    for (TWinControl* w : Windows) tops.push_back(w->Handle());
+    EXPECT_EQ(testsupport::WaitUntilScreenShowsStores(tops, [] { Pump(); }, shot), 0)
+        << "pixels the server shows otherwise than the windows hold";
   }
 };
 
@@ -130,7 +137,7 @@ TEST_F(BarPaintersRealWindow, AFlatItemIsOpenTowardsItsMenuBelowAboveAndBeside) 
     }
     if (k.Seam != Above) probes.push_back({OnScreen(w, r.Left + 3, r.Top), border, "the top's frame"});
     if (k.Seam != Below) probes.push_back({OnScreen(w, r.Left + 3, r.Bottom - 1), border, "the bottom's frame"});
-    ExpectScreenShows(probes, "bars/joined-real-window-" + std::to_string(static_cast<int>(k.Seam)) + ".png");
+    ExpectScreenShows(probes, "bars/joined-real-window-" + std::to_string(static_cast<int>(k.Seam)) + ".png", {w, menu});
     bar->ItemLinks()->Items(0)->Control()->Deactivate(true);
     Pump();
     bar->SetVisible(false);
@@ -155,7 +162,7 @@ TEST_F(BarPaintersRealWindow, Office11TakesTheSecondDroppedColourBelowAndTheFirs
                         ColorToRGB(below ? Office11DroppedColor2 : Office11DroppedColor1), "the link row"},
                        {OnScreen(w, r.Left, (r.Top + r.Bottom) / 2), ColorToRGB(BrushColour(Office11BorderBrush)),
                         "the item's left frame"}},
-                      std::string("bars/office11-link-real-window-") + (below ? "below" : "above") + ".png");
+                      std::string("bars/office11-link-real-window-") + (below ? "below" : "above") + ".png", {w, menu});
     bar->ItemLinks()->Items(0)->Control()->Deactivate(true);
     Pump();
     bar->SetVisible(false);
@@ -185,7 +192,7 @@ TEST_F(BarPaintersRealWindow, AnOpenMenuCastsAShadowUnderFlatAndOffice11AndAFloa
                        {{(m.Left + m.Right) / 2, m.Bottom + 1}, k.MenuShadow ? shade : face, "below the menu"},
                        {{f.Right + 1, f.Top + 6}, k.FloatingShadow ? shade : face, "right of the floating toolbar"},
                        {{m.Right + 5, (m.Top + m.Bottom) / 2}, face, "beyond the strips"}},
-                      "bars/shadows-real-window-" + name + ".png");
+                      "bars/shadows-real-window-" + name + ".png", {floating->Control(), menu});
     floating->ItemLinks()->Items(0)->Control()->Deactivate(true);
     Pump();
     floating->SetVisible(false);
@@ -204,7 +211,7 @@ TEST_F(BarPaintersRealWindow, ASystemColourChangeShowsInOffice11) {
     return std::vector<Probe>{{frame, ColorToRGB(Office11FloatBorderColor), "the floating frame"},
                               {item, BrushColour(Office11MenuBrush), "the menu's item area"}};
   };
-  ExpectScreenShows(probes(), "bars/office11-colours-before-real-window.png");
+  ExpectScreenShows(probes(), "bars/office11-colours-before-real-window.png", {w, menu});
   const std::vector<Probe> before = probes();
   barpaintertest::TScopedSysColors colours(
       {{COLOR_BTNSHADOW, RGB(40, 90, 160)}, {COLOR_WINDOW, RGB(250, 240, 200)}, {COLOR_BTNFACE, RGB(180, 200, 220)}});
@@ -212,7 +219,7 @@ TEST_F(BarPaintersRealWindow, ASystemColourChangeShowsInOffice11) {
   Repaint(menu);
   const std::vector<Probe> after = probes();
   for (std::size_t i = 0; i < after.size(); ++i) ASSERT_NE(after[i].Colour, before[i].Colour) << after[i].What;
-  ExpectScreenShows(after, "bars/office11-colours-after-real-window.png");
+  ExpectScreenShows(after, "bars/office11-colours-after-real-window.png", {w, menu});
   floating->ItemLinks()->Items(0)->Control()->Deactivate(true);
   Pump();
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/win/Focus.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/ui/bars/BarRealWindowFixture.h"
 #include "tests/ui/bars/BarStandIns.h"
 #include "ui/bars/BarButton.h"
@@ -76,6 +77,8 @@ TEST_F(BarToolbarRealWindow, AFloatingToolbarShowsItsFrameAndCaptionOnItsOwnWind
   });
   testsupport::SaveScreenshot(shot, "bars/toolbar-floating-real-window.png");
   ASSERT_TRUE(shown) << "the toolbar's caption never showed at its place";
+  EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({window->Handle(), Form->Handle()}, [] { Application->ProcessMessages(); }, shot), 0)
+      << "pixels the server shows otherwise than the toolbar and its form hold";
   EXPECT_EQ(shot.At(r.Right + 3, r.Top + 10), before.At(r.Right + 3, r.Top + 10)) << "beside it nothing changed";
 }
 
@@ -140,8 +143,13 @@ TEST_F(BarToolbarRealWindow, HoveringThroughACascadeOpensEachLevelAfterItsDelay)
     EXPECT_GE(waited.count(), 400) << next->Caption() << " opened before the hover delay";
     menu = next->ItemLinks()->BarControl();
   }
-  PumpUntil([] { return false; }, 200);
-  testsupport::SaveScreenshot(testsupport::GrabScreen(), "bars/cascade-real-window.png");
+  // Every open level shows on the server as it holds itself, hot rows included.
+  std::vector<win::HWND> levels{window->Handle()};
+  for (TdxBarSubItem* level : {file, recent, walls}) levels.push_back(level->ItemLinks()->BarControl()->Handle());
+  Screenshot shot;
+  const int differ = testsupport::WaitUntilScreenShowsStores(levels, [] { Application->ProcessMessages(); }, shot);
+  testsupport::SaveScreenshot(shot, "bars/cascade-real-window.png");
+  EXPECT_EQ(differ, 0) << "pixels the server shows otherwise than the menus hold (see cascade-real-window.png)";
   static_cast<TdxBarButtonLikeControl*>(bar->ItemLinks()->Items(0)->Control())->Deactivate(true);
   PumpUntil([] { return false; }, 50);
   EXPECT_FALSE(shown(file));

@@ -15,8 +15,10 @@ namespace choicetest {
 
 using namespace win;
 
+std::unique_ptr<platform::Display> ChoiceTest::MakeDisplay() { return platform::CreateHeadlessDisplay(1024, 768); }
+
 void ChoiceTest::SetUp() {
-  platform::InstallDisplay(platform::CreateHeadlessDisplay(1024, 768));
+  platform::InstallDisplay(MakeDisplay());
   InitializeForms();
   Application->Initialize();
   PaintingUnitsStartup();

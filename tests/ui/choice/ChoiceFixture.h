@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class ChoiceTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The screen the forms are shown on: a headless one of 1024 x 768.
+  virtual std::unique_ptr<platform::Display> MakeDisplay();
 
   // Runs every message that is ready, paints included; never waits.
   void Pump();

@@ -1,0 +1,123 @@
+// The library's editors on a real X server through the sdl backend: one made narrower, then moved,
+// leaves nothing of itself on its form, and the server shows the form as it holds itself.
+#include <functional>
+#include <string>
+
+#include "platform/classes/ExtCtrls.h"
+#include "platform/classes/Messages.h"
+#include "platform/classes/StdCtrls.h"
+#include "platform/win/Focus.h"
+#include "tests/support/RealWindowPump.h"
+#include "tests/support/RealWindowSuite.h"
+#include "tests/support/ScreenPixels.h"
+#include "tests/ui/choice/ChoiceFixture.h"
+#include "ui/choice/Button.h"
+#include "ui/choice/CheckBox.h"
+#include "ui/choice/GroupBox.h"
+#include "ui/choice/Label.h"
+#include "ui/choice/RadioButton.h"
+#include "ui/choice/SpinEdit.h"
+#include "ui/choice/TrackBar.h"
+#include "ui/editors/TextEdit.h"
+
+namespace choicetest {
+namespace {
+
+using namespace win;
+
+class EditorsRealDisplay : public testsupport::RealWindowTest<ChoiceTest> {
+ protected:
+  std::unique_ptr<platform::Display> MakeDisplay() override { return platform::CreateSdlDisplay(); }
+};
+
+TEST_F(EditorsRealDisplay, AnEditorMadeNarrowerOrMovedLeavesNothingOfItselfBehind) {
+  TForm* form = MakeForm(100, 100, 400, 200, clWhite);
+  struct Kind {
+    const char* name;
+    std::function<TWinControl*()> make;
+  } kinds[] = {
+      {"TcxTextEdit", [&] { return new TcxTextEdit(form); }},
+      {"TcxSpinEdit", [&] { return new TcxSpinEdit(form); }},
+      {"TcxTrackBar", [&] { return new TcxTrackBar(form); }},
+      {"TcxLabel",
+       [&] {
+         auto* label = new TcxLabel(form);
+         label->SetCaption("Wall 1 input");
+         return label;
+       }},
+      {"TcxCheckBox",
+       [&] {
+         auto* box = new TcxCheckBox(form);
+         box->SetCaption("Power on");
+         return box;
+       }},
+      {"TcxGroupBox", [&] { return new TcxGroupBox(form); }},
+      {"TcxRadioButton", [&] { return new TcxRadioButton(form); }},
+      {"TEdit", [&] { return new TEdit(form); }},
+      {"TPanel", [&] { return new TPanel(form); }},
+      {"TPanel with a window region",
+       [&] {
+         auto* panel = new TPanel(form);
+         panel->SetBounds(20, 20, 121, 40);
+         panel->SetParent(form);
+         SetWindowRgn(panel->Handle(), CreateRoundRectRgn(0, 0, 122, 41, 6, 6), TRUE);
+         return panel;
+       }},
+  };
+  auto pump = [&] { Pump(); };
+  // Pixels of the form's backing store within `area` (form coordinates) that are not its colour.
+  auto strays = [&](TRect area, TRect keep) {
+    platform::wm::Window* w = platform::wm::Find(form->Handle());
+    int n = 0;
+    for (int y = area.Top; y < area.Bottom; ++y)
+      for (int x = area.Left; x < area.Right; ++x)
+        if (x < keep.Left || x >= keep.Right || y < keep.Top || y >= keep.Bottom)
+          n += (w->store->pixels[static_cast<std::size_t>(y) * w->store->width + x] & 0xFFFFFF) != 0xFFFFFFu;
+    return n;
+  };
+  testsupport::Screenshot shot;
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    TWinControl* c = kind.make();
+    c->SetParent(form);
+    c->SetBounds(20, 20, 121, 40);
+    EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, pump, shot), 0) << "shown";
+    // Where it stood and where it stands now (an auto-sized control keeps the width its text needs).
+    auto bounds = [&] { return TRect{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()}; };
+    for (const auto& [what, change] : {std::pair<const char*, std::function<void()>>{"made narrower", [&] { c->SetWidth(60); }},
+                                       {"moved", [&] { c->SetLeft(200); }}}) {
+      SCOPED_TRACE(what);
+      const TRect was = bounds();
+      change();
+      EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, pump, shot), 0);
+      EXPECT_EQ(strays(was, bounds()), 0) << "left on the form where it stood";
+    }
+    if (HasFailure()) testsupport::SaveScreenshot(shot, std::string("choice/editors-real-display-") + kind.name + ".png");
+    delete c;
+    Pump();
+  }
+}
+
+// A button's hot state, drawn when the mouse enters it, shows on the server as the form holds it.
+TEST_F(EditorsRealDisplay, AHotButtonShowsOnTheServerAsItsFormHoldsIt) {
+  TForm* form = MakeForm(100, 100, 300, 120, clWhite);
+  auto* button = new TcxButton(form);
+  button->SetParent(form);
+  button->SetCaption("Recall");
+  button->SetBounds(20, 20, 100, 30);
+  testsupport::Screenshot shot;
+  auto pump = [&] { Pump(); };
+  ASSERT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, pump, shot), 0);
+  platform::wm::Window* w = platform::wm::Find(form->Handle());
+  const std::vector<std::uint32_t> before = w->store->pixels;
+  button->Perform(CM_MOUSEENTER, 0, 0);
+  ASSERT_TRUE(button->IsHot());
+  EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, pump, shot), 0);
+  EXPECT_NE(w->store->pixels, before) << "the hot state was drawn";
+  button->Perform(CM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, pump, shot), 0);
+  EXPECT_EQ(w->store->pixels, before) << "leaving draws it as before";
+}
+
+}  // namespace
+}  // namespace choicetest
