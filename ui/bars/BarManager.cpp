@@ -17,6 +17,7 @@
 #include "ui/bars/BarEditorForms.h"
 #include "ui/bars/BarLayoutPersistence.h"
 #include "ui/bars/BarStrings.h"
+#include "ui/bars/BarSubItem.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/ContainerViewInfo.h"
 #include "ui/controls/ControlServices.h"
@@ -803,6 +804,8 @@ TdxBar* TdxBarManager::AddToolbar(bool AMainMenu, bool AAskUser) {
     throw;
   }
   EndUpdate();
+  // What the user does next (rename, delete, reset) applies to the toolbar just made.
+  if (TdxBarDesignController* controller = BarDesignController()) controller->SelectPersistent(this, bar, 2);
   return bar;
 }
 
@@ -970,6 +973,9 @@ void TdxBarManager::SetCustomizing(bool Value) {
     bar->ItemLinks()->RebuildLists();
     if (bar->Control()) bar->Control()->CreateControls();
   }
+  // A sub-menu's hidden separators and customizing-only entries depend on the mode as well.
+  for (int i = 0; i < ItemCount(); ++i)
+    if (auto* subItem = dynamic_cast<TCustomdxBarSubItem*>(Items(i))) subItem->ItemLinks()->RebuildLists();
   for (TdxBarPopupMenu* menu : FPopupMenus) menu->ItemLinks()->RebuildLists();
   if (ShowCustomizingForm) {
     if (Value) UndoMergesForCustomizing();
@@ -990,6 +996,14 @@ HWND TdxBarManager::DialogParentWindow() const {
   if (Application && Application->Handle() && IsWindowVisible(Application->Handle())) return Application->Handle();
   auto* owner = dynamic_cast<TWinControl*>(Owner());
   return owner && owner->HandleAllocated() ? owner->Handle() : nullptr;
+}
+
+TdxBarManager* TdxBarManager::ParentBarManager() const {
+  auto* owner = dynamic_cast<TWinControl*>(Owner());
+  if (!owner || !owner->HandleAllocated()) return nullptr;
+  for (HWND h = owner->WindowHandle(); h && IsChildWindowStyle(h);)
+    if (TdxBarManager* manager = GetBarManagerByWindow(h = GetParent(h))) return manager;
+  return nullptr;
 }
 
 // ---- selection and mouse ------------------------------------------------------------------------
@@ -1204,6 +1218,7 @@ void TdxBarManager::Loaded() {
   if (IsLocked()) return;
   FInternalState |= bmsLoading;
   try {
+    if (IsDesigning()) SortItemsByCategory();
     FInternalState |= bmsRestoringPositions;
     for (int i = 0; i < FBars->Count(); ++i) {
       TdxBar* bar = FBars->Items(i);
@@ -1240,13 +1255,28 @@ void TdxBarManager::Loaded() {
   if (IsDesigning()) CheckBrokenLinks();
 }
 
+// The designer lists the items category by category: a stable sort, as adjacent swaps.
+void TdxBarManager::SortItemsByCategory() {
+  for (bool swapped = true; swapped;) {
+    swapped = false;
+    for (int i = 0; i + 1 < FItems->Count(); ++i)
+      if (static_cast<TdxBarItem*>(FItems->Items(i + 1))->Category() <
+          static_cast<TdxBarItem*>(FItems->Items(i))->Category()) {
+        FItems->Exchange(i, i + 1);
+        swapped = true;
+      }
+  }
+}
+
 void TdxBarManager::CheckBrokenLinks() {
   std::vector<std::pair<TdxBarItemLinks*, TdxBarItemLink*>> broken;
-  for (int i = 0; i < FBars->Count(); ++i) {
-    TdxBarItemLinks* links = FBars->Items(i)->ItemLinks();
-    for (int j = 0; j < links->Count(); ++j)
-      if (!links->Items(j)->Item()) broken.emplace_back(links, links->Items(j));
-  }
+  auto collect = [&broken](TdxBarItemLinks* ALinks) {
+    for (int j = 0; ALinks && j < ALinks->Count(); ++j)
+      if (!ALinks->Items(j)->Item()) broken.emplace_back(ALinks, ALinks->Items(j));
+  };
+  for (int i = 0; i < FBars->Count(); ++i) collect(FBars->Items(i)->ItemLinks());
+  for (int i = 0; i < ItemCount(); ++i)
+    if (auto* subItem = dynamic_cast<TCustomdxBarSubItem*>(Items(i))) collect(subItem->ItemLinks());
   if (broken.empty()) return;
   String name;
   QualifiedComponentName(this, name);
@@ -1261,6 +1291,30 @@ void TdxBarManager::CheckBrokenLinks() {
       DesignerModified();
       break;
     default: break;
+  }
+}
+
+void TdxBarManager::SetName(const String& NewName) {
+  const String oldName = Name();
+  TComponent::SetName(NewName);
+  TComponent* owner = Owner();
+  if (!IsDesigning() || !owner || oldName.empty() || Name() == oldName) return;
+  auto lower = [](String S) {
+    for (char& c : S) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return S;
+  };
+  const String prefix = lower(oldName);
+  std::vector<TdxBarItem*> named;
+  for (int i = 0; i < owner->ComponentCount(); ++i)
+    if (auto* item = dynamic_cast<TdxBarItem*>(owner->Components(i));
+        item && item->Name().size() > prefix.size() && lower(item->Name().substr(0, prefix.size())) == prefix)
+      named.push_back(item);
+  for (TdxBarItem* item : named) {
+    try {
+      item->SetName(Name() + item->Name().substr(prefix.size()));
+    } catch (const Exception&) {
+      // A name the class library refuses (taken, or not an identifier): that item keeps its own.
+    }
   }
 }
 

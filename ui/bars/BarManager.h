@@ -376,6 +376,9 @@ class TdxBarManager : public TComponent {
   void RedoMergesAfterCustomizing();
   // The window dialogs of the manager use as their parent.
   win::HWND DialogParentWindow() const;
+  // The manager of the nearest window holding the owner's window (a form nested in another, or on
+  // a frame); nil for none.
+  TdxBarManager* ParentBarManager() const;
 
   // ---- selection and mouse ----
   TdxBarItemControl* SelectedItem() const { return FSelectedItem; }
@@ -481,6 +484,8 @@ class TdxBarManager : public TComponent {
   void ReadState(TReader* Reader) override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // At design time the items named after the manager follow its new name.
+  void SetName(const String& NewName) override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void SetChildOrder(TComponent* Child, int Order) override;
 
@@ -508,6 +513,7 @@ class TdxBarManager : public TComponent {
   void RepaintAllBars();
   void UpdateFloatingBarsVisibility();
   void CheckBrokenLinks();
+  void SortItemsByCategory();
   // The MDI state (BarMDI.cpp).
   void HandleMDIStateChange(TdxBarMDIStateChange AKind, win::HWND AChild);
   void AddSystemMenuItem(win::HWND AChild);
@@ -618,6 +624,7 @@ class TdxBarManager : public TComponent {
   std::vector<win::HWND> FDisabledFloatingBars;
   bool FOwnerFormActive = true;
   void HandleActivate(win::WPARAM WParam, win::HWND AOther);
+  void CustomizingWindowsFollowOwner(win::WPARAM WParam, win::LPARAM LParam);
   void HandleActivateApp(bool AActive);
 };
 

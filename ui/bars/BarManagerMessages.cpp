@@ -63,6 +63,7 @@ void TdxBarManager::HandleRoutedMessage(HWND /*AWindow*/, UINT AMessage, WPARAM 
       break;
     case WM_WINDOWPOSCHANGED: {
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam);
+      if (FIsCustomizing) CustomizingWindowsFollowOwner(WParam, LParam);
       TCustomForm* form = FormOfManager(this, bfkTopLevelOrMDIChild);
       if (pos && (pos->flags & SWP_SHOWWINDOW) && !(form && form->FormStyle() == fsMDIChild))
         SetOwnerFormActive(true, true);
@@ -100,6 +101,19 @@ void TdxBarManager::HandleRoutedMessage(HWND /*AWindow*/, UINT AMessage, WPARAM 
     case WM_DISPLAYCHANGE: KeepFloatingBarsInWorkArea(); break;
     default: break;
   }
+}
+
+// The Customize dialog and the quick-customization window are not children of the owner: they
+// are shown and hidden with it here.
+void TdxBarManager::CustomizingWindowsFollowOwner(WPARAM WParam, LPARAM LParam) {
+  if (FCustomizingForm && FCustomizingForm->HandleAllocated())
+    SendMessage(FCustomizingForm->Handle(), WM_WINDOWPOSCHANGED, WParam, LParam);
+  const auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam);
+  TdxBarDesignController* design = BarDesignController();
+  auto* quick = design ? dynamic_cast<TCustomdxBarControl*>(design->QuickCustomizationPopup()) : nullptr;
+  if (!pos || !quick || quick->BarManager() != this || !quick->HandleAllocated()) return;
+  if (pos->flags & SWP_SHOWWINDOW) ShowWindow(quick->Handle(), SW_SHOWNA);
+  if (pos->flags & SWP_HIDEWINDOW) ShowWindow(quick->Handle(), SW_HIDE);
 }
 
 void TdxBarManager::HandleActivate(WPARAM WParam, HWND AOther) {

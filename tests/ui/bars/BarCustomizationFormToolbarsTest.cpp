@@ -174,6 +174,18 @@ TEST_F(BarCustomizationFormToolbarsTest, TheToolbarsPageListsTheShownBarsAndTogg
   EXPECT_EQ(M->Designer(), nullptr);
 }
 
+TEST_F(BarCustomizationFormToolbarsTest, TheDialogIsHiddenAndShownWithItsOwner) {
+  TdxBarCustomizationForm* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(IsWindowVisible(dialog->Handle()));
+  Form->Hide();
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(dialog->Handle()));
+  Form->Show();
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(dialog->Handle()));
+}
+
 TEST_F(BarCustomizationFormToolbarsTest, NewNamesAToolbarAndDeletingItAsksByNameWhereCancelKeepsIt) {
   TdxBarCustomizationForm* dialog = Open();
   ASSERT_NE(dialog, nullptr);
@@ -200,6 +212,16 @@ TEST_F(BarCustomizationFormToolbarsTest, NewNamesAToolbarAndDeletingItAsksByName
   TdxBar* tools = M->Bars()->Items(4);
   EXPECT_EQ(tools->Caption(), "Tools");
   ASSERT_EQ(Entries(list), (std::vector<String>{"Main Menu", "Standard", "Formatting", "Tools"}));
+  EXPECT_EQ(list->ItemIndex(), 3) << "the new toolbar is the selected one";
+  EXPECT_EQ(Selection(), (std::vector<TObject*>{tools}));
+  M->ShowNameDialog = [](String& ACaption, bool) {
+    ACaption = "Drawing";
+    return true;
+  };
+  ClickControl(dialog->BBarRename);
+  M->ShowNameDialog = nullptr;
+  EXPECT_EQ(tools->Caption(), "Drawing") << "Rename right after New renames the new toolbar";
+  EXPECT_EQ(MainMenu->Caption(), "Main Menu");
 
   ClickEntry(list, 3, list->ItemHeight() + 20);
   EXPECT_TRUE(dialog->aDeleteToolBar->Enabled());
@@ -207,7 +229,7 @@ TEST_F(BarCustomizationFormToolbarsTest, NewNamesAToolbarAndDeletingItAsksByName
   EXPECT_FALSE(dialog->aResetToolBar->Enabled()) << "only a predefined bar resets";
   Key(VK_DELETE);
   ASSERT_EQ(Asked::Texts.size(), 1u);
-  EXPECT_EQ(Asked::Texts[0], "Are you sure you want to delete the 'Tools' toolbar?");
+  EXPECT_EQ(Asked::Texts[0], "Are you sure you want to delete the 'Drawing' toolbar?");
   EXPECT_EQ(Asked::Flags, static_cast<int>(MB_OKCANCEL | MB_ICONEXCLAMATION));
   EXPECT_EQ(M->Bars()->Count(), 5) << "Cancel deletes nothing";
   EXPECT_EQ(Entries(list).size(), 4u);

@@ -17,7 +17,10 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Metrics.h"
 #include "tests/ui/bars/BarStandIns.h"
+#include "ui/bars/BarButton.h"
+#include "ui/bars/BarItem.h"
 #include "ui/bars/BarManager.h"
+#include "ui/bars/BarSubItem.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/ControlsUnit.h"
@@ -456,6 +459,10 @@ TEST_F(BarManagerTest, DesignTimeNamesAndBrokenLinks) {
   auto* item = new TdxBarButton(Form);
   bar->ItemLinks()->AddItem(item);
   bar->ItemLinks()->Add();
+  auto* sub = new TdxBarSubItem(Form);
+  sub->SetBarManager(m);
+  sub->ItemLinks()->AddItem(item);
+  sub->ItemLinks()->Add();
   m->SetModified(false);  // placing links marked the layout changed
   auto* previous = TApplication::SetMessageBoxFunc(&MessageBoxLog::Show);
   const char* kStream = "object dxBarManager1: TdxBarManager\r\nend\r\n";
@@ -473,6 +480,7 @@ TEST_F(BarManagerTest, DesignTimeNamesAndBrokenLinks) {
             " has broken bar item links. These links are not associated with any bar item, and "
             "may cause problems when creating a bar layout.\r\n\r\nDo you want to delete broken bar item links?");
   EXPECT_EQ(bar->ItemLinks()->Count(), 2) << "No keeps them";
+  EXPECT_EQ(sub->ItemLinks()->Count(), 2);
   EXPECT_FALSE(m->Modified());
 
   MessageBoxLog::Answer = IDCANCEL;
@@ -483,6 +491,8 @@ TEST_F(BarManagerTest, DesignTimeNamesAndBrokenLinks) {
   FormTextToComponent(kStream, m);
   ASSERT_EQ(bar->ItemLinks()->Count(), 1);
   EXPECT_EQ(bar->ItemLinks()->Items(0)->Item(), item);
+  ASSERT_EQ(sub->ItemLinks()->Count(), 1) << "a sub-menu's broken link goes too";
+  EXPECT_EQ(sub->ItemLinks()->Items(0)->Item(), item);
   EXPECT_TRUE(m->Modified());
 
   MessageBoxLog::Calls = 0;
@@ -490,6 +500,40 @@ TEST_F(BarManagerTest, DesignTimeNamesAndBrokenLinks) {
   EXPECT_EQ(MessageBoxLog::Calls, 0) << "nothing to ask about";
   TApplication::SetMessageBoxFunc(previous);
   m->SetDesigner(nullptr);
+}
+
+TEST_F(BarManagerTest, AtDesignTimeRenamingRenamesTheItemsAndLoadingSortsThemByCategory) {
+  Form->SetDesigning(true);
+  TdxBarManager* m = NewManager();
+  m->SetName("dxBarManager1");
+  m->Categories()->Add("Edit");
+  auto button = [&](const char* AName, int ACategory) {
+    auto* b = new TdxBarButton(Form);
+    b->SetBarManager(m);
+    b->SetName(AName);
+    b->SetCategoryIndex(ACategory);
+    return b;
+  };
+  TdxBarButton* cut = button("dxBarManager1Cut", 1);
+  TdxBarButton* open = button("DXBARMANAGER1Open", 0);
+  TdxBarButton* same = button("btnSame", 1);
+  TdxBarButton* taken = button("dxBarManager1Save", 0);
+  button("bmSave", 0);
+
+  m->SetName("bm");
+  EXPECT_EQ(cut->Name(), "bmCut");
+  EXPECT_EQ(open->Name(), "bmOpen") << "the prefix compares without case";
+  EXPECT_EQ(same->Name(), "btnSame");
+  EXPECT_EQ(taken->Name(), "dxBarManager1Save") << "a name already taken is skipped";
+
+  FormTextToComponent("object bm: TdxBarManager\r\nend\r\n", m);
+  std::vector<TdxBarItem*> order;
+  for (int i = 0; i < m->ItemCount(); ++i) order.push_back(m->Items(i));
+  ASSERT_EQ(order.size(), 5u);
+  EXPECT_EQ(order[0], open);
+  EXPECT_EQ(order[1], taken);
+  EXPECT_EQ(order[3], cut) << "stable within a category";
+  EXPECT_EQ(order[4], same);
 }
 
 TEST_F(BarManagerTest, FontsFollowTheSystemMenuFont) {
@@ -784,6 +828,32 @@ TEST_F(BarManagerTest, CustomizingRebuildsEveryBarOnceAndASecondSwitchDoesNothin
   m->SetCustomizing(false);
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(a->Calls, expected);
+}
+
+// A separator that ends a menu shows only while customizing; deleting the item after it then
+// leaves none behind once customizing ends.
+TEST_F(BarManagerTest, CustomizingRebuildsTheLinkListsOfSubMenus) {
+  TdxBarManager* m = NewManager();
+  m->ShowCustomizingForm = [](TdxBarManager*, bool) {};
+  auto* sub = new TdxBarSubItem(Form);
+  sub->SetBarManager(m);
+  auto* open = new TdxBarButton(Form);
+  open->SetBarManager(m);
+  auto* separator = new TdxBarSeparator(Form);
+  separator->SetBarManager(m);
+  auto* close = new TdxBarButton(Form);
+  close->SetBarManager(m);
+  sub->ItemLinks()->AddItem(open);
+  sub->ItemLinks()->AddItem(separator);
+  TdxBarItemLinks* links = sub->ItemLinks();
+  EXPECT_EQ(links->VisibleCount(), 1);
+
+  m->SetCustomizing(true);
+  EXPECT_EQ(links->VisibleCount(), 2) << "the trailing separator can be worked on while customizing";
+  links->AddItem(close);
+  delete links->Items(2);
+  m->SetCustomizing(false);
+  EXPECT_EQ(links->VisibleCount(), 1) << "no dangling separator afterwards";
 }
 
 }  // namespace
