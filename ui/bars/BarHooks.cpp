@@ -9,6 +9,7 @@
 #include "platform/win/Keys.h"
 #include "platform/system/Sync.h"
 #include "ui/bars/BarAccessibility.h"
+#include "ui/bars/BarCustomizationForm.h"
 #include "ui/bars/BarDesignController.h"
 #include "ui/bars/BarHintTiming.h"
 #include "ui/bars/BarHintWindow.h"
@@ -146,10 +147,18 @@ bool HandleGeneralKey(WORD Key, LPARAM KeyData) {
 
 // ---- managers of windows ----
 
-// The first manager from the window out through its parents while they are child windows.
-TdxBarManager* ManagerOutwards(HWND Window) {
-  for (HWND h = Window; h; h = IsChildWindowStyle(h) ? GetParent(h) : nullptr)
-    if (TdxBarManager* manager = GetBarManagerByWindow(h)) return manager;
+// The first manager from the window out through its parents while they are child windows. For the
+// menu keys a window's manager counts only through its root accessible object (its main menu), so
+// that Alt on a nested form without a main menu reaches the enclosing form's.
+TdxBarManager* KeyboardManagerOutwards(HWND Window, bool AMenuKey) {
+  for (HWND h = Window; h; h = IsChildWindowStyle(h) ? GetParent(h) : nullptr) {
+    TdxBarManager* manager = GetBarManagerByWindow(h);
+    if (manager && AMenuKey) {
+      TdxBarAccessibilityHelper* root = BarHelperOf(RootAccessibleObjectOf(manager));
+      manager = root ? root->OwningBarManager() : nullptr;
+    }
+    if (manager) return manager;
+  }
   return nullptr;
 }
 
@@ -241,6 +250,9 @@ bool HandleAccelerator(TdxBarManager* AManager, WORD Key, TShiftState Shift) {
     if (shared || !control->ClosesBarsOnClick()) {
       bar->ActivateWithControl(control);
     } else {
+      // The bar counts as having its menu down, as after a press, so that the arrows move on from
+      // menu to menu.
+      if (dynamic_cast<TdxBarSubItemControl*>(control)) bar->SetIsDowned(true);
       control->Invoke(false);
     }
     return true;
@@ -284,10 +296,10 @@ TdxBarHintWindow* BarHintWindow() { return gHintWindow; }
 // ---- keyboard ----------------------------------------------------------------------------------------
 
 TdxBarManager* ManagerForKeyboard(bool AMenuKey) {
-  TdxBarManager* manager = ManagerOutwards(GetFocus());
+  TdxBarManager* manager = KeyboardManagerOutwards(GetFocus(), AMenuKey);
   if (!manager)
     if (TCustomForm* form = Screen ? Screen->ActiveForm() : nullptr; form && form->HandleAllocated())
-      manager = ManagerOutwards(form->Handle());
+      manager = KeyboardManagerOutwards(form->Handle(), AMenuKey);
   if (!manager)
     if (TCustomForm* main = Application ? Application->MainForm() : nullptr;
         main && main->HandleAllocated() && IsWindowEnabled(main->Handle()))
@@ -322,7 +334,7 @@ bool DispatchShortCut(TdxBarManager* AManager, WORD Key, TShiftState Shift, LPAR
 
 namespace {
 
-bool HandleMenuKey(WORD Key, LPARAM KeyData) {
+bool HandleMenuKey(WORD Key, LPARAM KeyData, bool FromItemWindow = false) {
   const bool down = (KeyData & 0x80000000) == 0;
   const TShiftState shift = CurrentShift();
   TdxBarManager* manager = ManagerForKeyboard(Key == VK_F10 || Key == VK_MENU);
@@ -343,7 +355,7 @@ bool HandleMenuKey(WORD Key, LPARAM KeyData) {
     if (navigation && navigation->RootOffersKeyTips(root)) navigation->StartKeyTipsWaiting(root);
     return false;
   }
-  if ((Key == VK_MENU && AltPending) || f10Alone) {
+  if ((Key == VK_MENU && (AltPending || FromItemWindow)) || f10Alone) {
     AltPending = false;
     if (navigation) {
       navigation->EnterNavigation(root);
@@ -377,6 +389,8 @@ LRESULT KeyboardHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   const LRESULT next = CallNextHookEx(gKeyboardHook, Code, WParam, LParam);
   return taken ? 1 : next;
 }
+
+bool BarMenuKeyTaken(WORD Key, LPARAM KeyData, bool AFromItemWindow) { return HandleMenuKey(Key, KeyData, AFromItemWindow); }
 
 bool BarLibraryTakesKey(WORD Key, LPARAM KeyData) {
   TFlagScope query(DirectKeyQuery);
@@ -651,6 +665,16 @@ void AfterMessage(const CWPSTRUCT& Message) {
     manager->RefreshMDIState();
 }
 
+// An MDI parent's Customize dialog is shown and hidden with it, as a customizing manager's is with
+// its owner.
+void MDIParentMoved(const CWPSTRUCT& Message) {
+  if (Message.message != WM_WINDOWPOSCHANGED || !CurrentCustomizationForm) return;
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  if (!main || main->FormStyle() != fsMDIForm || !main->HandleAllocated() || Message.hwnd != main->Handle()) return;
+  if (AnyPopupMenuShowing() || !CurrentCustomizationForm->HandleAllocated()) return;
+  SendMessage(CurrentCustomizationForm->Handle(), WM_WINDOWPOSCHANGED, Message.wParam, Message.lParam);
+}
+
 }  // namespace
 
 LRESULT MessageHookProc(int Code, WPARAM WParam, LPARAM LParam) {
@@ -666,7 +690,10 @@ LRESULT MessageHookProc(int Code, WPARAM WParam, LPARAM LParam) {
         AppActive = message.wParam != 0;
         if (TdxBarDesignController* design = BarDesignController()) design->ReselectLastSelected();
       }
-      if (!ManagerLookupBusy) RouteMessage(message);
+      if (!ManagerLookupBusy) {
+        RouteMessage(message);
+        MDIParentMoved(message);
+      }
     } catch (...) {
       if (Application) Application->HandleException(nullptr);
     }

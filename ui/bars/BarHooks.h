@@ -63,3 +63,7 @@ TdxBarManager* ManagerForKeyboard(bool AMenuKey);
 bool DispatchShortCut(TdxBarManager* AManager, win::WORD Key, TShiftState Shift, win::LPARAM KeyData);
 // Whether the library would take the key, asked without passing it on (edit items).
 bool BarLibraryTakesKey(win::WORD Key, win::LPARAM KeyData);
+// The menu-key handling (shortcuts, accelerators, Alt and F10 for the main menu) for a key an edit
+// item's window received; AFromItemWindow: an Alt release whose press the edit kept, which enters
+// the main menu as a whole Alt stroke does. True when the key was taken.
+bool BarMenuKeyTaken(win::WORD Key, win::LPARAM KeyData, bool AFromItemWindow);

@@ -5,8 +5,10 @@
 #include "platform/win/Mdi.h"
 #include "platform/win/Window.h"
 #include "ui/bars/BarManager.h"
+#include "ui/bars/BarPopupMenu.h"
 #include "ui/bars/BarSubMenuControl.h"
 #include "ui/bars/BarUnit.h"
+#include "ui/controls/CustomPopupWindow.h"
 
 using namespace win;
 
@@ -122,6 +124,24 @@ bool IsActiveMDIChild(TCustomForm* Form) {
   return client && reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)) == window;
 }
 
+TcxCustomPopupWindow* EnclosingPopupWindow(TWinControl* Control, bool AFollowBarOwners) {
+  if (!Control || !Control->HandleAllocated() || Control->HasState(csDestroying)) return nullptr;
+  const HWND start = Control->Handle();
+  HWND last = start;
+  // Bounded: owner controls could lead round in a circle.
+  for (int guard = 0; guard < 256; ++guard) {
+    HWND next = nullptr;
+    if (IsChildWindow(last))
+      next = GetParent(last);
+    else if (AFollowBarOwners)
+      if (auto* bar = dynamic_cast<TCustomdxBarControl*>(FindControl(last)))
+        if (TWinControl* owner = bar->OwnerControl(); owner && owner->HandleAllocated()) next = owner->Handle();
+    if (!next || next == start) break;
+    last = next;
+  }
+  return last == start ? nullptr : dynamic_cast<TcxCustomPopupWindow*>(FindControl(last));
+}
+
 // ---- managers -----------------------------------------------------------------------------------
 
 TdxBarManager* FindManagerOf(TComponent* Component) {
@@ -141,6 +161,16 @@ bool ManagerLiesWithin(TdxBarManager* Manager, HWND Window) {
   if (!Window || !owner || !owner->HandleAllocated()) return false;
   for (HWND h = owner->WindowHandle(); h; h = IsChildWindow(h) ? GetParent(h) : nullptr)
     if (h == Window) return true;
+  return false;
+}
+
+bool AnyPopupMenuShowing() {
+  for (int i = 0; BarManagers && i < BarManagers->Count(); ++i) {
+    TdxBarManager* manager = BarManagers->Managers(i);
+    if (manager->IsDestroying()) continue;
+    for (int j = 0; j < manager->PopupMenuCount(); ++j)
+      if (manager->PopupMenus(j)->IsShown()) return true;
+  }
   return false;
 }
 

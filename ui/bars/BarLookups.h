@@ -42,6 +42,12 @@ bool IsOtherProcessWindow(win::HWND Window);
 // The form is the active document of its MDI client.
 bool IsActiveMDIChild(TCustomForm* Form);
 
+class TcxCustomPopupWindow;
+// The editors' drop-down window the control lies in: the window reached walking out from the
+// control's window (child windows to their parents; with AFollowBarOwners also a bar window to its
+// owner control's window), when that is not the control's own; nil otherwise.
+TcxCustomPopupWindow* EnclosingPopupWindow(TWinControl* Control, bool AFollowBarOwners);
+
 // ---- managers -----------------------------------------------------------------------------------
 
 class TdxBarManager;
@@ -50,6 +56,8 @@ TdxBarManager* FindManagerOf(TComponent* Component);
 TCustomForm* FormOfManager(TdxBarManager* Manager, TdxBarFormKind Kind);
 // The manager's owner has a window from which the walk out through child windows reaches Window.
 bool ManagerLiesWithin(TdxBarManager* Manager, win::HWND Window);
+// Some manager that is not being destroyed has a popup menu that is showing.
+bool AnyPopupMenuShowing();
 
 // ---- bar windows --------------------------------------------------------------------------------
 

@@ -167,5 +167,7 @@ bool TdxBarPopupMenuLinks::IsShortCut(TControl* AControl, TShortCut AShortCut) {
         link->OfferShortCut(AShortCut))
       return true;
   }
-  return false;
+  // A form nested in another: the enclosing form's links cover its controls too.
+  TdxBarManager* parent = BarManager() ? BarManager()->ParentBarManager() : nullptr;
+  return parent && parent->PopupMenuLinks()->IsShortCut(AControl, AShortCut);
 }

@@ -8,6 +8,7 @@
 #include "platform/classes/ExtCtrls.h"
 #include "platform/display/Display.h"
 #include "tests/ui/bars/BarItemFixture.h"
+#include "ui/bars/BarButton.h"
 
 namespace {
 
@@ -197,6 +198,31 @@ TEST_F(BarPopupMenuLinksTest, TheShortcutQueryAsksTheControlsLinksThenItsContain
   links->IsShortCut(Panel, ctrlO);
   EXPECT_EQ(asked, std::vector<String>{"panel"});
   EXPECT_EQ(Menu->Shown, 0) << "a shortcut opens no menu";
+}
+
+TEST_F(BarPopupMenuLinksTest, ANestedFormsControlReachesTheEnclosingFormsLinks) {
+  auto* nested = new TItemFixtureForm(Form);
+  nested->SetParent(Panel);
+  nested->SetBounds(0, 0, 90, 90);
+  nested->Show();
+  auto* inner = new TdxBarManager(nested);
+  auto* control = new TPanel(nested);
+  control->SetParent(nested);
+  control->HandleNeeded();
+  EXPECT_EQ(inner->ParentBarManager(), M);
+  EXPECT_EQ(M->ParentBarManager(), nullptr);
+
+  auto* open = new TdxBarButton(Form);
+  open->SetBarManager(M);
+  open->SetShortCut(scCtrl | 'O');
+  int runs = 0;
+  open->SetOnClick([&](TObject*) { ++runs; });
+  Menu->ItemLinks()->AddItem(open);
+  int asked = 0;
+  Link->OnAction = [&](TdxBarPopupMenuLink*, int&, int&, bool, bool&) { ++asked; };
+  EXPECT_TRUE(inner->PopupMenuLinks()->IsShortCut(control, scCtrl | 'O'));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace
