@@ -42,13 +42,6 @@ class TManagerUpdate {
   TdxBarManager* FManager;
 };
 
-// The window, or a window it lies in, is a pop-up.
-bool LiesInPopupWindow(HWND AWindow) {
-  for (HWND window = AWindow; window; window = GetParent(window))
-    if (GetWindowLong(window, GWL_STYLE) & WS_POPUP) return true;
-  return false;
-}
-
 }  // namespace
 
 // ---- construction -------------------------------------------------------------------------------
@@ -299,7 +292,7 @@ void TdxDockControl::WndProc(TMessage& Message) {
     }
     case WM_MOUSEACTIVATE:
       TCustomControl::WndProc(Message);
-      if (FBarManager && !IsDesignTime() && HandleAllocated() && !LiesInPopupWindow(Handle())) {
+      if (FBarManager && !IsDesignTime() && HandleAllocated() && !EnclosingPopupWindow(this, false)) {
         Message.Result = MA_NOACTIVATE;
         if (TCustomForm* form = FormOfControl(this, bfkTopLevel); form && form->HandleAllocated())
           SetWindowPos(form->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -225,7 +225,9 @@ String TdxBarControl::Caption() const { return FShownBar ? FShownBar->Caption() 
 
 TFont* TdxBarControl::BarFont() const { return FShownBar ? FShownBar->Font() : Font(); }
 
-bool TdxBarControl::NotInPopupWindow() const { return !FPopup; }
+bool TdxBarControl::NotInPopupWindow() const {
+  return !EnclosingPopupWindow(const_cast<TdxBarControl*>(this), true);
+}
 
 void TdxBarControl::ResetParentMark() {
   if (TCustomdxBarControl* parent = ParentBar()) parent->SetMarkState(0);

@@ -463,6 +463,33 @@ TEST_F(BarDockControlTest, ClicksCustomizeShowTheToolbarsPopupAndLeaveTheSiteIna
   TObject::Free(other);
 }
 
+TEST_F(BarDockControlTest, ASiteOnADialogStyleOrBorderlessFormIsNotInAPopupWindow) {
+  for (TFormBorderStyle style : {bsDialog, bsNone}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    form->SetBorderStyle(style);
+    form->SetBounds(100, 100, 300, 200);
+    auto* manager = new TdxBarManager(form);
+    auto* site = new TdxBarDockControl(form);
+    site->SetBarManager(manager);
+    site->SetParent(form);
+    site->SetAlign(dalTop);
+    form->Show();
+    TForm* other = nullptr;
+    Application->CreateForm(other);
+    other->Show();
+    Pump();
+    ASSERT_NE(GetActiveWindow(), form->Handle());
+    EXPECT_EQ(SendMessage(site->Handle(), WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(form->Handle()),
+                          MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+              MA_NOACTIVATE);
+    EXPECT_EQ(GetActiveWindow(), form->Handle()) << "the form came up";
+    TObject::Free(other);
+    TObject::Free(form);
+  }
+}
+
 TEST_F(BarDockControlTest, AnOwnColourTurnsUseOwnColorOnAndGivingItUpBringsTheManagersBack) {
   M->SetAutoDockColor(false);
   M->SetDockColor(clTeal);

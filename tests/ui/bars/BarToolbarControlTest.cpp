@@ -13,10 +13,13 @@
 #include "tests/ui/bars/BarPainterFixture.h"
 #include "ui/bars/BarButton.h"
 #include "ui/bars/BarClasses.h"
+#include "ui/bars/BarDockControl.h"
 #include "ui/bars/BarItemLinks.h"
+#include "ui/bars/BarLookups.h"
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/BarRoutines.h"
 #include "ui/bars/Bars.h"
+#include "ui/controls/CustomPopupWindow.h"
 #include "ui/foundation/GraphicsUnit.h"
 
 using namespace win;
@@ -372,6 +375,27 @@ TEST_F(BarToolbarControlTest, PopupsStayInTheWorkArea) {
   EXPECT_EQ(beside->WindowRect(), TRect(900, 698, 1000, 738)) << "left of the owner, kept above the bottom";
   TObject::Free(beside);
   TObject::Free(popup);
+}
+
+// Only an editor's drop-down window counts as a popup window: a toolbar's own popup on a form is
+// not in one, a dock site on a drop-down is.
+TEST_F(BarToolbarControlTest, APopupWindowIsAnEditorsDropDownNotAPopupToolbar) {
+  TdxBar* parentBar = NewBar("Parent", dsTop, 2);
+  TdxBar* source = NewBar("Source", dsTop, 1);
+  auto* popup = static_cast<TGridToolbar*>(TdxBarControl::CreatePopup(TGridToolbar::StaticClass(), Window(parentBar), source));
+  popup->Popup = {100, 40};
+  popup->ShowAsPopup({100, 100, 120, 120});
+  EXPECT_TRUE(popup->NotInPopupWindow());
+  EXPECT_TRUE(Window(parentBar)->NotInPopupWindow());
+  TObject::Free(popup);
+
+  auto* dropDown = new TcxCustomPopupWindow(Form);
+  auto* site = new TdxBarDockControl(dropDown);
+  site->SetParent(dropDown);
+  site->HandleNeeded();
+  EXPECT_EQ(EnclosingPopupWindow(site, false), dropDown);
+  EXPECT_EQ(EnclosingPopupWindow(dropDown, false), nullptr) << "the drop-down itself is not in one";
+  TObject::Free(dropDown);
 }
 
 TEST_F(BarToolbarControlTest, SeparatorsLieAcrossWrappedLinesAndBesideFurtherColumns) {
