@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/classes/Filer.h"
+#include "ui/bars/BarDesignController.h"
 #include "ui/bars/BarManager.h"
 #include "ui/bars/BarStrings.h"
+#include "ui/bars/BarUnit.h"
 #include "ui/controls/LibraryStrings.h"
 #include "ui/foundation/Core.h"
 
@@ -149,7 +151,10 @@ void UpdateMembers(TdxBarGroup* Group, bool Bracket, F Apply) {
 void TdxBarGroup::SetEnabled(bool Value) {
   TdxBarComponent::SetEnabled(Value);
   if (HasState(csLoading) || HasState(csDestroying)) return;
-  UpdateMembers(this, true, [Value](TdxBarComponent* Member) { Member->SetEnabled(Value); });
+  // The refresh that closes an update would rebuild the toolbar under an open quick-customization popup.
+  TdxBarDesignController* design = BarDesignController();
+  const bool popupOpen = design && design->QuickCustomizationPopup();
+  UpdateMembers(this, !popupOpen, [Value](TdxBarComponent* Member) { Member->SetEnabled(Value); });
 }
 
 void TdxBarGroup::SetVisible(TdxBarItemVisible Value) {

@@ -8,6 +8,8 @@
 #include "platform/win/Window.h"
 #include "tests/ui/bars/BarPainterFixture.h"
 #include "tests/ui/bars/BarToolbarFixture.h"
+#include "ui/bars/BarButton.h"
+#include "ui/bars/BarComponents.h"
 #include "ui/bars/BarDesignController.h"
 #include "ui/bars/BarItemLinks.h"
 #include "ui/bars/BarQuickControl.h"
@@ -94,6 +96,33 @@ TEST_F(BarQuickControlTest, TheListSwitchesTheToolbarsButtonsAndStaysOpen) {
   EXPECT_TRUE(buttons->Items(1)->Visible());
   EXPECT_TRUE(buttons->Items(2)->Visible());
   EXPECT_EQ(buttons->Items(2)->ItemRect(), b2Before);
+}
+
+// A button that notes whether its manager held an update open when its enabled state was written.
+class TLockNotingButton : public TdxBarButton {
+  VW_CLASS(TLockNotingButton, TdxBarButton)
+ public:
+  using TdxBarButton::TdxBarButton;
+  void SetEnabled(bool Value) override {
+    WrittenLocked.push_back(BarManager() && BarManager()->IsLocked());
+    TdxBarButton::SetEnabled(Value);
+  }
+  std::vector<bool> WrittenLocked;
+};
+
+TEST_F(BarQuickControlTest, AGroupEnablesItsMembersWithoutAnUpdateWhileThePopupIsOpen) {
+  auto* member = new TLockNotingButton(Form);
+  member->SetBarManager(M);
+  TdxBarGroup* group = M->AddGroup();
+  group->Add(member);
+  group->SetEnabled(false);
+  Tools->Control()->SetMarkState(2);
+  Pump();
+  ASSERT_NE(Popup(), nullptr);
+  group->SetEnabled(true);
+  EXPECT_EQ(member->WrittenLocked, (std::vector<bool>{true, false})) << "the open popup is not rebuilt under it";
+  EXPECT_TRUE(member->Enabled());
+  EXPECT_NE(Popup(), nullptr);
 }
 
 TEST_F(BarQuickControlTest, AnotherBarsSelectionClosesTheInactivePopupOnTheHidingTick) {
