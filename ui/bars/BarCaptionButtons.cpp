@@ -3,7 +3,9 @@
 
 #include "platform/win/Rects.h"
 #include "ui/bars/Accessibility.h"
+#include "ui/bars/BarHintTiming.h"
 #include "ui/bars/BarManager.h"
+#include "ui/bars/BarPainter.h"
 #include "ui/bars/BarScreenTips.h"
 #include "ui/bars/Bars.h"
 #include "ui/foundation/Component.h"
@@ -69,11 +71,39 @@ void TdxBarCaptionButton::SetState(int Value) {
   if (!bar || !bar->Control()) return;
   if (TdxBarManager* manager = bar->BarManager()) {
     if (FState == dxBarCaptionButtonHot)
-      manager->SetHintObject(this);
+      RequestHint(manager, true, {}, this);
     else if (manager->HintObject() == this)
-      manager->SetHintObject(nullptr);
+      HideHint(manager);
   }
   Changed(false);
+}
+
+bool TdxBarCaptionButton::QueryHint(bool& AHandledByAction, String& AHint, String& AShortCut) {
+  AHandledByAction = false;
+  AHint = FHint;
+  AShortCut.clear();
+  return !FHint.empty() || FScreenTip;
+}
+
+TdxBarCustomHintViewInfo* TdxBarCaptionButton::MakeHintViewInfo(const String& AHint, const String& AShortCut) {
+  TdxBar* bar = Bar();
+  TdxBarControl* window = bar ? bar->Control() : nullptr;
+  TdxBarPainter* painter = window ? window->BarPainter() : nullptr;
+  return painter ? painter->CreateHintViewInfo(bar->BarManager(), AHint, AShortCut, FScreenTip) : nullptr;
+}
+
+void TdxBarCaptionButton::ShowHintAt(const TPoint& Cursor, int Height, TPoint& Position) {
+  Position = Cursor;
+  TdxBar* bar = Bar();
+  TdxBarControl* window = bar ? bar->Control() : nullptr;
+  TdxBarPainter* painter = window ? window->BarPainter() : nullptr;
+  if (!painter || !window->HandleAllocated()) return;
+  // The button's rectangle is in window coordinates, the painter places hints by client ones.
+  const TRect frame = window->WindowRect();
+  const TPoint client = window->ClientToScreen(TPoint{0, 0});
+  const int dx = frame.Left - client.X, dy = frame.Top - client.Y;
+  const TRect r(FRect.Left + dx, FRect.Top + dy, FRect.Right + dx, FRect.Bottom + dy);
+  painter->ShowHintWindow(window, r, Cursor, Height, Position);
 }
 
 void TdxBarCaptionButton::Click() {

@@ -36,7 +36,8 @@ constexpr int dxBarCaptionButtonHot = 2;
 constexpr int dxBarCaptionButtonPressed = 4;
 
 // A button on a floating toolbar's caption.
-class TdxBarCaptionButton : public TcxInterfacedCollectionItem {
+// A button on a floating toolbar's caption; while hot it is its manager's hint source.
+class TdxBarCaptionButton : public TcxInterfacedCollectionItem, public IdxBarHintSource {
   VW_CLASS(TdxBarCaptionButton, TcxInterfacedCollectionItem)
  public:
   explicit TdxBarCaptionButton(TCollection* ACollection);
@@ -71,6 +72,12 @@ class TdxBarCaptionButton : public TcxInterfacedCollectionItem {
   void Click();
   // The button's accessibility helper, made on first use.
   TObject* AccessibilityHelper();
+
+  // ---- IdxBarHintSource ----
+  bool QueryHint(bool& AHandledByAction, String& AHint, String& AShortCut) override;
+  TdxBarCustomHintViewInfo* MakeHintViewInfo(const String& AHint, const String& AShortCut) override;
+  bool IsEnabled() const override { return FEnabled; }
+  void ShowHintAt(const TPoint& Cursor, int Height, TPoint& Position) override;
 
  private:
   TObject* FAccessibilityHelper = nullptr;

@@ -69,6 +69,18 @@ TEST_F(BarHintTimingTest, AHintShowsAfterTheInitialPauseAndHidesAfterTheHidePaus
   EXPECT_FALSE(BarHintShown());
 }
 
+TEST_F(BarHintTimingTest, AHotCaptionButtonShowsItsHintUntilItCoolsDown) {
+  TdxBarCaptionButton* pin = Floating->CaptionButtons()->Add();
+  pin->SetHint("Pin");
+  pin->SetState(dxBarCaptionButtonHot);
+  Advance(1000);
+  ASSERT_TRUE(HintShows());
+  EXPECT_EQ(ShownText(), "Pin");
+  pin->SetState(dxBarCaptionButtonNormal);
+  EXPECT_FALSE(HintShows());
+  EXPECT_EQ(M->HintObject(), nullptr);
+}
+
 TEST_F(BarHintTimingTest, ScreenTipsWaitLessAndStayLonger) {
   ControlOf(Open)->ScreenTipStyle = true;
   BarHintWindow()->SetScreenTipMode(true);
