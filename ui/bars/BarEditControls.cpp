@@ -15,6 +15,9 @@
 #include "platform/win/Rects.h"
 #include "platform/win/Window.h"
 #include "ui/bars/BarClasses.h"
+#include "ui/bars/BarCustomizationForm.h"
+#include "ui/bars/BarDesignController.h"
+#include "ui/bars/BarHooks.h"
 #include "ui/bars/BarManager.h"
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/BarUnit.h"
@@ -31,6 +34,9 @@ using namespace win;
 namespace {
 
 constexpr int MaxWindowTextChars = 255;
+
+// The key data of a release: previous state down, transition up.
+constexpr win::LPARAM kKeyUpData = static_cast<win::LPARAM>(0xC0000000u);
 // The strip at either end of an edit that sizes it while customizing.
 constexpr int SizingStripWidth = 7;
 // The inverted sizing frame's band thickness.
@@ -254,8 +260,15 @@ void TdxBarWinControl::SetFocused(bool Value) {
   } else if (auto* owner = dynamic_cast<TWinControl*>(manager->Owner()); owner && owner->HandleAllocated()) {
     target = IsWindowVisible(owner->Handle()) ? owner->Handle() : GetWindow(owner->Handle(), GW_HWNDNEXT);
   }
+  // Focus going back into the Customize dialog would bring the dialog over the customizing popup.
+  TdxBarDesignController* design = nullptr;
+  if (target && target == FRememberedFocus && CurrentCustomizationForm && CurrentCustomizationForm->HandleAllocated())
+    if (const HWND dialog = CurrentCustomizationForm->Handle(); target == dialog || IsChild(dialog, target))
+      design = BarDesignController();
   FRememberedFocus = nullptr;
+  if (design) design->KeepPopupOnTop(true);
   if (target) win::SetFocus(target);
+  if (design) design->KeepPopupOnTop(false);
 }
 
 void TdxBarWinControl::HandleSpecialKeyDown(WORD& AKey, TShiftState AShift) {
@@ -265,7 +278,7 @@ void TdxBarWinControl::HandleSpecialKeyDown(WORD& AKey, TShiftState AShift) {
   } else if (AKey == VK_F10) {
     FKeysPressedInside = 0;
     if (Parent()) Parent()->CloseUp();
-    if (AShift.Contains(ssShift)) AKey = 0;
+    if (AShift.Contains(ssShift) || BarMenuKeyTaken(VK_F10, 0, false)) AKey = 0;
   }
 }
 
@@ -275,7 +288,10 @@ void TdxBarWinControl::HandleSpecialKeyUp(WORD& AKey, TShiftState /*AShift*/) {
     return;
   }
   FKeysPressedInside = 0;
-  if (AKey == VK_MENU && Parent()) Parent()->CloseUp();
+  if (AKey != VK_MENU) return;
+  if (Parent()) Parent()->CloseUp();
+  // The hooks left the Alt press to the edit: its release stands for the whole Alt stroke.
+  if (BarMenuKeyTaken(VK_MENU, kKeyUpData, true)) AKey = 0;
 }
 
 void TdxBarWinControl::KeyDown(WORD& AKey, TShiftState AShift) {
@@ -472,7 +488,7 @@ TdxBarItemViewLevels TdxBarCustomEditControl::PossibleViewLevels() const {
 unsigned TdxBarCustomEditControl::DefaultContentParts() const {
   unsigned parts = ShowsCaption() ? cpText : 0;
   TdxBarPainter* painter = ControlPainter();
-  if (HasImageAt(ViewSizeNow()) && painter && painter->EditContentOffset() != 0) parts |= cpIcon;
+  if (HasImageAt(ViewSizeNow()) && painter && painter->EditContentOffset(Parent()) != 0) parts |= cpIcon;
   return parts;
 }
 

@@ -18,6 +18,7 @@
 #include "ui/bars/BarItemLinks.h"
 #include "ui/bars/BarLookups.h"
 #include "ui/bars/BarManager.h"
+#include "ui/bars/BarNavigation.h"
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/BarRoutines.h"
 #include "ui/bars/BarUnit.h"
@@ -388,7 +389,9 @@ bool TdxBarItemControl::PressedInPlace() const {
   GetCursorPos(&cursor);
   ScreenToClient(Parent()->Handle(), &cursor);
   if (!Contains(ItemRect(), {cursor.x, cursor.y})) return false;
-  // Key-tip navigation has no pointer of its own until the navigation controller stands.
+  // While keyboard navigation drives the bar its selection presses nothing with the pointer: a
+  // button held down elsewhere before does not count.
+  if (BarNavigationController && BarNavigationController->DrivesBarControl(Parent())) return false;
   return GetAsyncKeyState(VK_LBUTTON) < 0;
 }
 

@@ -266,6 +266,31 @@ TEST_F(BarEditComboTest, MenuKeysInsideTheEditCloseTheBars) {
   (void)keyUps;
 }
 
+// The hooks leave Alt to an editing edit; the edit hands its release on as the whole stroke.
+TEST_F(BarEditComboTest, AltReleasedInsideTheEditEntersTheMainMenu) {
+  TdxBar* mainMenu = M->Bars()->Add();
+  mainMenu->SetIsMainMenu(true);
+  mainMenu->SetVisible(true);
+  Pump();
+  ASSERT_NE(mainMenu->Control(), nullptr);
+  TStandInBar* bar = Bar(dxBarKindToolbar);
+  auto* navigation = new TRecordingNavigation;
+  TdxBarNavigationController* saved = BarNavigationController;
+  BarNavigationController = navigation;
+  Focus<TdxBarEditControl>(Edit);
+  Headless().InjectKey(VK_MENU, true);
+  Pump();
+  EXPECT_EQ(navigation->Count("enter"), 0) << "not while Alt is down";
+  Headless().InjectKey(VK_MENU, false);
+  Pump();
+  EXPECT_EQ(ActiveBarWindow, nullptr);
+  EXPECT_EQ(navigation->Count("enter"), 1);
+  EXPECT_EQ(navigation->Entered, M);
+  BarNavigationController = saved;
+  delete navigation;
+  (void)bar;
+}
+
 TEST_F(BarEditComboTest, AKeyHandlerThatFreesTheBarSwallowsTheKey) {
   TStandInBar* bar = Bar(dxBarKindToolbar);
   Focus<TdxBarEditControl>(Edit);

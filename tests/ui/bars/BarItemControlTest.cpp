@@ -13,6 +13,7 @@
 #include "tests/support/Artifacts.h"
 #include "tests/ui/bars/BarItemControlFixture.h"
 #include "ui/bars/BarDrawing.h"
+#include "ui/bars/BarNavigation.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/foundation/Fader.h"
 #include "ui/foundation/ImageDrawing.h"
@@ -69,6 +70,29 @@ TEST_F(BarItemControlTest, HotPartIsThePartUnderThePointAHundredOnNoPartAndNoneO
   c->MouseMoveAt({r.Right - 1, r.Bottom - 1});
   EXPECT_EQ(c->HotPartIndex(), -1);
   EXPECT_EQ(bar->Invalidations, 0);
+}
+
+// Keyboard navigation that drives every bar.
+class TDrivingNavigation : public TdxBarNavigationController {
+  VW_CLASS(TDrivingNavigation, TdxBarNavigationController)
+ public:
+  bool DrivesBarControl(const TCustomdxBarControl*) const override { return true; }
+};
+
+TEST_F(BarItemControlTest, APressInPlaceNeedsThePointerButtonUnlessNavigationDrivesTheBar) {
+  TStandInBar* bar = NewBar(dxBarKindToolbar, {Make("Open")});
+  TdxBarItemControl* c = ControlAt(bar, 0);
+  const TRect r = bar->ControlScreenRect(c);
+  platform::Headless()->InjectMouseMove((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  EXPECT_FALSE(c->PressedInPlace());
+  platform::Headless()->InjectMouseButton(1, true);
+  EXPECT_TRUE(c->PressedInPlace());
+  TDrivingNavigation navigation;
+  TdxBarNavigationController* saved = BarNavigationController;
+  BarNavigationController = &navigation;
+  EXPECT_FALSE(c->PressedInPlace()) << "the navigation presses nothing with the pointer";
+  BarNavigationController = saved;
+  platform::Headless()->InjectMouseButton(1, false);
 }
 
 // A stand-in button that fades.
