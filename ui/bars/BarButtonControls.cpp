@@ -251,7 +251,7 @@ bool TdxBarButtonLikeControl::ArrowColorFlag() const {
 
 bool TdxBarButtonLikeControl::HighlightFlag() const {
   TdxBarPainter* painter = ControlPainter();
-  return painter && painter->ButtonQueryHook();
+  return painter && painter->ButtonQueryHook(Parent());
 }
 
 void TdxBarButtonLikeControl::CloseDropDown(bool ACloseBar) {

@@ -80,6 +80,7 @@ class TdxBarOffice11Painter : public TdxBarFlatPainter {
   /* 260 */ void DrawEditFrame(TEP& P, HDC DC, TRect& R, bool Selected) override;
   /* 264 */ bool EditCaptionUsesMenuBrush(TP& P) override { return P.InMenu() && P.IsSelected; }
   /* 265 */ bool EditGlyphUsesMenuBrush(TP& P) override { return P.InMenu() && P.IsSelected; }
+  /* 267 */ int EditContentOffset(TB* Bar) override { return Bar && Bar->IsMenu() ? 1 : 0; }
   /* 271 */ int EditCaptionGapBar(TP& P) override;
   /* 273 */ TRect EditMenuInsets(TP& P) override;
   /* 288 */ void DrawPushButton(HDC DC, const TRect& R, const String& Text, bool Pressed) override;

@@ -1813,8 +1813,8 @@ void TdxBarPainter::DrawStaticItem(TSP& P, HDC DC, const TRect& R) {
   if (IsEmpty(R)) return;
   FillStaticItem(P, DC, R);
   DrawStaticBorder(P, DC, R);
-  const int border = StaticBorderInsets(P.BorderStyle);
-  TRect content = Inflate(R, -border, -border);
+  const TRect insets = StaticBorderInsets(P);
+  TRect content{R.Left + insets.Left, R.Top + insets.Top, R.Right - insets.Right, R.Bottom - insets.Bottom};
   TB* bar = ParentOf(P);
   int textLeft = content.Left;
   if (P.ShowsGlyph() && P.OwnerControl && P.OwnerControl->HasImage()) {
@@ -1852,9 +1852,14 @@ void TdxBarPainter::DrawSeparatorItem(TSP& P, HDC DC, const TRect& R) {
 
 bool TdxBarPainter::StaticIsRarelyUsed(TP& P) { return P.OwnerControl && P.OwnerControl->IsRarelyUsed(); }
 
-int TdxBarPainter::StaticBorderInsets(int BorderStyle) {
+int TdxBarPainter::StaticBorderWidth(int BorderStyle) {
   static constexpr int kInsets[5] = {0, 1, 1, 2, 2};
   return BorderStyle >= 0 && BorderStyle < 5 ? kInsets[BorderStyle] : 0;
+}
+
+TRect TdxBarPainter::StaticBorderInsets(TSP& P) {
+  const int border = StaticBorderWidth(P.BorderStyle);
+  return {border, border, border, border};
 }
 
 void TdxBarPainter::DrawSeparatorControl(TdxBarSeparatorControlDrawParams& P, HDC DC, const TRect& R) {

@@ -162,7 +162,7 @@ class TdxBarPainter : public TcxIUnknownObject {
   /*  90 */ virtual bool GlyphDrawFlagA() { return false; }
   /*  91 */ virtual bool IsFlatStyle() { return false; }
   /*  92 */ virtual bool SelectedLooksFlat();
-  /*  93 */ virtual bool ButtonQueryHook() { return false; }
+  /*  93 */ virtual bool ButtonQueryHook(TB* /*Bar*/) { return false; }
   /*  94 */ virtual bool ShowsGlyphFrame(TdxBarItemControl* C, bool Down, bool Pressed, bool Selected, bool NoGlyph);
   /*  95 */ virtual bool GlyphDrawFlagB() { return false; }
   /*  96 */ virtual bool GlyphOverBackground(TdxBarItemControl* C);
@@ -352,7 +352,7 @@ class TdxBarPainter : public TcxIUnknownObject {
   /* 264 */ virtual bool EditCaptionUsesMenuBrush(TP& P);
   /* 265 */ virtual bool EditGlyphUsesMenuBrush(TP& P);
   /* 266 */ virtual void DrawEditContent(TEP& P, TcxCanvas* Canvas, const TRect& R);
-  /* 267 */ virtual int EditContentOffset() { return 0; }
+  /* 267 */ virtual int EditContentOffset(TB* /*Bar*/) { return 0; }
   /* 268 */ virtual TRect EditPartInsets(TP& P);
   /* 269 */ virtual int EditCaptionGap(TP& P);
   /* 270 */ virtual int EditCaptionGapMenu(TP& /*P*/) { return 2; }
@@ -411,7 +411,9 @@ class TdxBarPainter : public TcxIUnknownObject {
   /* 319 */ virtual void DrawStaticItem(TSP& P, HDC DC, const TRect& R);
   /* 320 */ virtual void DrawSeparatorItem(TSP& P, HDC DC, const TRect& R);
   /* 321 */ virtual bool StaticIsRarelyUsed(TP& P);
-  /* 322 */ virtual int StaticBorderInsets(int BorderStyle);
+  /* 322 */ virtual TRect StaticBorderInsets(TSP& P);
+  // The width of a static item's border on every side for its border style: 0, 1, 1, 2, 2 for 0 to 4.
+  static int StaticBorderWidth(int BorderStyle);
   /* 323 */ virtual TRect SeparatorItemInsets() { return {6, 0, 0, 0}; }
   /* 324 */ virtual int SeparatorLineHeight() { return SeparatorThickness(); }
   /* 325 */ virtual int SeparatorThickness() { return 2; }

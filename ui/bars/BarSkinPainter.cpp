@@ -183,6 +183,11 @@ int TdxBarSkinPainter::GripWidthOf(TB* Bar) const {
 
 int TdxBarSkinPainter::MarkSizeOf(TB* Bar) const { return ElementSize(MarkElement(Bar && Bar->IsMainMenu(), false)).cx; }
 
+bool TdxBarSkinPainter::ButtonQueryHook(TB* Bar) {
+  TColor hot = clNone;
+  return ControlElement(Bar) && HotTextColor(TextElement(Bar), hot);
+}
+
 bool TdxBarSkinPainter::BarTextColor(TB* Bar, bool Selected, TColor& Color) const {
   if (!ControlElement(Bar)) return false;
   TdxSkinElement* text = TextElement(Bar);
@@ -963,6 +968,13 @@ void TdxBarSkinPainter::DrawStaticBorder(TSP& P, HDC DC, const TRect& R) {
   }
   FillItemBackground(P, DC, R, ItemBkBrush(P), false);
   DrawElementFrame(e, DC, esNormal, 0, R);
+}
+
+TRect TdxBarSkinPainter::StaticBorderInsets(TSP& P) {
+  TB* bar = ParentOf(P);
+  TdxSkinElement* e = Element(&TdxSkinInfo::BarsLinkStatic);
+  if (!bar || !bar->IsStatusBar() || !e) return TdxBarPainter::StaticBorderInsets(P);
+  return OffsetsOf(e);
 }
 
 void TdxBarSkinPainter::DrawSeparatorCaption(TSP& P, HDC DC, const TRect& R) {

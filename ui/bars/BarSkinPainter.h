@@ -53,6 +53,7 @@ class TdxBarSkinPainter : public TdxBarPainter, public IdxBarPainterFading {
   /*  82 */ void DrawMenuGlyphArea(TBP& P, HDC DC, const TRect& R) override;
   /*  90 */ bool GlyphDrawFlagA() override { return true; }
   /*  91 */ bool IsFlatStyle() override { return true; }
+  /*  93 */ bool ButtonQueryHook(TB* Bar) override;
   /* 101 */ int FrameWidthX() override { return 2; }
   /* 102 */ int FrameWidthY() override { return 2; }
   /* 104 */ int GripSizeDocked() override { return GripWidth(); }
@@ -146,6 +147,7 @@ class TdxBarSkinPainter : public TdxBarPainter, public IdxBarPainterFading {
   /* 315 */ void FillStaticHeader(TP& P, HDC DC, const TRect& R) override;
   /* 317 */ void FillStaticItem(TSP& P, HDC DC, const TRect& R) override;
   /* 318 */ void DrawStaticBorder(TSP& P, HDC DC, const TRect& R) override;
+  /* 322 */ TRect StaticBorderInsets(TSP& P) override;
   /* 325 */ int SeparatorThickness() override { return MenuSeparatorHeight(); }
   /* 326 */ void DrawSeparatorCaption(TSP& P, HDC DC, const TRect& R) override;
   /* 329 */ TColor ScreenTipDescriptionColor() override;

@@ -72,6 +72,11 @@ TEST_P(BarOffice11PainterTest, MetricsAndAnswers) {
   EXPECT_EQ(Painter.ComboArrowWidth(7), 13);
   EXPECT_EQ(Painter.DetachCaptionHeight(8), 13);
   EXPECT_EQ(Painter.EditBorderOffsets(), TRect(1, 1, 1, 1));
+  EXPECT_EQ(Painter.EditContentOffset(Bar), 0);
+  EXPECT_EQ(Painter.EditContentOffset(nullptr), 0);
+  Bar->Menu = true;
+  EXPECT_NE(Painter.EditContentOffset(Bar), 0) << "an edit in a menu shows its icon";
+  Bar->Menu = false;
   TRect r(0, 0, 100, 100);
   Painter.MenuClientInsets(r);
   EXPECT_EQ(r, TRect(2, 4, 98, 96));

@@ -314,6 +314,13 @@ TEST_F(BarSkinPainterTest, StatusBarsAndBorderlessToolbarsTakeTheirOwnElements) 
   Skin()->TdxBarPainter::FillStaticItem(item, itemExpected.Canvas()->Handle(), {10, 4, 50, 22});
   Skin()->DrawElementOutside(Info()->BarsLinkStatic, itemExpected.Canvas()->Handle(), esNormal, 0, {10, 4, 50, 22});
   EXPECT_TRUE(SamePixels(itemGot, itemExpected, {0, 0, 60, 26}));
+  // Its border is as wide as "LinkStatic" keeps its content in, whatever the border style.
+  Info()->BarsLinkStatic->ContentOffset()->AssignRect({3, 1, 4, 2});
+  item.BorderStyle = 1;
+  EXPECT_EQ(Skin()->StaticBorderInsets(item), TRect(3, 1, 4, 2));
+  Docked->StatusBar = false;
+  EXPECT_EQ(Skin()->StaticBorderInsets(item), TRect(1, 1, 1, 1)) << "elsewhere the style's width";
+  Docked->StatusBar = true;
 
   // A borderless horizontal toolbar that is no status bar reads its text colours from the dock.
   Docked->StatusBar = false;
@@ -327,10 +334,14 @@ TEST_F(BarSkinPainterTest, StatusBarsAndBorderlessToolbarsTakeTheirOwnElements) 
   Docked->Border = 1;
   Skin()->ItemTextColors(p, false, true, first, second);
   EXPECT_EQ(first, Info()->BarsBar->TextColor());
-  // A selected item takes the element's hot text colour.
+  // A selected item takes the element's hot text colour; with one the buttons highlight themselves.
+  auto* hot = dynamic_cast<TdxSkinColor*>(Info()->BarsBar->PropertyByName("TextColorHot"));
+  hot->SetValue(clDefault);
+  EXPECT_FALSE(Skin()->ButtonQueryHook(Docked));
   dynamic_cast<TdxSkinColor*>(Info()->BarsBar->PropertyByName("TextColorHot"))->SetValue(clAqua);
   Skin()->ItemTextColors(p, true, true, first, second);
   EXPECT_EQ(first, clAqua);
+  EXPECT_TRUE(Skin()->ButtonQueryHook(Docked));
 }
 
 TEST_F(BarSkinPainterTest, CheckedMenuItemsShowTheCheckElement) {
