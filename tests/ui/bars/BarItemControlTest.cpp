@@ -93,6 +93,7 @@ TEST_F(BarItemControlTest, APressInPlaceNeedsThePointerButtonUnlessNavigationDri
   EXPECT_FALSE(c->PressedInPlace()) << "the navigation presses nothing with the pointer";
   BarNavigationController = saved;
   platform::Headless()->InjectMouseButton(1, false);
+  Application->ProcessMessages();
 }
 
 // A stand-in button that fades.

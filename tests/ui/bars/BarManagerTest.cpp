@@ -460,7 +460,6 @@ TEST_F(BarManagerTest, DesignTimeNamesAndBrokenLinks) {
   bar->ItemLinks()->AddItem(item);
   bar->ItemLinks()->Add();
   auto* sub = new TdxBarSubItem(Form);
-  sub->SetBarManager(m);
   sub->ItemLinks()->AddItem(item);
   sub->ItemLinks()->Add();
   m->SetModified(false);  // placing links marked the layout changed
@@ -509,7 +508,6 @@ TEST_F(BarManagerTest, AtDesignTimeRenamingRenamesTheItemsAndLoadingSortsThemByC
   m->Categories()->Add("Edit");
   auto button = [&](const char* AName, int ACategory) {
     auto* b = new TdxBarButton(Form);
-    b->SetBarManager(m);
     b->SetName(AName);
     b->SetCategoryIndex(ACategory);
     return b;
@@ -836,13 +834,9 @@ TEST_F(BarManagerTest, CustomizingRebuildsTheLinkListsOfSubMenus) {
   TdxBarManager* m = NewManager();
   m->ShowCustomizingForm = [](TdxBarManager*, bool) {};
   auto* sub = new TdxBarSubItem(Form);
-  sub->SetBarManager(m);
   auto* open = new TdxBarButton(Form);
-  open->SetBarManager(m);
   auto* separator = new TdxBarSeparator(Form);
-  separator->SetBarManager(m);
   auto* close = new TdxBarButton(Form);
-  close->SetBarManager(m);
   sub->ItemLinks()->AddItem(open);
   sub->ItemLinks()->AddItem(separator);
   TdxBarItemLinks* links = sub->ItemLinks();

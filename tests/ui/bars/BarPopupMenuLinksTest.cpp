@@ -213,7 +213,6 @@ TEST_F(BarPopupMenuLinksTest, ANestedFormsControlReachesTheEnclosingFormsLinks) 
   EXPECT_EQ(M->ParentBarManager(), nullptr);
 
   auto* open = new TdxBarButton(Form);
-  open->SetBarManager(M);
   open->SetShortCut(scCtrl | 'O');
   int runs = 0;
   open->SetOnClick([&](TObject*) { ++runs; });

@@ -112,7 +112,6 @@ class TLockNotingButton : public TdxBarButton {
 
 TEST_F(BarQuickControlTest, AGroupEnablesItsMembersWithoutAnUpdateWhileThePopupIsOpen) {
   auto* member = new TLockNotingButton(Form);
-  member->SetBarManager(M);
   TdxBarGroup* group = M->AddGroup();
   group->Add(member);
   group->SetEnabled(false);

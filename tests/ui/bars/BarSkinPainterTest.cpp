@@ -315,12 +315,14 @@ TEST_F(BarSkinPainterTest, StatusBarsAndBorderlessToolbarsTakeTheirOwnElements) 
   Skin()->DrawElementOutside(Info()->BarsLinkStatic, itemExpected.Canvas()->Handle(), esNormal, 0, {10, 4, 50, 22});
   EXPECT_TRUE(SamePixels(itemGot, itemExpected, {0, 0, 60, 26}));
   // Its border is as wide as "LinkStatic" keeps its content in, whatever the border style.
+  const TRect offsets = Info()->BarsLinkStatic->ContentOffset()->Rect();
   Info()->BarsLinkStatic->ContentOffset()->AssignRect({3, 1, 4, 2});
   item.BorderStyle = 1;
   EXPECT_EQ(Skin()->StaticBorderInsets(item), TRect(3, 1, 4, 2));
   Docked->StatusBar = false;
   EXPECT_EQ(Skin()->StaticBorderInsets(item), TRect(1, 1, 1, 1)) << "elsewhere the style's width";
   Docked->StatusBar = true;
+  Info()->BarsLinkStatic->ContentOffset()->AssignRect(offsets);
 
   // A borderless horizontal toolbar that is no status bar reads its text colours from the dock.
   Docked->StatusBar = false;
