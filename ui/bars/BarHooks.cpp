@@ -250,9 +250,6 @@ bool HandleAccelerator(TdxBarManager* AManager, WORD Key, TShiftState Shift) {
     if (shared || !control->ClosesBarsOnClick()) {
       bar->ActivateWithControl(control);
     } else {
-      // The bar counts as having its menu down, as after a press, so that the arrows move on from
-      // menu to menu.
-      if (dynamic_cast<TdxBarSubItemControl*>(control)) bar->SetIsDowned(true);
       control->Invoke(false);
     }
     return true;

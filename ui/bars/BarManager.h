@@ -376,6 +376,8 @@ class TdxBarManager : public TComponent {
   void RedoMergesAfterCustomizing();
   // The window dialogs of the manager use as their parent.
   win::HWND DialogParentWindow() const;
+  // At design time the items named after the manager follow its new name.
+  void SetName(const String& NewName) override;
   // The manager of the nearest window holding the owner's window (a form nested in another, or on
   // a frame); nil for none.
   TdxBarManager* ParentBarManager() const;
@@ -484,8 +486,6 @@ class TdxBarManager : public TComponent {
   void ReadState(TReader* Reader) override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  // At design time the items named after the manager follow its new name.
-  void SetName(const String& NewName) override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void SetChildOrder(TComponent* Child, int Order) override;
 

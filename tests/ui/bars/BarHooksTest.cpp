@@ -293,40 +293,6 @@ TEST_F(BarHooksTest, AUniqueAcceleratorInvokesASharedOneSelectsInTurn) {
   EXPECT_EQ(ActiveBarWindow, nullptr);
 }
 
-// A sub-item control that notes whether its bar counted as having its menu down when invoked.
-class TNotingSubItemControl : public TdxBarSubItemControl {
-  VW_CLASS(TNotingSubItemControl, TdxBarSubItemControl)
- public:
-  using TdxBarSubItemControl::TdxBarSubItemControl;
-  void Invoke(bool AByMouse, bool) override {
-    ++Invocations;
-    ByMouse = AByMouse;
-    BarDowned = Parent() && Parent()->IsDowned();
-  }
-  int Invocations = 0;
-  bool ByMouse = true, BarDowned = false;
-};
-
-TEST_F(BarHooksTest, ASubMenuReachedByItsAcceleratorOpensAsByKeyboard) {
-  auto previous = dxBarItemControlFactory;
-  TdxBarSubItem* tools = NewItem<TdxBarSubItem>("&Tools");
-  dxBarItemControlFactory = [&](TdxBarItemLink* ALink) -> TdxBarItemControl* {
-    if (ALink->Item() == tools) return new TNotingSubItemControl(ALink);
-    return previous(ALink);
-  };
-  MainMenu->ItemLinks()->AddItem(tools);
-  Layout();
-  Pump();
-  auto* control = dynamic_cast<TNotingSubItemControl*>(tools->Links(0)->Control());
-  ASSERT_NE(control, nullptr);
-  EXPECT_FALSE(MainMenu->Control()->IsDowned());
-  Chord(VK_MENU, 'T');
-  EXPECT_EQ(control->Invocations, 1);
-  EXPECT_FALSE(control->ByMouse);
-  EXPECT_TRUE(control->BarDowned) << "the menu bar counts as having its menu down";
-  dxBarItemControlFactory = previous;
-}
-
 // ---- keys of an edit item ----
 
 TEST_F(BarHooksTest, KeysTypedIntoAnEditingEditItemReachOnlyTheEdit) {

@@ -86,6 +86,7 @@ TEST_F(BarItemControlTest, APressInPlaceNeedsThePointerButtonUnlessNavigationDri
   platform::Headless()->InjectMouseMove((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   EXPECT_FALSE(c->PressedInPlace());
   platform::Headless()->InjectMouseButton(1, true);
+  Application->ProcessMessages();
   EXPECT_TRUE(c->PressedInPlace());
   TDrivingNavigation navigation;
   TdxBarNavigationController* saved = BarNavigationController;
