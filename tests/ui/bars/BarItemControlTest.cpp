@@ -94,6 +94,7 @@ TEST_F(BarItemControlTest, APressInPlaceNeedsThePointerButtonUnlessNavigationDri
   EXPECT_FALSE(c->PressedInPlace()) << "the navigation presses nothing with the pointer";
   BarNavigationController = saved;
   platform::Headless()->InjectMouseButton(1, false);
+  platform::Headless()->InjectMouseMove(0, 0);
   Application->ProcessMessages();
 }
 
