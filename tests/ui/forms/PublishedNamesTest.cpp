@@ -48,6 +48,7 @@
 #include "ui/pages/PageControl.h"
 #include "ui/pages/StatusBar.h"
 #include "ui/pages/StatusBarPanelStyles.h"
+#include "ui/pages/Tabs.h"
 #include "ui/panels/Button.h"
 #include "ui/panels/FrameController.h"
 #include "ui/panels/Panel.h"
@@ -65,11 +66,12 @@ std::vector<std::string> Split(const std::string& names) {
 
 // ---- shared lists ------------------------------------------------------------------------------------
 
-// What every published editor of the editor framework publishes besides its properties object.
+// What every published editor of the editor framework publishes of its control, with its properties
+// object; the text editors add Text, the others their value.
 const std::string kEditorControl =
     " Anchors AutoSize BeepOnEnter Constraints DragCursor DragKind DragMode Enabled ImeMode ImeName ParentColor"
     " ParentFont ParentShowHint PopupMenu Properties ShowHint Style StyleDisabled StyleFocused StyleHot TabOrder"
-    " TabStop Text Visible OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver OnEditing OnEndDock OnEndDrag"
+    " TabStop Visible OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver OnEditing OnEndDock OnEndDrag"
     " OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseEnter OnMouseLeave OnMouseMove OnMouseUp"
     " OnStartDock OnStartDrag ";
 
@@ -134,9 +136,9 @@ std::vector<Published> Library() {
       {C<TcxTextEditPropertiesValues>(), "ReadOnly DisplayFormat EditFormat MaxLength MaxValue MinValue"},
 
       // ---- text, mask, drop-down and memo editors
-      {C<TcxTextEdit>(), kEditorControl},
+      {C<TcxTextEdit>(), kEditorControl + " Text "},
       {C<TcxTextEditProperties>(), kTextProperties},
-      {C<TcxMaskEdit>(), kEditorControl},
+      {C<TcxMaskEdit>(), kEditorControl + " Text "},
       {C<TcxMaskEditProperties>(), kTextProperties + kMaskNames + " AlwaysShowBlanksAndLiterals "},
       {C<TcxMemo>(),
        "Align Anchors Constraints DragCursor DragKind DragMode Enabled ImeMode ImeName Lines ParentColor ParentFont"
@@ -147,9 +149,9 @@ std::vector<Published> Library() {
       {C<TcxMemoProperties>(),
        "Alignment AssignedValues AutoSelect CharCase ClearKey HideSelection ImeMode ImeName MaxLength OEMConvert"
        " ReadOnly ScrollBars VisibleLineCount WantReturns WantTabs WordWrap OnChange OnEditValueChanged OnValidate"},
-      {C<TcxComboBox>(), kEditorControl + " ItemIndex "},
+      {C<TcxComboBox>(), kEditorControl + " ItemIndex Text "},
       {C<TcxComboBoxProperties>(), kComboProperties},
-      {C<TcxPopupEdit>(), kEditorControl},
+      {C<TcxPopupEdit>(), kEditorControl + " Text "},
       {C<TcxPopupEditProperties>(),
        "Alignment AssignedValues AutoSelect BeepOnError ButtonGlyph CaseInsensitive CharCase ClearKey EchoMode"
        " HideSelection IgnoreMaskBlank ImeMode ImeName ImmediateDropDown ImmediatePopup IncrementalSearch"
@@ -242,7 +244,7 @@ std::vector<Published> Library() {
        " ImmediateUpdateText PopupAlignment PostPopupValueOnTab ReadOnly Revertable ValidateOnEnter OnButtonClick"
        " OnChange OnCloseQuery OnCloseUp OnEditValueChanged OnInitPopup OnPopup OnValidate"},
       {C<TcxImageComboBoxItem>(), "Description ImageIndex Tag Value"},
-      {C<TcxFontNameComboBox>(), kEditorControl},
+      {C<TcxFontNameComboBox>(), kEditorControl + " Text "},
       {C<TcxFontNameComboBoxProperties>(),
        "FontPreview FontTypes MaxMRUFonts ShowFontTypeIcon UseOwnFont OnAddedMRUFont OnMovedMRUFont"
        " OnDeletedMRUFont OnLoadFontComplete Alignment AssignedValues BeepOnError ButtonGlyph CharCase ClearKey"
@@ -271,6 +273,7 @@ std::vector<Published> Library() {
        " Height Left PageIndex ParentColor ParentFont ParentShowHint PopupMenu ShowHint Top Visible Width"
        " OnMouseDown OnMouseMove OnMouseUp OnEnter OnExit" +
            kDragEvents},
+      {C<TcxTabSlants>(), "Kind Positions"},
       {C<TdxStatusBar>(),
        "Images Panels PaintStyle SizeGrip LookAndFeel OnHint BorderWidth Anchors BiDiMode DragCursor DragKind"
        " DragMode Enabled Font Color Constraints ShowHint ParentBiDiMode ParentFont ParentShowHint PopupMenu Visible"
