@@ -91,6 +91,10 @@ using TConstrainedResizeEvent = std::function<void(TObject* Sender, int& MinWidt
 using TStartDockEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
 using TDockDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
 using TUnDockEvent = std::function<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
+using TDockOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TGetSiteInfoEvent = std::function<void(TObject* Sender, TControl* DockClient, win::RECT& InfluenceRect,
+                                             win::POINT MousePos, bool& CanDock)>;
 
 // The shift state of a key or mouse message's flags, and of the keyboard now.
 TShiftState KeysToShiftState(win::WPARAM Keys);
@@ -344,6 +348,8 @@ class TControl : public TComponent {
   TStartDockEvent OnStartDock;
   TEndDragEvent OnEndDock;
   TDockDropEvent OnDockDrop;
+  TDockOverEvent OnDockOver;
+  TGetSiteInfoEvent OnGetSiteInfo;
   TUnDockEvent OnUnDock;
 
   virtual void Click();

@@ -70,6 +70,28 @@ inline void PublishWinControl(TPropTable& t) {
   t.Add("OnKeyUp", &TWinControl::OnKeyUp);
 }
 
+// A control that can be dragged or docked: how, with which cursor, and the events of both.
+inline void PublishDragAndDock(TPropTable& t) {
+  t.Add("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).SetDefault(crDrag);
+  t.Add("DragKind", &TControl::DragKind, &TControl::SetDragKind).SetDefault(dkDrag);
+  t.Add("DragMode", &TControl::DragMode, &TControl::SetDragMode).SetDefault(dmManual);
+  t.Add("OnDragDrop", &TControl::OnDragDrop);
+  t.Add("OnDragOver", &TControl::OnDragOver);
+  t.Add("OnEndDock", &TControl::OnEndDock);
+  t.Add("OnEndDrag", &TControl::OnEndDrag);
+  t.Add("OnStartDock", &TControl::OnStartDock);
+  t.Add("OnStartDrag", &TControl::OnStartDrag);
+}
+
+// A windowed control that other controls may dock onto.
+inline void PublishDockSite(TPropTable& t) {
+  t.Add("DockSite", &TWinControl::DockSite, &TWinControl::SetDockSite).SetDefault(false);
+  t.Add("OnDockDrop", &TControl::OnDockDrop);
+  t.Add("OnDockOver", &TControl::OnDockOver);
+  t.Add("OnGetSiteInfo", &TControl::OnGetSiteInfo);
+  t.Add("OnUnDock", &TControl::OnUnDock);
+}
+
 }  // namespace stdctrls_detail
 
 // ---- labels ----------------------------------------------------------------------------------------

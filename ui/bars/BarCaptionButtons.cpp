@@ -31,6 +31,7 @@ void TdxBarCaptionButton::DeclareProperties(TPropTable& t) {
   t.Add("Hint", &B::Hint, &B::SetHint);
   t.Add("KeyTip", &B::KeyTip, &B::SetKeyTip);
   t.Add("ScreenTip", &B::ScreenTip, &B::SetScreenTip);
+  t.Add("OnClick", &B::OnClick);
 }
 
 void TdxBarCaptionButton::Assign(TPersistent* Source) {

@@ -332,6 +332,7 @@ void TdxBarDockControl::DeclareProperties(TPropTable& t) {
   t.Add("Align", &D::Align, &D::SetAlign).SetDefault(dalTop);
   t.Add("AllowDocking", &D::AllowDocking, &D::SetAllowDocking).SetDefault(true);
   t.Add("AllowZeroSizeInDesignTime", &D::AllowZeroSizeInDesignTime, &D::SetAllowZeroSizeInDesignTime).SetDefault(false);
+  t.Add("Anchors", &TControl::Anchors, &TControl::SetAnchors).SetDefault(TAnchors{akLeft, akTop});
   t.Add("BarManager", &D::BarManager, &D::SetBarManager);
   t.Add("BackgroundBitmap", &D::BackgroundBitmap, &D::SetBackgroundBitmap);
   t.Add("Color", &D::Color, &D::SetColor)
@@ -343,6 +344,12 @@ void TdxBarDockControl::DeclareProperties(TPropTable& t) {
   t.Add("UseOwnColor", &D::UseOwnColor, &D::SetUseOwnColor).SetDefault(false);
   t.Add("UseOwnSunkenBorder", &D::UseOwnSunkenBorder, &D::SetUseOwnSunkenBorder).SetDefault(false);
   t.Add("Visible", &D::Visible, &D::SetVisible).SetDefault(true);
+  t.Add("OnClick", &TControl::OnClick);
+  t.Add("OnDblClick", &TControl::OnDblClick);
+  t.Add("OnMouseDown", &TControl::OnMouseDown);
+  t.Add("OnMouseMove", &TControl::OnMouseMove);
+  t.Add("OnMouseUp", &TControl::OnMouseUp);
+  t.Add("OnResize", &TControl::OnResize);
 }
 
 bool TdxBarDockControl::LoadingOrRestoring() const {

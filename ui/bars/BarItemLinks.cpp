@@ -167,6 +167,8 @@ void TdxBarItemLink::DeclareProperties(TPropTable& t) {
   t.Add("BeginGroup", &L::StoredBeginGroup, &L::SetBeginGroup).SetDefault(false);
   t.Add("ButtonGroup", &L::ButtonGroup, &L::SetButtonGroup).SetDefault(bgpNone);
   t.Add("Distributed", &L::Distributed, &L::SetDistributed).SetDefault(true);
+  // Written as "ItemName", which finds the item once the whole form is read.
+  t.Add("Item", &L::Item, &L::SetItem).Stored(false);
   t.Add("MostRecentlyUsed", &L::MostRecentlyUsed, &L::SetMostRecentlyUsed).SetDefault(true);
   t.Add("Position", &L::Position, &L::SetPosition).SetDefault(ipBeginsNewRow);
   t.Add("UserCaption", &L::UserCaption, &L::SetUserCaption);

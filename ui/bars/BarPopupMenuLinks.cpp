@@ -17,6 +17,7 @@ void TdxBarPopupMenuLink::DeclareProperties(TPropTable& t) {
   t.Add("PopupMenu", &TdxBarPopupMenuLink::PopupMenu, &TdxBarPopupMenuLink::SetPopupMenu);
   t.Add("ProcessChildren", &TdxBarPopupMenuLink::ProcessChildren, &TdxBarPopupMenuLink::SetProcessChildren)
       .SetDefault(true);
+  t.Add("OnAction", &TdxBarPopupMenuLink::OnAction);
 }
 
 TdxBarManager* TdxBarPopupMenuLink::BarManager() const {

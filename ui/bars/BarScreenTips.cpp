@@ -191,6 +191,7 @@ void TdxBarScreenTipRepository::DeclareProperties(TPropTable& t) {
   t.Add("DescriptionFont", &R::DescriptionFont, &R::SetDescriptionFont).Stored(&R::IsDescriptionFontStored);
   t.Add("FooterFont", &R::FooterFont, &R::SetFooterFont).Stored(&R::IsFooterFontStored);
   t.Add("HeaderFont", &R::HeaderFont, &R::SetHeaderFont).Stored(&R::IsHeaderFontStored);
+  t.Add("Items", &R::Items, &R::SetItems);
   t.Add("StandardFooter", &R::StandardFooter, &R::SetStandardFooter);
   t.Add("ShowDescription", &R::ShowDescription, &R::SetShowDescription).SetDefault(true);
 }

@@ -160,6 +160,7 @@ class TdxBarScreenTipRepository : public TComponent {
   TFont* FooterFont() const { return FFonts[stbFooter]; }
   void SetFooterFont(TFont* Value) { FFonts[stbFooter]->Assign(Value); }
   TdxBarScreenTipCollection* Items() const { return FItems; }
+  void SetItems(TdxBarScreenTipCollection* Value) { FItems->Assign(Value); }
   bool ShowDescription() const { return FShowDescription; }
   void SetShowDescription(bool Value) { FShowDescription = Value; }
   TdxBarScreenTipFooterBand* StandardFooter() const { return FStandardFooter; }

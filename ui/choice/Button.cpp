@@ -593,6 +593,8 @@ void TcxCustomButton::DeclareProperties(TPropTable& t) {
   t.Add("Down", &TcxCustomButton::Down, &TcxCustomButton::SetDown).Stored(false);
   t.Add("AllowAllUp", &TcxCustomButton::AllowAllUp, &TcxCustomButton::SetAllowAllUp).Stored(false);
   t.Add("Action", &TControl::Action, &TControl::SetAction);
+  t.Add("BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode).SetDefault(bdLeftToRight);
+  t.Add("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).SetDefault(true);
   t.Add("Colors", &TcxCustomButton::Colors, &TcxCustomButton::SetColors)
       .Stored(&TcxCustomButton::IsColorsStored);
   t.Add("DropDownMenu", &TcxCustomButton::DropDownMenu, &TcxCustomButton::SetDropDownMenu);

@@ -477,6 +477,8 @@ void TcxCheckBoxProperties::DeclareProperties(TPropTable& t) {
   t.Add("Alignment", &P::BoxAlignment, &P::SetBoxAlignment).SetDefault(taLeftJustify);
   t.Add("AllowGrayed", &P::AllowGrayed, &P::SetAllowGrayed).SetDefault(false);
   t.Add("AssignedValues", &P::AssignedValues, &P::SetAssignedValues);
+  // The editor takes a caption given here as its own, so it is never stored here.
+  t.Add("Caption", &P::Caption, &P::SetCaption).Stored(false);
   t.Add("ClearKey", &P::ClearKey, &P::SetClearKey).SetDefault(0);
   t.Add("DisplayChecked", &P::DisplayChecked, &P::SetDisplayChecked).Stored(&P::IsDisplayCheckedStored);
   t.Add("DisplayUnchecked", &P::DisplayUnchecked, &P::SetDisplayUnchecked).Stored(&P::IsDisplayUncheckedStored);

@@ -793,8 +793,7 @@ TcxColorComboBox::TcxColorComboBox(TComponent* AOwner)
                                                           EditDataBindingClassOf<TcxEditDataBinding>()}) {}
 
 void TcxColorComboBox::DeclareProperties(TPropTable& t) {
-  stdctrls_detail::PublishWinControl(t);
-  t.Redeclare("TabStop").SetDefault(true);
+  PublishEditorControl(t);
   using E = TcxColorComboBox;
   t.Add("AutoSize", &E::AutoSizeValue, &E::SetAutoSize).SetDefault(true);
   t.Add("BeepOnEnter", &E::BeepOnEnter, &E::SetBeepOnEnter).SetDefault(true);

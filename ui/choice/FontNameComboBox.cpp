@@ -861,8 +861,7 @@ TcxFontNameComboBox::TcxFontNameComboBox(TComponent* AOwner)
                                                              EditDataBindingClassOf<TcxEditDataBinding>()}) {}
 
 void TcxFontNameComboBox::DeclareProperties(TPropTable& t) {
-  stdctrls_detail::PublishWinControl(t);
-  t.Redeclare("TabStop").SetDefault(true);
+  PublishEditorControl(t);
   using E = TcxFontNameComboBox;
   t.Add("AutoSize", &E::AutoSizeValue, &E::SetAutoSize).SetDefault(true);
   t.Add("BeepOnEnter", &E::BeepOnEnter, &E::SetBeepOnEnter).SetDefault(true);

@@ -662,6 +662,13 @@ void TcxGroupBox::DeclareProperties(TPropTable& t) {
   // What every windowed control of a form description publishes; the group box's own come after
   // and take precedence.
   stdctrls_detail::PublishWinControl(t);
+  stdctrls_detail::PublishDragAndDock(t);
+  stdctrls_detail::PublishDockSite(t);
+  t.Add("BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode).SetDefault(bdLeftToRight);
+  t.Add("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).SetDefault(true);
+  t.Add("LookAndFeel", &TcxControl::LookAndFeel, &TcxControl::SetLookAndFeel);
+  t.Add("ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground).SetDefault(true);
+  t.Add("Transparent", &G::Transparent, &G::SetTransparent).SetDefault(false);
   t.Add("Caption", &TControl::Caption, &TControl::SetCaption);
   t.Add("Alignment", &G::Alignment, &G::SetAlignment).SetDefault(alTopLeft);
   t.Add("CaptionBkColor", &G::CaptionBkColor, &G::SetCaptionBkColor).Stored(false);
@@ -674,6 +681,10 @@ void TcxGroupBox::DeclareProperties(TPropTable& t) {
   t.Add("StyleDisabled", &G::StyleDisabled, &G::SetStyleDisabled);
   t.Add("StyleFocused", &G::StyleFocused, &G::SetStyleFocused);
   t.Add("StyleHot", &G::StyleHot, &G::SetStyleHot);
+  t.Add("OnCustomDraw", &G::OnCustomDraw);
+  t.Add("OnCustomDrawCaption", &G::OnCustomDrawCaption);
+  t.Add("OnCustomDrawContentBackground", &G::OnCustomDrawContentBackground);
+  t.Add("OnMeasureCaptionHeight", &G::OnMeasureCaptionHeight);
 }
 
 namespace {

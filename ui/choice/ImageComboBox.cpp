@@ -535,10 +535,10 @@ TcxImageComboBox::TcxImageComboBox(TComponent* AOwner)
                                                           EditDataBindingClassOf<TcxEditDataBinding>()}) {}
 
 void TcxImageComboBox::DeclareProperties(TPropTable& t) {
-  stdctrls_detail::PublishWinControl(t);
-  t.Redeclare("TabStop").SetDefault(true);
+  PublishEditorControl(t);
   using E = TcxImageComboBox;
   t.Add("AutoSize", &E::AutoSizeValue, &E::SetAutoSize).SetDefault(true);
+  t.Add("BeepOnEnter", &E::BeepOnEnter, &E::SetBeepOnEnter).SetDefault(true);
   t.Add("EditValue", &E::EditValueOf, &E::SetEditValueOf);
   t.Add("ItemIndex", &E::ItemIndex, &E::SetItemIndex).Stored(false);
   t.Add("Properties", &E::Properties, &E::SetProperties);

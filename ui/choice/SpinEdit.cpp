@@ -310,6 +310,7 @@ void TcxCustomSpinEditProperties::DefineProperties(TFiler* Filer) {
 
 void TcxSpinEditProperties::DeclareProperties(TPropTable& t) {
   using P = TcxSpinEditProperties;
+  t.Add("Alignment", &P::Alignment, &P::SetAlignment).Stored(&P::IsAlignmentStored);
   t.Add("AssignedValues", &P::SpinAssignedValues, &P::SetAssignedValues);
   t.Add("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).SetDefault(true);
   t.Add("BeepOnError", &P::BeepOnError, &P::SetBeepOnError).SetDefault(false);

@@ -642,6 +642,7 @@ void TcxTrackBarProperties::DeclareProperties(TPropTable& t) {
   using P = TcxTrackBarProperties;
   t.Add("AutoSize", &P::AutoSize, &P::SetAutoSize).SetDefault(true);
   t.Add("BorderWidth", &P::BorderWidth, &P::SetBorderWidth).SetDefault(0);
+  t.Add("ClearKey", &P::ClearKey, &P::SetClearKey).SetDefault(0);
   t.Add("Frequency", &P::Frequency, &P::SetFrequency).SetDefault(1);
   t.Add("Max", &P::Max, &P::SetMax).SetDefault(10);
   t.Add("Min", &P::Min, &P::SetMin).SetDefault(0);
@@ -888,8 +889,18 @@ TcxTrackBar::TcxTrackBar(TComponent* AOwner)
                                                      EditDataBindingClassOf<TcxEditDataBinding>()}) {}
 
 void TcxTrackBar::DeclareProperties(TPropTable& t) {
-  t.Add("Position", &TcxTrackBar::Position, &TcxTrackBar::SetPosition).SetDefault(0);
-  t.Add("Properties", &TcxTrackBar::Properties, &TcxTrackBar::SetProperties);
+  using E = TcxTrackBar;
+  PublishEditorControl(t);
+  // A track bar takes no typed text.
+  t.Remove("ImeMode");
+  t.Remove("ImeName");
+  t.Add("Position", &E::Position, &E::SetPosition).SetDefault(0);
+  t.Add("Properties", &E::Properties, &E::SetProperties);
+  t.Add("Style", &E::Style, &E::SetStyle);
+  t.Add("StyleDisabled", &E::StyleDisabled, &E::SetStyleDisabled);
+  t.Add("StyleFocused", &E::StyleFocused, &E::SetStyleFocused);
+  t.Add("StyleHot", &E::StyleHot, &E::SetStyleHot);
+  t.Add("Transparent", &E::Transparent, &E::SetTransparent).SetDefault(false);
 }
 
 // ---- unit -------------------------------------------------------------------------------------------

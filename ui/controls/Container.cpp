@@ -536,6 +536,16 @@ void TcxContainer::FocusInnerControl() {
   if (FInnerControl) FInnerControl->SetFocus();
 }
 
+void TcxContainer::SetImeMode(TImeMode Value) {
+  FImeMode = Value;
+  if (auto* edit = dynamic_cast<TCustomEdit*>(FInnerControl)) edit->SetImeMode(Value);
+}
+
+void TcxContainer::SetImeName(const TImeName& Value) {
+  FImeName = Value;
+  if (auto* edit = dynamic_cast<TCustomEdit*>(FInnerControl)) edit->SetImeName(Value);
+}
+
 void TcxContainer::PropagateDragKind(TDragKind Value) {
   SetDragKind(Value);
   if (FInnerControl) FInnerControl->SetDragKind(Value);

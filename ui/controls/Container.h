@@ -5,6 +5,7 @@
 // its four styles. Every editor is one.
 #include <memory>
 
+#include "platform/classes/StdCtrls.h"
 #include "ui/controls/ContainerStyle.h"
 #include "ui/controls/ContainerViewInfo.h"
 #include "ui/controls/Control.h"
@@ -58,6 +59,11 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   const TcxContainerInnerControlClip& InnerControlClip() const { return FInnerControlClip; }
   TcxStyleController* FakeStyleController() { return NormalStyle()->StyleController(); }
   void SetFakeStyleController(TcxStyleController*) {}
+  // The input method the container asks for; an inner edit takes it on at once.
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value);
+  TImeName ImeName() const { return FImeName; }
+  void SetImeName(const TImeName& Value);
 
   // ---- operations the library calls ---------------------------------------------------------------
   bool RefreshStateAtCursor(bool MouseEvent);
@@ -193,6 +199,8 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   TcxContainerStyle* FCachedStyle = nullptr;
   bool FRecalcRefused = false;
   TWinControl* FInnerControl = nullptr;
+  TImeMode FImeMode = imDontCare;
+  TImeName FImeName;
   TcxContainerInnerControlClip FInnerControlClip;
   bool FInnerClick = false;
   bool FLayoutValid = false;

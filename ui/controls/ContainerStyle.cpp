@@ -65,6 +65,8 @@ TcxContainerStyle::~TcxContainerStyle() {
 
 void TcxContainerStyle::DeclareProperties(TPropTable& t) {
   using S = TcxContainerStyle;
+  // Never stored: each value stores itself and marks itself assigned when read back.
+  t.Add("AssignedValues", &S::AssignedValuesBits, &S::SetAssignedValuesBits).Stored(false);
   t.Add("BorderColor", &S::BorderColor, &S::SetBorderColor)
       .NoDefault()
       .Idents(&ColorToIdent, &IdentToColor)

@@ -86,6 +86,12 @@ class TcxContainerStyle : public TcxInterfacedPersistent {
   // ---- published values ----------------------------------------------------------------------------
   TcxContainerStyleValues AssignedValues() const { return FAssignedValues; }
   void SetAssignedValues(TcxContainerStyleValues Value);
+  // The assigned values by name, one bit each: derived styles number on past the container's own,
+  // so the set has no fixed list of names.
+  std::int64_t AssignedValuesBits() const { return FAssignedValues.Bits(); }
+  void SetAssignedValuesBits(std::int64_t Value) {
+    SetAssignedValues(TcxContainerStyleValues::FromBits(static_cast<std::uint32_t>(Value)));
+  }
   TColor BorderColor();
   void SetBorderColor(TColor Value);
   TcxContainerBorderStyle BorderStyle();

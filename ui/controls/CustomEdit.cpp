@@ -209,6 +209,16 @@ void TcxCustomEdit::DeclareProperties(TPropTable& t) {
   t.Add("RepositoryItem", &TcxCustomEdit::RepositoryItem, &TcxCustomEdit::SetRepositoryItem);
 }
 
+void TcxCustomEdit::PublishEditorControl(TPropTable& t) {
+  stdctrls_detail::PublishWinControl(t);
+  t.Redeclare("TabStop").SetDefault(true);
+  stdctrls_detail::PublishDragAndDock(t);
+  t.Add("DragKind", &TControl::DragKind, &TcxContainer::PropagateDragKind).SetDefault(dkDrag);
+  t.Add("ImeMode", &TcxContainer::ImeMode, &TcxContainer::SetImeMode).SetDefault(imDontCare);
+  t.Add("ImeName", &TcxContainer::ImeName, &TcxContainer::SetImeName);
+  t.Add("OnEditing", &TcxCustomEdit::OnEditing);
+}
+
 void TcxCustomEdit::AttachPropertiesHandler() {
   FProperties->OnPropertiesChanged = [this](TObject* Sender) { PropertiesChanged(Sender); };
 }

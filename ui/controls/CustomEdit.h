@@ -117,6 +117,10 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxInplaceEditText {
   explicit TcxCustomEdit(TComponent* AOwner);
   ~TcxCustomEdit() override;
   static void DeclareProperties(TPropTable& t);
+  // What every published editor publishes of its control: the windowed control's place, look,
+  // keyboard and mouse, taking the focus by Tab, dragging and docking (the kind reaching the inner
+  // control too), its input method, and OnEditing.
+  static void PublishEditorControl(TPropTable& t);
 
   // Makes an editor of EditClass that is in place (or not) from its construction on.
   static TcxCustomEdit* ConstructInplace(TClass EditClass, TComponent* AOwner, bool IsInplace);

@@ -117,6 +117,13 @@ void TcxScrollBar::DeclareProperties(TPropTable& t) {
   t.Add("SmallChange", &TcxScrollBar::SmallChange, &TcxScrollBar::SetSmallChange).SetDefault(1);
   t.Add("LargeChange", &TcxScrollBar::LargeChange, &TcxScrollBar::SetLargeChange).SetDefault(1);
   t.Add("UnlimitedTracking", &TcxScrollBar::UnlimitedTracking, &TcxScrollBar::SetUnlimitedTracking).SetDefault(false);
+  // The class library's Ctl3D would reach the window alone; the bar keeps the setting apart from
+  // what a skin lets the window show.
+  t.Add("Ctl3D", &TcxScrollBar::Ctl3D, &TcxScrollBar::SetCtl3D);
+  t.Add("LookAndFeel", &TcxScrollBar::LookAndFeel, &TcxScrollBar::SetLookAndFeel);
+  stdctrls_detail::PublishDragAndDock(t);
+  t.Add("OnChange", &TcxScrollBar::OnChange);
+  t.Add("OnScroll", &TcxScrollBar::OnScroll);
 }
 
 std::unique_ptr<TcxScrollBarViewInfo> TcxScrollBar::CreateViewInfo() {
@@ -134,6 +141,8 @@ void TcxScrollBar::SetLargeChange(int Value) { FLargeChange = std::clamp(Value, 
 
 void TcxScrollBar::SetCtl3D(bool Value) {
   FRealCtl3D = Value;
+  // As the class library's setter: an own setting no longer follows the parent.
+  TCustomControl::SetCtl3D(Value);
   LookAndFeelChanged(FLookAndFeel.get(), {});
 }
 
@@ -453,3 +462,11 @@ void TcxScrollBar::EndScrolling() {
   FViewInfo->Recalculate();
   Invalidate();
 }
+
+namespace {
+// Form descriptions create scroll bars by class name.
+const bool kRegistered = [] {
+  RegisterClassesOf<TcxScrollBar>();
+  return true;
+}();
+}  // namespace

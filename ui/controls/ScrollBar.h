@@ -73,7 +73,7 @@ class TcxScrollBar : public TCustomControl {
   // Copies the given object's values into the bar's own.
   void SetLookAndFeel(TcxLookAndFeel* Value);
   // Ctl3D as set; a skin painter draws without the window's 3-D look, which is then off.
-  bool Ctl3D() const { return FRealCtl3D; }
+  bool Ctl3D() const { return TCustomControl::Ctl3D() || FRealCtl3D; }
   void SetCtl3D(bool Value);
 
   // The one way the range changes: raises "Scrollbar property out of range" for Max < Min or

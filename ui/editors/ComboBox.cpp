@@ -116,6 +116,7 @@ void TcxComboBoxProperties::DeclareProperties(TPropTable& t) {
   t.Add("IncrementalSearch", &P::IncrementalSearch, &P::SetIncrementalSearch).SetDefault(true);
   t.Add("ItemHeight", &P::ItemHeight, &P::SetItemHeight).SetDefault(0);
   t.Add("Items", &P::Items, &P::SetItems);
+  PublishMaskSettings(t);
   t.Add("MaxLength", &P::MaxLength, &P::SetMaxLength).NoDefault().Stored(&P::MaxLengthStored);
   t.Add("OEMConvert", &P::OEMConvert, &P::SetOEMConvert).SetDefault(false);
   t.Add("PopupAlignment", &P::PopupAlignment, &P::SetPopupAlignment).SetDefault(taLeftJustify);

@@ -177,6 +177,14 @@ void TcxCustomMaskEditProperties::ValidateDisplayValue(Variant& DisplayValue, St
 
 // ---- TcxMaskEditProperties ----------------------------------------------------------------------------
 
+void TcxCustomMaskEditProperties::PublishMaskSettings(TPropTable& t) {
+  using P = TcxCustomMaskEditProperties;
+  t.Add("CaseInsensitive", &P::CaseInsensitive, &P::SetCaseInsensitive).SetDefault(true);
+  t.Add("IgnoreMaskBlank", &P::IgnoreMaskBlank, &P::SetIgnoreMaskBlank).SetDefault(false);
+  t.Add("MaskKind", &P::MaskKind, &P::SetMaskKind).SetDefault(emkStandard);
+  t.Add("EditMask", &P::EditMask, &P::SetEditMask);
+}
+
 void TcxMaskEditProperties::DeclareProperties(TPropTable& t) {
   using P = TcxMaskEditProperties;
   t.Add("Alignment", &P::Alignment, &P::SetAlignment).Stored(&P::IsAlignmentStored);
@@ -185,19 +193,16 @@ void TcxMaskEditProperties::DeclareProperties(TPropTable& t) {
   t.Add("AssignedValues", &P::TextAssignedValues, &P::SetTextAssignedValues);
   t.Add("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).SetDefault(true);
   t.Add("BeepOnError", &P::BeepOnError, &P::SetBeepOnError).SetDefault(false);
-  t.Add("CaseInsensitive", &P::CaseInsensitive, &P::SetCaseInsensitive).SetDefault(true);
   t.Add("CharCase", &P::CharCase, &P::SetCharCase).SetDefault(ecNormal);
   t.Add("ClearKey", &P::ClearKey, &P::SetClearKey).SetDefault(0);
   t.Add("EchoMode", &P::EchoMode, &P::SetEchoMode).SetDefault(eemNormal);
   t.Add("HideSelection", &P::HideSelection, &P::SetHideSelection).SetDefault(true);
-  t.Add("IgnoreMaskBlank", &P::IgnoreMaskBlank, &P::SetIgnoreMaskBlank).SetDefault(false);
   t.Add("ImeMode", &P::ImeMode, &P::SetImeMode).SetDefault(imDontCare);
   t.Add("ImeName", &P::ImeName, &P::SetImeName);
   t.Add("IncrementalSearch", &P::IncrementalSearch, &P::SetIncrementalSearch).SetDefault(true);
   t.Add("LookupItems", &P::LookupItems, &P::SetLookupItems);
   t.Add("LookupItemsSorted", &P::LookupItemsSorted, &P::SetLookupItemsSorted).SetDefault(false);
-  t.Add("MaskKind", &P::MaskKind, &P::SetMaskKind).SetDefault(emkStandard);
-  t.Add("EditMask", &P::EditMask, &P::SetEditMask);
+  PublishMaskSettings(t);
   t.Add("MaxLength", &P::MaxLength, &P::SetMaxLength).NoDefault().Stored(&P::MaxLengthStored);
   t.Add("OEMConvert", &P::OEMConvert, &P::SetOEMConvert).SetDefault(false);
   t.Add("PasswordChar", &P::PasswordChar, &P::SetPasswordChar).SetDefault(0);

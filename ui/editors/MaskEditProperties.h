@@ -39,6 +39,9 @@ class TcxCustomMaskEditProperties : public TcxCustomTextEditProperties {
 
   // Empty, or nothing but blank characters.
   static bool IsMaskBlank(const String& Text);
+  // The mask settings as every published properties class with a mask publishes them: the kind
+  // before the mask, so that a stored mask is read as what it is.
+  static void PublishMaskSettings(TPropTable& t);
   bool HasMask() { return !IsMaskBlank(EditMask()); }
   // A mode of MaskKind without an editor.
   std::unique_ptr<TcxMaskEditCustomMode> CreateMode();

@@ -78,6 +78,7 @@ void TcxPopupEditProperties::DeclareProperties(TPropTable& t) {
   t.Add("IncrementalSearch", &P::IncrementalSearch, &P::SetIncrementalSearch).SetDefault(true);
   t.Add("LookupItems", &P::LookupItems, &P::SetLookupItems);
   t.Add("LookupItemsSorted", &P::LookupItemsSorted, &P::SetLookupItemsSorted).SetDefault(false);
+  PublishMaskSettings(t);
   t.Add("MaxLength", &P::MaxLength, &P::SetMaxLength).NoDefault().Stored(&P::MaxLengthStored);
   t.Add("OEMConvert", &P::OEMConvert, &P::SetOEMConvert).SetDefault(false);
   t.Add("PasswordChar", &P::PasswordChar, &P::SetPasswordChar).SetDefault(0);

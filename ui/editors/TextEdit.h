@@ -178,13 +178,11 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
  protected:
   TcxCustomTextEdit(TComponent* AOwner, const TcxCustomEditClasses& Classes);
 
-  // The published table of a single-line editor E: what every windowed control of a form
-  // description publishes (an editor takes the focus by Tab), its own Properties, its styles, auto
-  // size and its text. The text, mask, combo and popup editors publish it.
+  // The published table of a single-line editor E: what every published editor publishes of its
+  // control, its own Properties, its styles, auto size and its text. The text, mask, combo and popup editors publish it.
   template <class E>
   static void DeclarePublishedTextEditor(TPropTable& t) {
-    stdctrls_detail::PublishWinControl(t);
-    t.Redeclare("TabStop").SetDefault(true);
+    PublishEditorControl(t);
     t.Add("AutoSize", &E::PublishedAutoSize, &E::SetAutoSize).SetDefault(true);
     t.Add("BeepOnEnter", &E::BeepOnEnter, &E::SetBeepOnEnter).SetDefault(true);
     t.Add("Properties", &E::Properties, &E::SetProperties);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/Forms.h"
+#include "platform/classes/StdCtrls.h"
 #include "platform/win/Messages.h"
 #include "ui/controls/ControlServices.h"
 #include "ui/pages/PCStrings.h"
@@ -27,21 +28,34 @@ void TcxTabSheet::DeclareProperties(TPropTable& t) {
   t.Add("BorderWidth", &TWinControl::BorderWidth, &TWinControl::SetBorderWidth).SetDefault(0);
   t.Add("Caption", &TControl::Caption, &TControl::SetCaption);
   t.Add("Color", &TControl::Color, &TControl::SetColor).Idents(ColorToIdent, IdentToColor);
+  t.Add("Constraints", &TControl::Constraints, &TControl::SetConstraints);
+  t.Add("DragMode", &TControl::DragMode, &TControl::SetDragMode).SetDefault(dmManual);
   t.Add("Enabled", &TControl::Enabled, &TControl::SetEnabled).SetDefault(true);
   t.Add("Font", &TControl::Font, &TControl::SetFont);
+  // Where the page stands and whether it shows follow from the page control: never stored.
+  for (const char* place : {"Left", "Top", "Width", "Height"}) t.Redeclare(place).Stored(false);
   t.Add("Highlighted", &TcxTabSheet::Highlighted, &TcxTabSheet::SetHighlighted).SetDefault(false);
   t.Add("ImageIndex", &TcxTabSheet::ImageIndex, &TcxTabSheet::SetImageIndex).SetDefault(-1);
+  t.Add("PageIndex", &TcxTabSheet::PageIndex, &TcxTabSheet::SetPageIndex).Stored(false);
   t.Add("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).SetDefault(true);
   t.Add("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).SetDefault(true);
   t.Add("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).SetDefault(true);
+  t.Add("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
   t.Add("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).SetDefault(false);
   t.Add("TabVisible", &TcxTabSheet::TabVisible, &TcxTabSheet::SetTabVisible).SetDefault(true);
+  t.Add("Visible", &TControl::Visible, &TControl::SetVisible).Stored(false);
   t.Add("OnShow", &TcxTabSheet::OnShow);
   t.Add("OnHide", &TcxTabSheet::OnHide);
   t.Add("OnClick", &TControl::OnClick);
+  t.Add("OnDragDrop", &TControl::OnDragDrop);
+  t.Add("OnDragOver", &TControl::OnDragOver);
+  t.Add("OnEndDrag", &TControl::OnEndDrag);
+  t.Add("OnEnter", &TWinControl::OnEnter);
+  t.Add("OnExit", &TWinControl::OnExit);
   t.Add("OnMouseDown", &TControl::OnMouseDown);
   t.Add("OnMouseMove", &TControl::OnMouseMove);
   t.Add("OnMouseUp", &TControl::OnMouseUp);
+  t.Add("OnStartDrag", &TControl::OnStartDrag);
 }
 
 void TcxTabSheet::CreateParams(TCreateParams& Params) {
@@ -206,27 +220,58 @@ TcxPageControl::~TcxPageControl() {
 }
 
 void TcxPageControl::DeclareProperties(TPropTable& t) {
+  using T = TcxCustomTabControl;
   t.Add("ActivePage", &TcxPageControl::ActivePage, &TcxPageControl::SetActivePage);
   t.Add("Align", &TControl::Align, &TControl::SetAlign).SetDefault(alNone);
+  t.Add("Anchors", &TControl::Anchors, &TControl::SetAnchors).SetDefault(TAnchors{akLeft, akTop});
+  t.Add("BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode).SetDefault(bdLeftToRight);
   t.Add("Color", &TControl::Color, &TControl::SetColor).Idents(ColorToIdent, IdentToColor);
+  t.Add("Constraints", &TControl::Constraints, &TControl::SetConstraints);
+  stdctrls_detail::PublishDockSite(t);
+  stdctrls_detail::PublishDragAndDock(t);
   t.Add("Enabled", &TControl::Enabled, &TControl::SetEnabled).SetDefault(true);
+  t.Add("Focusable", &T::Focusable, &T::SetFocusable).SetDefault(true);
   t.Add("Font", &TControl::Font, &TControl::SetFont);
-  t.Add("HideTabs", &TcxCustomTabControl::HideTabs, &TcxCustomTabControl::SetHideTabs).SetDefault(false);
-  t.Add("HotTrack", &TcxCustomTabControl::HotTrack, &TcxCustomTabControl::SetHotTrack).SetDefault(false);
-  t.Add("ImageBorder", &TcxCustomTabControl::ImageBorder, &TcxCustomTabControl::SetImageBorder).SetDefault(0);
+  t.Add("HideTabs", &T::HideTabs, &T::SetHideTabs).SetDefault(false);
+  t.Add("HotTrack", &T::HotTrack, &T::SetHotTrack).SetDefault(false);
+  t.Add("ImageBorder", &T::ImageBorder, &T::SetImageBorder).SetDefault(0);
+  t.Add("Images", &T::Images, &T::SetImages);
   t.Add("LookAndFeel", &TcxControl::LookAndFeel, &TcxControl::SetLookAndFeel);
-  t.Add("MultiLine", &TcxCustomTabControl::MultiLine, &TcxCustomTabControl::SetMultiLine).SetDefault(false);
+  t.Add("MaxRotatedTabWidth", &T::MaxRotatedTabWidth, &T::SetMaxRotatedTabWidth).SetDefault(0);
+  t.Add("MultiLine", &T::MultiLine, &T::SetMultiLine).SetDefault(false);
+  t.Add("NavigatorPosition", &T::NavigatorPosition, &T::SetNavigatorPosition).SetDefault(npRightTop);
+  t.Add("Options", &T::Options, &T::SetOptions).SetDefault(cxPCDefaultOptions);
+  t.Add("OwnerDraw", &T::OwnerDraw, &T::SetOwnerDraw).SetDefault(false);
+  t.Add("ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground).SetDefault(true);
   t.Add("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).SetDefault(true);
   t.Add("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).SetDefault(true);
-  t.Add("Rotate", &TcxCustomTabControl::Rotate, &TcxCustomTabControl::SetRotate).SetDefault(false);
-  t.Add("ShowFrame", &TcxCustomTabControl::ShowFrame, &TcxCustomTabControl::SetShowFrame).SetDefault(false);
-  t.Add("Style", &TcxCustomTabControl::Style, &TcxCustomTabControl::SetStyle).SetDefault(0);
+  t.Add("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).SetDefault(true);
+  t.Add("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+  t.Add("RaggedRight", &T::RaggedRight, &T::SetRaggedRight).SetDefault(false);
+  t.Add("Rotate", &T::Rotate, &T::SetRotate).SetDefault(false);
+  t.Add("ScrollOpposite", &T::ScrollOpposite, &T::SetScrollOpposite).SetDefault(false);
+  t.Add("ShowFrame", &T::ShowFrame, &T::SetShowFrame).SetDefault(false);
+  t.Add("ShowHint", &TControl::ShowHint, &TControl::SetShowHint);
+  t.Add("Style", &T::Style, &T::SetStyle).SetDefault(0);
+  t.Add("TabHeight", &T::TabHeight, &T::SetTabHeight).SetDefault(0);
   t.Add("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
-  t.Add("TabPosition", &TcxCustomTabControl::TabPosition, &TcxCustomTabControl::SetTabPosition).SetDefault(tpTop);
+  t.Add("TabPosition", &T::TabPosition, &T::SetTabPosition).SetDefault(tpTop);
+  t.Add("TabSlants", &T::TabSlants, &T::SetTabSlants);
   t.Add("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).SetDefault(true);
+  t.Add("TabWidth", &T::TabWidth, &T::SetTabWidth).SetDefault(0);
   t.Add("Visible", &TControl::Visible, &TControl::SetVisible).SetDefault(true);
-  t.Add("OnChange", &TcxCustomTabControl::OnChange);
-  t.Add("OnCanClose", &TcxCustomTabControl::OnCanClose);
+  t.Add("OnCanClose", &T::OnCanClose);
+  t.Add("OnChange", &T::OnChange);
+  t.Add("OnDrawTab", &T::OnDrawTab);
+  t.Add("OnDrawTabEx", &T::OnDrawTabEx);
+  t.Add("OnEnter", &TWinControl::OnEnter);
+  t.Add("OnExit", &TWinControl::OnExit);
+  t.Add("OnGetImageIndex", &T::OnGetImageIndex);
+  t.Add("OnMouseDown", &TControl::OnMouseDown);
+  t.Add("OnMouseEnter", &TControl::OnMouseEnter);
+  t.Add("OnMouseLeave", &TControl::OnMouseLeave);
+  t.Add("OnMouseMove", &TControl::OnMouseMove);
+  t.Add("OnMouseUp", &TControl::OnMouseUp);
   t.Add("OnPageChanging", &TcxPageControl::OnPageChanging);
   t.Add("OnResize", &TControl::OnResize);
 }

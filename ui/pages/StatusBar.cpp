@@ -5,6 +5,7 @@
 #include "platform/classes/Consts.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Messages.h"
+#include "platform/classes/StdCtrls.h"
 #include "ui/foundation/Core.h"
 #include "ui/foundation/Geometry.h"
 #include "ui/foundation/Office11Colors.h"
@@ -682,15 +683,19 @@ void TdxStatusBar::DeclareProperties(TPropTable& t) {
   t.Add("Anchors", &TControl::Anchors, &TControl::SetAnchors);
   t.Add("BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode);
   t.Add("Color", &TControl::Color, &TControl::SetColor).Idents(ColorToIdent, IdentToColor).SetDefault(clBtnFace);
+  t.Add("Constraints", &TControl::Constraints, &TControl::SetConstraints);
+  stdctrls_detail::PublishDragAndDock(t);
   t.Add("Enabled", &TControl::Enabled, &TControl::SetEnabled).SetDefault(true);
   t.Add("Font", &TControl::Font, &TControl::SetFont);
   t.Add("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).SetDefault(true);
   t.Add("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).SetDefault(false);
   t.Add("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).SetDefault(false);
   t.Add("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).SetDefault(true);
+  t.Add("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
   t.Add("Visible", &TControl::Visible, &TControl::SetVisible).SetDefault(true);
   t.Add("OnHint", &TdxCustomStatusBar::OnHint);
   t.Add("OnClick", &TControl::OnClick);
+  t.Add("OnContextPopup", &TControl::OnContextPopup);
   t.Add("OnDblClick", &TControl::OnDblClick);
   t.Add("OnMouseDown", &TControl::OnMouseDown);
   t.Add("OnMouseMove", &TControl::OnMouseMove);

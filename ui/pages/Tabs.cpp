@@ -401,6 +401,11 @@ void TcxTabs::FreeRotatedTextBitmaps() {
 
 // ---- TcxTabSlants ---------------------------------------------------------------------------------
 
+void TcxTabSlants::DeclareProperties(TPropTable& t) {
+  t.Add("Kind", &TcxTabSlants::Kind, &TcxTabSlants::SetKind).SetDefault(skSlant);
+  t.Add("Positions", &TcxTabSlants::Positions, &TcxTabSlants::SetPositions).SetDefault(TcxTabSlantPositions{spLeft});
+}
+
 void TcxTabSlants::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxTabSlants*>(Source)) {
     SetKind(source->FKind);

@@ -185,6 +185,7 @@ class TcxTabSlants : public TPersistent {
   VW_CLASS(TcxTabSlants, TPersistent)
  public:
   explicit TcxTabSlants(std::function<void()> AOnChange = {}) : FOnChange(std::move(AOnChange)) {}
+  static void DeclareProperties(TPropTable& t);
   void Assign(TPersistent* Source) override;
 
   TcxTabSlantKind Kind() const { return FKind; }

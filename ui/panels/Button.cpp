@@ -81,6 +81,7 @@ TRzCustomButton::TRzCustomButton(TComponent* AOwner) : TCustomControl(AOwner) {
 
 void TRzCustomButton::DeclareProperties(TPropTable& t) {
   stdctrls_detail::PublishWinControl(t);
+  stdctrls_detail::PublishDragAndDock(t);
   t.Add("AlignmentVertical", &TRzCustomButton::AlignmentVertical, &TRzCustomButton::SetAlignmentVertical)
       .SetDefault(avCenter);
   t.Add("BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode);
@@ -285,6 +286,7 @@ TRzButton::TRzButton(TComponent* AOwner) : TRzCustomButton(AOwner) {
 }
 
 void TRzButton::DeclareProperties(TPropTable& t) {
+  t.Add("About", &TRzButton::FAbout);
   t.Add("Action", &TControl::Action, &TControl::SetAction);
   t.Add("Alignment", &TRzButton::Alignment, &TRzButton::SetAlignment).SetDefault(taCenter);
   t.Add("AllowAllUp", &TRzButton::AllowAllUp, &TRzButton::SetAllowAllUp).SetDefault(false);

@@ -150,6 +150,8 @@ class TRzButton : public TRzCustomButton {
   void DefineProperties(TFiler* Filer) override;
 
  private:
+  // What the designer tells about the library: kept as read, with no behaviour.
+  String FAbout;
   void PaintThemed(const win::RECT& R);
   void PaintHotTrack(win::RECT R);
   void PaintClassic(win::RECT R);

@@ -28,6 +28,7 @@ TRzFrameController::~TRzFrameController() {
 }
 
 void TRzFrameController::DeclareProperties(TPropTable& t) {
+  t.Add("About", &TRzFrameController::FAbout);
   t.Add("Color", &TRzFrameController::Color, &TRzFrameController::SetColor)
       .Idents(ColorToIdent, IdentToColor)
       .SetDefault(clWindow)
@@ -283,6 +284,7 @@ void TRzFrameController::DefineProperties(TFiler* Filer) {
 // ---- TRzRegIniFile ---------------------------------------------------------------------------------
 
 void TRzRegIniFile::DeclareProperties(TPropTable& t) {
+  t.Add("About", &TRzRegIniFile::FAbout);
   t.Add("Path", &TRzRegIniFile::Path, &TRzRegIniFile::SetPath);
   t.Add("PathType", &TRzRegIniFile::PathType, &TRzRegIniFile::SetPathType).SetDefault(ptIniFile);
   t.Add("RegKey", &TRzRegIniFile::RegKey, &TRzRegIniFile::SetRegKey).SetDefault(hkeyCurrentUser);

@@ -100,6 +100,8 @@ class TRzFrameController : public TComponent {
   void DefineProperties(TFiler* Filer) override;
 
  private:
+  // What the designer tells about the library: kept as read, with no behaviour.
+  String FAbout;
   bool IsColorStored() const { return !FParentColor; }
 
   TColor FColor = clWindow;
@@ -156,6 +158,8 @@ class TRzRegIniFile : public TComponent {
   bool NeedsReopen() const { return FReopen; }
 
  private:
+  // What the designer tells about the library: kept as read, with no behaviour.
+  String FAbout;
   template <class T>
   void Change(T& Field, const T& Value) {
     if (Field == Value) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/Forms.h"
+#include "platform/classes/StdCtrls.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Rects.h"
 #include "ui/panels/Gradients.h"
@@ -54,6 +55,7 @@ void TRzCustomPanel::DeclareProperties(TPropTable& t) {
   t.Remove("BorderStyle");
   t.Remove("ParentBackground");
   t.Remove("ShowCaption");
+  t.Add("About", &TRzCustomPanel::FAbout);
   t.Add("AlignmentVertical", &TRzCustomPanel::AlignmentVertical, &TRzCustomPanel::SetAlignmentVertical)
       .SetDefault(avCenter);
   t.Add("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).SetDefault(false);
@@ -70,7 +72,8 @@ void TRzCustomPanel::DeclareProperties(TPropTable& t) {
   t.Add("BorderShadow", &TRzCustomPanel::BorderShadow, &TRzCustomPanel::SetBorderShadow)
       .Idents(ColorToIdent, IdentToColor)
       .SetDefault(clBtnShadow);
-  t.Add("DockSite", &TWinControl::DockSite, &TWinControl::SetDockSite).SetDefault(false);
+  stdctrls_detail::PublishDockSite(t);
+  stdctrls_detail::PublishDragAndDock(t);
   t.Add("FlatColor", &TRzCustomPanel::FlatColor, &TRzCustomPanel::SetFlatColor)
       .Idents(ColorToIdent, IdentToColor)
       .SetDefault(clBtnShadow);
@@ -110,6 +113,8 @@ void TRzCustomPanel::DeclareProperties(TPropTable& t) {
   t.Add("UseDockManager", &TWinControl::UseDockManager, &TWinControl::SetUseDockManager).SetDefault(false);
   t.Add("VisualStyle", &TRzCustomPanel::VisualStyle, &TRzCustomPanel::SetVisualStyle).SetDefault(vsWinXP);
   t.Add("WordWrap", &TRzCustomPanel::WordWrap, &TRzCustomPanel::SetWordWrap).SetDefault(true);
+  t.Add("OnCanResize", &TControl::OnCanResize);
+  t.Add("OnConstrainedResize", &TControl::OnConstrainedResize);
   t.Add("OnPaint", &TRzCustomPanel::OnPaint);
 }
 

@@ -136,6 +136,8 @@ class TRzCustomPanel : public TCustomPanel, public IFrameControllerClient {
   void WMWindowPosChanged(TMessage& Message) override;
 
  private:
+  // What the designer tells about the library: kept as read, with no behaviour.
+  String FAbout;
   template <class T>
   bool Change(T& Field, const T& Value) {
     if (Field == Value) return false;

@@ -79,6 +79,8 @@ TRzCustomStatusPane::~TRzCustomStatusPane() {
 
 void TRzCustomStatusPane::DeclareProperties(TPropTable& t) {
   stdctrls_detail::PublishControl(t);
+  stdctrls_detail::PublishDragAndDock(t);
+  t.Add("About", &TRzCustomStatusPane::FAbout);
   t.Add("Alignment", &TRzCustomStatusPane::Alignment, &TRzCustomStatusPane::SetAlignment).SetDefault(taLeftJustify);
   t.Add("AutoHint", &TRzCustomStatusPane::AutoHint, &TRzCustomStatusPane::SetAutoHint).SetDefault(false);
   t.Add("AutoSize", &TControl::AutoSize, &TRzCustomStatusPane::SetAutoSize).SetDefault(false);

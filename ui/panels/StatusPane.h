@@ -146,6 +146,8 @@ class TRzCustomStatusPane : public TGraphicControl, public IFrameControllerClien
   TColor FTextColor = clWindowText;
 
  private:
+  // What the designer tells about the library: kept as read, with no behaviour.
+  String FAbout;
   bool IsFillColorStored() const { return !FParentFillColor; }
 };
 
