@@ -293,10 +293,10 @@ TEST_F(LinksTest, ABridgeThatDropsTheConnectionIsReportedOnceAndConnectWorksAgai
   struct Case {
     TConsoleKind kind;
     TdxStatusBar* bar;
-    std::string closed;
-  } cases[] = {{ckGrid, Form1->StatusBar1, "无线地址:" + where + " 关闭"},
-               {ckSplicing, Form23->StatusBar1, "无线地址:" + where + " 关闭"},
-               {ckHybrid, Form33->StatusBar1, "无线地址:" + where + " 关闭"}};
+    TcxButton* connect;
+  } cases[] = {{ckGrid, Form1->StatusBar1, Form1->BitBtn1},
+               {ckSplicing, Form23->StatusBar1, Form23->BitBtn1},
+               {ckHybrid, Form33->StatusBar1, Form33->BitBtn1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     Form18->ConsoleKind = c.kind;
@@ -311,9 +311,9 @@ TEST_F(LinksTest, ABridgeThatDropsTheConnectionIsReportedOnceAndConnectWorksAgai
     const std::uint8_t matrix[] = {0x01, 0x02};
     Form1->WriteVideoMatrix(matrix, 2);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"连接失败"}) << "one message for one loss";
-    EXPECT_EQ(Status(c.bar), c.closed);
+    EXPECT_EQ(Status(c.bar), "无线地址:" + where + " 关闭");
     EXPECT_EQ(Form18->LinkOpen, 0);
-    EXPECT_TRUE(Form1->BitBtn1->Enabled()) << "connect can be pressed again";
+    EXPECT_TRUE(c.connect->Enabled()) << "connect can be pressed again";
     EXPECT_FALSE(Form1->socketClient->Active());
 
     // Nothing is retried by itself; connect makes a new connection that carries the commands.
