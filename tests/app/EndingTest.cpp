@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/display/Display.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/X11.h"
 
@@ -248,6 +249,54 @@ TEST(Program, CtrlCAndSigtermEndItThroughItsMessageLoop) {
     EXPECT_TRUE(Eventually([&] { return !WindowShown(server.Name()); }, 2000));
   }
   server.Stop();
+}
+
+// A message the start shows (a configured port that is missing) comes while the boot window, alpha
+// 0 and on top, still stands over the centre of the screen: on an X server without a compositor
+// the message must still be seen, and its OK button take the mouse.
+TEST(Program, AStartUpMessageIsSeenAndTakesItsClick) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) GTEST_SKIP() << why;
+  XServer server;
+  ASSERT_EQ(testsupport::StartForRealWindows(server), "");
+  // The program reads "cfg.ini" beside itself: a link of its own in a folder of the test's.
+  const fs::path folder = testsupport::TempDir("startup-message");
+  const fs::path exe = folder / "videowall";
+  std::error_code linked;
+  fs::create_hard_link(VW_PROGRAM, exe, linked);
+  if (linked) fs::copy_file(VW_PROGRAM, exe);
+  std::ofstream(folder / "cfg.ini") << "[config]\nsoftwareType=1\n[setting]\nauto open port=1\ncom port=250\n";
+  Process program({exe.string()}, ProgramEnvironment(server.Name()));
+  ASSERT_TRUE(program.Started());
+  const std::string env = "DISPLAY=" + server.Name();
+  const std::string find = env + " xdotool search --onlyvisible --name '^Normal Large-Screen Control System$'";
+  std::string box;
+  ASSERT_TRUE(Eventually([&] { return !(box = Shell(find)).empty(); }, 15000)) << program.Output();
+  box = box.substr(0, box.find('\n'));
+  std::map<std::string, int> geometry;
+  std::string shell = Shell(env + " xdotool getwindowgeometry --shell " + box);
+  for (std::size_t at = 0; at < shell.size();) {
+    std::size_t end = shell.find('\n', at), eq = shell.find('=', at);
+    if (eq < end) geometry[shell.substr(at, eq - at)] = std::atoi(shell.substr(eq + 1, end - eq - 1).c_str());
+    at = end == std::string::npos ? shell.size() : end + 1;
+  }
+  const int x = geometry["X"], y = geometry["Y"], w = geometry["WIDTH"], h = geometry["HEIGHT"];
+  ASSERT_GT(w, 100);
+  // Seen: the box's face, not the boot window's grey, at a point of its text row.
+  testsupport::Screenshot shot = testsupport::GrabScreen();
+  ASSERT_GT(shot.width, 0);
+  platform::WritePng(testsupport::ArtifactPath("startup-message-x11.png"), shot.pixels.data(), shot.width, shot.height,
+                     shot.width);
+  // The text's dark pixels in the box's upper half, where the boot window's plain face would be.
+  int textPixels = 0;
+  for (int py = y + 20; py < y + h / 2; ++py)
+    for (int px = x + 8; px < x + w - 8; ++px) textPixels += (shot.At(px, py) & 0xFFFFFF) < 0x404040;
+  EXPECT_GT(textPixels, 20) << "the message is hidden under a grey rectangle";
+  // Clicked: the OK button sits centred 12 pixels above the box's bottom edge, inside its frame.
+  Shell(env + " xdotool mousemove " + std::to_string(x + w / 2) + " " + std::to_string(y + h - 27) + " click 1");
+  EXPECT_TRUE(Eventually([&] { return Shell(find).empty(); }, 5000)) << "the click on OK did nothing";
+  program.Signal(SIGTERM);
+  EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
+  fs::remove_all(folder);
 }
 
 // The program a script started, found by the path it was started as, from the folder it ran in.
