@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "platform/display/Display.h"
+#include "platform/net/Tcp.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/X11.h"
 
@@ -251,6 +253,18 @@ TEST(Program, CtrlCAndSigtermEndItThroughItsMessageLoop) {
   server.Stop();
 }
 
+// The program in a folder of the test's own with the given "cfg.ini": a link of its own there, since
+// it reads the file beside itself.
+fs::path ProgramIn(const std::string& hint, const std::string& config) {
+  const fs::path folder = testsupport::TempDir(hint);
+  const fs::path exe = folder / "videowall";
+  std::error_code linked;
+  fs::create_hard_link(VW_PROGRAM, exe, linked);
+  if (linked) fs::copy_file(VW_PROGRAM, exe);
+  std::ofstream(folder / "cfg.ini") << config;
+  return exe;
+}
+
 // A message the start shows (a configured port that is missing) comes while the boot window, alpha
 // 0 and on top, still stands over the centre of the screen: on an X server without a compositor
 // the message must still be seen, and its OK button take the mouse.
@@ -258,13 +272,8 @@ TEST(Program, AStartUpMessageIsSeenAndTakesItsClick) {
   if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) GTEST_SKIP() << why;
   XServer server;
   ASSERT_EQ(testsupport::StartForRealWindows(server), "");
-  // The program reads "cfg.ini" beside itself: a link of its own in a folder of the test's.
-  const fs::path folder = testsupport::TempDir("startup-message");
-  const fs::path exe = folder / "videowall";
-  std::error_code linked;
-  fs::create_hard_link(VW_PROGRAM, exe, linked);
-  if (linked) fs::copy_file(VW_PROGRAM, exe);
-  std::ofstream(folder / "cfg.ini") << "[config]\nsoftwareType=1\n[setting]\nauto open port=1\ncom port=250\n";
+  const fs::path exe = ProgramIn("startup-message", "[config]\nsoftwareType=1\n[setting]\nauto open port=1\ncom port=250\n");
+  const fs::path folder = exe.parent_path();
   Process program({exe.string()}, ProgramEnvironment(server.Name()));
   ASSERT_TRUE(program.Started());
   const std::string env = "DISPLAY=" + server.Name();
@@ -297,6 +306,45 @@ TEST(Program, AStartUpMessageIsSeenAndTakesItsClick) {
   program.Signal(SIGTERM);
   EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
   fs::remove_all(folder);
+}
+
+// A stored pause of ten minutes, the longest allowed, is under way when SIGTERM comes: the program
+// ends at once, through its message loop, instead of sleeping the pause out. The pause comes from
+// a timed scene slot due this minute, whose recall frame reaches a bridge of the test's own.
+TEST(Program, SigtermEndsAStoredPauseInProgress) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
+  XServer server;
+  ASSERT_EQ(server.Start(true), "");
+  platform::TcpListener bridge;
+  ASSERT_TRUE(bridge.Listen());
+  // A slot fires when its hour and minute are now: start early in a minute so it is still now.
+  auto local = [] {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+  };
+  ASSERT_TRUE(Eventually([&] { return local().tm_sec < 45; }, 20000));
+  const std::tm now = local();
+  const fs::path exe = ProgramIn("sigterm-pause", "[config]\nsoftwareType=1\n[setting]\nserialCtrl=0\nIPAddress=127.0.0.1\nPort=" +
+                                                     std::to_string(bridge.Port()) + "\nauto open port=1\nmux_delay1=600000\n" +
+                                                     "[SceneSwitch]\nswitch1=1\nv1=1\nh1=" + std::to_string(now.tm_hour) +
+                                                     "\nm1=" + std::to_string(now.tm_min) + "\n");
+  Process program({exe.string()}, ProgramEnvironment(server.Name()));
+  ASSERT_TRUE(program.Started());
+  platform::TcpConnection peer;
+  ASSERT_TRUE(bridge.Accept(peer, 15000)) << program.Output();
+  // The recall frame of scene 1 to the whole wall, then the pause.
+  unsigned char frame[6] = {};
+  long got = 0;
+  ASSERT_TRUE(Eventually([&] { return (got += std::max(0L, peer.Receive(frame + got, 6 - got, 100))) == 6; }, 15000));
+  EXPECT_EQ(frame[0], 0xC6);
+  EXPECT_EQ(frame[2], 0xFF);
+  program.Signal(SIGTERM);
+  ASSERT_TRUE(program.WaitEnd(kPromptEndMs)) << "still pausing " << kPromptEndMs << " ms after SIGTERM";
+  EXPECT_EQ(Describe(program.Status()), "exit status 0");
+  server.Stop();
+  fs::remove_all(exe.parent_path());
 }
 
 // The program a script started, found by the path it was started as, from the folder it ran in.
