@@ -106,7 +106,14 @@ void MakeConsoleChoice() {
     next = Form22;
   }
   // Unknown modes open the start-up chooser too: the program never lives on without a window.
-  next->Show();
+  try {
+    next->Show();
+  } catch (...) {
+    // The show stopped at a bad stored value; its console stands all the same, and the message
+    // comes from the loop over it, not from under the invisible boot window.
+    Form18->Hide();
+    throw;
+  }
   Form18->Hide();
 }
 

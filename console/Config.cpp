@@ -4,6 +4,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/classes/SysUtils.h"
+
 // ---- Where the files beside the program lie ------------------------------------------------------
 
 namespace {
@@ -46,6 +48,12 @@ String ConfigFilePath() { return ProgramFilePath("cfg.ini"); }
 std::unique_ptr<TIniFile> OpenConfigFile() { return std::make_unique<TIniFile>(ConfigFilePath()); }
 
 // ---- Reading and writing in a form ---------------------------------------------------------------
+
+bool WriteConfigChecked(TIniFile& Ini, const cfg::TIntegerKey& Key, int Value) {
+  // The profile call itself, since the file object keeps no word of how its writes went.
+  const std::string text = IntToStr(Value);
+  return platform::WriteProfileString(Ini.FileName(), Key.Section, &Key.Ident, &text);
+}
 
 namespace configdetail {
 

@@ -5,7 +5,8 @@
 // at the file as it is at that moment and every write lands at once, so the many file objects the
 // windows open on it always agree, and there is no save step. Nothing creates the file at start;
 // the first write does. A missing file, section or key reads as the key's default, and a write the
-// file system refuses is dropped silently, as the consoles expect.
+// file system refuses is dropped silently, as the consoles expect, except where the operator
+// stores exactly that one value and must hear that it did not land (WriteConfigChecked).
 //
 // Every key is declared once below, in a namespace named after its section, with the form its
 // readers read it in, the form its writers write it in and its default. Code reads and writes
@@ -358,3 +359,8 @@ struct TConfigEntry {
 
 // Every section and key of "cfg.ini", section by section as the file is described.
 const std::vector<TConfigEntry>& ConfigTable();
+
+// WriteConfig for a store whose failure is reported: false when the file system refused the
+// write (a read-only folder, a full disk, a "cfg.ini" that is a folder); the file is then as it
+// was. Inside a write batch the write is only gathered, and counts as done.
+bool WriteConfigChecked(TIniFile& Ini, const cfg::TIntegerKey& Key, int Value);

@@ -30,9 +30,23 @@ void Finish(const TLinkConsole& Console, bool Result) {
   if (Console.Refresh) Console.Refresh();
 }
 
-void SendOnClient(TTcpClient* Client, const std::uint8_t* Data, std::uint16_t Length) {
-  // The count sent is not read: a lost bridge shows at the next connect, not at every command.
-  Client->SendBuf(Data, Length, 0);
+void SendOnClient(const TDeviceLinks& Links, const std::uint8_t* Data, std::uint16_t Length) {
+  TTcpClient* client = Links.Client;
+  // A link the operator closed drops its commands silently; one that the bridge dropped under an
+  // open link is reported once, by the first send that finds it gone.
+  if (client->SendBuf(Data, Length, 0) == Length || !client->Active() || client->Connected()) return;
+  if (Links.NetworkLost) Links.NetworkLost();
+}
+
+String NetworkState(const TLinkSettings& Settings, const TLinkConsole& Console, const char* English,
+                    const char* Chinese) {
+  return (Console.English ? "RemoteAddr:" : "无线地址:") + Settings.Address + ":" + Settings.Port +
+         (Console.English ? English : Chinese);
+}
+
+void ReportConnectFailed(const TLinkSettings& Settings, const TLinkConsole& Console) {
+  if (Console.SetStatus) Console.SetStatus(NetworkState(Settings, Console, Console.Texts.NetworkClosedEnglish, " 关闭"));
+  ShowMessage(Console.English ? "Connect Failed" : "连接失败");
 }
 
 }  // namespace
@@ -80,10 +94,6 @@ void OpenScreenLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
 void OpenNetworkLink(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console, bool Open) {
   TTcpClient* client = Links.Client;
   bool result = Open;
-  auto state = [&](const char* english, const char* chinese) {
-    return (Console.English ? "RemoteAddr:" : "无线地址:") + Settings.Address + ":" + Settings.Port +
-           (Console.English ? english : chinese);
-  };
   if (Open) {
     client->SetRemoteHost(Settings.Address);
     client->SetRemotePort(Settings.Port);
@@ -91,10 +101,9 @@ void OpenNetworkLink(const TDeviceLinks& Links, const TLinkSettings& Settings, c
       client->SetActive(true);
       client->Open();
       if (client->Connected()) {
-        Console.SetStatus(state(" Connected", " 已连接"));
+        Console.SetStatus(NetworkState(Settings, Console, " Connected", " 已连接"));
       } else {
-        Console.SetStatus(state(Console.Texts.NetworkClosedEnglish, " 关闭"));
-        ShowMessage(Console.English ? "Connect Failed" : "连接失败");
+        ReportConnectFailed(Settings, Console);
         result = false;
       }
     }
@@ -103,9 +112,18 @@ void OpenNetworkLink(const TDeviceLinks& Links, const TLinkSettings& Settings, c
       client->Close();
       client->SetActive(false);
     }
-    Console.SetStatus(state(Console.Texts.NetworkClosedEnglish, " 关闭"));
+    Console.SetStatus(NetworkState(Settings, Console, Console.Texts.NetworkClosedEnglish, " 关闭"));
   }
   Finish(Console, result);
+}
+
+void NetworkLinkLost(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console) {
+  Links.Client->Close();
+  Links.Client->SetActive(false);
+  // The flag first: the message box lets other clicks run, and they must find the link closed.
+  if (Console.LinkOpen) *Console.LinkOpen = 0;
+  if (Console.Refresh) Console.Refresh();
+  ReportConnectFailed(Settings, Console);
 }
 
 String FrameLogLine(const std::array<int, 6>& Values) {
@@ -127,7 +145,7 @@ void SendFrameOnScreenLink(const TDeviceLinks& Links, const TLinkSettings& Setti
     // One byte per write: the screens' receivers were built around this pacing.
     for (std::uint8_t b : bytes) Links.Screen->SendData(&b, 1);
   } else {
-    SendOnClient(Links.Client, bytes, sizeof bytes);
+    SendOnClient(Links, bytes, sizeof bytes);
   }
   win::Sleep(kScreenFramePauseMs);
   if (!DebugMode) return;
@@ -141,13 +159,13 @@ void SendBlockOnScreenLink(const TDeviceLinks& Links, const TLinkSettings& Setti
   if (Settings.Serial)
     Links.Screen->SendData(Data, Length);
   else
-    SendOnClient(Links.Client, Data, Length);
+    SendOnClient(Links, Data, Length);
 }
 
 void WriteVideoMatrix(const TDeviceLinks& Links, const TLinkSettings& Settings, const std::uint8_t* Data,
                       std::uint16_t Length) {
   if (!Settings.Serial) {
-    SendOnClient(Links.Client, Data, Length);
+    SendOnClient(Links, Data, Length);
     return;
   }
   bool ownPort = Settings.VideoOwnPort && Settings.VideoPort != Settings.ScreenPort;
@@ -157,7 +175,7 @@ void WriteVideoMatrix(const TDeviceLinks& Links, const TLinkSettings& Settings, 
 void WriteRgbMatrix(const TDeviceLinks& Links, const TLinkSettings& Settings, const std::uint8_t* Data,
                     std::uint16_t Length) {
   if (!Settings.Serial) {
-    SendOnClient(Links.Client, Data, Length);
+    SendOnClient(Links, Data, Length);
     return;
   }
   TComm* port = Links.Screen;

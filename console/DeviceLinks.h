@@ -33,6 +33,8 @@ struct TDeviceLinks {
   TComm* Video = nullptr;
   TComm* Rgb = nullptr;
   TTcpClient* Client = nullptr;
+  // Runs when a send finds the bridge gone: the active console reports it (NetworkLinkLost).
+  std::function<void()> NetworkLost;
 };
 
 // What a console's own texts are where the consoles differ.
@@ -69,6 +71,10 @@ void OpenDeviceLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
 // Opens (or closes) the screen port alone, for a console that drives no matrices: the state names
 // that port only, and a port already open counts as opened. Sets the link flag and refreshes.
 void OpenScreenLink(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console, bool Open);
+// A send found the bridge gone (it reset or closed the connection): the link is closed so that
+// connect works again, its state and the failed link's message say so, the flag is cleared and
+// the controls refreshed. Nothing is retried.
+void NetworkLinkLost(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console);
 // Connects (or disconnects) the TCP client; sets the link flag and refreshes.
 void OpenNetworkLink(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console, bool Open);
 

@@ -12,6 +12,7 @@
 #include "console/WallGrid.h"
 #include "dialogs/SplicingSettings.h"
 #include "matrix/MatrixConfig.h"
+#include "platform/win/MessageBox.h"
 #include "ui/skins/Skin.h"
 #include "variants/HybridConsole.h"
 
@@ -324,6 +325,9 @@ void TForm1::FormShow(TObject*) {
 
 void TForm1::LoadSceneSlots() {
   TIniFile& ini = *ConfigFile;
+  // Every tick records all ticked slots again, so one bad value raises at each later tick too:
+  // it is reported once.
+  String reported;
   for (int n = 1; n <= cfg::SceneSwitch::kSlotCount; ++n) {
     lbledtS[n - 1]->SetText(ReadConfig(ini, cfg::SceneSwitch::V(n)));
     lbledtT[n - 1]->SetText(ReadConfig(ini, cfg::SceneSwitch::H(n)));
@@ -333,6 +337,11 @@ void TForm1::LoadSceneSlots() {
       // the loading still runs.
       try {
         CheckBoxS[n - 1]->SetChecked(true);
+      } catch (const Exception& e) {
+        if (e.Message() != reported) {
+          reported = e.Message();
+          Application->HandleException(this);
+        }
       } catch (...) {
         Application->HandleException(this);
       }
@@ -388,11 +397,24 @@ void TForm1::FormResize(TObject*) {
 
 // ---- Language, skin, closing ------------------------------------------------------------------------
 
+void StoreLanguageChoice(TIniFile* Ini, int& Language) {
+  if (Ini) {
+    if (!WriteConfigChecked(*Ini, cfg::config::Language, Language)) {
+      // Nothing changes at the next start: the choice goes back to the language still shown.
+      Language = Language == 1 ? 0 : 1;
+      Application->MessageBox(Language == 1 ? "The language could not be saved: cfg.ini cannot be written."
+                                            : "语言设置未能保存：无法写入 cfg.ini。",
+                              Application->Title(), win::MB_ICONERROR);
+      return;
+    }
+  }
+  Application->MessageBox("please restart this program !", Application->Title());
+}
+
 void TForm1::BitbtnENCHClick(TObject*) {
   if (LanguageGuard) return;
   Language = Language == 1 ? 0 : 1;
-  WriteConfig(*ConfigFile, cfg::config::Language, Language);
-  Application->MessageBox("please restart this program !", Application->Title());
+  StoreLanguageChoice(ConfigFile.get(), Language);
 }
 
 void TForm1::cbbSkinPropertiesChange(TObject*) { dxskncntrlrSkin->SetSkinName(cbbSkin->Text()); }

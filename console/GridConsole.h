@@ -351,7 +351,9 @@ class TForm1 : public TForm {
   void WriteRgbMatrix(const std::uint8_t* Data, std::uint16_t Length);
 
   // The links as every console's routines take them.
-  TDeviceLinks Links() const { return {Comm1, Comm2, Comm3, socketClient}; }
+  TDeviceLinks Links() const;
+  // A send found the bridge gone: reported in this console's bar and language.
+  void NetworkLinkLost();
   // Names the three ports after the communication settings' port names.
   void NamePorts();
 
@@ -417,6 +419,10 @@ inline constexpr const char* kConsoleLogoFile = "clogo.jpg";
 
 // The skin names of the list file, in file order; empty when the file is missing or unreadable.
 void FillSkinList(TcxComboBox* List, const String& FileName);
+// The language buttons' store of the language for the next start (Language the new choice): "please
+// restart" once it is in the file; a write that failed says so in the language still shown and
+// puts Language back to it.
+void StoreLanguageChoice(TIniFile* Ini, int& Language);
 // The skin choice stored in [SkinName] for a console's skin list: by default the default skin's
 // place in the list, and −1 (no choice) for an index the list does not reach.
 int StoredSkinIndex(TCustomIniFile& Ini, TcxComboBox* List);

@@ -18,6 +18,19 @@ TLinkConsole TForm1::LinkConsole() {
   return console;
 }
 
+TDeviceLinks TForm1::Links() const {
+  // The loss is told by the console in front, whichever console's command found it.
+  return {Comm1, Comm2, Comm3, socketClient, [] {
+            switch (Form18->ConsoleKind) {
+              case ckSplicing: Form23->NetworkLinkLost(); break;
+              case ckHybrid: Form33->NetworkLinkLost(); break;
+              default: Form1->NetworkLinkLost(); break;
+            }
+          }};
+}
+
+void TForm1::NetworkLinkLost() { ::NetworkLinkLost(Links(), Form2->LinkSettings(), LinkConsole()); }
+
 void TForm1::NamePorts() {
   TLinkSettings settings = Form2->LinkSettings();
   Comm1->SetCommName("//./" + settings.ScreenPort);

@@ -110,7 +110,8 @@ void TForm1::BitBtn10Click(TObject*) {
   const int start = s.Left * 16 + s.Top;
   const int end = s.Right * 16 + s.Bottom;
   WriteConfig(*ConfigFile, cfg::setting::SignalIndex, ComboBox4->ItemIndex());
-  const int pause = ReadConfig(*ConfigFile, cfg::wait::Sleep);
+  // Refused as it is read, before any screen is sent to.
+  const std::int64_t pause = CheckedPause(ReadConfig(*ConfigFile, cfg::wait::Sleep));
   const bool fst = FstRouting();
   for (int r = s.Top; r <= s.Bottom; ++r) {
     for (int c = s.Left; c <= s.Right; ++c) {

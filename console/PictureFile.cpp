@@ -4,6 +4,7 @@
 
 #include "platform/classes/JpegImage.h"
 #include "platform/classes/Streams.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/win/CommonDialogs.h"
 
 namespace {
@@ -24,6 +25,7 @@ bool LoadPng(TPicture* Picture, const String& FileName) {
 bool LoadPictureFile(TPicture* Picture, const String& FileName) {
   try {
     TFileStream file(FileName, fmOpenRead | fmShareDenyNone);
+    if (file.Size() > platform::kLargestFileRead) return false;
     unsigned char head[4] = {};
     if (file.Read(head, sizeof head) != sizeof head) return false;
     file.SetPosition(0);

@@ -1,23 +1,22 @@
 #include "matrix/MatrixEngine.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "app/BootWindow.h"
 #include "console/GridConsole.h"
 #include "matrix/MatrixConfig.h"
 #include "matrix/SwitchCommands.h"
+#include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 #include "variants/HybridConsole.h"
 
+std::int64_t CheckedPause(std::int64_t ms) {
+  if (ms > kLongestPauseMs)
+    throw EConvertError(Format("A pause of %s ms is too long: at most %d ms.",
+                               {IntToStr(ms), static_cast<int>(kLongestPauseMs)}));
+  return ms;
+}
+
 void BlockingPause(std::int64_t ms) {
-  // The clock sleeps at most 2^32 − 1 ms at a time; longer pauses are laid end to end.
-  constexpr std::int64_t kLongest = std::numeric_limits<std::uint32_t>::max();
-  while (ms > 0) {
-    const std::int64_t step = std::min(ms, kLongest);
-    platform::CurrentClock().Sleep(static_cast<std::uint32_t>(step));
-    ms -= step;
-  }
+  if (CheckedPause(ms) > 0) platform::CurrentClock().Sleep(static_cast<std::uint32_t>(ms));
 }
 
 namespace {

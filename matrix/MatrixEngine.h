@@ -6,8 +6,17 @@
 
 #include "matrix/MatrixSends.h"
 
-// Blocks the UI thread for `ms` milliseconds of the platform clock; a negative count is no pause.
-// A pause typed in a box is converted with StrToInt first, so a bad entry raises its message.
+// Pauses come from stored and typed values. One far beyond any wait between two commands (a typo,
+// a damaged file) would lock the program for days: it is refused instead.
+inline constexpr std::int64_t kLongestPauseMs = 600'000;
+
+// `ms` when it is a pause that may be slept; else raises EConvertError saying so.
+std::int64_t CheckedPause(std::int64_t ms);
+
+// Blocks the UI thread for `ms` milliseconds of the platform clock; a negative count is no pause,
+// one beyond kLongestPauseMs is refused (CheckedPause) before anything is slept. The program being
+// asked to end ends the pause. A pause typed in a box is converted with StrToInt first, so a bad
+// entry raises its message.
 void BlockingPause(std::int64_t ms);
 
 // The console state a matrix command depends on, from the grid console, the matrix configuration

@@ -339,6 +339,8 @@ void TForm33::OpenNetworkLinkHybrid(bool Open) {
   ::OpenNetworkLink(Form1->Links(), Form2->LinkSettings(), LinkConsole(), Open);
 }
 
+void TForm33::NetworkLinkLost() { ::NetworkLinkLost(Form1->Links(), Form2->LinkSettings(), LinkConsole()); }
+
 TTimedPowerFields TForm33::TimedPowerFields() {
   return {&PowerOnHour, &PowerOnMinute, &PowerOffHour, &PowerOffMinute, &TimedPowerEnabled, &TimedPowerRepeat};
 }

@@ -238,6 +238,8 @@ class TForm33 : public TForm {
   // Open (or close) the grid console's serial ports or TCP client, reporting in this console.
   void OpenDeviceLinkHybrid(bool Open);
   void OpenNetworkLinkHybrid(bool Open);
+  // A send found the bridge gone: reported in this console's bar and language.
+  void NetworkLinkLost();
   // Sets the controls of the three consoles and of the picture dialog that follow the link, the
   // user level and the service mode, from the boot window's flags.
   void UpdateControlStatesHybrid();

@@ -5,6 +5,7 @@
 #include "app/BootWindow.h"
 #include "console/Captions.h"
 #include "console/Config.h"
+#include "console/GridConsole.h"
 #include "console/StatusClock.h"
 #include "console/VersionWindow.h"
 #include "dialogs/PictureParametersConsoles.h"
@@ -71,8 +72,7 @@ void TForm33::BitbtnENCHClick(TObject* Sender) {
 }
 
 void TForm33::English1Click(TObject*) {
-  WriteConfig(*ConfigFileHybrid, cfg::config::Language, LanguageHybrid);
-  Application->MessageBox("please restart this program !", Application->Title());
+  StoreLanguageChoice(ConfigFileHybrid.get(), LanguageHybrid);
 }
 
 void TForm33::cbbSkinPropertiesChange(TObject*) { dxskncntrlrSkin->SetSkinName(cbbSkin->Text()); }

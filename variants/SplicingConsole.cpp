@@ -259,8 +259,7 @@ void TForm23::BitbtnENCHClick(TObject*) {
 }
 
 void TForm23::English1Click(TObject*) {
-  if (ConfigFileSplicing) WriteConfig(*ConfigFileSplicing, cfg::config::Language, LanguageSplicing);
-  Application->MessageBox("please restart this program !", Application->Title());
+  StoreLanguageChoice(ConfigFileSplicing.get(), LanguageSplicing);
 }
 
 void TForm23::cbbSkinPropertiesChange(TObject*) { dxskncntrlrSkin->SetSkinName(cbbSkin->Text()); }

@@ -210,6 +210,8 @@ class TForm23 : public TForm {
   // Opens or closes the screen port alone; the matrix ports are not this console's.
   void OpenDeviceLinkSplicing(bool Open);
   void OpenNetworkLinkSplicing(bool Open);
+  // A send found the bridge gone: reported in this console's bar and language.
+  void NetworkLinkLost();
   void UpdateControlStatesSplicing();
   // This console's controls that follow the user level, the link and the service mode.
   void ApplyControlStates(bool Admin, bool LinkOpen, bool Debug);
@@ -240,6 +242,8 @@ class TForm23 : public TForm {
 
  private:
   TLinkConsole LinkConsole();
+  // The network link's state shows in this console's bar alone.
+  TLinkConsole NetworkConsole();
   // Names the screen port, and this console's two idle ports, after the communication settings.
   void NamePorts();
   // The connect and disconnect buttons: the serial link or the bridge, as the settings choose.

@@ -90,9 +90,15 @@ void TForm23::OpenDeviceLinkSplicing(bool Open) {
 }
 
 void TForm23::OpenNetworkLinkSplicing(bool Open) {
+  OpenNetworkLink(Form1->Links(), Form2->LinkSettings(), NetworkConsole(), Open);
+}
+
+void TForm23::NetworkLinkLost() { ::NetworkLinkLost(Form1->Links(), Form2->LinkSettings(), NetworkConsole()); }
+
+TLinkConsole TForm23::NetworkConsole() {
   TLinkConsole console = LinkConsole();
   console.SetStatus = [this](const String& Text) { SetLinkStatus(StatusBar1, Text); };
-  OpenNetworkLink(Form1->Links(), Form2->LinkSettings(), console, Open);
+  return console;
 }
 
 // ---- Control states -----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <filesystem>
 
 #include "platform/classes/ControlsInternal.h"
@@ -735,15 +736,18 @@ void TCustomForm::ApplyPosition() {
 void TCustomForm::CMShowingChanged(TMessage&) {
   if (!FHandle) return;
   if (FShowing) {
+    // A show handler that fails still leaves its window on the screen, and its exception goes on
+    // to whoever showed it: a form the operator cannot see is a dead end.
+    std::exception_ptr failed;
     if (!FFormState.Contains(fsShowing)) {
       FFormState.Include(fsShowing);
       try {
         DoShow();
       } catch (...) {
-        FFormState.Exclude(fsShowing);
-        throw;
+        failed = std::current_exception();
       }
       FFormState.Exclude(fsShowing);
+      if (failed && (!FHandle || !FShowing)) std::rethrow_exception(failed);
     }
     if (!FFormState.Contains(fsVisible)) {
       FFormState.Include(fsVisible);
@@ -759,6 +763,7 @@ void TCustomForm::CMShowingChanged(TMessage&) {
       else if (!FActiveControl)
         SelectFirst();
     }
+    if (failed) std::rethrow_exception(failed);
   } else {
     ShowWindow(FHandle, SW_HIDE);
     DoHide();

@@ -154,13 +154,16 @@ TFileStream::TFileStream(const String& AFileName, std::uint16_t Mode) : THandleS
   };
 
   // Opened without truncation first: a create that the share mode refuses must not empty the file.
-  int fd = ::open(AFileName.c_str(), flags, 0666);
+  // Without waiting, too: a FIFO under a file's name would block the open until a writer came.
+  int fd = ::open(AFileName.c_str(), flags | O_NONBLOCK, 0666);
   if (fd < 0) fail();
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  // Only regular files: a FIFO never ends or blocks, a device (a link to /dev/zero) never ends.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     fail();
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   {
     auto& table = Shares();
     std::lock_guard g(table.lock);

@@ -18,6 +18,7 @@
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/X11Native.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Pauses.h"
 
 namespace platform {
 namespace {
@@ -208,7 +209,11 @@ class SdlDisplay final : public Display {
     }
     SDL_StartTextInput();
     // The request arrives as the desktop's own request to quit.
-    quitSignals_ = std::make_unique<QuitSignals>([](int) {
+    quitSignals_ = std::make_unique<QuitSignals>([this](int) {
+      // A blocking pause of a command in progress ends now, and the clicks still queued are not
+      // run: the request is answered ahead of them.
+      quitAsked_ = true;
+      EndPauses();
       SDL_Event e{};
       e.type = SDL_QUIT;
       SDL_PushEvent(&e);
@@ -415,6 +420,13 @@ class SdlDisplay final : public Display {
 
   bool Poll(InputEvent& event) override {
     SDL_Event e;
+    if (quitAsked_.exchange(false)) {
+      SDL_PumpEvents();
+      SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+      pending_.clear();
+      event = Event(InputKind::Quit, 0);
+      return true;
+    }
     while (pending_.empty() && SDL_PollEvent(&e)) Translate(e);
     if (pending_.empty()) return false;
     event = std::move(pending_.front());
@@ -612,6 +624,10 @@ class SdlDisplay final : public Display {
     return s.layer.layered && (s.layer.useColorKey || s.layer.perPixelAlpha);
   }
 
+  // A window made wholly transparent shows nothing and takes no click: without a compositor its
+  // opacity would be ignored and it would cover what lies beneath as a grey rectangle.
+  static bool Invisible(const Native& s) { return s.layer.layered && s.layer.useAlpha && s.layer.alpha == 0; }
+
   void ApplyLayer(Native& s) {
     float opacity = s.layer.layered && s.layer.useAlpha ? s.layer.alpha / 255.0f : 1.0f;
     SDL_SetWindowOpacity(s.window, opacity);
@@ -623,8 +639,10 @@ class SdlDisplay final : public Display {
   // colour-keyed and fully transparent pixels are cut out, so the eye and the mouse pass there.
   void ApplyShape(Native& s) {
     std::vector<ScreenRect> rects;
-    bool shaped = !s.shape.empty() || KeyedShape(s);
-    if (KeyedShape(s)) {
+    bool shaped = !s.shape.empty() || KeyedShape(s) || Invisible(s);
+    if (Invisible(s)) {
+      // No rectangle at all: an empty shape.
+    } else if (KeyedShape(s)) {
       rects = OpaqueRuns(s);
     } else {
       rects = s.shape;
@@ -827,6 +845,7 @@ class SdlDisplay final : public Display {
   SDL_AudioSpec audioSpec_{};
   std::uint64_t beepEndMs_ = 0;
   std::unique_ptr<QuitSignals> quitSignals_;
+  std::atomic<bool> quitAsked_{false};
 };
 
 }  // namespace

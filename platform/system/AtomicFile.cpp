@@ -13,8 +13,21 @@
 namespace platform {
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO under the file's name would block the open until a writer came.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  // Only a regular file of a sane size: a FIFO or a device (a link to /dev/zero) may never end.
+  struct stat st {};
+  const int error = ::fstat(fd, &st) != 0       ? errno
+                    : !S_ISREG(st.st_mode)       ? EINVAL
+                    : st.st_size > kLargestFileRead ? EFBIG
+                                                 : 0;
+  if (error) {
+    ::close(fd);
+    errno = error;
+    return std::nullopt;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string data;
   char buf[65536];
   for (;;) {
@@ -27,6 +40,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
       return std::nullopt;
     }
     if (n == 0) break;
+    // A file that grows while it is read is bounded all the same.
+    if (data.size() + static_cast<size_t>(n) > static_cast<size_t>(kLargestFileRead)) {
+      ::close(fd);
+      errno = EFBIG;
+      return std::nullopt;
+    }
     data.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);

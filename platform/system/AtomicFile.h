@@ -7,7 +7,11 @@
 
 namespace platform {
 
-// The file's bytes, or nothing when it cannot be read (errno tells why).
+// Far above any file the program reads whole (a profile, a picture to copy).
+inline constexpr long long kLargestFileRead = 64ll << 20;
+
+// The file's bytes, or nothing when it cannot be read (errno tells why): also when it is no
+// regular file (a FIFO, a device, a folder) or holds more than kLargestFileRead bytes.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Writes `bytes` to a temporary file in the same folder, flushes it to the disk and renames it

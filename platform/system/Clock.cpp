@@ -2,12 +2,27 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/system/Pauses.h"
 
 namespace platform {
 namespace {
 
 std::atomic<Clock*> g_installed{nullptr};
+
+// Pauses wait on this rather than sleeping, so that a request to end can cut them short.
+struct PauseGate {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool ending = false;
+};
+
+PauseGate& Gate() {
+  static PauseGate gate;
+  return gate;
+}
 
 RealClock& TheRealClock() {
   static RealClock clock;
@@ -35,7 +50,32 @@ std::uint64_t RealClock::NowMs() {
   return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void RealClock::Sleep(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void RealClock::Sleep(std::uint32_t ms) {
+  PauseGate& gate = Gate();
+  std::unique_lock lock(gate.mutex);
+  gate.ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return gate.ending; });
+}
+
+void EndPauses() {
+  PauseGate& gate = Gate();
+  {
+    std::lock_guard lock(gate.mutex);
+    gate.ending = true;
+  }
+  gate.ended.notify_all();
+}
+
+bool PausesEnded() {
+  PauseGate& gate = Gate();
+  std::lock_guard lock(gate.mutex);
+  return gate.ending;
+}
+
+void ResumePauses() {
+  PauseGate& gate = Gate();
+  std::lock_guard lock(gate.mutex);
+  gate.ending = false;
+}
 
 std::int64_t RealClock::WallMs() {
   using namespace std::chrono;

@@ -121,8 +121,10 @@ bool RunInputHooks(const MSG& msg, bool remove) {
 // Every window procedure call goes through the hooks' door.
 LRESULT (*ProcHook)(Window&, UINT, WPARAM, LPARAM) = HookedCall;
 
-// Layered windows: the colour key hides pixels from the eye and from the mouse.
+// Layered windows: the colour key hides pixels from the eye and from the mouse, and so does an
+// alpha of 0 the whole window: what shows nothing takes no input meant for what lies beneath.
 bool SurfaceHit(const Window& top, POINT screenPt) {
+  if (top.layered && top.layer.useAlpha && top.layer.alpha == 0) return false;
   if (!top.layered || !top.layer.useColorKey || !top.store) return true;
   int x = screenPt.x - top.rect.left, y = screenPt.y - top.rect.top;
   if (x < 0 || y < 0 || x >= top.store->width || y >= top.store->height) return true;

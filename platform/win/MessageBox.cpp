@@ -208,6 +208,10 @@ std::vector<int> ButtonsOf(UINT type) {
   }
 }
 
+// A word too long for a line (a long value without blanks) is broken where it stops fitting, so
+// the box never grows past the screen.
+constexpr UINT kTextFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS;
+
 struct Box {
   std::string text;
   UINT type = 0;
@@ -284,7 +288,7 @@ LRESULT BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         RECT t = box->textRect;
-        DrawText(dc, box->text.c_str(), -1, &t, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+        DrawText(dc, box->text.c_str(), -1, &t, kTextFormat);
         SelectObject(dc, old);
       }
       EndPaint(hwnd, &ps);
@@ -330,13 +334,21 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   SelectObject(dc, DefaultGuiFont());
   platform::ScreenRect wa = platform::HasDisplay() ? platform::CurrentDisplay().WorkArea() : platform::ScreenRect{0, 0, 1024, 768};
   RECT measure{0, 0, std::max(200, (wa.right - wa.left) * 3 / 5), 0};
-  DrawText(dc, box.text.c_str(), -1, &measure, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_CALCRECT);
+  DrawText(dc, box.text.c_str(), -1, &measure, kTextFormat | DT_CALCRECT);
   DeleteDC(dc);
   bool icon = (type & MB_ICONMASK) != 0;
   int textLeft = icon ? 11 + 32 + 12 : 12;
   int textTop = 12;
-  int textH = std::max(static_cast<int>(measure.bottom), icon ? 32 : 0);
   int bw = 75, bh = 23, gap = 6;
+  // The whole box, frame and buttons included, stays inside the work area: a text taller than
+  // that is cut off at the bottom rather than pushing the buttons off the screen.
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME, FALSE, WS_EX_DLGMODALFRAME);
+  const int maxClientW = (wa.right - wa.left) - (frame.right - frame.left);
+  const int maxTextH = (wa.bottom - wa.top) - (frame.bottom - frame.top) - textTop - 12 - bh - 12;
+  measure.right = std::min(static_cast<int>(measure.right), std::max(0, maxClientW - textLeft - 12));
+  measure.bottom = std::min(static_cast<int>(measure.bottom), std::max(0, maxTextH));
+  int textH = std::max(static_cast<int>(measure.bottom), icon ? 32 : 0);
   int buttonsW = static_cast<int>(box.buttons.size()) * bw + static_cast<int>(box.buttons.size() - 1) * gap;
   int clientW = std::max(textLeft + static_cast<int>(measure.right) + 12, buttonsW + 24);
   int clientH = textTop + textH + 12 + bh + 12;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/display/Display.h"
+#include "platform/net/Tcp.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/X11.h"
 
@@ -248,6 +251,100 @@ TEST(Program, CtrlCAndSigtermEndItThroughItsMessageLoop) {
     EXPECT_TRUE(Eventually([&] { return !WindowShown(server.Name()); }, 2000));
   }
   server.Stop();
+}
+
+// The program in a folder of the test's own with the given "cfg.ini": a link of its own there, since
+// it reads the file beside itself.
+fs::path ProgramIn(const std::string& hint, const std::string& config) {
+  const fs::path folder = testsupport::TempDir(hint);
+  const fs::path exe = folder / "videowall";
+  std::error_code linked;
+  fs::create_hard_link(VW_PROGRAM, exe, linked);
+  if (linked) fs::copy_file(VW_PROGRAM, exe);
+  std::ofstream(folder / "cfg.ini") << config;
+  return exe;
+}
+
+// A message the start shows (a configured port that is missing) comes while the boot window, alpha
+// 0 and on top, still stands over the centre of the screen: on an X server without a compositor
+// the message must still be seen, and its OK button take the mouse.
+TEST(Program, AStartUpMessageIsSeenAndTakesItsClick) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) GTEST_SKIP() << why;
+  XServer server;
+  ASSERT_EQ(testsupport::StartForRealWindows(server), "");
+  const fs::path exe = ProgramIn("startup-message", "[config]\nsoftwareType=1\n[setting]\nauto open port=1\ncom port=250\n");
+  const fs::path folder = exe.parent_path();
+  Process program({exe.string()}, ProgramEnvironment(server.Name()));
+  ASSERT_TRUE(program.Started());
+  const std::string env = "DISPLAY=" + server.Name();
+  const std::string find = env + " xdotool search --onlyvisible --name '^Normal Large-Screen Control System$'";
+  std::string box;
+  ASSERT_TRUE(Eventually([&] { return !(box = Shell(find)).empty(); }, 15000)) << program.Output();
+  box = box.substr(0, box.find('\n'));
+  std::map<std::string, int> geometry;
+  std::string shell = Shell(env + " xdotool getwindowgeometry --shell " + box);
+  for (std::size_t at = 0; at < shell.size();) {
+    std::size_t end = shell.find('\n', at), eq = shell.find('=', at);
+    if (eq < end) geometry[shell.substr(at, eq - at)] = std::atoi(shell.substr(eq + 1, end - eq - 1).c_str());
+    at = end == std::string::npos ? shell.size() : end + 1;
+  }
+  const int x = geometry["X"], y = geometry["Y"], w = geometry["WIDTH"], h = geometry["HEIGHT"];
+  ASSERT_GT(w, 100);
+  // Seen: the box's face, not the boot window's grey, at a point of its text row.
+  testsupport::Screenshot shot = testsupport::GrabScreen();
+  ASSERT_GT(shot.width, 0);
+  platform::WritePng(testsupport::ArtifactPath("startup-message-x11.png"), shot.pixels.data(), shot.width, shot.height,
+                     shot.width);
+  // The text's dark pixels in the box's upper half, where the boot window's plain face would be.
+  int textPixels = 0;
+  for (int py = y + 20; py < y + h / 2; ++py)
+    for (int px = x + 8; px < x + w - 8; ++px) textPixels += (shot.At(px, py) & 0xFFFFFF) < 0x404040;
+  EXPECT_GT(textPixels, 20) << "the message is hidden under a grey rectangle";
+  // Clicked: the OK button sits centred 12 pixels above the box's bottom edge, inside its frame.
+  Shell(env + " xdotool mousemove " + std::to_string(x + w / 2) + " " + std::to_string(y + h - 27) + " click 1");
+  EXPECT_TRUE(Eventually([&] { return Shell(find).empty(); }, 5000)) << "the click on OK did nothing";
+  program.Signal(SIGTERM);
+  EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
+  fs::remove_all(folder);
+}
+
+// A stored pause of ten minutes, the longest allowed, is under way when SIGTERM comes: the program
+// ends at once, through its message loop, instead of sleeping the pause out. The pause comes from
+// a timed scene slot due this minute, whose recall frame reaches a bridge of the test's own.
+TEST(Program, SigtermEndsAStoredPauseInProgress) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
+  XServer server;
+  ASSERT_EQ(server.Start(true), "");
+  platform::TcpListener bridge;
+  ASSERT_TRUE(bridge.Listen());
+  // A slot fires when its hour and minute are now: start early in a minute so it is still now.
+  auto local = [] {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+  };
+  ASSERT_TRUE(Eventually([&] { return local().tm_sec < 45; }, 20000));
+  const std::tm now = local();
+  const fs::path exe = ProgramIn("sigterm-pause", "[config]\nsoftwareType=1\n[setting]\nserialCtrl=0\nIPAddress=127.0.0.1\nPort=" +
+                                                     std::to_string(bridge.Port()) + "\nauto open port=1\nmux_delay1=600000\n" +
+                                                     "[SceneSwitch]\nswitch1=1\nv1=1\nh1=" + std::to_string(now.tm_hour) +
+                                                     "\nm1=" + std::to_string(now.tm_min) + "\n");
+  Process program({exe.string()}, ProgramEnvironment(server.Name()));
+  ASSERT_TRUE(program.Started());
+  platform::TcpConnection peer;
+  ASSERT_TRUE(bridge.Accept(peer, 15000)) << program.Output();
+  // The recall frame of scene 1 to the whole wall, then the pause.
+  unsigned char frame[6] = {};
+  long got = 0;
+  ASSERT_TRUE(Eventually([&] { return (got += std::max(0L, peer.Receive(frame + got, 6 - got, 100))) == 6; }, 15000));
+  EXPECT_EQ(frame[0], 0xC6);
+  EXPECT_EQ(frame[2], 0xFF);
+  program.Signal(SIGTERM);
+  ASSERT_TRUE(program.WaitEnd(kPromptEndMs)) << "still pausing " << kPromptEndMs << " ms after SIGTERM";
+  EXPECT_EQ(Describe(program.Status()), "exit status 0");
+  server.Stop();
+  fs::remove_all(exe.parent_path());
 }
 
 // The program a script started, found by the path it was started as, from the folder it ran in.

@@ -41,7 +41,8 @@ class DeviceLinksTest : public ::testing::Test {
       (*ports[i])->SetInx_XonXoffFlow(false);
     }
     client = std::make_unique<TTcpClient>(nullptr);
-    links = {screen, video, rgb, client.get()};
+    // As the program does: a send that finds the bridge gone reports it through this console.
+    links = {screen, video, rgb, client.get(), [this] { NetworkLinkLost(links, settings, console); }};
     ASSERT_TRUE(bridge.Listen());
     settings.Address = "127.0.0.1";
     settings.Port = std::to_string(bridge.Port());

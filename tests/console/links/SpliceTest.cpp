@@ -209,7 +209,33 @@ TEST_F(SpliceTest, NegativePausesPauseNothing) {
   EXPECT_EQ(peers[2].Receive(8), Text("5V1.5V2."));
   EXPECT_EQ(Elapsed([&] { ClickOn(Form1->BitBtn10); }), 2u * 20u);
   EXPECT_EQ(Elapsed([] { BlockingPause(-1); }), 0u);
-  EXPECT_EQ(Elapsed([] { BlockingPause(5'000'000'000); }), 5'000'000'000u) << "longer than one clock sleep";
+}
+
+// A pause no one means (a typo, a damaged file) would lock the console for days: it is refused
+// with its message where it is read, and nothing is slept.
+TEST_F(SpliceTest, PausesFarBeyondAnySensibleWaitAreRefusedNotSlept) {
+  ShowConsole("[wait]\nsleep=2147483647\n");
+  OpenSerial();
+  Pick(kVga, Form3->ComboBox4, 0);
+  Linkage(true);
+  Select(1, 1, 1, 1);
+  Order(0, "2147483647");
+  const std::string refused = "A pause of 2147483647 ms is too long: at most 600000 ms.";
+  // The splice: the screens' command, then the refused pause; the matrix gets nothing.
+  EXPECT_EQ(Elapsed([&] { ClickOn(Form1->BitBtn8); }), 20u);
+  EXPECT_EQ(peers[0].Receive(6), Bytes({0xC6, 0x11, 0x11, 0x20, 0x01, 0xBB}));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(refused), std::string::npos) << boxes[0];
+  EXPECT_TRUE(QuietEverywhere());
+  // The single display refuses its stored pause before any screen is sent to.
+  boxes.clear();
+  EXPECT_EQ(Elapsed([&] { ClickOn(Form1->BitBtn10); }), 0u);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(refused), std::string::npos) << boxes[0];
+  EXPECT_TRUE(QuietEverywhere());
+  // The longest pause allowed is slept whole; one more millisecond is refused.
+  EXPECT_EQ(Elapsed([] { BlockingPause(kLongestPauseMs); }), 600'000u);
+  EXPECT_THROW(BlockingPause(kLongestPauseMs + 1), EConvertError);
 }
 
 TEST_F(SpliceTest, ALinkedSpliceTakesItsPausesOnTheVirtualClock) {

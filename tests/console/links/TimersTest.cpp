@@ -539,7 +539,8 @@ TEST_F(TimersTest, UntickingAndBadSlotsFollowTheirRules) {
 
 TEST_F(TimersTest, AStoredSlotThatIsNoNumberIsReportedAndTheLoadingGoesOn) {
   Show("[SceneSwitch]\nswitch1=1\nv1=abc\nh1=8\nm1=0\nswitch2=1\nv2=4\nh2=9\nm2=15\n");
-  ASSERT_EQ(boxes.size(), 2u);  // slot 1's tick, then slot 2's, which records slot 1 first
+  // Slot 1's tick raises, and so does slot 2's, which records slot 1 first: one cause, one message.
+  ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("'abc' is not a valid integer value"), std::string::npos) << boxes[0];
   EXPECT_TRUE(Form1->CheckBoxS[0]->Checked());
   EXPECT_TRUE(Form1->tmrSceneSwitch->Enabled());

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/system/Clock.h"
 #include "platform/system/HandleTable.h"
+#include "platform/system/Pauses.h"
 #include "platform/system/Sync.h"
 
 namespace {
@@ -15,6 +18,29 @@ TEST(Clock, VirtualClockMovesOnlyWhenTold) {
   EXPECT_EQ(win::GetTickCount() - start, 3000u);
   clock->AdvanceTo(clock->NowMs() - 5);  // never backwards
   EXPECT_EQ(win::GetTickCount() - start, 3000u);
+}
+
+TEST(Clock, APauseEndsAtOnceWhenTheProgramIsAskedToEnd) {
+  // On the real clock: a pause of ten minutes on another thread, cut short from this one.
+  std::atomic<bool> done{false};
+  std::thread sleeper([&] {
+    win::Sleep(600'000);
+    done = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  platform::EndPauses();
+  sleeper.join();
+  EXPECT_TRUE(done);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Those still to come take no time, until pauses are resumed.
+  EXPECT_TRUE(platform::PausesEnded());
+  win::Sleep(600'000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  platform::ResumePauses();
+  EXPECT_FALSE(platform::PausesEnded());
+  const auto resumed = std::chrono::steady_clock::now();
+  win::Sleep(30);
+  EXPECT_GE(std::chrono::steady_clock::now() - resumed, std::chrono::milliseconds(30));
 }
 
 TEST(Clock, LocalTimeFollowsTheVirtualWallClock) {

@@ -329,6 +329,32 @@ TEST(Profile, WritersInSeveralProcessesLoseNoKey) {
   EXPECT_EQ(count, 3 * perChild);
 }
 
+TEST(AtomicFile, OnlyRegularFilesAreReadWhole) {
+  const std::string dir = testsupport::TempDir("atomic-nofile");
+  const std::string fifo = dir + "/cfg.ini", zero = dir + "/zero.ini", folder = dir + "/folder.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", zero);
+  std::filesystem::create_directory(folder);
+  // Neither blocks nor reads for ever; each is no file to the profile layer either.
+  for (const std::string& path : {fifo, zero, folder}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(platform::ReadWholeFile(path));
+    EXPECT_FALSE(platform::ReadProfileString(path, "config", "row"));
+    const std::string key = "row", value = "3";
+    EXPECT_FALSE(platform::WriteProfileString(path, "config", &key, &value));
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it was";
+  // A regular file past the bound is refused too (sparse: it takes no room).
+  const std::string huge = dir + "/huge.ini";
+  std::ofstream(huge) << "[config]\nrow=3\n";
+  std::filesystem::resize_file(huge, platform::kLargestFileRead + 1);
+  EXPECT_FALSE(platform::ReadWholeFile(huge));
+  std::filesystem::resize_file(huge, 15);
+  EXPECT_EQ(platform::ReadWholeFile(huge).value_or(""), "[config]\nrow=3\n");
+}
+
 TEST(AtomicFile, ReplacingKeepsPermissionsAndWritesThroughALink) {
   std::string dir = testsupport::TempDir("atomic");
   std::string target = dir + "/real.ini";

@@ -68,5 +68,48 @@ TEST_F(MessageBoxTest, ModalToItsOwnerAndClickedWithTheMouse) {
   handlers.clear();
 }
 
+TEST_F(MessageBoxTest, LongTextsWrapAndTheBoxStaysInsideTheWorkArea) {
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"a long value without blanks", "'" + std::string(2047, '7') + "' is not a valid integer value."},
+      {"more lines than the screen holds", [] {
+         std::string t;
+         for (int i = 0; i < 400; ++i) t += "line " + std::to_string(i) + "\n";
+         return t;
+       }()},
+  };
+  const platform::ScreenRect wa = platform::CurrentDisplay().WorkArea();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RECT box{}, ok{};
+    handlers[form] = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+      if (msg != WM_TIMER || wParam != 6) return false;
+      KillTimer(form, 6);
+      HWND dlg = FindWindow("#32770", "Title");
+      EXPECT_TRUE(dlg);
+      GetWindowRect(dlg, &box);
+      GetWindowRect(GetDlgItem(dlg, IDOK), &ok);
+      Screen().SaveScreenshot(testsupport::ArtifactPath(std::string("messagebox-long-") + (c.text[0] == '\'' ? "value" : "lines") + ".png"));
+      // The OK button is on the screen: the mouse presses it.
+      Screen().InjectMouseMove((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+      Screen().InjectMouseButton(1, true);
+      Screen().InjectMouseButton(1, false);
+      return false;
+    };
+    SetTimer(form, 6, 50, nullptr);
+    EXPECT_EQ(MessageBox(form, c.text.c_str(), "Title", MB_OK | MB_ICONERROR), IDOK);
+    EXPECT_GE(box.left, wa.left);
+    EXPECT_GE(box.top, wa.top);
+    EXPECT_LE(box.right, wa.right);
+    EXPECT_LE(box.bottom, wa.bottom);
+    EXPECT_LE(box.right - box.left, (wa.right - wa.left) * 3 / 5 + 120) << "wrapped, not as wide as the text";
+    EXPECT_GE(ok.left, box.left);
+    EXPECT_LE(ok.bottom, box.bottom);
+    handlers.clear();
+  }
+}
+
 }  // namespace
 }  // namespace wintest

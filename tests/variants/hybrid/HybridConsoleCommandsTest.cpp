@@ -146,11 +146,18 @@ TEST_F(HybridCommandsTest, DelayedPowerOnGoesScreenByScreenOverTheGridsSelection
   Form33->LabeledEdit10->SetText("-1");  // no pause at all
   EXPECT_EQ(Elapsed([&] { ClickOn(Form33->BitBtn5); }), 4u * 20u);
   EXPECT_EQ(peers[0].Receive(24), fourScreens);
-  // A delay past 32 bits of milliseconds is counted whole.
+  // The longest delay is slept whole; one past 32 bits of milliseconds would lock the console
+  // for weeks and is refused after the first screen, with its message, before any pause.
   Drag(1, 1, 1, 1);
-  Form33->LabeledEdit10->SetText("4294968");
-  EXPECT_EQ(Elapsed([&] { ClickOn(Form33->BitBtn5); }), 20u + 4294968000u);
+  Form33->LabeledEdit10->SetText("600");
+  EXPECT_EQ(Elapsed([&] { ClickOn(Form33->BitBtn5); }), 20u + 600'000u);
   EXPECT_EQ(peers[0].Receive(6), Frame(0x11, 0x11, 0x10, 0x01));
+  Drag(1, 1, 3, 1);
+  Form33->LabeledEdit10->SetText("4294968");
+  EXPECT_EQ(Elapsed([&] { ClickOn(Form33->BitBtn5); }), 20u);
+  EXPECT_EQ(peers[0].Receive(6), Frame(0x11, 0x11, 0x10, 0x01));
+  EXPECT_TRUE(Quiet());
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"A pause of 4294968000 ms is too long: at most 600000 ms."});
   // A delay that is no number stops after the first screen, with the conversion's message.
   Drag(1, 1, 3, 1);
   Form33->LabeledEdit10->SetText("x");

@@ -335,14 +335,19 @@ TEST_F(SplicingConsoleTest, DelayedPowerOnGoesScreenByScreenOverTheGridsSelectio
   EXPECT_EQ(Elapsed([&] { ClickOn(Form23->BitBtn5); }), 4u * (20u + 1000u));
   EXPECT_EQ(peers[0].Receive(24), Frames({Frame(0x11, 0x11, 0x10, 0x01), Frame(0x21, 0x21, 0x10, 0x01),
                                           Frame(0x12, 0x12, 0x10, 0x01), Frame(0x22, 0x22, 0x10, 0x01)}));
-  // A negative delay pauses nothing, and a huge one is counted without overflow.
+  // A negative delay pauses nothing, and one that would lock the console for weeks (counted
+  // without overflow) is refused after the first screen, with its message, before any pause.
   Form23->LabeledEdit10->SetText("-1");
   EXPECT_EQ(Elapsed([&] { ClickOn(Form23->BitBtn5); }), 4u * 20u);
   peers[0].Receive(24);
-  Select(1, 1, 1, 1);
+  Select(1, 1, 3, 1);
   Form23->LabeledEdit10->SetText("2147484");
-  EXPECT_EQ(Elapsed([&] { ClickOn(Form23->BitBtn5); }), 20u + 2147484000u);
-  peers[0].Receive(6);
+  EXPECT_EQ(Elapsed([&] { ClickOn(Form23->BitBtn5); }), 20u);
+  EXPECT_EQ(peers[0].Receive(6), Frame(0x11, 0x11, 0x10, 0x01));
+  EXPECT_TRUE(Quiet());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("A pause of 2147484000 ms is too long: at most 600000 ms."), std::string::npos) << boxes[0];
+  boxes.clear();
   // A delay that is no number stops after the first screen, with the conversion's message.
   Select(1, 1, 3, 1);
   Form23->LabeledEdit10->SetText("x");
