@@ -74,7 +74,7 @@ void StartSkinModule() {
   if (m.UserSkin) return;
   m.Pending = true;
   for (int i = 0; i < registry->Count(); ++i)
-    if (registry->Items(i)->Data() == table) registry->Items(i)->SetLoader([] { LoadPendingSkin(gModules[N]); });
+    if (registry->Names(i) == m.RegisteredName) registry->Items(i)->SetLoader([] { LoadPendingSkin(gModules[N]); });
 }
 
 template <int N>
