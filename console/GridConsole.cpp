@@ -1,7 +1,10 @@
 #include "console/GridConsole.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <type_traits>
+#include <vector>
 
 #include "app/BootWindow.h"
 #include "app/StartupChooser.h"
@@ -226,14 +229,40 @@ void TForm1::Loaded() {
 // ---- Creation ---------------------------------------------------------------------------------------
 
 void FillSkinList(TcxComboBox* List, const String& FileName) {
+  // The three consoles fill their lists from one file while the program starts: it is read once
+  // for as long as it stays the same file of the same size and time.
+  struct Listed {
+    String file;
+    struct stat seen {};
+    std::vector<String> names;
+    bool valid = false;
+  };
+  static Listed listed;
+  struct stat now {};
+  const bool exists = ::stat(FileName.c_str(), &now) == 0;
+  const bool same = exists && listed.valid && listed.file == FileName && listed.seen.st_ino == now.st_ino &&
+                    listed.seen.st_size == now.st_size && listed.seen.st_mtim.tv_sec == now.st_mtim.tv_sec &&
+                    listed.seen.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
   TStrings* items = List->Properties()->Items();
   items->Clear();
+  if (same) {
+    for (const String& name : listed.names) items->Add(name);
+    return;
+  }
+  listed.valid = false;
   try {
     ListSkinFileNames(FileName, items, false);
   } catch (const Exception&) {
     // A missing or damaged list leaves the console without skins, nothing worse.
     items->Clear();
+    return;
   }
+  if (!exists) return;
+  listed.file = FileName;
+  listed.seen = now;
+  listed.names.clear();
+  for (int i = 0; i < items->Count(); ++i) listed.names.push_back(items->Strings(i));
+  listed.valid = true;
 }
 
 int StoredSkinIndex(TCustomIniFile& Ini, TcxComboBox* List) {

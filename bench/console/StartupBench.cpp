@@ -1,8 +1,13 @@
 // Start-up: from the program's entry to the first paint of the console it opens (a full "cfg.ini"
 // that opens the grid console on the boot window's first tick), against creating, showing and
 // painting as many empty forms, in one run. Both on the headless screen and virtual time, so the
-// figure is the program's own work.
+// figure is the program's own work. The library units start inside the measured run, as they do
+// in the program (the skins they register decode their pictures only when a window paints with
+// them), and the allocator gives its free memory back between runs, so that each run pays for
+// the pages it touches as a fresh program does: "faults" counts them per run.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -32,11 +37,8 @@ struct Stage {
     folder = mkdtemp(name) ? name : "/tmp";
     WriteFullConfig(folder);
     SetProgramFolder(folder);
-    // As the program starts them: the consoles' library controls need their painters and skins.
-    StartLibraryUnits();
   }
   ~Stage() {
-    EndLibraryUnits();
     SetProgramFolder("");
     platform::ResetDisplay();
     platform::InstallClock(nullptr);
@@ -60,14 +62,25 @@ struct Stage {
     win::MSG m;
     while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) {
     }
+    malloc_trim(0);
   }
 };
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void BM_ProgramStartToFirstConsolePaint(benchmark::State& state) {
   Stage stage;
+  long faults = 0;
   for (auto _ : state) {
+    const long before = MinorFaults();
     bool painted = false;
     InitializeForms();
+    // As the program starts them: the consoles' library controls need their painters and skins.
+    StartLibraryUnits();
     Application->Initialize();
     Application->SetTitle(kProgramTitle);
     CreateProgramWindows();
@@ -75,16 +88,22 @@ void BM_ProgramStartToFirstConsolePaint(benchmark::State& state) {
     Application->MainForm()->SetVisible(true);
     stage.PumpUntil([&] { return painted; });
     if (!painted || Form18->ConsoleKind != ckGrid) state.SkipWithError("the grid console did not paint");
+    faults += MinorFaults() - before;
     state.PauseTiming();
     stage.End();
+    EndLibraryUnits();
+    malloc_trim(0);
     state.ResumeTiming();
   }
+  state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ProgramStartToFirstConsolePaint)->Unit(benchmark::kMillisecond);
 
 void BM_EmptyFormsCreatedAndPainted(benchmark::State& state) {
   Stage stage;
+  long faults = 0;
   for (auto _ : state) {
+    const long before = MinorFaults();
     int painted = 0;
     InitializeForms();
     Application->Initialize();
@@ -96,10 +115,12 @@ void BM_EmptyFormsCreatedAndPainted(benchmark::State& state) {
     }
     stage.PumpUntil([&] { return painted >= kWindows; });
     if (painted < kWindows) state.SkipWithError("not every form painted");
+    faults += MinorFaults() - before;
     state.PauseTiming();
     stage.End();
     state.ResumeTiming();
   }
+  state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EmptyFormsCreatedAndPainted)->Unit(benchmark::kMillisecond);
 

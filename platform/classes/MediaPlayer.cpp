@@ -23,6 +23,9 @@ constexpr int kErrInvalidFile = 304;
 constexpr const char* SCannotPlay =
     "The specified file cannot be played on the specified MCI device. The file may be corrupt, or not in the "
     "correct format.";
+constexpr int kErrCannotLoadDriver = 266;
+constexpr const char* SNoDecoder =
+    "The video decoding libraries (libavformat, libavcodec, libswscale) cannot be loaded.";
 
 }  // namespace
 
@@ -105,9 +108,16 @@ void TMediaPlayer::Open() {
   if (FFileName.empty() || !FileExists(FFileName)) Fail(kErrFileNotFound, SFileNotFound);
   platform::media::OpenResult result;
   FReader = platform::media::VideoReader::Open(FFileName, result);
-  if (!FReader)
-    Fail(result == platform::media::OpenResult::NotFound ? kErrFileNotFound : kErrInvalidFile,
-         result == platform::media::OpenResult::NotFound ? SFileNotFound : SCannotPlay);
+  switch (result) {
+    case platform::media::OpenResult::Ok:
+      break;
+    case platform::media::OpenResult::NotFound:
+      Fail(kErrFileNotFound, SFileNotFound);
+    case platform::media::OpenResult::NoDecoder:
+      Fail(kErrCannotLoadDriver, SNoDecoder);
+    case platform::media::OpenResult::Unplayable:
+      Fail(kErrInvalidFile, SCannotPlay);
+  }
   FOpen = true;
   FMode = mpStopped;
   FError = 0;

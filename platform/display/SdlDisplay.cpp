@@ -2,6 +2,7 @@
 // draws every pixel itself, frames included; this backend only shows them and reports input.
 // SDL must be driven from the thread that created the display; only Wake may come from others.
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -145,6 +146,31 @@ bool Set(const char* variable) {
   return value && *value;
 }
 
+// SDL's input-method support connects to the desktop's message bus; where the environment names
+// none, the bus library would spend tens of milliseconds launching one that nobody serves an input
+// method on. For the time of SDL's start-up such a desktop's bus is named as absent, so that the
+// attempt fails at once (SDL does not try again); the environment is restored afterwards, so the
+// programs this one starts see it as it was.
+class NoAutolaunchedBus {
+ public:
+  NoAutolaunchedBus() {
+    if (Set(kVariable)) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0) return;
+    set_ = ::setenv(kVariable, "disabled:", 1) == 0;
+  }
+  ~NoAutolaunchedBus() {
+    if (set_) ::unsetenv(kVariable);
+  }
+  NoAutolaunchedBus(const NoAutolaunchedBus&) = delete;
+  NoAutolaunchedBus& operator=(const NoAutolaunchedBus&) = delete;
+
+ private:
+  static constexpr const char* kVariable = "DBUS_SESSION_BUS_ADDRESS";
+  bool set_ = false;
+};
+
 ScreenRect Clip(const ScreenRect& r, int width, int height) {
   return {std::max(0, r.left), std::max(0, r.top), std::min(width, r.right), std::min(height, r.bottom)};
 }
@@ -183,7 +209,12 @@ class SdlDisplay final : public Display {
       throw DisplayUnavailable("no display to show windows on (DISPLAY is not set)");
     if (x != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x ? "x11" : "wayland");
     x11::EndOnConnectionLoss();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    int started;
+    {
+      NoAutolaunchedBus noBus;
+      started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (started != 0) {
       std::string why = x && !wayland ? "no X server there accepts us" : SDL_GetError();
       throw DisplayUnavailable("cannot open the display " + std::string(std::getenv(x ? "DISPLAY" : "WAYLAND_DISPLAY")) +
                                " (" + why + ")");

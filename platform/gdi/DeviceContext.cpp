@@ -13,7 +13,14 @@
 namespace platform::gdi {
 
 PixelBuffer Target(DeviceContext& dc) {
-  if (!dc.memory) return dc.surface;
+  if (!dc.memory) {
+    if (dc.makePixels) {
+      auto make = std::move(dc.makePixels);
+      dc.makePixels = nullptr;
+      make(dc.self);
+    }
+    return dc.surface;
+  }
   BitmapObj* bm = Bmp(dc.s.bitmap);
   return bm ? bm->View() : PixelBuffer{};
 }
@@ -26,7 +33,8 @@ bool IsMono(DeviceContext& dc) {
 
 const Region& Clip(DeviceContext& dc) {
   if (!dc.clipDirty) return dc.clipCache;
-  PixelBuffer t = Target(dc);
+  // The bounds alone: a surface whose pixels are not made yet knows its size already.
+  PixelBuffer t = dc.memory ? Target(dc) : dc.surface;
   Region r(win::RECT{0, 0, t.width, t.height});
   if (!dc.memory) r.Intersect(dc.visible);
   if (dc.s.clip) {
@@ -188,6 +196,13 @@ bool UpdateSurfaceDC(win::HDC h, const PixelBuffer& target, win::POINT origin, c
   dc->origin = origin;
   dc->visible = visible;
   ClipChanged(*dc);
+  return true;
+}
+
+bool DeferSurfacePixels(win::HDC h, std::function<void(win::HDC)> make) {
+  DeviceContext* dc = Dc(h);
+  if (!dc || dc->memory) return false;
+  dc->makePixels = std::move(make);
   return true;
 }
 

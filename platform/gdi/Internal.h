@@ -1,6 +1,7 @@
 #pragma once
 // The drawing layer's objects behind their handles. Only platform/gdi includes this.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,6 +154,9 @@ struct DcState {
 struct DeviceContext {
   bool memory = true;
   PixelBuffer surface;  // surface DCs
+  // A surface DC whose pixels are made when something first reads or draws them (see
+  // DeferSurfacePixels); run once, then cleared.
+  std::function<void(win::HDC)> makePixels;
   win::POINT origin;    // device (0,0) in target coordinates
   Region visible;       // surface DCs: target coordinates
   win::HWND window = nullptr;

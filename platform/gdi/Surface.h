@@ -1,6 +1,8 @@
 #pragma once
 // The window system's door into the drawing layer: device contexts over a window's part of a
 // backing store.
+#include <functional>
+
 #include "platform/display/PixelBuffer.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Region.h"
@@ -20,6 +22,11 @@ bool UpdateSurfaceDC(win::HDC dc, const PixelBuffer& target, win::POINT origin, 
 // The bounds (target coordinates) of what was drawn through a surface DC since the last call, and
 // forgets them; empty when nothing was.
 win::RECT TakeDrawnBounds(win::HDC dc);
+
+// Lets a surface DC be made before its pixels: `make` runs when the DC's pixels are first read or
+// drawn on (never for a DC that only measures or selects) and gives them with UpdateSurfaceDC, at
+// the size the DC was made with. False when the handle is no surface DC.
+bool DeferSurfacePixels(win::HDC dc, std::function<void(win::HDC)> make);
 
 // True for a DC made by CreateSurfaceDC.
 bool IsSurfaceDC(win::HDC dc);

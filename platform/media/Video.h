@@ -8,7 +8,8 @@
 
 namespace platform::media {
 
-enum class OpenResult { Ok, NotFound, Unplayable };
+// NoDecoder: the decoding libraries, loaded when the first video opens, are not on this machine.
+enum class OpenResult { Ok, NotFound, Unplayable, NoDecoder };
 
 // A picture of the video, 0x00RRGGBB pixels, top row first.
 struct VideoPicture {
@@ -48,7 +49,7 @@ class VideoReader {
 // Writes a video of WMV2 pictures in an ASF file ("lo.wmv"), one picture at a time at a fixed rate.
 class VideoWriter {
  public:
-  // Null, with a message, when the file cannot be written.
+  // Null, with a message, when the file cannot be written or the encoding libraries cannot be loaded.
   static std::unique_ptr<VideoWriter> Create(const std::string& path, int width, int height, int framesPerSecond,
                                              std::string& error);
   ~VideoWriter();
@@ -65,5 +66,12 @@ class VideoWriter {
   explicit VideoWriter(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
+
+// The file names the decoding libraries are loaded by, in the order avutil, avcodec, avformat,
+// swscale (an empty name: the version the program was built against). A test names missing ones
+// to see a machine without them. The binding made so far is dropped: call it while no reader or
+// writer lives.
+void SetLibraryNamesForTesting(const std::string& avutil, const std::string& avcodec, const std::string& avformat,
+                               const std::string& swscale);
 
 }  // namespace platform::media

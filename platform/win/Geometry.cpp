@@ -500,11 +500,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (sized && w->store) {
       // Keep what was drawn where it still fits; the rest will be painted.
       BackingStore& s = *w->store;
-      std::vector<std::uint32_t> px(static_cast<std::size_t>(std::max(0, w->Width())) * std::max(0, w->Height()), 0);
+      platform::ZeroPagePixels px(static_cast<std::size_t>(std::max(0, w->Width())) * std::max(0, w->Height()));
       int copyW = std::min(s.width, w->Width()), copyH = std::min(s.height, w->Height());
-      for (int row = 0; row < copyH; ++row)
-        std::copy_n(s.pixels.begin() + static_cast<std::ptrdiff_t>(row) * s.width, copyW,
-                    px.begin() + static_cast<std::ptrdiff_t>(row) * w->Width());
+      // Rows never drawn on stay untouched: a window sized again and again while its form loads
+      // (hidden, unpainted) then holds no memory for them.
+      for (int row = 0; row < copyH; ++row) {
+        auto from = s.pixels.begin() + static_cast<std::ptrdiff_t>(row) * s.width;
+        if (std::all_of(from, from + copyW, [](std::uint32_t p) { return p == 0; })) continue;
+        std::copy_n(from, copyW, px.begin() + static_cast<std::ptrdiff_t>(row) * w->Width());
+      }
       s.pixels = std::move(px);
       s.width = w->Width();
       s.height = w->Height();

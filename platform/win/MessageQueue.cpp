@@ -495,8 +495,11 @@ void WaitForWork(ThreadQueue& q) {
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   if (!msg) return FALSE;
   if (!PeekInternal(msg, hwnd, filterMin, filterMax, removeFlags)) {
+    // An empty queue is the end of a frame only for a loop that takes every message: a filtered
+    // peek (a control looking for its own keys or mouse messages while it paints or handles one)
+    // may come with paints still due, and presenting then would show a half-painted window.
     ThreadQueue& q = CurrentQueue();
-    if (q.displayThread) PresentAll();
+    if (q.displayThread && !hwnd && filterMin == 0 && filterMax == 0) PresentAll();
     return FALSE;
   }
   ThreadQueue& q = CurrentQueue();

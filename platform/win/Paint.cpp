@@ -1,5 +1,10 @@
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <string>
 
 #include "platform/gdi/RegionHandle.h"
 #include "platform/gdi/Surface.h"
@@ -118,7 +123,7 @@ void EnsureBackingStore(Window& w) {
   if (s.width != w.Width() || s.height != w.Height()) {
     s.width = std::max(0, w.Width());
     s.height = std::max(0, w.Height());
-    s.pixels.assign(static_cast<std::size_t>(s.width) * s.height, 0);
+    s.pixels = platform::ZeroPagePixels(static_cast<std::size_t>(s.width) * s.height);
     RetargetWindowDcs(w);
   }
 }
@@ -181,6 +186,39 @@ void MarkHeldDcsDrawn() {
   FlushScreenDcs();
 }
 
+bool FindPaintWindowIn(Window& w, DWORD threadId, HWND filter, HWND& out);
+
+namespace {
+
+// Start-up measurements (bench/startup): with VW_PRESENT_FD naming an open descriptor, every
+// present is told there as one line: the monotonic time in nanoseconds, whether the window had
+// nothing left to paint (a finished frame), its class, size and caption. Nothing is written
+// otherwise.
+int PresentLogFd() {
+  static const int fd = [] {
+    const char* v = std::getenv("VW_PRESENT_FD");
+    if (!v || !*v) return -1;
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    return *end == 0 && n > 2 && n < 1024 ? static_cast<int>(n) : -1;
+  }();
+  return fd;
+}
+
+void LogPresent(Window& w) {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  HWND pending = nullptr;
+  const bool finished = !FindPaintWindowIn(w, w.threadId, nullptr, pending);
+  std::string line = std::to_string(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec) + " " +
+                     (finished ? "1 " : "0 ") + (w.cls ? w.cls->name : std::string("?")) + " " +
+                     std::to_string(w.Width()) + "x" + std::to_string(w.Height()) + " " + w.text + "\n";
+  // A reader that went away loses the line; the program goes on.
+  [[maybe_unused]] ssize_t written = ::write(PresentLogFd(), line.data(), line.size());
+}
+
+}  // namespace
+
 void PresentAll() {
   if (!platform::HasDisplay()) return;
   MarkHeldDcsDrawn();
@@ -189,10 +227,14 @@ void PresentAll() {
     Window* w = Find(t);
     if (!w || !w->store || !w->store->surface || w->store->dirty.Empty()) continue;
     if (w->threadId != GetCurrentThreadId()) continue;
+    // A hidden window's pixels reach no one, nor those of a window faded out entirely; what
+    // changed stays marked for when it shows.
+    if (!w->Visible() || (w->layer.layered && w->layer.useAlpha && w->layer.alpha == 0)) continue;
     std::vector<platform::ScreenRect> rects;
     for (const RECT& r : w->store->dirty.Rects()) rects.push_back({r.left, r.top, r.right, r.bottom});
     w->store->dirty.Clear();
     display.Present(w->store->surface, w->store->Buffer(), rects);
+    if (PresentLogFd() >= 0) LogPresent(*w);
   }
 }
 

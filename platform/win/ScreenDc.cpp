@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/Surface.h"
+#include "platform/win/Rects.h"
 #include "platform/win/WindowManager.h"
 
 namespace platform::wm {
@@ -23,6 +24,7 @@ struct ScreenCanvas {
   RECT bounds{};  // screen coordinates of pixels[0]
   std::vector<std::uint32_t> pixels, original;
   std::vector<std::pair<HWND, Region>> shown;  // screen coordinates, topmost first
+  Region covered;                               // all of them
   int Width() const { return bounds.right - bounds.left; }
 };
 
@@ -33,22 +35,44 @@ std::map<HDC, std::unique_ptr<ScreenCanvas>>& ScreenDcs() {
 
 std::uint32_t g_nowhere = 0;
 
-// Text is measured through a fresh screen DC each time, so the composed screen's buffers are kept
-// for the next one instead of being allocated, faulted in and trimmed away again per measurement.
-struct SpareBuffers {
-  std::vector<std::uint32_t> pixels, original;
-};
-
-SpareBuffers& Spare() {
-  static SpareBuffers spare;
-  return spare;
+// Composes what the windows show under the canvas, once something reads or draws on it: text is
+// measured through a fresh screen DC time and again, and copying every shown window's pixels for
+// that would be most of the cost of a measurement.
+void ComposeCanvas(HDC dc) {
+  auto it = ScreenDcs().find(dc);
+  if (it == ScreenDcs().end()) return;
+  ScreenCanvas& canvas = *it->second;
+  const int width = canvas.Width(), height = canvas.bounds.bottom - canvas.bounds.top;
+  canvas.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  for (auto& [t, area] : canvas.shown) {
+    Window* w = Find(t);
+    // A window gone or changed since the DC was made shows nothing of itself any more.
+    if (!w || !w->store || w->store->pixels.empty()) continue;
+    RECT inStore{w->rect.left, w->rect.top, w->rect.left + w->store->width, w->rect.top + w->store->height};
+    for (const RECT& whole : area.Rects()) {
+      RECT r;
+      if (!IntersectRect(&r, &whole, &inStore)) continue;
+      for (int y = r.top; y < r.bottom; ++y) {
+        const std::uint32_t* from = &w->store->pixels[static_cast<std::size_t>(y - w->rect.top) * w->store->width +
+                                                      (r.left - w->rect.left)];
+        std::uint32_t* to = &canvas.pixels[static_cast<std::size_t>(y - canvas.bounds.top) * width +
+                                           (r.left - canvas.bounds.left)];
+        std::memcpy(to, from, sizeof(std::uint32_t) * static_cast<std::size_t>(r.right - r.left));
+      }
+    }
+  }
+  canvas.original = canvas.pixels;
+  Region visible = canvas.covered;
+  visible.Offset(-canvas.bounds.left, -canvas.bounds.top);
+  platform::gdi::UpdateSurfaceDC(dc, PixelBuffer{canvas.pixels.data(), width, height, width},
+                                 {-canvas.bounds.left, -canvas.bounds.top}, visible);
 }
 
 }  // namespace
 
 HDC MakeScreenDc() {
   auto canvas = std::make_unique<ScreenCanvas>();
-  Region covered;
+  Region& covered = canvas->covered;
   for (HWND t : TopLevels()) {
     Window* w = Find(t);
     if (!w || !w->store || w->messageOnly || !w->Visible() || IsIconic(t) || w->store->pixels.empty()) continue;
@@ -68,26 +92,12 @@ HDC MakeScreenDc() {
   }
   canvas->bounds = covered.Bounds();
   const int width = canvas->Width(), height = canvas->bounds.bottom - canvas->bounds.top;
-  canvas->pixels = std::move(Spare().pixels);
-  canvas->original = std::move(Spare().original);
-  canvas->pixels.assign(static_cast<std::size_t>(width) * height, 0);
-  for (auto& [t, area] : canvas->shown) {
-    Window* w = Find(t);
-    for (const RECT& r : area.Rects()) {
-      for (int y = r.top; y < r.bottom; ++y) {
-        const std::uint32_t* from = &w->store->pixels[static_cast<std::size_t>(y - w->rect.top) * w->store->width +
-                                                      (r.left - w->rect.left)];
-        std::uint32_t* to = &canvas->pixels[static_cast<std::size_t>(y - canvas->bounds.top) * width +
-                                            (r.left - canvas->bounds.left)];
-        std::memcpy(to, from, sizeof(std::uint32_t) * static_cast<std::size_t>(r.right - r.left));
-      }
-    }
-  }
-  canvas->original.assign(canvas->pixels.begin(), canvas->pixels.end());
   Region visible = covered;
   visible.Offset(-canvas->bounds.left, -canvas->bounds.top);
-  PixelBuffer target{canvas->pixels.data(), width, height, width};
-  HDC dc = platform::gdi::CreateSurfaceDC(target, {-canvas->bounds.left, -canvas->bounds.top}, visible, nullptr);
+  // The size and what is visible stand now; the pixels come with the first drawing.
+  PixelBuffer unmade{nullptr, width, height, width};
+  HDC dc = platform::gdi::CreateSurfaceDC(unmade, {-canvas->bounds.left, -canvas->bounds.top}, visible, nullptr);
+  platform::gdi::DeferSurfacePixels(dc, ComposeCanvas);
   ScreenDcs()[dc] = std::move(canvas);
   return dc;
 }
@@ -97,6 +107,8 @@ namespace {
 // Copies the pixels drawn on the canvas since it was composed (or last handed back) to the
 // windows that show them, and takes them as the canvas's new starting point.
 void HandBack(ScreenCanvas& canvas) {
+  // Nothing was drawn on a canvas that was never composed.
+  if (canvas.pixels.empty()) return;
   const int width = canvas.Width();
   for (auto& [t, area] : canvas.shown) {
     // A window gone or moved while the DC was out keeps its own pixels.
@@ -140,10 +152,6 @@ bool ReleaseScreenDc(HDC dc) {
   ScreenDcs().erase(it);
   platform::gdi::DestroySurfaceDC(dc);
   HandBack(*canvas);
-  if (canvas->pixels.capacity() > Spare().pixels.capacity()) {
-    Spare().pixels = std::move(canvas->pixels);
-    Spare().original = std::move(canvas->original);
-  }
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/gdi/Region.h"
+#include "platform/system/ZeroPages.h"
 #include "platform/system/HandleTable.h"
 #include "platform/win/Window.h"
 
@@ -39,7 +40,7 @@ struct Window;
 
 // The pixels of a top-level window and what of them the screen has not yet seen.
 struct BackingStore {
-  std::vector<std::uint32_t> pixels;
+  platform::ZeroPagePixels pixels;
   int width = 0;
   int height = 0;
   Region dirty;  // in window coordinates

@@ -2,6 +2,7 @@
 // Painters chosen by name rather than by kind: each skin registers one painter class under its
 // name, with the data its painter reads at paint time. Look-and-feel objects that paint with a
 // registered painter listen here, so adding or removing a skin repaints them at once.
+#include <functional>
 #include <vector>
 
 #include "platform/classes/Interface.h"
@@ -22,12 +23,23 @@ class TcxExtendedStylePainterInfo : public TObject {
       : FData(AData), FName(AName), FPainter(APainter) {}
   ~TcxExtendedStylePainterInfo() override { TObject::Free(FData); }
 
-  TObject* Data() const { return FData; }
+  // The data, completed first by the entry's loader when it has one that has not run yet.
+  TObject* Data() const {
+    if (FLoader) {
+      auto load = std::move(FLoader);
+      FLoader = nullptr;
+      load();
+    }
+    return FData;
+  }
   const String& Name() const { return FName; }
   TcxCustomLookAndFeelPainterClass Painter() const { return FPainter; }
+  // Lets an entry be registered before its data is complete (a skin read when first used).
+  void SetLoader(std::function<void()> Load) { FLoader = std::move(Load); }
 
  private:
   TObject* FData;
+  mutable std::function<void()> FLoader;
   String FName;
   TcxCustomLookAndFeelPainterClass FPainter;
 };

@@ -1,5 +1,6 @@
 #include "ui/foundation/PNGImage.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/classes/Picture.h"
@@ -12,7 +13,17 @@ void TdxPNGImage::Assign(TPersistent* Source) {
   if (auto* bitmap = dynamic_cast<TBitmap*>(Source)) {
     SetImage(GPImageClass()->CreateFromBitmap(bitmap));
   } else if (auto* png = dynamic_cast<TdxPNGImage*>(Source)) {
-    if (png != this) SetImage(png->FImage ? png->FImage->Clone() : nullptr);
+    if (png == this) return;
+    if (png->DecodePending()) {
+      // Still the same bytes: the copy decodes them when it is drawn.
+      delete FImage;
+      FImage = nullptr;
+      FDeferred = png->FDeferred;
+      FDeferredSize = png->FDeferredSize;
+      Changed(this);
+      return;
+    }
+    SetImage(png->FImage ? png->FImage->Clone() : nullptr);
   } else {
     inherited::Assign(Source);
   }
@@ -30,6 +41,7 @@ void TdxPNGImage::AssignTo(TPersistent* Dest) {
 }
 
 win::SIZE TdxPNGImage::PictureSize() const {
+  if (DecodePending()) return FDeferredSize;
   if (!FImage || !FImage->Handle()) return {0, 0};
   win::REAL w = 0, h = 0;
   CheckGdipStatus(GdipGetImageDimension(FImage->Handle(), &w, &h));
@@ -47,7 +59,13 @@ bool TdxPNGImage::Empty() const {
 }
 
 void TdxPNGImage::SetImage(TdxGPImage* Image) {
-  if (Image == FImage) return;
+  if (Image == FImage && !DecodePending()) return;
+  FDeferred.clear();
+  FDeferredSize = {0, 0};
+  if (Image == FImage) {
+    Changed(this);
+    return;
+  }
   delete FImage;
   FImage = Image;
   Changed(this);
@@ -66,7 +84,51 @@ void TdxPNGImage::LoadFromStream(TStream* Stream) {
   SetImage(GPImageClass()->CreateFromStream(Stream));
 }
 
+namespace {
+
+// Big-endian, as PNG keeps its numbers.
+std::uint32_t PngNumber(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+}  // namespace
+
+void TdxPNGImage::LoadFromStreamDeferred(TStream* Stream) {
+  const std::int64_t left = Stream->Size() - Stream->Position();
+  // The signature and the header chunk, whose width and height a deferred picture answers with.
+  constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::uint8_t head[24];
+  if (left < static_cast<std::int64_t>(sizeof head) || left > 0x7FFFFFFF) return LoadFromStream(Stream);
+  const std::int64_t start = Stream->Position();
+  Stream->ReadBuffer(head, sizeof head);
+  Stream->SetPosition(start);
+  const std::uint32_t width = PngNumber(head + 16), height = PngNumber(head + 20);
+  if (!std::equal(kSignature, kSignature + 8, head) || PngNumber(head + 8) != 13 ||
+      !std::equal(head + 12, head + 16, reinterpret_cast<const std::uint8_t*>("IHDR")) || width < 1 || height < 1 ||
+      width > 0x7FFFFFFF || height > 0x7FFFFFFF || !IsGdiPlusAvailable())
+    return LoadFromStream(Stream);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(left));
+  Stream->ReadBuffer(bytes.data(), static_cast<std::int32_t>(left));
+  delete FImage;
+  FImage = nullptr;
+  FDeferred = std::move(bytes);
+  FDeferredSize = {static_cast<win::LONG>(width), static_cast<win::LONG>(height)};
+  Changed(this);
+}
+
+TdxGPImage* TdxPNGImage::Decoded() const {
+  if (!DecodePending()) return FImage;
+  TMemoryStream png;
+  png.Write(FDeferred.data(), static_cast<std::int32_t>(FDeferred.size()));
+  png.SetPosition(0);
+  FDeferred.clear();
+  FDeferred.shrink_to_fit();
+  FImage = GPImageClass()->CreateFromStream(&png);
+  return FImage;
+}
+
 void TdxPNGImage::SaveToStream(TStream* Stream) {
+  Decoded();
   if (!FImage || !FImage->Handle()) return;
   TMemoryStream png;
   FImage->SaveToStreamAsPng(&png);
@@ -94,6 +156,9 @@ bool TdxPNGImage::SamePixels(TdxPNGImage* Other) {
   win::SIZE a = PictureSize(), b = Other->PictureSize();
   if (a.cx != b.cx || a.cy != b.cy) return false;
   if (Empty() || Other->Empty()) return true;
+  Decoded();
+  Other->Decoded();
+  if (!FImage || !Other->FImage) return FImage == Other->FImage;
   FImage->EnsurePixelCopy();
   Other->FImage->EnsurePixelCopy();
   const TRGBColors& p = FImage->PixelCopy();
@@ -107,7 +172,7 @@ bool TdxPNGImage::SamePixels(TdxPNGImage* Other) {
 }
 
 TBitmap* TdxPNGImage::MakeVclBitmap() {
-  if (!FImage) {
+  if (!Decoded()) {
     auto* bitmap = new TBitmap();
     bitmap->SetPixelFormat(pf32bit);
     return bitmap;
@@ -132,7 +197,7 @@ void TdxPNGImage::Draw(TCanvas* ACanvas, const win::RECT& Rect) { PaintPartToDC(
 void TdxPNGImage::PaintToDC(win::HDC DC, const win::RECT& DestRect) { PaintPartToDC(DC, DestRect, PictureRect()); }
 
 void TdxPNGImage::PaintPartToDC(win::HDC DC, const win::RECT& DestRect, const win::RECT& SrcRect) {
-  if (!FImage || !FImage->Handle()) return;
+  if (!Decoded() || !FImage->Handle()) return;
   TdxGPGraphics* graphics = CreateGPPaintGraphics(DC, DestRect);
   try {
     PaintToGraphics(graphics->Handle(), DestRect, SrcRect);
@@ -144,7 +209,7 @@ void TdxPNGImage::PaintPartToDC(win::HDC DC, const win::RECT& DestRect, const wi
 }
 
 void TdxPNGImage::PaintToGraphics(win::GpGraphics* Graphics, const win::RECT& DestRect, const win::RECT& SrcRect) {
-  if (FImage && FImage->Handle()) GPDrawImagePart(Graphics, DestRect, SrcRect, FImage->Handle(), 255);
+  if (Decoded() && FImage->Handle()) GPDrawImagePart(Graphics, DestRect, SrcRect, FImage->Handle(), 255);
 }
 
 bool TdxPNGImage::UsesAlpha() {
@@ -156,7 +221,7 @@ bool TdxPNGImage::UsesAlpha() {
 }
 
 bool TdxPNGImage::ComputeUsesAlpha() {
-  if (!FImage) return false;
+  if (!Decoded()) return false;
   FImage->EnsurePixelCopy();
   for (const TRGBQuad& q : FImage->PixelCopy())
     if (q.rgbReserved != 255) return true;

@@ -2,6 +2,9 @@
 // PNG pictures: a picture kind of the platform's picture system that reads PNG (and BMP) through
 // GDI+, writes PNG, and draws with per-pixel alpha. Registered for ".png" as "PNG graphics" when
 // GDI+ is there.
+#include <cstdint>
+#include <vector>
+
 #include "ui/foundation/GPImage.h"
 
 class TdxPNGImage : public TGraphic {
@@ -27,12 +30,18 @@ class TdxPNGImage : public TGraphic {
   // An empty stream clears the picture. Writing always gives PNG, also for a picture read from a
   // BMP; a picture without an image writes nothing.
   void LoadFromStream(TStream* Stream) override;
+  // As LoadFromStream, but a PNG's bytes are only kept, with the size its header gives, and decoded
+  // when the picture is first drawn or its pixels are read: a skin carries hundreds of pictures
+  // and a window paints with few of them. Anything but a PNG is decoded at once.
+  void LoadFromStreamDeferred(TStream* Stream);
+  // True while the bytes of a deferred load wait to be decoded.
+  bool DecodePending() const { return !FDeferred.empty(); }
   void SaveToStream(TStream* Stream) override;
   // Through a bitmap: CF_DIB in, and out the picture drawn over white.
   void LoadFromClipboardFormat(win::WORD AFormat, win::HANDLE AData, win::HPALETTE APalette) override;
   void SaveToClipboardFormat(win::WORD& AFormat, win::HANDLE& AData, win::HPALETTE& APalette) override;
 
-  TdxGPImage* Image() const { return FImage; }
+  TdxGPImage* Image() const { return Decoded(); }
   // Takes the image over; the same image changes nothing.
   void SetImage(TdxGPImage* Image);
 
@@ -55,8 +64,13 @@ class TdxPNGImage : public TGraphic {
 
  private:
   bool ComputeUsesAlpha();
+  // The image, decoded first when a deferred load left it pending; a PNG that does not decode
+  // leaves the picture empty.
+  TdxGPImage* Decoded() const;
 
-  TdxGPImage* FImage = nullptr;
+  mutable TdxGPImage* FImage = nullptr;
+  mutable std::vector<std::uint8_t> FDeferred;
+  win::SIZE FDeferredSize{0, 0};
   bool FUsesAlpha = false;
   bool FUsesAlphaValid = false;
 };

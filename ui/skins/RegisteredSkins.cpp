@@ -23,6 +23,8 @@ struct TSkinModule {
   bool UserSkin;
   const TdxSkinLookAndFeelPainter* (*Painter)();
   TdxSkinLookAndFeelPainterInfo* Table;
+  // The skin's content is read from its resource when the skin is first used.
+  bool Pending = false;
 };
 
 TSkinModule gModules[] = {
@@ -38,12 +40,27 @@ TSkinModule gModules[] = {
 constexpr int kModuleCount = sizeof(gModules) / sizeof(gModules[0]);
 enum { kBlack, kBlue, kFoggy, kLiquidSky, kSilver, kUserSkin };
 
+// Reads a registered skin's content the first time its painter or its table is asked for: the
+// program carries six skins and a console paints with one, and reading a skin builds its whole
+// model. Its table, made over the empty skin, resolves again when the content arrives. The
+// resources are the program's own; one that does not read leaves the skin empty, and its painter
+// then draws as the plain painters do.
+void LoadPendingSkin(TSkinModule& m) {
+  if (!m.Pending || !m.Table) return;
+  m.Pending = false;
+  try {
+    m.Table->Skin->LoadFromResource(win::GetModuleHandle(nullptr));
+  } catch (const Exception&) {
+  }
+}
+
 template <int N>
 void StartSkinModule() {
   TSkinModule& m = gModules[N];
   if (m.Table || !IsGdiPlusAvailable()) return;
-  // The stream is read at once; a damaged resource raises out of here.
-  auto* skin = new TdxSkin(m.SkinName, win::GetModuleHandle(nullptr), true);
+  // The user skin, the one meant to be replaced at run time, is read at once, and a damaged
+  // resource raises out of here; the others when first used.
+  auto* skin = new TdxSkin(m.SkinName, win::GetModuleHandle(nullptr), m.UserSkin);
   // The table owns the skin from here on, also when making it fails.
   TdxSkinLookAndFeelPainterInfo* table =
       m.UserSkin ? new TdxSkinUserLookAndFeelPainterInfo(skin) : new TdxSkinLookAndFeelPainterInfo(skin);
@@ -54,6 +71,10 @@ void StartSkinModule() {
     return;
   }
   m.Table = table;
+  if (m.UserSkin) return;
+  m.Pending = true;
+  for (int i = 0; i < registry->Count(); ++i)
+    if (registry->Names(i) == m.RegisteredName) registry->Items(i)->SetLoader([] { LoadPendingSkin(gModules[N]); });
 }
 
 template <int N>
@@ -61,6 +82,7 @@ void EndSkinModule() {
   TSkinModule& m = gModules[N];
   if (!m.Table) return;
   m.Table = nullptr;
+  m.Pending = false;
   if (TcxExtendedStylePainters* registry = ExtendedStylePainterRegistry()) registry->UnregisterPainter(m.RegisteredName);
 }
 
@@ -76,7 +98,10 @@ const TModuleProcs kProcs[kModuleCount] = {
 }  // namespace
 
 #define VW_DEFINE_SKIN_PAINTER(Class, Index)                                                      \
-  TdxSkinLookAndFeelPainterInfo* Class::SkinPainterInfo() const { return gModules[Index].Table; } \
+  TdxSkinLookAndFeelPainterInfo* Class::SkinPainterInfo() const {                                \
+    LoadPendingSkin(gModules[Index]);                                                             \
+    return gModules[Index].Table;                                                                 \
+  }                                                                                               \
   String Class::SkinUnitName() const { return gModules[Index].UnitName; }                         \
   const Class* Class##Instance() {                                                                \
     static const Class instance;                                                                  \

@@ -293,7 +293,7 @@ void TdxSkinImage::ReadData(TStream* Stream) {
     const std::int64_t start = Stream->Position();
     try {
       TdxSkinPartStream part(Stream, length, start);
-      FTexture->LoadFromStream(&part);
+      FTexture->LoadFromStreamDeferred(&part);
     } catch (...) {
       Stream->SetPosition(start + length);
       FDirty = true;

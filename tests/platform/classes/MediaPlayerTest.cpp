@@ -10,6 +10,8 @@
 
 namespace {
 
+std::string WriteColours(const std::string& name);
+
 TEST(MediaPlayer, OpenReportsTheDevicesFailureAndTheOtherCallsNeedAnOpenDevice) {
   TComponent form(nullptr);
   auto* mp = new TMediaPlayer(&form);
@@ -30,6 +32,24 @@ TEST(MediaPlayer, OpenReportsTheDevicesFailureAndTheOtherCallsNeedAnOpenDevice) 
   mp->SetFileName(path);
   EXPECT_THROW(mp->Open(), EMCIDeviceError);
   EXPECT_EQ(mp->Error(), 304);
+  std::remove(path.c_str());
+
+  // The decoding libraries are loaded when a video is first opened; a machine without them gets
+  // the device's own failure, and with them in place again the video opens.
+  path = WriteColours("lo.wmv");
+  platform::media::SetLibraryNamesForTesting("libavutil.so.0-missing", "", "", "");
+  mp->SetFileName(path);
+  try {
+    mp->Open();
+    ADD_FAILURE() << "opened without its libraries";
+  } catch (const EMCIDeviceError& e) {
+    EXPECT_EQ(e.Message(), "The video decoding libraries (libavformat, libavcodec, libswscale) cannot be loaded.");
+  }
+  EXPECT_EQ(mp->Error(), 266);
+  platform::media::SetLibraryNamesForTesting("", "", "", "");
+  platform::media::OpenResult result;
+  EXPECT_TRUE(platform::media::VideoReader::Open(path, result));
+  EXPECT_EQ(result, platform::media::OpenResult::Ok);
   std::remove(path.c_str());
 
   EXPECT_THROW(mp->Play(), EMCIDeviceError);
