@@ -871,9 +871,9 @@ void TcxCustomButton::FireMouseLeave() {
 void TcxCustomButton::EnterHotState() {
   if (!HandleAllocated()) return;
   StartMouseLeaveWatch(this, ClientRect(), this);
-  const bool was = FState & kHot;
   FState |= kHot;
-  if (!was && Enabled()) Repaint();
+  // Every move inside repaints at once, so the hot face follows whatever changed under it.
+  if (Enabled()) Repaint();
 }
 
 void TcxCustomButton::LeaveHotState() {
