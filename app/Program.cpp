@@ -41,6 +41,7 @@
 #include "ui/choice/SpinEdit.h"
 #include "ui/choice/TrackBar.h"
 #include "ui/controls/ControlsUnit.h"
+#include "ui/foundation/Component.h"
 #include "ui/foundation/Fader.h"
 #include "ui/editors/ComboBox.h"
 #include "ui/editors/MaskEdit.h"
@@ -49,6 +50,7 @@
 #include "ui/foundation/GdiPlusApi.h"
 #include "ui/foundation/PNGImage.h"
 #include "ui/foundation/PaintersUnit.h"
+#include "ui/foundation/Rect.h"
 #include "ui/foundation/Styles.h"
 #include "ui/pages/PCStandardPainter.h"
 #include "ui/skins/PCSkinPainter.h"
@@ -99,6 +101,8 @@ void CreateProgramWindows(const std::function<void(TCustomForm*)>& Created) {
 }
 
 void StartLibraryUnits() {
+  ComponentUnitStartup();
+  RegisterGeometryClasses();
   GdiPlusUnitStartup();
   PNGImageUnitStartup();
   SkinUnitStartup();
@@ -152,4 +156,5 @@ void EndLibraryUnits() {
   SkinUnitShutdown();
   PNGImageUnitShutdown();
   GdiPlusUnitShutdown();
+  UnregisterGeometryClasses();
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "platform/classes/ActnList.h"
 #include "platform/classes/ControlsInternal.h"
 #include "platform/classes/FormDescription.h"
 #include "platform/classes/HintWindow.h"
@@ -1426,10 +1427,42 @@ void TApplication::BringToFront() {
     SetForegroundWindow(FMainForm->FHandle);
 }
 
+namespace {
+
+// Offers an action to a form's controls, as a form takes an action no list handled: the active
+// control first, then the form, then every visible control inside, outermost first.
+bool FormExecutesAction(TCustomForm* Form, TBasicAction* Action) {
+  if (!Form || !static_cast<TControl*>(Form)->Showing() || Form->ComponentState().Contains(csDesigning)) return false;
+  const auto lparam = reinterpret_cast<LPARAM>(Action);
+  auto offer = [&](TControl* Control) { return Control && Control->Perform(CM_ACTIONEXECUTE, 0, lparam) == 1; };
+  std::function<bool(TWinControl*)> clients = [&](TWinControl* Container) {
+    for (int i = 0; i < Container->ControlCount(); ++i) {
+      TControl* control = Container->Controls(i);
+      if (!control->Visible()) continue;
+      if (offer(control)) return true;
+      if (auto* inner = dynamic_cast<TWinControl*>(control); inner && clients(inner)) return true;
+    }
+    return false;
+  };
+  return offer(Form->ActiveControl()) || offer(Form) || clients(Form);
+}
+
+}  // namespace
+
 void TApplication::SetHint(const String& Value) {
   if (FHint == Value) return;
   FHint = Value;
-  if (OnHint) OnHint(this);
+  if (OnHint) {
+    OnHint(this);
+    return;
+  }
+  // Without a handler the hint goes out as a hint action, to whoever shows hints (a status pane or
+  // bar with AutoHint): the active form first, then the main form.
+  THintAction action(nullptr);
+  action.SetHint(Value);
+  TCustomForm* active = Screen ? Screen->ActiveForm() : nullptr;
+  if (FormExecutesAction(active, &action)) return;
+  if (FMainForm != active) FormExecutesAction(FMainForm, &action);
 }
 
 void TApplication::SetShowHint(bool Value) {

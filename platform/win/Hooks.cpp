@@ -1,6 +1,7 @@
 // Message hooks, layered windows and animation, monitors, system parameters, mouse tracking and
 // dialog navigation.
 #include "platform/win/Hooks.h"
+#include "platform/win/HighContrast.h"
 
 #include <algorithm>
 #include <functional>
@@ -442,6 +443,9 @@ RECT g_workArea;
 
 RECT WorkArea() { return g_workAreaSet ? g_workArea : ToRect(platform::CurrentDisplay().WorkArea()); }
 
+// High contrast is off on a fresh desktop; a test (or the user) turns it on.
+bool g_highContrast = false;
+
 // Fonts the user (or a test) chose; the others are the classic ones.
 struct ChosenFonts {
   std::optional<LOGFONTA> caption, smCaption, menu, status, message, iconTitle;
@@ -556,6 +560,25 @@ BOOL SystemParametersInfo(UINT action, UINT param, void* data, UINT winIni) {
         g_fonts.message = m->lfMessageFont;
         break;
       }
+      case SPI_GETHIGHCONTRAST: {
+        auto* hc = static_cast<HIGHCONTRAST*>(data);
+        if (!hc || hc->cbSize < sizeof(HIGHCONTRAST)) {
+          SetLastError(ERROR_INVALID_PARAMETER);
+          return FALSE;
+        }
+        hc->dwFlags = HCF_AVAILABLE | (g_highContrast ? HCF_HIGHCONTRASTON : 0);
+        hc->lpszDefaultScheme = nullptr;
+        return TRUE;
+      }
+      case SPI_SETHIGHCONTRAST: {
+        const auto* hc = static_cast<const HIGHCONTRAST*>(data);
+        if (!hc || hc->cbSize < sizeof(HIGHCONTRAST)) {
+          SetLastError(ERROR_INVALID_PARAMETER);
+          return FALSE;
+        }
+        g_highContrast = (hc->dwFlags & HCF_HIGHCONTRASTON) != 0;
+        break;
+      }
       case SPI_GETICONTITLELOGFONT:
         if (!data) return FALSE;
         *static_cast<LOGFONTA*>(data) = g_fonts.iconTitle.value_or(UiFont(-11, 400));
@@ -578,6 +601,11 @@ BOOL SystemParametersInfo(UINT action, UINT param, void* data, UINT winIni) {
   return TRUE;
 }
 
+bool IsHighContrastOn() {
+  HIGHCONTRAST hc;
+  return SystemParametersInfo(SPI_GETHIGHCONTRAST, sizeof(hc), &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
+}
+
 }  // namespace win
 
 namespace platform {
@@ -585,6 +613,7 @@ namespace platform {
 void ResetSystemParameters() {
   wm::ResetParameterValues();
   win::g_fonts = {};
+  win::g_highContrast = false;
 }
 
 }  // namespace platform

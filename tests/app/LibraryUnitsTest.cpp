@@ -7,9 +7,12 @@
 #include "ui/controls/EditProperties.h"
 #include "ui/controls/EditStyle.h"
 #include "ui/editors/TextEditProperties.h"
+#include "platform/classes/TypInfo.h"
+#include "ui/foundation/Component.h"
 #include "ui/foundation/ExtendedStylePainters.h"
 #include "ui/foundation/Fader.h"
 #include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/Rect.h"
 #include "ui/skins/RegisteredSkins.h"
 #include "ui/skins/SkinWinController.h"
 #include "ui/skins/StatusBarSkinPainter.h"
@@ -23,6 +26,10 @@ TEST(LibraryUnits, TheSkinsStandRegisteredBeforeTheFirstFormAndGoAfterTheLast) {
   platform::InstallDisplay(platform::CreateHeadlessDisplay(320, 240));
   InitializeForms();
   StartLibraryUnits();
+  // A form description may name the geometry class, and the library's components read in the
+  // controls' class group.
+  EXPECT_EQ(GetClass("TcxRect"), TcxRect::StaticClass());
+  EXPECT_EQ(ClassGroupOf(TcxComponent::StaticClass()), TControl::StaticClass());
   ASSERT_NE(ExtendedStylePainterRegistry(), nullptr);
   EXPECT_EQ(ExtendedStylePainterRegistry()->Count(), 7) << "six skins of the library and the bars' Xmas2008Blue";
   EXPECT_NE(Xmas2008BluePainter()->SkinPainterInfo(), nullptr);
@@ -40,6 +47,7 @@ TEST(LibraryUnits, TheSkinsStandRegisteredBeforeTheFirstFormAndGoAfterTheLast) {
             TcxTextEditProperties::StaticClass());
   FinalizeForms();
   EndLibraryUnits();
+  EXPECT_EQ(GetClass("TcxRect"), nullptr);
   EXPECT_EQ(ExtendedStylePainterRegistry(), nullptr);
   EXPECT_EQ(RootLookAndFeel(), nullptr);
   EXPECT_EQ(FoggyPainter()->SkinPainterInfo(), nullptr);

@@ -22,6 +22,7 @@
 #include "ui/bars/Bars.h"
 #include "ui/controls/ControlServices.h"
 #include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/Routines.h"
 
 using namespace win;
 
@@ -40,7 +41,16 @@ namespace {
 HHOOK gKeyboardHook = nullptr, gMouseHook = nullptr, gMessageHook = nullptr;
 TdxBarHintWindow* gHintWindow = nullptr;
 
-HHOOK InstallThreadHook(int AKind, HOOKPROC AProc) { return SetWindowsHookEx(AKind, AProc, nullptr, GetCurrentThreadId()); }
+HHOOK InstallBarHook(int AKind, HOOKPROC AProc) {
+  HHOOK hook = nullptr;
+  InstallThreadHook(hook, AKind, AProc);
+  return hook;
+}
+
+BOOL RemoveBarHook(HHOOK AHook) {
+  RemoveThreadHook(AHook);
+  return TRUE;
+}
 
 // Sets a flag for a scope and clears it again, also when the scope raises.
 class TFlagScope {
@@ -259,7 +269,7 @@ bool HandleAccelerator(TdxBarManager* AManager, WORD Key, TShiftState Shift) {
 
 }  // namespace
 
-TdxBarHookApi BarHookApi{&InstallThreadHook, &UnhookWindowsHookEx};
+TdxBarHookApi BarHookApi{&InstallBarHook, &RemoveBarHook};
 
 // ---- registration --------------------------------------------------------------------------------
 

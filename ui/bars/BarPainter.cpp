@@ -7,6 +7,7 @@
 #include "platform/classes/Controls.h"
 #include "platform/classes/ImageList.h"
 #include "platform/classes/Lists.h"
+#include "platform/win/HighContrast.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Messages.h"
@@ -69,8 +70,7 @@ COLORREF ColorOf(TColor Color, COLORREF Fallback) {
   return ColorToRGB(Color);
 }
 
-// The platform offers no high-contrast scheme; the look follows the system colours alone.
-bool HighContrast() { return false; }
+bool HighContrast() { return IsHighContrastOn(); }
 
 }  // namespace dxbar
 

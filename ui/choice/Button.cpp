@@ -48,16 +48,6 @@ class TFreeWatch : public TComponent {
 
 bool PointIn(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
 
-// The parent's background behind the control, through the theme when there is one.
-void DrawThemeParentBackground(TWinControl* Control, TcxCanvas* Canvas, const TRect& R) {
-  if (Control->Parent() && Control->Parent()->DoubleBuffered()) {
-    PaintParentBackground(Control, Canvas, R, false);
-    return;
-  }
-  if (IsUxThemeBound() && UxDrawThemeParentBackground(Control->Handle(), Canvas->DeviceContext(), &R) == S_OK) return;
-  PaintParentBackground(Control, Canvas, R, false);
-}
-
 }  // namespace
 
 TcxGlyphCache* GlyphCache() { return TheGlyphCache; }
@@ -883,9 +873,9 @@ void TcxCustomButton::FireMouseLeave() {
 void TcxCustomButton::EnterHotState() {
   if (!HandleAllocated()) return;
   StartMouseLeaveWatch(this, ClientRect(), this);
-  const bool was = FState & kHot;
   FState |= kHot;
-  if (!was && Enabled()) Repaint();
+  // Every move inside repaints at once, so the hot face follows whatever changed under it.
+  if (Enabled()) Repaint();
 }
 
 void TcxCustomButton::LeaveHotState() {
@@ -1134,7 +1124,7 @@ void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& Item) {
   TRect r = ClientTRect(this);
   if (painter == WinXPLookAndFeelPainter()) {
     if (UxIsThemeBackgroundPartiallyTransparent(AcquireThemeHandle(tciButton), BP_PUSHBUTTON, PBS_NORMAL))
-      DrawThemeParentBackground(this, FCanvas.get(), r);
+      cxDrawThemeParentBackground(this, FCanvas.get(), r);
   } else if (skinned) {
     PaintParentBackground(this, FCanvas.get(), r, true);
   }

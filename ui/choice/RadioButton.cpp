@@ -282,8 +282,7 @@ void TcxRadioButton::PaintButton(bool FocusOnly) {
     if (IsTransparentDrawing()) {
       PaintParentBackground(this, FCanvas.get(), client, true);
     } else if (UsesParentBackground()) {
-      if (!(IsUxThemeBound() && UxDrawThemeParentBackground(Handle(), FCanvas->DeviceContext(), &client) == S_OK))
-        PaintParentBackground(this, FCanvas.get(), client, false);
+      cxDrawThemeParentBackground(this, FCanvas.get(), client);
     }
     if (native) DrawBackground();
   }

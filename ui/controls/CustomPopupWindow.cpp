@@ -14,6 +14,7 @@
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/MessageWindow.h"
 #include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/Routines.h"
 #include "ui/foundation/ScopeGuards.h"
 
 using namespace win;
@@ -676,17 +677,13 @@ void PopupUnitStartup() {
   }();
   (void)grouped;
   if (gWndProcHook) return;
-  const DWORD thread = GetCurrentThreadId();
-  gWndProcHook = SetWindowsHookEx(WH_CALLWNDPROC, &WndProcHook, nullptr, thread);
-  gGetMessageHook = SetWindowsHookEx(WH_GETMESSAGE, &GetMessageHook, nullptr, thread);
-  gMouseHook = SetWindowsHookEx(WH_MOUSE, &MouseHook, nullptr, thread);
+  InstallThreadHook(gWndProcHook, WH_CALLWNDPROC, &WndProcHook);
+  InstallThreadHook(gGetMessageHook, WH_GETMESSAGE, &GetMessageHook);
+  InstallThreadHook(gMouseHook, WH_MOUSE, &MouseHook);
 }
 
 void PopupUnitShutdown() {
-  for (HHOOK* hook : {&gMouseHook, &gGetMessageHook, &gWndProcHook}) {
-    if (*hook) UnhookWindowsHookEx(*hook);
-    *hook = nullptr;
-  }
+  for (HHOOK* hook : {&gMouseHook, &gGetMessageHook, &gWndProcHook}) RemoveThreadHook(*hook);
   // A swallowing still pending keeps its saved procedure: the window puts it back itself.
   gActivationLock = 0;
 }

@@ -361,7 +361,7 @@ void TcxCustomEditViewInfo::DrawBackgroundByKind(TcxCanvas* ACanvas, const TRect
       if (Edit) PaintParentBackground(Edit, ACanvas, R, true);
       break;
     case 5:
-      if (Edit && Edit->HandleAllocated()) UxDrawThemeParentBackground(Edit->Handle(), ACanvas->DeviceContext(), &R);
+      if (Edit) cxDrawThemeParentBackground(Edit, ACanvas, R);
       break;
     default: break;
   }
@@ -395,8 +395,12 @@ void TcxCustomEditViewInfo::CalculateBorderBounds(TcxCanvas* ACanvas, int Native
     }
     TSavedDC saved(ACanvas);
     if (!IsEmptyArea(inner)) ACanvas->ExcludeRectFromClip(inner);
-    if (UxIsThemeBackgroundPartiallyTransparent(theme, part, NativeState) && WindowHandle)
-      UxDrawThemeParentBackground(WindowHandle, ACanvas->DeviceContext(), &frame);
+    if (UxIsThemeBackgroundPartiallyTransparent(theme, part, NativeState) && WindowHandle) {
+      if (Edit)
+        cxDrawThemeParentBackground(Edit, ACanvas, frame);
+      else
+        UxDrawThemeParentBackground(WindowHandle, ACanvas->DeviceContext(), &frame);
+    }
     UxDrawThemeBackground(theme, ACanvas->DeviceContext(), part, NativeState, frame, nullptr);
     return;
   }

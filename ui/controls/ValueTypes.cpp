@@ -8,6 +8,7 @@
 #include "platform/classes/DateUtils.h"
 #include "ui/controls/DbTypes.h"
 #include "ui/controls/VariantRoutines.h"
+#include "ui/foundation/TextConversion.h"
 
 namespace {
 
@@ -62,12 +63,13 @@ Variant* VariantCell(const void* Slot) { return Get<Variant*>(Slot); }
 TObject* ObjectOf(const void* Slot) { return Get<TObject*>(Slot); }
 
 String ReadText(TcxValueStream* Reader) {
-  return Reader->WideText() ? ReadWideStringFromStream(Reader) : ReadAnsiStringFromStream(Reader);
+  return Reader->WideText() ? ReadWideStringFromStream(Reader)
+                            : CodePageBytesToText(ReadAnsiStringFromStream(Reader), 0);
 }
 
 void WriteText(TcxValueStream* Writer, const String& Text) {
   if (Writer->WideText()) WriteWideStringToStream(Writer, Text);
-  else WriteAnsiStringToStream(Writer, Text);
+  else WriteAnsiStringToStream(Writer, TextToCodePageBytes(Text, 0));
 }
 
 }  // namespace

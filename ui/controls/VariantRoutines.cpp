@@ -9,6 +9,7 @@
 #include "platform/classes/Utf8.h"
 #include "ui/controls/DbTypes.h"
 #include "ui/controls/LibraryStrings.h"
+#include "ui/foundation/TextConversion.h"
 
 namespace {
 
@@ -102,9 +103,14 @@ void WriteBytes(TStream* Stream, const String& S) {
   Stream->WriteBuffer(S.data(), static_cast<std::int32_t>(S.size()));
 }
 
-// The bytes a string value goes to the stream as: in-memory text is already what an ANSI stream
-// holds.
-String VariantToAnsiText(const Variant& Value) { return Value.AsString(); }
+// A string value goes to the stream as ANSI bytes, as the stream has always held them.
+String StreamBytesOf(const Variant& Value) {
+  String text;
+  VariantToAnsiText(Value, text);
+  return TextToCodePageBytes(text, 0);
+}
+
+String ReadAnsiBytes(TStream* Stream, std::int64_t Count) { return CodePageBytesToText(ReadBytes(Stream, Count), 0); }
 
 void WriteTag(TStream* Stream, std::uint8_t Tag) { Stream->WriteBuffer(&Tag, 1); }
 
@@ -177,7 +183,7 @@ void WriteVariant(TStream* Stream, const Variant& V) {
       break;
     }
     case varBoolean: WriteTag(Stream, V.AsBoolean() ? tagTrue : tagFalse); break;
-    case varString: WriteTaggedString(Stream, VariantToAnsiText(V)); break;
+    case varString: WriteTaggedString(Stream, StreamBytesOf(V)); break;
     default: {
       String text;
       try {
@@ -185,7 +191,7 @@ void WriteVariant(TStream* Stream, const Variant& V) {
       } catch (const EVariantError&) {
         RaiseWriteError();
       }
-      WriteTaggedString(Stream, text);
+      WriteTaggedString(Stream, TextToCodePageBytes(text, 0));
     }
   }
 }
@@ -224,10 +230,10 @@ void ReadVariant(TStream* Stream, Variant& V, int Depth) {
     case tagInt16: V = Variant(ReadLE<std::int16_t>(Stream)); break;
     case tagInt32: V = Variant(static_cast<int>(ReadLE<std::int32_t>(Stream))); break;
     case tagExtended: V = Variant(ReadExtendedFromStream(Stream)); break;
-    case tagShortString: V = Variant(ReadBytes(Stream, ReadLE<std::uint8_t>(Stream))); break;
+    case tagShortString: V = Variant(ReadAnsiBytes(Stream, ReadLE<std::uint8_t>(Stream))); break;
     case tagFalse: V = Variant(false); break;
     case tagTrue: V = Variant(true); break;
-    case tagLongString: V = Variant(ReadBytes(Stream, ReadLE<std::int32_t>(Stream))); break;
+    case tagLongString: V = Variant(ReadAnsiBytes(Stream, ReadLE<std::int32_t>(Stream))); break;
     case tagEmpty: break;
     case tagSingle: V = Variant(ReadLE<float>(Stream)); break;
     case tagCurrency: V = Variant::FromCurrencyScaled(ReadLE<std::int64_t>(Stream)); break;

@@ -15,8 +15,13 @@ constexpr int kMaxCount = 1000;
 constexpr int64_t kMaxCopiedStates = 4000;
 constexpr int kMaxNesting = 1000;
 
-String Fmt(const char* Pattern, const String& Arg) {
-  String text = Pattern;
+using namespace cxLibraryStrings;
+
+// The message's text as the program has it now: a replaced text takes effect.
+String Msg(const TResStringRec& Message) { return cxGetResourceString(Message); }
+
+String Fmt(const TResStringRec& Pattern, const String& Arg) {
+  String text = Msg(Pattern);
   const auto at = text.find("%s");
   if (at != String::npos) text.replace(at, 2, Arg);
   return text;
@@ -71,8 +76,8 @@ bool ToCount(const String& Digits, int& Value) {
 
 String TcxRegExprError::DisplayText() const {
   if (LineNo <= 0) return Text;
-  String prefix = String(scxRegExprLine) + std::to_string(LineNo);
-  if (CharPos > 0) prefix += String(", ") + scxRegExprChar + std::to_string(CharPos);
+  String prefix = Msg(scxRegExprLine) + std::to_string(LineNo);
+  if (CharPos > 0) prefix += String(", ") + Msg(scxRegExprChar) + std::to_string(CharPos);
   return prefix + ": " + Text;
 }
 
@@ -81,7 +86,7 @@ TcxRegExpr::TcxRegExpr() : FErrors(std::make_shared<TcxRegExprErrors>()) {}
 TcxRegExpr::~TcxRegExpr() = default;
 
 void TcxRegExpr::CheckCompiled() const {
-  if (!FCompiled) throw EcxEditError(scxRegExprNotCompiled);
+  if (!FCompiled) throw EcxEditError(Msg(scxRegExprNotCompiled));
 }
 
 void TcxRegExpr::AddError(int LineNo, const String& Text, int CharPos) {
@@ -119,14 +124,14 @@ void TcxRegExpr::Compile(std::istream* Source) {
   }
   DiscardCompiled();
   if (!Source) {
-    AddError(0, scxRegExprNotAssignedSourceStream, 0);
+    AddError(0, Msg(scxRegExprNotAssignedSourceStream), 0);
     RaiseErrors();
   }
   FSource = std::move(text);
   bool blank = true;
   for (char c : FSource) blank = blank && IsBlankChar(c);
   if (blank) {
-    AddError(0, scxRegExprEmptySourceStream, 0);
+    AddError(0, Msg(scxRegExprEmptySourceStream), 0);
     RaiseErrors();
   }
 
@@ -273,7 +278,7 @@ void TcxRegExpr::LexEscape(int LineNo, int CharPos) {
     return;
   }
   if (IsBlankChar(c)) {
-    AddError(FLineNo, scxRegExprIncorrectSpace, FCharPos);
+    AddError(FLineNo, Msg(scxRegExprIncorrectSpace), FCharPos);
     return;
   }
   switch (c) {
@@ -295,7 +300,7 @@ void TcxRegExpr::LexEscape(int LineNo, int CharPos) {
       for (int i = 0; i < 2; ++i) {
         char h = 0;
         if (!ReadChar(h)) {
-          AddError(FLineNo, scxRegExprHexNumberExpected0, FCharPos + 1);
+          AddError(FLineNo, Msg(scxRegExprHexNumberExpected0), FCharPos + 1);
           return;
         }
         const int digit = HexValue(h);
@@ -422,16 +427,16 @@ std::unique_ptr<TcxRegExprParserAlts> TcxRegExpr::ParseExpression() {
 bool TcxRegExpr::ParseAlternative(TcxRegExprParserAlt& Alt, bool TopLevel) {
   TcxLexem L;
   if (!PeekLexem(L)) {
-    AddError(0, scxRegExprCantCreateEmptyAlt, 0);
+    AddError(0, Msg(scxRegExprCantCreateEmptyAlt), 0);
     return false;
   }
   if (IsSpecial(L, '|')) {
-    AddError(L, scxRegExprCantCreateEmptyAlt);
+    AddError(L, Msg(scxRegExprCantCreateEmptyAlt));
     NextLexem(L);
     return true;
   }
   if (!TopLevel && IsSpecial(L, ')')) {
-    AddError(L, scxRegExprCantCreateEmptyBlock);
+    AddError(L, Msg(scxRegExprCantCreateEmptyBlock));
     NextLexem(L);
     return false;
   }
@@ -443,12 +448,12 @@ bool TcxRegExpr::ParseAlternative(TcxRegExprParserAlt& Alt, bool TopLevel) {
     } else if (L.Kind == lkReference) {
       const size_t n = static_cast<size_t>(L.Text[0] - '0');
       if (n > FGroups.size()) {
-        AddError(L, scxRegExprTooBigReferenceNumber);
+        AddError(L, Msg(scxRegExprTooBigReferenceNumber));
       } else if (ReserveCopies(FGroups[n - 1]->StateCount(), L)) {
         AddItem(Alt, FGroups[n - 1]->Duplicate(), L);
       }
     } else if (L.Kind == lkInteger) {
-      AddError(L, scxRegExprIllegalIntegerValue);
+      AddError(L, Msg(scxRegExprIllegalIntegerValue));
     } else {
       const char c = L.Text.empty() ? '\0' : L.Text[0];
       switch (c) {
@@ -469,7 +474,7 @@ bool TcxRegExpr::ParseAlternative(TcxRegExprParserAlt& Alt, bool TopLevel) {
           if (!Alt.Last()) {
             AddError(L, Fmt(scxRegExprIllegalQuantifier, String(1, c)));
           } else if (Alt.Last()->CanMatchEmpty()) {
-            AddError(L, c == '*' ? scxRegExprCantUseStarQuantifier : scxRegExprCantUsePlusQuantifier);
+            AddError(L, c == '*' ? Msg(scxRegExprCantUseStarQuantifier) : Msg(scxRegExprCantUsePlusQuantifier));
           } else if (c == '*') {
             ApplyQuantifier(Alt, std::make_unique<TcxRegExprStarQuantifier>(), L);
           } else {
@@ -478,14 +483,14 @@ bool TcxRegExpr::ParseAlternative(TcxRegExprParserAlt& Alt, bool TopLevel) {
           break;
         case '{':
           if (!Alt.Last()) {
-            AddError(L, scxRegExprIncorrectParameterQuantifier);
+            AddError(L, Msg(scxRegExprIncorrectParameterQuantifier));
           } else {
             int min = 0, max = 0;
             TcxLexem last;
             const bool valid = ParseParameterQuantifier(L, min, max, last);
             if (FAborted) return false;
-            if (!valid) AddError(last, scxRegExprIncorrectParameterQuantifier);
-            if (Alt.Last()->MayBeAbsent()) AddError(L, scxRegExprCantUseParameterQuantifier);
+            if (!valid) AddError(last, Msg(scxRegExprIncorrectParameterQuantifier));
+            if (Alt.Last()->MayBeAbsent()) AddError(L, Msg(scxRegExprCantUseParameterQuantifier));
             else if (valid) ApplyBounds(Alt, min, max, L);
           }
           break;
@@ -524,7 +529,7 @@ std::unique_ptr<TcxRegExprParserItem> TcxRegExpr::ParseEnumeration() {
   }
   auto set = std::make_unique<TcxRegExprUserEnumeration>(inverse);
   if (more && IsSpecial(L, ']')) {
-    AddError(L, scxRegExprCantCreateEmptyEnum);
+    AddError(L, Msg(scxRegExprCantCreateEmptyEnum));
     more = false;
   }
   while (more && !IsSpecial(L, ']')) {
@@ -537,7 +542,7 @@ std::unique_ptr<TcxRegExprParserItem> TcxRegExpr::ParseEnumeration() {
       const auto from = static_cast<unsigned char>(L.Text[0]);
       const auto to = static_cast<unsigned char>(end.Text[0]);
       if (to > from) set->Add(std::make_unique<TcxRegExprSubrange>(L.Text[0], end.Text[0]));
-      else AddError(end, scxRegExprSubrangeOrder);
+      else AddError(end, Msg(scxRegExprSubrangeOrder));
       while (PeekLexem(dash) && IsSpecial(dash, '-')) {
         NextLexem(dash);
         AddError(dash, Fmt(scxRegExprIllegalSymbol, "-"));

@@ -14,33 +14,11 @@
 
 #include "platform/classes/SysUtils.h"
 #include "ui/controls/EditError.h"
+#include "ui/controls/LibraryStrings.h"
 #include "ui/editors/RegExprAutomat.h"
 
-// The engine's messages.
-inline constexpr const char* scxRegExprLine = "Line";
-inline constexpr const char* scxRegExprChar = "Char";
-inline constexpr const char* scxRegExprNotAssignedSourceStream = "The source stream is not assigned";
-inline constexpr const char* scxRegExprEmptySourceStream = "The source stream is empty";
-inline constexpr const char* scxRegExprCantUsePlusQuantifier = "The '+' quantifier cannot be applied here";
-inline constexpr const char* scxRegExprCantUseStarQuantifier = "The '*' quantifier cannot be applied here";
-inline constexpr const char* scxRegExprCantCreateEmptyAlt = "The alternative should not be empty";
-inline constexpr const char* scxRegExprCantCreateEmptyBlock = "The block should not be empty";
-inline constexpr const char* scxRegExprIllegalSymbol = "Illegal '%s'";
-inline constexpr const char* scxRegExprIllegalQuantifier = "Illegal quantifier '%s'";
-inline constexpr const char* scxRegExprNotSupportQuantifier = "The parameter quantifiers are not supported";
-inline constexpr const char* scxRegExprIllegalIntegerValue = "Illegal integer value";
-inline constexpr const char* scxRegExprTooBigReferenceNumber = "Too big reference number";
-inline constexpr const char* scxRegExprCantCreateEmptyEnum = "Can't create empty enumeration";
-inline constexpr const char* scxRegExprSubrangeOrder =
-    "The starting character of the subrange must be less than the finishing one";
-inline constexpr const char* scxRegExprHexNumberExpected0 = "Hexadecimal number expected";
-inline constexpr const char* scxRegExprHexNumberExpected = "Hexadecimal number expected but '%s' found";
-inline constexpr const char* scxRegExprMissing = "Missing '%s'";
-inline constexpr const char* scxRegExprUnnecessary = "Unnecessary '%s'";
-inline constexpr const char* scxRegExprIncorrectSpace = "The space character is not allowed after '\\'";
-inline constexpr const char* scxRegExprNotCompiled = "Regular expression is not compiled";
-inline constexpr const char* scxRegExprIncorrectParameterQuantifier = "Incorrect parameter quantifier";
-inline constexpr const char* scxRegExprCantUseParameterQuantifier = "The parameter quantifier cannot be applied here";
+// The engine's messages are the library's localizable strings (scxRegExpr...), so that a replaced
+// text takes effect; this one is the engine's own.
 // A mask whose expansion or nesting would exhaust memory or the stack.
 inline constexpr const char* scxRegExprTooComplex = "The regular expression is too complex";
 

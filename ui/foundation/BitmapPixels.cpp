@@ -1,5 +1,9 @@
 #include "ui/foundation/BitmapPixels.h"
 
+#include <cstring>
+
+#include "platform/classes/Bitmap.h"
+
 namespace {
 
 bool BitmapSize(win::HBITMAP Bitmap, int& Width, int& Height) {
@@ -91,4 +95,14 @@ TRGBQuad ColorToRGBQuad(std::int32_t Color, win::BYTE Alpha) {
   q.rgbRed = win::GetRValue(rgb);
   q.rgbReserved = Alpha;
   return q;
+}
+
+void CopyScanLinesToColors(TBitmap* Bitmap, TRGBColors& Colors) {
+  if (!Bitmap || Bitmap->PixelFormat() != pf32bit) return;
+  const int width = Bitmap->Width(), height = Bitmap->Height();
+  const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (Colors.size() != count) Colors.resize(count);
+  const auto rowBytes = static_cast<std::size_t>(width) * sizeof(TRGBQuad);
+  for (int y = 0; y < height && rowBytes; ++y)
+    std::memcpy(&Colors[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)], Bitmap->ScanLine(y), rowBytes);
 }

@@ -6,6 +6,8 @@
 
 #include "platform/gdi/Gdi.h"
 
+class TBitmap;
+
 using TRGBQuad = win::RGBQUAD;
 using TRGBColors = std::vector<TRGBQuad>;
 
@@ -20,6 +22,10 @@ bool WriteBitmapPixels(win::HBITMAP Bitmap, const void* Bits, bool TopDown);
 bool GetBitmapColors(win::HBITMAP Bitmap, TRGBColors& Colors, bool TopDown);
 // Colors must hold the bitmap's Width x Height pixels; too few writes nothing and fails.
 bool StoreBitmapColors(win::HBITMAP Bitmap, const TRGBColors& Colors, bool TopDown);
+
+// The scan lines of a 32-bit bitmap, top row first, into Colors (resized to Width x Height when
+// its length differs); a bitmap of any other pixel format leaves Colors as it is.
+void CopyScanLinesToColors(TBitmap* Bitmap, TRGBColors& Colors);
 
 // The bitmap's own bits per pixel; 0 for no bitmap.
 int BitmapBitsPerPixel(win::HBITMAP Bitmap);

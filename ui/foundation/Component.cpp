@@ -1,5 +1,7 @@
 #include "ui/foundation/Component.h"
 
+#include "platform/classes/Controls.h"
+#include "platform/classes/TypInfo.h"
 #include "ui/foundation/ObjectLinks.h"
 
 TcxComponent::~TcxComponent() { InvalidateObjectLinks(this); }
@@ -60,4 +62,13 @@ void TcxFreeNotificator::UnwatchComponent(TComponent* Component) {
 void TcxFreeNotificator::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && OnFreeNotification) OnFreeNotification(AComponent);
+}
+
+void ComponentUnitStartup() {
+  static const bool grouped = [] {
+    StartClassGroup(TControl::StaticClass());
+    GroupDescendentsWith(TcxComponent::StaticClass(), TControl::StaticClass());
+    return true;
+  }();
+  (void)grouped;
 }

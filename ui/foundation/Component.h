@@ -59,3 +59,7 @@ class TcxFreeNotificator : public TComponent {
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 };
+
+// Puts TcxComponent and its descendants into the class group of TControl, so that a form
+// description read in that group finds them. Runs once, whoever calls it first.
+void ComponentUnitStartup();

@@ -22,3 +22,19 @@ String GetLocaleLongTimeFormat() { return FormatSettings.LongTimeFormat; }
 String GetLocaleShortTimeFormat() { return FormatSettings.ShortTimeFormat; }
 String GetLocaleTimeAMString() { return FormatSettings.TimeAMString; }
 String GetLocaleTimePMString() { return FormatSettings.TimePMString; }
+
+void ReadLocaleString(win::LCID Locale, win::LCTYPE LCType, const String& Default, String& S) {
+  const int needed = win::GetLocaleInfo(Locale, LCType, nullptr, 0);
+  if (needed <= 0) {
+    S = Default;
+    return;
+  }
+  String value(static_cast<std::size_t>(needed), '\0');
+  const int read = win::GetLocaleInfo(Locale, LCType, value.data(), needed);
+  if (read <= 0) {
+    S = Default;
+    return;
+  }
+  value.resize(static_cast<std::size_t>(read - 1));
+  S = value;
+}

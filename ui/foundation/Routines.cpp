@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "platform/system/Sync.h"
+
 namespace {
 
 // Reaches the protected owner query through a pointer to the base's member, which keeps the
@@ -74,4 +76,13 @@ void MakeUniqueItemName(TComponent* Root, TComponent* Parent, TComponent* Item, 
     Name = ComposeItemName(Parent, Item, ClassPrefix, BaseName, n);
     if (!NameTaken(Root, Name) || n == INT_MAX) return;
   }
+}
+
+void InstallThreadHook(win::HHOOK& Hook, int HookId, win::HOOKPROC HookProc) {
+  Hook = win::SetWindowsHookEx(HookId, HookProc, nullptr, win::GetCurrentThreadId());
+}
+
+void RemoveThreadHook(win::HHOOK& Hook) {
+  if (Hook) win::UnhookWindowsHookEx(Hook);
+  Hook = nullptr;
 }

@@ -4,12 +4,26 @@
 #include <cstdint>
 
 #include "platform/classes/Component.h"
+#include "platform/win/Hooks.h"
 #include "ui/foundation/Types.h"
 
 // Calls Event (Sender) when it is set.
 inline void FireNotifyEvent(TObject* Sender, const TNotifyEvent& Event) {
   if (Event) Event(Sender);
 }
+
+// A method pointer taken apart: the code it runs and the object it runs on.
+struct TMethod {
+  const void* Code = nullptr;
+  const void* Data = nullptr;
+};
+// Both the code and the object agree.
+constexpr bool MethodsEqual(const TMethod& A, const TMethod& B) { return A.Code == B.Code && A.Data == B.Data; }
+
+// A hook of that kind on the calling thread only, its handle kept in Hook.
+void InstallThreadHook(win::HHOOK& Hook, int HookId, win::HOOKPROC HookProc);
+// Unhooks a set handle and clears it.
+void RemoveThreadHook(win::HHOOK& Hook);
 
 // The persistent's owner as its protected owner query answers it; null for null.
 TPersistent* QueryPersistentOwner(TPersistent* Persistent);

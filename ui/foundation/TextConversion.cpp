@@ -105,6 +105,18 @@ void VariantToAnsiText(const Variant& Value, String& S) {
   }
 }
 
+String TextToCodePageBytes(const String& S, unsigned CodePage) {
+  String bytes;
+  WideToAnsiText(platform::Utf8ToUtf16(S), CodePage, bytes);
+  return bytes;
+}
+
+String CodePageBytesToText(const String& Bytes, unsigned CodePage) {
+  WideString wide;
+  AnsiToWideText(Bytes, CodePage, wide);
+  return platform::Utf16ToUtf8(wide);
+}
+
 void ShortToLongString(const ShortString& ShortS, String& S) {
   if (ShortS.empty()) {
     S.clear();

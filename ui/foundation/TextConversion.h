@@ -30,6 +30,11 @@ unsigned CharsetToCodePage(win::BYTE Charset);
 void VariantToAnsiText(const Variant& Value, String& S);
 inline void EditValueToAnsiText(const Variant& Value, String& S) { VariantToAnsiText(Value, S); }
 
+// The bytes a text is stored as where a stream holds ANSI text: the code page's own encoding (0 is
+// the platform's ANSI code page), and back. Streams are an edge: in memory the text stays UTF-8.
+String TextToCodePageBytes(const String& S, unsigned CodePage);
+String CodePageBytesToText(const String& Bytes, unsigned CodePage);
+
 // The length-prefixed short strings of the streaming format: byte 0 is the length, at most 255
 // bytes follow; a longer string is cut.
 using ShortString = std::string;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/foundation/Bitmaps.h"
 #include "ui/foundation/Office11Colors.h"
 #include "ui/foundation/OfficePainters.h"
 #include "ui/foundation/ParentBackground.h"
@@ -372,6 +373,95 @@ void TXP::DrawTabItemFrame(TcxCanvas* ACanvas, const TRect& R, TcxBorder Border,
                            bool Vertical) const {
   if (!Theme(tciTab)) TSP::DrawTabItemFrame(ACanvas, R, Border, Sides, Vertical);
 }
+void TXP::DrawTabItem(TcxCanvas* ACanvas, const TRect& R, TcxBorders Borders, const String& Text,
+                      TcxButtonState State, bool Vertical, TFont* Font, TColor TextColor, TColor BackColor,
+                      bool ShowPrefix) const {
+  HTHEME t = Theme(tciTab);
+  if (!t) {
+    TSP::DrawTabItem(ACanvas, R, Borders, Text, State, Vertical, Font, TextColor, BackColor, ShowPrefix);
+    return;
+  }
+  // The theme's tab reaches 2 pixels past each open end, so that neighbouring tabs overlap as the
+  // system draws them; the selected tab also covers the pane's top line.
+  TRect back = R, clip = R;
+  if (Vertical) {
+    if (!Borders.Contains(bTop)) back.Top -= 2;
+    if (!Borders.Contains(bBottom)) back.Bottom += 2;
+  } else {
+    if (!Borders.Contains(bLeft)) back.Left -= 2;
+    if (!Borders.Contains(bRight)) back.Right += 2;
+  }
+  if (State == cxbsPressed)
+    back.Bottom += 1;
+  else
+    clip.Bottom -= 1;
+  const int state = PlainState(State);
+  if (Vertical) {
+    // The theme has no vertical tab: draw it lying down and turn it a quarter.
+    const int w = clip.Right - clip.Left, h = clip.Bottom - clip.Top;
+    if (w > 0 && h > 0) {
+      TcxBitmap32 bitmap(h, w, true);
+      const TRect lying(back.Top - clip.Top, back.Left - clip.Left, back.Bottom - clip.Top, back.Right - clip.Left);
+      const TRect all(0, 0, h, w);
+      UxDrawThemeBackground(t, bitmap.Canvas()->Handle(), TABP_TABITEM, state, lying, &all);
+      ACanvas->RotateBitmap(&bitmap, rcTurnLeft);
+      BitBlt(DC(ACanvas), clip.Left, clip.Top, w, h, bitmap.Canvas()->Handle(), 0, 0, SRCCOPY);
+    }
+  } else {
+    UxDrawThemeBackground(t, DC(ACanvas), TABP_TABITEM, state, back, &clip);
+  }
+  TRect text = clip;
+  if (State == cxbsPressed) {
+    if (Vertical) text.Right -= 2; else text.Bottom -= 2;
+  }
+  DrawThemeCaption(ACanvas, t, TABP_TABITEM, state, clip, text, taCenter, vaCenter, false, false, ShowPrefix, Text,
+                   Font, TextColor, BackColor);
+}
+
+void TXP::DrawTabStripBase(TcxCanvas* ACanvas, const TRect& R, TcxBorders Sides, bool Vertical) const {
+  HTHEME t = Theme(tciTab);
+  TRect cr;
+  if (!t || UxGetThemeBackgroundContentRect(t, DC(ACanvas), TABP_PANE, 0, R, cr) != S_OK) {
+    TSP::DrawTabStripBase(ACanvas, R, Sides, Vertical);
+    return;
+  }
+  // Only the pane's near edge shows: the rest is pushed out of the clip.
+  TRect pane = R;
+  if (Vertical) {
+    pane.Bottom += (R.Top - cr.Top) + (R.Bottom - cr.Bottom);
+    pane.Right += 10;
+  } else {
+    pane.Right += (R.Left - cr.Left) + (R.Right - cr.Right);
+    pane.Bottom += 10;
+  }
+  UxDrawThemeBackground(t, DC(ACanvas), TABP_PANE, 0, pane, &R);
+}
+
+void TXP::DrawNavigationButtonFace(TcxCanvas* ACanvas, const TRect& R, const TRect& ContentRect, bool IsNext,
+                                   TcxButtonState State) const {
+  HTHEME t = Theme(tciTab);
+  const int w = R.Right - R.Left, h = R.Bottom - R.Top;
+  if (!t || w <= 0 || h <= 0) {
+    TSP::DrawNavigationButtonFace(ACanvas, R, ContentRect, IsNext, State);
+    return;
+  }
+  // A tab standing on its side: what lies under the button shows through the tab's rounded corners.
+  TcxBitmap32 bitmap(w, h);
+  BitBlt(bitmap.Canvas()->Handle(), 0, 0, w, h, DC(ACanvas), R.Left, R.Top, SRCCOPY);
+  ACanvas->RotateBitmap(&bitmap, IsNext ? rcTurnRight : rcTurnLeft);
+  UxDrawThemeBackground(t, bitmap.Canvas()->Handle(), TABP_TABITEM, PlainState(State),
+                        TRect(0, 0, bitmap.Width(), bitmap.Height()));
+  ACanvas->RotateBitmap(&bitmap, IsNext ? rcTurnLeft : rcTurnRight);
+  BitBlt(DC(ACanvas), R.Left, R.Top, w, h, bitmap.Canvas()->Handle(), 0, 0, SRCCOPY);
+  DrawNavigationButtonArrow(ACanvas, ContentRect, IsNext, ButtonGlyphColor(State, clDefault));
+}
+
+void TXP::DrawLayoutViewRecordCaption(TcxCanvas* ACanvas, const TRect& R, int Position, int State) const {
+  DrawLayoutViewRecordCaptionFrame(ACanvas, R, State, cxBordersAll);
+  DrawTabItem(ACanvas, R, TcxBorders{}, String(), static_cast<TcxButtonState>(State), Position != 0, nullptr,
+              clDefault, clDefault, false);
+}
+
 bool TXP::CanDrawTabs(bool Vertical) const { return Theme(tciTab) ? true : TSP::CanDrawTabs(Vertical); }
 bool TXP::HotTracksTabs(bool Vertical) const { return Theme(tciTab) ? true : TSP::HotTracksTabs(Vertical); }
 int TXP::TabFrameWidth(bool Vertical) const { return Theme(tciTab) ? 1 : TSP::TabFrameWidth(Vertical); }
@@ -446,6 +536,28 @@ void TXP::DrawControlBorder(TcxCanvas* ACanvas, const TRect& R) const {
   ExcludeClipRect(DC(ACanvas), inner.Left, inner.Top, inner.Right, inner.Bottom);
   UxDrawThemeBackground(t, DC(ACanvas), LVP_LISTDETAIL, 0, R);
   RestoreDC(DC(ACanvas), saved);
+}
+
+void TXP::DrawSeparatorBar(TcxCanvas* ACanvas, const TRect& R, const TcxPaintParams& Params,
+                           bool Horizontal) const {
+  COLORREF border = 0;
+  HTHEME combo = Theme(tciComboBox);
+  if (!Theme(tciListView) || !combo || UxGetThemeColor(combo, CP_DROPDOWNBUTTON, 1, TMT_BORDERCOLOR, border) != S_OK) {
+    TSP::DrawSeparatorBar(ACanvas, R, Params, Horizontal);
+    return;
+  }
+  TRect r = R;
+  const TColor color = static_cast<TColor>(border);
+  if (Horizontal) {
+    ACanvas->FillRectWithColor(TRect(r.Left, r.Top, r.Right, r.Top + 1), color);
+    ACanvas->FillRectWithColor(TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom), color);
+    r = TRect(r.Left - 1, r.Top + 1, r.Right + 1, r.Bottom - 1);
+  } else {
+    ACanvas->FillRectWithColor(TRect(r.Left, r.Top, r.Left + 1, r.Bottom), color);
+    ACanvas->FillRectWithColor(TRect(r.Right - 1, r.Top, r.Right, r.Bottom), color);
+    r = TRect(r.Left + 1, r.Top - 1, r.Right - 1, r.Bottom + 1);
+  }
+  ACanvas->FillRectWithFrame(r, Params, TcxBorders{}, clNone);
 }
 
 void TXP::DrawFooterFrame(TcxCanvas* ACanvas, const TRect& R) const {
@@ -544,6 +656,29 @@ void TXP::DrawTrackBarThumb(TcxCanvas* ACanvas, const TRect& R, TcxButtonState S
   else
     TSP::DrawTrackBarThumb(ACanvas, R, State, Horizontal, Shape, Color);
 }
+
+void TXP::DrawFooterCell(TcxCanvas* ACanvas, const TRect& R, TAlignment AlignmentHorz, TcxAlignmentVert AlignmentVert,
+                         bool MultiLine, const String& Text, TFont* Font, TColor TextColor, TColor BackColor,
+                         const TcxDrawBackgroundEvent& OnDrawBackground) const {
+  HTHEME t = Theme(tciTrackBar);
+  if (!t) {
+    TSP::DrawFooterCell(ACanvas, R, AlignmentHorz, AlignmentVert, MultiLine, Text, Font, TextColor, BackColor,
+                        OnDrawBackground);
+    return;
+  }
+  UxDrawThemeBackground(t, DC(ACanvas), TKP_TRACK, 1, R);
+  DrawThemeCaption(ACanvas, t, TKP_TRACK, 1, R, FooterCellTextBounds(R), AlignmentHorz, AlignmentVert, MultiLine,
+                   false, false, Text, Font, TextColor, BackColor);
+}
+
+int TXP::FooterCellFrameWidth() const {
+  TRect cr;
+  if (HTHEME t = Theme(tciTrackBar))
+    if (Content100(t, TKP_TRACK, 1, cr)) return cr.Left;
+  return TSP::FooterCellFrameWidth();
+}
+int TXP::FooterCellSpacing() const { return Theme(tciTrackBar) ? 1 : TSP::FooterCellSpacing(); }
+bool TXP::FooterCellsDrawnFirst() const { return Theme(tciTrackBar) ? false : TSP::FooterCellsDrawnFirst(); }
 
 // ---- themed text ----------------------------------------------------------------------------------
 

@@ -77,6 +77,12 @@ class TcxWinXPLookAndFeelPainter : public TcxStandardLookAndFeelPainter {
   void DrawBlankHeader(TcxCanvas* ACanvas, TRect& R) const override;
 
   // Tab class.
+  void DrawTabItem(TcxCanvas* ACanvas, const TRect& R, TcxBorders Borders, const String& Text, TcxButtonState State,
+                   bool Vertical, TFont* Font, TColor TextColor, TColor BackColor, bool ShowPrefix) const override;
+  void DrawTabStripBase(TcxCanvas* ACanvas, const TRect& R, TcxBorders Sides, bool Vertical) const override;
+  void DrawNavigationButtonFace(TcxCanvas* ACanvas, const TRect& R, const TRect& ContentRect, bool IsNext,
+                                TcxButtonState State) const override;
+  void DrawLayoutViewRecordCaption(TcxCanvas* ACanvas, const TRect& R, int Position, int State) const override;
   void DrawTabItemFrame(TcxCanvas* ACanvas, const TRect& R, TcxBorder Border, TcxBorders Sides,
                         bool Vertical) const override;
   bool CanDrawTabs(bool Vertical) const override;
@@ -97,6 +103,8 @@ class TcxWinXPLookAndFeelPainter : public TcxStandardLookAndFeelPainter {
   // ListView, Edit, Window, ComboBox, ToolBar and Progress classes.
   int BorderWidth() const override;
   void DrawControlBorder(TcxCanvas* ACanvas, const TRect& R) const override;
+  void DrawSeparatorBar(TcxCanvas* ACanvas, const TRect& R, const TcxPaintParams& Params,
+                        bool Horizontal) const override;
   void DrawFooterFrame(TcxCanvas* ACanvas, const TRect& R) const override;
   int FooterFrameWidth() const override;
   void DrawFilterCloseGlyph(TcxCanvas* ACanvas, const TRect& R, TcxButtonState State) const override;
@@ -111,7 +119,13 @@ class TcxWinXPLookAndFeelPainter : public TcxStandardLookAndFeelPainter {
                              const TcxPaintParams& Params, bool Framed) const override;
   TRect ProgressIndicatorMargins() const override { return TRect(3, 3, 3, 3); }
 
-  // TrackBar class.
+  // TrackBar class (the footer cells borrow the track).
+  void DrawFooterCell(TcxCanvas* ACanvas, const TRect& R, TAlignment AlignmentHorz, TcxAlignmentVert AlignmentVert,
+                      bool MultiLine, const String& Text, TFont* Font, TColor TextColor, TColor BackColor,
+                      const TcxDrawBackgroundEvent& OnDrawBackground) const override;
+  int FooterCellFrameWidth() const override;
+  int FooterCellSpacing() const override;
+  bool FooterCellsDrawnFirst() const override;
   void TrackBarThumbBounds(TcxCanvas* ACanvas, TRect& R, bool Horizontal, int Shape) const override;
   void DrawTrackBarTrack(TcxCanvas* ACanvas, const TRect& R, const TRect& SelectionRect, bool ShowSelection,
                          bool Enabled, bool Horizontal, TColor Color) const override;

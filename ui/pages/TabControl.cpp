@@ -761,9 +761,10 @@ bool TcxCustomTabControl::HandleNavigationKey(win::WORD& Key, TShiftState Shift)
       break;
     case win::VK_RETURN:
     case win::VK_SPACE:
-      // Only a focused tab of a button style takes the key; otherwise it stays the dialog's.
-      if (FFocusedTabVisibleIndex == -1) return false;
-      SetTabIndex(VisibleTab(FFocusedTabVisibleIndex)->Index());
+      // The focused tab control takes the key in every style: a button style's focused tab is
+      // selected; the other styles have nothing to do with it, yet the key does not go on to the
+      // dialog's default button.
+      if (FFocusedTabVisibleIndex != -1) SetTabIndex(VisibleTab(FFocusedTabVisibleIndex)->Index());
       return true;
     case win::VK_LEFT:
     case win::VK_UP: direction = -1; break;

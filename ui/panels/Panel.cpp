@@ -455,6 +455,16 @@ void TRzCustomPanel::SetShowDockClientCaptions(bool Value) {
   Invalidate();
 }
 
+void TRzCustomPanel::CreateWnd() {
+  TCustomPanel::CreateWnd();
+  UpdateDockManager();
+}
+
+void TRzCustomPanel::Loaded() {
+  TCustomPanel::Loaded();
+  UpdateDockManager();
+}
+
 void TRzCustomPanel::UpdateDockManager() {
   if (DockSite() && UseDockManager() && !FDockManager) {
     FDockManager = std::make_unique<TRzPanelDockManager>(this);
@@ -524,12 +534,19 @@ void TRzPanelDockManager::PaintDockFrame(TCanvas* Canvas, TControl* Client, cons
     DeleteObject(angled);
     glyph = RECT{ARect.left + 1, ARect.top + 1, ARect.left + FGripSize - 2, ARect.top + 12};
   }
-  // The close glyph: the symbol font's "r" (a cross); the platform finds the nearest face.
-  Canvas->Font()->Assign(FGlyphFont.get());
-  Canvas->Font()->SetColor(active ? clCaptionText : clInactiveCaptionText);
-  Canvas->Brush()->SetStyle(bsClear);
-  Canvas->TextOut(glyph.left, glyph.top, "r");
-  Canvas->Brush()->SetStyle(bsSolid);
+  // The close glyph: a bold cross, drawn, since no installed face holds the symbol font's cross.
+  const int side = std::min(glyph.right - glyph.left, glyph.bottom - glyph.top) - 4;
+  if (side <= 0) return;
+  const int x = glyph.left + (glyph.right - glyph.left - side) / 2;
+  const int y = glyph.top + (glyph.bottom - glyph.top - side) / 2;
+  Canvas->Pen()->SetColor(active ? clCaptionText : clInactiveCaptionText);
+  Canvas->Pen()->SetWidth(1);
+  for (int dx = 0; dx < 2; ++dx) {
+    Canvas->MoveTo(x + dx, y);
+    Canvas->LineTo(x + dx + side, y + side);
+    Canvas->MoveTo(x + side - 1 + dx, y);
+    Canvas->LineTo(x - 1 + dx, y + side);
+  }
 }
 
 namespace {

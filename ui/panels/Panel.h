@@ -129,6 +129,10 @@ class TRzCustomPanel : public TCustomPanel, public IFrameControllerClient {
  protected:
   void Paint() override;
   void WndProc(TMessage& Message) override;
+  // A dock site that uses a dock manager gets the panel's own when its window is made or its
+  // description has been read.
+  void CreateWnd() override;
+  void Loaded() override;
   void AdjustClientRect(win::RECT& Rect) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void DefineProperties(TFiler* Filer) override;

@@ -10,6 +10,7 @@
 #include "platform/win/Hooks.h"
 #include "ui/controls/ControlsUnit.h"
 #include "ui/foundation/ExtendedStylePainters.h"
+#include "ui/foundation/Routines.h"
 #include "ui/skins/SkinControlControllers.h"
 #include "ui/skins/SkinController.h"
 #include "ui/skins/SkinFormController.h"
@@ -351,7 +352,7 @@ void FormSkinsUnitStartup() {
   FlatSB_SetScrollInfo = &SkinnedSetScrollInfo;
   CreateSkinControllerList();
   gAttachWindow = AllocateHWnd(&AttachWindowProc);
-  gHook = SetWindowsHookEx(WH_CALLWNDPROC, &CallWndProcHook, nullptr, GetCurrentThreadId());
+  InstallThreadHook(gHook, WH_CALLWNDPROC, &CallWndProcHook);
   gRegistry = new TdxSkinFormControllers;
 }
 
@@ -359,8 +360,7 @@ void FormSkinsUnitShutdown() {
   if (!gRegistry) return;
   FlatSB_SetScrollPos = gPrevSetScrollPos;
   FlatSB_SetScrollInfo = gPrevSetScrollInfo;
-  if (gHook) UnhookWindowsHookEx(gHook);
-  gHook = nullptr;
+  RemoveThreadHook(gHook);
   gRegistry->Clear();
   FreeSkinControllerList();
   delete gRegistry;

@@ -3,6 +3,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Controls.h"
+#include "platform/win/HighContrast.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Metrics.h"
@@ -135,6 +136,24 @@ TEST_F(SystemSettingsTest, SchemeColourChangeReachesTopLevelWindows) {
       << "the top-level windows hear it, their children through them";
   SetSysColors(1, which, classic);
   EXPECT_FALSE(SetSysColors(1, nullptr, olive));
+}
+
+TEST_F(SystemSettingsTest, HighContrastIsOffUntilSetAndStaysWhereSet) {
+  HIGHCONTRAST hc;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETHIGHCONTRAST, sizeof(hc), &hc, 0));
+  EXPECT_EQ(hc.dwFlags, HCF_AVAILABLE);
+  EXPECT_FALSE(IsHighContrastOn());
+  HIGHCONTRAST on;
+  on.dwFlags = HCF_HIGHCONTRASTON;
+  ASSERT_TRUE(SystemParametersInfo(SPI_SETHIGHCONTRAST, sizeof(on), &on, 0));
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETHIGHCONTRAST, sizeof(hc), &hc, 0));
+  EXPECT_EQ(hc.dwFlags, HCF_AVAILABLE | HCF_HIGHCONTRASTON);
+  EXPECT_TRUE(IsHighContrastOn());
+  HIGHCONTRAST tooSmall;
+  tooSmall.cbSize = 4;
+  EXPECT_FALSE(SystemParametersInfo(SPI_GETHIGHCONTRAST, 4, &tooSmall, 0));
+  platform::ResetSystemParameters();
+  EXPECT_FALSE(IsHighContrastOn());
 }
 
 TEST_F(SystemSettingsTest, TheScreenCanReportSixteenBitsPerPixel) {

@@ -1,6 +1,7 @@
 // The Standard, Enhanced and Flat bar painters: glyph movement, their metrics side by side, marks,
 // grips, check marks, MDI buttons, the rarely-used frame, the flat family's joined owner, hot
 // frames under black and white button faces, disabled items, shadows and glyph looks by depth.
+#include "platform/win/HighContrast.h"
 #include "tests/ui/bars/BarPainterFixture.h"
 
 namespace barpaintertest {
@@ -93,6 +94,13 @@ TEST_F(BarStylePaintersTest, MetricsSideBySide) {
     EXPECT_EQ(r.get(Enhanced), r.enhanced) << r.name << " enhanced";
     EXPECT_EQ(r.get(Flat), r.flat) << r.name << " flat";
   }
+  // The flat look's selection is flat only while high contrast is off.
+  EXPECT_TRUE(Flat.SelectedLooksFlat());
+  win::HIGHCONTRAST hc;
+  hc.dwFlags = win::HCF_HIGHCONTRASTON;
+  win::SystemParametersInfo(win::SPI_SETHIGHCONTRAST, sizeof(hc), &hc, 0);
+  EXPECT_FALSE(Flat.SelectedLooksFlat());
+  platform::ResetSystemParameters();
   Manager->SetButtonArrowWidth(11);
   EXPECT_EQ(Flat.DropArrowPartWidth(Manager, false), 10);
   EXPECT_EQ(Standard.DropArrowPartWidth(Manager, false), 11);

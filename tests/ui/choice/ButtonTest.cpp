@@ -512,6 +512,21 @@ TEST_F(ButtonDescriptionTest, HotWhileTheMouseIsOverAndNotAfter) {
   RunFor(30);
   EXPECT_FALSE(b->IsHot());
   EXPECT_EQ(log, (std::vector<std::string>{"enter", "leave"}));
+  // Each move inside the hot button paints it again at once.
+  int paints = 0;
+  auto original = b->WindowProc;
+  b->WindowProc = [&](TMessage& M) {
+    if (M.Msg == WM_PAINT) ++paints;
+    original(M);
+  };
+  MoveMouse(b, 20, 10);
+  const int first = paints;
+  MoveMouse(b, 22, 11);
+  EXPECT_GT(first, 0);
+  EXPECT_GT(paints, first);
+  b->WindowProc = original;
+  MoveMouse(form, 250, 80);
+  RunFor(30);
   // Disabled, it is never hot.
   MoveMouse(b, 20, 10);
   b->SetEnabled(false);

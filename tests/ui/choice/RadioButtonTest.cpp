@@ -214,6 +214,22 @@ TEST_F(ChoiceTest, ANativeRadioButtonDrawsItsGlyphAtTheEdge) {
     EXPECT_EQ(r->ButtonRect().Left, 0);
     EXPECT_EQ(Pixel(r, 100, 2), RGB(0, 120, 0)) << "the parent shows behind a native button";
     SaveControl("radiobutton-native.png", r, 2);
+    EXPECT_GT(testsupport::FakeThemeLibrary::CountOf("DrawThemeParentBackground"), 0);
+
+    // A double-buffered parent paints into a buffer the theme cannot reach: it paints its own copy.
+    TForm* buffered = MakeForm(0, 80, 300, 60, RGB(0, 0, 160));
+    buffered->SetDoubleBuffered(true);
+    auto* inBuffer = new TcxRadioButton(buffered);
+    inBuffer->SetBounds(10, 10, 110, 17);
+    inBuffer->SetParent(buffered);
+    inBuffer->SetCaption("Buffered");
+    inBuffer->LookAndFeel()->SetNativeStyle(true);
+    Pump();
+    testsupport::FakeThemeLibrary::Calls().clear();
+    inBuffer->Repaint();
+    Pump();
+    EXPECT_EQ(testsupport::FakeThemeLibrary::CountOf("DrawThemeParentBackground"), 0);
+    EXPECT_EQ(Pixel(inBuffer, 100, 2), RGB(0, 0, 160));
   });
 }
 

@@ -263,6 +263,8 @@ TEST(ValueTypes, StreamForms) {
   EXPECT_EQ(Saved(ValueTypeClass<TcxDateTimeValueType>(), Variant::FromDateTime(2.0)),
             String("\x00\x00\x00\x00\x00\x00\x00\x40", 8));
   EXPECT_EQ(Saved(ValueTypeClass<TcxStringValueType>(), Variant("ab")), String("\x02\x00\x00\x00" "ab", 6));
+  EXPECT_EQ(Saved(ValueTypeClass<TcxStringValueType>(), Variant("\xE5\xB1\x8F\xE5\xB9\x95")),
+            String("\x04\x00\x00\x00" "\xC6\xC1\xC4\xBB", 8));
   EXPECT_EQ(Saved(ValueTypeClass<TcxStringValueType>(), Variant("ab"), true),
             String("\x02\x00\x00\x00" "a\x00" "b\x00", 8));
   EXPECT_EQ(Saved(ValueTypeClass<TcxWideStringValueType>(), Variant("ab")),

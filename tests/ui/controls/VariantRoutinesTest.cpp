@@ -127,6 +127,9 @@ TEST(VariantStream, StringsAndScalarsRoundTrip) {
     EXPECT_EQ(r.Type(), v.Type());
     EXPECT_EQ(CompareVariants(r, v), 0);
   }
+  // A string goes as ANSI text (GBK here), as older streams hold it; the wide form keeps UTF-16.
+  EXPECT_EQ(Written(Variant("\xE5\xB1\x8F\xE5\xB9\x95")), "\x06\x04\xC6\xC1\xC4\xBB");
+  EXPECT_EQ(ReadBack(String("\x0c\x02\x00\x00\x00\xC6\xC1", 7)).AsString(), "\xE5\xB1\x8F");
   // The wide form counts UTF-16 units: a character outside the basic plane takes two.
   EXPECT_EQ(Written(Variant::OleStr("\xF0\x9F\x98\x80")), String("\x12\x02\x00\x00\x00\x3d\xd8\x00\xde", 9));
 }

@@ -118,6 +118,21 @@ TEST(RegExprCompile, DisplayTextPrefixesOnlyKnownPositions) {
   EXPECT_EQ(TcxRegExprError(1, "x", 7).DisplayText(), "Line1, Char7: x");
   EXPECT_EQ(TcxRegExprError(2, "x", 0).DisplayText(), "Line2: x");
   EXPECT_EQ(TcxRegExprError(0, "x", 5).DisplayText(), "x");
+  // The words and messages are the library's texts: a replaced text shows.
+  cxSetResourceStringReplacement("scxRegExprLine", "\xE8\xA1\x8C");
+  cxSetResourceStringReplacement("scxRegExprChar", "\xE5\x88\x97");
+  cxSetResourceStringReplacement("scxRegExprEmptySourceStream", "\xE7\xA9\xBA");
+  EXPECT_EQ(TcxRegExprError(1, "x", 7).DisplayText(), "\xE8\xA1\x8C" "1, \xE5\x88\x97" "7: x");
+  TcxRegExpr empty;
+  try {
+    CompileMask(empty, "  ");
+    ADD_FAILURE() << "an empty mask compiles";
+  } catch (const EcxRegExprError& e) {
+    EXPECT_EQ(e.Errors().Items(0).DisplayText(), "\xE7\xA9\xBA");
+  }
+  for (const char* id : {"scxRegExprLine", "scxRegExprChar", "scxRegExprEmptySourceStream"})
+    cxRemoveResourceStringReplacement(id);
+  EXPECT_EQ(TcxRegExprError(1, "x", 7).DisplayText(), "Line1, Char7: x");
 }
 
 TEST(RegExprCompile, QuantifiersExpandToTheirEquivalentTrees) {

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "platform/system/Sync.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
+
 #include "ui/foundation/AutoWidthObject.h"
 #include "ui/foundation/Component.h"
 #include "ui/foundation/Interfaced.h"
@@ -98,6 +102,42 @@ TEST(Routines, RangeMidpointRoundsTowardMinusInfinity) {
   for (const auto& c : cases) EXPECT_EQ(RangeMidpoint(c.A, c.B), c.Mid) << c.A << " " << c.B;
   EXPECT_EQ(SignOfFloat(0.0), 1);
   EXPECT_EQ(SignOfFloat(-0.5), -1);
+}
+
+TEST(Routines, MethodsEqualComparesCodeAndObject) {
+  int a = 0, b = 0;
+  const TMethod m{&a, &b};
+  EXPECT_TRUE(MethodsEqual(m, TMethod{&a, &b}));
+  EXPECT_FALSE(MethodsEqual(m, TMethod{&a, &a}));  // the same code on another object
+  EXPECT_FALSE(MethodsEqual(m, TMethod{&b, &b}));
+  EXPECT_TRUE(MethodsEqual(TMethod{}, TMethod{}));
+}
+
+int gHookCalls = 0;
+win::LRESULT CountingHook(int Code, win::WPARAM W, win::LPARAM L) {
+  ++gHookCalls;
+  return win::CallNextHookEx(nullptr, Code, W, L);
+}
+
+TEST(Routines, ThreadHooksWatchThisThreadUntilRemoved) {
+  auto pump = [] {
+    win::PostThreadMessage(win::GetCurrentThreadId(), win::WM_USER + 7, 0, 0);
+    win::MSG msg{};
+    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {}
+  };
+  win::HHOOK hook = nullptr;
+  gHookCalls = 0;
+  InstallThreadHook(hook, win::WH_GETMESSAGE, &CountingHook);
+  ASSERT_NE(hook, nullptr);
+  pump();
+  EXPECT_GT(gHookCalls, 0);
+  RemoveThreadHook(hook);
+  EXPECT_EQ(hook, nullptr);
+  gHookCalls = 0;
+  pump();
+  EXPECT_EQ(gHookCalls, 0);
+  RemoveThreadHook(hook);  // nothing set: nothing to do
+  EXPECT_EQ(hook, nullptr);
 }
 
 TEST(Routines, CharByteLengthAt) {

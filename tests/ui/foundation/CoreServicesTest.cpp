@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/classes/Bitmap.h"
 #include "platform/classes/Streams.h"
 #include "ui/foundation/BitmapPixels.h"
 #include "ui/foundation/Core.h"
@@ -161,6 +162,16 @@ TEST(CoreServices, LocaleFollowsTheRunTimeSettings) {
   EXPECT_EQ(GetLocaleShortDateFormat(), saved.ShortDateFormat);
 }
 
+TEST(CoreServices, ReadLocaleStringFallsBackToTheDefault) {
+  String s = "stale";
+  ReadLocaleString(win::LOCALE_USER_DEFAULT, win::LOCALE_SDECIMAL, "?", s);
+  EXPECT_EQ(s, ".");
+  ReadLocaleString(win::LOCALE_USER_DEFAULT, win::LOCALE_S1159, "?", s);
+  EXPECT_EQ(s, "\xE4\xB8\x8A\xE5\x8D\x88");  // the AM designator, without its NUL
+  ReadLocaleString(win::LOCALE_USER_DEFAULT, 0x7FFF, "fallback", s);
+  EXPECT_EQ(s, "fallback");
+}
+
 TEST(CoreServices, MemoryAndStreamRoutines) {
   char buf[8] = "abcdefg";
   MoveMemoryBlock(buf, buf + 2, 4);  // overlapping
@@ -239,6 +250,29 @@ TEST(BitmapPixels, ReadAndWriteWholeBitmaps) {
   EXPECT_FALSE(ReadBitmapPixels(nullptr, untouched, true));
   EXPECT_FALSE(ReadBitmapPixels(bm, untouched, true));  // deleted: a stale handle
   EXPECT_EQ(untouched[0], 7u);
+}
+
+TEST(BitmapPixels, CopyScanLinesToColorsTakesThirtyTwoBitBitmapsTopRowFirst) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf32bit);
+  bitmap.SetSize(2, 2);
+  static_cast<std::uint32_t*>(bitmap.ScanLine(0))[1] = 0x11223344;
+  static_cast<std::uint32_t*>(bitmap.ScanLine(1))[0] = 0x55667788;
+  TRGBColors colors(1);
+  CopyScanLinesToColors(&bitmap, colors);
+  ASSERT_EQ(colors.size(), 4u);
+  std::uint32_t second = 0, third = 0;
+  std::memcpy(&second, &colors[1], 4);
+  std::memcpy(&third, &colors[2], 4);
+  EXPECT_EQ(second, 0x11223344u);
+  EXPECT_EQ(third, 0x55667788u);
+
+  TBitmap other;
+  other.SetPixelFormat(pf24bit);
+  other.SetSize(3, 3);
+  TRGBColors kept(2);
+  CopyScanLinesToColors(&other, kept);  // not 32 bits: left alone
+  EXPECT_EQ(kept.size(), 2u);
 }
 
 TEST(BitmapPixels, TwentyFourBitBitmapsUseNoAlpha) {

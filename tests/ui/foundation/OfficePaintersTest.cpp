@@ -210,6 +210,10 @@ TEST_F(OfficePaintersTest, NativePainterWithoutTheLibraryPaintsAsTheStandardPain
       {"group box", [](auto p, auto c, auto) { p->DrawGroupBoxBorder(c, TRect(0, 0, 30, 20), true, 0, cxBordersAll); }},
       {"control border", [](auto p, auto c, auto) { p->DrawControlBorder(c, TRect(0, 0, 30, 20)); }},
       {"track thumb", [](auto p, auto c, auto s) { p->DrawTrackBarThumb(c, TRect(4, 2, 15, 20), s, true, 0, clBtnFace); }},
+      {"tab strip", [](auto p, auto c, auto) { p->DrawTabStripBase(c, TRect(0, 10, 32, 22), cxBordersAll, false); }},
+      {"navigation face", [](auto p, auto c, auto s) { p->DrawNavigationButtonFace(c, TRect(0, 0, 14, 22), TRect(2, 4, 12, 18), true, s); }},
+      {"separator bar", [](auto p, auto c, auto) { p->DrawSeparatorBar(c, TRect(0, 8, 32, 14), TcxPaintParams{nullptr, clWhite, nullptr, clBlack}, true); }},
+      {"footer cell", [](auto p, auto c, auto) { p->DrawFooterCell(c, TRect(0, 0, 30, 20), taLeftJustify, vaCenter, false, "", nullptr, clBlack, clBtnFace, nullptr); }},
   };
   for (const auto& [name, op] : ops)
     for (TcxButtonState state : {cxbsDefault, cxbsNormal, cxbsHot, cxbsPressed, cxbsDisabled}) {
@@ -228,6 +232,106 @@ TEST_F(OfficePaintersTest, NativePainterWithoutTheLibraryPaintsAsTheStandardPain
   EXPECT_EQ(xp->ButtonGroupBorderWidths(1, 0), st->ButtonGroupBorderWidths(1, 0));
   EXPECT_EQ(xp->HeaderFrameWidth(), st->HeaderFrameWidth());
   EXPECT_EQ(xp->ExpandBoxSize(), st->ExpandBoxSize());
+  EXPECT_EQ(xp->FooterCellFrameWidth(), st->FooterCellFrameWidth());
+  EXPECT_EQ(xp->FooterCellsDrawnFirst(), st->FooterCellsDrawnFirst());
+}
+
+TEST_F(OfficePaintersTest, NativeTabsFootersAndSeparatorsOnTheFake) {
+  StartWithFake({"Tab", "TrackBar", "ListView", "ComboBox"});
+  const TcxWinXPLookAndFeelPainter* xp = WinXPLookAndFeelPainter();
+  auto drawn = [] {
+    std::vector<std::string> calls;
+    for (const std::string& call : FakeThemeLibrary::Calls())
+      if (call.rfind("DrawThemeBackground", 0) == 0) calls.push_back(call.substr(20, call.size() - 21));
+    FakeThemeLibrary::Calls().clear();
+    return calls;
+  };
+  const COLORREF normalTab = FakeThemeLibrary::ColorOf("TAB", 1, 1), pressedTab = FakeThemeLibrary::ColorOf("TAB", 1, 3);
+  {
+    // A horizontal tab reaches 2 pixels past each open end and keeps off its bottom row; the
+    // selected one covers that row too.
+    Surface s(60, 30, clRed);
+    TcxCanvas c(s.Canvas());
+    drawn();
+    xp->DrawTabItem(&c, TRect(10, 5, 30, 15), TcxBorders{bLeft}, "", cxbsNormal, false, nullptr, clDefault, clDefault,
+                    false);
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"TAB,1,1"}));
+    EXPECT_EQ(s.At(10, 5), normalTab);
+    EXPECT_EQ(s.At(29, 13), normalTab);
+    EXPECT_EQ(s.At(29, 14), Rgb(clRed)) << "the bottom row stays for the pane's line";
+    EXPECT_EQ(s.At(30, 5), Rgb(clRed)) << "clipped to the tab";
+    xp->DrawTabItem(&c, TRect(40, 5, 55, 15), TcxBorders{}, "", cxbsPressed, false, nullptr, clDefault, clDefault,
+                    false);
+    EXPECT_EQ(s.At(54, 14), pressedTab);
+  }
+  {
+    // A vertical tab is the lying tab turned a quarter: its marked corner ends at the bottom left.
+    FakeThemeLibrary::CornerMarked().insert({"TAB", 1, 2});
+    Surface s(30, 40, clRed);
+    TcxCanvas c(s.Canvas());
+    xp->DrawTabItem(&c, TRect(5, 5, 20, 35), cxBordersAll, "", cxbsHot, true, nullptr, clDefault, clDefault, false);
+    EXPECT_EQ(s.At(5, 33), RGB(0, 0, 0));
+    EXPECT_EQ(s.At(5, 5), FakeThemeLibrary::ColorOf("TAB", 1, 2));
+    EXPECT_EQ(s.At(19, 33), FakeThemeLibrary::ColorOf("TAB", 1, 2));
+    EXPECT_EQ(s.At(5, 34), Rgb(clRed));
+    FakeThemeLibrary::CornerMarked().clear();
+  }
+  {
+    // The strip is the pane's near edge, pushed past the strip so that only that edge shows.
+    FakeThemeLibrary::ContentMargins()[{"TAB", 9, 0}] = {2, 2, 3, 3};
+    Surface s(40, 20, clRed);
+    TcxCanvas c(s.Canvas());
+    drawn();
+    xp->DrawTabStripBase(&c, TRect(0, 10, 40, 14), cxBordersAll, false);
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"TAB,9,0"}));
+    EXPECT_EQ(s.At(0, 10), FakeThemeLibrary::ColorOf("TAB", 9, 0));
+    EXPECT_EQ(s.At(0, 14), Rgb(clRed));
+    EXPECT_EQ(s.At(0, 9), Rgb(clRed));
+  }
+  {
+    // Navigation buttons and layout-view captions are tabs too.
+    Surface s(40, 40, clRed);
+    TcxCanvas c(s.Canvas());
+    drawn();
+    xp->DrawNavigationButtonFace(&c, TRect(0, 0, 14, 30), TRect(2, 4, 12, 26), false, cxbsHot);
+    xp->DrawLayoutViewRecordCaption(&c, TRect(20, 0, 35, 30), 1, 2);
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"TAB,1,2", "TAB,1,2"}));
+    EXPECT_EQ(s.At(0, 0), FakeThemeLibrary::ColorOf("TAB", 1, 2));
+  }
+  {
+    // The separator bar: lines in the combo box's border colour, the body from the paint params;
+    // without that colour, the standard painter's bar.
+    Surface a(20, 10, clRed), b(20, 10, clRed);
+    TcxCanvas ca(a.Canvas()), cb(b.Canvas());
+    const TcxPaintParams params{nullptr, clWhite, nullptr, clBlack};
+    xp->DrawSeparatorBar(&ca, TRect(0, 2, 20, 8), params, true);
+    StandardLookAndFeelPainter()->DrawSeparatorBar(&cb, TRect(0, 2, 20, 8), params, true);
+    EXPECT_EQ(a.At(5, 2), b.At(5, 2));
+    FakeThemeLibrary::Colors()[{"COMBOBOX", 1, 1, TMT_BORDERCOLOR}] = RGB(1, 2, 3);
+    xp->DrawSeparatorBar(&ca, TRect(0, 2, 20, 8), params, true);
+    EXPECT_EQ(a.At(5, 2), RGB(1, 2, 3));
+    EXPECT_EQ(a.At(5, 7), RGB(1, 2, 3));
+    EXPECT_EQ(a.At(5, 4), Rgb(clWhite));
+    xp->DrawSeparatorBar(&ca, TRect(0, 0, 6, 10), params, false);
+    EXPECT_EQ(a.At(0, 5), RGB(1, 2, 3));
+    EXPECT_EQ(a.At(5, 5), RGB(1, 2, 3));
+    EXPECT_EQ(a.At(3, 5), Rgb(clWhite));
+  }
+  {
+    // Footer cells borrow the track-bar track, with its text inside the cell's text bounds.
+    Surface s(60, 20, clRed);
+    TcxCanvas c(s.Canvas());
+    FakeThemeLibrary::Calls().clear();
+    xp->DrawFooterCell(&c, TRect(0, 0, 60, 20), taRightJustify, vaCenter, false, "Sum", nullptr, clBlack, clWhite,
+                       nullptr);
+    EXPECT_EQ(FakeThemeLibrary::CountOf("DrawThemeText(TRACKBAR,1,1,'Sum'"), 1);
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"TRACKBAR,1,1"}));
+    EXPECT_EQ(s.At(1, 1), FakeThemeLibrary::ColorOf("TRACKBAR", 1, 1));
+    FakeThemeLibrary::ContentMargins()[{"TRACKBAR", 1, 1}] = {3, 2, 3, 2};
+    EXPECT_EQ(xp->FooterCellFrameWidth(), 3);
+    EXPECT_EQ(xp->FooterCellSpacing(), 1);
+    EXPECT_FALSE(xp->FooterCellsDrawnFirst());
+  }
 }
 
 TEST_F(OfficePaintersTest, NativePainterPartsAndStatesOnTheFake) {

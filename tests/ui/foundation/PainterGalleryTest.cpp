@@ -24,7 +24,8 @@ using testsupport::FakeThemeLibrary;
 
 // One column per painter: buttons in five states, check boxes, radio buttons, row indicators,
 // headers with neighbours and in states, sort arrows, expand boxes, scroll-bar parts, track-bar thumbs, a grouped button row, a
-// clock face, size grips in each corner and turned group expanders.
+// clock face, size grips in each corner, turned group expanders, a tab row, a footer cell and a
+// navigation button.
 void PaintColumn(const TcxCustomLookAndFeelPainter* P, TcxCanvas* C, int X) {
   TFont font;
   font.SetName("DejaVu Sans");
@@ -89,6 +90,19 @@ void PaintColumn(const TcxCustomLookAndFeelPainter* P, TcxCanvas* C, int X) {
   y += 20;
   for (int position = 0; position < 4; ++position)
     P->DrawRotatedGroupExpander(C, TRect(X + position * 18, y, X + position * 18 + 15, y + 15), cxbsNormal, true, position);
+  y += 20;
+  // A tab row on its strip, the middle tab selected, then a footer cell and a navigation button.
+  P->DrawTabStripBase(C, TRect(X, y + 17, X + 90, y + 20), cxBordersAll, false);
+  const TcxButtonState tabStates[] = {cxbsNormal, cxbsPressed, cxbsHot};
+  for (int i = 0; i < 3; ++i) {
+    const TRect r(X + 2 + i * 28, y + (i == 1 ? 0 : 2), X + 2 + (i + 1) * 28, y + 18);
+    P->DrawTabItem(C, r, TcxBorders{}, i == 1 ? "Tab" : "T", tabStates[i], false, &font, clBtnText, clBtnFace, false);
+  }
+  y += 24;
+  P->DrawFooterCell(C, TRect(X, y, X + 60, y + 18), taRightJustify, vaCenter, false, "12", &font, clBtnText,
+                    clBtnFace, nullptr);
+  P->DrawNavigationButtonFace(C, TRect(X + 66, y, X + 80, y + 18), TRect(X + 68, y + 3, X + 78, y + 15), true,
+                              cxbsNormal);
 }
 
 class PainterGalleryTest : public ::testing::Test {
@@ -113,7 +127,7 @@ TEST_F(PainterGalleryTest, EveryPainterInAColumn) {
   const TcxCustomLookAndFeelPainter* painters[] = {CustomLookAndFeelPainter(), StandardLookAndFeelPainter(),
                                                    FlatLookAndFeelPainter(), UltraFlatLookAndFeelPainter(),
                                                    Office11LookAndFeelPainter()};
-  Surface s(5 * 100 + 8, 470, clBtnFace);
+  Surface s(5 * 100 + 8, 510, clBtnFace);
   TcxCanvas canvas(s.Canvas());
   for (int i = 0; i < 5; ++i) PaintColumn(painters[i], &canvas, 6 + i * 100);
   s.Save("painters.png");
@@ -121,11 +135,11 @@ TEST_F(PainterGalleryTest, EveryPainterInAColumn) {
 
 TEST_F(PainterGalleryTest, Office2003SchemesAndTheNativePainterOnTheFake) {
   FakeThemeLibrary::Install();
-  for (const char* c : {"Button", "ScrollBar", "Header", "TreeView", "ToolBar", "TrackBar", "Window"})
+  for (const char* c : {"Button", "ScrollBar", "Header", "TreeView", "ToolBar", "TrackBar", "Window", "Tab"})
     FakeThemeLibrary::OpenableClasses().insert(c);
   PaintingUnitsStartup();
   AcquireOffice11Colors();
-  Surface s(4 * 100 + 8, 470, clBtnFace);
+  Surface s(4 * 100 + 8, 510, clBtnFace);
   TcxCanvas canvas(s.Canvas());
   const char* schemes[] = {"NormalColor", "HomeStead", "Metallic"};
   for (int i = 0; i < 3; ++i) {

@@ -4,8 +4,10 @@
 #include "platform/display/Display.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
+#include "tests/support/FakeThemeLibrary.h"
 #include "tests/ui/foundation/Surface.h"
 #include "ui/foundation/ParentBackground.h"
+#include "ui/foundation/ThemeManager.h"
 
 namespace {
 
@@ -134,6 +136,28 @@ TEST_F(ParentBackgroundTest, OnlyTheAskedAreaAndNothingWithoutAParent) {
   TPoint origin;
   sc.ReadWindowOrigin(origin);
   EXPECT_EQ(origin, TPoint());
+}
+
+// The theme draws the parent's background unless the parent is double-buffered or there is no
+// theme library: then the parent paints its own copy.
+TEST_F(ParentBackgroundTest, ThemeParentBackgroundLeavesDoubleBufferedParentsToThemselves) {
+  using testsupport::FakeThemeLibrary;
+  auto paint = [&] {
+    Surface s(100, 60, clWhite);
+    DrawThemeParentBackgroundToCanvas(control, s.Canvas(), TRect(0, 0, 100, 60));
+    return s.At(0, 0);
+  };
+  EXPECT_EQ(paint(), ColorToRGB(clYellow)) << "no theme library";
+  FakeThemeLibrary::Install();
+  ThemeAccessShutdown();
+  ThemeAccessStartup();
+  EXPECT_EQ(paint(), ColorToRGB(clWhite)) << "the theme draws (the test library draws nothing)";
+  EXPECT_EQ(FakeThemeLibrary::CountOf("DrawThemeParentBackground"), 1);
+  panel->SetDoubleBuffered(true);
+  EXPECT_EQ(paint(), ColorToRGB(clYellow));
+  EXPECT_EQ(FakeThemeLibrary::CountOf("DrawThemeParentBackground"), 1);
+  ThemeAccessShutdown();
+  FakeThemeLibrary::Uninstall();
 }
 
 }  // namespace

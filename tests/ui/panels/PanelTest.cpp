@@ -323,6 +323,20 @@ TEST_F(PanelTest, ThemeChangeReadsTheColourSchemeAgain) {
   rz::XpColorScheme = xsNormalColor;
 }
 
+TEST_F(PanelTest, ADockSiteGetsItsDockManagerWithItsWindow) {
+  auto* p = new TRzPanel(form);
+  p->SetDockSite(true);
+  p->SetUseDockManager(true);
+  p->SetParent(form);
+  p->SetBounds(10, 10, 100, 60);
+  p->HandleNeeded();
+  EXPECT_NE(p->DockManager(), nullptr);
+  EXPECT_TRUE(p->DoubleBuffered());
+  auto* plain = MakePanel(120, 10, 100, 60);
+  plain->HandleNeeded();
+  EXPECT_EQ(plain->DockManager(), nullptr);
+}
+
 TEST_F(PanelTest, DockManagerGrabbersAndCaptions) {
   auto* p = MakePanel(10, 10, 200, 120);
   p->UpdateDockManager();
@@ -348,8 +362,12 @@ TEST_F(PanelTest, DockManagerGrabbersAndCaptions) {
   // A windowed client without the focus has an inactive grabber along its top.
   Surface s(120, 80, RGB(255, 0, 255));
   dock->PaintDockFrame(s.Canvas(), edit, win::RECT{10, 10, 110, 70});
-  EXPECT_EQ(s.At(100, 12), ColorToRGB(clInactiveCaption));
   EXPECT_EQ(s.At(100, 24), RGB(255, 0, 255));
+  // The close glyph is a drawn cross, corner to corner, on the grabber.
+  for (auto [x, y] : {std::pair{98, 13}, {104, 13}, {101, 16}, {98, 19}, {104, 19}})
+    EXPECT_EQ(s.At(x, y), ColorToRGB(clInactiveCaptionText)) << x << "," << y;
+  for (auto [x, y] : {std::pair{101, 13}, {98, 16}, {100, 12}})
+    EXPECT_EQ(s.At(x, y), ColorToRGB(clInactiveCaption)) << x << "," << y;
   // A windowless client counts as active; a panel at the top puts the grabber on the left.
   p->SetAlign(alTop);
   Surface t(120, 80, RGB(255, 0, 255));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/classes/ActnList.h"
+#include "platform/classes/ExtCtrls.h"
 #include "platform/classes/FormDescription.h"
 #include "tests/ui/panels/PanelsFixture.h"
 #include "ui/panels/Button.h"
@@ -166,6 +167,25 @@ TEST_F(StatusPaneTest, AutoSizeAutoHintAndTheFrameController) {
   p->SetAutoHint(true);
   EXPECT_EQ(p->Perform(CM_ACTIONEXECUTE, 0, reinterpret_cast<win::LPARAM>(&hint)), 1);
   EXPECT_EQ(p->Caption(), "Opens the port");
+
+  // The application's hint reaches the pane as a hint action, unless the application handles its
+  // hints itself.
+  auto* inner = Make<TPanel>(10, 40, 300, 40);
+  auto* nested = new TRzStatusPane(form);
+  nested->SetParent(inner);
+  nested->SetBounds(2, 2, 200, 20);
+  nested->SetAutoHint(true);
+  p->SetAutoHint(false);
+  form->Show();
+  Application->SetHint("Sends the scene");
+  EXPECT_EQ(nested->Caption(), "Sends the scene");
+  EXPECT_EQ(p->Caption(), "Opens the port");
+  Application->OnHint = [](TObject*) {};
+  Application->SetHint("Handled");
+  EXPECT_EQ(nested->Caption(), "Sends the scene");
+  Application->OnHint = nullptr;
+  Application->SetHint("");
+  EXPECT_EQ(nested->Caption(), "");
 
   auto* controller = new TRzFrameController(form);
   controller->SetFrameVisible(true);
