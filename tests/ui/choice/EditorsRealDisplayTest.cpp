@@ -109,7 +109,7 @@ TEST_F(EditorsRealDisplay, AHotButtonShowsOnTheServerAsItsFormHoldsIt) {
   auto pump = [&] { Pump(); };
   ASSERT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, pump, shot), 0);
   platform::wm::Window* w = platform::wm::Find(form->Handle());
-  const std::vector<std::uint32_t> before = w->store->pixels;
+  const auto before = w->store->pixels;
   button->Perform(CM_MOUSEENTER, 0, 0);
   ASSERT_TRUE(button->IsHot());
   EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, pump, shot), 0);
