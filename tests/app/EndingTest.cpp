@@ -39,12 +39,14 @@ using testsupport::Shell;
 using testsupport::XServer;
 using Clock = std::chrono::steady_clock;
 
-// How soon the program must be gone once told to end. Under the address sanitizer its leak check at
-// exit alone takes over a second, and more on a loaded machine; the program's own ending is the same.
+// How soon the program must be gone once told to end: what is checked is that it does not hang,
+// so the bound leaves room for a machine busy with other work, on which an ending that takes a
+// fraction of a second alone can take seconds. Under the address sanitizer its leak check at exit
+// alone takes over a second more.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kPromptEndMs = 8000;
+constexpr int kPromptEndMs = 12000;
 #else
-constexpr int kPromptEndMs = 2000;
+constexpr int kPromptEndMs = 6000;
 #endif
 
 // The program's windows are found by their class, the program's name: their titles are the
@@ -248,7 +250,7 @@ TEST(Program, CtrlCAndSigtermEndItThroughItsMessageLoop) {
     // Status 0 is what the message loop returns; the signal's own action would have killed it.
     EXPECT_EQ(Describe(program.Status()), "exit status 0");
     EXPECT_EQ(program.Output(), "");
-    EXPECT_TRUE(Eventually([&] { return !WindowShown(server.Name()); }, 2000));
+    EXPECT_TRUE(Eventually([&] { return !WindowShown(server.Name()); }, 10000));
   }
   server.Stop();
 }

@@ -56,8 +56,13 @@ std::string Shell(const std::string& command) {
 
 std::string XServer::Start(bool privateServer) {
   private_ = privateServer;
-  if (const char* d = std::getenv("DISPLAY"); d && *d && !privateServer) {
+  // Real-window tests drive the pointer and the keyboard and take the focus: on the desktop the
+  // user works on, or on a server other tests drive at the same time, each would disturb the other.
+  // So every test program has a server of its own unless VW_TEST_DISPLAY names one to watch them
+  // on (then run them one at a time: ctest -j1).
+  if (const char* d = std::getenv("VW_TEST_DISPLAY"); d && *d && !privateServer) {
     name_ = d;
+    setenv("DISPLAY", d, 1);
     return {};
   }
   if (!OnPath("Xvfb")) return "Xvfb is not installed (package xvfb)";
@@ -176,6 +181,21 @@ void SendEventToAGoneWindow() {
   XSendEvent(display, gone, False, NoEventMask, &event);
   XSync(display, False);
   XCloseDisplay(display);
+#endif
+}
+
+bool QueryPointer(int& x, int& y, unsigned& buttons) {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  Window root = 0, child = 0;
+  int wx = 0, wy = 0;
+  const bool on = XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &buttons);
+  XCloseDisplay(display);
+  return on;
+#else
+  (void)x, (void)y, (void)buttons;
+  return false;
 #endif
 }
 

@@ -1,0 +1,154 @@
+#include "tests/support/RealInput.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <sstream>
+
+#include "tests/support/X11.h"
+
+namespace testsupport {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the watched display saw: looks for input begun, and since the mark the gesture set, looks
+// begun after it that found none.
+struct Looks {
+  std::atomic<int> watched{0};
+  std::atomic<std::uint64_t> begun{0};
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::uint64_t mark = ~std::uint64_t{0};
+  int emptySinceMark = 0;
+};
+
+Looks& TheLooks() {
+  static Looks looks;
+  return looks;
+}
+
+class WatchedDisplay : public platform::Display {
+ public:
+  explicit WatchedDisplay(std::unique_ptr<platform::Display> inner) : inner_(std::move(inner)) { ++TheLooks().watched; }
+  ~WatchedDisplay() override { --TheLooks().watched; }
+
+  bool Poll(platform::InputEvent& event) override {
+    Looks& looks = TheLooks();
+    const std::uint64_t begun = ++looks.begun;
+    const bool got = inner_->Poll(event);
+    if (!got) {
+      std::lock_guard lock(looks.mutex);
+      if (begun > looks.mark) ++looks.emptySinceMark;
+      looks.changed.notify_all();
+    }
+    return got;
+  }
+
+  std::string Name() const override { return inner_->Name(); }
+  platform::ScreenRect ScreenBounds() const override { return inner_->ScreenBounds(); }
+  platform::ScreenRect WorkArea() const override { return inner_->WorkArea(); }
+  platform::SurfaceId CreateSurface(const platform::ScreenRect& bounds, const platform::SurfaceFlags& flags) override {
+    return inner_->CreateSurface(bounds, flags);
+  }
+  void DestroySurface(platform::SurfaceId id) override { inner_->DestroySurface(id); }
+  void SetBounds(platform::SurfaceId id, const platform::ScreenRect& bounds) override { inner_->SetBounds(id, bounds); }
+  void SetVisible(platform::SurfaceId id, bool visible) override { inner_->SetVisible(id, visible); }
+  void SetTitle(platform::SurfaceId id, const std::string& utf8) override { inner_->SetTitle(id, utf8); }
+  void Restack(const std::vector<platform::SurfaceId>& topToBottom) override { inner_->Restack(topToBottom); }
+  void SetFlags(platform::SurfaceId id, const platform::SurfaceFlags& flags) override { inner_->SetFlags(id, flags); }
+  void SetLayer(platform::SurfaceId id, const platform::LayerAttributes& layer) override { inner_->SetLayer(id, layer); }
+  void SetShape(platform::SurfaceId id, const std::vector<platform::ScreenRect>& rects) override { inner_->SetShape(id, rects); }
+  bool Activate(platform::SurfaceId id) override { return inner_->Activate(id); }
+  void Present(platform::SurfaceId id, const platform::PixelBuffer& pixels,
+               const std::vector<platform::ScreenRect>& dirty) override {
+    inner_->Present(id, pixels, dirty);
+  }
+  bool Wait(int timeoutMs) override { return inner_->Wait(timeoutMs); }
+  void Wake() override { inner_->Wake(); }
+  void SetCursor(platform::CursorShape shape) override { inner_->SetCursor(shape); }
+  void SetCursorImage(std::shared_ptr<const platform::CursorImage> image) override { inner_->SetCursorImage(std::move(image)); }
+  void GetMousePosition(int& x, int& y) const override { inner_->GetMousePosition(x, y); }
+  void WarpMouse(int x, int y) override { inner_->WarpMouse(x, y); }
+  bool SupportsTranslucency() const override { return inner_->SupportsTranslucency(); }
+  void Beep(const platform::BeepSound& sound) override { inner_->Beep(sound); }
+  bool PlaySound(const platform::SoundRequest& sound) override { return inner_->PlaySound(sound); }
+  std::string ClipboardText() const override { return inner_->ClipboardText(); }
+  void SetClipboardText(const std::string& utf8) override { inner_->SetClipboardText(utf8); }
+
+ private:
+  std::unique_ptr<platform::Display> inner_;
+};
+
+// Until the server shows what the command did to the pointer; commands it cannot check pass.
+void AwaitServer(const std::string& command, Clock::time_point deadline) {
+  std::istringstream words(command);
+  std::string verb;
+  int a = 0, b = 0;
+  words >> verb >> a >> b;
+  if (verb != "mousemove" && verb != "mousedown" && verb != "mouseup") return;
+  const unsigned mask = 1u << (7 + a);  // Button1Mask is 1 << 8
+  for (;;) {
+    int x = 0, y = 0;
+    unsigned buttons = 0;
+    if (!QueryPointer(x, y, buttons)) return;
+    if (verb == "mousemove" ? x == a && y == b : verb == "mousedown" ? (buttons & mask) != 0 : (buttons & mask) == 0) return;
+    if (Clock::now() > deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// Until the program has looked for input twice and found none, both times after the mark, or the
+// gesture is told to hurry.
+void AwaitProgram(Clock::time_point deadline, const std::atomic<bool>& hurry) {
+  Looks& looks = TheLooks();
+  if (looks.watched.load() == 0) return;
+  std::unique_lock lock(looks.mutex);
+  looks.mark = looks.begun.load();
+  looks.emptySinceMark = 0;
+  looks.changed.wait_until(lock, deadline, [&] { return looks.emptySinceMark >= 2 || hurry.load(); });
+  looks.mark = ~std::uint64_t{0};
+}
+
+}  // namespace
+
+std::unique_ptr<platform::Display> WatchingInput(std::unique_ptr<platform::Display> display) {
+  return std::make_unique<WatchedDisplay>(std::move(display));
+}
+
+struct Gesture::State {
+  std::atomic<bool> finished{false};
+  // The test stopped pumping: the rest goes out without waiting on the program, so that no
+  // button stays held.
+  std::atomic<bool> hurry{false};
+};
+
+Gesture::Gesture(std::vector<GestureStep> steps) : state_(std::make_shared<State>()) {
+  thread_ = std::thread([steps = std::move(steps), state = state_] {
+    for (const GestureStep& step : steps) {
+      const auto sent = Clock::now();
+      const auto deadline = sent + std::chrono::seconds(20);
+      Shell("xdotool " + step.command);
+      AwaitServer(step.command, deadline);
+      AwaitProgram(deadline, state->hurry);
+      if (!state->hurry) std::this_thread::sleep_until(sent + std::chrono::milliseconds(step.restMs));
+    }
+    state->finished = true;
+  });
+}
+
+Gesture::~Gesture() {
+  {
+    std::lock_guard lock(TheLooks().mutex);
+    state_->hurry = true;
+  }
+  TheLooks().changed.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+bool Gesture::Finished() const { return state_->finished.load(); }
+
+}  // namespace testsupport
