@@ -16,7 +16,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // What the watched display saw: looks for input begun, and since the mark the gesture set, looks
-// begun after it that found none.
+// begun after it that found none (a poll that took nothing, or a wait).
 struct Looks {
   std::atomic<int> watched{0};
   std::atomic<std::uint64_t> begun{0};
@@ -31,21 +31,29 @@ Looks& TheLooks() {
   return looks;
 }
 
+void FoundNone(std::uint64_t begun) {
+  Looks& looks = TheLooks();
+  std::lock_guard lock(looks.mutex);
+  if (begun > looks.mark) ++looks.emptySinceMark;
+  looks.changed.notify_all();
+}
+
 class WatchedDisplay : public platform::Display {
  public:
   explicit WatchedDisplay(std::unique_ptr<platform::Display> inner) : inner_(std::move(inner)) { ++TheLooks().watched; }
   ~WatchedDisplay() override { --TheLooks().watched; }
 
   bool Poll(platform::InputEvent& event) override {
-    Looks& looks = TheLooks();
-    const std::uint64_t begun = ++looks.begun;
+    const std::uint64_t begun = ++TheLooks().begun;
     const bool got = inner_->Poll(event);
-    if (!got) {
-      std::lock_guard lock(looks.mutex);
-      if (begun > looks.mark) ++looks.emptySinceMark;
-      looks.changed.notify_all();
-    }
+    if (!got) FoundNone(begun);
     return got;
+  }
+  // The program waits only once it has nothing left to do: a look that found none too. (A loop
+  // with no timer then sleeps until the next input, without looking again.)
+  bool Wait(int timeoutMs) override {
+    FoundNone(++TheLooks().begun);
+    return inner_->Wait(timeoutMs);
   }
 
   std::string Name() const override { return inner_->Name(); }
@@ -67,7 +75,6 @@ class WatchedDisplay : public platform::Display {
                const std::vector<platform::ScreenRect>& dirty) override {
     inner_->Present(id, pixels, dirty);
   }
-  bool Wait(int timeoutMs) override { return inner_->Wait(timeoutMs); }
   void Wake() override { inner_->Wake(); }
   void SetCursor(platform::CursorShape shape) override { inner_->SetCursor(shape); }
   void SetCursorImage(std::shared_ptr<const platform::CursorImage> image) override { inner_->SetCursorImage(std::move(image)); }
@@ -101,8 +108,8 @@ void AwaitServer(const std::string& command, Clock::time_point deadline) {
   }
 }
 
-// Until the program has looked for input twice and found none, both times after the mark, or the
-// gesture is told to hurry.
+// Until the program has looked for input twice and found none (it took in the step, handled it and
+// came back for more), both times after the mark, or the gesture is told to hurry.
 void AwaitProgram(Clock::time_point deadline, const std::atomic<bool>& hurry) {
   Looks& looks = TheLooks();
   if (looks.watched.load() == 0) return;
