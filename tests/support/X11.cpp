@@ -59,7 +59,9 @@ std::string XServer::Start(bool privateServer) {
   // Real-window tests drive the pointer and the keyboard and take the focus: on the desktop the
   // user works on, or on a server other tests drive at the same time, each would disturb the other.
   // So every test program has a server of its own unless VW_TEST_DISPLAY names one to watch them
-  // on (then run them one at a time: ctest -j1).
+  // on (then run them one at a time: ctest -j1). The suite's own server is named there too, so that
+  // a process the test starts (a death test's child) uses it instead of starting one of its own,
+  // which would outlive the child.
   if (const char* d = std::getenv("VW_TEST_DISPLAY"); d && *d && !privateServer) {
     name_ = d;
     setenv("DISPLAY", d, 1);
@@ -104,7 +106,10 @@ std::string XServer::Start(bool privateServer) {
   }
   number.pop_back();
   name_ = ":" + number;
-  if (!private_) setenv("DISPLAY", name_.c_str(), 1);
+  if (!private_) {
+    setenv("DISPLAY", name_.c_str(), 1);
+    setenv("VW_TEST_DISPLAY", name_.c_str(), 1);
+  }
   own_ = true;
   return {};
 }
@@ -124,7 +129,10 @@ void XServer::Stop() {
     waitpid(pid_, nullptr, 0);
     pid_ = 0;
   }
-  if (own_ && !private_) unsetenv("DISPLAY");
+  if (own_ && !private_) {
+    unsetenv("DISPLAY");
+    unsetenv("VW_TEST_DISPLAY");
+  }
   own_ = false;
 }
 
