@@ -90,19 +90,35 @@ class WatchedDisplay : public platform::Display {
   std::unique_ptr<platform::Display> inner_;
 };
 
-// Until the server shows what the command did to the pointer; commands it cannot check pass.
-void AwaitServer(const std::string& command, Clock::time_point deadline) {
+// Where the pointer was before a step, to tell when the server has it.
+struct Pointer {
+  int x = 0, y = 0;
+  unsigned buttons = 0;
+  bool known = false;
+};
+
+Pointer PointerNow() {
+  Pointer p;
+  p.known = QueryPointer(p.x, p.y, p.buttons);
+  return p;
+}
+
+// Until the server shows what the command did to the pointer: moved (where it was sent, or where a
+// window confining it lets it go), the button pressed or released. Commands it cannot check pass.
+void AwaitServer(const std::string& command, const Pointer& before, Clock::time_point deadline) {
   std::istringstream words(command);
   std::string verb;
   int a = 0, b = 0;
   words >> verb >> a >> b;
-  if (verb != "mousemove" && verb != "mousedown" && verb != "mouseup") return;
+  if (!before.known || (verb != "mousemove" && verb != "mousedown" && verb != "mouseup")) return;
+  if (verb == "mousemove" && before.x == a && before.y == b) return;
   const unsigned mask = 1u << (7 + a);  // Button1Mask is 1 << 8
   for (;;) {
-    int x = 0, y = 0;
-    unsigned buttons = 0;
-    if (!QueryPointer(x, y, buttons)) return;
-    if (verb == "mousemove" ? x == a && y == b : verb == "mousedown" ? (buttons & mask) != 0 : (buttons & mask) == 0) return;
+    const Pointer now = PointerNow();
+    if (!now.known) return;
+    if (verb == "mousemove" ? now.x != before.x || now.y != before.y
+        : verb == "mousedown" ? (now.buttons & mask) != 0 : (now.buttons & mask) == 0)
+      return;
     if (Clock::now() > deadline) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -136,10 +152,11 @@ struct Gesture::State {
 Gesture::Gesture(std::vector<GestureStep> steps) : state_(std::make_shared<State>()) {
   thread_ = std::thread([steps = std::move(steps), state = state_] {
     for (const GestureStep& step : steps) {
+      const Pointer before = PointerNow();
       const auto sent = Clock::now();
       const auto deadline = sent + std::chrono::seconds(20);
       Shell("xdotool " + step.command);
-      AwaitServer(step.command, deadline);
+      AwaitServer(step.command, before, sent + std::chrono::seconds(5));
       AwaitProgram(deadline, state->hurry);
       if (!state->hurry) std::this_thread::sleep_until(sent + std::chrono::milliseconds(step.restMs));
     }
