@@ -1,5 +1,6 @@
 #include "tests/support/RealInput.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -125,14 +126,21 @@ void AwaitServer(const std::string& command, const Pointer& before, Clock::time_
 }
 
 // Until the program has looked for input twice and found none (it took in the step, handled it and
-// came back for more), both times after the mark, or the gesture is told to hurry.
+// came back for more), both times after the mark, or the gesture is told to hurry. A loop that
+// follows the pointer by asking the server (a window being dragged) does not look at all: once
+// the program has not looked for 1.5 s, it is taken to be in such a loop and the step as handled.
 void AwaitProgram(Clock::time_point deadline, const std::atomic<bool>& hurry) {
   Looks& looks = TheLooks();
   if (looks.watched.load() == 0) return;
   std::unique_lock lock(looks.mutex);
   looks.mark = looks.begun.load();
   looks.emptySinceMark = 0;
-  looks.changed.wait_until(lock, deadline, [&] { return looks.emptySinceMark >= 2 || hurry.load(); });
+  for (;;) {
+    const std::uint64_t begun = looks.begun.load();
+    const auto quiet = std::min(deadline, Clock::now() + std::chrono::milliseconds(1500));
+    if (looks.changed.wait_until(lock, quiet, [&] { return looks.emptySinceMark >= 2 || hurry.load(); })) break;
+    if (Clock::now() >= deadline || looks.begun.load() == begun) break;
+  }
   looks.mark = ~std::uint64_t{0};
 }
 

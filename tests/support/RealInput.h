@@ -26,8 +26,9 @@ struct GestureStep {
 
 // Sends its steps in order from a thread of its own. Each goes out once the server has the step
 // before (the pointer where it was sent, the button as pressed or released) and the program has
-// since looked for input twice and found none (polled in vain, or waited), or after 20 s of waiting
-// for that, so that a broken program fails the test's own checks instead of hanging it.
+// since looked for input twice and found none (polled in vain, or waited), or has not looked at
+// all for 1.5 s (a drag loop asking the server for the pointer), or after 20 s of waiting, so that
+// a broken program fails the test's own checks instead of hanging it.
 class Gesture {
  public:
   explicit Gesture(std::vector<GestureStep> steps);
