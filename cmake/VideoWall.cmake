@@ -61,17 +61,37 @@ function(vw_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# vw_test_fixture(<target> <source> [DEPS <targets...>])
+# A fixture several test programs share, compiled once into a library they link (DEPS <target>)
+# instead of into each of them; the test program of the fixture's own folder leaves it out too.
+function(vw_test_fixture target source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY VW_TEST_FIXTURE_SOURCES ${source})
+  add_library(${target} STATIC ${source})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} GTest::gtest)
+endfunction()
+
 # vw_test(<name> [DEPS <targets...>])
-# One test program per area: every .cpp in the calling folder, linked with GoogleTest.
+# One test program per area: every .cpp in the calling folder but the shared fixtures, linked with
+# GoogleTest.
 function(vw_test name)
   cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  get_property(fixtures GLOBAL PROPERTY VW_TEST_FIXTURE_SOURCES)
+  if(sources AND fixtures)
+    list(REMOVE_ITEM sources ${fixtures})
+  endif()
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  # The tests' own code runs little and compiles a quarter faster at -O1; the code under test keeps
+  # the libraries' optimization.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
   if(NOT ${name} MATCHES "_main$")
     target_link_libraries(${name} PRIVATE vw_test_main)
   endif()

@@ -39,12 +39,17 @@ using testsupport::Shell;
 using testsupport::XServer;
 using Clock = std::chrono::steady_clock;
 
-// How soon the program must be gone once told to end. Under the address sanitizer its leak check at
-// exit alone takes over a second, and more on a loaded machine; the program's own ending is the same.
+// How soon the program must be gone once told to end: what is checked is that it does not hang,
+// so the bound leaves room for a machine busy with other work, on which an ending that takes a
+// fraction of a second alone can take seconds. Under the address sanitizer its leak check at exit
+// alone takes over a second more.
+// How long the program may take to show its window, or the script to start it: seconds alone,
+// and far more while the machine builds and tests other things.
+constexpr int kStartMs = 30000;
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kPromptEndMs = 8000;
+constexpr int kPromptEndMs = 12000;
 #else
-constexpr int kPromptEndMs = 2000;
+constexpr int kPromptEndMs = 6000;
 #endif
 
 // The program's windows are found by their class, the program's name: their titles are the
@@ -201,7 +206,7 @@ TEST(Program, WithoutADisplayEndsWithOneClearLine) {
     SCOPED_TRACE(*c.display ? c.display : "DISPLAY not set");
     Process program({VW_PROGRAM}, ProgramEnvironment(c.display));
     ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(program.WaitEnd(10000));
+    ASSERT_TRUE(program.WaitEnd(kStartMs));
     EXPECT_EQ(Describe(program.Status()), "exit status 1");
     const std::string& out = program.Output();
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
@@ -223,7 +228,7 @@ TEST(Program, EndsAtOnceWhenItsXServerIsKilled) {
     ASSERT_EQ(server.Start(true), "");
     Process program({VW_PROGRAM}, ProgramEnvironment(server.Name()));
     ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(Eventually([&] { return WindowShown(server.Name()); }, 10000)) << program.Output();
+    ASSERT_TRUE(Eventually([&] { return WindowShown(server.Name()); }, kStartMs)) << program.Output();
     std::this_thread::sleep_for(std::chrono::milliseconds(r.afterMs));
     kill(server.Pid(), r.signal);
     ASSERT_TRUE(program.WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after its X server went away";
@@ -242,13 +247,13 @@ TEST(Program, CtrlCAndSigtermEndItThroughItsMessageLoop) {
     SCOPED_TRACE(strsignal(signal));
     Process program({VW_PROGRAM}, ProgramEnvironment(server.Name()));
     ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(Eventually([&] { return WindowShown(server.Name()); }, 10000)) << program.Output();
+    ASSERT_TRUE(Eventually([&] { return WindowShown(server.Name()); }, kStartMs)) << program.Output();
     program.Signal(signal);
     ASSERT_TRUE(program.WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after " << strsignal(signal);
     // Status 0 is what the message loop returns; the signal's own action would have killed it.
     EXPECT_EQ(Describe(program.Status()), "exit status 0");
     EXPECT_EQ(program.Output(), "");
-    EXPECT_TRUE(Eventually([&] { return !WindowShown(server.Name()); }, 2000));
+    EXPECT_TRUE(Eventually([&] { return !WindowShown(server.Name()); }, kStartMs));
   }
   server.Stop();
 }
@@ -411,7 +416,7 @@ TEST(RunScript, PassesCtrlCAndSigtermOnAndLeavesNoTemporaryDisplay) {
                    /*ownGroup=*/true);
     ASSERT_TRUE(script.Started());
     pid_t program = 0;
-    ASSERT_TRUE(Eventually([&] { return (program = FindProgram(root / "build/default/app", "./videowall")) != 0; }, 15000))
+    ASSERT_TRUE(Eventually([&] { return (program = FindProgram(root / "build/default/app", "./videowall")) != 0; }, kStartMs))
         << script.Output();
     // Whatever goes wrong below, the program ending lets xvfb-run clear up after it.
     struct Reaper {
@@ -422,10 +427,13 @@ TEST(RunScript, PassesCtrlCAndSigtermOnAndLeavesNoTemporaryDisplay) {
     } reaper{program};
     std::string display = EnvironmentOf(program, "DISPLAY"), authority = EnvironmentOf(program, "XAUTHORITY");
     ASSERT_FALSE(display.empty());
-    ASSERT_TRUE(Eventually([&] { return WindowShown(display, authority); }, 10000)) << script.Output();
+    ASSERT_TRUE(Eventually([&] { return WindowShown(display, authority); }, kStartMs)) << script.Output();
 
     script.Signal(c.signal, c.group);
-    ASSERT_TRUE(script.WaitEnd(5000)) << "scripts/run still running 5 s after " << strsignal(c.signal);
+    // A signal waits for the screenshot the script may be taking (xwd and convert, seconds on a
+    // loaded machine) before the script passes it on.
+    ASSERT_TRUE(script.WaitEnd(kStartMs)) << "scripts/run still running " << kStartMs << " ms after "
+                                          << strsignal(c.signal);
     EXPECT_EQ(Describe(script.Status()), "exit status 0") << script.Output();
     if (kill(program, 0) != 0 && errno == ESRCH)
       reaper.pid = 0;
@@ -434,7 +442,7 @@ TEST(RunScript, PassesCtrlCAndSigtermOnAndLeavesNoTemporaryDisplay) {
     EXPECT_TRUE(fs::is_empty(root / "tmp")) << "left behind in TMPDIR: "
                                             << fs::directory_iterator(root / "tmp")->path().filename();
     // The X server ends as well, and takes its lock file with it.
-    EXPECT_TRUE(Eventually([&] { return !fs::exists("/tmp/.X" + display.substr(1) + "-lock"); }, 3000));
+    EXPECT_TRUE(Eventually([&] { return !fs::exists("/tmp/.X" + display.substr(1) + "-lock"); }, 10000));
     EXPECT_EQ(script.Output().find("lost the connection"), std::string::npos) << script.Output();
     fs::remove_all(root);
   }

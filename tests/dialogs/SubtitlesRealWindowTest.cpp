@@ -11,6 +11,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Window.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/RealInput.h"
 #include "tests/support/RealWindowPump.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/X11.h"
@@ -20,6 +21,7 @@ namespace {
 using testsupport::Screenshot;
 
 constexpr std::uint32_t kYellow = 0xFFFF00;
+constexpr int kGestureMs = 60000;
 
 class SubtitleRealWindow : public ::testing::Test {
  protected:
@@ -32,7 +34,7 @@ class SubtitleRealWindow : public ::testing::Test {
   }
   void SetUp() override {
     if (!skip_->empty()) GTEST_SKIP() << "real-window tests skipped: " << *skip_;
-    platform::InstallDisplay(platform::CreateSdlDisplay());
+    platform::InstallDisplay(testsupport::WatchingInput(platform::CreateSdlDisplay()));
     InitializeForms();
     StartLibraryUnits();
     Application->Initialize();
@@ -43,7 +45,7 @@ class SubtitleRealWindow : public ::testing::Test {
     EndLibraryUnits();
     platform::ResetDisplay();
   }
-  static bool PumpUntil(const std::function<bool()>& done, int ms = 4000) { return testsupport::PumpUntil(done, ms); }
+  static bool PumpUntil(const std::function<bool()>& done, int ms = testsupport::kRealWaitMs) { return testsupport::PumpUntil(done, ms); }
   static void Save(const Screenshot& shot, const std::string& name) { testsupport::SaveScreenshot(shot, name); }
   // The text's leftmost column inside the window's rectangle, or -1.
   static int TextLeft(const Screenshot& shot, TForm* w) {
@@ -115,14 +117,17 @@ TEST_F(SubtitleRealWindow, ATransparentSubtitleScrollsAndIsDraggedByItsText) {
   EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({w->Handle()}, [] { Application->ProcessMessages(); }, same), 0)
       << "pixels the server shows otherwise than the subtitle holds";
   // As a hand drags: pressed and nudged, so that the text's mouse-move handler starts the move; the
-  // rest of the gesture follows while the program runs its move loop (xdotool in the background,
-  // its output elsewhere, so that the shell returns at once).
-  const auto point = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
-  testsupport::Shell("(xdotool mousemove " + point(px, py) + " sleep 0.2 mousedown 1 sleep 0.1 mousemove " +
-                     point(px + 1, py + 1) + " sleep 1 mousemove " + point(px + 31, py + 21) + " sleep 0.1 mousemove " +
-                     point(px + 61, py + 41) + " sleep 0.2 mouseup 1 >/dev/null 2>&1 &)");
+  // rest of the gesture follows while the program runs its move loop, each step once the program
+  // has handled the one before.
+  using testsupport::At;
+  testsupport::Gesture drag({{"mousemove " + At(px, py), 200},
+                             {"mousedown 1", 100},
+                             {"mousemove " + At(px + 1, py + 1), 300},
+                             {"mousemove " + At(px + 31, py + 21), 100},
+                             {"mousemove " + At(px + 61, py + 41), 200},
+                             {"mouseup 1", 0}});
   // From where the loop began: the nudge's point, or a later one on a machine slow to read it.
-  PumpUntil([&] { return w->Left() == before.left + 60 && w->Top() == before.top + 40; });
+  PumpUntil([&] { return drag.Finished() && w->Left() == before.left + 60 && w->Top() == before.top + 40; }, kGestureMs);
   const int dx = w->Left() - before.left, dy = w->Top() - before.top;
   EXPECT_TRUE(dx >= 30 && dx <= 60 && dy >= 20 && dy <= 40) << "moved by " << dx << "," << dy;
   Screenshot after;

@@ -13,7 +13,7 @@
 namespace testsupport {
 
 // False when the condition still does not hold after `ms` milliseconds.
-inline bool PumpUntil(const std::function<bool()>& done, int ms = 4000, int waitMs = 10) {
+inline bool PumpUntil(const std::function<bool()>& done, int ms = kRealWaitMs, int waitMs = 10) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < deadline) {
     Application->ProcessMessages();

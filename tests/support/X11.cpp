@@ -56,8 +56,15 @@ std::string Shell(const std::string& command) {
 
 std::string XServer::Start(bool privateServer) {
   private_ = privateServer;
-  if (const char* d = std::getenv("DISPLAY"); d && *d && !privateServer) {
+  // Real-window tests drive the pointer and the keyboard and take the focus: on the desktop the
+  // user works on, or on a server other tests drive at the same time, each would disturb the other.
+  // So every test program has a server of its own unless VW_TEST_DISPLAY names one to watch them
+  // on (then run them one at a time: ctest -j1). The suite's own server is named there too, so that
+  // a process the test starts (a death test's child) uses it instead of starting one of its own,
+  // which would outlive the child.
+  if (const char* d = std::getenv("VW_TEST_DISPLAY"); d && *d && !privateServer) {
     name_ = d;
+    setenv("DISPLAY", d, 1);
     return {};
   }
   if (!OnPath("Xvfb")) return "Xvfb is not installed (package xvfb)";
@@ -99,7 +106,10 @@ std::string XServer::Start(bool privateServer) {
   }
   number.pop_back();
   name_ = ":" + number;
-  if (!private_) setenv("DISPLAY", name_.c_str(), 1);
+  if (!private_) {
+    setenv("DISPLAY", name_.c_str(), 1);
+    setenv("VW_TEST_DISPLAY", name_.c_str(), 1);
+  }
   own_ = true;
   return {};
 }
@@ -119,7 +129,10 @@ void XServer::Stop() {
     waitpid(pid_, nullptr, 0);
     pid_ = 0;
   }
-  if (own_ && !private_) unsetenv("DISPLAY");
+  if (own_ && !private_) {
+    unsetenv("DISPLAY");
+    unsetenv("VW_TEST_DISPLAY");
+  }
   own_ = false;
 }
 
@@ -176,6 +189,21 @@ void SendEventToAGoneWindow() {
   XSendEvent(display, gone, False, NoEventMask, &event);
   XSync(display, False);
   XCloseDisplay(display);
+#endif
+}
+
+bool QueryPointer(int& x, int& y, unsigned& buttons) {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  Window root = 0, child = 0;
+  int wx = 0, wy = 0;
+  const bool on = XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &buttons);
+  XCloseDisplay(display);
+  return on;
+#else
+  (void)x, (void)y, (void)buttons;
+  return false;
 #endif
 }
 

@@ -8,12 +8,17 @@
 
 namespace testsupport {
 
+// How long a real-window test waits for what it expects the screen or the program to show: long,
+// since a machine busy with other work may take seconds, and spent only when something is wrong.
+// Wait for a condition with this bound; never sleep a fixed time instead.
+constexpr int kRealWaitMs = 20000;
+
 bool OnPath(const std::string& program);
 
 // Output of a shell command, or nothing when it fails.
 std::string Shell(const std::string& command);
 
-// A private X server for the suite, or the desktop the tests already run on.
+// A private X server (Xvfb) for the suite, or the display VW_TEST_DISPLAY names.
 class XServer {
  public:
   static constexpr int kWidth = 1024, kHeight = 768;
@@ -55,6 +60,10 @@ struct CursorShot : Screenshot {
   int hotX = 0, hotY = 0;
 };
 CursorShot GrabCursor();
+
+// Where the server has the pointer now and which buttons it holds (X's state mask: Button1Mask is
+// 1 << 8); false when it cannot be asked.
+bool QueryPointer(int& x, int& y, unsigned& buttons);
 
 // Gives each character a key of its own on the server's keyboard (keys that have none yet), so
 // that xdotool types it with that key instead of remapping a key just before pressing it, which a

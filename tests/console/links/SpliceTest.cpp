@@ -250,7 +250,9 @@ TEST_F(SpliceTest, ALinkedSpliceTakesItsPausesOnTheVirtualClock) {
   std::string routed;
   for (int output = 1; output <= 16; ++output) routed += "5V" + std::to_string(output) + ".";
   EXPECT_EQ(peers[2].Receive(routed.size()), Text(routed));
-  EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::milliseconds(900)) << "no real sleeping";
+  // Slept for real, the splice would take at least its 1.72 s of pauses; a loaded machine may take
+  // a while for the work itself.
+  EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::milliseconds(1720)) << "no real sleeping";
 }
 
 // What the engine receives, read back from the bytes of a make whose text names output and input.

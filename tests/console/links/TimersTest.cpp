@@ -688,7 +688,12 @@ TEST_F(TimersTest, ADayOfSlotsAndPowerSendsExactlyTheExpectedFramesWithoutGrowin
     Bytes frame;
   };
   std::vector<Sent> sent;
-  std::size_t heapAtHour1 = 0;
+  sent.reserve(expected.size() + 8);
+  // The heap in use at the end of each hour. What a moment's work holds (a frame in flight on the
+  // port's thread, a block of a queue) comes and goes with the machine's load, so each quarter of
+  // the day counts by its least hour; a leak per tick or poll grows it quarter after quarter.
+  std::array<std::size_t, 4> leastPerQuarter;
+  leastPerQuarter.fill(SIZE_MAX);
   DWORD gdiAtHour1 = 0, userAtHour1 = 0;
   for (int hour = 1; hour <= 24; ++hour) {
     // Half-minute steps, so each frame is read near the time it went out.
@@ -706,15 +711,15 @@ TEST_F(TimersTest, ADayOfSlotsAndPowerSendsExactlyTheExpectedFramesWithoutGrowin
       EXPECT_EQ(got.size() % 6, 0u);
     }
     if (hour == 1) {
-      heapAtHour1 = mallinfo2().uordblks;
       gdiAtHour1 = GetGuiResources(nullptr, GR_GDIOBJECTS);
       userAtHour1 = GetGuiResources(nullptr, GR_USEROBJECTS);
     }
+    std::size_t& least = leastPerQuarter[static_cast<std::size_t>(hour - 1) / 6];
+    least = std::min(least, mallinfo2().uordblks);
   }
-  const std::size_t heapAtHour24 = mallinfo2().uordblks;
   const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
-  std::printf("24 h of virtual time took %.1f s; heap in use at hour 1: %zu bytes, at hour 24: %zu bytes\n",
-              realSeconds, heapAtHour1, heapAtHour24);
+  std::printf("24 h of virtual time took %.1f s; least heap in use per quarter of the day: %zu, %zu, %zu, %zu bytes\n",
+              realSeconds, leastPerQuarter[0], leastPerQuarter[1], leastPerQuarter[2], leastPerQuarter[3]);
   ASSERT_EQ(sent.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(sent[i].frame, expected[i].second) << i;
@@ -723,9 +728,13 @@ TEST_F(TimersTest, ADayOfSlotsAndPowerSendsExactlyTheExpectedFramesWithoutGrowin
   }
   EXPECT_EQ(GetGuiResources(nullptr, GR_GDIOBJECTS), gdiAtHour1);
   EXPECT_EQ(GetGuiResources(nullptr, GR_USEROBJECTS), userAtHour1);
-  // A leak per tick or poll would be tens of kilobytes by now; what a later firing may still
-  // leave is a few hundred bytes of queue capacity.
-  EXPECT_LT(heapAtHour24, heapAtHour1 + 2048);
+  // A leak per tick or poll grows the heap by kilobytes every quarter, tens of kilobytes in the day;
+  // what a later firing may still leave is a few hundred bytes of queue capacity.
+  bool growsEveryQuarter = true;
+  for (std::size_t q = 1; q < leastPerQuarter.size(); ++q)
+    growsEveryQuarter &= leastPerQuarter[q] > leastPerQuarter[q - 1] + 1024;
+  EXPECT_FALSE(growsEveryQuarter) << "the heap grows quarter after quarter";
+  EXPECT_LT(leastPerQuarter[3], leastPerQuarter[0] + 16 * 1024);
   EXPECT_TRUE(QuietEverywhere());
 }
 

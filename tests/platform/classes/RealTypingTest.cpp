@@ -41,7 +41,7 @@ class RealTyping : public ::testing::Test {
     FinalizeForms();
     platform::ResetDisplay();
   }
-  static bool PumpUntil(const std::function<bool()>& done, int ms = 4000) { return testsupport::PumpUntil(done, ms, 20); }
+  static bool PumpUntil(const std::function<bool()>& done, int ms = testsupport::kRealWaitMs) { return testsupport::PumpUntil(done, ms, 20); }
 
   static testsupport::XServer server_;
   static std::string* skip_;

@@ -21,6 +21,18 @@ namespace {
 
 using namespace win;
 
+// Bytes the peer sends pass the terminal's line discipline on a kernel worker, which a loaded
+// machine may hold back for a while: what they should bring is waited for, never slept for.
+template <class Condition>
+bool SoonHolds(Condition holds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
 // The far end of the line: the master of a pseudo-terminal pair. The port opens the slave.
 class Peer {
  public:
@@ -259,12 +271,16 @@ TEST_F(CommTest, NullBytesAreDroppedWhenAsked) {
   ASSERT_TRUE(SetCommState(port, &d));
   UseTimeouts(MAXDWORD);  // return at once with what is there
   peer.Send({1, 0, 2, 0, 0, 3});
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  BYTE buf[16];
-  Overlapped ov;
-  DWORD n = 0;
-  ASSERT_TRUE(ReadFile(port, buf, sizeof buf, &n, &ov));
-  EXPECT_EQ(std::vector<BYTE>(buf, buf + n), (std::vector<BYTE>{1, 2, 3}));
+  std::vector<BYTE> got;
+  EXPECT_TRUE(SoonHolds([&] {
+    BYTE buf[16];
+    Overlapped ov;
+    DWORD n = 0;
+    if (!ReadFile(port, buf, sizeof buf, &n, &ov)) return true;
+    got.insert(got.end(), buf, buf + n);
+    return got.size() >= 3;
+  }));
+  EXPECT_EQ(got, (std::vector<BYTE>{1, 2, 3}));
 }
 
 TEST_F(CommTest, TotalTimeoutEndsAnEmptyRead) {
@@ -330,10 +346,9 @@ TEST_F(CommTest, PeerThatDisappearsFailsTheLine) {
 
 TEST_F(CommTest, ClearCommErrorReportsQueues) {
   peer.Send({1, 2, 3});
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   DWORD errors = 99;
-  COMSTAT stat;
-  ASSERT_TRUE(ClearCommError(port, &errors, &stat));
+  COMSTAT stat{};
+  EXPECT_TRUE(SoonHolds([&] { return !ClearCommError(port, &errors, &stat) || stat.cbInQue >= 3; }));
   EXPECT_EQ(errors, 0u);
   EXPECT_EQ(stat.cbInQue, 3u);
   ASSERT_TRUE(PurgeComm(port, PURGE_RXCLEAR));

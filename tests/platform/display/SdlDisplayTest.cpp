@@ -69,7 +69,7 @@ class SdlWindows : public ::testing::Test {
   }
 
   // Drains input into `seen` until `done` holds or the time is up.
-  bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+  bool PumpUntil(const std::function<bool()>& done, int timeoutMs = testsupport::kRealWaitMs) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       InputEvent e;

@@ -93,7 +93,7 @@ class RealWindows : public ::testing::Test {
   }
 
   // Runs the loop until `done` holds, with a time limit.
-  static bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+  static bool PumpUntil(const std::function<bool()>& done, int ms = testsupport::kRealWaitMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
       Pump();

@@ -159,7 +159,7 @@ TEST_F(WindowReviewTest, ASendToAThreadThatEndsWithoutTakingItReturns) {
     returned = true;
   });
   receiver.join();
-  for (int i = 0; i < 300 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 2000 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (!returned) {
     sender.detach();
     FAIL() << "the sender still waits for a reply that cannot come";

@@ -68,12 +68,20 @@ TEST_F(BarHooksRealWindow, AnotherClientTakingTheFocusHidesFloatingToolbars) {
     win::ReleaseDC(window->Handle(), dc);
   };
   window->Invalidate();
-  PumpUntil([] { return false; }, 300);
-  Screenshot active = testsupport::GrabScreen();
-  testsupport::SaveScreenshot(active, "bars/hooks-real-active.png");
   // A point inside the toolbar on the screen: navy while it shows, the form's face while hidden.
   win::POINT inside{20, 20};
   win::ClientToScreen(window->Handle(), &inside);
+  // The screen is read until it shows what is expected, or the wait's bound is spent.
+  const auto screenUntil = [&](bool navy) {
+    Screenshot shot;
+    PumpUntil([&] {
+      shot = testsupport::GrabScreen();
+      return !shot.pixels.empty() && (shot.At(inside.x, inside.y) == 0x000080u) == navy;
+    });
+    return shot;
+  };
+  Screenshot active = screenUntil(true);
+  testsupport::SaveScreenshot(active, "bars/hooks-real-active.png");
   if (!active.pixels.empty()) {
     EXPECT_EQ(active.At(inside.x, inside.y), 0x000080u);
   }
@@ -90,8 +98,7 @@ TEST_F(BarHooksRealWindow, AnotherClientTakingTheFocusHidesFloatingToolbars) {
   ASSERT_FALSE(other.empty()) << "xlogo's window never showed";
   Shell("xdotool windowfocus --sync " + other);
   EXPECT_TRUE(PumpUntil([&] { return !shows(); })) << "hidden while another client has the focus";
-  PumpUntil([] { return false; }, 300);
-  Screenshot inactive = testsupport::GrabScreen();
+  Screenshot inactive = screenUntil(false);
   testsupport::SaveScreenshot(inactive, "bars/hooks-real-other-client.png");
   if (!inactive.pixels.empty()) {
     EXPECT_NE(inactive.At(inside.x, inside.y), 0x000080u);
@@ -99,8 +106,7 @@ TEST_F(BarHooksRealWindow, AnotherClientTakingTheFocusHidesFloatingToolbars) {
 
   Shell("xdotool windowfocus --sync " + own);
   EXPECT_TRUE(PumpUntil(shows)) << "shown again when the focus comes back";
-  PumpUntil([] { return false; }, 300);
-  Screenshot back = testsupport::GrabScreen();
+  Screenshot back = screenUntil(true);
   testsupport::SaveScreenshot(back, "bars/hooks-real-back.png");
   if (!back.pixels.empty()) {
     EXPECT_EQ(back.At(inside.x, inside.y), 0x000080u);

@@ -52,7 +52,7 @@ class BarMenuAnimationRealWindow : public bartest::BarRealWindowFixture {
   }
   // The screen once the client area at the origin shows W x H of the final image from (SX, SY).
   static bool ShowsPart(const win::POINT& Origin, int W, int H, int SX, int SY, Screenshot& Shot) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
     do {
       Present();
       Shot = testsupport::GrabScreen();

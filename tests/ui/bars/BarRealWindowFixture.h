@@ -8,6 +8,7 @@
 
 #include "platform/classes/Forms.h"
 #include "platform/display/Display.h"
+#include "tests/support/RealInput.h"
 #include "tests/support/RealWindowPump.h"
 #include "tests/support/RealWindowSuite.h"
 #include "tests/support/X11.h"
@@ -26,7 +27,7 @@ class BarRealWindowFixture : public RealWindowTest<> {
   void SetUp() override {
     RealWindowTest::SetUp();
     if (IsSkipped()) return;
-    StartBarTestUnits(platform::CreateSdlDisplay());
+    StartBarTestUnits(testsupport::WatchingInput(platform::CreateSdlDisplay()));
     PlaySounds = false;
     FStarted = true;
   }

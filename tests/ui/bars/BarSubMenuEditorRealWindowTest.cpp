@@ -63,14 +63,17 @@ class BarSubMenuEditorRealWindow : public bartest::BarRealWindowFixture {
     const bool answers = SendMessage(AEditor->Handle(), WM_NCHITTEST, 0, MAKELPARAM(middle.x, middle.y)) == ACode;
     return answers ? middle : POINT{-1, -1};
   }
-  // Press, move and release go to the server at once: the window system's move and button loops
-  // run inside the press's dispatch and end with the release, so a condition checked between
-  // pumps sees the whole gesture done.
+  // Press, move and release, each step once the program has handled the one before (the window
+  // system's move and button loops run inside the press's dispatch and end with the release); the
+  // messages are pumped until the release went out.
   static void Gesture(POINT AFrom, POINT ATo) {
-    const auto p = [](int X, int Y) { return std::to_string(X) + " " + std::to_string(Y); };
-    testsupport::Shell("(xdotool mousemove " + p(AFrom.x, AFrom.y) + " sleep 0.05 mousedown 1 sleep 0.05 mousemove " +
-                       p((AFrom.x + ATo.x) / 2, (AFrom.y + ATo.y) / 2) + " sleep 0.05 mousemove " + p(ATo.x, ATo.y) +
-                       " sleep 0.05 mouseup 1) >/dev/null 2>&1 &");
+    using testsupport::At;
+    testsupport::Gesture gesture({{"mousemove " + At(AFrom.x, AFrom.y), 50},
+                                  {"mousedown 1", 50},
+                                  {"mousemove " + At((AFrom.x + ATo.x) / 2, (AFrom.y + ATo.y) / 2), 50},
+                                  {"mousemove " + At(ATo.x, ATo.y), 50},
+                                  {"mouseup 1", 0}});
+    testsupport::PumpUntil([&] { return gesture.Finished(); }, 60000);
   }
   bool MenuShown(TdxBarSubMenuEditor* AEditor) {
     TdxBarSubMenuControl* menu = AEditor->SubMenu();

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/win/Focus.h"
+#include "tests/support/RealInput.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/ui/bars/BarRealWindowFixture.h"
 #include "tests/ui/bars/BarStandIns.h"
@@ -155,11 +156,10 @@ TEST_F(BarToolbarRealWindow, HoveringThroughACascadeOpensEachLevelAfterItsDelay)
   EXPECT_FALSE(shown(file));
 }
 
-// The drag runs its own loop inside the press's dispatch, so the whole gesture is handed to the
-// server at once, in the background: a gesture sent step by step from here would wait on a loop
-// that waits for the release. Docking comes with a timer tick after the pointer rests, so the
-// rest before the release is long enough for a busy machine to get to that tick.
-constexpr int kGestureMs = 15000;
+// The drag runs its own loop inside the press's dispatch, so the gesture goes from a thread of its
+// own, each step once the program has handled the one before. Docking comes with a timer tick
+// after the pointer rests, hence the rest before the release.
+constexpr int kGestureMs = 60000;
 
 TEST_F(BarToolbarRealWindow, DraggingTheCaptionMovesTheToolbarAndDropsItOnTheFormsTopSite) {
   Form->Show();
@@ -181,13 +181,16 @@ TEST_F(BarToolbarRealWindow, DraggingTheCaptionMovesTheToolbarAndDropsItOnTheFor
   const TRect band = bar->Control()->CaptionBand(true);
   const int x = start.left + 12, y = start.top + (band.Top + band.Bottom) / 2;
   auto gesture = [](int AFromX, int AFromY, int AToX, int AToY) {
-    const auto p = [](int X, int Y) { return std::to_string(X) + " " + std::to_string(Y); };
-    testsupport::Shell("(xdotool mousemove " + p(AFromX, AFromY) + " sleep 0.2 mousedown 1 sleep 0.2 mousemove " +
-                       p((AFromX + AToX) / 2, (AFromY + AToY) / 2) + " sleep 0.2 mousemove " + p(AToX, AToY) +
-                       " sleep 1 mouseup 1) >/dev/null 2>&1 &");
+    using testsupport::At;
+    return std::make_unique<testsupport::Gesture>(std::vector<testsupport::GestureStep>{
+        {"mousemove " + At(AFromX, AFromY), 200},
+        {"mousedown 1", 200},
+        {"mousemove " + At((AFromX + AToX) / 2, (AFromY + AToY) / 2), 200},
+        {"mousemove " + At(AToX, AToY), 1000},
+        {"mouseup 1", 0}});
   };
-  gesture(x, y, x + 100, y + 80);
-  ASSERT_TRUE(PumpUntil([&] { return rect().left == start.left + 100; }, kGestureMs))
+  auto drag = gesture(x, y, x + 100, y + 80);
+  ASSERT_TRUE(PumpUntil([&] { return drag->Finished() && rect().left == start.left + 100; }, kGestureMs))
       << "the toolbar stands at " << rect().left << "," << rect().top << ", started at " << start.left << "," << start.top;
   PumpUntil([] { return false; }, 300);
   EXPECT_EQ(rect().top, start.top + 80);
@@ -197,8 +200,9 @@ TEST_F(BarToolbarRealWindow, DraggingTheCaptionMovesTheToolbarAndDropsItOnTheFor
   win::POINT top{200, 2};
   win::ClientToScreen(Form->Handle(), &top);
   const win::RECT moved = rect();
-  gesture(moved.left + 12, moved.top + (band.Top + band.Bottom) / 2, top.x, top.y);
-  ASSERT_TRUE(PumpUntil([&] { return bar->DockingStyle() == dsTop; }, kGestureMs)) << "the toolbar never docked";
+  drag = gesture(moved.left + 12, moved.top + (band.Top + band.Bottom) / 2, top.x, top.y);
+  ASSERT_TRUE(PumpUntil([&] { return drag->Finished() && bar->DockingStyle() == dsTop; }, kGestureMs))
+      << "the toolbar never docked";
   PumpUntil([] { return false; }, 600);
   testsupport::SaveScreenshot(testsupport::GrabScreen(), "bars/drag-docked-real-window.png");
   EXPECT_EQ(bar->DockingStyle(), dsTop);
@@ -259,10 +263,17 @@ TEST_F(BarToolbarRealWindow, TearingOffAMenuFloatsItsToolbarAndBringingItBackReo
     if (state == 1 && states->size() == 2)
       testsupport::SaveScreenshot(testsupport::GrabScreen(), "bars/menu-tearoff-floating-real-window.png");
   });
-  testsupport::Shell("(xdotool mousemove " + point(x, y) + " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + point(x, y - 70) +
-                     " sleep 0.5 mousemove " + point(x, y) + " sleep 0.4 mouseup 1 sleep 0.2 mousemove " + point(x + 1, y) +
-                     " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + point(x + 30, y - 90) + " sleep 0.4 mouseup 1) >/dev/null 2>&1 &");
-  const bool ended = PumpUntil([&] { return seen.size() >= 4 && !win::GetCapture() && !menu(); }, 8000);
+  testsupport::Gesture drag({{"mousemove " + point(x, y), 300},
+                             {"mousedown 1", 300},
+                             {"mousemove " + point(x, y - 70), 500},
+                             {"mousemove " + point(x, y), 400},
+                             {"mouseup 1", 200},
+                             {"mousemove " + point(x + 1, y), 300},
+                             {"mousedown 1", 300},
+                             {"mousemove " + point(x + 30, y - 90), 400},
+                             {"mouseup 1", 0}});
+  const bool ended =
+      PumpUntil([&] { return drag.Finished() && seen.size() >= 4 && !win::GetCapture() && !menu(); }, kGestureMs);
   win::KillTimer(nullptr, timer);
   states = nullptr;
   sample = nullptr;
