@@ -40,6 +40,9 @@ TEST_F(WindowSweepRealDisplay, EveryWindowShowsOnTheServerAsItHoldsItselfInBothL
     EXPECT_EQ(forms.size(), 33u);
     for (TCustomForm* form : forms) {
       SCOPED_TRACE(form->Name());
+      // The boot window starts fully faded out, and a window that shows nothing is not on the
+      // server at all; it is compared as its fade leaves it.
+      if (form == Form18) Form18->SetAlphaBlendValue(255);
       form->Show();
       Pump();
       testsupport::Screenshot shot;

@@ -10,6 +10,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/system/Clock.h"
+#include "platform/win/WindowManager.h"
 #include "tests/ui/bars/BarPatternMenu.h"
 #include "tests/ui/bars/BarRealWindowFixture.h"
 #include "ui/bars/BarButton.h"
@@ -43,12 +44,12 @@ class BarMenuAnimationRealWindow : public bartest::BarRealWindowFixture {
     Clock.reset();
   }
   // Paints and puts on the screen what is due, as a message loop would between two frames, but
-  // without serving the animation's next frame: only paint messages are taken, and a look for one
-  // more that does not come presents the windows.
+  // without serving the animation's next frame: only paint messages are taken, and the finished
+  // frame is presented as an idle loop would (a filtered look presents nothing).
   static void Present() {
     win::MSG m;
     while (win::PeekMessage(&m, nullptr, win::WM_PAINT, win::WM_PAINT, win::PM_REMOVE)) win::DispatchMessage(&m);
-    win::PeekMessage(&m, nullptr, win::WM_PAINT, win::WM_PAINT, win::PM_NOREMOVE);
+    platform::wm::PresentAll();
   }
   // The screen once the client area at the origin shows W x H of the final image from (SX, SY).
   static bool ShowsPart(const win::POINT& Origin, int W, int H, int SX, int SY, Screenshot& Shot) {
