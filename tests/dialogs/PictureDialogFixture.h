@@ -3,6 +3,7 @@
 // port a pseudo-terminal standing for COM1, time virtual, and presses injected at a control's middle
 // (its pages brought forward first), read back as the bytes on the line and the pauses in order.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,9 +101,12 @@ class PictureDialogTest : public apptest::AppTest {
     Pauses pauses;
   };
   Sent CallAndRead(const std::function<void()>& action, std::size_t frames) {
-    testsupport::PauseRecorder recorder(clock.clock());
+    // The recorder stays installed until the fixture goes: the ports' threads read the clock at
+    // any moment, and a recorder gone while one of them still held it would be read after its end.
+    if (!recorder) recorder.emplace(clock.clock());
+    recorder->pauses.clear();
     action();
-    return {screens.Receive(frames * 6), recorder.pauses};
+    return {screens.Receive(frames * 6), recorder->pauses};
   }
   Sent PressAndRead(TControl* control, std::size_t frames, int button = platform::kButtonLeft) {
     return CallAndRead([&] { Press(control, button); }, frames);
@@ -110,6 +114,7 @@ class PictureDialogTest : public apptest::AppTest {
 
   testsupport::SerialPeer screens;
   TForm* dialog = nullptr;  // the dialog under test, set by the test's own fixture
+  std::optional<testsupport::PauseRecorder> recorder;
 };
 
 }  // namespace picturetest

@@ -3,6 +3,7 @@
 // screens' port a pseudo-terminal standing for COM1, time virtual. The grid console's selection
 // is (1,1)-(2,2), addresses 11 22; the hybrid console's (1,1)-(3,2), addresses 11 32; the
 // splicing console's the one screen (2,1), addresses 21 21.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,10 +79,13 @@ class ScreenDialogsTest : public apptest::AppTest {
     Pauses pauses;
   };
   Sent PressAndRead(TControl* control, std::size_t frames) {
-    testsupport::PauseRecorder recorder(clock.clock());
+    // Kept installed until the fixture goes: the port's threads may still be reading the clock.
+    if (!recorder) recorder.emplace(clock.clock());
+    recorder->pauses.clear();
     Press(control);
-    return {screens.Receive(frames * 6), recorder.pauses};
+    return {screens.Receive(frames * 6), recorder->pauses};
   }
+  std::optional<testsupport::PauseRecorder> recorder;
   // Puts the grid console in the state whose screen commands become routing frames.
   void RouteThroughFstHdmi() {
     Form1->ComboBox1->SetItemIndex(3);

@@ -3,6 +3,7 @@
 // their pauses on the virtual clock, "cfg.ini" and "clogo.jpg" in the test's own folder.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ class SplicingSettingsTest : public apptest::AppTest {
     AppTest::TearDown();
     platform::SetSerialDeviceRoots("", "");
   }
+  // Installed until the fixture goes: the ports' threads may read the clock at any moment.
+  std::optional<testsupport::PauseRecorder> recorder;
   void Create(TConsoleKind kind, const std::string& config = "") {
     if (!config.empty()) WriteConfig(config);
     CreateProgramWindows();
@@ -260,11 +263,11 @@ TEST_F(SplicingSettingsTest, SetAddressNamesTheScreenBySerialThenGivesItsRowAndC
   Form34->cxTESerialNo->SetText("300");
   Form34->cxTERaw->SetText("2");
   Form34->cxTECol->SetText("3");
-  testsupport::PauseRecorder recorder(clock.clock());
+  recorder.emplace(clock.clock());
   Press(Find(Form34, "BitbtnSetAddr"));
   EXPECT_EQ(peers[0].Receive(18), Frames({Frame(0xFF, 0x23, 0x01, 0x2C), Frame(0xFF, 0x20, 0x02, 0x01),
                                           Frame(0xFF, 0x21, 0x03, 0x01)}));
-  EXPECT_EQ(recorder.pauses, (std::vector<std::uint32_t>{20, 100, 20, 100, 20}));
+  EXPECT_EQ(recorder->pauses, (std::vector<std::uint32_t>{20, 100, 20, 100, 20}));
 
   // A row that is no number stops the sequence after the serial's frame, with the conversion error.
   Form34->cxTERaw->SetText("2a");
