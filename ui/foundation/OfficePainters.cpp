@@ -136,17 +136,8 @@ void TUP::DrawSeparator(TcxCanvas* ACanvas, const TRect& R, bool Vertical) const
 }
 
 void TUP::DrawSeparatorBar(TcxCanvas* ACanvas, const TRect& R, const TcxPaintParams& Params, bool Horizontal) const {
-  TRect rest;
-  if (Horizontal) {
-    ACanvas->FillRectWithColor(TRect(R.Left, R.Top, R.Right, R.Top + 1), DefaultViewFrameColor());
-    ACanvas->FillRectWithColor(TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom), DefaultViewFrameColor());
-    rest = TRect(R.Left - 1, R.Top + 1, R.Right + 1, R.Bottom - 1);
-  } else {
-    ACanvas->FillRectWithColor(TRect(R.Left, R.Top, R.Left + 1, R.Bottom), DefaultViewFrameColor());
-    ACanvas->FillRectWithColor(TRect(R.Right - 1, R.Top, R.Right, R.Bottom), DefaultViewFrameColor());
-    rest = TRect(R.Left + 1, R.Top - 1, R.Right - 1, R.Bottom + 1);
-  }
-  DrawFooterBackground(ACanvas, rest, Params);
+  const TColor frame = DefaultViewFrameColor();
+  DrawFooterBackground(ACanvas, DrawSeparatorBarEdges(ACanvas, R, frame, frame, Horizontal), Params);
 }
 
 void TUP::DrawExpandBox(TcxCanvas* ACanvas, const TRect& R, bool Expanded, TColor Color) const {

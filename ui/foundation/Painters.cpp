@@ -343,6 +343,17 @@ void TP::DrawTabItemFrame(TcxCanvas*, const TRect&, TcxBorder, TcxBorders, bool)
 void TP::DrawTabStripBase(TcxCanvas*, const TRect&, TcxBorders, bool) const {}
 void TP::DrawScrollBarElement(TcxCanvas*, bool, const TRect&, int, TcxButtonState) const {}
 void TP::DrawSeparatorBar(TcxCanvas*, const TRect&, const TcxPaintParams&, bool) const {}
+
+TRect TP::DrawSeparatorBarEdges(TcxCanvas* ACanvas, const TRect& R, TColor First, TColor Last, bool Horizontal) {
+  if (Horizontal) {
+    ACanvas->FillRectWithColor(TRect(R.Left, R.Top, R.Right, R.Top + 1), First);
+    ACanvas->FillRectWithColor(TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom), Last);
+    return TRect(R.Left - 1, R.Top + 1, R.Right + 1, R.Bottom - 1);
+  }
+  ACanvas->FillRectWithColor(TRect(R.Left, R.Top, R.Left + 1, R.Bottom), First);
+  ACanvas->FillRectWithColor(TRect(R.Right - 1, R.Top, R.Right, R.Bottom), Last);
+  return TRect(R.Left + 1, R.Top - 1, R.Right - 1, R.Bottom + 1);
+}
 void TP::DrawEditButton(TcxCanvas*, const TRect&, TcxButtonState, TcxEditButtonGlyphKind, TcxEditBtnPosition) const {}
 void TP::DrawProgressBarFrame(TcxCanvas*, const TRect&, bool) const {}
 void TP::DrawProgressBarChunk(TcxCanvas*, const TRect&, bool) const {}

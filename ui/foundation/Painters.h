@@ -318,6 +318,12 @@ class TcxCustomLookAndFeelPainter {
   virtual void DrawPrintPageBorder(TcxCanvas* ACanvas, const TRect& PageRect, const TRect& ContentRect, int Kind, bool FillContent) const;
   virtual TColor CalcButtonTextColor(int Kind) const;
   virtual TColor DefaultCalculatorColor() const;
+
+ protected:
+  // The separator bar's two edge lines, First on the top (left) end and Last on the bottom
+  // (right) end; answers the area between them, one pixel longer at each side, that the bar's
+  // next frame or its fill takes.
+  static TRect DrawSeparatorBarEdges(TcxCanvas* ACanvas, const TRect& R, TColor First, TColor Last, bool Horizontal);
 };
 
 const TcxCustomLookAndFeelPainter* CustomLookAndFeelPainter();

@@ -82,20 +82,8 @@ void TSP::DrawSeparator(TcxCanvas* ACanvas, const TRect& R, bool Vertical) const
 }
 
 void TSP::DrawSeparatorBar(TcxCanvas* ACanvas, const TRect& R, const TcxPaintParams& Params, bool Horizontal) const {
-  TRect r = R;
-  auto pair = [&](TColor First, TColor Last) {
-    if (Horizontal) {
-      ACanvas->FillRectWithColor(TRect(r.Left, r.Top, r.Right, r.Top + 1), First);
-      ACanvas->FillRectWithColor(TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom), Last);
-      r = TRect(r.Left - 1, r.Top + 1, r.Right + 1, r.Bottom - 1);
-    } else {
-      ACanvas->FillRectWithColor(TRect(r.Left, r.Top, r.Left + 1, r.Bottom), First);
-      ACanvas->FillRectWithColor(TRect(r.Right - 1, r.Top, r.Right, r.Bottom), Last);
-      r = TRect(r.Left + 1, r.Top - 1, r.Right - 1, r.Bottom + 1);
-    }
-  };
-  pair(clBtnFace, cl3DDkShadow);
-  pair(clBtnHighlight, clBtnShadow);
+  TRect r = DrawSeparatorBarEdges(ACanvas, R, clBtnFace, cl3DDkShadow, Horizontal);
+  r = DrawSeparatorBarEdges(ACanvas, r, clBtnHighlight, clBtnShadow, Horizontal);
   DrawFooterBackground(ACanvas, r, Params);
 }
 

@@ -546,17 +546,8 @@ void TXP::DrawSeparatorBar(TcxCanvas* ACanvas, const TRect& R, const TcxPaintPar
     TSP::DrawSeparatorBar(ACanvas, R, Params, Horizontal);
     return;
   }
-  TRect r = R;
   const TColor color = static_cast<TColor>(border);
-  if (Horizontal) {
-    ACanvas->FillRectWithColor(TRect(r.Left, r.Top, r.Right, r.Top + 1), color);
-    ACanvas->FillRectWithColor(TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom), color);
-    r = TRect(r.Left - 1, r.Top + 1, r.Right + 1, r.Bottom - 1);
-  } else {
-    ACanvas->FillRectWithColor(TRect(r.Left, r.Top, r.Left + 1, r.Bottom), color);
-    ACanvas->FillRectWithColor(TRect(r.Right - 1, r.Top, r.Right, r.Bottom), color);
-    r = TRect(r.Left + 1, r.Top - 1, r.Right - 1, r.Bottom + 1);
-  }
+  const TRect r = DrawSeparatorBarEdges(ACanvas, R, color, color, Horizontal);
   ACanvas->FillRectWithFrame(r, Params, TcxBorders{}, clNone);
 }
 

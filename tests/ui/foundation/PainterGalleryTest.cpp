@@ -103,6 +103,11 @@ void PaintColumn(const TcxCustomLookAndFeelPainter* P, TcxCanvas* C, int X) {
                     clBtnFace, nullptr);
   P->DrawNavigationButtonFace(C, TRect(X + 66, y, X + 80, y + 18), TRect(X + 68, y + 3, X + 78, y + 15), true,
                               cxbsNormal);
+  // Separator bars across and along, filled with the footer's colour.
+  y += 22;
+  const TcxPaintParams bar{nullptr, clWindow, nullptr, clBtnText};
+  P->DrawSeparatorBar(C, TRect(X, y + 6, X + 60, y + 12), bar, true);
+  P->DrawSeparatorBar(C, TRect(X + 66, y, X + 72, y + 18), bar, false);
 }
 
 class PainterGalleryTest : public ::testing::Test {
@@ -135,7 +140,8 @@ TEST_F(PainterGalleryTest, EveryPainterInAColumn) {
 
 TEST_F(PainterGalleryTest, Office2003SchemesAndTheNativePainterOnTheFake) {
   FakeThemeLibrary::Install();
-  for (const char* c : {"Button", "ScrollBar", "Header", "TreeView", "ToolBar", "TrackBar", "Window", "Tab"})
+  for (const char* c : {"Button", "ScrollBar", "Header", "TreeView", "ToolBar", "TrackBar", "Window", "Tab", "ListView",
+                        "ComboBox"})
     FakeThemeLibrary::OpenableClasses().insert(c);
   PaintingUnitsStartup();
   AcquireOffice11Colors();
@@ -148,6 +154,8 @@ TEST_F(PainterGalleryTest, Office2003SchemesAndTheNativePainterOnTheFake) {
     RadioButtonImages()->Reset();
     PaintColumn(Office11LookAndFeelPainter(), &canvas, 6 + i * 100);
   }
+  // The separator bar's lines take the combo box's border colour.
+  FakeThemeLibrary::Colors()[{"COMBOBOX", 1, 1, TMT_BORDERCOLOR}] = RGB(127, 157, 185);
   PaintColumn(WinXPLookAndFeelPainter(), &canvas, 306);
   s.Save("painters-themed.png");
 }
