@@ -1,7 +1,6 @@
 // Message hooks, layered windows and animation, monitors, system parameters, mouse tracking and
 // dialog navigation.
 #include "platform/win/Hooks.h"
-#include "platform/win/HighContrast.h"
 
 #include <algorithm>
 #include <functional>

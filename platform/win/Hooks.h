@@ -183,6 +183,19 @@ constexpr UINT WHEEL_PAGESCROLL = 0xFFFFFFFF;
 // window is sent WM_SETTINGCHANGE with the action in wParam. Settings last for the process.
 BOOL SystemParametersInfo(UINT action, UINT param, void* data, UINT winIni);
 
+// The accessibility high-contrast setting, read with SPI_GETHIGHCONTRAST and set with
+// SPI_SETHIGHCONTRAST: off on a fresh desktop.
+constexpr UINT SPI_SETHIGHCONTRAST = 0x0043;
+constexpr DWORD HCF_HIGHCONTRASTON = 0x00000001;
+constexpr DWORD HCF_AVAILABLE = 0x00000002;
+struct HIGHCONTRAST {
+  UINT cbSize = sizeof(HIGHCONTRAST);
+  DWORD dwFlags = 0;
+  LPSTR lpszDefaultScheme = nullptr;
+};
+// Whether high contrast is on, as the painters that follow it ask.
+bool IsHighContrastOn();
+
 // Mouse tracking.
 constexpr DWORD TME_HOVER = 0x00000001;
 constexpr DWORD TME_LEAVE = 0x00000002;

@@ -7,7 +7,6 @@
 #include "platform/classes/Controls.h"
 #include "platform/classes/ImageList.h"
 #include "platform/classes/Lists.h"
-#include "platform/win/HighContrast.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Messages.h"

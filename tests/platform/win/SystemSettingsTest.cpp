@@ -3,7 +3,6 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Controls.h"
-#include "platform/win/HighContrast.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Metrics.h"

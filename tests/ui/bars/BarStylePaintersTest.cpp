@@ -1,7 +1,7 @@
 // The Standard, Enhanced and Flat bar painters: glyph movement, their metrics side by side, marks,
 // grips, check marks, MDI buttons, the rarely-used frame, the flat family's joined owner, hot
 // frames under black and white button faces, disabled items, shadows and glyph looks by depth.
-#include "platform/win/HighContrast.h"
+#include "platform/win/Hooks.h"
 #include "tests/ui/bars/BarPainterFixture.h"
 
 namespace barpaintertest {
