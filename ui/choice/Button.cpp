@@ -394,7 +394,7 @@ int TcxButtonGlyph::GlyphImageIndex(TcxButtonState State) {
   const TSize size = GlyphSize();
   if (size.cx <= 0 || size.cy <= 0) return -1;
 
-  TcxBitmap32 image(size.cx, size.cy);
+  TcxBitmap32 image(size.cx, size.cy, true);
   TBitmap mask;
   bool listMask = false;
   HDC dc = image.Canvas()->Handle();
@@ -402,11 +402,11 @@ int TcxButtonGlyph::GlyphImageIndex(TcxButtonState State) {
   if (TBitmap* glyph = FImageInfo->Glyph(); HasGlyph(glyph)) {
     const TColor transparent = glyph->TransparentColor();
     if (kind == 1 && FNumGlyphs == 1) {
-      // Greyed over the face colour, so the soft edges blend with what they will stand on.
-      image.Canvas()->Brush()->SetColor(clBtnFace);
-      image.Canvas()->FillRect(RECT{0, 0, size.cx, size.cy});
-      DrawImageWithMode(dc, all, all, glyph, nullptr, -1, idmDisabled);
-      image.SetTransparentColor(clBtnFace);
+      // Greyed onto the cleared bitmap: what the glyph leaves out, its own transparent colour or
+      // its alpha, stays fully transparent, so no face colour is baked into the image (a grey
+      // equal to it would be punched out) and soft edges blend with whatever face they meet.
+      DrawImageWithMode(dc, all, all, glyph, nullptr, -1, idmDisabled, false, nullptr, transparent);
+      image.SetTransparentColor(transparent);
     } else {
       const int part = kind < FNumGlyphs ? kind : 0;
       BitBlt(dc, 0, 0, size.cx, size.cy, glyph->Canvas()->Handle(), part * size.cx, 0, SRCCOPY);
@@ -414,10 +414,7 @@ int TcxButtonGlyph::GlyphImageIndex(TcxButtonState State) {
     }
     glyph->Dormant();
   } else if (kind == 1) {
-    image.Canvas()->Brush()->SetColor(clBtnFace);
-    image.Canvas()->FillRect(RECT{0, 0, size.cx, size.cy});
     DrawImageWithMode(dc, all, all, nullptr, FImageInfo->Images(), FImageInfo->ImageIndex(), idmDisabled);
-    image.SetTransparentColor(clBtnFace);
   } else {
     TcxImageList::FetchImageFrom(FImageInfo->Images(), FImageInfo->ImageIndex(), &image, &mask);
     listMask = true;
@@ -556,11 +553,23 @@ TcxCustomButton::TcxCustomButton(TComponent* AOwner) : TButton(AOwner) {
     else Invalidate();
   };
   FSpeedButtonOptions = std::make_unique<TcxSpeedButtonOptions>(this);
-  FGlyph = std::make_unique<TcxButtonGlyph>(this);
-  FGlyph->OnChange = [this] { Invalidate(); };
   SetDoubleBuffered(true);
   FControlStyle.Include(csOpaque);
   FControlStyle.Include(csReflector);
+}
+
+TClass TcxCustomButton::GlyphClass() const { return TcxButtonGlyph::StaticClass(); }
+
+TcxButtonGlyph* TcxCustomButton::GlyphObject() const {
+  if (!FGlyph) {
+    auto* self = const_cast<TcxCustomButton*>(this);
+    TClass glyphClass = GlyphClass();
+    if (!glyphClass || !glyphClass->InheritsFrom(TcxButtonGlyph::StaticClass()))
+      glyphClass = TcxButtonGlyph::StaticClass();
+    FGlyph.reset(static_cast<TcxButtonGlyph*>(glyphClass->Create(self)));
+    FGlyph->OnChange = [self] { self->Invalidate(); };
+  }
+  return FGlyph.get();
 }
 
 TcxCustomButton::~TcxCustomButton() {
@@ -714,7 +723,7 @@ void TcxCustomButton::CreateParams(TCreateParams& Params) {
 
 void TcxCustomButton::CreateWnd() {
   TButton::CreateWnd();
-  FGlyph->GlyphImageIndex(Enabled() ? cxbsNormal : cxbsDisabled);
+  GlyphObject()->GlyphImageIndex(Enabled() ? cxbsNormal : cxbsDisabled);
 }
 
 void TcxCustomButton::DestroyWnd() {
@@ -962,8 +971,8 @@ void TcxCustomButton::UpdateImageInfo() {
     if (action->ActionList()) images = dynamic_cast<TCustomImageList*>(action->ActionList()->Images());
     index = action->ImageIndex();
   }
-  FGlyph->SetImages(images);
-  FGlyph->SetImageIndex(index);
+  GlyphObject()->SetImages(images);
+  GlyphObject()->SetImageIndex(index);
 }
 
 void TcxCustomButton::ActionChange(TBasicAction* Sender, bool CheckDefaults) {
@@ -1164,7 +1173,7 @@ void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& Item) {
   FCanvas->ClipToRect(contentFor(state));
   UpdateImageInfo();
   // Laid out with the default frame's width, so nothing moves when the frame appears.
-  FGlyph->Draw(FControlCanvas.get(), contentFor(cxbsDefault), offset, Caption(), FLayout, FMargin, FSpacing, state,
+  GlyphObject()->Draw(FControlCanvas.get(), contentFor(cxbsDefault), offset, Caption(), FLayout, FMargin, FSpacing, state,
                BiDiTextFlags(), painter == WinXPLookAndFeelPainter(), WordWrap(), skinned);
   FCanvas->PopClipRegion();
 

@@ -157,6 +157,8 @@ TcxGlyphCache* GlyphCache();
 class TcxButtonGlyph : public TObject {
   VW_CLASS(TcxButtonGlyph, TObject)
  public:
+  // Made through its class reference with the owner button.
+  using CreateArgType = TcxCustomButton;
   // Where the glyph comes from: a bitmap of its own, else an image of a list.
   class TcxImageInfo : public TObject {
     VW_CLASS(TcxImageInfo, TObject)
@@ -236,10 +238,10 @@ class TcxCustomButton : public TButton,
   void SetColors(TcxButtonColors* Value) { FColors->Assign(Value); }
   TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
   void SetDropDownMenu(TPopupMenu* Value);
-  TBitmap* Glyph() const { return FGlyph->Glyph(); }
-  void SetGlyph(TBitmap* Value) { FGlyph->SetGlyph(Value); }
-  int NumGlyphs() const { return FGlyph->NumGlyphs(); }
-  void SetNumGlyphs(int Value) { FGlyph->SetNumGlyphs(Value); }
+  TBitmap* Glyph() const { return GlyphObject()->Glyph(); }
+  void SetGlyph(TBitmap* Value) { GlyphObject()->SetGlyph(Value); }
+  int NumGlyphs() const { return GlyphObject()->NumGlyphs(); }
+  void SetNumGlyphs(int Value) { GlyphObject()->SetNumGlyphs(Value); }
   TcxButtonKind Kind() const { return FKind; }
   void SetKind(TcxButtonKind Value);
   TButtonLayout Layout() const { return FLayout; }
@@ -273,7 +275,7 @@ class TcxCustomButton : public TButton,
   bool Checked() { return GetChecked(); }
   void SetCheckedValue(bool Value) { SetChecked(Value); }
 
-  TcxButtonGlyph* ButtonGlyph() const { return FGlyph.get(); }
+  TcxButtonGlyph* ButtonGlyph() const { return GlyphObject(); }
   bool CanFocus() override;
   void Click() override;
   // The standard click of the button's kind: toggles a focusable tool button, opens a drop-down.
@@ -306,6 +308,8 @@ class TcxCustomButton : public TButton,
 
   virtual bool FireDropDownMenuPopup(TPopupMenu*& Menu);
   virtual bool ShowContextMenu(TComponent* Menu, int X, int Y);
+  // The class of the glyph object, a TcxButtonGlyph or a descendant.
+  virtual TClass GlyphClass() const;
   virtual void FireMouseEnter();
   virtual void FireMouseLeave();
   virtual void EnterHotState();
@@ -347,6 +351,9 @@ class TcxCustomButton : public TButton,
   bool IsColorsStored() const { return !FColors->AssignedColors().Empty(); }
   bool IsSkinned() { return FLookAndFeel->SkinPainter() != nullptr; }
   win::UINT BiDiTextFlags() const;
+  // The glyph object, made on first use: by then the button is fully built, so a descendant's
+  // GlyphClass is the one asked.
+  TcxButtonGlyph* GlyphObject() const;
 
   bool FAutoSize = false;
   std::uint8_t FState = 0;
@@ -367,7 +374,7 @@ class TcxCustomButton : public TButton,
   TComponent* FPopupMenu = nullptr;
   std::unique_ptr<TcxSpeedButtonOptions> FSpeedButtonOptions;
   bool FUseSystemPaint = false;
-  std::unique_ptr<TcxButtonGlyph> FGlyph;
+  mutable std::unique_ptr<TcxButtonGlyph> FGlyph;
   TButtonLayout FLayout = blGlyphLeft;
   int FMargin = -1;
   int FSpacing = 4;

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +11,7 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Keys.h"
+#include "platform/win/Metrics.h"
 #include "tests/support/FakeThemeLibrary.h"
 #include "tests/ui/choice/ChoiceFixture.h"
 #include "ui/choice/Button.h"
@@ -190,6 +194,102 @@ TEST_F(ButtonTest, GlyphImagesPerState) {
   // The fuchsia rim stays out in every state.
   EXPECT_NE(Pixel(b, gx - 7, gy - 7), RGB(255, 0, 255));
   SaveControl("button-glyph-disabled.png", b, 2);
+}
+
+// A glyph that draws its caption in capitals, and the button that asks for it.
+class TShoutingGlyph : public TcxButtonGlyph {
+  VW_CLASS(TShoutingGlyph, TcxButtonGlyph)
+ public:
+  explicit TShoutingGlyph(TcxCustomButton* AOwner) : TcxButtonGlyph(AOwner) {}
+  void DrawCaption(TCanvas* Canvas, const String& Caption, const TRect& TextBounds, TcxButtonState State,
+                   UINT BiDiFlags, bool NativeStyle, bool WordWrap, bool Skinned) override {
+    drawn.push_back(Caption);
+    TcxButtonGlyph::DrawCaption(Canvas, Caption, TextBounds, State, BiDiFlags, NativeStyle, WordWrap, Skinned);
+  }
+  std::vector<String> drawn;
+};
+
+class TShoutingButton : public TcxButton {
+  VW_CLASS(TShoutingButton, TcxButton)
+ public:
+  explicit TShoutingButton(TComponent* AOwner) : TcxButton(AOwner) {}
+
+ protected:
+  TClass GlyphClass() const override { return TShoutingGlyph::StaticClass(); }
+};
+
+TEST_F(ButtonTest, ADescendantsGlyphClassMakesItsGlyph) {
+  TForm* form = MakeForm(0, 0, 200, 100);
+  auto* b = new TShoutingButton(form);
+  // The glyph bitmap set right after construction already lands in the descendant's glyph.
+  auto g = Strip(16, 16, {clRed});
+  b->SetGlyph(g.get());
+  b->SetParent(form);
+  b->SetBounds(10, 10, 90, 30);
+  b->SetCaption("Go");
+  Pump();
+  auto* glyph = dynamic_cast<TShoutingGlyph*>(b->ButtonGlyph());
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_EQ(glyph->NumGlyphs(), 1);
+  ASSERT_FALSE(glyph->drawn.empty()) << "the button paints through the descendant's glyph";
+  EXPECT_EQ(glyph->drawn.back(), "Go");
+  EXPECT_EQ(TcxButton(nullptr).ButtonGlyph()->ClassType(), TcxButtonGlyph::StaticClass());
+}
+
+// A 16 x 16 glyph with alpha: an opaque red square inside a half-covering red ring, clear outside.
+std::unique_ptr<TBitmap> AlphaGlyph() {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(16, 16);
+  for (int y = 0; y < 16; ++y) {
+    auto* row = static_cast<std::uint32_t*>(b->ScanLine(y));
+    for (int x = 0; x < 16; ++x) {
+      const int ring = std::min(std::min(x, 15 - x), std::min(y, 15 - y));
+      row[x] = ring < 2 ? 0u : ring < 3 ? 0x80800000u : 0xFFFF0000u;  // premultiplied ARGB
+    }
+  }
+  return b;
+}
+
+// The disabled image of a one-image glyph: every grey kept, even one the face colour equals (the
+// image was once keyed on the face colour and lost those pixels), and where the glyph is
+// transparent, by its own colour or by its alpha, the face shows: no fuchsia, no lightened box.
+TEST_F(ButtonTest, TheGreyedGlyphKeepsItsGreysAndShowsTheFaceWhereTransparent) {
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<TBitmap>()> make;
+  } glyphs[] = {{"24-bit on fuchsia", [] { return Strip(16, 16, {clRed}); }}, {"32-bit with alpha", AlphaGlyph}};
+  const INT face[] = {COLOR_BTNFACE};
+  const COLORREF oldFace = GetSysColor(COLOR_BTNFACE);
+  for (const auto& kind : glyphs) {
+    SCOPED_TRACE(kind.name);
+    TForm* form = MakeForm(0, 0, 200, 100);
+    TcxButton* b = MakeButton(form, 10, 10, 60, 30);
+    b->SetCaption("");
+    b->Colors()->SetColor(cxbcDisabled, clYellow);
+    b->SetEnabled(false);
+    const int gx = (60 - 4 - 16) / 2 + 2 + 8, gy = (30 - 4 - 16) / 2 + 2 + 8;  // the glyph's middle
+    auto g = kind.make();
+    b->SetGlyph(g.get());
+    Pump();
+    const Rgb grey = Pixel(b, gx, gy);
+    SetSysColors(1, face, &grey);
+    auto again = kind.make();
+    b->SetGlyph(again.get());
+    Pump();
+    const Rgb middle = Pixel(b, gx, gy), corner = Pixel(b, gx - 8, gy - 8);
+    int fuchsia = 0;
+    for (int y = gy - 8; y < gy + 8; ++y)
+      for (int x = gx - 8; x < gx + 8; ++x) fuchsia += Pixel(b, x, y) == RGB(255, 0, 255);
+    SaveControl(std::string("button-glyph-disabled-") + (kind.name[0] == '2' ? "keyed" : "alpha") + ".png", b, 2);
+    SetSysColors(1, face, &oldFace);
+    EXPECT_NE(grey, RGB(255, 255, 0));
+    EXPECT_EQ(middle, grey);
+    EXPECT_EQ(corner, RGB(255, 255, 0));
+    EXPECT_EQ(fuchsia, 0);
+    delete form;
+    forms_.clear();
+  }
 }
 
 TEST_F(ButtonTest, GlyphsOfOneSizeShareOneList) {

@@ -119,5 +119,33 @@ TEST_F(EditorsRealDisplay, AHotButtonShowsOnTheServerAsItsFormHoldsIt) {
   EXPECT_EQ(w->store->pixels, before) << "leaving draws it as before";
 }
 
+// A disabled button's greyed glyph reaches the server without its key colour: the face shows
+// where the glyph is transparent.
+TEST_F(EditorsRealDisplay, AGreyedGlyphShowsNoKeyColourOnTheServer) {
+  TForm* form = MakeForm(100, 100, 200, 80, clWhite);
+  auto* button = new TcxButton(form);
+  button->SetParent(form);
+  button->SetCaption("");
+  button->SetBounds(20, 20, 60, 30);
+  button->Colors()->SetDisabled(clYellow);
+  TBitmap glyph;
+  glyph.SetSize(16, 16);
+  glyph.Canvas()->Brush()->SetColor(clFuchsia);
+  glyph.Canvas()->FillRect(RECT{0, 0, 16, 16});
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(RECT{2, 2, 14, 14});
+  button->SetGlyph(&glyph);
+  button->SetEnabled(false);
+  testsupport::Screenshot shot;
+  auto pump = [&] { Pump(); };
+  ASSERT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, pump, shot), 0);
+  const int left = 100 + 20 + (60 - 4 - 16) / 2 + 2, top = 100 + 20 + (30 - 4 - 16) / 2 + 2;
+  int fuchsia = 0;
+  for (int y = top; y < top + 16; ++y)
+    for (int x = left; x < left + 16; ++x) fuchsia += (shot.At(x, y) & 0xFFFFFFu) == 0xFF00FFu;
+  EXPECT_EQ(fuchsia, 0);
+  EXPECT_EQ(shot.At(left, top) & 0xFFFFFFu, 0xFFFF00u) << "the face, yellow, where the glyph is transparent";
+}
+
 }  // namespace
 }  // namespace choicetest
