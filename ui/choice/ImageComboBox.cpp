@@ -6,6 +6,7 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Window.h"
+#include "ui/controls/EditUtils.h"
 #include "ui/controls/LibraryStrings.h"
 #include "ui/controls/VariantRoutines.h"
 #include "ui/foundation/Geometry.h"
@@ -300,13 +301,19 @@ void TcxImageComboBoxViewInfo::ShiftBy(int DX, int DY) {
 }
 
 void TcxImageComboBoxViewInfo::PaintBody(TcxCanvas* ACanvas) {
+  if (!ACanvas->IsRectVisible(Bounds)) return;
   TcxCustomTextEditViewInfo::PaintBody(ACanvas);
   if (!ImageIndexValid(Images, ImageIndex)) return;
   ACanvas->PushClipRegion();
   TRect clip;
   IntersectRects(clip, PictureRect, BorderRect);
   ACanvas->ClipToRect(clip);
-  Images->Draw(ACanvas->Canvas(), PictureRect.Left, PictureRect.Top, ImageIndex, Enabled);
+  // A see-through editor, and the native combo box of the newer look, keep what lies under the
+  // image's transparent parts; otherwise they take the editor's own background colour.
+  if (Transparent || (IsWindowsVistaOrLater && NativeStyle))
+    Images->Draw(ACanvas->Canvas(), PictureRect.Left, PictureRect.Top, ImageIndex, Enabled);
+  else
+    DrawImageListImageBuffered(ACanvas, Images, ImageIndex, nullptr, Enabled, BackgroundColor, PictureRect);
   ACanvas->PopClipRegion();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/classes/ImageList.h"
 #include "platform/win/Keys.h"
@@ -16,6 +17,24 @@ namespace {
 
 using namespace win;
 using choicetest::ChoiceTest;
+using choicetest::Rgb;
+
+// Notes where each image is drawn and what the target holds there just before.
+class TRecordingImages : public TImageList {
+ public:
+  using TImageList::TImageList;
+  struct Call {
+    int X, Y;
+    Rgb Under;
+  };
+  std::vector<Call> calls;
+
+ protected:
+  void DoDraw(int Index, TCanvas* Canvas, int X, int Y, UINT Style, bool Enabled) override {
+    calls.push_back({X, Y, GetPixel(Canvas->Handle(), X, Y)});
+    TImageList::DoDraw(Index, Canvas, X, Y, Style, Enabled);
+  }
+};
 
 class ImageComboBoxTest : public ChoiceTest {
  protected:
@@ -24,8 +43,8 @@ class ImageComboBoxTest : public ChoiceTest {
     form = MakeForm(20, 20, 600, 400);
   }
   // A list of solid squares in the given colours.
-  TImageList* NewImages(int Size, std::initializer_list<TColor> Colors) {
-    auto* list = new TImageList(form);
+  TImageList* NewImages(int Size, std::initializer_list<TColor> Colors, TImageList* Into = nullptr) {
+    TImageList* list = Into ? Into : new TImageList(form);
     list->SetWidth(Size);
     list->SetHeight(Size);
     for (TColor c : Colors) {
@@ -116,6 +135,51 @@ TEST_F(ImageComboBoxTest, WithoutDescriptionsTheImageIsCentredAndNoTextIsFound) 
   EXPECT_LE(std::abs(middle - clientMiddle), 3);
   EXPECT_FALSE(p->FindLookupText("VGA"));
   EXPECT_EQ(p->SupportedOperations(), 0x033C);
+}
+
+TEST_F(ImageComboBoxTest, TheEditAreasImageStandsOnTheBackgroundColourAndOffTheCanvasNothingIsDrawn) {
+  TcxImageComboBox* combo = NewCombo();
+  auto* images = new TRecordingImages(form);
+  NewImages(16, {clRed}, images);
+  TcxImageComboBoxProperties* p = combo->Properties();
+  p->SetImages(images);
+  AddItem(p, "VGA", Variant(1));
+  combo->Style()->SetColor(clAqua);
+  combo->SetEditValue(Variant(1));
+  Pump();
+  auto* info = static_cast<TcxImageComboBoxViewInfo*>(combo->EditViewInfo());
+  // Drawn into a buffer of the image's size that holds the background colour, not onto the editor.
+  ASSERT_FALSE(images->calls.empty());
+  EXPECT_EQ(images->calls.back().X, 0);
+  EXPECT_EQ(images->calls.back().Y, 0);
+  EXPECT_EQ(images->calls.back().Under, ColorToRGB(clAqua));
+  EXPECT_EQ(Pixel(combo, info->PictureRect.Left + 8, info->PictureRect.Top + 8), ColorToRGB(clRed));
+
+  // On a canvas of its own: off it, the body draws nothing at all; a see-through view draws the
+  // image straight where it stands.
+  TBitmap target;
+  target.SetSize(200, 40);
+  TcxCanvas canvas(target.Canvas());
+  const struct {
+    int origin;
+    bool transparent;
+    std::size_t calls;
+    int x, y;
+  } cases[] = {{2000, false, 0, 0, 0},
+               {0, false, 1, 0, 0},
+               {0, true, 1, info->PictureRect.Left, info->PictureRect.Top}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "origin " << c.origin << (c.transparent ? ", see-through" : ""));
+    SetWindowOrgEx(canvas.Canvas()->Handle(), c.origin, c.origin, nullptr);
+    info->Transparent = c.transparent;
+    images->calls.clear();
+    info->PaintBody(&canvas);
+    ASSERT_EQ(images->calls.size(), c.calls);
+    if (c.calls == 0) continue;
+    EXPECT_EQ(images->calls[0].X, c.x);
+    EXPECT_EQ(images->calls[0].Y, c.y);
+  }
+  info->Transparent = false;
 }
 
 TEST_F(ImageComboBoxTest, ThePopupShowsLargeImagesAndWrapsLongDescriptions) {
