@@ -142,6 +142,7 @@ TBitmap::TBitmap() = default;
 
 TBitmap::~TBitmap() {
   FreeHandles();
+  if (FPalette) win::DeleteObject(FPalette);
   delete FCanvas;
 }
 
@@ -206,7 +207,30 @@ void TBitmap::ReplaceWith(win::HBITMAP Section, void* Bits, int AWidth, int AHei
   FWidth = Section ? AWidth : 0;
   FHeight = Section ? AHeight : 0;
   FPixelFormat = Format;
-  FColorTable = Section ? std::move(Table) : std::vector<win::RGBQUAD>();
+  std::vector<win::RGBQUAD> table = Section ? std::move(Table) : std::vector<win::RGBQUAD>();
+  // The same colours (a picture made again from its dormant image) keep the palette handed out.
+  auto same = [](const win::RGBQUAD& a, const win::RGBQUAD& b) {
+    return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed;
+  };
+  if (FPalette && !std::equal(table.begin(), table.end(), FColorTable.begin(), FColorTable.end(), same)) {
+    win::DeleteObject(FPalette);
+    FPalette = nullptr;
+  }
+  FColorTable = std::move(table);
+}
+
+win::HPALETTE TBitmap::Palette() {
+  HandleNeeded();
+  if (!FPalette && !FColorTable.empty()) {
+    std::vector<std::uint8_t> storage(sizeof(win::LOGPALETTE) + FColorTable.size() * sizeof(win::PALETTEENTRY));
+    auto* lp = reinterpret_cast<win::LOGPALETTE*>(storage.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = static_cast<win::WORD>(FColorTable.size());
+    for (std::size_t i = 0; i < FColorTable.size(); ++i)
+      lp->palPalEntry[i] = {FColorTable[i].rgbRed, FColorTable[i].rgbGreen, FColorTable[i].rgbBlue, 0};
+    FPalette = win::CreatePalette(lp);
+  }
+  return FPalette;
 }
 
 void TBitmap::SetSize(int AWidth, int AHeight) {

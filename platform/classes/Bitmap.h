@@ -44,6 +44,9 @@ class TBitmap : public TGraphic {
 
   TCanvas* Canvas();
   win::HBITMAP Handle();
+  // The logical palette of a picture with a colour table (1, 4 and 8 bits), made on first use
+  // and owned by the bitmap; null for the other formats.
+  win::HPALETTE Palette();
   // Adopts a bitmap handle (owned from now on); its depth becomes the pixel format.
   void SetHandle(win::HBITMAP Value);
   bool HandleAllocated() const { return FHandle != nullptr; }
@@ -102,6 +105,7 @@ class TBitmap : public TGraphic {
   TTransparentMode FTransparentMode = tmAuto;
   TBitmapCanvas* FCanvas = nullptr;
   std::vector<win::RGBQUAD> FColorTable;  // of 1-, 4- and 8-bit pictures
+  win::HPALETTE FPalette = nullptr;        // made from FColorTable
   std::vector<std::uint8_t> FDormant;     // the BMP image while dormant
   friend class TBitmapCanvas;
 };

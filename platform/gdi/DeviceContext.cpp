@@ -4,9 +4,11 @@
 #include <climits>
 #include <cstdlib>
 #include <iterator>
+#include <mutex>
 #include <utility>
 
 #include "platform/gdi/Internal.h"
+#include "platform/gdi/PaletteCalls.h"
 #include "platform/gdi/Surface.h"
 #include "platform/system/Version.h"
 
@@ -102,7 +104,14 @@ win::RECT LrToTarget(const DeviceContext& dc, const win::RECT& rc) {
 namespace {
 std::atomic<int> g_screenBits{32};
 std::atomic<int> g_screenPpi{96};
+std::mutex g_paletteLogLock;
+std::vector<platform::PaletteCall>* g_paletteLog = nullptr;
 }  // namespace
+
+void NotePaletteCall(const platform::PaletteCall& Call) {
+  std::lock_guard lock(g_paletteLogLock);
+  if (g_paletteLog) g_paletteLog->push_back(Call);
+}
 
 win::COLORREF PlainColor(win::COLORREF c) {
   if ((c >> 24) == 0x01) {
@@ -427,13 +436,23 @@ HGDIOBJ GetCurrentObject(HDC h, UINT type) {
   }
 }
 
-HPALETTE SelectPalette(HDC h, HPALETTE palette, BOOL) {
+HPALETTE SelectPalette(HDC h, HPALETTE palette, BOOL forceBackground) {
   DeviceContext* dc = Dc(h);
   if (!dc || !Palettes().Get(HandleValue(palette))) return nullptr;
+  NotePaletteCall({platform::PaletteCall::Select, h, palette, forceBackground != FALSE});
   return std::exchange(dc->s.palette, palette);
 }
 
-UINT RealizePalette(HDC h) { return Dc(h) ? 0 : static_cast<UINT>(-1); }
+// On a palette device the DC's logical palette is mapped into the system palette, which is what a
+// program's own palette is for; a true-colour device maps nothing.
+UINT RealizePalette(HDC h) {
+  DeviceContext* dc = Dc(h);
+  if (!dc) return static_cast<UINT>(-1);
+  NotePaletteCall({platform::PaletteCall::Realize, h, dc->s.palette, false});
+  const PaletteObj* pal = Palettes().Get(HandleValue(dc->s.palette));
+  if (!pal || pal->stock || IsMono(*dc) || g_screenBits.load() != 8) return 0;
+  return static_cast<UINT>(pal->entries.size());
+}
 
 // Pixels are kept in true colour whatever depth the screen reports, so there is nothing stale to
 // map to the newly realised palette.
@@ -719,6 +738,11 @@ bool SetScreenBitsPerPixel(int bits) {
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
   gdi::g_screenBits = bits;
   return true;
+}
+
+void RecordPaletteCalls(std::vector<PaletteCall>* log) {
+  std::lock_guard lock(gdi::g_paletteLogLock);
+  gdi::g_paletteLog = log;
 }
 
 bool SetScreenPixelsPerInch(int ppi) {

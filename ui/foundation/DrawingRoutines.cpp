@@ -130,9 +130,16 @@ void StretchBitmapInto(TBitmap* Dest, TBitmap* Source) {
 }
 
 void DrawBitmapToDC(HDC DestDC, TBitmap* Bitmap, const TRect& DestRect, const TPoint& SrcTopLeft, DWORD Rop) {
-  // The class library's bitmaps carry no palette handle and the screen is true colour, so there is
-  // no palette to realize; what remains is the 9x platform's trouble with fewer than 32 bits.
+  // A palette device shows the picture's colours only while its palette is realised there; as a
+  // background palette it leaves the foreground window's colours alone.
+  HPALETTE oldPalette = nullptr;
+  if (GetDeviceCaps(DestDC, BITSPIXEL) <= 8)
+    if (HPALETTE palette = Bitmap->Palette()) {
+      oldPalette = SelectPalette(DestDC, palette, TRUE);
+      RealizePalette(DestDC);
+    }
   if (IsWindows9xPlatform && GetDeviceCaps(DestDC, BITSPIXEL) == 32 && TBitmap::BitsOf(Bitmap->PixelFormat()) < 32) {
+    // The 9x platform's trouble with fewer than 32 bits onto 32.
     std::unique_ptr<TBitmap> copy(NewBitmapForRect(DestRect, pf32bit));
     BitBlt(copy->Canvas()->Handle(), 0, 0, copy->Width(), copy->Height(), Bitmap->Canvas()->Handle(), SrcTopLeft.X,
            SrcTopLeft.Y, SRCCOPY);
@@ -142,9 +149,10 @@ void DrawBitmapToDC(HDC DestDC, TBitmap* Bitmap, const TRect& DestRect, const TP
       StoreBitmapColors(copy->Handle(), pixels, true);
     }
     BlitRect(DestDC, copy->Canvas()->Handle(), DestRect, TPoint(), Rop);
-    return;
+  } else {
+    BlitRect(DestDC, Bitmap->Canvas()->Handle(), DestRect, SrcTopLeft, Rop);
   }
-  BlitRect(DestDC, Bitmap->Canvas()->Handle(), DestRect, SrcTopLeft, Rop);
+  if (oldPalette) SelectPalette(DestDC, oldPalette, TRUE);
 }
 
 bool AlphaBlendDC(HDC DestDC, HDC SrcDC, const TRect& DestRect, const TRect& SrcRect, BYTE Alpha) {

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/classes/Strings.h"
+#include "platform/gdi/PaletteCalls.h"
 #include "platform/system/Modules.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Metrics.h"
@@ -198,6 +200,51 @@ TEST(Resampling, HalftoneUnlessForcedAndNothingForEmptyPictures) {
   ResampleBitmap(&empty, &dest, true);
   ResampleBitmap(&source, &empty, true);
   EXPECT_EQ(static_cast<win::COLORREF>(dest.Canvas()->Pixels(3, 3)), win::RGB(255, 0, 0));
+}
+
+// On a palette device the picture's own palette is selected as a background palette and realised
+// for the copy, then the DC gets its palette back; a true-colour device and a picture without a
+// colour table leave the DC's palette alone.
+TEST(BitmapToDC, APicturesPaletteIsRealisedOnAPaletteDeviceOnly) {
+  struct Case {
+    int bits;
+    TPixelFormat format;
+    bool realised;
+  };
+  for (const Case c : {Case{8, pf8bit, true}, Case{32, pf8bit, false}, Case{8, pf24bit, false}}) {
+    TBitmap picture, target;
+    picture.SetPixelFormat(c.format);
+    picture.SetSize(4, 4);
+    picture.Canvas()->Brush()->SetColor(clRed);
+    picture.Canvas()->FillRect(Rect(0, 0, 4, 4));
+    target.SetPixelFormat(pf32bit);
+    target.SetSize(4, 4);
+    win::HDC dc = target.Canvas()->Handle();
+    const win::HGDIOBJ own = win::GetCurrentObject(dc, win::OBJ_PAL);
+    ASSERT_TRUE(platform::SetScreenBitsPerPixel(c.bits));
+    std::vector<platform::PaletteCall> log;
+    platform::RecordPaletteCalls(&log);
+    DrawBitmapToDC(dc, &picture, TRect(0, 0, 4, 4), TPoint(0, 0), win::SRCCOPY);
+    platform::RecordPaletteCalls(nullptr);
+    platform::SetScreenBitsPerPixel(32);
+    std::erase_if(log, [dc](const platform::PaletteCall& call) { return call.dc != dc; });
+    SCOPED_TRACE(testing::Message() << c.bits << " bits, picture of " << TBitmap::BitsOf(c.format));
+    if (c.realised) {
+      ASSERT_NE(picture.Palette(), nullptr);
+      ASSERT_EQ(log.size(), 3u);
+      EXPECT_EQ(log[0].kind, platform::PaletteCall::Select);
+      EXPECT_EQ(log[0].palette, picture.Palette());
+      EXPECT_TRUE(log[0].background);
+      EXPECT_EQ(log[1].kind, platform::PaletteCall::Realize);
+      EXPECT_EQ(log[1].palette, picture.Palette());
+      EXPECT_EQ(log[2].kind, platform::PaletteCall::Select);
+      EXPECT_EQ(log[2].palette, own);
+    } else {
+      EXPECT_TRUE(log.empty());
+    }
+    EXPECT_EQ(win::GetCurrentObject(dc, win::OBJ_PAL), own);
+    EXPECT_EQ(static_cast<win::COLORREF>(target.Canvas()->Pixels(2, 2)), win::RGB(255, 0, 0));
+  }
 }
 
 // ---- text -------------------------------------------------------------------------------------------
