@@ -255,10 +255,34 @@ std::unique_ptr<TBitmap> AlphaGlyph() {
 // image was once keyed on the face colour and lost those pixels), and where the glyph is
 // transparent, by its own colour or by its alpha, the face shows: no fuchsia, no lightened box.
 TEST_F(ButtonTest, TheGreyedGlyphKeepsItsGreysAndShowsTheFaceWhereTransparent) {
+  // Each gives the button its glyph afresh, so the greyed image is made again.
   const struct {
     const char* name;
-    std::function<std::unique_ptr<TBitmap>()> make;
-  } glyphs[] = {{"24-bit on fuchsia", [] { return Strip(16, 16, {clRed}); }}, {"32-bit with alpha", AlphaGlyph}};
+    std::function<void(TcxButton*)> give;
+  } glyphs[] = {{"keyed",
+                 [](TcxButton* b) {
+                   auto g = Strip(16, 16, {clRed});
+                   b->SetGlyph(g.get());
+                 }},
+                {"alpha",
+                 [](TcxButton* b) {
+                   auto g = AlphaGlyph();
+                   b->SetGlyph(g.get());
+                 }},
+                {"list",
+                 [](TcxButton* b) {
+                   // A list image comes with the button's (disabled) action.
+                   auto* images = new TcxImageList(b->Owner(), 16, 16);
+                   auto g = Strip(16, 16, {clRed});
+                   images->AddMasked(g.get(), clFuchsia);
+                   auto* list = new TActionList(b->Owner());
+                   list->SetImages(images);
+                   auto* action = new TAction(b->Owner());
+                   action->SetActionList(list);
+                   action->SetImageIndex(0);
+                   action->SetEnabled(false);
+                   b->SetAction(action);
+                 }}};
   const INT face[] = {COLOR_BTNFACE};
   const COLORREF oldFace = GetSysColor(COLOR_BTNFACE);
   for (const auto& kind : glyphs) {
@@ -269,19 +293,17 @@ TEST_F(ButtonTest, TheGreyedGlyphKeepsItsGreysAndShowsTheFaceWhereTransparent) {
     b->Colors()->SetColor(cxbcDisabled, clYellow);
     b->SetEnabled(false);
     const int gx = (60 - 4 - 16) / 2 + 2 + 8, gy = (30 - 4 - 16) / 2 + 2 + 8;  // the glyph's middle
-    auto g = kind.make();
-    b->SetGlyph(g.get());
+    kind.give(b);
     Pump();
     const Rgb grey = Pixel(b, gx, gy);
     SetSysColors(1, face, &grey);
-    auto again = kind.make();
-    b->SetGlyph(again.get());
+    kind.give(b);
     Pump();
     const Rgb middle = Pixel(b, gx, gy), corner = Pixel(b, gx - 8, gy - 8);
     int fuchsia = 0;
     for (int y = gy - 8; y < gy + 8; ++y)
       for (int x = gx - 8; x < gx + 8; ++x) fuchsia += Pixel(b, x, y) == RGB(255, 0, 255);
-    SaveControl(std::string("button-glyph-disabled-") + (kind.name[0] == '2' ? "keyed" : "alpha") + ".png", b, 2);
+    SaveControl(std::string("button-glyph-disabled-") + kind.name + ".png", b, 2);
     SetSysColors(1, face, &oldFace);
     EXPECT_NE(grey, RGB(255, 255, 0));
     EXPECT_EQ(middle, grey);
@@ -485,7 +507,9 @@ TEST_F(ButtonTest, GalleryOfEveryLookAndState) {
     TcxButton* top = add("Top", 46);
     top->SetGlyph(glyph.get());
     top->SetLayout(blGlyphTop);
-    add("Disabled")->SetEnabled(false);
+    TcxButton* disabled = add("Disabled");
+    disabled->SetGlyph(glyph.get());
+    disabled->SetEnabled(false);
     TcxButton* down = add("Down");
     down->SetCanBeFocused(false);
     down->SpeedButtonOptions()->SetFlat(true);
