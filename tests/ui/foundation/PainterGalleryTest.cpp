@@ -132,7 +132,7 @@ TEST_F(PainterGalleryTest, EveryPainterInAColumn) {
   const TcxCustomLookAndFeelPainter* painters[] = {CustomLookAndFeelPainter(), StandardLookAndFeelPainter(),
                                                    FlatLookAndFeelPainter(), UltraFlatLookAndFeelPainter(),
                                                    Office11LookAndFeelPainter()};
-  Surface s(5 * 100 + 8, 510, clBtnFace);
+  Surface s(5 * 100 + 8, 520, clBtnFace);
   TcxCanvas canvas(s.Canvas());
   for (int i = 0; i < 5; ++i) PaintColumn(painters[i], &canvas, 6 + i * 100);
   s.Save("painters.png");
@@ -145,7 +145,7 @@ TEST_F(PainterGalleryTest, Office2003SchemesAndTheNativePainterOnTheFake) {
     FakeThemeLibrary::OpenableClasses().insert(c);
   PaintingUnitsStartup();
   AcquireOffice11Colors();
-  Surface s(4 * 100 + 8, 510, clBtnFace);
+  Surface s(4 * 100 + 8, 520, clBtnFace);
   TcxCanvas canvas(s.Canvas());
   const char* schemes[] = {"NormalColor", "HomeStead", "Metallic"};
   for (int i = 0; i < 3; ++i) {
