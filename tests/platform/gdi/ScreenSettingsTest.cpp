@@ -69,7 +69,7 @@ TEST_F(ScreenSettings, AtEightBitsPaletteBrushesPaintTheSelectedPalettesColours)
   Canvas c(3, 1);
   HPALETTE pal = ThreeColours();
   HPALETTE old = SelectPalette(c.dc, pal, FALSE);
-  RealizePalette(c.dc);
+  EXPECT_EQ(RealizePalette(c.dc), 3u) << "each entry mapped into the system palette";
   HBRUSH index = CreateSolidBrush(PALETTEINDEX(1));
   HBRUSH relative = CreateSolidBrush(PALETTERGB(0, 30, 240));
   RECT first{0, 0, 1, 1}, second{1, 0, 2, 1};
@@ -82,8 +82,10 @@ TEST_F(ScreenSettings, AtEightBitsPaletteBrushesPaintTheSelectedPalettesColours)
   EXPECT_EQ(c.At(0, 0), RGB(200, 100, 50)) << "updating the colours keeps what is drawn";
   EXPECT_FALSE(UpdateColors(nullptr));
 
-  // Without that palette an index names an entry of the default one.
+  // Without that palette an index names an entry of the default one, and the default palette
+  // has nothing to map.
   SelectPalette(c.dc, old, FALSE);
+  EXPECT_EQ(RealizePalette(c.dc), 0u);
   FillRect(c.dc, &first, index);
   EXPECT_EQ(c.At(0, 0), RGB(128, 0, 0));
   DeleteObject(index);
