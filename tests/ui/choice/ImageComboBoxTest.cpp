@@ -12,6 +12,7 @@
 #include "ui/choice/ImageComboBox.h"
 #include "ui/controls/EditRepository.h"
 #include "ui/controls/FilterEditHelpers.h"
+#include "ui/foundation/OSVersion.h"
 
 namespace {
 
@@ -155,31 +156,37 @@ TEST_F(ImageComboBoxTest, TheEditAreasImageStandsOnTheBackgroundColourAndOffTheC
   EXPECT_EQ(images->calls.back().Under, ColorToRGB(clAqua));
   EXPECT_EQ(Pixel(combo, info->PictureRect.Left + 8, info->PictureRect.Top + 8), ColorToRGB(clRed));
 
-  // On a canvas of its own: off it, the body draws nothing at all; a see-through view draws the
-  // image straight where it stands.
+  // On a canvas of its own: off it, the body draws nothing at all; a see-through view, and the
+  // native look of the newer systems, draw the image straight where it stands.
   TBitmap target;
   target.SetSize(200, 40);
   TcxCanvas canvas(target.Canvas());
   const struct {
     int origin;
-    bool transparent;
+    bool transparent, nativeOnVista;
     std::size_t calls;
     int x, y;
-  } cases[] = {{2000, false, 0, 0, 0},
-               {0, false, 1, 0, 0},
-               {0, true, 1, info->PictureRect.Left, info->PictureRect.Top}};
+  } cases[] = {{2000, false, false, 0, 0, 0},
+               {0, false, false, 1, 0, 0},
+               {0, true, false, 1, info->PictureRect.Left, info->PictureRect.Top},
+               {0, false, true, 1, info->PictureRect.Left, info->PictureRect.Top}};
+  const bool vista = IsWindowsVistaOrLater;
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "origin " << c.origin << (c.transparent ? ", see-through" : ""));
+    SCOPED_TRACE(testing::Message() << "origin " << c.origin << (c.transparent ? ", see-through" : "")
+                                    << (c.nativeOnVista ? ", native on Vista" : ""));
     SetWindowOrgEx(canvas.Canvas()->Handle(), c.origin, c.origin, nullptr);
     info->Transparent = c.transparent;
+    info->NativeStyle = IsWindowsVistaOrLater = c.nativeOnVista;
     images->calls.clear();
     info->PaintBody(&canvas);
-    ASSERT_EQ(images->calls.size(), c.calls);
-    if (c.calls == 0) continue;
+    EXPECT_EQ(images->calls.size(), c.calls);
+    if (images->calls.size() != c.calls || c.calls == 0) continue;
     EXPECT_EQ(images->calls[0].X, c.x);
     EXPECT_EQ(images->calls[0].Y, c.y);
   }
   info->Transparent = false;
+  info->NativeStyle = false;
+  IsWindowsVistaOrLater = vista;
 }
 
 TEST_F(ImageComboBoxTest, ThePopupShowsLargeImagesAndWrapsLongDescriptions) {
