@@ -86,6 +86,16 @@ struct MessageCounter {
   }
 };
 
+// A plain control of the class library with its caption, placed on Parent.
+template <class T>
+T* PlaceOn(TWinControl* Parent, const TRect& R, const char* Caption) {
+  auto* c = new T(Parent);
+  c->SetBounds(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
+  c->SetCaption(Caption);
+  c->SetParent(Parent);
+  return c;
+}
+
 class FormSkinningTest : public SkinFormTest {
  protected:
   void SetUp() override {
@@ -441,14 +451,8 @@ TEST_F(FormProbeTest, AMainMenuBarSitsInsideTheSkinnedFrame) {
 TEST_F(FormSkinningTest, GalleryOfSkinnedWindowsInEveryBuiltInSkin) {
   TForm* main = AddMainMenu(MakeSkinnedForm(20, 20, 420, 260));
   main->SetCaption("Video wall console");
-  auto* ok = new TButton(main);
-  ok->SetBounds(20, 20, 90, 25);
-  ok->SetCaption("OK");
-  ok->SetParent(main);
-  auto* panel = new TPanel(main);
-  panel->SetBounds(20, 60, 200, 80);
-  panel->SetCaption("Wall 1");
-  panel->SetParent(main);
+  PlaceOn<TButton>(main, TRect(20, 20, 110, 45), "OK");
+  PlaceOn<TPanel>(main, TRect(20, 60, 220, 140), "Wall 1");
   TForm* dialog = MakeSkinnedForm(460, 20, 260, 160, bsDialog);
   dialog->SetCaption("Scene settings");
   TForm* tool = MakeSkinnedForm(760, 20, 200, 140, bsSizeToolWin);
@@ -593,14 +597,8 @@ TEST_F(FormSkinningTest, AFrameControllerLivesAndGoesWithItsFrame) {
   auto* frame = new TFrame(form);
   frame->SetBounds(20, 20, 240, 160);
   frame->SetParent(form);
-  auto* button = new TButton(frame);
-  button->SetBounds(20, 20, 90, 25);
-  button->SetCaption("Apply");
-  button->SetParent(frame);
-  auto* panel = new TPanel(frame);
-  panel->SetBounds(20, 60, 200, 80);
-  panel->SetCaption("Wall 1");
-  panel->SetParent(frame);
+  auto* button = PlaceOn<TButton>(frame, TRect(20, 20, 110, 45), "Apply");
+  PlaceOn<TPanel>(frame, TRect(20, 60, 220, 140), "Wall 1");
   Pump();
   const HWND h = frame->Handle();
   TdxSkinWinController* c = ControllerOf(h);
