@@ -594,11 +594,15 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
   } else {
     ReadStr();
   }
+  // A root that another reader is building as one of its components (a frame named in a form's
+  // description reads its own description as it is made) gets its name, and hears that loading is
+  // over, from that reader.
+  const bool nested = !created && result->FComponentState.Contains(csLoading);
   try {
     String name = ReadStr();
     result->FComponentState.Include(csLoading);
     result->FComponentState.Include(csReading);
-    if (!name.empty() && result->Name() != name) result->SetName(name);
+    if (!nested && !name.empty() && result->Name() != name) result->SetName(name);
     FRoot = result;
     FLookupRoot = result;
     FOwner = result;
@@ -610,7 +614,8 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     FixupReferences();
     std::vector<TComponent*> loaded;
     loaded.swap(FLoaded);
-    for (TComponent* c : loaded) c->Loaded();
+    for (TComponent* c : loaded)
+      if (!nested || c != result) c->Loaded();
   } catch (...) {
     FFixups.clear();
     std::vector<TComponent*> loaded;

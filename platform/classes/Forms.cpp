@@ -12,6 +12,7 @@
 #include "platform/classes/FormDescription.h"
 #include "platform/classes/HintWindow.h"
 #include "platform/classes/Menus.h"
+#include "platform/classes/StdCtrls.h"
 #include "platform/classes/Themes.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/classes/Thread.h"
@@ -203,6 +204,34 @@ void TCustomForm::AfterConstruction() {
   if (FVisible) {
     FVisible = false;
     Show();
+  }
+}
+
+// ---- TCustomFrame -----------------------------------------------------------------------------------
+
+TCustomFrame::TCustomFrame(TComponent* AOwner) : TWinControl(AOwner) {
+  // A frame shows the form it stands on unless its description says otherwise.
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
+                                csParentBackground};
+  FWidth = 320;
+  FHeight = 240;
+}
+
+void TCustomFrame::DeclareProperties(TPropTable& t) {
+  stdctrls_detail::PublishWinControl(t);
+  t.Add("ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground).SetDefault(true);
+}
+
+void TCustomFrame::AfterConstruction() {
+  TWinControl::AfterConstruction();
+  // The two library classes have no description; every frame class derived from them has one.
+  if (ClassType() == TFrame::StaticClass() || ClassType() == TCustomFrame::StaticClass()) return;
+  try {
+    ReadFormResource(this);
+  } catch (...) {
+    // Not left half-read on its form.
+    TObject::Free(this);
+    throw;
   }
 }
 
@@ -1620,3 +1649,14 @@ void FinalizeForms() {
   delete Mouse;
   Mouse = nullptr;
 }
+
+namespace {
+
+// Form descriptions name frame classes; the reader finds the library's own here, a frame class of
+// the program registers itself.
+const bool kRegistered = [] {
+  RegisterClassesOf<TFrame>();
+  return true;
+}();
+
+}  // namespace

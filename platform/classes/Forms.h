@@ -229,6 +229,29 @@ class TForm : public TCustomForm {
   static void DeclareProperties(TPropTable& t);
 };
 
+// ---- frames ----------------------------------------------------------------------------------------
+
+// A control that holds the components of a form description of its own and stands on a form (or
+// any container) as one child control. A frame class derived from TFrame reads the description
+// stored under its class name once its most-derived constructor has run: create frames through
+// their class (TComponent::Create) or from a form description that names the frame's class. The
+// name in the frame's own description is taken only by a frame made in code; a frame read from a
+// form's description keeps the name the form gives it, so one frame class can stand on a form
+// more than once.
+class TCustomFrame : public TWinControl {
+  VW_CLASS(TCustomFrame, TWinControl)
+ public:
+  explicit TCustomFrame(TComponent* AOwner);
+  static void DeclareProperties(TPropTable& t);
+  void AfterConstruction() override;
+};
+
+class TFrame : public TCustomFrame {
+  VW_CLASS(TFrame, TCustomFrame)
+ public:
+  using TCustomFrame::TCustomFrame;
+};
+
 // ---- screen and mouse ------------------------------------------------------------------------------
 
 class TMonitor : public TObject {

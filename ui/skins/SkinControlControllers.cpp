@@ -124,14 +124,21 @@ void TdxSkinCustomController::SetViewInfo(std::unique_ptr<TdxSkinCustomControlVi
   FPainter = std::make_unique<TdxSkinCustomControlPainter>(FViewInfo.get());
 }
 
-TdxSkinWinController* TdxSkinCustomController::FindParentController(HWND) {
+namespace {
+
+// The controller of the form a plain control stands on, while the control may be skinned.
+TdxSkinWinController* ParentFormController(TdxSkinWinController* Controller) {
   TdxSkinFormControllers* registry = SkinFormControllerRegistry();
-  TWinControl* control = Control();
+  TWinControl* control = Controller->Control();
   if (!registry || !control) return nullptr;
   TCustomForm* form = GetParentForm(control);
-  if (!form || !CanSkinControl()) return nullptr;
+  if (!form || !Controller->CanSkinControl()) return nullptr;
   return registry->FindByControl(form);
 }
+
+}  // namespace
+
+TdxSkinWinController* TdxSkinCustomController::FindParentController(HWND) { return ParentFormController(this); }
 
 void TdxSkinCustomController::WndProc(TMessage& Message) {
   if (HasSkinPainter()) {
@@ -272,4 +279,34 @@ void TdxSkinPanelController::Paint(HDC DC) {
   c->Brush()->SetStyle(bsSolid);
   panel->PaintControls(painter->DC(), nullptr);
   painter->EndDraw();
+}
+
+// ---- frames ---------------------------------------------------------------------------------------------------
+
+TdxSkinWinController* TdxSkinFrameController::FindParentController(HWND) { return ParentFormController(this); }
+
+bool TdxSkinFrameController::ShowsParentBackground() const {
+  TWinControl* control = Control();
+  return control && control->ParentBackground();
+}
+
+void TdxSkinFrameController::PaintClientBackground(HDC DC) {
+  if (!ShowsParentBackground()) {
+    TdxSkinFormController::PaintClientBackground(DC);
+    return;
+  }
+  TCanvas canvas;
+  canvas.SetHandle(DC);
+  TcxCanvas cx(&canvas);
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  PaintParentBackground(Control(), &cx, TRect(client), false);
+  canvas.SetHandle(nullptr);
+}
+
+void TdxSkinFrameController::WMWindowPosChanged(TMessage& Message) {
+  TdxSkinFormController::WMWindowPosChanged(Message);
+  const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+  // What shows through has changed under a frame that moved or changed its size.
+  if (pos && ShowsParentBackground() && (~pos->flags & (SWP_NOMOVE | SWP_NOSIZE))) PostRedraw();
 }

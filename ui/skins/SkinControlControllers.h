@@ -1,11 +1,13 @@
 #pragma once
-// The plain push buttons and panels of the class library on a skinned form: their window
+// The plain push buttons, panels and frames of the class library on a skinned form: their window
 // controllers paint them with the form's skin painter, a button as the skin's button with its
-// caption, a panel as a frameless group panel with its caption.
+// caption, a panel as a frameless group panel with its caption, a frame with its form's content or
+// its parent's background.
 #include <memory>
 
 #include "platform/classes/Graphics.h"
 #include "ui/foundation/Canvas.h"
+#include "ui/skins/SkinFormController.h"
 #include "ui/skins/SkinWinController.h"
 
 class TdxSkinCustomController;
@@ -108,4 +110,21 @@ class TdxSkinPanelController : public TdxSkinCustomController {
 
  private:
   bool FPainting = false;
+};
+
+// A frame paints as a form's client area does, with the skin of the form it stands on; a frame that
+// shows its parent's background paints that instead.
+class TdxSkinFrameController : public TdxSkinFormController {
+  VW_CLASS(TdxSkinFrameController, TdxSkinFormController)
+ public:
+  using TdxSkinFormController::TdxSkinFormController;
+  TdxSkinWinController* FindParentController(win::HWND AHandle) override;
+  void Initialize() override {}
+  void PaintClientBackground(win::HDC DC) override;
+
+ protected:
+  void WMWindowPosChanged(TMessage& Message) override;
+
+ private:
+  bool ShowsParentBackground() const;
 };

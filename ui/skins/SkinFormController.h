@@ -66,7 +66,7 @@ class TdxSkinFormController : public TdxSkinWinController {
   void WMSize(TMessage& Message);
   void WMSysCommand(TMessage& Message);
   void WMPopupSystemMenu(TMessage& Message);
-  void WMWindowPosChanged(TMessage& Message);
+  virtual void WMWindowPosChanged(TMessage& Message);
 
  private:
   void PreProcess(TMessage& Message);

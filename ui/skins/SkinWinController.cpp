@@ -288,7 +288,7 @@ TdxSkinWinControllerClass ChooseControllerClass(HWND Handle) {
   // The class's own name: descendants keep their own look.
   if (SameText(control->ClassName(), "TPanel")) return &Make<TdxSkinPanelController>;
   if (SameText(control->ClassName(), "TButton")) return &Make<TdxSkinButtonController>;
-  // The class library has no frame class, so no window is a frame.
+  if (dynamic_cast<TCustomFrame*>(control)) return &Make<TdxSkinFrameController>;
   if (dynamic_cast<TCustomForm*>(control)) return &Make<TdxSkinFormController>;
   return nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Form skinning without the windows' cooperation: while the unit runs, a thread hook sees every
 // window the user-interface thread creates or destroys, picks a window controller by the kind of
-// window (a form, an MDI client area, a plain push button or panel), registers it and puts it in
+// window (a form, an MDI client area, a plain push button, panel or frame), registers it and puts it in
 // front of the window's procedure, so that it sees the window's messages first. A controller is
 // hooked only while it has a skin painter; unskinned windows run without it.
 #include <memory>

@@ -728,6 +728,114 @@ TEST_F(PlainFormTest, LayeredAttributesReachTheWindow) {
   EXPECT_EQ(alpha, 12);
 }
 
+// ---- frames ------------------------------------------------------------------------------------
+
+const char* kSampleFrame = R"(object SampleFrame: TSampleFrame
+  Width = 200
+  Height = 100
+  object btnGo: TDemoButton
+    Left = 8
+    Top = 8
+    Width = 80
+    Height = 25
+    Caption = 'Go'
+    OnClick = btnGoClick
+  end
+end
+)";
+
+class TSampleFrame : public TFrame {
+  VW_CLASS(TSampleFrame, TFrame)
+ public:
+  explicit TSampleFrame(TComponent* AOwner) : TFrame(AOwner) {
+    RegisterHandler("btnGoClick", &TSampleFrame::btnGoClick);
+  }
+  int Clicks = 0;
+  int LoadedCalls = 0;
+
+ protected:
+  void Loaded() override {
+    ++LoadedCalls;
+    TFrame::Loaded();
+  }
+
+ private:
+  void btnGoClick(TObject*) { ++Clicks; }
+};
+
+class TFrameHostForm : public TForm {
+  VW_CLASS(TFrameHostForm, TForm)
+ public:
+  using TForm::TForm;
+};
+
+// A frame class whose description the program lacks.
+class TUndescribedFrame : public TFrame {
+  VW_CLASS(TUndescribedFrame, TFrame)
+ public:
+  using TFrame::TFrame;
+};
+
+TEST_F(FormTest, FramesNamedInAFormDescriptionHoldTheComponentsOfTheirOwn) {
+  RegisterClassesOf<TSampleFrame>();
+  RegisterFormText("TSampleFrame", kSampleFrame);
+  RegisterFormText("TFrameHostForm", R"(object FrameHostForm: TFrameHostForm
+  ClientHeight = 300
+  ClientWidth = 400
+  object First: TSampleFrame
+    Left = 10
+    Top = 10
+  end
+  object Second: TSampleFrame
+    Left = 10
+    Top = 150
+    Width = 250
+    ParentBackground = False
+  end
+end
+)");
+  TFrameHostForm* form = nullptr;
+  Application->CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  form->Show();
+  Pump();
+  // One frame class twice on one form: each is named by the form and owns its own button.
+  auto* first = dynamic_cast<TSampleFrame*>(form->FindComponent("First"));
+  auto* second = dynamic_cast<TSampleFrame*>(form->FindComponent("Second"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(form->FindComponent("btnGo"), nullptr);
+  for (TSampleFrame* frame : {first, second}) {
+    EXPECT_EQ(frame->Parent(), form);
+    EXPECT_EQ(frame->LoadedCalls, 1) << frame->Name();
+    EXPECT_FALSE(frame->HasState(csLoading)) << frame->Name();
+    auto* go = dynamic_cast<TWinControl*>(frame->FindComponent("btnGo"));
+    ASSERT_NE(go, nullptr) << frame->Name();
+    EXPECT_EQ(go->Parent(), frame);
+    EXPECT_TRUE(IsChild(frame->Handle(), go->Handle()));
+  }
+  // The form's description places and sizes the frame over what the frame's own says.
+  EXPECT_EQ(BoundsOf(first), "10,10 200x100");
+  EXPECT_EQ(BoundsOf(second), "10,150 250x100");
+  EXPECT_TRUE(first->ParentBackground());
+  EXPECT_FALSE(second->ParentBackground());
+  // The frame's handlers are the frame's.
+  ClickAt(At(static_cast<TControl*>(second->FindComponent("btnGo")), 10, 10));
+  EXPECT_EQ(second->Clicks, 1);
+  EXPECT_EQ(first->Clicks, 0);
+
+  // Made in code, a frame takes the name its description gives it.
+  auto* made = static_cast<TSampleFrame*>(TComponent::Create(TSampleFrame::StaticClass(), form));
+  EXPECT_EQ(made->Name(), "SampleFrame");
+  EXPECT_EQ(made->LoadedCalls, 1);
+  EXPECT_NE(made->FindComponent("btnGo"), nullptr);
+
+  // A frame class without a description is refused and leaves nothing on its form.
+  const int before = form->ComponentCount();
+  EXPECT_THROW(TComponent::Create(TUndescribedFrame::StaticClass(), form), EResNotFound);
+  EXPECT_EQ(form->ComponentCount(), before);
+}
+
 TEST_F(PlainFormTest, SynchronizeFromAWorkerWakesTheLoop) {
   Application->MainForm()->Show();
   Pump();

@@ -1,5 +1,6 @@
 // Form skinning: which windows get a controller, the skinned frame, caption and buttons, input on
 // them, plain buttons and panels, and switching skins at run time.
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -85,6 +86,16 @@ struct MessageCounter {
   }
 };
 
+// A plain control of the class library with its caption, placed on Parent.
+template <class T>
+T* PlaceOn(TWinControl* Parent, const TRect& R, const char* Caption) {
+  auto* c = new T(Parent);
+  c->SetBounds(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
+  c->SetCaption(Caption);
+  c->SetParent(Parent);
+  return c;
+}
+
 class FormSkinningTest : public SkinFormTest {
  protected:
   void SetUp() override {
@@ -122,6 +133,8 @@ TEST_F(FormSkinningTest, WhichWindowsGetAControllerAndWhichAreSkinned) {
   ownPanel->SetParent(form);
   auto* cx = new TcxButton(form);
   cx->SetParent(form);
+  auto* frame = new TFrame(form);
+  frame->SetParent(form);
   auto* ownSkin = new TRefusingForm(Application, 0);
   ownSkin->Refuse = SkinMsgQueryOwnSkin;
   ownSkin->Show();
@@ -144,6 +157,7 @@ TEST_F(FormSkinningTest, WhichWindowsGetAControllerAndWhichAreSkinned) {
       {"TPanel", panel->Handle(), "TdxSkinPanelController", true},
       {"a TPanel descendant", ownPanel->Handle(), "", false},
       {"TcxButton", cx->Handle(), "", false},
+      {"TFrame", frame->Handle(), "TdxSkinFrameController", true},
       {"a raw window", raw, "", false},
       {"a window with its own skin", ownSkin->Handle(), "", false},
       {"a window that opts out", optOut->Handle(), "TdxSkinFormController", false},
@@ -437,14 +451,8 @@ TEST_F(FormProbeTest, AMainMenuBarSitsInsideTheSkinnedFrame) {
 TEST_F(FormSkinningTest, GalleryOfSkinnedWindowsInEveryBuiltInSkin) {
   TForm* main = AddMainMenu(MakeSkinnedForm(20, 20, 420, 260));
   main->SetCaption("Video wall console");
-  auto* ok = new TButton(main);
-  ok->SetBounds(20, 20, 90, 25);
-  ok->SetCaption("OK");
-  ok->SetParent(main);
-  auto* panel = new TPanel(main);
-  panel->SetBounds(20, 60, 200, 80);
-  panel->SetCaption("Wall 1");
-  panel->SetParent(main);
+  PlaceOn<TButton>(main, TRect(20, 20, 110, 45), "OK");
+  PlaceOn<TPanel>(main, TRect(20, 60, 220, 140), "Wall 1");
   TForm* dialog = MakeSkinnedForm(460, 20, 260, 160, bsDialog);
   dialog->SetCaption("Scene settings");
   TForm* tool = MakeSkinnedForm(760, 20, 200, 140, bsSizeToolWin);
@@ -540,6 +548,95 @@ TEST_F(FormProbeTest, PlainButtonsAndPanels) {
   // A coloured panel keeps its colour.
   EXPECT_GT(count(panel, skintest::RgbOf(clRed)), 100 * 50);
   SaveWindow("skins/form-probe-controls.png", form);
+}
+
+TEST_F(FormProbeTest, FramesPaintWithTheirFormsSkin) {
+  TForm* form = MakeSkinnedForm(40, 40, 400, 300);
+  auto* panel = new TPanel(form);
+  panel->SetBounds(200, 20, 180, 200);
+  panel->SetColor(clRed);
+  panel->SetParentBackground(false);
+  panel->SetBevelOuter(bvNone);
+  panel->SetCaption("");
+  panel->SetParent(form);
+  auto frameOn = [&](TWinControl* Parent, int X, int Y, bool ParentBackground) {
+    auto* f = new TFrame(form);
+    f->SetBounds(X, Y, 80, 60);
+    f->SetParentBackground(ParentBackground);
+    f->SetParent(Parent);
+    return f;
+  };
+  const std::uint32_t content = Code("FormContent", esNormal);
+  struct Row {
+    const char* name;
+    TFrame* frame;
+    std::uint32_t colour;
+  } rows[] = {
+      {"on the form, its own content", frameOn(form, 20, 20, false), content},
+      {"on the form, the form's background", frameOn(form, 20, 120, true), content},
+      {"on a red panel, its own content", frameOn(panel, 10, 10, false), content},
+      {"on a red panel, the panel's background", frameOn(panel, 10, 110, true), skintest::RgbOf(clRed)},
+  };
+  Pump();
+  for (const Row& r : rows) {
+    const std::vector<std::uint32_t> pixels = Pixels(r.frame);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), r.colour), static_cast<std::ptrdiff_t>(pixels.size())) << r.name;
+  }
+  SaveWindow("skins/form-probe-frames.png", form);
+
+  // Unskinned, a frame paints itself again.
+  skins->SetSkinName("");
+  Pump();
+  EXPECT_EQ(Pixel(rows[0].frame, 40, 30), skintest::RgbOf(clBtnFace));
+}
+
+TEST_F(FormSkinningTest, AFrameControllerLivesAndGoesWithItsFrame) {
+  TForm* form = MakeSkinnedForm(40, 40, 400, 300);
+  TdxSkinFormControllers* registry = SkinFormControllerRegistry();
+  const int before = registry->Count();
+  auto* frame = new TFrame(form);
+  frame->SetBounds(20, 20, 240, 160);
+  frame->SetParent(form);
+  auto* button = PlaceOn<TButton>(frame, TRect(20, 20, 110, 45), "Apply");
+  PlaceOn<TPanel>(frame, TRect(20, 60, 220, 140), "Wall 1");
+  Pump();
+  const HWND h = frame->Handle();
+  TdxSkinWinController* c = ControllerOf(h);
+  ASSERT_NE(c, nullptr);
+  EXPECT_STREQ(c->ClassName().c_str(), "TdxSkinFrameController");
+  EXPECT_EQ(registry->Count(), before + 3);
+  // The frame and what stands on it paint with the form's skin, never one of their own.
+  EXPECT_EQ(c->ParentController(), ControllerOf(form));
+  EXPECT_EQ(c->OwnSkinPainter(), nullptr);
+  EXPECT_EQ(c->SkinPainter(), ControllerOf(form)->SkinPainter());
+  EXPECT_EQ(ControllerOf(button)->ParentController(), ControllerOf(form));
+  EXPECT_TRUE(c->IsHooked());
+  SaveWindow("skins/form-frame.png", form);
+
+  // A frame that shows its parent's background redraws once it has moved; one with its own content
+  // has nothing to catch up on.
+  MSG m;
+  for (bool parentBackground : {true, false}) {
+    frame->SetParentBackground(parentBackground);
+    Pump();
+    frame->SetBounds(frame->Left() + 10, frame->Top(), frame->Width(), frame->Height());
+    EXPECT_EQ(PeekMessage(&m, h, SkinMsgRedraw, SkinMsgRedraw, PM_NOREMOVE) != FALSE, parentBackground)
+        << parentBackground;
+    Pump();
+  }
+
+  // Switched off with the skin, and back.
+  skins->SetSkinName("");
+  Pump();
+  EXPECT_FALSE(c->IsHooked());
+  EXPECT_FALSE(IsSkinnedWindow(h));
+  skins->SetSkinName("Foggy");
+  Pump();
+  EXPECT_TRUE(IsSkinnedWindow(h));
+
+  delete frame;
+  EXPECT_EQ(registry->FindByHandle(h), nullptr);
+  EXPECT_EQ(registry->Count(), before);
 }
 
 TEST_F(FormSkinningTest, MDIClientAreasAndDocuments) {

@@ -18,8 +18,10 @@ namespace skintest {
 
 using namespace win;
 
+std::unique_ptr<platform::Display> SkinFormTest::MakeDisplay() { return platform::CreateHeadlessDisplay(1280, 720); }
+
 void SkinFormTest::SetUp() {
-  platform::InstallDisplay(platform::CreateHeadlessDisplay(1280, 720));
+  platform::InstallDisplay(MakeDisplay());
   InitializeForms();
   Application->Initialize();
   SkinTest::SetUp();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/classes/Forms.h"
+#include "platform/display/Display.h"
 #include "platform/system/Clock.h"
 #include "tests/ui/skins/SkinFixture.h"
 #include "ui/skins/SkinLookAndFeelPainter.h"
@@ -26,6 +27,8 @@ class SkinFormTest : public SkinTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The screen the forms are shown on: a headless one of 1280 x 720.
+  virtual std::unique_ptr<platform::Display> MakeDisplay();
 
   // The control services and form skinning, ended after the forms in TearDown.
   void StartFormSkinning();
