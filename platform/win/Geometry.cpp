@@ -497,7 +497,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 
   if (!w->IsChild() && !w->messageOnly) {
     // The store is resized here, before anything else may size it afresh and lose its pixels.
-    if (sized && w->store) {
+    if (sized && w->store && !w->store->pixels.empty()) {
       // Keep what was drawn where it still fits; the rest will be painted.
       BackingStore& s = *w->store;
       platform::ZeroPagePixels px(static_cast<std::size_t>(std::max(0, w->Width())) * std::max(0, w->Height()));
@@ -514,8 +514,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       s.height = w->Height();
       RetargetWindowDcs(*w);
     }
+    if (flags & SWP_HIDEWINDOW) ReleaseBackingStore(*w);
+    const bool hadPixels = w->store && !w->store->pixels.empty();
     if (flags & SWP_SHOWWINDOW) EnsureSurface(*w);
     EnsureBackingStore(*w);
+    // Pixels made anew are painted in full, whatever the flags say.
+    if (!hadPixels && w->store && !w->store->pixels.empty() && visibleNow && (flags & SWP_NOREDRAW))
+      InvalidateWindowArea(*w, Region(RECT{0, 0, w->Width(), w->Height()}), true, true, true);
     SyncSurface(*w);
     if (!(flags & SWP_NOZORDER)) RestackSurfaces();
     if (w->store && w->store->surface && platform::HasDisplay()) {

@@ -247,6 +247,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* ptDst, const SIZE* size, H
   w->layer.alpha = bf ? bf->SourceConstantAlpha : 255;
   w->layer.perPixelAlpha = (flags & ULW_ALPHA) && bf && (bf->AlphaFormat & AC_SRC_ALPHA);
   if (src) {
+    w->layeredContent = true;
     EnsureBackingStore(*w);
     platform::PixelBuffer from = platform::gdi::TargetOf(src);
     BackingStore& s = *w->store;

@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -116,16 +117,29 @@ void RetargetWindowDcs(Window& top) {
   }
 }
 
-void EnsureBackingStore(Window& w) {
-  if (w.IsChild() || w.messageOnly || w.parent) return;
+bool EnsureBackingStore(Window& w) {
+  if (w.IsChild() || w.messageOnly || w.parent) return false;
   if (!w.store) w.store = std::make_unique<BackingStore>();
+  // A hidden window draws nowhere: whatever it shows is painted afresh when it shows.
+  if (!w.Visible() && !w.layeredContent) return false;
   BackingStore& s = *w.store;
   if (s.width != w.Width() || s.height != w.Height()) {
     s.width = std::max(0, w.Width());
     s.height = std::max(0, w.Height());
     s.pixels = platform::ZeroPagePixels(static_cast<std::size_t>(s.width) * s.height);
     RetargetWindowDcs(w);
+    return true;
   }
+  return false;
+}
+
+void ReleaseBackingStore(Window& w) {
+  if (!w.store || w.layeredContent || (w.store->width == 0 && w.store->height == 0)) return;
+  BackingStore& s = *w.store;
+  s.pixels = platform::ZeroPagePixels();
+  s.width = s.height = 0;
+  s.dirty.Clear();
+  RetargetWindowDcs(w);
 }
 
 platform::SurfaceFlags SurfaceFlagsOf(const Window& w) {
@@ -217,6 +231,18 @@ void LogPresent(Window& w) {
   [[maybe_unused]] ssize_t written = ::write(PresentLogFd(), line.data(), line.size());
 }
 
+// Making the windows and painting the first of them leaves megabytes of the allocator's pages
+// free but held; once the first finished frame is on the screen they are given back, so the
+// program holds from then on only what it uses.
+void GiveBackStartupMemory(Window& w) {
+  static bool done = false;
+  if (done) return;
+  HWND pending = nullptr;
+  if (FindPaintWindowIn(w, w.threadId, nullptr, pending)) return;
+  done = true;
+  ::malloc_trim(0);
+}
+
 }  // namespace
 
 void PresentAll() {
@@ -234,6 +260,7 @@ void PresentAll() {
     for (const RECT& r : w->store->dirty.Rects()) rects.push_back({r.left, r.top, r.right, r.bottom});
     w->store->dirty.Clear();
     display.Present(w->store->surface, w->store->Buffer(), rects);
+    GiveBackStartupMemory(*w);
     if (PresentLogFd() >= 0) LogPresent(*w);
   }
 }

@@ -45,7 +45,11 @@ struct BackingStore {
   int height = 0;
   Region dirty;  // in window coordinates
   SurfaceId surface = 0;
-  PixelBuffer Buffer() { return {pixels.data(), width, height, width}; }
+  // A hidden window's store holds no pixels; DCs into it still have somewhere to point.
+  PixelBuffer Buffer() {
+    static std::uint32_t none = 0;
+    return {pixels.empty() ? &none : pixels.data(), width, height, width};
+  }
 };
 
 struct Window {
@@ -85,6 +89,7 @@ struct Window {
   std::unique_ptr<Region> windowRgn;    // SetWindowRgn, in window coordinates
   platform::LayerAttributes layer;      // layered-window attributes of a top-level window
   bool layered = false;
+  bool layeredContent = false;          // its pixels were given by UpdateLayeredWindow, not painted
   bool ncActive = false;                // WM_NCACTIVATE state: the caption is drawn active
   win::WORD uiState = 0;                // keyboard cues hidden (UISF_ flags)
   win::HICON bigIcon = nullptr;         // WM_SETICON's, not owned
@@ -186,7 +191,10 @@ void RecalcClient(Window& w);
 void InvalidateWindowArea(Window& w, const Region& area, bool erase, bool includeChildren, bool frame);
 void MarkDirty(Window& top, const Region& area);
 void PresentAll();
-void EnsureBackingStore(Window& w);
+// A top-level window holds pixels while it is shown (or while UpdateLayeredWindow gave them):
+// made at its first show, given back when it hides. True when they were made anew.
+bool EnsureBackingStore(Window& w);
+void ReleaseBackingStore(Window& w);
 // The top level's pixels were made anew: DCs still held into the old ones follow their windows.
 void RetargetWindowDcs(Window& top);
 bool FindPaintWindow(win::DWORD threadId, win::HWND filter, win::HWND& out);

@@ -159,8 +159,9 @@ void TcxScrollBar::SetKind(TScrollBarKind Value) {
 void TcxScrollBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   bool changed = ALeft != Left() || ATop != Top() || AWidth != Width() || AHeight != Height();
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  // The off-screen bitmap takes its size at the next paint: loading sets bounds many times, and
+  // most bars never paint at all.
   if (!changed || Width() <= 0 || Height() <= 0) return;
-  if (FBitmap) FBitmap->Resize(Width(), Height());
   if (FViewInfo) FViewInfo->Recalculate();
 }
 

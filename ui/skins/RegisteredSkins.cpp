@@ -48,9 +48,12 @@ enum { kBlack, kBlue, kFoggy, kLiquidSky, kSilver, kUserSkin };
 void LoadPendingSkin(TSkinModule& m) {
   if (!m.Pending || !m.Table) return;
   m.Pending = false;
+  // The read ends with the skin's change, which resolves the table against the content.
+  m.Table->SetContentPending(false);
   try {
     m.Table->Skin->LoadFromResource(win::GetModuleHandle(nullptr));
   } catch (const Exception&) {
+    m.Table->ResolveAll();
   }
 }
 
@@ -63,7 +66,7 @@ void StartSkinModule() {
   auto* skin = new TdxSkin(m.SkinName, win::GetModuleHandle(nullptr), m.UserSkin);
   // The table owns the skin from here on, also when making it fails.
   TdxSkinLookAndFeelPainterInfo* table =
-      m.UserSkin ? new TdxSkinUserLookAndFeelPainterInfo(skin) : new TdxSkinLookAndFeelPainterInfo(skin);
+      m.UserSkin ? new TdxSkinUserLookAndFeelPainterInfo(skin) : new TdxSkinLookAndFeelPainterInfo(skin, true);
   TcxExtendedStylePainters* registry = ExtendedStylePainterRegistry();
   if (!registry || !registry->RegisterPainter(m.RegisteredName, m.Painter(), table)) {
     // A name taken already (or no registry to keep it): this module's table is nobody's.

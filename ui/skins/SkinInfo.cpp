@@ -136,7 +136,7 @@ const std::vector<TdxSkinInfoEntry>& TdxSkinInfo::Entries() {
 
 // ---- the table ----------------------------------------------------------------------------------
 
-TdxSkinInfo::TdxSkinInfo(TdxSkin* ASkin) {
+TdxSkinInfo::TdxSkinInfo(TdxSkin* ASkin, bool AContentPending) : FContentPending(AContentPending) {
   ResetMembers();
   try {
     AttachSkin(ASkin);
@@ -208,6 +208,7 @@ void TdxSkinInfo::ResetMembers() {
 
 void TdxSkinInfo::ResolveAll() {
   ResetMembers();
+  if (FContentPending) return;
   const EntryList& entries = Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     ResolveEntry(entries[i]);

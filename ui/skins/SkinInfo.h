@@ -243,8 +243,11 @@ struct TdxSkinInfoEntry {
 class TdxSkinInfo : public TcxIUnknownObject, public IdxSkinChangeObserver, public IdxSkinHolder {
   VW_CLASS(TdxSkinInfo, TcxIUnknownObject)
  public:
-  // Takes the skin over: it is freed with the table, also when making the table fails.
-  explicit TdxSkinInfo(TdxSkin* ASkin);
+  // Takes the skin over: it is freed with the table, also when making the table fails. A skin
+  // whose content is still to be read (AContentPending) is not looked into until
+  // SetContentPending(false): resolving an empty skin would fill it with placeholder elements that
+  // the content then replaces.
+  explicit TdxSkinInfo(TdxSkin* ASkin, bool AContentPending = false);
   ~TdxSkinInfo() override;
 
   virtual bool IsUserSkin() { return false; }
@@ -255,6 +258,9 @@ class TdxSkinInfo : public TcxIUnknownObject, public IdxSkinChangeObserver, publ
   // A new bitmap the caller owns: the skin's icon, else the default icon resource.
   virtual TBitmap* SkinIcon(bool Large);
   void AttachSkin(TdxSkin* ASkin);
+  // The content is being read: the skin's change at the end of the read resolves the table.
+  void SetContentPending(bool Pending) { FContentPending = Pending; }
+  bool ContentPending() const { return FContentPending; }
 
   // Lookups the resolution uses; painters may use them for names outside the table.
   TdxSkinControlGroup* GroupByName(const String& AName);
@@ -272,6 +278,7 @@ class TdxSkinInfo : public TcxIUnknownObject, public IdxSkinChangeObserver, publ
   static const std::vector<TdxSkinInfoEntry>& Entries();
 
   TdxSkin* Skin = nullptr;
+  bool FContentPending = false;
 
 #define VW_SKININFO_DECLARE_GROUP(G) TdxSkinControlGroup* G##Group = nullptr;
   VW_SKININFO_GROUPS(VW_SKININFO_DECLARE_GROUP)

@@ -1,5 +1,7 @@
 // What reaches the screen: pixels drawn through DCs that are still held, and what a child shaped
 // by a window region uncovers when it moves, shrinks, hides or changes its region.
+#include <sys/mman.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/gdi/RegionHandle.h"
@@ -172,6 +174,82 @@ TEST_F(WindowTest, AShapedChildUncoversExactlyItsOldShapeLessItsNewOne) {
     DestroyWindow(top);
     Pump();
   }
+}
+
+// A window's pixels cost memory only where something is drawn: a big window shown and presented
+// with nothing painted never writes to its store (read-only here, a write would fault), and a
+// resize keeps the rows that were drawn.
+TEST_F(WindowTest, AStoreIsWrittenOnlyWhereDrawnAndAResizeKeepsTheDrawnRows) {
+  WNDCLASS wc;
+  wc.lpfnWndProc = DefWindowProc;  // no background brush: showing it draws nothing
+  wc.lpszClassName = "Unpainted";
+  ASSERT_TRUE(RegisterClass(&wc));
+  HWND top = CreateWindowEx(0, "Unpainted", "", WS_POPUP | WS_VISIBLE, 0, 0, 1600, 1200, nullptr, nullptr, nullptr, nullptr);
+  platform::wm::Window* w = platform::wm::Find(top);
+  ASSERT_TRUE(w && w->store && w->store->pixels.size() == 1600u * 1200u);
+  const std::size_t bytes = w->store->pixels.size() * sizeof(std::uint32_t);
+  ASSERT_EQ(::mprotect(w->store->pixels.data(), bytes, PROT_READ), 0);
+  Pump();
+  ASSERT_EQ(::mprotect(w->store->pixels.data(), bytes, PROT_READ | PROT_WRITE), 0);
+
+  HDC dc = GetDC(top);
+  Fill(dc, {0, 600, 1600, 610}, RGB(200, 30, 30));
+  ReleaseDC(top, dc);
+  SetWindowPos(top, nullptr, 0, 0, 1700, 1300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  ASSERT_EQ(w->store->width, 1700);
+  EXPECT_EQ(w->store->pixels[605 * 1700 + 800] & 0xFFFFFF, 0xC81E1Eu) << "a drawn row kept";
+  EXPECT_EQ(w->store->pixels[605 * 1700 + 1650], 0u) << "beyond the old width: not drawn yet";
+  EXPECT_EQ(w->store->pixels[100 * 1700 + 800], 0u);
+  DestroyWindow(top);
+}
+
+// A hidden window holds no pixels; shown again it is painted in full, and a DC held across the
+// hide (as a canvas keeps its window's) draws where the window now is.
+TEST_F(WindowTest, AHiddenWindowGivesBackItsPixelsAndIsPaintedInFullWhenShownAgain) {
+  HWND top = Make("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200);
+  int paints = 0;
+  handlers[top] = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& result) {
+    if (msg != WM_PAINT) return false;
+    ++paints;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT rc;
+    GetClientRect(h, &rc);
+    Fill(dc, rc, RGB(0, 128, 0));
+    EndPaint(h, &ps);
+    result = 0;
+    return true;
+  };
+  InvalidateRect(top, nullptr, TRUE);
+  Pump();
+  platform::wm::Window* w = platform::wm::Find(top);
+  ASSERT_NE(w, nullptr);
+  const std::uint32_t frame = SurfacePixel(top, 1, 1), client = SurfacePixel(top, 150, 100);
+  EXPECT_EQ(client & 0xFFFFFF, 0x008000u);
+  HDC held = GetDC(top);
+
+  ShowWindow(top, SW_HIDE);
+  Pump();
+  EXPECT_TRUE(w->store->pixels.empty());
+  EXPECT_EQ(w->store->width, 0);
+  Fill(held, {0, 0, 50, 50}, RGB(255, 0, 0));  // lands nowhere
+
+  paints = 0;
+  ShowWindow(top, SW_SHOWNA);
+  Pump();
+  EXPECT_GE(paints, 1);
+  ASSERT_EQ(w->store->width, 300);
+  EXPECT_EQ(SurfacePixel(top, 1, 1), frame) << "the frame painted again";
+  EXPECT_EQ(SurfacePixel(top, 150, 100), client);
+  EXPECT_EQ(SurfacePixel(top, 40, 60) & 0xFFFFFF, 0x008000u) << "nothing drawn while hidden shows";
+  Fill(held, {0, 0, 5, 5}, RGB(0, 0, 255));
+  Pump();
+  RECT rc;
+  GetClientRect(top, &rc);
+  POINT origin{0, 0};
+  ClientToScreen(top, &origin);
+  EXPECT_EQ(SurfacePixel(top, origin.x - 10 + 2, origin.y - 10 + 2) & 0xFFFFFF, 0x0000FFu) << "the held DC draws again";
+  ReleaseDC(top, held);
 }
 
 }  // namespace

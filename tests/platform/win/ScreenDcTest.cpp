@@ -2,6 +2,7 @@
 // draw shows on every window it crosses, and the same draw again gives back every pixel.
 #include <vector>
 
+#include "platform/gdi/Internal.h"
 #include "tests/platform/win/ControlFixture.h"
 #include "tests/support/Artifacts.h"
 
@@ -89,6 +90,21 @@ TEST_F(ScreenDcTest, TheScreenDcStillMeasuresAndDrawsNowhereOffTheWindows) {
   PatBlt(dc, 0, 0, 30, 30, BLACKNESS);  // the bare desktop
   ReleaseDC(nullptr, dc);
   EXPECT_EQ(Screenful(), before);
+}
+
+// Text is measured through a fresh screen DC time and again: that copies none of the windows'
+// pixels; reading or drawing on it does.
+TEST_F(ScreenDcTest, MeasuringCopiesNoWindowPixelsAndReadingDoes) {
+  HDC dc = GetDC(nullptr);
+  SIZE extent{};
+  EXPECT_TRUE(GetTextExtentPoint32(dc, "Wall", 4, &extent));
+  platform::gdi::DeviceContext* d = platform::gdi::Dc(dc);
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->makePixels) << "the windows' pixels are still uncopied";
+  EXPECT_EQ(d->surface.pixels, nullptr);
+  EXPECT_EQ(GetPixel(dc, 350, 150), RGB(40, 120, 200)) << "the other window's colour, read through the screen";
+  EXPECT_FALSE(d->makePixels);
+  ReleaseDC(nullptr, dc);
 }
 
 }  // namespace

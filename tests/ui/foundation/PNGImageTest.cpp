@@ -201,4 +201,36 @@ TEST_F(PNGImage, PaintsWithItsAlphaOntoCanvases) {
   EXPECT_NE(edge, win::RGB(255, 255, 255));
 }
 
+// A skin's pictures are kept as their PNG bytes and decoded when first drawn: the size comes from
+// the header before, and what is drawn is what an eager decode draws.
+TEST_F(PNGImage, ADeferredPictureDecodesWhenFirstDrawnAndDrawsAsAnEagerOne) {
+  const int n = 16;
+  std::vector<std::uint32_t> px(n * 12);
+  for (std::size_t i = 0; i < px.size(); ++i) {
+    const std::uint32_t a = i % 3 ? 255 : 96;
+    px[i] = (a << 24) | ((i * 7 % 256 * a / 255) << 16) | ((i * 3 % 256 * a / 255) << 8) | (i % 256 * a / 255);
+  }
+  const std::vector<std::uint8_t> bytes = Bytes(*Picture(n, 12, px));
+  TdxPNGImage eager, deferred;
+  Load(eager, bytes);
+  TMemoryStream s;
+  s.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  s.SetPosition(0);
+  deferred.LoadFromStreamDeferred(&s);
+  EXPECT_TRUE(deferred.DecodePending());
+  EXPECT_EQ(deferred.Width(), n);
+  EXPECT_EQ(deferred.Height(), 12);
+  EXPECT_TRUE(deferred.DecodePending()) << "the size is the header's";
+
+  surfacetest::Surface a(40, 30), b(40, 30);
+  for (surfacetest::Surface* surface : {&a, &b})
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) surface->Raw(x, y) = 0x00406080;
+  a.Canvas()->StretchDraw(Rect(2, 3, 38, 27), &eager);
+  b.Canvas()->StretchDraw(Rect(2, 3, 38, 27), &deferred);
+  EXPECT_FALSE(deferred.DecodePending());
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(a.Raw(x, y), b.Raw(x, y)) << x << "," << y;
+}
+
 }  // namespace

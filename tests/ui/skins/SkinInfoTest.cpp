@@ -78,6 +78,23 @@ TEST_F(SkinTest, AnEmptySkinGetsEveryGroupAndPlaceholdersExceptTheMarkedNames) {
   EXPECT_EQ(skin->GroupCount(), 13);
 }
 
+// A registered skin is read when first used: its table, made before, puts nothing into the empty
+// skin (no groups, no placeholders) and resolves against the content once it is read.
+TEST_F(SkinTest, ATableOverContentStillToBeReadAddsNothingAndResolvesWhenItArrives) {
+  TdxSkinInfo info(new TdxSkin("Silver", win::GetModuleHandle(nullptr), false), true);
+  EXPECT_EQ(info.Skin->GroupCount(), 0);
+  EXPECT_EQ(info.CommonButton, nullptr);
+  info.ResolveAll();
+  EXPECT_EQ(info.Skin->GroupCount(), 0);
+
+  info.SetContentPending(false);
+  info.Skin->LoadFromResource(win::GetModuleHandle(nullptr));
+  ASSERT_NE(info.CommonButton, nullptr);
+  EXPECT_EQ(info.CommonButton, info.Skin->GroupByName("Common")->ElementByName("Button"))
+      << "the skin's own element, no placeholder";
+  EXPECT_NE(info.CommonButton->ImageSize().cx, 32);
+}
+
 TEST_F(SkinTest, DerivedValuesAndColourAdjustments) {
   auto* skin = new TdxSkin("Derived");
   AddFrame(skin, "FormFrameLeft", 4, 10);
