@@ -13,6 +13,8 @@
 #include <map>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/display/Display.h"
 #include "platform/display/QuitSignals.h"
@@ -249,9 +251,11 @@ class SdlDisplay final : public Display {
       e.type = SDL_QUIT;
       SDL_PushEvent(&e);
     });
+    WatchPauses([this] { WatchForEnd(); });
   }
 
   ~SdlDisplay() override {
+    WatchPauses({});
     quitSignals_.reset();
     // Every native call would wait on a connection that is gone.
     if (x11::ConnectionLost()) return;
@@ -452,17 +456,61 @@ class SdlDisplay final : public Display {
   bool Poll(InputEvent& event) override {
     SDL_Event e;
     if (quitAsked_.exchange(false)) {
-      SDL_PumpEvents();
-      SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+      DropQueuedInput();
       pending_.clear();
       event = Event(InputKind::Quit, 0);
       return true;
     }
+    // The close itself stays queued and comes as usual; the clicks before it are not run.
+    if (std::exchange(closeAsked_, false)) DropQueuedInput();
     while (pending_.empty() && SDL_PollEvent(&e)) Translate(e);
     if (pending_.empty()) return false;
     event = std::move(pending_.front());
     pending_.pop_front();
     return true;
+  }
+
+  void DropQueuedInput() {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    std::erase_if(pending_, [](const InputEvent& e) {
+      switch (e.kind) {
+        case InputKind::MouseMove:
+        case InputKind::MouseDown:
+        case InputKind::MouseUp:
+        case InputKind::MouseWheel:
+        case InputKind::KeyDown:
+        case InputKind::KeyUp:
+        case InputKind::Text: return true;
+        default: return false;
+      }
+    });
+  }
+
+  // Runs while the display's thread sleeps in a pause, which would otherwise hear nothing from
+  // the desktop until the pause is over. The desktop's quit and the close of a window on the task
+  // bar (the program's own window, whose close ends it) end the pause and the commands queued
+  // behind it, as SIGTERM does; every event, those two included, stays queued for the loop.
+  void WatchForEnd() {
+    SDL_PumpEvents();
+    const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_WINDOWEVENT);
+    if (count <= 0) return;
+    std::vector<SDL_Event> events(static_cast<std::size_t>(count));
+    const int got = SDL_PeepEvents(events.data(), count, SDL_PEEKEVENT, SDL_QUIT, SDL_WINDOWEVENT);
+    for (int i = 0; i < got; ++i) {
+      const SDL_Event& e = events[static_cast<std::size_t>(i)];
+      if (e.type == SDL_QUIT) {
+        quitAsked_ = true;
+      } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        const Native* s = Find(Owner(e.window.windowID));
+        if (!s || !s->visible || !OnTaskBar(s->flags)) continue;
+        closeAsked_ = true;
+      } else {
+        continue;
+      }
+      EndPauses();
+      return;
+    }
   }
 
   // Threads that post a lot would otherwise fill SDL's queue with wake-ups until it drops real
@@ -877,6 +925,7 @@ class SdlDisplay final : public Display {
   std::uint64_t beepEndMs_ = 0;
   std::unique_ptr<QuitSignals> quitSignals_;
   std::atomic<bool> quitAsked_{false};
+  bool closeAsked_ = false;
 };
 
 }  // namespace

@@ -243,6 +243,13 @@ void TcpConnection::Close() {
   }
 }
 
+void TcpConnection::Abort() {
+  if (fd_ < 0) return;
+  linger now{1, 0};
+  ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  Close();
+}
+
 bool TcpListener::Listen(std::uint16_t port) {
   Close();
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

@@ -34,6 +34,8 @@ class TcpConnection {
   // connection), -1 on an error or when nothing arrived in time.
   long Receive(void* data, std::size_t length, std::uint32_t timeoutMs);
   void Close();
+  // Closes with a reset instead of an orderly end, as a peer that crashes or restarts does.
+  void Abort();
 
   // errno of the last failure (ETIMEDOUT for a connect or send that ran out of time, EINVAL for
   // a port that is no number, EPIPE or ECONNRESET for a peer that went away).

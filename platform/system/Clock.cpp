@@ -1,9 +1,11 @@
 #include "platform/system/Clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "platform/system/Pauses.h"
 
@@ -17,6 +19,8 @@ struct PauseGate {
   std::mutex mutex;
   std::condition_variable ended;
   bool ending = false;
+  std::function<void()> watch;
+  std::thread::id watcher;
 };
 
 PauseGate& Gate() {
@@ -51,9 +55,29 @@ std::uint64_t RealClock::NowMs() {
 }
 
 void RealClock::Sleep(std::uint32_t ms) {
+  using namespace std::chrono;
   PauseGate& gate = Gate();
+  const auto until = steady_clock::now() + milliseconds(ms);
   std::unique_lock lock(gate.mutex);
-  gate.ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return gate.ending; });
+  for (;;) {
+    const bool watched = gate.watch && gate.watcher == std::this_thread::get_id();
+    const auto next = watched ? std::min(until, steady_clock::now() + milliseconds(kPauseWatchMs)) : until;
+    if (gate.ended.wait_until(lock, next, [&] { return gate.ending; })) return;
+    if (steady_clock::now() >= until) return;
+    if (!watched) continue;
+    // Called unlocked: the watch ends pauses through the gate itself.
+    std::function<void()> watch = gate.watch;
+    lock.unlock();
+    watch();
+    lock.lock();
+  }
+}
+
+void WatchPauses(std::function<void()> watch) {
+  PauseGate& gate = Gate();
+  std::lock_guard lock(gate.mutex);
+  gate.watch = std::move(watch);
+  gate.watcher = std::this_thread::get_id();
 }
 
 void EndPauses() {

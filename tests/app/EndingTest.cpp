@@ -313,43 +313,64 @@ TEST(Program, AStartUpMessageIsSeenAndTakesItsClick) {
   fs::remove_all(folder);
 }
 
-// A stored pause of ten minutes, the longest allowed, is under way when SIGTERM comes: the program
-// ends at once, through its message loop, instead of sleeping the pause out. The pause comes from
-// a timed scene slot due this minute, whose recall frame reaches a bridge of the test's own.
-TEST(Program, SigtermEndsAStoredPauseInProgress) {
+// A stored pause of ten minutes, the longest allowed, is under way when the program is asked to
+// end, by SIGTERM or by closing its window as a window manager does: it ends at once, through its
+// message loop, instead of sleeping the pause out. The pause comes from a timed scene slot due this
+// minute, whose recall frame reaches a bridge of the test's own.
+TEST(Program, ARequestToEndEndsAStoredPauseInProgress) {
   if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
-  XServer server;
-  ASSERT_EQ(server.Start(true), "");
-  platform::TcpListener bridge;
-  ASSERT_TRUE(bridge.Listen());
-  // A slot fires when its hour and minute are now: start early in a minute so it is still now.
-  auto local = [] {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return tm;
+  struct Case {
+    const char* how;
+    std::function<bool(Process&, const std::string& display)> ask;
+  } cases[] = {
+      {"SIGTERM",
+       [](Process& program, const std::string&) {
+         program.Signal(SIGTERM);
+         return true;
+       }},
+      {"closing its window",
+       [](Process&, const std::string& display) {
+         std::string found = Shell("DISPLAY=" + display + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
+         // The console alone is shown.
+         if (found.empty() || found.find('\n') + 1 != found.size()) return false;
+         return testsupport::AskWindowToClose(display, std::stoul(found));
+       }},
   };
-  ASSERT_TRUE(Eventually([&] { return local().tm_sec < 45; }, 20000));
-  const std::tm now = local();
-  const fs::path exe = ProgramIn("sigterm-pause", "[config]\nsoftwareType=1\n[setting]\nserialCtrl=0\nIPAddress=127.0.0.1\nPort=" +
-                                                     std::to_string(bridge.Port()) + "\nauto open port=1\nmux_delay1=600000\n" +
-                                                     "[SceneSwitch]\nswitch1=1\nv1=1\nh1=" + std::to_string(now.tm_hour) +
-                                                     "\nm1=" + std::to_string(now.tm_min) + "\n");
-  Process program({exe.string()}, ProgramEnvironment(server.Name()));
-  ASSERT_TRUE(program.Started());
-  platform::TcpConnection peer;
-  ASSERT_TRUE(bridge.Accept(peer, 15000)) << program.Output();
-  // The recall frame of scene 1 to the whole wall, then the pause.
-  unsigned char frame[6] = {};
-  long got = 0;
-  ASSERT_TRUE(Eventually([&] { return (got += std::max(0L, peer.Receive(frame + got, 6 - got, 100))) == 6; }, 15000));
-  EXPECT_EQ(frame[0], 0xC6);
-  EXPECT_EQ(frame[2], 0xFF);
-  program.Signal(SIGTERM);
-  ASSERT_TRUE(program.WaitEnd(kPromptEndMs)) << "still pausing " << kPromptEndMs << " ms after SIGTERM";
-  EXPECT_EQ(Describe(program.Status()), "exit status 0");
-  server.Stop();
-  fs::remove_all(exe.parent_path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    XServer server;
+    ASSERT_EQ(server.Start(true), "");
+    platform::TcpListener bridge;
+    ASSERT_TRUE(bridge.Listen());
+    // A slot fires when its hour and minute are now: start early in a minute so it is still now.
+    auto local = [] {
+      std::time_t t = std::time(nullptr);
+      std::tm tm{};
+      localtime_r(&t, &tm);
+      return tm;
+    };
+    ASSERT_TRUE(Eventually([&] { return local().tm_sec < 45; }, 20000));
+    const std::tm now = local();
+    const fs::path exe = ProgramIn("pause-ended", "[config]\nsoftwareType=1\n[setting]\nserialCtrl=0\nIPAddress=127.0.0.1\nPort=" +
+                                                      std::to_string(bridge.Port()) + "\nauto open port=1\nmux_delay1=600000\n" +
+                                                      "[SceneSwitch]\nswitch1=1\nv1=1\nh1=" + std::to_string(now.tm_hour) +
+                                                      "\nm1=" + std::to_string(now.tm_min) + "\n");
+    Process program({exe.string()}, ProgramEnvironment(server.Name()));
+    ASSERT_TRUE(program.Started());
+    platform::TcpConnection peer;
+    ASSERT_TRUE(bridge.Accept(peer, 15000)) << program.Output();
+    // The recall frame of scene 1 to the whole wall, then the pause.
+    unsigned char frame[6] = {};
+    long got = 0;
+    ASSERT_TRUE(Eventually([&] { return (got += std::max(0L, peer.Receive(frame + got, 6 - got, 100))) == 6; }, 15000));
+    EXPECT_EQ(frame[0], 0xC6);
+    EXPECT_EQ(frame[2], 0xFF);
+    ASSERT_TRUE(c.ask(program, server.Name()));
+    ASSERT_TRUE(program.WaitEnd(kPromptEndMs)) << "still pausing " << kPromptEndMs << " ms after " << c.how;
+    EXPECT_EQ(Describe(program.Status()), "exit status 0");
+    server.Stop();
+    fs::remove_all(exe.parent_path());
+  }
 }
 
 // The program a script started, found by the path it was started as, from the folder it ran in.

@@ -93,16 +93,20 @@ TEST_F(AppTest, TheInvisibleBootWindowLetsThePointThrough) {
 }
 
 // A stored value that is no number stops the loading where the conversion fails, is reported, and
-// the console comes up all the same, whichever console it is.
+// the console comes up all the same, whichever console it is. The splicing and hybrid-matrix
+// consoles convert neither value at start (the hybrid's first signal type is HDMI, the splicing
+// console has no linkage, and the timed slots are the grid console's): they come up with no message.
 TEST_F(AppTest, ABadStoredValueIsReportedAndTheConsoleStillComesUp) {
+  const std::string notANumber = "Normal Large-Screen Control System|'$' is not a valid integer value.";
   struct Case {
     const char* config;
     const char* form;
-    const char* message;
+    std::vector<std::string> messages;
   } cases[] = {
-      {"[config]\nsoftwareType=1\n[setting]\nlinkage=1\nvideo_inport=$\n", "TForm1", "'$' is not a valid integer value."},
-      {"[config]\nsoftwareType=3\n[setting]\nlinkage=1\nvideo_inport=$\n", "TForm33", nullptr},
-      {"[config]\nsoftwareType=2\n[SceneSwitch]\nswitch1=1\nh1=x\n", "TForm23", nullptr},
+      {"[config]\nsoftwareType=1\n[setting]\nlinkage=1\nvideo_inport=$\n", "TForm1", {notANumber}},
+      {"[config]\nsoftwareType=2\n[setting]\nlinkage=1\nvideo_inport=$\n", "TForm23", {}},
+      {"[config]\nsoftwareType=3\n[setting]\nlinkage=1\nvideo_inport=$\n", "TForm33", {}},
+      {"[config]\nsoftwareType=2\n[SceneSwitch]\nswitch1=1\nh1=x\n", "TForm23", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config);
@@ -111,10 +115,7 @@ TEST_F(AppTest, ABadStoredValueIsReportedAndTheConsoleStillComesUp) {
     Tick();
     Pump();
     EXPECT_EQ(VisibleForms(), std::vector<std::string>{c.form});
-    if (c.message) {
-      EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Normal Large-Screen Control System|" + std::string(c.message)),
-                boxes.end());
-    }
+    EXPECT_EQ(boxes, c.messages);
     Restart();
     boxes.clear();
   }

@@ -192,6 +192,35 @@ void SendEventToAGoneWindow() {
 #endif
 }
 
+bool AskWindowToClose(const std::string& display, unsigned long window) {
+#ifdef VW_TEST_XLIB
+  Display* server = XOpenDisplay(display.c_str());
+  if (!server) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(server, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(server, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  // A window that is gone is answered with an error, which must not end the test program.
+  static bool failed;
+  failed = false;
+  auto previous = XSetErrorHandler([](Display*, XErrorEvent*) {
+    failed = true;
+    return 0;
+  });
+  const bool sent = XSendEvent(server, window, False, NoEventMask, &event) != 0;
+  XSync(server, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(server);
+  return sent && !failed;
+#else
+  (void)display, (void)window;
+  return false;
+#endif
+}
+
 bool QueryPointer(int& x, int& y, unsigned& buttons) {
 #ifdef VW_TEST_XLIB
   Display* display = XOpenDisplay(nullptr);

@@ -75,4 +75,8 @@ bool MapCharactersToKeys(const std::u32string& characters);
 // the server's answer (BadWindow), which goes to the process's X error handler.
 void SendEventToAGoneWindow();
 
+// Asks a window on the X server `display` names to close, as a window manager's close button does
+// (a WM_DELETE_WINDOW message); false when it could not be sent.
+bool AskWindowToClose(const std::string& display, unsigned long window);
+
 }  // namespace testsupport

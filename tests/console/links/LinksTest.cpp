@@ -297,37 +297,41 @@ TEST_F(LinksTest, ABridgeThatDropsTheConnectionIsReportedOnceAndConnectWorksAgai
   } cases[] = {{ckGrid, Form1->StatusBar1, Form1->BitBtn1},
                {ckSplicing, Form23->StatusBar1, Form23->BitBtn1},
                {ckHybrid, Form33->StatusBar1, Form33->BitBtn1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
-    Form18->ConsoleKind = c.kind;
-    Form1->BitBtn1->Click();
-    platform::TcpConnection peer;
-    ASSERT_TRUE(bridge.Accept(peer, 2000));
-    ASSERT_EQ(Form18->LinkOpen, 1);
-    peer.Close();  // the bridge restarts right after accepting
+  // The bridge restarts right after accepting: it closes in order, or resets the connection.
+  const std::pair<const char*, void (platform::TcpConnection::*)()> endings[] = {
+      {"closed", &platform::TcpConnection::Close}, {"reset", &platform::TcpConnection::Abort}};
+  for (const Case& c : cases)
+    for (const auto& [how, end] : endings) {
+      SCOPED_TRACE(std::to_string(c.kind) + ", " + how);
+      Form18->ConsoleKind = c.kind;
+      Form1->BitBtn1->Click();
+      platform::TcpConnection peer;
+      ASSERT_TRUE(bridge.Accept(peer, 2000));
+      ASSERT_EQ(Form18->LinkOpen, 1);
+      (peer.*end)();
 
-    SelectOnGrid(1, 1, 1, 1);
-    Form1->SendScreenCommand(scPower, 1);
-    const std::uint8_t matrix[] = {0x01, 0x02};
-    Form1->WriteVideoMatrix(matrix, 2);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"连接失败"}) << "one message for one loss";
-    EXPECT_EQ(Status(c.bar), "无线地址:" + where + " 关闭");
-    EXPECT_EQ(Form18->LinkOpen, 0);
-    EXPECT_TRUE(c.connect->Enabled()) << "connect can be pressed again";
-    EXPECT_FALSE(Form1->socketClient->Active());
+      SelectOnGrid(1, 1, 1, 1);
+      Form1->SendScreenCommand(scPower, 1);
+      const std::uint8_t matrix[] = {0x01, 0x02};
+      Form1->WriteVideoMatrix(matrix, 2);
+      EXPECT_EQ(Boxes(), std::vector<std::string>{"连接失败"}) << "one message for one loss";
+      EXPECT_EQ(Status(c.bar), "无线地址:" + where + " 关闭");
+      EXPECT_EQ(Form18->LinkOpen, 0);
+      EXPECT_TRUE(c.connect->Enabled()) << "connect can be pressed again";
+      EXPECT_FALSE(Form1->socketClient->Active());
 
-    // Nothing is retried by itself; connect makes a new connection that carries the commands.
-    platform::TcpConnection none;
-    EXPECT_FALSE(bridge.Accept(none, 50));
-    Form1->BitBtn1->Click();
-    platform::TcpConnection again;
-    ASSERT_TRUE(bridge.Accept(again, 2000));
-    EXPECT_EQ(Form18->LinkOpen, 1);
-    Form1->WriteVideoMatrix(matrix, 2);
-    EXPECT_EQ(FromBridge(again, 2), Bytes({0x01, 0x02}));
-    EXPECT_TRUE(Boxes().empty());
-    Form1->BitBtn2->Click();
-  }
+      // Nothing is retried by itself; connect makes a new connection that carries the commands.
+      platform::TcpConnection none;
+      EXPECT_FALSE(bridge.Accept(none, 50));
+      Form1->BitBtn1->Click();
+      platform::TcpConnection again;
+      ASSERT_TRUE(bridge.Accept(again, 2000));
+      EXPECT_EQ(Form18->LinkOpen, 1);
+      Form1->WriteVideoMatrix(matrix, 2);
+      EXPECT_EQ(FromBridge(again, 2), Bytes({0x01, 0x02}));
+      EXPECT_TRUE(Boxes().empty());
+      Form1->BitBtn2->Click();
+    }
 }
 
 TEST_F(LinksTest, ControlStatesFollowTheFlags) {

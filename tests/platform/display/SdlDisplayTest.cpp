@@ -18,6 +18,8 @@
 #include <SDL.h>
 
 #include "platform/display/Display.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Pauses.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/X11.h"
 
@@ -408,6 +410,44 @@ TEST_F(SdlWindows, WaitSleepsUntilWokenFromAnotherThread) {
   EXPECT_FALSE(display_->Wait(30));
   display_->Wake();
   EXPECT_TRUE(display_->Wait(1000));
+}
+
+// The window thread sleeps in a pause when the desktop asks a window to close. The close of the
+// program's own window (on the task bar) ends the pause and, like SIGTERM, the clicks queued before
+// it; a dialog's close waits for the pause to end. Either way the close itself comes afterwards.
+TEST_F(SdlWindows, ClosingTheProgramsWindowEndsAPauseInProgress) {
+  struct Case {
+    const char* window;
+    SurfaceFlags flags;
+    bool ends;
+  } cases[] = {{"a window on the task bar", {}, true},
+               {"an owned window on the task bar", {.owned = true, .appWindow = true}, true},
+               {"a dialog", {.owned = true}, false}};
+  Pattern p(100, 60, 0x607080);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    SurfaceId id = Show({200, 200, 300, 260}, p, c.flags);
+    ASSERT_TRUE(ScreenShows(p, 200, 200));
+    const std::string window = WindowAt(250, 230);
+    ASSERT_FALSE(window.empty());
+    PumpUntil([] { return false; }, 200);
+    seen_.clear();
+    Shell("xdotool click 1");
+    ASSERT_TRUE(testsupport::AskWindowToClose(std::getenv("DISPLAY"), std::stoul(window)));
+    const std::uint32_t pauseMs = c.ends ? 600'000 : 1'000;
+    const auto start = Clock::now();
+    CurrentClock().Sleep(pauseMs);
+    const auto slept = Clock::now() - start;
+    if (c.ends)
+      EXPECT_LT(slept, std::chrono::seconds(5));
+    else
+      EXPECT_GE(slept, std::chrono::milliseconds(pauseMs));
+    EXPECT_EQ(PausesEnded(), c.ends);
+    ResumePauses();
+    ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::CloseRequest) != nullptr; }));
+    EXPECT_EQ(Find(InputKind::MouseDown) != nullptr, !c.ends) << "the click before the close";
+    display_->DestroySurface(id);
+  }
 }
 
 }  // namespace

@@ -43,6 +43,23 @@ TEST(Clock, APauseEndsAtOnceWhenTheProgramIsAskedToEnd) {
   EXPECT_GE(std::chrono::steady_clock::now() - resumed, std::chrono::milliseconds(30));
 }
 
+TEST(Clock, APauseOnTheWatchingThreadHearsARequestToEndThroughItsWatch) {
+  // The watch stands for the window system's queue, where a close request arrives meanwhile.
+  std::atomic<int> looks{0};
+  platform::WatchPauses([&] {
+    if (++looks == 3) platform::EndPauses();
+  });
+  // Another thread's pause is not watched: only the watching thread's queue can be looked at.
+  std::thread([] { win::Sleep(3 * platform::kPauseWatchMs); }).join();
+  EXPECT_EQ(looks, 0);
+  const auto start = std::chrono::steady_clock::now();
+  win::Sleep(600'000);
+  EXPECT_EQ(looks, 3);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  platform::WatchPauses({});
+  platform::ResumePauses();
+}
+
 TEST(Clock, LocalTimeFollowsTheVirtualWallClock) {
   platform::ScopedVirtualClock clock;
   clock->SetWallMs(1'767'225'600'000 + 86'400'000LL * 3 + 1234);  // 2026-01-04, a Sunday
