@@ -121,6 +121,23 @@ TEST_F(BarKeyboardNavigationTest, AltSelectsTheMainMenuAndTheArrowsWalkItAndItsM
   EXPECT_EQ(ActiveBarWindow, nullptr) << "and the main menu is left";
 }
 
+TEST_F(BarKeyboardNavigationTest, ALetterOnTheActiveMainMenuOpensItsItemsMenuAsEnterDoes) {
+  // The toolbar windows are shown by the window system alone: the letter must find them all the same.
+  Press(VK_MENU);
+  ASSERT_EQ(ActiveBarWindow, MainMenu->Control());
+  Press('E');
+  TdxBarSubMenuControl* menu = MenuOf(Edit);
+  ASSERT_NE(menu, nullptr) << "\"&Edit\" is reached by its letter";
+  EXPECT_EQ(ActiveBarWindow, menu);
+  EXPECT_EQ(menu->SelectedLink(), Edit->ItemLinks()->Items(0)) << "opened by the keyboard";
+  Press(VK_ESCAPE);
+  Press(VK_ESCAPE);
+  ASSERT_EQ(ActiveBarWindow, nullptr);
+
+  ShowWindow(MainMenu->Control()->Handle(), SW_HIDE);
+  EXPECT_EQ(MainMenu->ItemLinks()->FindAccelerator('E', {}, nullptr), nullptr) << "a hidden window finds nothing";
+}
+
 TEST_F(BarKeyboardNavigationTest, CtrlAltDoesNothingAndF10OnlyWithUseF10ForMenu) {
   Chord(VK_CONTROL, VK_MENU);
   EXPECT_EQ(ActiveBarWindow, nullptr);
