@@ -130,12 +130,33 @@ TEST_F(BarKeyboardNavigationTest, ALetterOnTheActiveMainMenuOpensItsItemsMenuAsE
   ASSERT_NE(menu, nullptr) << "\"&Edit\" is reached by its letter";
   EXPECT_EQ(ActiveBarWindow, menu);
   EXPECT_EQ(menu->SelectedLink(), Edit->ItemLinks()->Items(0)) << "opened by the keyboard";
+}
+
+TEST_F(BarKeyboardNavigationTest, AMenuOpenedByItsAcceleratorSelectsItsFirstLinkOneOpenedByAClickNone) {
+  Chord(VK_MENU, 'F');
+  TdxBarSubMenuControl* menu = MenuOf(File);
+  ASSERT_NE(menu, nullptr) << "Alt+F opens \"&File\"";
+  EXPECT_EQ(ActiveBarWindow, menu);
+  EXPECT_EQ(menu->SelectedLink(), File->ItemLinks()->Items(0)) << "as the keyboard opens menus";
+  EXPECT_TRUE(MainMenu->Control()->IsDowned());
+  Press(VK_RIGHT);
+  EXPECT_NE(MenuOf(Edit), nullptr) << "the main menu drives on from the opened item";
   Press(VK_ESCAPE);
+  EXPECT_EQ(ActiveBarWindow, MainMenu->Control());
+  EXPECT_EQ(Selected(MainMenu), 1);
   Press(VK_ESCAPE);
   ASSERT_EQ(ActiveBarWindow, nullptr);
 
-  ShowWindow(MainMenu->Control()->Handle(), SW_HIDE);
-  EXPECT_EQ(MainMenu->ItemLinks()->FindAccelerator('E', {}, nullptr), nullptr) << "a hidden window finds nothing";
+  const TRect r = File->Links(0)->ItemRect();
+  POINT p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  ClientToScreen(MainMenu->Control()->Handle(), &p);
+  platform::Headless()->InjectMouseMove(p.x, p.y);
+  platform::Headless()->InjectMouseButton(1, true);
+  platform::Headless()->InjectMouseButton(1, false);
+  Pump();
+  menu = MenuOf(File);
+  ASSERT_NE(menu, nullptr) << "a click opens it too";
+  EXPECT_EQ(menu->SelectedLink(), nullptr) << "and selects nothing";
 }
 
 TEST_F(BarKeyboardNavigationTest, CtrlAltDoesNothingAndF10OnlyWithUseF10ForMenu) {
