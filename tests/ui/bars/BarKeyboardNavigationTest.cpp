@@ -3,6 +3,8 @@
 // main menu, its menus and two toolbars, and a mouse press ends it all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/system/Clock.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
@@ -78,6 +80,13 @@ class BarKeyboardNavigationTest : public BarToolbarFixture {
     auto* menu = dynamic_cast<TdxBarSubMenuControl*>(AItem->ItemLinks()->BarControl());
     return menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle()) ? menu : nullptr;
   }
+  // The main menu's left part and the menu below it, on the screen.
+  TRect MenuShot(TdxBarSubMenuControl* AMenu) const {
+    RECT bar{}, menu{};
+    GetWindowRect(MainMenu->Control()->Handle(), &bar);
+    GetWindowRect(AMenu->Handle(), &menu);
+    return {bar.left, bar.top, std::max(menu.right, bar.left + 160) + 4, menu.bottom + 4};
+  }
   static IdxBarAccessibilityHelper* ItemHelper(TdxBar* ABar, int AIndex) {
     TdxBarItemControl* control = ABar->ItemLinks()->Items(AIndex)->Control();
     return control ? control->AccessibilityHelperOf() : nullptr;
@@ -139,6 +148,7 @@ TEST_F(BarKeyboardNavigationTest, AMenuOpenedByItsAcceleratorSelectsItsFirstLink
   EXPECT_EQ(ActiveBarWindow, menu);
   EXPECT_EQ(menu->SelectedLink(), File->ItemLinks()->Items(0)) << "as the keyboard opens menus";
   EXPECT_TRUE(MainMenu->Control()->IsDowned());
+  SaveScreenArea("bars/menu-opened-by-accelerator.png", MenuShot(menu), 3);
   Press(VK_RIGHT);
   EXPECT_NE(MenuOf(Edit), nullptr) << "the main menu drives on from the opened item";
   Press(VK_ESCAPE);
@@ -157,6 +167,7 @@ TEST_F(BarKeyboardNavigationTest, AMenuOpenedByItsAcceleratorSelectsItsFirstLink
   menu = MenuOf(File);
   ASSERT_NE(menu, nullptr) << "a click opens it too";
   EXPECT_EQ(menu->SelectedLink(), nullptr) << "and selects nothing";
+  SaveScreenArea("bars/menu-opened-by-click.png", MenuShot(menu), 3);
 }
 
 TEST_F(BarKeyboardNavigationTest, CtrlAltDoesNothingAndF10OnlyWithUseF10ForMenu) {
