@@ -1,5 +1,6 @@
 // A floating toolbar on a real X server through the sdl backend: its own window, owned by the form,
-// drawn with the painter's frame and caption where the toolbar stands.
+// drawn with the painter's frame and caption where the toolbar stands; a main menu opened by Alt and
+// its letter typed on the server.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -154,6 +155,42 @@ TEST_F(BarToolbarRealWindow, HoveringThroughACascadeOpensEachLevelAfterItsDelay)
   static_cast<TdxBarButtonLikeControl*>(bar->ItemLinks()->Items(0)->Control())->Deactivate(true);
   PumpUntil([] { return false; }, 50);
   EXPECT_FALSE(shown(file));
+}
+
+TEST_F(BarToolbarRealWindow, AltAndAMainMenuLetterTypedOnTheServerOpenThatMenuWithItsFirstRowSelected) {
+  PlaySounds = false;
+  struct Restore {
+    ~Restore() { PlaySounds = true; }
+  } restore;
+  auto* file = new TdxBarSubItem(Form);
+  file->SetCaption("&File");
+  for (const char* caption : {"&Open", "&Save"}) {
+    auto* item = new TdxBarButton(Form);
+    item->SetCaption(caption);
+    file->ItemLinks()->AddItem(item);
+  }
+  Form->Show();
+  TdxBar* bar = Manager->Bars()->Add();
+  bar->SetCaption("Main Menu");
+  bar->ItemLinks()->AddItem(file);
+  bar->SetIsMainMenu(true);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  TdxBarControl* window = bar->Control();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Form->Active() && win::IsWindowVisible(window->Handle()); }));
+  testsupport::Shell("xdotool key alt+f");
+  auto menu = [&] { return dynamic_cast<TdxBarSubMenuControl*>(file->ItemLinks()->BarControl()); };
+  ASSERT_TRUE(PumpUntil([&] { return menu() && menu()->HandleAllocated() && win::IsWindowVisible(menu()->Handle()); }))
+      << "Alt+F opens \"&File\"";
+  EXPECT_EQ(menu()->SelectedLink(), file->ItemLinks()->Items(0));
+  Screenshot shot;
+  const int differ = testsupport::WaitUntilScreenShowsStores({Form->Handle(), menu()->Handle()},
+                                                              [] { Application->ProcessMessages(); }, shot);
+  testsupport::SaveScreenshot(shot, "bars/menu-accelerator-real-window.png");
+  EXPECT_EQ(differ, 0) << "pixels the server shows otherwise than the windows hold (see menu-accelerator-real-window.png)";
+  menu()->CloseUp();
+  PumpUntil([] { return false; }, 50);
 }
 
 // The drag runs its own loop inside the press's dispatch, so the gesture goes from a thread of its
