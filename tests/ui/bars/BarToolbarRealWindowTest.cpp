@@ -35,6 +35,18 @@ class BarToolbarRealWindow : public bartest::BarRealWindowFixture {
     Manager->SetStyle(bmsStandard);
   }
 
+  // A sub-item of the form whose menu holds buttons with the captions.
+  TdxBarSubItem* SubItemOfButtons(const String& ACaption, std::initializer_list<const char*> AButtons) {
+    auto* item = new TdxBarSubItem(Form);
+    item->SetCaption(ACaption);
+    for (const char* caption : AButtons) {
+      auto* button = new TdxBarButton(Form);
+      button->SetCaption(caption);
+      item->ItemLinks()->AddItem(button);
+    }
+    return item;
+  }
+
   TdxBarManager* Manager = nullptr;
 };
 
@@ -158,17 +170,7 @@ TEST_F(BarToolbarRealWindow, HoveringThroughACascadeOpensEachLevelAfterItsDelay)
 }
 
 TEST_F(BarToolbarRealWindow, AltAndAMainMenuLetterTypedOnTheServerOpenThatMenuWithItsFirstRowSelected) {
-  PlaySounds = false;
-  struct Restore {
-    ~Restore() { PlaySounds = true; }
-  } restore;
-  auto* file = new TdxBarSubItem(Form);
-  file->SetCaption("&File");
-  for (const char* caption : {"&Open", "&Save"}) {
-    auto* item = new TdxBarButton(Form);
-    item->SetCaption(caption);
-    file->ItemLinks()->AddItem(item);
-  }
+  TdxBarSubItem* file = SubItemOfButtons("&File", {"&Open", "&Save"});
   Form->Show();
   TdxBar* bar = Manager->Bars()->Add();
   bar->SetCaption("Main Menu");
@@ -253,13 +255,7 @@ TEST_F(BarToolbarRealWindow, TearingOffAMenuFloatsItsToolbarAndBringingItBackReo
   struct Restore {
     ~Restore() { PlaySounds = true; }
   } restore;
-  auto* tools = new TdxBarSubItem(Form);
-  tools->SetCaption("Tools");
-  for (const char* caption : {"Select all", "Splice", "Recall scene"}) {
-    auto* button = new TdxBarButton(Form);
-    button->SetCaption(caption);
-    tools->ItemLinks()->AddItem(button);
-  }
+  TdxBarSubItem* tools = SubItemOfButtons("Tools", {"Select all", "Splice", "Recall scene"});
   tools->SetDetachable(true);
   Form->Show();
   TdxBar* bar = Manager->Bars()->Add();
