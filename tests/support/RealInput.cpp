@@ -113,7 +113,8 @@ void AwaitServer(const std::string& command, const Pointer& before, Clock::time_
   words >> verb >> a >> b;
   if (!before.known || (verb != "mousemove" && verb != "mousedown" && verb != "mouseup")) return;
   if (verb == "mousemove" && before.x == a && before.y == b) return;
-  const unsigned mask = 1u << (7 + a);  // Button1Mask is 1 << 8
+  // Button1Mask is 1 << 8; a move's first number is a coordinate, no button.
+  const unsigned mask = verb != "mousemove" && a >= 1 && a <= 5 ? 1u << (7 + a) : 0u;
   for (;;) {
     const Pointer now = PointerNow();
     if (!now.known) return;

@@ -9,6 +9,7 @@
 #include "platform/win/Keys.h"
 #include "platform/system/Sync.h"
 #include "ui/bars/BarAccessibility.h"
+#include "ui/bars/BarButtonControls.h"
 #include "ui/bars/BarCustomizationForm.h"
 #include "ui/bars/BarDesignController.h"
 #include "ui/bars/BarHintTiming.h"
@@ -257,11 +258,20 @@ bool HandleAccelerator(TdxBarManager* AManager, WORD Key, TShiftState Shift) {
     TdxBarItemLinks* links = link->Links();
     TdxBarItemLink* next = links ? links->FindAcceleratorNoAlt(Key, Shift, link) : nullptr;
     const bool shared = next && next != link;
-    if (shared || !control->ClosesBarsOnClick()) {
+    // A sub-item keeps the bars open on a click only because it opens a menu: its own letter opens
+    // that menu, as a key does, with the bar active and marked as having dropped it.
+    auto* subItem = dynamic_cast<TdxBarSubItemControl*>(control);
+    if (shared || (!control->ClosesBarsOnClick() && !subItem)) {
       bar->ActivateWithControl(control);
-    } else {
-      control->Invoke(false);
+      return true;
     }
+    if (subItem) {
+      TcxObjectLinkScope alive(control);
+      bar->ActivateWithControl(control);
+      if (!alive.Alive() || !bar->OwnsItemControl(control)) return true;
+      bar->SetIsDowned(true);
+    }
+    control->Invoke(false);
     return true;
   }
   return false;

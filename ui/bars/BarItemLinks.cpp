@@ -1143,8 +1143,10 @@ TdxBarItemLink* TdxBarItemLinks::CycleAccelerator(const std::vector<TdxBarItemLi
 }
 
 TdxBarItemLink* TdxBarControlItemLinks::FindAccelerator(WORD Key, TShiftState Shift, TdxBarItemLink* AStart) {
+  // The window's state, not the property: toolbar windows are shown and hidden by the window
+  // system alone, so the property stays false on a toolbar the user sees.
   TCustomdxBarControl* bar = BarControl();
-  if (!bar || !bar->Visible()) return nullptr;
+  if (!bar || !bar->HandleAllocated() || !IsWindowVisible(bar->Handle())) return nullptr;
   std::vector<TdxBarItemLink*> candidates;
   int n = ShownCount();
   for (int i = 0; i < n; ++i)

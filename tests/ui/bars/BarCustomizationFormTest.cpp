@@ -1,14 +1,19 @@
 // The "Customize" dialog: opening and closing with customizing mode, its window's shape, the
-// windows it disables, the options page, the toolbar actions and pictures of its pages.
+// windows it disables, the options page, the toolbar actions, the stacking when the focus comes
+// back to it from a customizing popup's edit, and pictures of its pages.
 #include <gtest/gtest.h>
 
 #include "platform/classes/ComCtrls.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Focus.h"
+#include "platform/win/Keys.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Window.h"
 #include "tests/ui/bars/BarCustomizationFormFixture.h"
 #include "ui/bars/BarCustomizationForm.h"
+#include "ui/bars/BarDesignController.h"
+#include "ui/bars/BarSubMenuControl.h"
 
 namespace {
 
@@ -229,6 +234,53 @@ TEST_F(BarCustomizationFormTest, PicturesOfThePages) {
     }
     M->SetCustomizing(false);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A is above B in the stacking order.
+bool Above(HWND A, HWND B) {
+  for (HWND h = GetWindow(A, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (h == B) return true;
+  return false;
+}
+
+TEST_F(BarCustomizationFormTest, FocusGoingBackFromThePopupsEditLeavesTheCustomizedToolbarAboveTheDialog) {
+  TdxBar* bar = AddToolbar<TdxBar>("Floating", dsNone, 3, 200, 30);
+  TdxBarCustomizationForm* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  dialog->BBarNew->SetFocus();
+  Pump();
+  const HWND toolbar = bar->Control()->Handle();
+  ASSERT_TRUE(Above(dialog->Handle(), toolbar));
+  TdxBarDesignController* design = BarDesignController();
+  TdxBarItemLink* link = bar->ItemLinks()->Items(1);
+  design->SelectPersistent(M, link, 2);
+  design->ShowLinkPopup(bar->Control(), link);
+  Pump();
+  TdxBarCustomizingPopup* popup = design->CustomizingPopup();
+  ASSERT_NE(popup, nullptr);
+  TdxBarItemLinks* entries = popup->ItemLinks();
+  TdxBarItemControl* name = nullptr;
+  for (int i = 0; i < entries->Count(); ++i)
+    if (entries->Items(i)->Item()->Caption() == "&Name:") name = entries->Items(i)->Control();
+  ASSERT_NE(name, nullptr);
+  popup->ActivateWithControl(name);
+  name->Invoke(false);
+  Pump();
+  ASSERT_NE(GetFocus(), dialog->BBarNew->Handle()) << "the edit has the focus";
+
+  Screen().InjectKey(VK_ESCAPE, true);
+  Screen().InjectKey(VK_ESCAPE, false);
+  Pump();
+  ASSERT_EQ(GetFocus(), dialog->BBarNew->Handle()) << "back in the dialog";
+  ASSERT_EQ(design->CustomizingPopup(), popup);
+  EXPECT_TRUE(Above(popup->Handle(), toolbar));
+  EXPECT_TRUE(Above(toolbar, dialog->Handle())) << "the dialog's activation does not cover the customized toolbar";
+  EXPECT_FALSE(GetWindowLong(toolbar, GWL_EXSTYLE) & WS_EX_TOPMOST) << "and the toolbar is out of the topmost band again";
+  M->SetCustomizing(false);
 }
 
 }  // namespace

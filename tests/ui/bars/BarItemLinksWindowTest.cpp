@@ -195,7 +195,7 @@ TEST_F(BarItemLinksWindowTest, AToolbarFindsAcceleratorsOnlyWhileShownAmongReach
   EXPECT_EQ(links->FindAccelerator('R', none, nullptr), nullptr) << "a disabled button cannot be reached";
   EXPECT_EQ(links->FindAccelerator('O', TShiftState{ssCtrl}, nullptr), nullptr);
   EXPECT_EQ(links->FindAcceleratorNoAlt('O', TShiftState{ssAlt}, open), options);
-  w->SetVisible(false);
+  win::ShowWindow(w->Handle(), win::SW_HIDE);
   EXPECT_EQ(links->FindAccelerator('O', none, nullptr), nullptr) << "a hidden toolbar finds nothing";
 }
 

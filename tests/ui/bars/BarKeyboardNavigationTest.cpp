@@ -3,6 +3,8 @@
 // main menu, its menus and two toolbars, and a mouse press ends it all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/system/Clock.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
@@ -78,6 +80,13 @@ class BarKeyboardNavigationTest : public BarToolbarFixture {
     auto* menu = dynamic_cast<TdxBarSubMenuControl*>(AItem->ItemLinks()->BarControl());
     return menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle()) ? menu : nullptr;
   }
+  // The main menu's left part and the menu below it, on the screen.
+  TRect MenuShot(TdxBarSubMenuControl* AMenu) const {
+    RECT bar{}, menu{};
+    GetWindowRect(MainMenu->Control()->Handle(), &bar);
+    GetWindowRect(AMenu->Handle(), &menu);
+    return {bar.left, bar.top, std::max(menu.right, bar.left + 160) + 4, menu.bottom + 4};
+  }
   static IdxBarAccessibilityHelper* ItemHelper(TdxBar* ABar, int AIndex) {
     TdxBarItemControl* control = ABar->ItemLinks()->Items(AIndex)->Control();
     return control ? control->AccessibilityHelperOf() : nullptr;
@@ -119,6 +128,46 @@ TEST_F(BarKeyboardNavigationTest, AltSelectsTheMainMenuAndTheArrowsWalkItAndItsM
   EXPECT_EQ(Selected(MainMenu), 0);
   Press(VK_ESCAPE);
   EXPECT_EQ(ActiveBarWindow, nullptr) << "and the main menu is left";
+}
+
+TEST_F(BarKeyboardNavigationTest, ALetterOnTheActiveMainMenuOpensItsItemsMenuAsEnterDoes) {
+  // The toolbar windows are shown by the window system alone: the letter must find them all the same.
+  Press(VK_MENU);
+  ASSERT_EQ(ActiveBarWindow, MainMenu->Control());
+  Press('E');
+  TdxBarSubMenuControl* menu = MenuOf(Edit);
+  ASSERT_NE(menu, nullptr) << "\"&Edit\" is reached by its letter";
+  EXPECT_EQ(ActiveBarWindow, menu);
+  EXPECT_EQ(menu->SelectedLink(), Edit->ItemLinks()->Items(0)) << "opened by the keyboard";
+}
+
+TEST_F(BarKeyboardNavigationTest, AMenuOpenedByItsAcceleratorSelectsItsFirstLinkOneOpenedByAClickNone) {
+  Chord(VK_MENU, 'F');
+  TdxBarSubMenuControl* menu = MenuOf(File);
+  ASSERT_NE(menu, nullptr) << "Alt+F opens \"&File\"";
+  EXPECT_EQ(ActiveBarWindow, menu);
+  EXPECT_EQ(menu->SelectedLink(), File->ItemLinks()->Items(0)) << "as the keyboard opens menus";
+  EXPECT_TRUE(MainMenu->Control()->IsDowned());
+  SaveScreenArea("bars/menu-opened-by-accelerator.png", MenuShot(menu), 3);
+  Press(VK_RIGHT);
+  EXPECT_NE(MenuOf(Edit), nullptr) << "the main menu drives on from the opened item";
+  Press(VK_ESCAPE);
+  EXPECT_EQ(ActiveBarWindow, MainMenu->Control());
+  EXPECT_EQ(Selected(MainMenu), 1);
+  Press(VK_ESCAPE);
+  ASSERT_EQ(ActiveBarWindow, nullptr);
+
+  const TRect r = File->Links(0)->ItemRect();
+  POINT p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  ClientToScreen(MainMenu->Control()->Handle(), &p);
+  platform::Headless()->InjectMouseMove(p.x, p.y);
+  platform::Headless()->InjectMouseButton(1, true);
+  platform::Headless()->InjectMouseButton(1, false);
+  Pump();
+  menu = MenuOf(File);
+  ASSERT_NE(menu, nullptr) << "a click opens it too";
+  EXPECT_EQ(menu->SelectedLink(), nullptr) << "and selects nothing";
+  SaveScreenArea("bars/menu-opened-by-click.png", MenuShot(menu), 3);
 }
 
 TEST_F(BarKeyboardNavigationTest, CtrlAltDoesNothingAndF10OnlyWithUseF10ForMenu) {

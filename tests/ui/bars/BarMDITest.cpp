@@ -12,6 +12,7 @@
 #include "platform/win/Menu.h"
 #include "tests/support/Icons.h"
 #include "tests/ui/bars/BarToolbarFixture.h"
+#include "ui/bars/BarCustomizationForm.h"
 #include "ui/bars/BarLookups.h"
 #include "ui/bars/BarMDI.h"
 #include "ui/foundation/ObjectLinks.h"
@@ -393,6 +394,31 @@ TEST_F(BarMDITest, CustomizingPutsMergesAsideUntilItEnds) {
   EXPECT_FALSE(tools->Visible());
   EXPECT_TRUE(taker->Visible());
   EXPECT_EQ(Captions(taker->ItemLinks()), (std::vector<String>{"Main", "Draw"}));
+}
+
+TEST_F(BarMDITest, TheCustomizeDialogIsHiddenAndShownWithTheFrame) {
+  // The dialog of a manager outside the frame: no manager of the frame's own passes the frame's
+  // moves on to it.
+  auto* other = new TForm(Application, 0);
+  other->SetBounds(660, 10, 200, 120);
+  other->Show();
+  auto* manager = new TdxBarManager(other);
+  const TClass previous = CustomizationFormClass;
+  CustomizationFormClass = TdxBarCustomizationForm::StaticClass();
+  manager->SetCustomizing(true);
+  Pump();
+  CustomizationFormClass = previous;
+  ASSERT_NE(CurrentCustomizationForm, nullptr);
+  const HWND dialog = CurrentCustomizationForm->Handle();
+  ASSERT_TRUE(IsWindowVisible(dialog));
+  Form->Hide();
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(dialog));
+  Form->Show();
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  manager->SetCustomizing(false);
+  TObject::Free(other);
 }
 
 TEST_F(BarMDITest, KeyboardRoutingStaysWithTheMainFormAndTheActiveDocument) {

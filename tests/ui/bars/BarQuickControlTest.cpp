@@ -1,9 +1,11 @@
 // A toolbar's quick-customization popup on the headless backend: its add-or-remove list switches
 // the toolbar's buttons and stays open, another bar's selection closes it on the hiding timer, its
-// frame holds still, a right click shows nothing; pictures with the check cells in every style.
+// frame holds still, a right click shows nothing, while customizing it hides and shows with its
+// owner; pictures with the check cells in every style.
 #include <gtest/gtest.h>
 
 #include "platform/system/Clock.h"
+#include "platform/win/Focus.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "tests/ui/bars/BarPainterFixture.h"
@@ -199,3 +201,20 @@ TEST_F(BarQuickControlTest, PicturesOfThePopupAndItsListInEveryStyle) {
 }
 
 }  // namespace
+
+TEST_F(BarQuickControlTest, WhileCustomizingThePopupIsHiddenAndShownWithItsOwner) {
+  M->SetCustomizing(true);
+  TdxBarControl* tools = Tools->Control();
+  TdxBarControl* popup = BarDesignController()->ShowQuickCustomization(tools, tools->MarkScreenRect());
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(IsWindowVisible(popup->Handle()));
+  Form->Hide();
+  Pump();
+  ASSERT_EQ(Popup(), popup);
+  EXPECT_FALSE(IsWindowVisible(popup->Handle()));
+  Form->Show();
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(popup->Handle())) << "it comes back with the owner";
+  EXPECT_NE(GetActiveWindow(), popup->Handle()) << "without taking the activation";
+  M->SetCustomizing(false);
+}

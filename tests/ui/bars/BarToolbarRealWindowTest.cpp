@@ -1,5 +1,6 @@
 // A floating toolbar on a real X server through the sdl backend: its own window, owned by the form,
-// drawn with the painter's frame and caption where the toolbar stands.
+// drawn with the painter's frame and caption where the toolbar stands; a main menu opened by Alt and
+// its letter typed on the server.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,6 +33,18 @@ class BarToolbarRealWindow : public bartest::BarRealWindowFixture {
     Form->SetBounds(100, 100, 500, 400);
     Manager = new TdxBarManager(Form);
     Manager->SetStyle(bmsStandard);
+  }
+
+  // A sub-item of the form whose menu holds buttons with the captions.
+  TdxBarSubItem* SubItemOfButtons(const String& ACaption, std::initializer_list<const char*> AButtons) {
+    auto* item = new TdxBarSubItem(Form);
+    item->SetCaption(ACaption);
+    for (const char* caption : AButtons) {
+      auto* button = new TdxBarButton(Form);
+      button->SetCaption(caption);
+      item->ItemLinks()->AddItem(button);
+    }
+    return item;
   }
 
   TdxBarManager* Manager = nullptr;
@@ -156,6 +169,32 @@ TEST_F(BarToolbarRealWindow, HoveringThroughACascadeOpensEachLevelAfterItsDelay)
   EXPECT_FALSE(shown(file));
 }
 
+TEST_F(BarToolbarRealWindow, AltAndAMainMenuLetterTypedOnTheServerOpenThatMenuWithItsFirstRowSelected) {
+  TdxBarSubItem* file = SubItemOfButtons("&File", {"&Open", "&Save"});
+  Form->Show();
+  TdxBar* bar = Manager->Bars()->Add();
+  bar->SetCaption("Main Menu");
+  bar->ItemLinks()->AddItem(file);
+  bar->SetIsMainMenu(true);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  TdxBarControl* window = bar->Control();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Form->Active() && win::IsWindowVisible(window->Handle()); }));
+  testsupport::Shell("xdotool key alt+f");
+  auto menu = [&] { return dynamic_cast<TdxBarSubMenuControl*>(file->ItemLinks()->BarControl()); };
+  ASSERT_TRUE(PumpUntil([&] { return menu() && menu()->HandleAllocated() && win::IsWindowVisible(menu()->Handle()); }))
+      << "Alt+F opens \"&File\"";
+  EXPECT_EQ(menu()->SelectedLink(), file->ItemLinks()->Items(0));
+  Screenshot shot;
+  const int differ = testsupport::WaitUntilScreenShowsStores({Form->Handle(), menu()->Handle()},
+                                                              [] { Application->ProcessMessages(); }, shot);
+  testsupport::SaveScreenshot(shot, "bars/menu-accelerator-real-window.png");
+  EXPECT_EQ(differ, 0) << "pixels the server shows otherwise than the windows hold (see menu-accelerator-real-window.png)";
+  menu()->CloseUp();
+  PumpUntil([] { return false; }, 50);
+}
+
 // The drag runs its own loop inside the press's dispatch, so the gesture goes from a thread of its
 // own, each step once the program has handled the one before. Docking comes with a timer tick
 // after the pointer rests, hence the rest before the release.
@@ -216,13 +255,7 @@ TEST_F(BarToolbarRealWindow, TearingOffAMenuFloatsItsToolbarAndBringingItBackReo
   struct Restore {
     ~Restore() { PlaySounds = true; }
   } restore;
-  auto* tools = new TdxBarSubItem(Form);
-  tools->SetCaption("Tools");
-  for (const char* caption : {"Select all", "Splice", "Recall scene"}) {
-    auto* button = new TdxBarButton(Form);
-    button->SetCaption(caption);
-    tools->ItemLinks()->AddItem(button);
-  }
+  TdxBarSubItem* tools = SubItemOfButtons("Tools", {"Select all", "Splice", "Recall scene"});
   tools->SetDetachable(true);
   Form->Show();
   TdxBar* bar = Manager->Bars()->Add();
