@@ -59,10 +59,6 @@ bool PaintsCaption(TControl* control) {
          dynamic_cast<TCustomPanel*>(control) || dynamic_cast<TRzCustomButton*>(control);
 }
 
-// The captions held to the bound: all but the class library's own labels, which write in their
-// font's colour whatever the skin paints behind them.
-bool IsHeld(TControl* control) { return !dynamic_cast<TCustomLabel*>(control); }
-
 bool ShownAndEnabled(TControl* control) {
   for (TControl* c = control; c; c = c->Parent())
     if (!c->Visible() || !c->Enabled()) return false;
@@ -100,10 +96,9 @@ class SkinContrastTest : public apptest::AppTest {
     return RECT{x, y, x + control->Width(), y + control->Height()};
   }
 
-  // The captions of one window below the bound in the skin now chosen, as "window.component
-  // "caption": colours, ratio" lines; those held to the bound in `held`, the others in `others`.
-  void Measure(TCustomForm* form, const String& skin, std::vector<std::string>& held,
-               std::vector<std::string>& others) {
+  // The captions of one window in the skin now chosen, as "skin: window.component "caption":
+  // colours, ratio" lines: every one in `all`, those below the bound in `below` as well.
+  void Measure(TCustomForm* form, const String& skin, std::vector<std::string>& all, std::vector<std::string>& below) {
     std::vector<TControl*> controls;
     Collect(form, controls);
     std::vector<TCaptioned> captioned;
@@ -178,12 +173,14 @@ class SkinContrastTest : public apptest::AppTest {
       const std::uint32_t behind =
           std::max_element(around.begin(), around.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
       const double ratio = Contrast(text, behind);
-      if (ratio < kLeastContrast) {
-        char line[200];
-        std::snprintf(line, sizeof line, "%s.%s \"%s\": %06X on %06X, %.2f:1", form->Name().c_str(),
-                      c.Control->Name().c_str(), c.Caption.c_str(), text, behind, ratio);
-        (IsHeld(c.Control) ? held : others).push_back(skin + ": " + line);
-      }
+      String oneLine = c.Caption;
+      std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+      std::erase(oneLine, '\r');
+      char line[300];
+      std::snprintf(line, sizeof line, "%s.%s \"%s\": %06X on %06X, %.2f:1", form->Name().c_str(),
+                    c.Control->Name().c_str(), oneLine.c_str(), text, behind, ratio);
+      all.push_back(skin + ": " + line);
+      if (ratio < kLeastContrast) below.push_back(all.back());
     }
   }
 };
@@ -195,7 +192,7 @@ TEST_F(SkinContrastTest, EveryCaptionReadsInEverySkin) {
   Form18->tmr1->SetEnabled(false);
   TStrings* skins = Form1->cbbSkin->Properties()->Items();
   ASSERT_GE(skins->Count(), 6);
-  std::vector<std::string> held, others;
+  std::vector<std::string> all, below;
   for (TCustomForm* form : forms) {
     if (form == Form18) continue;
     Form18->ConsoleKind = form == Form33 ? ckHybrid : form == Form23 ? ckSplicing : ckGrid;
@@ -205,21 +202,20 @@ TEST_F(SkinContrastTest, EveryCaptionReadsInEverySkin) {
       const String skin = skins->Strings(i);
       Form1->dxskncntrlrSkin->SetSkinName(skin);
       Pump();
-      Measure(form, skin, held, others);
+      Measure(form, skin, all, below);
       if (form == Form1 || form == Form23 || form == Form33)
         SaveWindowShot(form, "console/sweep/skins/" + form->Name() + "-" + skin + ".png");
     }
     form->Hide();
     Pump();
   }
-  // The whole table, the other captions included, for a reader to go through.
+  // The whole table, for a reader to go through.
   std::ofstream table(testsupport::ArtifactPath("console/sweep/skin-contrast.txt"));
-  for (const auto* lines : {&held, &others})
-    for (const std::string& line : *lines) table << line << "\n";
-  EXPECT_TRUE(held.empty()) << [&] {
-    std::string all;
-    for (const std::string& line : held) all += "  " + line + "\n";
-    return all;
+  for (const std::string& line : all) table << line << "\n";
+  EXPECT_TRUE(below.empty()) << [&] {
+    std::string lines;
+    for (const std::string& line : below) lines += "  " + line + "\n";
+    return lines;
   }();
 }
 
