@@ -126,6 +126,8 @@ void TCustomLabel::WndProc(TMessage& Message) {
   TGraphicControl::WndProc(Message);
 }
 
+TColor (*TCustomLabel::SurfaceTextColor)(TControl* Label) = nullptr;
+
 void TCustomLabel::DoDrawText(RECT& Rect, UINT Flags) {
   String text = GetText();
   if ((Flags & DT_CALCRECT) && (text.empty() || (FShowAccelChar && text == "&"))) text += ' ';
@@ -143,7 +145,12 @@ void TCustomLabel::DoDrawText(RECT& Rect, UINT Flags) {
     SetTextColor(dc, ColorToRGB(clBtnShadow));
     DrawText(dc, text.c_str(), -1, &Rect, Flags);
   } else {
-    SetTextColor(dc, ColorToRGB(Font()->Color()));
+    TColor colour = Font()->Color();
+    if (colour == clWindowText && Transparent() && SurfaceTextColor) {
+      const TColor surface = SurfaceTextColor(this);
+      if (surface != clDefault && surface != clNone) colour = surface;
+    }
+    SetTextColor(dc, ColorToRGB(colour));
     DrawText(dc, text.c_str(), -1, &Rect, Flags);
   }
 }

@@ -116,6 +116,11 @@ class TCustomLabel : public TGraphicControl {
   void SetFocusControl(TWinControl* Value);
   void SetAutoSize(bool Value) override;
 
+  // The colour a transparent label's text takes on what its parent paints while its font keeps
+  // the default window text colour; an answer of clDefault, or no answerer, keeps the font's
+  // colour. A parent painted by a skin answers with the skin's text colour for its surfaces.
+  static TColor (*SurfaceTextColor)(TControl* Label);
+
  protected:
   void Paint() override;
   void Loaded() override;

@@ -223,7 +223,16 @@ void TcxRadioButton::AdjustCaptionRect(TRect& R, bool Native) {
 
 TColor TcxRadioButton::CaptionTextColor() {
   TColor c = clDefault;
-  if (Font()->Color() == clWindowText) c = FLookAndFeel->ActivePainter()->DefaultEditorTextColor(!Enabled());
+  if (Font()->Color() == clWindowText) {
+    c = FLookAndFeel->ActivePainter()->DefaultEditorTextColor(!Enabled());
+    // On its parent's skinned surface the caption takes the skin's panel text colour: the editor
+    // text colour is made for the skin's edit fields and can vanish on its panels.
+    if (c != clDefault && Enabled() && IsBackgroundTransparent())
+      if (TcxCustomLookAndFeelPainterClass skin = FLookAndFeel->SkinPainter()) {
+        const TColor surface = skin->GroupBoxPanelTextColor();
+        if (surface != clDefault && surface != clNone) c = surface;
+      }
+  }
   if (c != clDefault) return c;
   return Enabled() ? Font()->Color() : clBtnShadow;
 }

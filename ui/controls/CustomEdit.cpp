@@ -1322,6 +1322,19 @@ int TcxCustomEdit::PaintStateCode() {
   return code != 1 && FProperties->ReadOnly() ? 3 : code;
 }
 
+void TcxCustomEdit::DefaultColors(TColor& ContentColor, TColor& TextColor) {
+  TcxCustomEditContainer::DefaultColors(ContentColor, TextColor);
+  // A transparent editor writes on its parent's skinned surface, not in a field of the editor's
+  // own background: the skin's editor text colour is made for that field and can vanish on the
+  // surface (a dark navy on a dark blue panel), so it takes the colour the skin gives text on its
+  // panels. A disabled caption keeps the skin's disabled editor colour.
+  if (TextColor == clDefault || !IsTransparent() || PaintStateCode() == 1) return;
+  TcxCustomLookAndFeelPainterClass skin = NormalStyle()->LookAndFeel()->SkinPainter();
+  if (!skin) return;
+  const TColor surface = skin->GroupBoxPanelTextColor();
+  if (surface != clDefault && surface != clNone) TextColor = surface;
+}
+
 TcxContainerStyleValues TcxCustomEdit::HiddenStyleValues() { return TcxContainerStyleValues::FromBits(0xFC00); }
 
 bool TcxCustomEdit::UsesNativeStyle() {

@@ -348,6 +348,7 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxInplaceEditText {
   bool IsInPlace() override { return FIsInplace; }
   void BorderExtent(TRect& Extent) override;
   int PaintStateCode() override;
+  void DefaultColors(TColor& ContentColor, TColor& TextColor) override;
   TcxContainerStyleClass StyleClass() override { return ActiveProperties()->StyleClass(); }
   TcxContainerViewInfoClass ViewInfoClass() override { return ActiveProperties()->ViewInfoClass(); }
   TcxContainerStyleValues HiddenStyleValues() override;

@@ -341,6 +341,19 @@ bool IsSkinnedWindow(HWND Handle) {
   return controller && controller->HasSkinPainter();
 }
 
+// A plain label on a skinned window writes in the skin's text colour for its panels, as the
+// skinned panels write their captions: the window text colour can vanish on a dark skin.
+static TColor SkinnedLabelTextColor(TControl* Label) {
+  if (!gRegistry || !Label) return clDefault;
+  for (TWinControl* w = Label->Parent(); w; w = w->Parent()) {
+    TdxSkinWinController* controller = gRegistry->FindByControl(w);
+    if (!controller) continue;
+    const TdxSkinLookAndFeelPainter* painter = controller->HasSkinPainter() ? controller->SkinPainter() : nullptr;
+    return painter ? painter->GroupBoxPanelTextColor() : clDefault;
+  }
+  return clDefault;
+}
+
 // ---- the unit --------------------------------------------------------------------------------------------
 
 void FormSkinsUnitStartup() {
@@ -354,10 +367,12 @@ void FormSkinsUnitStartup() {
   gAttachWindow = AllocateHWnd(&AttachWindowProc);
   InstallThreadHook(gHook, WH_CALLWNDPROC, &CallWndProcHook);
   gRegistry = new TdxSkinFormControllers;
+  TCustomLabel::SurfaceTextColor = &SkinnedLabelTextColor;
 }
 
 void FormSkinsUnitShutdown() {
   if (!gRegistry) return;
+  TCustomLabel::SurfaceTextColor = nullptr;
   FlatSB_SetScrollPos = gPrevSetScrollPos;
   FlatSB_SetScrollInfo = gPrevSetScrollInfo;
   RemoveThreadHook(gHook);

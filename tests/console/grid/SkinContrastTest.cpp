@@ -1,7 +1,7 @@
 // Every caption of every window, in every skin the program offers, read against what is painted
 // behind it: a caption's own pixels are those that change when its text goes, and its contrast is
-// that of its text colour against the colour those pixels have without it. A control that fills
-// a box of its own colour on a skinned surface shows here as the box it paints.
+// that of its text colour against the colour that touches its letters in the same picture. A
+// control that fills a box of its own colour on a skinned surface shows here as the box it paints.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -59,13 +59,6 @@ bool PaintsCaption(TControl* control) {
          dynamic_cast<TCustomPanel*>(control) || dynamic_cast<TRzCustomButton*>(control);
 }
 
-// Check boxes, radio buttons and the library's labels: the captions every window must keep
-// readable in every skin.
-bool IsChoice(TControl* control) {
-  return dynamic_cast<TcxCustomCheckBox*>(control) || dynamic_cast<TCustomCheckBox*>(control) ||
-         dynamic_cast<TRadioButton*>(control) || dynamic_cast<TcxCustomLabel*>(control);
-}
-
 bool ShownAndEnabled(TControl* control) {
   for (TControl* c = control; c; c = c->Parent())
     if (!c->Visible() || !c->Enabled()) return false;
@@ -103,10 +96,9 @@ class SkinContrastTest : public apptest::AppTest {
     return RECT{x, y, x + control->Width(), y + control->Height()};
   }
 
-  // The captions of one window below the bound in the skin now chosen, as "window.component
-  // "caption": colours, ratio" lines; the choices' lines in `choices`, the others' in `others`.
-  void Measure(TCustomForm* form, const String& skin, std::vector<std::string>& choices,
-               std::vector<std::string>& others) {
+  // The captions of one window in the skin now chosen, as "skin: window.component "caption":
+  // colours, ratio" lines: every one in `all`, those below the bound in `below` as well.
+  void Measure(TCustomForm* form, const String& skin, std::vector<std::string>& all, std::vector<std::string>& below) {
     std::vector<TControl*> controls;
     Collect(form, controls);
     std::vector<TCaptioned> captioned;
@@ -128,54 +120,79 @@ class SkinContrastTest : public apptest::AppTest {
     }
     Pump();
     const int width = form->Width(), height = form->Height();
+    auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * width + x; };
     for (const TCaptioned& c : captioned) {
       // The caption's pixels: inside the control, outside its visible children.
       std::vector<RECT> holes;
       if (auto* w = dynamic_cast<TWinControl*>(c.Control))
         for (int i = 0; i < w->ControlCount(); ++i)
           if (w->Controls(i)->Visible()) holes.push_back(PlaceInWindow(form, w->Controls(i)));
+      const int left = std::max(0, int(c.Place.left)), right = std::min(width, int(c.Place.right));
+      const int top = std::max(0, int(c.Place.top)), bottom = std::min(height, int(c.Place.bottom));
+      auto inside = [&](int x, int y) {
+        if (x < left || x >= right || y < top || y >= bottom) return false;
+        return std::none_of(holes.begin(), holes.end(),
+                            [&](const RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; });
+      };
+      auto changed = [&](int x, int y) { return inside(x, y) && with[at(x, y)] != without[at(x, y)]; };
+      // A long straight run of one change is a frame line that moved with the caption (a group
+      // box's top edge drops to the middle of its caption), not a letter: letters' strokes are
+      // far shorter than this.
+      constexpr int kLine = 20;
+      auto run = [&](int x, int y, int dx, int dy) {
+        const auto pair = std::pair{with[at(x, y)], without[at(x, y)]};
+        auto same = [&](int u, int v) { return changed(u, v) && std::pair{with[at(u, v)], without[at(u, v)]} == pair; };
+        int n = 1;
+        for (int u = x - dx, v = y - dy; same(u, v); u -= dx, v -= dy) ++n;
+        for (int u = x + dx, v = y + dy; same(u, v); u += dx, v += dy) ++n;
+        return n;
+      };
+      std::vector<POINT> letters;
       std::map<std::uint32_t, int> textColours;
-      std::map<std::pair<std::uint32_t, std::uint32_t>, int> pairs;
-      for (int y = std::max(0, int(c.Place.top)); y < std::min(height, int(c.Place.bottom)); ++y) {
-        for (int x = std::max(0, int(c.Place.left)); x < std::min(width, int(c.Place.right)); ++x) {
-          const POINT p{x, y};
-          if (std::any_of(holes.begin(), holes.end(), [&](const RECT& r) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; })) continue;
-          const std::size_t at = static_cast<std::size_t>(y) * width + x;
-          if (with[at] == without[at]) continue;
-          ++textColours[with[at]];
-          ++pairs[{with[at], without[at]}];
-        }
-      }
+      for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+          if (changed(x, y) && run(x, y, 1, 0) < kLine && run(x, y, 0, 1) < kLine) {
+            letters.push_back(POINT{x, y});
+            ++textColours[with[at(x, y)]];
+          }
       // A few changed pixels are a caret or a focus mark, not a caption on the screen.
-      int changed = 0;
-      for (const auto& [colour, n] : textColours) changed += n;
-      if (changed < 12) continue;
+      if (letters.size() < 12) continue;
       const std::uint32_t text =
           std::max_element(textColours.begin(), textColours.end(), [](auto& a, auto& b) { return a.second < b.second; })
               ->first;
-      std::uint32_t behind = 0;
-      int most = -1;
-      for (const auto& [pair, n] : pairs)
-        if (pair.first == text && n > most) most = n, behind = pair.second;
-      const double ratio = Contrast(text, behind);
-      if (ratio < kLeastContrast) {
-        char line[200];
-        std::snprintf(line, sizeof line, "%s.%s \"%s\": %06X on %06X, %.2f:1", form->Name().c_str(),
-                      c.Control->Name().c_str(), c.Caption.c_str(), text, behind, ratio);
-        (IsChoice(c.Control) ? choices : others).push_back(skin + ": " + line);
+      // What is painted behind the letters is what touches them in the same picture.
+      std::map<std::uint32_t, int> around;
+      for (const POINT& p : letters) {
+        if (with[at(p.x, p.y)] != text) continue;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          const int x = p.x + dx, y = p.y + dy;
+          if (inside(x, y) && with[at(x, y)] != text) ++around[with[at(x, y)]];
+        }
       }
+      if (around.empty()) continue;
+      const std::uint32_t behind =
+          std::max_element(around.begin(), around.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+      const double ratio = Contrast(text, behind);
+      String oneLine = c.Caption;
+      std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+      std::erase(oneLine, '\r');
+      char line[300];
+      std::snprintf(line, sizeof line, "%s.%s \"%s\": %06X on %06X, %.2f:1", form->Name().c_str(),
+                    c.Control->Name().c_str(), oneLine.c_str(), text, behind, ratio);
+      all.push_back(skin + ": " + line);
+      if (ratio < kLeastContrast) below.push_back(all.back());
     }
   }
 };
 
-TEST_F(SkinContrastTest, EveryChoiceReadsInEverySkin) {
+TEST_F(SkinContrastTest, EveryCaptionReadsInEverySkin) {
   std::vector<TCustomForm*> forms;
   CreateProgramWindows([&](TCustomForm* form) { forms.push_back(form); });
   Pump();
   Form18->tmr1->SetEnabled(false);
   TStrings* skins = Form1->cbbSkin->Properties()->Items();
   ASSERT_GE(skins->Count(), 6);
-  std::vector<std::string> choices, others;
+  std::vector<std::string> all, below;
   for (TCustomForm* form : forms) {
     if (form == Form18) continue;
     Form18->ConsoleKind = form == Form33 ? ckHybrid : form == Form23 ? ckSplicing : ckGrid;
@@ -185,24 +202,20 @@ TEST_F(SkinContrastTest, EveryChoiceReadsInEverySkin) {
       const String skin = skins->Strings(i);
       Form1->dxskncntrlrSkin->SetSkinName(skin);
       Pump();
-      Measure(form, skin, choices, others);
+      Measure(form, skin, all, below);
       if (form == Form1 || form == Form23 || form == Form33)
         SaveWindowShot(form, "console/sweep/skins/" + form->Name() + "-" + skin + ".png");
     }
     form->Hide();
     Pump();
   }
-  // The whole table, the other captions included, for a reader to go through.
+  // The whole table, for a reader to go through.
   std::ofstream table(testsupport::ArtifactPath("console/sweep/skin-contrast.txt"));
-  for (const auto* lines : {&choices, &others})
-    for (const std::string& line : *lines) table << line << "\n";
-  // Still open: under Xmas 2008 Blue a transparent choice writes its caption in the skin's editor
-  // text colour, a dark navy made for the skin's white edit fields, on the skin's dark blue panels.
-  std::erase_if(choices, [](const std::string& line) { return line.rfind("Xmas2008Blue: ", 0) == 0; });
-  EXPECT_TRUE(choices.empty()) << [&] {
-    std::string all;
-    for (const std::string& line : choices) all += "  " + line + "\n";
-    return all;
+  for (const std::string& line : all) table << line << "\n";
+  EXPECT_TRUE(below.empty()) << [&] {
+    std::string lines;
+    for (const std::string& line : below) lines += "  " + line + "\n";
+    return lines;
   }();
 }
 

@@ -1,5 +1,6 @@
 // Texts the consoles show at run time stay whole on a 1280 x 1024 screen, in both languages: the
-// link state in the first status panel, and the matrix make the linkage shows in the signal group.
+// link state in the first status panel, the matrix make the linkage shows in the signal group, and
+// the grid console's choices on every page.
 #include <string>
 
 #include "app/BootWindow.h"
@@ -7,6 +8,8 @@
 #include "console/GridConsole.h"
 #include "platform/classes/Graphics.h"
 #include "tests/app/AppFixture.h"
+#include "ui/choice/CheckBox.h"
+#include "ui/choice/RadioButton.h"
 #include "variants/HybridConsole.h"
 #include "variants/SplicingConsole.h"
 
@@ -71,6 +74,41 @@ TEST_F(WholeTextsTest, TheMatrixMakeShowsWholeBesideTheLinkage) {
     EXPECT_LE(make->Top() + make->Height(), group->ClientHeight());
     EXPECT_LE(make->Left() + TextWidth(make, "SISO"), group->ClientWidth());
     SaveWindowShot(Form1, std::string("console/whole-texts-linkage-") + (language ? "en" : "zh") + ".png");
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(WholeTextsTest, EveryChoiceOfTheGridConsoleHoldsItsCaption) {
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    Create(language);
+    // Its English texts are set as it shows.
+    Form18->ConsoleKind = ckGrid;
+    Form1->Show();
+    Pump();
+    std::vector<TControl*> choices;
+    for (int i = 0; i < Form1->ComponentCount(); ++i) {
+      auto* c = dynamic_cast<TControl*>(Form1->Components(i));
+      if ((dynamic_cast<TcxRadioButton*>(c) || dynamic_cast<TcxCustomCheckBox*>(c)) && !c->Caption().empty())
+        choices.push_back(c);
+    }
+    ASSERT_GT(choices.size(), 15u);
+    for (TControl* c : choices) {
+      // The box or circle and the gap after it take about 20 pixels before the caption.
+      EXPECT_LE(TextWidth(c, c->Caption()) + 20, c->Width()) << c->Name() << " \"" << c->Caption() << "\"";
+      // Inside its container: a page never shown has no size yet, its page control has.
+      TWinControl* holder = c->Parent();
+      while (holder->ClientWidth() == 0 && holder->Parent()) holder = holder->Parent();
+      EXPECT_LE(c->Left() + c->Width(), holder->ClientWidth()) << c->Name();
+      // A neighbour on the same row starts after it ends.
+      for (TControl* other : choices) {
+        if (other != c && other->Parent() == c->Parent() && other->Left() > c->Left() &&
+            other->Top() < c->Top() + c->Height() && c->Top() < other->Top() + other->Height()) {
+          EXPECT_LE(c->Left() + c->Width(), other->Left()) << c->Name() << " and " << other->Name();
+        }
+      }
+    }
     TearDown();
     SetUp();
   }
