@@ -25,6 +25,13 @@ class WholeTextsTest : public apptest::AppTest {
     Pump();
     Form18->tmr1->SetEnabled(false);
   }
+  // The grid console shown in the language; its English texts are set as it shows.
+  void ShowGridConsole(int language) {
+    Create(language);
+    Form18->ConsoleKind = ckGrid;
+    Form1->Show();
+    Pump();
+  }
   // The width the text takes in the control's own font.
   static int TextWidth(TControl* control, const std::string& text) {
     TBitmap bitmap;
@@ -56,10 +63,7 @@ TEST_F(WholeTextsTest, TheLinkStateFitsTheFirstStatusPanel) {
 TEST_F(WholeTextsTest, TheMatrixMakeShowsWholeBesideTheLinkage) {
   for (int language : {0, 1}) {
     SCOPED_TRACE(language);
-    Create(language);
-    Form18->ConsoleKind = ckGrid;
-    Form1->Show();
-    Pump();
+    ShowGridConsole(language);
     ASSERT_TRUE(Form1->CheckBox3->Checked());
     ASSERT_TRUE(Form1->grpMatix->Visible());
     Form1->Label7->SetCaption("SISO");
@@ -82,11 +86,7 @@ TEST_F(WholeTextsTest, TheMatrixMakeShowsWholeBesideTheLinkage) {
 TEST_F(WholeTextsTest, EveryChoiceOfTheGridConsoleHoldsItsCaption) {
   for (int language : {0, 1}) {
     SCOPED_TRACE(language);
-    Create(language);
-    // Its English texts are set as it shows.
-    Form18->ConsoleKind = ckGrid;
-    Form1->Show();
-    Pump();
+    ShowGridConsole(language);
     std::vector<TControl*> choices;
     for (int i = 0; i < Form1->ComponentCount(); ++i) {
       auto* c = dynamic_cast<TControl*>(Form1->Components(i));
