@@ -45,6 +45,15 @@ class OfficePaintersTest : public ::testing::Test {
     for (const char* c : classes) FakeThemeLibrary::OpenableClasses().insert(c);
     Start();
   }
+  // The theme backgrounds drawn since the last call, each as its class, part and state; taking
+  // them clears the record.
+  static std::vector<std::string> ThemeBackgroundsDrawn() {
+    std::vector<std::string> calls;
+    for (const std::string& call : FakeThemeLibrary::Calls())
+      if (call.rfind("DrawThemeBackground", 0) == 0) calls.push_back(call.substr(20, call.size() - 21));
+    FakeThemeLibrary::Calls().clear();
+    return calls;
+  }
 };
 
 TEST_F(OfficePaintersTest, ASingleUltraFlatGroupedButtonIsDrawnOnePixelIn) {
@@ -239,23 +248,16 @@ TEST_F(OfficePaintersTest, NativePainterWithoutTheLibraryPaintsAsTheStandardPain
 TEST_F(OfficePaintersTest, NativeTabsFootersAndSeparatorsOnTheFake) {
   StartWithFake({"Tab", "TrackBar", "ListView", "ComboBox"});
   const TcxWinXPLookAndFeelPainter* xp = WinXPLookAndFeelPainter();
-  auto drawn = [] {
-    std::vector<std::string> calls;
-    for (const std::string& call : FakeThemeLibrary::Calls())
-      if (call.rfind("DrawThemeBackground", 0) == 0) calls.push_back(call.substr(20, call.size() - 21));
-    FakeThemeLibrary::Calls().clear();
-    return calls;
-  };
   const COLORREF normalTab = FakeThemeLibrary::ColorOf("TAB", 1, 1), pressedTab = FakeThemeLibrary::ColorOf("TAB", 1, 3);
   {
     // A horizontal tab reaches 2 pixels past each open end and keeps off its bottom row; the
     // selected one covers that row too.
     Surface s(60, 30, clRed);
     TcxCanvas c(s.Canvas());
-    drawn();
+    ThemeBackgroundsDrawn();
     xp->DrawTabItem(&c, TRect(10, 5, 30, 15), TcxBorders{bLeft}, "", cxbsNormal, false, nullptr, clDefault, clDefault,
                     false);
-    EXPECT_EQ(drawn(), (std::vector<std::string>{"TAB,1,1"}));
+    EXPECT_EQ(ThemeBackgroundsDrawn(), (std::vector<std::string>{"TAB,1,1"}));
     EXPECT_EQ(s.At(10, 5), normalTab);
     EXPECT_EQ(s.At(29, 13), normalTab);
     EXPECT_EQ(s.At(29, 14), Rgb(clRed)) << "the bottom row stays for the pane's line";
@@ -281,9 +283,9 @@ TEST_F(OfficePaintersTest, NativeTabsFootersAndSeparatorsOnTheFake) {
     FakeThemeLibrary::ContentMargins()[{"TAB", 9, 0}] = {2, 2, 3, 3};
     Surface s(40, 20, clRed);
     TcxCanvas c(s.Canvas());
-    drawn();
+    ThemeBackgroundsDrawn();
     xp->DrawTabStripBase(&c, TRect(0, 10, 40, 14), cxBordersAll, false);
-    EXPECT_EQ(drawn(), (std::vector<std::string>{"TAB,9,0"}));
+    EXPECT_EQ(ThemeBackgroundsDrawn(), (std::vector<std::string>{"TAB,9,0"}));
     EXPECT_EQ(s.At(0, 10), FakeThemeLibrary::ColorOf("TAB", 9, 0));
     EXPECT_EQ(s.At(0, 14), Rgb(clRed));
     EXPECT_EQ(s.At(0, 9), Rgb(clRed));
@@ -292,10 +294,10 @@ TEST_F(OfficePaintersTest, NativeTabsFootersAndSeparatorsOnTheFake) {
     // Navigation buttons and layout-view captions are tabs too.
     Surface s(40, 40, clRed);
     TcxCanvas c(s.Canvas());
-    drawn();
+    ThemeBackgroundsDrawn();
     xp->DrawNavigationButtonFace(&c, TRect(0, 0, 14, 30), TRect(2, 4, 12, 26), false, cxbsHot);
     xp->DrawLayoutViewRecordCaption(&c, TRect(20, 0, 35, 30), 1, 2);
-    EXPECT_EQ(drawn(), (std::vector<std::string>{"TAB,1,2", "TAB,1,2"}));
+    EXPECT_EQ(ThemeBackgroundsDrawn(), (std::vector<std::string>{"TAB,1,2", "TAB,1,2"}));
     EXPECT_EQ(s.At(0, 0), FakeThemeLibrary::ColorOf("TAB", 1, 2));
   }
   {
@@ -325,7 +327,7 @@ TEST_F(OfficePaintersTest, NativeTabsFootersAndSeparatorsOnTheFake) {
     xp->DrawFooterCell(&c, TRect(0, 0, 60, 20), taRightJustify, vaCenter, false, "Sum", nullptr, clBlack, clWhite,
                        nullptr);
     EXPECT_EQ(FakeThemeLibrary::CountOf("DrawThemeText(TRACKBAR,1,1,'Sum'"), 1);
-    EXPECT_EQ(drawn(), (std::vector<std::string>{"TRACKBAR,1,1"}));
+    EXPECT_EQ(ThemeBackgroundsDrawn(), (std::vector<std::string>{"TRACKBAR,1,1"}));
     EXPECT_EQ(s.At(1, 1), FakeThemeLibrary::ColorOf("TRACKBAR", 1, 1));
     FakeThemeLibrary::ContentMargins()[{"TRACKBAR", 1, 1}] = {3, 2, 3, 2};
     EXPECT_EQ(xp->FooterCellFrameWidth(), 3);
@@ -339,17 +341,10 @@ TEST_F(OfficePaintersTest, NativePainterPartsAndStatesOnTheFake) {
   const TcxWinXPLookAndFeelPainter* xp = WinXPLookAndFeelPainter();
   Surface s(40, 40);
   TcxCanvas c(s.Canvas());
-  auto drawn = [] {
-    std::vector<std::string> calls;
-    for (const std::string& call : FakeThemeLibrary::Calls())
-      if (call.rfind("DrawThemeBackground", 0) == 0) calls.push_back(call.substr(20, call.size() - 21));
-    FakeThemeLibrary::Calls().clear();
-    return calls;
-  };
-  drawn();
+  ThemeBackgroundsDrawn();
   for (TcxButtonState st : {cxbsDefault, cxbsNormal, cxbsHot, cxbsPressed, cxbsDisabled})
     xp->DrawPushButton(&c, TRect(0, 0, 30, 20), "", st, true, clDefault, clDefault, false, 0);
-  EXPECT_EQ(drawn(), (std::vector<std::string>{"BUTTON,1,5", "BUTTON,1,1", "BUTTON,1,2", "BUTTON,1,3", "BUTTON,1,4"}));
+  EXPECT_EQ(ThemeBackgroundsDrawn(), (std::vector<std::string>{"BUTTON,1,5", "BUTTON,1,1", "BUTTON,1,2", "BUTTON,1,3", "BUTTON,1,4"}));
 
   std::vector<std::string> arrows;
   for (TcxArrowPointing pt : {adUp, adDown, adLeft, adRight})
@@ -357,21 +352,21 @@ TEST_F(OfficePaintersTest, NativePainterPartsAndStatesOnTheFake) {
       xp->DrawArrowButton(&c, TRect(0, 0, 17, 17), st, pt, true);
       arrows.push_back("SCROLLBAR,1," + std::to_string(arrows.size() + 1));
     }
-  EXPECT_EQ(drawn(), arrows);
+  EXPECT_EQ(ThemeBackgroundsDrawn(), arrows);
 
   for (TcxButtonState st : {cxbsDefault, cxbsNormal, cxbsHot, cxbsPressed, cxbsDisabled})
     xp->DrawEditorButtonFace(&c, TRect(0, 0, 17, 20), st);
-  EXPECT_EQ(drawn(), (std::vector<std::string>{"TOOLBAR,1,2", "TOOLBAR,1,2", "TOOLBAR,1,5", "TOOLBAR,1,3",
+  EXPECT_EQ(ThemeBackgroundsDrawn(), (std::vector<std::string>{"TOOLBAR,1,2", "TOOLBAR,1,2", "TOOLBAR,1,5", "TOOLBAR,1,3",
                                                "TOOLBAR,1,4"}));
 
   // The thumb with its gripper where it fits, and the tracks before and after it.
   xp->DrawScrollBarElement(&c, true, TRect(0, 0, 30, 17), 3, cxbsHot);
   xp->DrawScrollBarElement(&c, false, TRect(0, 0, 17, 30), 4, cxbsPressed);
   xp->DrawScrollBarElement(&c, true, TRect(0, 0, 30, 17), 5, cxbsNormal);
-  EXPECT_EQ(drawn(), (std::vector<std::string>{"SCROLLBAR,2,2", "SCROLLBAR,8,2", "SCROLLBAR,6,3", "SCROLLBAR,5,1"}));
+  EXPECT_EQ(ThemeBackgroundsDrawn(), (std::vector<std::string>{"SCROLLBAR,2,2", "SCROLLBAR,8,2", "SCROLLBAR,6,3", "SCROLLBAR,5,1"}));
   FakeThemeLibrary::PartSizes()[{"SCROLLBAR", 8, 2, TS_TRUE}] = {8, 40};
   xp->DrawScrollBarElement(&c, true, TRect(0, 0, 30, 17), 3, cxbsHot);
-  EXPECT_EQ(drawn(), (std::vector<std::string>{"SCROLLBAR,2,2"})) << "a gripper taller than the thumb is wide";
+  EXPECT_EQ(ThemeBackgroundsDrawn(), (std::vector<std::string>{"SCROLLBAR,2,2"})) << "a gripper taller than the thumb is wide";
 
   // The header's right part needs the flag, the normal state and the blue or olive scheme.
   auto header = [&](TcxButtonState st, bool flag) {
@@ -381,15 +376,15 @@ TEST_F(OfficePaintersTest, NativePainterPartsAndStatesOnTheFake) {
   header(cxbsNormal, true);
   header(cxbsHot, true);
   header(cxbsNormal, false);
-  EXPECT_EQ(drawn(), (std::vector<std::string>{"HEADER,3,1", "HEADER,1,2", "HEADER,1,1"}));
+  EXPECT_EQ(ThemeBackgroundsDrawn(), (std::vector<std::string>{"HEADER,3,1", "HEADER,1,2", "HEADER,1,1"}));
   FakeThemeLibrary::ColorName() = "Metallic";
   RebuildOffice11Colors();
   header(cxbsNormal, true);
-  EXPECT_EQ(drawn(), (std::vector<std::string>{"HEADER,1,1"}));
+  EXPECT_EQ(ThemeBackgroundsDrawn(), (std::vector<std::string>{"HEADER,1,1"}));
 
   for (int shape = 0; shape < 3; ++shape)
     for (bool horizontal : {true, false}) xp->DrawTrackBarThumb(&c, TRect(0, 0, 11, 20), cxbsNormal, horizontal, shape, 0);
-  EXPECT_EQ(drawn(), (std::vector<std::string>{"TRACKBAR,5,1", "TRACKBAR,7,1", "TRACKBAR,4,1", "TRACKBAR,8,1",
+  EXPECT_EQ(ThemeBackgroundsDrawn(), (std::vector<std::string>{"TRACKBAR,5,1", "TRACKBAR,7,1", "TRACKBAR,4,1", "TRACKBAR,8,1",
                                                "TRACKBAR,3,1", "TRACKBAR,6,1"}));
 
   // Metrics from the theme's tables.
