@@ -117,20 +117,18 @@ void RetargetWindowDcs(Window& top) {
   }
 }
 
-bool EnsureBackingStore(Window& w) {
-  if (w.IsChild() || w.messageOnly || w.parent) return false;
+void EnsureBackingStore(Window& w) {
+  if (w.IsChild() || w.messageOnly || w.parent) return;
   if (!w.store) w.store = std::make_unique<BackingStore>();
   // A hidden window draws nowhere: whatever it shows is painted afresh when it shows.
-  if (!w.Visible() && !w.layeredContent) return false;
+  if (!w.Visible() && !w.layeredContent) return;
   BackingStore& s = *w.store;
   if (s.width != w.Width() || s.height != w.Height()) {
     s.width = std::max(0, w.Width());
     s.height = std::max(0, w.Height());
     s.pixels = platform::ZeroPagePixels(static_cast<std::size_t>(s.width) * s.height);
     RetargetWindowDcs(w);
-    return true;
   }
-  return false;
 }
 
 void ReleaseBackingStore(Window& w) {

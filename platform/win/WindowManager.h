@@ -192,8 +192,8 @@ void InvalidateWindowArea(Window& w, const Region& area, bool erase, bool includ
 void MarkDirty(Window& top, const Region& area);
 void PresentAll();
 // A top-level window holds pixels while it is shown (or while UpdateLayeredWindow gave them):
-// made at its first show, given back when it hides. True when they were made anew.
-bool EnsureBackingStore(Window& w);
+// made at its first show, given back when it hides.
+void EnsureBackingStore(Window& w);
 void ReleaseBackingStore(Window& w);
 // The top level's pixels were made anew: DCs still held into the old ones follow their windows.
 void RetargetWindowDcs(Window& top);
