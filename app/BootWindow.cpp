@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/StartupChooser.h"
 #include "app/PictureChooser.h"
+#include "app/StartupChooser.h"
 #include "app/VideoChooser.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
 #include "console/PictureFile.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "platform/classes/SysUtils.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 TForm18* Form18 = nullptr;
 int ChooseMode = 1;
@@ -35,6 +35,10 @@ TForm18::TForm18(TComponent* AOwner) : TForm(AOwner) {
 TForm18::~TForm18() {
   if (Form18 == this) Form18 = nullptr;
 }
+
+void TForm18::ConsoleShown() { Form25->Hide(); }
+
+void TForm18::ConsoleClosed() { Close(); }
 
 int FadeTicksFor(int Still) {
   std::int64_t ticks = std::int64_t{std::max(Still, 0)} * 60 + 2 * kFadeSteps;

@@ -2,9 +2,9 @@
 
 #include <type_traits>
 
-#include "app/BootWindow.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "console/Console.h"
+#include "console/RunState.h"
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Registry.h"
 
@@ -96,7 +96,7 @@ void TForm2::LoadSettings(TCustomIniFile& Ini) {
 }
 
 void TForm2::FormShow(TObject*) {
-  if (Form1->Language == 1) {
+  if (ConsoleOf(ckGrid)->ConsoleLanguage() == 1) {
     SetCaption("Comm Config");
     cxgbConnectMethod->SetCaption("Connect Method");
     rbSerial->SetCaption("Serial Port");
@@ -119,7 +119,7 @@ void TForm2::FormShow(TObject*) {
     Button2->SetCaption("Cancel");
   }
   EnableForLink(rbSerial->Checked());
-  if (Form18->ConsoleKind == ckSplicing) {
+  if (RunState->ConsoleKind == ckSplicing) {
     // The splicing console drives no matrix.
     GroupBox2->Hide();
     GroupBox3->Hide();
@@ -175,7 +175,7 @@ void TForm2::Button1Click(TObject*) {
   WriteConfig(*ini, cfg::setting::IPAddress, s.Address);
   WriteConfig(*ini, cfg::setting::Port, s.Port);
   // The new names take effect at the next connect.
-  Form1->NamePorts();
+  ConsoleOf(ckGrid)->NamePorts();
   Close();
 }
 

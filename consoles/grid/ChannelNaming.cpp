@@ -1,7 +1,7 @@
-#include "matrix/ChannelNaming.h"
+#include "consoles/grid/ChannelNaming.h"
 
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "consoles/grid/GridConsole.h"
 
 TForm37* Form37 = nullptr;
 

@@ -2,8 +2,8 @@
 // texts, except for the popup menu, whose items are described in English: each language replaces
 // what the description does not already say in it.
 #include "console/Captions.h"
-#include "console/GridConsole.h"
 #include "console/VersionWindow.h"
+#include "consoles/grid/GridConsole.h"
 #include "dialogs/PictureParameters.h"
 #include "dialogs/SubtitleSettings.h"
 #include "dialogs/TimingSettings.h"

@@ -7,16 +7,16 @@
 #include "console/CommandTables.h"
 #include "console/Config.h"
 #include "console/DebugWindow.h"
-#include "console/GridConsole.h"
 #include "console/LoginWindow.h"
 #include "console/ScreenFrame.h"
 #include "console/VersionWindow.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/SplicingSettings.h"
 #include "dialogs/AddressTool.h"
 #include "dialogs/EdgeBlending.h"
 #include "dialogs/IrregularShape.h"
 #include "dialogs/PictureParameters.h"
 #include "dialogs/PlaybackSettings.h"
-#include "dialogs/SplicingSettings.h"
 #include "dialogs/SubtitleSettings.h"
 #include "dialogs/TimingSettings.h"
 #include "dialogs/VirtualRemote.h"
@@ -94,10 +94,6 @@ void TForm1::RegisterCommandHandlers() {
   RegisterHandler("btnGetAddressClick", &TForm1::btnGetAddressClick);
 }
 
-void TForm1::SendScreenFrame(const TScreenFrame& Frame) {
-  const TFrameBytes b = Frame.Bytes();
-  SendScreenFrame(b[0], b[1], b[2], b[3], b[4], b[5]);
-}
 
 void TForm1::BitBtn5Click(TObject*) {
   if (CheckBox1->Checked()) {

@@ -1,42 +1,24 @@
 // The grid console's device links: connecting, the control states that follow the links and the
 // user level, and the senders every console and dialog of the grid console uses.
-#include "app/BootWindow.h"
 #include "console/CommSettings.h"
-#include "console/GridConsole.h"
+#include "console/RunState.h"
 #include "console/ScreenFrame.h"
+#include "consoles/grid/GridConsole.h"
 #include "dialogs/PictureParameters.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 TLinkConsole TForm1::LinkConsole() {
   TLinkConsole console;
   console.SetStatus = [this](const String& Text) { SetLinkStatus(StatusBar1, Text); };
   console.English = Language == 1;
   console.Texts = kGridLinkTexts;
-  console.LinkOpen = &Form18->LinkOpen;
+  console.LinkOpen = &RunState->LinkOpen;
   console.Refresh = [this] { UpdateControlStates(); };
   return console;
 }
 
-TDeviceLinks TForm1::Links() const {
-  // The loss is told by the console in front, whichever console's command found it.
-  return {Comm1, Comm2, Comm3, socketClient, [] {
-            switch (Form18->ConsoleKind) {
-              case ckSplicing: Form23->NetworkLinkLost(); break;
-              case ckHybrid: Form33->NetworkLinkLost(); break;
-              default: Form1->NetworkLinkLost(); break;
-            }
-          }};
-}
+TDeviceLinks TForm1::Links() const { return ConsoleLinks(); }
 
 void TForm1::NetworkLinkLost() { ::NetworkLinkLost(Links(), Form2->LinkSettings(), LinkConsole()); }
-
-void TForm1::NamePorts() {
-  TLinkSettings settings = Form2->LinkSettings();
-  Comm1->SetCommName("//./" + settings.ScreenPort);
-  Comm2->SetCommName("//./" + settings.VideoPort);
-  Comm3->SetCommName("//./" + settings.RgbPort);
-}
 
 void TForm1::BitBtn1Click(TObject*) {
   if (Form2->SerialChosen()) {
@@ -61,9 +43,9 @@ void TForm1::OpenDeviceLink(bool Open) { ::OpenDeviceLink(Links(), Form2->LinkSe
 void TForm1::OpenNetworkLink(bool Open) { ::OpenNetworkLink(Links(), Form2->LinkSettings(), LinkConsole(), Open); }
 
 void TForm1::UpdateControlStates() {
-  const bool admin = Form18->AdminLoggedIn != 0;
-  const bool linkOpen = Form18->LinkOpen != 0;
-  const bool debug = Form18->DebugMode != 0;
+  const bool admin = RunState->AdminLoggedIn != 0;
+  const bool linkOpen = RunState->LinkOpen != 0;
+  const bool debug = RunState->DebugMode != 0;
   N7->SetEnabled(admin);
   BitBtn18->SetEnabled(admin);
   BitBtn5->SetEnabled(linkOpen);
@@ -78,7 +60,7 @@ void TForm1::UpdateControlStates() {
   PageControl1->SetVisible(debug);
 }
 
-void TForm1::ApplySharedControlStates(bool Admin, bool LinkOpen, bool Debug) {
+void TForm1::ApplyControlStates(bool Admin, bool LinkOpen, bool Debug) {
   N15->SetEnabled(Admin);
   N7->SetEnabled(Admin);
   BitBtn5->SetEnabled(LinkOpen);
@@ -92,14 +74,8 @@ void TForm1::ApplySharedControlStates(bool Admin, bool LinkOpen, bool Debug) {
 }
 
 void TForm1::SendScreenFrame(int b1, int b2, int b3, int b4, int b5, int b6) {
-  SendFrameOnScreenLink(Links(), Form2->LinkSettings(), {b1, b2, b3, b4, b5, b6}, Form18->DebugMode != 0,
-                        {Memo1->Lines(), Form23->Memo1->Lines(), Form33->Memo1->Lines()});
-}
-
-std::pair<int, int> ActiveSelectionAddresses() {
-  if (Form18->ConsoleKind == ckGrid) return SelectionAddresses(Form1);
-  if (Form18->ConsoleKind == ckSplicing) return SelectionAddresses(Form23);
-  return SelectionAddresses(Form33);
+  SendFrameOnScreenLink(Links(), Form2->LinkSettings(), {b1, b2, b3, b4, b5, b6}, RunState->DebugMode != 0,
+                        {Memo1->Lines(), ConsoleOf(ckSplicing)->LogLines(), ConsoleOf(ckHybrid)->LogLines()});
 }
 
 void TForm1::SendScreenCommand(int Command, int Value) {

@@ -1,8 +1,8 @@
 // The grid console's ways into the matrix dialogs: the matrix configuration, which only the
 // administrator's login enables, and the naming of the chosen matrix input.
-#include "console/GridConsole.h"
-#include "matrix/ChannelNaming.h"
-#include "matrix/MatrixConfig.h"
+#include "consoles/grid/ChannelNaming.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
 
 void TForm1::RegisterMatrixDialogHandlers() {
   RegisterHandler("BitBtn18Click", &TForm1::BitBtn18Click);

@@ -1,15 +1,15 @@
 // The grid console's scenes: saving or recalling scene n tells every screen of the wall and the
 // matrices to save or recall n, and one make-specific command follows. Two makes keep no presets:
 // for them the console records the splices made between two save presses and replays them.
-#include "app/BootWindow.h"
 #include "console/CommSettings.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "console/RunState.h"
 #include "console/SceneRename.h"
 #include "console/ScreenFrame.h"
 #include "console/SplitString.h"
-#include "matrix/MatrixConfig.h"
-#include "matrix/MatrixEngine.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/grid/MatrixSwitch.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // gives the selected rectangle one signal and routes the chosen matrix input to its screens; the
 // single display, which gives each selected screen the signal by itself; the signal-type picker
 // and the linkage box that steer both.
-#include "app/BootWindow.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "console/RunState.h"
 #include "console/ScreenFrame.h"
-#include "matrix/MatrixConfig.h"
-#include "matrix/MatrixEngine.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/grid/MatrixSwitch.h"
 
 namespace {
 

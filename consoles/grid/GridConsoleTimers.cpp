@@ -3,13 +3,13 @@
 #include <exception>
 #include <functional>
 
-#include "app/BootWindow.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "console/RunState.h"
 #include "console/StatusClock.h"
 #include "console/TimedPower.h"
-#include "matrix/MatrixConfig.h"
-#include "matrix/MatrixEngine.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/grid/MatrixSwitch.h"
 #include "platform/classes/DateUtils.h"
 
 namespace {
@@ -80,7 +80,6 @@ void TForm1::RegisterTimerHandlers() {
   for (int n = 1; n <= cfg::SceneSwitch::kSlotCount; ++n)
     RegisterHandler("CheckBoxS" + IntToStr(n) + "Click", &TForm1::CheckBoxSClick);
   RegisterHandler("tmrSceneSwitchTimer", &TForm1::tmrSceneSwitchTimer);
-  RegisterHandler("tmrTimingSetTimer", &TForm1::tmrTimingSetTimer);
 }
 
 // ---- The one-second tick ------------------------------------------------------------------------------
@@ -162,7 +161,7 @@ void TForm1::SceneBrowseStep() {
     // FST's HDMI matrix recalls its scene by a text command of its own.
     const String recall = "PV" + Form3->LabeledEdit6->Text() + "RF" + IntToHex(scene, 2) + "00NT";
     WriteRgbMatrix(reinterpret_cast<const std::uint8_t*>(recall.data()), static_cast<std::uint16_t>(recall.size()));
-    if (Form18->DebugMode) Memo1->Lines()->Add(recall);
+    if (RunState->DebugMode) Memo1->Lines()->Add(recall);
   }
   SceneBrowseTicks = 0;
   ++SceneBrowseScene;
@@ -238,15 +237,4 @@ void TForm1::tmrSceneSwitchTimer(TObject* Sender) {
       }
     }
   }
-}
-
-// ---- Timed power ---------------------------------------------------------------------------------------
-
-TTimedPowerFields TForm1::TimedPowerFields() {
-  return {&PowerOnHour, &PowerOnMinute, &PowerOffHour, &PowerOffMinute, &TimedPowerEnabled, &TimedPowerRepeat};
-}
-
-void TForm1::tmrTimingSetTimer(TObject*) {
-  TimedPowerTick(TimedPowerFields(), tmrTimingSet, [this](const TScreenFrame& frame) { SendScreenFrame(frame); },
-                 ConfigFile.get());
 }

@@ -1,11 +1,11 @@
-#include "matrix/MatrixConfig.h"
+#include "consoles/grid/MatrixConfig.h"
 
 #include <type_traits>
 
-#include "app/BootWindow.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
-#include "dialogs/SplicingSettings.h"
+#include "console/RunState.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/SplicingSettings.h"
 #include "dialogs/SplicingSettingsHybrid.h"
 
 TForm3* Form3 = nullptr;
@@ -231,7 +231,7 @@ void TForm3::ComboBox6Change(TObject*) {
 void TForm3::ResetToWall(TStringGrid* Grid) {
   // The hybrid-matrix console keeps its wall in its own settings; the grid console's still hold
   // their design size then.
-  const TWallSize wall = Form18->ConsoleKind == ckHybrid ? WallOf(Form34) : WallOf(Form15);
+  const TWallSize wall = RunState->ConsoleKind == ckHybrid ? WallOf(Form34) : WallOf(Form15);
   WireOneToOne(Grid, wall.Rows, wall.Columns);
 }
 
@@ -243,9 +243,9 @@ void TForm3::CheckBox3Click(TObject*) { ResetToWall(StringGrid3); }
 
 void TForm3::BitBtn1Click(TObject*) {
   TWallSize wall{};
-  if (Form18->ConsoleKind == ckHybrid)
+  if (RunState->ConsoleKind == ckHybrid)
     wall = WallOf(Form34);
-  else if (Form18->ConsoleKind == ckGrid)
+  else if (RunState->ConsoleKind == ckGrid)
     wall = WallOf(Form15);
   else
     return;  // the splicing console switches no matrix

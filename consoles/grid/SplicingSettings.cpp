@@ -1,12 +1,11 @@
-#include "dialogs/SplicingSettings.h"
+#include "consoles/grid/SplicingSettings.h"
 
 #include <cstdio>
 
-#include "app/BootWindow.h"
-#include "console/GridConsole.h"
+#include "console/RunState.h"
 #include "console/WallGrid.h"
-#include "matrix/MatrixConfig.h"
-#include "variants/HybridConsole.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
 
 TForm15* Form15 = nullptr;
 
@@ -29,7 +28,7 @@ void TForm15::ApplySettings() {
   CopyLogo();
   ShowOnConsole(Form1->Image1, Form1->Label3);
   LayOutWallGrid(Form1->stringgrid1, Rows(), Columns());
-  Form33->SizeWallGridHybrid();
+  ConsoleOf(ckHybrid)->SizeConsoleWall();
   Form1->SizeWallGrid();
   Close();
   SendWallSizeToMatrix();
@@ -40,11 +39,10 @@ void TForm15::SendWallSizeToMatrix() {
   char size[8];
   std::snprintf(size, sizeof size, "%02X%02X", Rows(), Columns());
   const String text = "PV" + Form3->LabeledEdit6->Text() + "VW" + size + "NT";
-  Form33->WriteRgbMatrixHybrid(reinterpret_cast<const std::uint8_t*>(text.data()),
-                               static_cast<std::uint16_t>(text.size()));
-  if (Form18->DebugMode) {
+  Form1->WriteRgbMatrix(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size()));
+  if (RunState->DebugMode) {
     Form1->Memo1->Lines()->Add(text);
-    Form33->Memo1->Lines()->Add(text);
+    ConsoleOf(ckHybrid)->LogLines()->Add(text);
   }
 }
 

@@ -2,16 +2,15 @@
 // Chinese texts, except for the popup menu, whose items are described in English: each language
 // replaces what the description does not already say in it. A language change takes effect at the
 // next start.
-#include "app/BootWindow.h"
 #include "console/Captions.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "console/RunState.h"
 #include "console/StatusClock.h"
 #include "console/VersionWindow.h"
+#include "consoles/hybrid/HybridConsole.h"
 #include "dialogs/PictureParametersConsoles.h"
 #include "dialogs/SubtitleSettings.h"
 #include "dialogs/TimingSettings.h"
-#include "variants/HybridConsole.h"
 
 void TForm33::ApplyEnglishCaptionsHybrid() {
   if (LanguageHybrid != 1) {
@@ -74,8 +73,6 @@ void TForm33::BitbtnENCHClick(TObject* Sender) {
 void TForm33::English1Click(TObject*) {
   StoreLanguageChoice(ConfigFileHybrid.get(), LanguageHybrid);
 }
-
-void TForm33::cbbSkinPropertiesChange(TObject*) { dxskncntrlrSkin->SetSkinName(cbbSkin->Text()); }
 
 void TForm33::Timer1Timer(TObject*) {
   StatusBar1->Panels()->PanelAt(2)->SetText(StatusClockText(Now(), LanguageHybrid != 0));

@@ -4,10 +4,10 @@
 #include "console/Config.h"
 #include "console/ScreenFrame.h"
 #include "console/WallGrid.h"
-#include "dialogs/SignalRename.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/hybrid/SignalRename.h"
 #include "dialogs/SplicingSettingsHybrid.h"
 #include "matrix/MatrixEngine.h"
-#include "variants/HybridConsole.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "console/SceneRename.h"
 #include "console/ScreenFrame.h"
 #include "console/VersionWindow.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/hybrid/HybridConsole.h"
 #include "dialogs/CellColours.h"
 #include "dialogs/EdgeBlending.h"
 #include "dialogs/IrregularShape.h"
@@ -21,9 +23,7 @@
 #include "dialogs/SubtitleSettings.h"
 #include "dialogs/TimingSettings.h"
 #include "dialogs/VirtualRemote.h"
-#include "matrix/MatrixConfig.h"
 #include "matrix/MatrixEngine.h"
-#include "variants/HybridConsole.h"
 
 namespace {
 

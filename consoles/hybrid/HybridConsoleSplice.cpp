@@ -3,13 +3,13 @@
 // selection through the grid console's linkage; the single display; the signal-type picker and the
 // two boxes that choose between window mode and linkage.
 #include "console/Config.h"
-#include "console/GridConsole.h"
 #include "console/ScreenFrame.h"
-#include "matrix/MatrixConfig.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/hybrid/HybridConsole.h"
 #include "matrix/MatrixEngine.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/SysUtils.h"
-#include "variants/HybridConsole.h"
 
 namespace {
 

@@ -1,16 +1,14 @@
 // The control states that follow the link, the user level and the service mode, set in all three
 // consoles and the picture dialog of the other two.
-#include "app/BootWindow.h"
-#include "console/GridConsole.h"
+#include "console/RunState.h"
+#include "consoles/hybrid/HybridConsole.h"
 #include "dialogs/PictureParametersConsoles.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 void TForm33::UpdateControlStatesHybrid() {
-  const bool linkOpen = Form18->LinkOpen != 0;
-  const bool admin = Form18->AdminLoggedIn != 0;
-  const bool debug = Form18->DebugMode != 0;
-  const bool factory = Form18->FactoryLoggedIn != 0;
+  const bool linkOpen = RunState->LinkOpen != 0;
+  const bool admin = RunState->AdminLoggedIn != 0;
+  const bool debug = RunState->DebugMode != 0;
+  const bool factory = RunState->FactoryLoggedIn != 0;
 
   // The factory level offers every signal type and the whole-wall synchronisation until the next
   // show chooses again by the stored type.
@@ -34,15 +32,17 @@ void TForm33::UpdateControlStatesHybrid() {
   Bitbtn9->SetEnabled(factory);
 
   // The splicing console.
-  Form23->ApplyControlStates(admin, linkOpen, debug);
-  Form23->btnPlayMode->SetEnabled(factory);
-  Form23->Bitbtn9->SetEnabled(factory);
+  TConsole* splicing = ConsoleOf(ckSplicing);
+  splicing->ApplyControlStates(admin, linkOpen, debug);
+  splicing->btnPlayMode->SetEnabled(factory);
+  splicing->VirtualRemoteButton()->SetEnabled(factory);
 
   // The picture dialog's reset reaches the screens only over an open link.
   Form32->BitBtn8->SetEnabled(linkOpen);
 
   // The grid console: not its own refresh, which knows nothing of the factory level.
-  Form1->ApplySharedControlStates(admin, linkOpen, debug);
-  Form1->btnPlayMode->SetEnabled(factory);
-  Form1->Bitbtn->SetEnabled(factory);
+  TConsole* grid = ConsoleOf(ckGrid);
+  grid->ApplyControlStates(admin, linkOpen, debug);
+  grid->btnPlayMode->SetEnabled(factory);
+  grid->VirtualRemoteButton()->SetEnabled(factory);
 }

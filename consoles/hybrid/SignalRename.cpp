@@ -1,8 +1,8 @@
-#include "dialogs/SignalRename.h"
+#include "consoles/hybrid/SignalRename.h"
 
 #include "console/Config.h"
+#include "consoles/hybrid/HybridConsole.h"
 #include "platform/classes/SysUtils.h"
-#include "variants/HybridConsole.h"
 
 TForm35* Form35 = nullptr;
 

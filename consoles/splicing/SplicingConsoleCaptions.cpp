@@ -4,10 +4,10 @@
 // not already say in it.
 #include "console/Captions.h"
 #include "console/VersionWindow.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/PictureParametersConsoles.h"
 #include "dialogs/SubtitleSettings.h"
 #include "dialogs/TimingSettings.h"
-#include "variants/SplicingConsole.h"
 
 void TForm23::ApplyEnglishCaptionsSplicing() {
   if (LanguageSplicing != 1) {

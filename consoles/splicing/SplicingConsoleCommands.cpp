@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/BootWindow.h"
 #include "console/CommSettings.h"
 #include "console/CommandTables.h"
 #include "console/Config.h"
 #include "console/DebugWindow.h"
-#include "console/GridConsole.h"
 #include "console/LoginWindow.h"
+#include "console/RunState.h"
 #include "console/SceneRename.h"
 #include "console/ScreenFrame.h"
 #include "console/VersionWindow.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/CellColours.h"
 #include "dialogs/EdgeBlending.h"
 #include "dialogs/PictureParametersConsoles.h"
@@ -24,8 +24,6 @@
 #include "dialogs/VirtualRemote.h"
 #include "matrix/MatrixEngine.h"
 #include "platform/classes/DateUtils.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 namespace {
 
@@ -107,20 +105,19 @@ void TForm23::RegisterCommandHandlers() {
   RegisterHandler("Button8Click", &TForm23::Button8Click);
   RegisterHandler("BitbtnClick", &TForm23::BitbtnClick);
   RegisterHandler("tmr1Timer", &TForm23::tmr1Timer);
-  RegisterHandler("tmrTimingSetTimer", &TForm23::tmrTimingSetTimer);
 }
 
 // ---- Senders ------------------------------------------------------------------------------------------
 
 void TForm23::SendScreenFrameSplicing(int b1, int b2, int b3, int b4, int b5, int b6) {
-  SendFrameOnScreenLink(Form1->Links(), Form2->LinkSettings(), {b1, b2, b3, b4, b5, b6}, Form18->DebugMode != 0,
-                        {Memo1->Lines(), Form1->Memo1->Lines(), Form33->Memo1->Lines()});
+  SendFrameOnScreenLink(ConsoleLinks(), Form2->LinkSettings(), {b1, b2, b3, b4, b5, b6}, RunState->DebugMode != 0,
+                        {Memo1->Lines(), ConsoleOf(ckGrid)->LogLines(), ConsoleOf(ckHybrid)->LogLines()});
 }
 
 void TForm23::SendScreenCommandSplicing(int Command, int Value) {
   // The grid console's selection only while it is the active one; the hybrid-matrix console's
   // wall is addressed through this console's selection, which its grid keeps up to date.
-  auto [start, end] = Form18->ConsoleKind == ckGrid ? SelectionAddresses(Form1) : SelectionAddresses(this);
+  auto [start, end] = SelectionAddresses(RunState->ConsoleKind == ckGrid ? ConsoleOf(ckGrid) : this);
   if (start == 0 && end == 0) start = end = kWallAddress;
   SendScreenFrameSplicing(TScreenFrame::kHeader, start, end, Command, Value, TScreenFrame::kTrailer);
 }
@@ -147,10 +144,7 @@ void TForm23::BitBtn5Click(TObject*) {
   // Over the grid's own selection, not the stored one.
   PowerOnScreenByScreen(
       stringgrid1->Selection(), [this] { return LabeledEdit10->Text(); },
-      [this](const TScreenFrame& Frame) {
-        const TFrameBytes b = Frame.Bytes();
-        SendScreenFrameSplicing(b[0], b[1], b[2], b[3], b[4], b[5]);
-      });
+      [this](const TScreenFrame& Frame) { SendScreenFrame(Frame); });
 }
 
 void TForm23::BitBtn12Click(TObject*) {
@@ -195,20 +189,4 @@ void TForm23::tmr1Timer(TObject*) {
   // Only the panel pressed last is raised: one pressed before it within the moment stays down.
   if (PressedSignalPanel) PressedSignalPanel->SetBorderOuter(fsPopup);
   tmr1->SetEnabled(false);
-}
-
-// ---- Timed power --------------------------------------------------------------------------------------
-
-TTimedPowerFields TForm23::TimedPowerFields() {
-  return {&PowerOnHour, &PowerOnMinute, &PowerOffHour, &PowerOffMinute, &TimedPowerEnabled, &TimedPowerRepeat};
-}
-
-void TForm23::tmrTimingSetTimer(TObject*) {
-  TimedPowerTick(
-      TimedPowerFields(), tmrTimingSet,
-      [this](const TScreenFrame& frame) {
-        const TFrameBytes b = frame.Bytes();
-        SendScreenFrameSplicing(b[0], b[1], b[2], b[3], b[4], b[5]);
-      },
-      ConfigFileSplicing.get());
 }

@@ -1,20 +1,15 @@
 // The splicing console's wall grid, its links and the control states that follow the program's
 // flags. The grid is the grid console's in every rule; this console keeps its own selection, and
 // opens only the screen port, since its screens need no matrix.
-#include "app/BootWindow.h"
 #include "console/CommSettings.h"
-#include "console/GridConsole.h"
+#include "console/RunState.h"
 #include "console/WallGrid.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/PictureParametersConsoles.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 void TForm23::RegisterWallHandlers() {
   RegisterHandler("stringgrid1DrawCell", &TForm23::stringgrid1DrawCell);
-  RegisterHandler("stringgrid1MouseDown", &TForm23::stringgrid1MouseDown);
   RegisterHandler("stringgrid1MouseUp", &TForm23::stringgrid1MouseUp);
-  RegisterHandler("stringgrid1SelectCell", &TForm23::stringgrid1SelectCell);
-  RegisterHandler("stringgrid1KeyPress", &TForm23::stringgrid1KeyPress);
   RegisterHandler("BitBtn1Click", &TForm23::BitBtn1Click);
   RegisterHandler("BitBtn2Click", &TForm23::BitBtn2Click);
 }
@@ -26,26 +21,10 @@ void TForm23::stringgrid1DrawCell(TObject*, int ACol, int ARow, win::RECT Rect, 
   DrawWallCell(stringgrid1, ConfigFileSplicing.get(), DefaultCellColorSplicing, ACol, ARow, Rect, State);
 }
 
-void TForm23::stringgrid1MouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
-
-void TForm23::stringgrid1SelectCell(TObject*, int, int, bool&) {}
-
 void TForm23::stringgrid1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
-  const TGridRect selection = stringgrid1->Selection();
-  SelectionLeft = selection.Left;
-  SelectionTop = selection.Top;
-  SelectionRight = selection.Right;
-  SelectionBottom = selection.Bottom;
+  const TGridRect selection = TakeWallSelection();
   // The picture dialog shows the selection it adjusts, also when it is opened later.
   Form32->Label2->SetCaption(WallSelectionText(selection));
-}
-
-void TForm23::stringgrid1KeyPress(TObject*, TChar& Key) {
-  Form18->DebugMode = IsServiceGesture(stringgrid1->Selection(), Key) ? 1 : 0;
-  const bool debug = Form18->DebugMode != 0;
-  Memo1->SetVisible(debug);
-  N4->SetVisible(debug);
-  UpdateControlStatesSplicing();
 }
 
 // ---- Links --------------------------------------------------------------------------------------------
@@ -54,14 +33,14 @@ TLinkConsole TForm23::LinkConsole() {
   TLinkConsole console;
   console.English = LanguageSplicing == 1;
   console.Texts = kSplicingLinkTexts;
-  console.LinkOpen = &Form18->LinkOpen;
+  console.LinkOpen = &RunState->LinkOpen;
   console.Refresh = [this] { UpdateControlStatesSplicing(); };
   return console;
 }
 
 void TForm23::NamePorts() {
   const TLinkSettings settings = Form2->LinkSettings();
-  Form1->Comm1->SetCommName("//./" + settings.ScreenPort);
+  ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + settings.ScreenPort);
   Comm2->SetCommName("//./" + settings.VideoPort);
   Comm3->SetCommName("//./" + settings.RgbPort);
 }
@@ -84,16 +63,16 @@ void TForm23::OpenDeviceLinkSplicing(bool Open) {
   // The serial state shows in the hybrid-matrix console's bar too.
   console.SetStatus = [this](const String& Text) {
     SetLinkStatus(StatusBar1, Text);
-    SetLinkStatus(Form33->StatusBar1, Text);
+    SetLinkStatus(ConsoleOf(ckHybrid)->StatusBar1, Text);
   };
-  OpenScreenLink(Form1->Links(), Form2->LinkSettings(), console, Open);
+  OpenScreenLink(ConsoleLinks(), Form2->LinkSettings(), console, Open);
 }
 
 void TForm23::OpenNetworkLinkSplicing(bool Open) {
-  OpenNetworkLink(Form1->Links(), Form2->LinkSettings(), NetworkConsole(), Open);
+  OpenNetworkLink(ConsoleLinks(), Form2->LinkSettings(), NetworkConsole(), Open);
 }
 
-void TForm23::NetworkLinkLost() { ::NetworkLinkLost(Form1->Links(), Form2->LinkSettings(), NetworkConsole()); }
+void TForm23::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), Form2->LinkSettings(), NetworkConsole()); }
 
 TLinkConsole TForm23::NetworkConsole() {
   TLinkConsole console = LinkConsole();
@@ -104,15 +83,15 @@ TLinkConsole TForm23::NetworkConsole() {
 // ---- Control states -----------------------------------------------------------------------------------
 
 void TForm23::UpdateControlStatesSplicing() {
-  const bool admin = Form18->AdminLoggedIn != 0;
-  const bool linkOpen = Form18->LinkOpen != 0;
-  const bool debug = Form18->DebugMode != 0;
+  const bool admin = RunState->AdminLoggedIn != 0;
+  const bool linkOpen = RunState->LinkOpen != 0;
+  const bool debug = RunState->DebugMode != 0;
   Form32->BitBtn8->SetEnabled(linkOpen);
   // With another console in front, its namesakes follow instead.
-  if (Form18->ConsoleKind == ckSplicing)
+  if (RunState->ConsoleKind == ckSplicing)
     ApplyControlStates(admin, linkOpen, debug);
   else
-    Form1->ApplySharedControlStates(admin, linkOpen, debug);
+    ConsoleOf(ckGrid)->ApplyControlStates(admin, linkOpen, debug);
 }
 
 void TForm23::ApplyControlStates(bool Admin, bool LinkOpen, bool Debug) {

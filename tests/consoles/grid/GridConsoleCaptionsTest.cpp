@@ -7,13 +7,13 @@
 
 #include "app/Program.h"
 #include "app/StartupChooser.h"
-#include "console/GridConsole.h"
 #include "console/VersionWindow.h"
+#include "consoles/grid/GridConsole.h"
 #include "dialogs/PictureParameters.h"
 #include "dialogs/SubtitleSettings.h"
 #include "dialogs/TimingSettings.h"
 #include "tests/app/AppFixture.h"
-#include "tests/console/grid/TextSweep.h"
+#include "tests/consoles/grid/TextSweep.h"
 #include "ui/pages/PageControl.h"
 
 namespace {

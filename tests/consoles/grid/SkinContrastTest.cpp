@@ -13,7 +13,9 @@
 
 #include "app/BootWindow.h"
 #include "app/Program.h"
-#include "console/GridConsole.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/StdCtrls.h"
 #include "platform/gdi/Gdi.h"
@@ -25,8 +27,6 @@
 #include "ui/choice/Label.h"
 #include "ui/panels/Button.h"
 #include "ui/skins/SkinController.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/console/grid/TextSweep.h"
+#include "tests/consoles/grid/TextSweep.h"
 
 #include <algorithm>
 #include <fstream>

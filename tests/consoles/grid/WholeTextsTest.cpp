@@ -5,13 +5,13 @@
 
 #include "app/BootWindow.h"
 #include "app/Program.h"
-#include "console/GridConsole.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "platform/classes/Graphics.h"
 #include "tests/app/AppFixture.h"
 #include "ui/choice/CheckBox.h"
 #include "ui/choice/RadioButton.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/BootWindow.h"
 #include "app/Program.h"
-#include "console/GridConsole.h"
+#include "consoles/grid/GridConsole.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/RealWindowPump.h"
 #include "tests/support/RealWindowSuite.h"

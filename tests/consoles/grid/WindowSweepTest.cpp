@@ -10,15 +10,15 @@
 
 #include "app/BootWindow.h"
 #include "app/Program.h"
-#include "console/GridConsole.h"
 #include "console/LoginWindow.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/PictureParametersConsoles.h"
 #include "platform/win/Keys.h"
 #include "tests/app/AppFixture.h"
-#include "tests/console/grid/TextSweep.h"
+#include "tests/consoles/grid/TextSweep.h"
 #include "ui/pages/PageControl.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // screenshots to look at.
 #include <string>
 
-#include "tests/variants/hybrid/HybridConsoleFixture.h"
+#include "tests/consoles/hybrid/HybridConsoleFixture.h"
 
 namespace {
 
@@ -12,9 +12,9 @@ TEST_F(HybridConsoleTest, TheModelIsDrawnOnSmallAndFullWallsInBothLanguages) {
   struct Case {
     int size, language;
     const char* shot;
-  } cases[] = {{3, 0, "variants/hybrid-cells-zh.png"},
-               {15, 0, "variants/hybrid-cells-15-zh.png"},
-               {15, 1, "variants/hybrid-cells-15-en.png"}};
+  } cases[] = {{3, 0, "consoles/hybrid-cells-zh.png"},
+               {15, 0, "consoles/hybrid-cells-15-zh.png"},
+               {15, 1, "consoles/hybrid-cells-15-en.png"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shot);
     const std::string n = std::to_string(c.size);

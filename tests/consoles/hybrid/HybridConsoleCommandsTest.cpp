@@ -11,6 +11,7 @@
 #include "console/SceneRename.h"
 #include "console/ScreenFrame.h"
 #include "console/VersionWindow.h"
+#include "consoles/grid/MatrixConfig.h"
 #include "dialogs/CellColours.h"
 #include "dialogs/EdgeBlending.h"
 #include "dialogs/IrregularShape.h"
@@ -20,9 +21,8 @@
 #include "dialogs/SubtitleSettings.h"
 #include "dialogs/TimingSettings.h"
 #include "dialogs/VirtualRemote.h"
-#include "matrix/MatrixConfig.h"
+#include "tests/consoles/hybrid/HybridConsoleFixture.h"
 #include "tests/support/ScreenFrames.h"
-#include "tests/variants/hybrid/HybridConsoleFixture.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST_F(HybridCommandsTest, CommandsSendTheirFramesWithTheirPauses) {
   EXPECT_TRUE(Boxes().empty());
   // The test page as the cases leave it: LG 10 and A/B standard checked.
   ClickOn(Form33->RadioButton9);
-  SaveWindowShot(Form33, "variants/hybrid-console-test-page.png");
+  SaveWindowShot(Form33, "consoles/hybrid-console-test-page.png");
 }
 
 TEST_F(HybridCommandsTest, ASyncValueThatIsNoIntegerSendsNothing) {
@@ -210,7 +210,7 @@ TEST_F(HybridCommandsTest, TheRenameButtonRenamesThisConsolesScenes) {
   ASSERT_TRUE(Form9->Visible());
   EXPECT_EQ(Form9->Caption(), Form33->Button2->Caption());
   EXPECT_EQ(Form9->Edit1->Text(), "场景5");
-  SaveWindowShot(Form9, "variants/hybrid-scene-rename.png");
+  SaveWindowShot(Form9, "consoles/hybrid-scene-rename.png");
   Form9->Edit1->SetText("Lobby");
   Form9->Button1->Click();
   Pump();

@@ -16,10 +16,10 @@
 #include "app/BootWindow.h"
 #include "app/Program.h"
 #include "console/CommSettings.h"
+#include "consoles/hybrid/HybridConsole.h"
 #include "platform/system/Registry.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ComPorts.h"
-#include "variants/HybridConsole.h"
 
 namespace hybridtest {
 

@@ -10,21 +10,21 @@
 #include "app/BootWindow.h"
 #include "app/Program.h"
 #include "console/CommSettings.h"
-#include "console/GridConsole.h"
 #include "console/LoginWindow.h"
 #include "console/ScreenFrame.h"
 #include "console/VersionWindow.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/PictureParametersConsoles.h"
 #include "dialogs/SplicingSettingsHybrid.h"
 #include "dialogs/SubtitleSettings.h"
 #include "dialogs/TimingSettings.h"
-#include "matrix/MatrixConfig.h"
 #include "platform/display/Display.h"
 #include "platform/net/Tcp.h"
 #include "platform/system/Registry.h"
-#include "tests/variants/hybrid/HybridConsoleFixture.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
+#include "tests/consoles/hybrid/HybridConsoleFixture.h"
 
 namespace {
 
@@ -225,7 +225,7 @@ TEST_F(HybridConsoleTest, TheServiceGestureLogsEachFrameInTheThreeConsolesInOrde
   EXPECT_TRUE(Form33->Memo1->Visible());
   EXPECT_TRUE(Form33->N4->Visible());
   EXPECT_TRUE(Form33->PageControl1->Visible());
-  SaveWindowShot(Form33, "variants/hybrid-console-engineering.png");
+  SaveWindowShot(Form33, "consoles/hybrid-console-engineering.png");
 
   const std::uint64_t before = clock->NowMs();
   Form33->SendScreenCommandHybrid(scStill, 1);
@@ -401,7 +401,7 @@ TEST_F(HybridConsoleTest, AFactoryLoginOffersEverySignalTypeUntilTheNextShow) {
   EXPECT_TRUE(Form33->nStill->Visible());
   Form7->Close();
   Pump();
-  SaveWindowShot(Form33, "variants/hybrid-console-factory.png");
+  SaveWindowShot(Form33, "consoles/hybrid-console-factory.png");
   Pump();
 
   ShowAgain();
@@ -466,7 +466,7 @@ TEST_F(HybridConsoleTest, CaptionsFollowTheStoredLanguage) {
     EXPECT_EQ(Form33->BitbtnENCH->Caption(), language == 0 ? "English" : "中文");
     EXPECT_EQ(Form33->CheckBox3->Caption(), "矩阵联动");
     EXPECT_EQ(Form33->Label3->Caption(), "LCD WALL");
-    if (language == 0) SaveWindowShot(Form33, "variants/hybrid-console-zh.png");
+    if (language == 0) SaveWindowShot(Form33, "consoles/hybrid-console-zh.png");
     FinalizeForms();
     InitializeForms();
   }
@@ -565,7 +565,7 @@ TEST_F(HybridConsoleTest, CaptionsFollowTheStoredLanguage) {
   EXPECT_EQ(Items(Form33->ComboBox3), Numbered("scene", 16));
   // The link routine wrote its state over the caption at this show.
   EXPECT_EQ(Panel(0), "COM1 COM1 COM1 closed");
-  SaveWindowShot(Form33, "variants/hybrid-console-en.png");
+  SaveWindowShot(Form33, "consoles/hybrid-console-en.png");
 }
 
 TEST_F(HybridConsoleTest, TheLanguageButtonStoresTheOtherLanguageForTheNextStart) {
@@ -609,7 +609,7 @@ TEST_F(HybridConsoleTest, TheStoredSkinIsAppliedAndClosingStoresTheChoiceAndEnds
   ShowConsole("[SkinName]\nSkin=1\n");
   EXPECT_EQ(Form33->cbbSkin->Text(), "Blue");
   EXPECT_EQ(Form33->dxskncntrlrSkin->SkinName(), "Blue");
-  SaveWindowShot(Form33, "variants/hybrid-console-blue.png");
+  SaveWindowShot(Form33, "consoles/hybrid-console-blue.png");
   Connect();
   EXPECT_FALSE(peers[0].HungUp());
   Form33->cbbSkin->SetItemIndex(2);
@@ -723,7 +723,7 @@ TEST_F(HybridConsoleTest, DrawnCellsShowTheirThreeLines) {
   EXPECT_TRUE(Boxes().empty());
   // The bold source mark is wider than the regular text would be.
   EXPECT_GT(count(1, 1, black, 5, 19), 0);
-  SaveWindowShot(Form33, "variants/hybrid-cells-en.png");
+  SaveWindowShot(Form33, "consoles/hybrid-cells-en.png");
 }
 
 }  // namespace

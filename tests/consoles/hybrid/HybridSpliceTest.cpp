@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "console/GridConsole.h"
 #include "console/ScreenFrame.h"
-#include "matrix/MatrixConfig.h"
-#include "matrix/MatrixEngine.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/grid/MatrixSwitch.h"
 #include "matrix/SwitchCommands.h"
+#include "tests/consoles/hybrid/HybridConsoleFixture.h"
 #include "tests/support/ScreenFrames.h"
-#include "tests/variants/hybrid/HybridConsoleFixture.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST_F(HybridSpliceTest, TheWholeWallLearnsItsWindowAndTheModelRecordsIt) {
   EXPECT_EQ(addresses[1][1], "本地");
   EXPECT_EQ(Stored("cellAddress", "1,2"), "1 , 1");
   EXPECT_EQ(Stored("cellAddress", "2,1"), "local");
-  SaveWindowShot(Form33, "variants/hybrid-splice-zh.png");
+  SaveWindowShot(Form33, "consoles/hybrid-splice-zh.png");
 }
 
 TEST_F(HybridSpliceTest, ASourceOutsideTheWindowIsMarkedThenSentBackToLocal) {
@@ -262,7 +262,7 @@ TEST_F(HybridSpliceTest, WindowModeAndLinkageExcludeEachOther) {
   EXPECT_EQ(Form33->Label7->Caption(), make);
   EXPECT_EQ(Items(Form33->ComboBox8), Numbered(12));
   EXPECT_EQ(Stored("setting", "linkage"), "1");
-  SaveWindowShot(Form33, "variants/hybrid-linkage-zh.png");
+  SaveWindowShot(Form33, "consoles/hybrid-linkage-zh.png");
 
   Form33->cxchckbx1->SetChecked(true);
   EXPECT_FALSE(Form33->CheckBox3->Checked());

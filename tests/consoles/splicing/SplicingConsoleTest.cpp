@@ -13,13 +13,15 @@
 #include "app/Program.h"
 #include "console/CommSettings.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
 #include "console/SceneRename.h"
 #include "console/TimedPower.h"
 #include "console/WallGrid.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/PictureParametersConsoles.h"
 #include "dialogs/SplicingSettingsSplicing.h"
-#include "matrix/MatrixConfig.h"
 #include "platform/classes/DateUtils.h"
 #include "platform/net/Tcp.h"
 #include "platform/system/Registry.h"
@@ -27,8 +29,6 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/ComPorts.h"
 #include "tests/support/ScreenFrames.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 namespace {
 
@@ -415,7 +415,7 @@ TEST_F(SplicingConsoleTest, APressedSignalPanelShowsLoweredForAMoment) {
   EXPECT_EQ(video->BorderOuter(), fsLowered);
   const std::vector<std::uint32_t> lowered = WindowPixels(video);
   EXPECT_NE(lowered, raised);
-  SaveWindowShot(Form23->grpChanel, "variants/splicing-signal-video-pressed.png");
+  SaveWindowShot(Form23->grpChanel, "consoles/splicing-signal-video-pressed.png");
   // The moment runs from the press; the frame's own pause is part of it.
   RunFor(179);
   EXPECT_EQ(video->BorderOuter(), fsLowered);
@@ -672,7 +672,7 @@ TEST_F(SplicingConsoleTest, ScreenshotsInBothLanguages) {
     Reveal(language ? static_cast<TControl*>(Form23->BitBtn16) : Form23->cbbSkin);
     RunFor(1000);  // the clock
     Form23->rzpnlVGA->SetBorderOuter(fsLowered);
-    SaveWindowShot(Form23, language ? "variants/splicing-console-en.png" : "variants/splicing-console-zh.png");
+    SaveWindowShot(Form23, language ? "consoles/splicing-console-en.png" : "consoles/splicing-console-zh.png");
     TearDown();
     SetUp();
   }

@@ -2,10 +2,10 @@
 // change button renames the input chosen when it opened and keeps the name in "cfg.ini".
 #include <string>
 
-#include "console/GridConsole.h"
-#include "matrix/ChannelNaming.h"
+#include "consoles/grid/ChannelNaming.h"
+#include "consoles/grid/GridConsole.h"
 #include "platform/system/CodePage.h"
-#include "tests/matrix/config/DialogFixture.h"
+#include "tests/consoles/grid/config/DialogFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/BootWindow.h"
 #include "app/Program.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "consoles/grid/GridConsole.h"
 #include "platform/win/Keys.h"
 #include "tests/app/AppFixture.h"
 

@@ -3,11 +3,11 @@
 // The links stay closed; what the engine would send is asked of the engine itself.
 #include <string>
 
-#include "console/GridConsole.h"
-#include "matrix/MatrixConfig.h"
-#include "matrix/MatrixEngine.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/grid/MatrixSwitch.h"
 #include "matrix/SwitchCommands.h"
-#include "tests/matrix/config/DialogFixture.h"
+#include "tests/consoles/grid/config/DialogFixture.h"
 
 namespace {
 

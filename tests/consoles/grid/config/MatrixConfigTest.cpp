@@ -8,12 +8,12 @@
 #include "app/BootWindow.h"
 #include "app/Program.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
-#include "dialogs/SplicingSettings.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/grid/SplicingSettings.h"
 #include "dialogs/SplicingSettingsHybrid.h"
-#include "matrix/MatrixConfig.h"
 #include "platform/win/Keys.h"
-#include "tests/matrix/config/DialogFixture.h"
+#include "tests/consoles/grid/config/DialogFixture.h"
 
 namespace {
 
