@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "console/Captions.h"
 #include "console/CommSettings.h"
 #include "console/Config.h"
 #include "console/WallGrid.h"
@@ -114,6 +115,26 @@ TTimedPowerFields TConsole::TimedPowerFields() {
 void TConsole::tmrTimingSetTimer(TObject*) {
   TimedPowerTick(TimedPowerFields(), tmrTimingSet, [this](const TScreenFrame& frame) { SendScreenFrame(frame); },
                  ConsoleProfile());
+}
+
+void TConsole::ApplyCommonControlStates(bool Admin, bool LinkOpen, bool Debug) {
+  N7->SetEnabled(Admin);
+  N15->SetEnabled(Admin);
+  BitBtn5->SetEnabled(LinkOpen);
+  BitBtn6->SetEnabled(LinkOpen);
+  BitBtn1->SetEnabled(!LinkOpen);
+  BitBtn2->SetEnabled(LinkOpen);
+  TabSheet3->SetTabVisible(Debug);
+  TabSheet4->SetTabVisible(Debug);
+  PageControl1->SetVisible(Debug);
+}
+
+void TConsole::ApplyEnglishBarAndMenuCaptions() {
+  StatusBar1->Panels()->PanelAt(0)->SetText("Com. Port");
+  StatusBar1->Panels()->PanelAt(1)->SetText("User : operator");
+  SetCaptions({TMenuCaption{FILE1, "File"}, {N3, "Administrator"}, {EXIT1, "Exit"}, {SETTING1, "Setting"},
+               {WALL1, "Com. Setting"}, {CONFIG1, "System Config"}, {N5, "Video Adjust"}, {N1, "Help"},
+               {English1, "English | 中文"}, {N2, "About"}, {N4, "Debug"}});
 }
 
 TGridRect TConsole::TakeWallSelection() {

@@ -215,6 +215,11 @@ class TConsole : public TForm {
     std::size_t i = 0;
     (FindComponent(Fields, names.at(i++)), ...);
   }
+  // The administrator's image and shape items, the link and power buttons and the service pages,
+  // as the grid and splicing consoles set them for another console's refresh.
+  void ApplyCommonControlStates(bool Admin, bool LinkOpen, bool Debug);
+  // The status bar's and the main menu's English texts, the same in every console.
+  void ApplyEnglishBarAndMenuCaptions();
   // Takes the grid's selection as the wall selection and answers it.
   TGridRect TakeWallSelection();
   // The profile the console keeps open, or null once it let go of it.

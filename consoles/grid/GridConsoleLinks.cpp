@@ -61,15 +61,7 @@ void TForm1::UpdateControlStates() {
 }
 
 void TForm1::ApplyControlStates(bool Admin, bool LinkOpen, bool Debug) {
-  N15->SetEnabled(Admin);
-  N7->SetEnabled(Admin);
-  BitBtn5->SetEnabled(LinkOpen);
-  BitBtn6->SetEnabled(LinkOpen);
-  BitBtn1->SetEnabled(!LinkOpen);
-  BitBtn2->SetEnabled(LinkOpen);
-  TabSheet3->SetTabVisible(Debug);
-  TabSheet4->SetTabVisible(Debug);
-  PageControl1->SetVisible(Debug);
+  ApplyCommonControlStates(Admin, LinkOpen, Debug);
   BitBtn18->SetEnabled(Admin);
 }
 

@@ -99,7 +99,7 @@ class TForm33 : public TConsole {
   // A send found the bridge gone: reported in this console's bar and language.
   void NetworkLinkLost() override;
   // Sets the controls of the three consoles and of the picture dialog that follow the link, the
-  // user level and the service mode, from the boot window's flags.
+  // user level and the service mode, from the run state's flags.
   void UpdateControlStatesHybrid();
 
   // The screen frame and the screen command of this console and of the dialogs it opens.

@@ -24,12 +24,7 @@ void TForm33::ApplyEnglishCaptionsHybrid() {
     return;
   }
   SetCaption(" Vellmar Hybrid Matrix Control System");
-  StatusBar1->Panels()->PanelAt(0)->SetText("Com. Port");
-  StatusBar1->Panels()->PanelAt(1)->SetText("User : operator");
-
-  SetCaptions({TMenuCaption{FILE1, "File"}, {SETTING1, "Setting"}, {N1, "Help"}, {N3, "Administrator"},
-               {EXIT1, "Exit"}, {WALL1, "Com. Setting"}, {CONFIG1, "System Config"}, {N5, "Video Adjust"},
-               {English1, "English | 中文"}, {N2, "About"}, {N4, "Debug"}});
+  ApplyEnglishBarAndMenuCaptions();
 
   SetCaptions({TCaption{BitBtn1, "Open"}, {BitBtn2, "Close"}, {BitBtn5, "PowerOn"}, {BitBtn6, "PowerOff"},
                {Form32->BitBtn8, "Reset"}});

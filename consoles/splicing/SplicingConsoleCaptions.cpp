@@ -20,12 +20,7 @@ void TForm23::ApplyEnglishCaptionsSplicing() {
   }
   SetCaption(" Vellmar Intelligent Large-Screen Control System");
 
-  StatusBar1->Panels()->PanelAt(0)->SetText("Com. Port");
-  StatusBar1->Panels()->PanelAt(1)->SetText("User : operator");
-
-  SetCaptions({TMenuCaption{FILE1, "File"}, {N3, "Administrator"}, {EXIT1, "Exit"}, {SETTING1, "Setting"},
-               {WALL1, "Com. Setting"}, {CONFIG1, "System Config"}, {N5, "Video Adjust"}, {N1, "Help"},
-               {English1, "English | 中文"}, {N2, "About"}, {N4, "Debug"}});
+  ApplyEnglishBarAndMenuCaptions();
 
   // Link, power, scenes, signals.
   SetCaptions({TCaption{BitBtn1, "Open"}, {BitBtn2, "Close"}, {BitBtn5, "PowerOn"}, {BitBtn6, "PowerOff"},

@@ -95,13 +95,5 @@ void TForm23::UpdateControlStatesSplicing() {
 }
 
 void TForm23::ApplyControlStates(bool Admin, bool LinkOpen, bool Debug) {
-  N7->SetEnabled(Admin);
-  N15->SetEnabled(Admin);
-  BitBtn5->SetEnabled(LinkOpen);
-  BitBtn6->SetEnabled(LinkOpen);
-  BitBtn1->SetEnabled(!LinkOpen);
-  BitBtn2->SetEnabled(LinkOpen);
-  TabSheet3->SetTabVisible(Debug);
-  TabSheet4->SetTabVisible(Debug);
-  PageControl1->SetVisible(Debug);
+  ApplyCommonControlStates(Admin, LinkOpen, Debug);
 }
