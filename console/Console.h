@@ -43,8 +43,6 @@ class TConsole : public TForm {
   TConsole(TComponent* AOwner, TConsoleKind Kind);
   ~TConsole() override;
 
-  TConsoleKind ConsoleKindOf() const { return FKind; }
-
   // Links: the grid console's are the program's; the others' name ports only.
   TComm* Comm1 = nullptr;
   TComm* Comm2 = nullptr;
