@@ -360,6 +360,7 @@ class SdlDisplay final : public Display {
       ApplyStacking();
     } else {
       SDL_SetWindowAlwaysOnTop(s->window, flags.topmost ? SDL_TRUE : SDL_FALSE);
+      ApplyOwner(*s);
     }
   }
 
@@ -682,6 +683,7 @@ class SdlDisplay final : public Display {
     bool shown = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) != 0;
     if (show == shown) return;
     if (show) {
+      ApplyOwner(s);
       SDL_ShowWindow(s.window);
       // Mapping raises the window; the window system's order stands.
       ApplyStacking();
@@ -690,6 +692,17 @@ class SdlDisplay final : public Display {
     } else {
       SDL_HideWindow(s.window);
     }
+  }
+
+  // A desktop with a window manager keeps an owned window above its owner, and raises the two
+  // together, once it knows the owner: told when either shows.
+  void ApplyOwner(Native& s) {
+    const Native* owner = Find(s.flags.owner);
+    x11::SetTransientFor(s.window, owner && owner->window && owner->visible ? owner->window : nullptr);
+    const SurfaceId id = Owner(SDL_GetWindowID(s.window));
+    for (auto& [other, o] : surfaces_)
+      if (o.flags.owner == id && o.window && (SDL_GetWindowFlags(o.window) & SDL_WINDOW_SHOWN))
+        x11::SetTransientFor(o.window, s.window);
   }
 
   void ApplyStacking() {
