@@ -425,6 +425,9 @@ class SdlDisplay final : public Display {
 
   bool Wait(int timeoutMs) override {
     if (!pending_.empty()) return true;
+    // The input that may have seen a window manager raise a window the window system keeps lower
+    // (a console clicked under its modal dialog) has been handled: the order is the system's again.
+    if (std::exchange(stackingDisturbed_, false)) ApplyStacking();
     constexpr std::uint64_t kNever = ~std::uint64_t{0};
     const std::uint64_t deadline = timeoutMs < 0 ? kNever : SDL_GetTicks64() + static_cast<std::uint64_t>(timeoutMs);
     for (;;) {
@@ -835,6 +838,7 @@ class SdlDisplay final : public Display {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        stackingDisturbed_ |= e.type == SDL_MOUSEBUTTONDOWN;
         InputEvent ev = Event(e.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp, e.button.windowID);
         // A release ends a drag that may have moved the window since the press: see above.
         if (e.type == SDL_MOUSEBUTTONUP)
@@ -907,7 +911,10 @@ class SdlDisplay final : public Display {
         pending_.push_back(std::move(ev));
         break;
       }
-      case SDL_WINDOWEVENT_FOCUS_GAINED: pending_.push_back(Event(InputKind::FocusIn, w.windowID)); break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        stackingDisturbed_ = true;
+        pending_.push_back(Event(InputKind::FocusIn, w.windowID));
+        break;
       case SDL_WINDOWEVENT_FOCUS_LOST: pending_.push_back(Event(InputKind::FocusOut, w.windowID)); break;
       case SDL_WINDOWEVENT_MOVED: {
         // Our own moves come back as well; only the desktop's are news.
@@ -939,6 +946,7 @@ class SdlDisplay final : public Display {
   std::unique_ptr<QuitSignals> quitSignals_;
   std::atomic<bool> quitAsked_{false};
   bool closeAsked_ = false;
+  bool stackingDisturbed_ = false;  // a click or a focus change a window manager may have raised a window for
 };
 
 }  // namespace

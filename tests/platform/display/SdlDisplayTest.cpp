@@ -521,6 +521,23 @@ TEST_P(SdlDesktops, AnOwnedWindowStaysAboveItsOwnerWhenTheOwnerIsClicked) {
   display_->DestroySurface(idOwner);
 }
 
+// A window manager raises a window clicked in; which window is on top is the window system's to
+// say, and once the click has been handled the backend's order stands again (a console clicked
+// while its modal dialog is up must not come over the dialog).
+TEST_P(SdlDesktops, TheBackendsOrderStandsAfterAClickTheManagerRaisedAWindowFor) {
+  Pattern a(200, 150, 0xC03020), b(200, 150, 0x2060C0);
+  SurfaceId idb = Show({150, 180, 350, 330}, b);
+  ASSERT_TRUE(ScreenShows(b, 150, 180));
+  SurfaceId ida = Show({100, 100, 300, 250}, a);
+  ASSERT_TRUE(ScreenShows(a, 100, 100));
+  Click(320, 300);
+  EXPECT_EQ(Find(InputKind::MouseDown)->surface, idb);
+  PumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(ScreenShows(a, 100, 100));
+  display_->DestroySurface(ida);
+  display_->DestroySurface(idb);
+}
+
 INSTANTIATE_ON_BOTH_DESKTOPS(SdlDesktops);
 
 }  // namespace
