@@ -538,6 +538,32 @@ TEST_P(SdlDesktops, TheBackendsOrderStandsAfterAClickTheManagerRaisedAWindowFor)
   display_->DestroySurface(idb);
 }
 
+// The click that activates a window under a manager (which takes the press first, focuses the
+// window and passes the press on) reaches the window whole: pressed and released there, with the
+// mouse never said to have left it, so that a check box ticks on the click that activates its dialog.
+TEST_P(SdlDesktops, TheClickThatActivatesAWindowReachesItWhole) {
+  Pattern a(200, 150, 0xC03020), b(200, 150, 0x2060C0);
+  SurfaceId ida = Show({100, 100, 300, 250}, a);
+  SurfaceId idb = Show({400, 100, 600, 250}, b);
+  ASSERT_TRUE(ScreenShows(b, 400, 100));
+  display_->Activate(idb);
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const InputEvent& e : seen_)
+      if (e.kind == InputKind::FocusIn && e.surface == idb) return true;
+    return false;
+  }));
+  Click(150, 150);
+  std::vector<InputKind> onA;
+  for (const InputEvent& e : seen_) {
+    const bool pressed = !onA.empty() && onA.back() == InputKind::MouseDown;
+    if (pressed && e.kind == InputKind::MouseMove && e.surface != ida) ADD_FAILURE() << "the mouse was said to leave the window mid-click";
+    if ((e.kind == InputKind::MouseDown || e.kind == InputKind::MouseUp) && e.surface == ida) onA.push_back(e.kind);
+  }
+  EXPECT_EQ(onA, (std::vector<InputKind>{InputKind::MouseDown, InputKind::MouseUp}));
+  display_->DestroySurface(idb);
+  display_->DestroySurface(ida);
+}
+
 INSTANTIATE_ON_BOTH_DESKTOPS(SdlDesktops);
 
 }  // namespace
