@@ -344,13 +344,15 @@ TEST_P(ProgramStart, ReachesItsWindowUnderAWindowManagerAsWithoutOne) {
     const auto begin = Clock::now();
     Process program({exe.string()}, ProgramEnvironment(server.Name()));
     EXPECT_TRUE(program.Started());
-    // Reached once the screen stands still: two looks a little apart show the same pixels, and some
-    // window of the program is shown.
+    // Reached once a window other than the boot window ("Form18") shows and the screen stands
+    // still: two looks a fifth of a second apart show the same pixels.
     const std::string env = "DISPLAY=" + server.Name() + " ";
     testsupport::Screenshot before;
     const bool settled = Eventually(
         [&] {
-          if (!WindowShown(server.Name())) return false;
+          const std::string shown = Shell(env + "xdotool search --onlyvisible --class '" + kWindowClass + "' getwindowname %@");
+          if (shown.empty() || shown == "Form18\n") return false;
+          if (!before.pixels.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
           testsupport::ParseXwd(Shell(env + "xwd -root -silent"), reached.shot);
           const bool same = !before.pixels.empty() && before.pixels == reached.shot.pixels;
           before = reached.shot;
