@@ -938,8 +938,14 @@ void TControl::WMMouseButton(TMessage& Message, TMouseButton Button, bool Down, 
     controls_detail::TFreeWatch watch(this);
     if (Double) {
       shift.Include(ssDouble);
+      TCustomForm* form = ::GetParentForm(this);
+      const bool wasActive = form && form->Active();
       if (Button == mbLeft && FControlStyle.Contains(csClickEvents)) DblClick();
       if (watch.Gone()) return;
+      // A window the double click opened (a rename dialog from a grid's cell) is where the user
+      // goes next: the rest of the press would take the focus back to this control, and bring
+      // its window up over the one just opened.
+      if (wasActive && !form->Active()) return;
     }
     if (!FControlStyle.Contains(csNoStdEvents)) MouseDown(Button, shift, x, y);
     if (watch.Gone()) return;

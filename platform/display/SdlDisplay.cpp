@@ -360,6 +360,7 @@ class SdlDisplay final : public Display {
       ApplyStacking();
     } else {
       SDL_SetWindowAlwaysOnTop(s->window, flags.topmost ? SDL_TRUE : SDL_FALSE);
+      ApplyOwner(*s);
     }
   }
 
@@ -424,6 +425,9 @@ class SdlDisplay final : public Display {
 
   bool Wait(int timeoutMs) override {
     if (!pending_.empty()) return true;
+    // The input that may have seen a window manager raise a window the window system keeps lower
+    // (a console clicked under its modal dialog) has been handled: the order is the system's again.
+    if (std::exchange(stackingDisturbed_, false)) ApplyStacking();
     constexpr std::uint64_t kNever = ~std::uint64_t{0};
     const std::uint64_t deadline = timeoutMs < 0 ? kNever : SDL_GetTicks64() + static_cast<std::uint64_t>(timeoutMs);
     for (;;) {
@@ -682,6 +686,7 @@ class SdlDisplay final : public Display {
     bool shown = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) != 0;
     if (show == shown) return;
     if (show) {
+      ApplyOwner(s);
       SDL_ShowWindow(s.window);
       // Mapping raises the window; the window system's order stands.
       ApplyStacking();
@@ -690,6 +695,17 @@ class SdlDisplay final : public Display {
     } else {
       SDL_HideWindow(s.window);
     }
+  }
+
+  // A desktop with a window manager keeps an owned window above its owner, and raises the two
+  // together, once it knows the owner: told when either shows.
+  void ApplyOwner(Native& s) {
+    const Native* owner = Find(s.flags.owner);
+    x11::SetTransientFor(s.window, owner && owner->window && owner->visible ? owner->window : nullptr);
+    const SurfaceId id = Owner(SDL_GetWindowID(s.window));
+    for (auto& [other, o] : surfaces_)
+      if (o.flags.owner == id && o.window && (SDL_GetWindowFlags(o.window) & SDL_WINDOW_SHOWN))
+        x11::SetTransientFor(o.window, s.window);
   }
 
   void ApplyStacking() {
@@ -822,6 +838,7 @@ class SdlDisplay final : public Display {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        stackingDisturbed_ |= e.type == SDL_MOUSEBUTTONDOWN;
         InputEvent ev = Event(e.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp, e.button.windowID);
         // A release ends a drag that may have moved the window since the press: see above.
         if (e.type == SDL_MOUSEBUTTONUP)
@@ -894,7 +911,10 @@ class SdlDisplay final : public Display {
         pending_.push_back(std::move(ev));
         break;
       }
-      case SDL_WINDOWEVENT_FOCUS_GAINED: pending_.push_back(Event(InputKind::FocusIn, w.windowID)); break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        stackingDisturbed_ = true;
+        pending_.push_back(Event(InputKind::FocusIn, w.windowID));
+        break;
       case SDL_WINDOWEVENT_FOCUS_LOST: pending_.push_back(Event(InputKind::FocusOut, w.windowID)); break;
       case SDL_WINDOWEVENT_MOVED: {
         // Our own moves come back as well; only the desktop's are news.
@@ -926,6 +946,7 @@ class SdlDisplay final : public Display {
   std::unique_ptr<QuitSignals> quitSignals_;
   std::atomic<bool> quitAsked_{false};
   bool closeAsked_ = false;
+  bool stackingDisturbed_ = false;  // a click or a focus change a window manager may have raised a window for
 };
 
 }  // namespace

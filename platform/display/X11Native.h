@@ -19,8 +19,11 @@ std::string DefaultVisualId(SDL_Window* anyWindow);
 void UseDefaultColormap(SDL_Window* window);
 // Sends what SDL has queued for the server now rather than at its next event pump.
 void Flush(SDL_Window* window);
-// Stacks the windows in the given order, topmost first, without touching the focus.
+// Stacks the windows in the given order, topmost first, without touching the focus. Under a window
+// manager the shown ones are stacked by asking it, as far as it agrees. Never fails the program.
 void Restack(const std::vector<SDL_Window*>& topToBottom);
+// Names the window a window manager keeps `window` above and with (none: nullptr).
+void SetTransientFor(SDL_Window* window, SDL_Window* owner);
 // Limits what the window shows and where it takes the mouse; nullptr gives back the whole rectangle.
 void SetShape(SDL_Window* window, const std::vector<ScreenRect>* rects);
 // The pointer as the server has it now; SDL's own figure lags until its next events arrive.
