@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +105,40 @@ void EndChild(pid_t& pid) {
   waitpid(pid, nullptr, 0);
   pid = 0;
 }
+
+#ifdef VW_TEST_XLIB
+// A manager names itself on the root window before it serves the windows that map; a window that
+// mapped in between was seen never to be managed, and a program waiting for it to show would wait
+// for ever. A window of the test's own is mapped until the manager puts it into a frame.
+bool ManagesNewWindows(const std::string& display, Clock::time_point deadline) {
+  Display* server = XOpenDisplay(display.c_str());
+  if (!server) return false;
+  const Window root = DefaultRootWindow(server);
+  const Window probe = XCreateSimpleWindow(server, root, 0, 0, 1, 1, 0, 0, 0);
+  auto framed = [&] {
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    const bool ok = XQueryTree(server, probe, &rootReturn, &parent, &children, &count);
+    if (children) XFree(children);
+    return ok && parent != root;
+  };
+  bool managed = false;
+  while (!managed && Clock::now() < deadline) {
+    XMapWindow(server, probe);
+    XSync(server, False);
+    const auto retry = std::min(deadline, Clock::now() + std::chrono::milliseconds(500));
+    while (!(managed = framed()) && Clock::now() < retry) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!managed) {
+      XUnmapWindow(server, probe);
+      XSync(server, False);
+    }
+  }
+  XDestroyWindow(server, probe);
+  XSync(server, False);
+  XCloseDisplay(server);
+  return managed;
+}
+#endif
 
 }  // namespace
 
@@ -216,6 +251,10 @@ std::string XServer::StartWindowManager() {
       return "openbox did not manage " + name_ + " within " + std::to_string(kRealWaitMs / 1000) + " s";
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ManagesNewWindows(name_, deadline)) {
+    StopWindowManager();
+    return "openbox did not manage a new window on " + name_ + " within " + std::to_string(kRealWaitMs / 1000) + " s";
   }
   return {};
 #endif
