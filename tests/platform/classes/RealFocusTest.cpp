@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/classes/ComCtrls.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Menus.h"
 #include "platform/classes/StdCtrls.h"
@@ -15,6 +16,7 @@
 #include "tests/support/RealInput.h"
 #include "tests/support/RealWindowPump.h"
 #include "tests/support/RealWindowSuite.h"
+#include "tests/support/ScreenPixels.h"
 
 namespace {
 
@@ -157,10 +159,119 @@ class RealFocusBase : public ::testing::Test {
   TPopupMenu* popup_ = nullptr;
 };
 
-using RealFocus = testsupport::RealWindowTest<RealFocusBase>;
+using RealFocus = testsupport::RealDesktopTest<RealFocusBase>;
 
-TEST_F(RealFocus, TypingAfterADropDownAPopupMenuAndAMenuLoopReachesTheEdit) { TypingAfterEachPopupClosesReachesTheEdit(); }
+TEST_P(RealFocus, TypingAfterADropDownAPopupMenuAndAMenuLoopReachesTheEdit) { TypingAfterEachPopupClosesReachesTheEdit(); }
 
-TEST_F(RealFocus, ADialogTakesTheKeyboardAndGivesItBackWhenItCloses) { ADialogTakesTheKeyboardAndGivesItBack(); }
+TEST_P(RealFocus, ADialogTakesTheKeyboardAndGivesItBackWhenItCloses) { ADialogTakesTheKeyboardAndGivesItBack(); }
+
+// The managed row joins (INSTANTIATE_ON_BOTH_DESKTOPS) once a window shown under openbox no longer
+// stalls in SDL's show.
+INSTANTIATE_TEST_SUITE_P(Desktops, RealFocus, ::testing::Values(testsupport::Desktop::Bare), testsupport::DesktopName);
+
+// Focus frames and accelerator underlines: none shows on the server before a key is pressed; Alt
+// brings them all, and Tab brings them back once hidden again.
+class RealCuesBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::InstallDisplay(testsupport::WatchingInput(platform::CreateSdlDisplay()));
+    InitializeForms();
+    Application->Initialize();
+    form_ = new TForm(Application, 0);
+    form_->SetCaption("Cues");
+    form_->SetBounds(40, 40, 460, 260);
+    label_ = new TLabel(form_);
+    label_->SetParent(form_);
+    label_->SetBounds(10, 10, 120, 17);
+    label_->SetCaption("&Name");
+    pages_ = new TPageControl(form_);
+    pages_->SetParent(form_);
+    pages_->SetBounds(10, 40, 260, 150);
+    for (const char* caption : {"&Config", "&Scenes"}) {
+      auto* sheet = new TTabSheet(form_);
+      sheet->SetPageControl(pages_);
+      sheet->SetCaption(caption);
+    }
+    button_ = new TButton(form_);
+    button_->SetParent(form_);
+    button_->SetBounds(300, 40, 100, 30);
+    button_->SetCaption("&Apply");
+    form_->SetActiveControl(pages_);
+    form_->Show();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return win::GetForegroundWindow() == form_->Handle(); }));
+    ASSERT_TRUE(testsupport::PumpUntil([] { return FocusedWindowTitle() == "Cues"; }));
+  }
+  void TearDown() override {
+    FinalizeForms();
+    platform::ResetDisplay();
+  }
+
+  // The control's pixels as the server shows them, once the program has nothing left to paint.
+  std::vector<std::uint32_t> Shown(const testsupport::Screenshot& shot, TControl* c) const {
+    win::POINT o{c->Left(), c->Top()};
+    win::ClientToScreen(form_->Handle(), &o);
+    std::vector<std::uint32_t> pixels;
+    for (int y = o.y; y < o.y + c->Height(); ++y)
+      for (int x = o.x; x < o.x + c->Width(); ++x) pixels.push_back(shot.At(x, y));
+    return pixels;
+  }
+  testsupport::Screenshot Settled() {
+    testsupport::PumpUntil([] { return false; }, 300);
+    testsupport::Screenshot shot;
+    EXPECT_TRUE(testsupport::PumpUntil([&] {
+      shot = testsupport::GrabScreen();
+      return testsupport::ScreenDifferences(form_->Handle(), shot) == 0;
+    })) << "the server does not show what the form holds";
+    return shot;
+  }
+  void HideCues() {
+    win::SendMessage(form_->Handle(), win::WM_CHANGEUISTATE,
+                     win::MAKEWPARAM(win::UIS_SET, win::UISF_HIDEFOCUS | win::UISF_HIDEACCEL), 0);
+  }
+  void Press(const char* key) {
+    testsupport::Gesture press({{std::string("key ") + key}});
+    testsupport::PumpUntil([&] { return press.Finished(); });
+  }
+  win::LRESULT CueState() const { return win::SendMessage(form_->Handle(), win::WM_QUERYUISTATE, 0, 0); }
+
+  TForm* form_ = nullptr;
+  TLabel* label_ = nullptr;
+  TPageControl* pages_ = nullptr;
+  TButton* button_ = nullptr;
+};
+
+using RealCues = testsupport::RealDesktopTest<RealCuesBase>;
+
+// The managed row joins (INSTANTIATE_ON_BOTH_DESKTOPS) once a window shown under openbox no longer
+// stalls in SDL's show.
+INSTANTIATE_TEST_SUITE_P(Desktops, RealCues, ::testing::Values(testsupport::Desktop::Bare), testsupport::DesktopName);
+
+TEST_P(RealCues, NoFocusFrameOrUnderlineShowsBeforeAKeyAndAltAndTabBringThem) {
+  EXPECT_EQ(CueState(), win::UISF_HIDEFOCUS | win::UISF_HIDEACCEL);
+  const testsupport::Screenshot first = Settled();
+  testsupport::SaveScreenshot(first, "real-cues-first.png");
+  // The form as first shown is the form with every cue hidden.
+  HideCues();
+  const testsupport::Screenshot hidden = Settled();
+  for (TControl* c : std::initializer_list<TControl*>{label_, pages_, button_})
+    EXPECT_EQ(Shown(first, c), Shown(hidden, c)) << c->ClassName() << " shows a cue before any key";
+
+  Press("alt");
+  EXPECT_EQ(CueState(), 0);
+  const testsupport::Screenshot afterAlt = Settled();
+  testsupport::SaveScreenshot(afterAlt, "real-cues-after-alt.png");
+  // The label's and the button's underlines, the focused tab's frame and underline.
+  for (TControl* c : std::initializer_list<TControl*>{label_, pages_, button_})
+    EXPECT_NE(Shown(afterAlt, c), Shown(hidden, c)) << c->ClassName() << " shows no cue after Alt";
+
+  HideCues();
+  const testsupport::Screenshot again = Settled();
+  Press("Tab");
+  EXPECT_EQ(CueState(), 0);
+  EXPECT_EQ(win::GetFocus(), button_->Handle());
+  const testsupport::Screenshot afterTab = Settled();
+  testsupport::SaveScreenshot(afterTab, "real-cues-after-tab.png");
+  EXPECT_NE(Shown(afterTab, label_), Shown(again, label_)) << "no underline after Tab";
+}
 
 }  // namespace
