@@ -3,6 +3,7 @@
 // the form. xdotool types and clicks through the server; the sdl backend reads what arrives.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,15 +31,40 @@ std::string FocusedWindowTitle() {
   return title;
 }
 
-class RealFocusBase : public ::testing::Test {
+// The class library on the sdl backend, with the input it takes watched for the gestures.
+class RealForms : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // A form shown at (40, 40) and holding the X input focus.
+  TForm* ShowForm(const char* caption, int width, int height, const std::function<void(TForm*)>& fill) {
     platform::InstallDisplay(testsupport::WatchingInput(platform::CreateSdlDisplay()));
     InitializeForms();
     Application->Initialize();
-    form_ = new TForm(Application, 0);
-    form_->SetCaption("Focus owner");
-    form_->SetBounds(40, 40, 420, 300);
+    auto* form = new TForm(Application, 0);
+    form->SetCaption(caption);
+    form->SetBounds(40, 40, width, height);
+    fill(form);
+    form->Show();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return win::GetForegroundWindow() == form->Handle(); }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return FocusedWindowTitle() == caption; }))
+        << "the X server gives the form no keyboard at all";
+    return form;
+  }
+  void TearDown() override {
+    FinalizeForms();
+    platform::ResetDisplay();
+  }
+};
+
+class RealFocusBase : public RealForms {
+ protected:
+  void SetUp() override {
+    ShowForm("Focus owner", 420, 300, [&](TForm* form) {
+      form_ = form;
+      Fill();
+    });
+  }
+
+  void Fill() {
     auto place = [&](auto* c, int x, int y, int w, int h) {
       c->SetParent(form_);
       c->SetBounds(x, y, w, h);
@@ -68,15 +94,6 @@ class RealFocusBase : public ::testing::Test {
     item(popup_->Items(), "Still");
     item(popup_->Items(), "Freeze");
     form_->SetPopupMenu(popup_);
-
-    form_->Show();
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return win::GetForegroundWindow() == form_->Handle(); }));
-    ASSERT_TRUE(testsupport::PumpUntil([] { return FocusedWindowTitle() == "Focus owner"; }))
-        << "the X server gives the form no keyboard at all";
-  }
-  void TearDown() override {
-    FinalizeForms();
-    platform::ResetDisplay();
   }
 
   // A point in the form's client area on the screen.
@@ -171,15 +188,13 @@ INSTANTIATE_TEST_SUITE_P(Desktops, RealFocus, ::testing::Values(testsupport::Des
 
 // Focus frames and accelerator underlines: none shows on the server before a key is pressed; Alt
 // brings them all, and Tab brings them back once hidden again.
-class RealCuesBase : public ::testing::Test {
+class RealCuesBase : public RealForms {
  protected:
   void SetUp() override {
-    platform::InstallDisplay(testsupport::WatchingInput(platform::CreateSdlDisplay()));
-    InitializeForms();
-    Application->Initialize();
-    form_ = new TForm(Application, 0);
-    form_->SetCaption("Cues");
-    form_->SetBounds(40, 40, 460, 260);
+    ShowForm("Cues", 460, 260, [&](TForm* form) { Fill(form); });
+  }
+  void Fill(TForm* form) {
+    form_ = form;
     label_ = new TLabel(form_);
     label_->SetParent(form_);
     label_->SetBounds(10, 10, 120, 17);
@@ -197,13 +212,6 @@ class RealCuesBase : public ::testing::Test {
     button_->SetBounds(300, 40, 100, 30);
     button_->SetCaption("&Apply");
     form_->SetActiveControl(pages_);
-    form_->Show();
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return win::GetForegroundWindow() == form_->Handle(); }));
-    ASSERT_TRUE(testsupport::PumpUntil([] { return FocusedWindowTitle() == "Cues"; }));
-  }
-  void TearDown() override {
-    FinalizeForms();
-    platform::ResetDisplay();
   }
 
   // The control's pixels as the server shows them, once the program has nothing left to paint.
