@@ -1240,6 +1240,12 @@ TCustomForm* GetParentForm(TControl* Control) {
   return c ? dynamic_cast<TCustomForm*>(c) : nullptr;
 }
 
+bool KeyboardCueHidden(const TControl* Control, WORD Cue) {
+  for (const TControl* c = Control; c; c = c->Parent())
+    if (auto* w = dynamic_cast<const TWinControl*>(c)) return w->HandleAllocated() && win::KeyboardCueHidden(w->WindowHandle(), Cue);
+  return false;
+}
+
 // ---- hidden windows for objects -----------------------------------------------------------------
 
 namespace {

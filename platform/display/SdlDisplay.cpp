@@ -302,9 +302,13 @@ class SdlDisplay final : public Display {
   void DestroySurface(SurfaceId id) override {
     auto it = surfaces_.find(id);
     if (it == surfaces_.end()) return;
+    // A destroyed window tells nobody that it took the keyboard with it.
+    const bool hadFocus = x11::HasInputFocus(it->second.window);
     Close(it->second);
     surfaces_.erase(it);
     order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
+    if (focusHolder_ == id) focusHolder_ = 0;
+    if (hadFocus) RestoreFocus();
   }
 
   void SetBounds(SurfaceId id, const ScreenRect& bounds) override {
@@ -381,7 +385,9 @@ class SdlDisplay final : public Display {
   bool Activate(SurfaceId id) override {
     Native* s = Find(id);
     // Menus and hints never take the focus from the window that opened them.
-    if (!s || s->flags.popup || !(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) return false;
+    if (!s || s->flags.popup) return false;
+    focusHolder_ = id;
+    if (!(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) return false;
     return SDL_SetWindowInputFocus(s->window) == 0;
   }
 
@@ -799,6 +805,34 @@ class SdlDisplay final : public Display {
     return rects;
   }
 
+  // Where no window manager places the keyboard, the program does it itself.
+  bool OwnFocusRules() const { return x11::IsX11(helper_) && !x11::WindowManagerRunning(helper_); }
+
+  // Gives the keyboard to a shown window; false when there is none to give it to.
+  bool GiveFocusTo(SurfaceId id) {
+    Native* s = Find(id);
+    if (!s || !s->window || !(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) return false;
+    return SDL_SetWindowInputFocus(s->window) == 0;
+  }
+
+  // After a window that held the keyboard is gone, the window holding the focus takes it back.
+  void RestoreFocus() {
+    if (OwnFocusRules() && x11::InputFocusNowhere(helper_)) GiveFocusTo(focusHolder_);
+  }
+
+  // A window manager gives the keyboard to the window clicked; with none, the program does. A
+  // click in a menu or drop-down leaves it with the window that holds the focus.
+  void FocusOnClick(Uint32 windowId) {
+    const SurfaceId id = Owner(windowId);
+    Native* s = Find(id);
+    if (!s || SDL_GetKeyboardFocus() == s->window || !OwnFocusRules()) return;
+    if (s->flags.popup) {
+      if (x11::InputFocusNowhere(s->window)) GiveFocusTo(focusHolder_);
+    } else if (!x11::HasInputFocus(s->window)) {
+      GiveFocusTo(id);
+    }
+  }
+
   InputEvent Event(InputKind kind, Uint32 windowId) const {
     InputEvent e;
     e.kind = kind;
@@ -847,6 +881,7 @@ class SdlDisplay final : public Display {
           ToScreen(ev, e.button.windowID, e.button.x, e.button.y);
         ev.button = e.button.button;  // SDL numbers the buttons as we do
         pending_.push_back(std::move(ev));
+        if (e.type == SDL_MOUSEBUTTONDOWN) FocusOnClick(e.button.windowID);
         break;
       }
       case SDL_MOUSEWHEEL: {
@@ -914,8 +949,19 @@ class SdlDisplay final : public Display {
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         stackingDisturbed_ = true;
         pending_.push_back(Event(InputKind::FocusIn, w.windowID));
+        // A desktop without a window manager gives the keyboard to every window shown, menus and
+        // drop-downs too: it goes back to the window that holds the focus at once, so that it is
+        // not taken along when the popup closes.
+        if (s->flags.popup && focusHolder_ != id) GiveFocusTo(focusHolder_);
         break;
-      case SDL_WINDOWEVENT_FOCUS_LOST: pending_.push_back(Event(InputKind::FocusOut, w.windowID)); break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        // With no window manager a window that held the keyboard leaves it to nobody when it is
+        // hidden; the focus the window system holds stands, so it gets the keyboard back.
+        // The window system hears nothing of a holder that lost the keyboard only to get it back.
+        if (OwnFocusRules() && x11::InputFocusNowhere(s->window) && GiveFocusTo(focusHolder_) && id == focusHolder_)
+          break;
+        pending_.push_back(Event(InputKind::FocusOut, w.windowID));
+        break;
       case SDL_WINDOWEVENT_MOVED: {
         // Our own moves come back as well; only the desktop's are news.
         if (w.data1 == s->bounds.left && w.data2 == s->bounds.top) break;
@@ -947,6 +993,9 @@ class SdlDisplay final : public Display {
   std::atomic<bool> quitAsked_{false};
   bool closeAsked_ = false;
   bool stackingDisturbed_ = false;  // a click or a focus change a window manager may have raised a window for
+  // The window the window system last gave the focus: the keyboard's place whenever a menu, a
+  // drop-down or a window that took it goes away.
+  SurfaceId focusHolder_ = 0;
 };
 
 }  // namespace

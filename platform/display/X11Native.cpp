@@ -261,6 +261,36 @@ bool CompositorRunning(SDL_Window* anyWindow) {
   return atom != None && XGetSelectionOwner(display, atom) != None;
 }
 
+bool WindowManagerRunning(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(anyWindow, display, xwindow)) return false;
+  // A window manager holds the screen's manager selection as long as it runs.
+  std::string name = "WM_S" + std::to_string(DefaultScreen(display));
+  Atom atom = XInternAtom(display, name.c_str(), False);
+  return atom != None && XGetSelectionOwner(display, atom) != None;
+}
+
+bool HasInputFocus(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return false;
+  ::Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus == xwindow;
+}
+
+bool InputFocusNowhere(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(anyWindow, display, xwindow)) return false;
+  ::Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
+}
+
 void EndOnConnectionLoss() {
   static const bool once = [] {
     std::atexit([] { g_exiting = true; });
@@ -290,6 +320,9 @@ void SetTransientFor(SDL_Window*, SDL_Window*) {}
 void SetShape(SDL_Window*, const std::vector<ScreenRect>*) {}
 bool QueryPointer(SDL_Window*, int&, int&) { return false; }
 bool CompositorRunning(SDL_Window*) { return false; }
+bool WindowManagerRunning(SDL_Window*) { return false; }
+bool HasInputFocus(SDL_Window*) { return false; }
+bool InputFocusNowhere(SDL_Window*) { return false; }
 void EndOnConnectionLoss() {}
 bool ConnectionLost() { return false; }
 }  // namespace platform::x11

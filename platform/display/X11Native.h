@@ -30,6 +30,13 @@ void SetShape(SDL_Window* window, const std::vector<ScreenRect>* rects);
 bool QueryPointer(SDL_Window* anyWindow, int& x, int& y);
 // True when a compositing manager owns the screen, so window opacity can be seen.
 bool CompositorRunning(SDL_Window* anyWindow);
+// True when a window manager owns the screen, and with it the say over the input focus.
+bool WindowManagerRunning(SDL_Window* anyWindow);
+// Whether the server's input focus is on this window now.
+bool HasInputFocus(SDL_Window* window);
+// True when the keys go to no client's window: the focus is None, or the root under the pointer
+// (what a window that held the focus leaves behind when it is unmapped with no window manager).
+bool InputFocusNowhere(SDL_Window* anyWindow);
 
 // The X library ends the process when its connection breaks, and its way of ending ran our
 // teardown into calls that wait for ever on the dead connection. From here on a lost connection
