@@ -182,9 +182,7 @@ TEST_P(RealFocus, TypingAfterADropDownAPopupMenuAndAMenuLoopReachesTheEdit) { Ty
 
 TEST_P(RealFocus, ADialogTakesTheKeyboardAndGivesItBackWhenItCloses) { ADialogTakesTheKeyboardAndGivesItBack(); }
 
-// The managed row joins (INSTANTIATE_ON_BOTH_DESKTOPS) once a window shown under openbox no longer
-// stalls in SDL's show.
-INSTANTIATE_TEST_SUITE_P(Desktops, RealFocus, ::testing::Values(testsupport::Desktop::Bare), testsupport::DesktopName);
+INSTANTIATE_ON_BOTH_DESKTOPS(RealFocus);
 
 // Focus frames and accelerator underlines: none shows on the server before a key is pressed; Alt
 // brings them all, and Tab brings them back once hidden again.
@@ -250,9 +248,7 @@ class RealCuesBase : public RealForms {
 
 using RealCues = testsupport::RealDesktopTest<RealCuesBase>;
 
-// The managed row joins (INSTANTIATE_ON_BOTH_DESKTOPS) once a window shown under openbox no longer
-// stalls in SDL's show.
-INSTANTIATE_TEST_SUITE_P(Desktops, RealCues, ::testing::Values(testsupport::Desktop::Bare), testsupport::DesktopName);
+INSTANTIATE_ON_BOTH_DESKTOPS(RealCues);
 
 TEST_P(RealCues, NoFocusFrameOrUnderlineShowsBeforeAKeyAndAltAndTabBringThem) {
   EXPECT_EQ(CueState(), win::UISF_HIDEFOCUS | win::UISF_HIDEACCEL);
