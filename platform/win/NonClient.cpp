@@ -266,9 +266,6 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
       if (cs && cs->lpszName && (reinterpret_cast<UINT_PTR>(cs->lpszName) >> 16)) w->text = cs->lpszName;
-      // A child starts with its parent's keyboard cues.
-      if (w->IsChild())
-        if (Window* p = Find(w->parent)) w->uiState = p->uiState;
       return TRUE;
     }
     case WM_NCCALCSIZE: {

@@ -235,6 +235,9 @@ win::LRESULT DefSysCommand(Window& w, win::WPARAM wParam, win::LPARAM lParam);
 win::LRESULT DefSetCursor(Window& w, win::WPARAM wParam, win::LPARAM lParam);
 win::LRESULT DefNonClientMouse(Window& w, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 win::LRESULT DefKeyboard(Window& w, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+// The keyboard cues a top-level window starts with: focus frames and underlines hidden until the
+// keyboard is used, unless the user asked to see them always.
+win::WORD InitialUiState();
 // WM_CHANGEUISTATE, WM_UPDATEUISTATE and WM_QUERYUISTATE.
 win::LRESULT DefUiState(Window& w, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 

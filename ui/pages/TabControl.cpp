@@ -90,6 +90,7 @@ class TcxCustomTabControl::TView : public IcxPCPainterControl {
   }
   void InvalidateControlRect(const TRect& R, bool Erase) override { C->InvalidateRectArea(R, Erase); }
   bool Focused() override { return C->HandleAllocated() && C->Focused(); }
+  bool CueHidden(win::WORD Cue) override { return KeyboardCueHidden(C, Cue); }
   TcxLookAndFeel* LookAndFeel() override { return C->LookAndFeel(); }
   bool ParentBackground() override { return C->ParentBackground(); }
   void DrawParentBackground(win::HDC DC, const TRect& R) override {
