@@ -208,19 +208,20 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& Item) {
   }
   if (!caption.empty()) {
     RECT tr{tx, ty, tx + tw, ty + th};
+    const UINT format = DT_SINGLELINE | DT_CENTER | DT_VCENTER | (KeyboardCueHidden(this, UISF_HIDEACCEL) ? DT_HIDEPREFIX : 0);
     SetBkMode(dc, TRANSPARENT);
     if (disabled) {
       OffsetRect(&tr, 1, 1);
       SetTextColor(dc, ColorToRGB(clBtnHighlight));
-      DrawText(dc, caption.c_str(), -1, &tr, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+      DrawText(dc, caption.c_str(), -1, &tr, format);
       OffsetRect(&tr, -1, -1);
       SetTextColor(dc, ColorToRGB(clBtnShadow));
     } else {
       SetTextColor(dc, ColorToRGB(Font()->Color()));
     }
-    DrawText(dc, caption.c_str(), -1, &tr, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    DrawText(dc, caption.c_str(), -1, &tr, format);
   }
-  if (focused) {
+  if (focused && !KeyboardCueHidden(this, UISF_HIDEFOCUS)) {
     RECT f = r;
     InflateRect(&f, -4, -4);
     DrawFocusRect(dc, &f);

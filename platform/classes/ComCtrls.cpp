@@ -325,8 +325,10 @@ void TPageControl::Paint() {
         text.left += FImages->Width() + 3;
       }
       SetTextColor(dc, ColorToRGB(Font()->Color()));
-      DrawCaption(c, TabCaption(page), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, Enabled());
-      if (i == active && Focused()) {
+      DrawCaption(c, TabCaption(page), text,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | (KeyboardCueHidden(this, UISF_HIDEACCEL) ? DT_HIDEPREFIX : 0),
+                  Enabled());
+      if (i == active && Focused() && !KeyboardCueHidden(this, UISF_HIDEFOCUS)) {
         RECT focus = r;
         InflateRect(&focus, -3, -3);
         c->DrawFocusRect(focus);
@@ -905,7 +907,7 @@ void TCustomTreeView::Paint() {
     RECT inner = text;
     inner.left += 2;
     DrawText(dc, n->Text().c_str(), -1, &inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    if (n == FSelected && focused) c->DrawFocusRect(text);
+    if (n == FSelected && focused && !KeyboardCueHidden(this, UISF_HIDEFOCUS)) c->DrawFocusRect(text);
   }
 }
 
@@ -1227,6 +1229,7 @@ void TToolButton::Paint() {
     OffsetRect(&text, shift, shift);
     SetTextColor(dc, ColorToRGB(Font()->Color()));
     UINT flags = DT_SINGLELINE | DT_VCENTER | (list ? DT_LEFT : DT_CENTER);
+    if (KeyboardCueHidden(this, UISF_HIDEACCEL)) flags |= DT_HIDEPREFIX;
     DrawCaption(c, Caption(), text, flags, Enabled());
   }
 }

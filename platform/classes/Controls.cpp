@@ -938,8 +938,14 @@ void TControl::WMMouseButton(TMessage& Message, TMouseButton Button, bool Down, 
     controls_detail::TFreeWatch watch(this);
     if (Double) {
       shift.Include(ssDouble);
+      TCustomForm* form = ::GetParentForm(this);
+      const bool wasActive = form && form->Active();
       if (Button == mbLeft && FControlStyle.Contains(csClickEvents)) DblClick();
       if (watch.Gone()) return;
+      // A window the double click opened (a rename dialog from a grid's cell) is where the user
+      // goes next: the rest of the press would take the focus back to this control, and bring
+      // its window up over the one just opened.
+      if (wasActive && !form->Active()) return;
     }
     if (!FControlStyle.Contains(csNoStdEvents)) MouseDown(Button, shift, x, y);
     if (watch.Gone()) return;
@@ -1232,6 +1238,12 @@ TCustomForm* GetParentForm(TControl* Control) {
   TControl* c = Control;
   while (c && c->Parent()) c = c->Parent();
   return c ? dynamic_cast<TCustomForm*>(c) : nullptr;
+}
+
+bool KeyboardCueHidden(const TControl* Control, WORD Cue) {
+  for (const TControl* c = Control; c; c = c->Parent())
+    if (auto* w = dynamic_cast<const TWinControl*>(c)) return w->HandleAllocated() && win::KeyboardCueHidden(w->WindowHandle(), Cue);
+  return false;
 }
 
 // ---- hidden windows for objects -----------------------------------------------------------------

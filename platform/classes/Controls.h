@@ -807,3 +807,6 @@ TWinControl* FindControl(win::HWND Handle);
 TCustomForm* GetParentForm(TControl* Control);
 // Whether Message.Msg is the mouse moving or a button.
 bool IsMouseMessage(win::UINT Msg);
+// Whether the window a control is drawn in hides a keyboard cue now (UISF_HIDEFOCUS: focus frames,
+// UISF_HIDEACCEL: accelerator underlines); false while it has no window yet.
+bool KeyboardCueHidden(const TControl* Control, win::WORD Cue);

@@ -132,6 +132,7 @@ void TCustomLabel::DoDrawText(RECT& Rect, UINT Flags) {
   String text = GetText();
   if ((Flags & DT_CALCRECT) && (text.empty() || (FShowAccelChar && text == "&"))) text += ' ';
   if (!FShowAccelChar) Flags |= DT_NOPREFIX;
+  else if (KeyboardCueHidden(this, UISF_HIDEACCEL)) Flags |= DT_HIDEPREFIX;
   TCanvas* c = Canvas();
   c->Font()->Assign(Font());
   HDC dc = c->Handle();
@@ -1264,7 +1265,7 @@ void TCustomListBox::WndProc(TMessage& Message) {
       try {
         if (static_cast<int>(dis->itemID) >= 0) DrawItem(static_cast<int>(dis->itemID), dis->rcItem, state);
         else FCanvas->FillRect(dis->rcItem);
-        if (state.Contains(odFocused)) DrawFocusRect(dis->hDC, &dis->rcItem);
+        if (state.Contains(odFocused) && !(dis->itemState & ODS_NOFOCUSRECT)) DrawFocusRect(dis->hDC, &dis->rcItem);
       } catch (...) {
         FCanvas->SetHandle(nullptr);
         throw;

@@ -37,6 +37,7 @@ struct SurfaceFlags {
   bool owned = false;       // owned by another window: kept off the task bar too
   bool appWindow = false;   // forced onto the task bar
   bool popup = false;       // menus, hints, drop-downs: never take the native focus
+  SurfaceId owner = 0;      // the owner's surface, if it has one: the desktop keeps this one above it
 };
 
 // How a layered window mixes with what lies below it.

@@ -302,9 +302,13 @@ class SdlDisplay final : public Display {
   void DestroySurface(SurfaceId id) override {
     auto it = surfaces_.find(id);
     if (it == surfaces_.end()) return;
+    // A destroyed window tells nobody that it took the keyboard with it.
+    const bool hadFocus = x11::HasInputFocus(it->second.window);
     Close(it->second);
     surfaces_.erase(it);
     order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
+    if (focusHolder_ == id) focusHolder_ = 0;
+    if (hadFocus) RestoreFocus();
   }
 
   void SetBounds(SurfaceId id, const ScreenRect& bounds) override {
@@ -360,6 +364,7 @@ class SdlDisplay final : public Display {
       ApplyStacking();
     } else {
       SDL_SetWindowAlwaysOnTop(s->window, flags.topmost ? SDL_TRUE : SDL_FALSE);
+      ApplyOwner(*s);
     }
   }
 
@@ -380,7 +385,9 @@ class SdlDisplay final : public Display {
   bool Activate(SurfaceId id) override {
     Native* s = Find(id);
     // Menus and hints never take the focus from the window that opened them.
-    if (!s || s->flags.popup || !(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) return false;
+    if (!s || s->flags.popup) return false;
+    focusHolder_ = id;
+    if (!(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) return false;
     return SDL_SetWindowInputFocus(s->window) == 0;
   }
 
@@ -424,6 +431,9 @@ class SdlDisplay final : public Display {
 
   bool Wait(int timeoutMs) override {
     if (!pending_.empty()) return true;
+    // The input that may have seen a window manager raise a window the window system keeps lower
+    // (a console clicked under its modal dialog) has been handled: the order is the system's again.
+    if (std::exchange(stackingDisturbed_, false)) ApplyStacking();
     constexpr std::uint64_t kNever = ~std::uint64_t{0};
     const std::uint64_t deadline = timeoutMs < 0 ? kNever : SDL_GetTicks64() + static_cast<std::uint64_t>(timeoutMs);
     for (;;) {
@@ -682,6 +692,7 @@ class SdlDisplay final : public Display {
     bool shown = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) != 0;
     if (show == shown) return;
     if (show) {
+      ApplyOwner(s);
       SDL_ShowWindow(s.window);
       // Mapping raises the window; the window system's order stands.
       ApplyStacking();
@@ -690,6 +701,17 @@ class SdlDisplay final : public Display {
     } else {
       SDL_HideWindow(s.window);
     }
+  }
+
+  // A desktop with a window manager keeps an owned window above its owner, and raises the two
+  // together, once it knows the owner: told when either shows.
+  void ApplyOwner(Native& s) {
+    const Native* owner = Find(s.flags.owner);
+    x11::SetTransientFor(s.window, owner && owner->window && owner->visible ? owner->window : nullptr);
+    const SurfaceId id = Owner(SDL_GetWindowID(s.window));
+    for (auto& [other, o] : surfaces_)
+      if (o.flags.owner == id && o.window && (SDL_GetWindowFlags(o.window) & SDL_WINDOW_SHOWN))
+        x11::SetTransientFor(o.window, s.window);
   }
 
   void ApplyStacking() {
@@ -783,6 +805,34 @@ class SdlDisplay final : public Display {
     return rects;
   }
 
+  // Where no window manager places the keyboard, the program does it itself.
+  bool OwnFocusRules() const { return x11::IsX11(helper_) && !x11::WindowManagerRunning(helper_); }
+
+  // Gives the keyboard to a shown window; false when there is none to give it to.
+  bool GiveFocusTo(SurfaceId id) {
+    Native* s = Find(id);
+    if (!s || !s->window || !(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) return false;
+    return SDL_SetWindowInputFocus(s->window) == 0;
+  }
+
+  // After a window that held the keyboard is gone, the window holding the focus takes it back.
+  void RestoreFocus() {
+    if (OwnFocusRules() && x11::InputFocusNowhere(helper_)) GiveFocusTo(focusHolder_);
+  }
+
+  // A window manager gives the keyboard to the window clicked; with none, the program does. A
+  // click in a menu or drop-down leaves it with the window that holds the focus.
+  void FocusOnClick(Uint32 windowId) {
+    const SurfaceId id = Owner(windowId);
+    Native* s = Find(id);
+    if (!s || SDL_GetKeyboardFocus() == s->window || !OwnFocusRules()) return;
+    if (s->flags.popup) {
+      if (x11::InputFocusNowhere(s->window)) GiveFocusTo(focusHolder_);
+    } else if (!x11::HasInputFocus(s->window)) {
+      GiveFocusTo(id);
+    }
+  }
+
   InputEvent Event(InputKind kind, Uint32 windowId) const {
     InputEvent e;
     e.kind = kind;
@@ -822,6 +872,7 @@ class SdlDisplay final : public Display {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        stackingDisturbed_ |= e.type == SDL_MOUSEBUTTONDOWN;
         InputEvent ev = Event(e.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp, e.button.windowID);
         // A release ends a drag that may have moved the window since the press: see above.
         if (e.type == SDL_MOUSEBUTTONUP)
@@ -830,6 +881,7 @@ class SdlDisplay final : public Display {
           ToScreen(ev, e.button.windowID, e.button.x, e.button.y);
         ev.button = e.button.button;  // SDL numbers the buttons as we do
         pending_.push_back(std::move(ev));
+        if (e.type == SDL_MOUSEBUTTONDOWN) FocusOnClick(e.button.windowID);
         break;
       }
       case SDL_MOUSEWHEEL: {
@@ -894,8 +946,22 @@ class SdlDisplay final : public Display {
         pending_.push_back(std::move(ev));
         break;
       }
-      case SDL_WINDOWEVENT_FOCUS_GAINED: pending_.push_back(Event(InputKind::FocusIn, w.windowID)); break;
-      case SDL_WINDOWEVENT_FOCUS_LOST: pending_.push_back(Event(InputKind::FocusOut, w.windowID)); break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        stackingDisturbed_ = true;
+        pending_.push_back(Event(InputKind::FocusIn, w.windowID));
+        // A desktop without a window manager gives the keyboard to every window shown, menus and
+        // drop-downs too: it goes back to the window that holds the focus at once, so that it is
+        // not taken along when the popup closes.
+        if (s->flags.popup && focusHolder_ != id) GiveFocusTo(focusHolder_);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        // With no window manager a window that held the keyboard leaves it to nobody when it is
+        // hidden; the focus the window system holds stands, so it gets the keyboard back.
+        // The window system hears nothing of a holder that lost the keyboard only to get it back.
+        if (OwnFocusRules() && x11::InputFocusNowhere(s->window) && GiveFocusTo(focusHolder_) && id == focusHolder_)
+          break;
+        pending_.push_back(Event(InputKind::FocusOut, w.windowID));
+        break;
       case SDL_WINDOWEVENT_MOVED: {
         // Our own moves come back as well; only the desktop's are news.
         if (w.data1 == s->bounds.left && w.data2 == s->bounds.top) break;
@@ -926,6 +992,10 @@ class SdlDisplay final : public Display {
   std::unique_ptr<QuitSignals> quitSignals_;
   std::atomic<bool> quitAsked_{false};
   bool closeAsked_ = false;
+  bool stackingDisturbed_ = false;  // a click or a focus change a window manager may have raised a window for
+  // The window the window system last gave the focus: the keyboard's place whenever a menu, a
+  // drop-down or a window that took it goes away.
+  SurfaceId focusHolder_ = 0;
 };
 
 }  // namespace

@@ -3,17 +3,21 @@
 #ifdef VW_DISPLAY_X11
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace platform::x11 {
 namespace {
@@ -44,6 +48,28 @@ int OnRequestError(::Display* display, XErrorEvent* error) {
   return g_nextErrorHandler ? g_nextErrorHandler(display, error) : 0;
 }
 
+int IgnoreError(::Display*, XErrorEvent*) { return 0; }
+
+// For its lifetime the errors of the requests made here are answers, not faults: a window manager
+// may have taken a window away, or refuse what is asked of it. Whatever fails is left as it stands.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(::Display* display) : display_(display) {
+    XSync(display_, False);
+    previous_ = XSetErrorHandler(IgnoreError);
+  }
+  ~ErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+ private:
+  ::Display* display_;
+  XErrorHandler previous_ = nullptr;
+};
+
 bool Native(SDL_Window* window, ::Display*& display, ::Window& xwindow) {
   if (!window) return false;
   SDL_SysWMinfo info;
@@ -57,6 +83,78 @@ bool Native(SDL_Window* window, ::Display*& display, ::Window& xwindow) {
 bool HasShapeExtension(::Display* display) {
   int eventBase = 0, errorBase = 0;
   return XShapeQueryExtension(display, &eventBase, &errorBase);
+}
+
+// A window manager redirects what the root window's children ask for: their stacking is its own.
+bool ManagerRuns(::Display* display) {
+  XWindowAttributes root;
+  return XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
+         (root.all_event_masks & SubstructureRedirectMask);
+}
+
+// The windows the manager manages, topmost first, as it publishes them; empty when it does not.
+std::vector<::Window> ManagedTopToBottom(::Display* display) {
+  std::vector<::Window> order;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom stacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
+  if (XGetWindowProperty(display, DefaultRootWindow(display), stacking, 0, 4096, False, XA_WINDOW, &type, &format, &count,
+                         &after, &data) == Success &&
+      data && type == XA_WINDOW && format == 32) {
+    const auto* windows = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = count; i-- > 0;) order.push_back(static_cast<::Window>(windows[i]));
+  }
+  if (data) XFree(data);
+  return order;
+}
+
+// Asks the manager to stack `window` just below `sibling` (both managed, in frames of its own):
+// the synthetic ConfigureRequest the conventions give a client whose window is no sibling of the
+// other any more. A request of the window itself would name a sibling the server refuses.
+void AskToStackBelow(::Display* display, ::Window window, ::Window sibling) {
+  XEvent event{};
+  event.xconfigurerequest.type = ConfigureRequest;
+  event.xconfigurerequest.display = display;
+  event.xconfigurerequest.parent = DefaultRootWindow(display);
+  event.xconfigurerequest.window = window;
+  event.xconfigurerequest.above = sibling;
+  event.xconfigurerequest.detail = Below;
+  event.xconfigurerequest.value_mask = CWSibling | CWStackMode;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+// Menus and hints bypass the manager: they are the root's children, stacked by the program.
+bool BypassesManager(SDL_Window* window) {
+  return (SDL_GetWindowFlags(window) & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP)) != 0;
+}
+
+// Under a manager: the shown windows it manages are put in order by asking it, and only where its
+// order differs, so that windows of other programs are not pushed about for nothing; the topmost
+// of them rises when another of ours is above it. Menus and hints are raised by the program itself,
+// the lowest first.
+void AskManagerToStack(::Display* display, const std::vector<SDL_Window*>& topToBottom) {
+  std::vector<::Window> managed, bypassing;
+  for (SDL_Window* w : topToBottom) {
+    ::Display* d = nullptr;
+    ::Window xwindow = 0;
+    if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) || !Native(w, d, xwindow)) continue;
+    (BypassesManager(w) ? bypassing : managed).push_back(xwindow);
+  }
+  if (!managed.empty()) {
+    std::vector<::Window> now;
+    for (::Window w : ManagedTopToBottom(display))
+      if (std::find(managed.begin(), managed.end(), w) != managed.end()) now.push_back(w);
+    std::size_t first = 0;
+    while (first < managed.size() && first < now.size() && now[first] == managed[first]) ++first;
+    if (first < managed.size()) {
+      if (first == 0) XRaiseWindow(display, managed.front());
+      for (std::size_t i = std::max<std::size_t>(first, 1); i < managed.size(); ++i)
+        AskToStackBelow(display, managed[i], managed[i - 1]);
+    }
+  }
+  for (auto it = bypassing.rbegin(); it != bypassing.rend(); ++it) XRaiseWindow(display, *it);
 }
 
 }  // namespace
@@ -101,9 +199,27 @@ void Restack(const std::vector<SDL_Window*>& topToBottom) {
     ::Window xwindow = 0;
     if (Native(w, display, xwindow)) windows.push_back(xwindow);
   }
-  if (!display || windows.size() < 2) return;
-  XRestackWindows(display, windows.data(), static_cast<int>(windows.size()));
-  XFlush(display);
+  if (!display || windows.empty()) return;
+  ErrorTrap trap(display);
+  // A manager puts top-level windows into frames of its own, so ours are no longer siblings: a
+  // restack of them would fail, and is not ours to make anyway.
+  if (ManagerRuns(display))
+    AskManagerToStack(display, topToBottom);
+  else if (windows.size() >= 2)
+    XRestackWindows(display, windows.data(), static_cast<int>(windows.size()));
+}
+
+void SetTransientFor(SDL_Window* window, SDL_Window* owner) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0, xowner = 0;
+  if (!Native(window, display, xwindow)) return;
+  ::Display* ownerDisplay = nullptr;
+  if (!owner || !Native(owner, ownerDisplay, xowner)) xowner = 0;
+  ErrorTrap trap(display);
+  if (xowner)
+    XSetTransientForHint(display, xwindow, xowner);
+  else
+    XDeleteProperty(display, xwindow, XA_WM_TRANSIENT_FOR);
 }
 
 void SetShape(SDL_Window* window, const std::vector<ScreenRect>* rects) {
@@ -145,6 +261,36 @@ bool CompositorRunning(SDL_Window* anyWindow) {
   return atom != None && XGetSelectionOwner(display, atom) != None;
 }
 
+bool WindowManagerRunning(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(anyWindow, display, xwindow)) return false;
+  // A window manager holds the screen's manager selection as long as it runs.
+  std::string name = "WM_S" + std::to_string(DefaultScreen(display));
+  Atom atom = XInternAtom(display, name.c_str(), False);
+  return atom != None && XGetSelectionOwner(display, atom) != None;
+}
+
+bool HasInputFocus(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return false;
+  ::Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus == xwindow;
+}
+
+bool InputFocusNowhere(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(anyWindow, display, xwindow)) return false;
+  ::Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
+}
+
 void EndOnConnectionLoss() {
   static const bool once = [] {
     std::atexit([] { g_exiting = true; });
@@ -153,7 +299,9 @@ void EndOnConnectionLoss() {
   (void)once;
   XSetIOErrorHandler(OnConnectionLost);
   XErrorHandler previous = XSetErrorHandler(OnRequestError);
-  if (previous != OnRequestError) g_nextErrorHandler = previous;
+  // Only the handler found the first time is passed on to: the video system's own, installed in
+  // between, passes errors on to ours, and passing them back would go round for ever.
+  if (previous != OnRequestError && !g_nextErrorHandler) g_nextErrorHandler = previous;
 }
 
 bool ConnectionLost() { return g_lost; }
@@ -168,9 +316,13 @@ std::string DefaultVisualId(SDL_Window*) { return {}; }
 void UseDefaultColormap(SDL_Window*) {}
 void Flush(SDL_Window*) {}
 void Restack(const std::vector<SDL_Window*>&) {}
+void SetTransientFor(SDL_Window*, SDL_Window*) {}
 void SetShape(SDL_Window*, const std::vector<ScreenRect>*) {}
 bool QueryPointer(SDL_Window*, int&, int&) { return false; }
 bool CompositorRunning(SDL_Window*) { return false; }
+bool WindowManagerRunning(SDL_Window*) { return false; }
+bool HasInputFocus(SDL_Window*) { return false; }
+bool InputFocusNowhere(SDL_Window*) { return false; }
 void EndOnConnectionLoss() {}
 bool ConnectionLost() { return false; }
 }  // namespace platform::x11

@@ -19,14 +19,24 @@ std::string DefaultVisualId(SDL_Window* anyWindow);
 void UseDefaultColormap(SDL_Window* window);
 // Sends what SDL has queued for the server now rather than at its next event pump.
 void Flush(SDL_Window* window);
-// Stacks the windows in the given order, topmost first, without touching the focus.
+// Stacks the windows in the given order, topmost first, without touching the focus. Under a window
+// manager the shown ones are stacked by asking it, as far as it agrees. Never fails the program.
 void Restack(const std::vector<SDL_Window*>& topToBottom);
+// Names the window a window manager keeps `window` above and with (none: nullptr).
+void SetTransientFor(SDL_Window* window, SDL_Window* owner);
 // Limits what the window shows and where it takes the mouse; nullptr gives back the whole rectangle.
 void SetShape(SDL_Window* window, const std::vector<ScreenRect>* rects);
 // The pointer as the server has it now; SDL's own figure lags until its next events arrive.
 bool QueryPointer(SDL_Window* anyWindow, int& x, int& y);
 // True when a compositing manager owns the screen, so window opacity can be seen.
 bool CompositorRunning(SDL_Window* anyWindow);
+// True when a window manager owns the screen, and with it the say over the input focus.
+bool WindowManagerRunning(SDL_Window* anyWindow);
+// Whether the server's input focus is on this window now.
+bool HasInputFocus(SDL_Window* window);
+// True when the keys go to no client's window: the focus is None, or the root under the pointer
+// (what a window that held the focus leaves behind when it is unmapped with no window manager).
+bool InputFocusNowhere(SDL_Window* anyWindow);
 
 // The X library ends the process when its connection breaks, and its way of ending ran our
 // teardown into calls that wait for ever on the dead connection. From here on a lost connection

@@ -127,6 +127,7 @@ UINT TextFormat(const Button& b, bool push) {
 // Draws the caption in `r`; with multi-line text the block is placed vertically by hand.
 RECT DrawCaption(Button& b, HDC dc, RECT r, UINT fmt, bool enabled) {
   std::string text = GetWindowTextString(b.hwnd);
+  if (KeyboardCueHidden(b.hwnd, UISF_HIDEACCEL)) fmt |= DT_HIDEPREFIX;
   RECT measured = r;
   DrawText(dc, text.c_str(), -1, &measured, fmt | DT_CALCRECT);
   int w = measured.right - measured.left, h = measured.bottom - measured.top;
@@ -204,7 +205,7 @@ void PaintPush(Button& b, HDC dc, RECT r, bool enabled) {
   if (down) OffsetRect(&content, 1, 1);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   if (!DrawImage(b, dc, content)) DrawCaption(b, dc, content, TextFormat(b, true), enabled);
-  if (b.focused) {
+  if (b.focused && !KeyboardCueHidden(b.hwnd, UISF_HIDEFOCUS)) {
     RECT f{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
     DrawFocusRect(dc, &f);
   }
@@ -226,7 +227,7 @@ void PaintCheck(Button& b, HDC dc, const RECT& r, bool enabled) {
   DrawFrameControl(dc, &box, DFC_BUTTON, state);
   RECT text = leftText ? RECT{r.left, r.top, box.left - 4, r.bottom} : RECT{box.right + 4, r.top, r.right, r.bottom};
   RECT used = DrawCaption(b, dc, text, TextFormat(b, false), enabled);
-  if (b.focused && !GetWindowTextString(b.hwnd).empty()) {
+  if (b.focused && !GetWindowTextString(b.hwnd).empty() && !KeyboardCueHidden(b.hwnd, UISF_HIDEFOCUS)) {
     RECT f{used.left - 1, used.top, used.right + 1, used.bottom + 1};
     IntersectRect(&f, &f, &r);
     DrawFocusRect(dc, &f);
@@ -256,7 +257,9 @@ void PaintOwner(Button& b, HDC dc, const RECT& r, bool enabled, UINT action) {
   dis.CtlType = ODT_BUTTON;
   dis.CtlID = static_cast<UINT>(GetDlgCtrlID(b.hwnd));
   dis.itemAction = action;
-  dis.itemState = (b.pushed ? ODS_SELECTED : 0) | (b.focused ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+  dis.itemState = (b.pushed ? ODS_SELECTED : 0) | (b.focused ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED) |
+                  (KeyboardCueHidden(b.hwnd, UISF_HIDEFOCUS) ? ODS_NOFOCUSRECT : 0) |
+                  (KeyboardCueHidden(b.hwnd, UISF_HIDEACCEL) ? ODS_NOACCEL : 0);
   dis.hwndItem = b.hwnd;
   dis.hDC = dc;
   dis.rcItem = r;

@@ -171,7 +171,8 @@ void Paint(Combo& c) {
       dis.CtlID = static_cast<UINT>(GetDlgCtrlID(c.hwnd));
       dis.itemID = static_cast<UINT>(sel);
       dis.itemAction = ODA_DRAWENTIRE;
-      dis.itemState = ODS_COMBOBOXEDIT | (hot ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+      dis.itemState = ODS_COMBOBOXEDIT | (hot ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED) |
+                      (KeyboardCueHidden(c.hwnd, UISF_HIDEFOCUS) ? ODS_NOFOCUSRECT : 0);
       dis.hwndItem = c.hwnd;
       dis.hDC = dc;
       dis.rcItem = t;
@@ -185,7 +186,7 @@ void Paint(Combo& c) {
       RECT tt{sel_r.left + 2, sel_r.top, sel_r.right, sel_r.bottom};
       std::string text = sel >= 0 ? ItemText(c, sel) : std::string();
       DrawText(dc, text.c_str(), -1, &tt, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
-      if (hot) DrawFocusRect(dc, &sel_r);
+      if (hot && !KeyboardCueHidden(c.hwnd, UISF_HIDEFOCUS)) DrawFocusRect(dc, &sel_r);
     }
   }
   SelectObject(dc, oldFont);

@@ -166,7 +166,7 @@ WORD ApplyUiAction(WORD state, WORD action, WORD flags) {
   // A user who asked for the cues always (SPI_SETKEYBOARDCUES) never has them hidden.
   BOOL always = FALSE;
   SystemParametersInfo(SPI_GETKEYBOARDCUES, 0, &always, 0);
-  if (always) flags = static_cast<WORD>(flags & ~(UISF_HIDEFOCUS | UISF_HIDEACCEL));
+  if (always) return static_cast<WORD>(state & ~(UISF_HIDEFOCUS | UISF_HIDEACCEL));
   // The class library initializes to hidden; the cues show once the keyboard is used.
   if (action == UIS_SET || action == UIS_INITIALIZE) return static_cast<WORD>(state | flags);
   if (action == UIS_CLEAR) return static_cast<WORD>(state & ~flags);
@@ -174,6 +174,8 @@ WORD ApplyUiAction(WORD state, WORD action, WORD flags) {
 }
 
 }  // namespace
+
+WORD InitialUiState() { return ApplyUiAction(0, UIS_INITIALIZE, UISF_HIDEFOCUS | UISF_HIDEACCEL); }
 
 LRESULT DefUiState(Window& w, UINT msg, WPARAM wParam, LPARAM) {
   const WORD action = LOWORD(wParam);
@@ -189,7 +191,10 @@ LRESULT DefUiState(Window& w, UINT msg, WPARAM wParam, LPARAM) {
       return 0;
     case WM_UPDATEUISTATE: {
       if (action < UIS_SET || action > UIS_INITIALIZE) return 0;
+      const WORD before = w.uiState;
       w.uiState = ApplyUiAction(w.uiState, action, flags);
+      // Whatever the window draws of the cues shows or goes now.
+      if (w.uiState != before) RedrawWindow(w.handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
       std::vector<HWND> children = w.children;
       for (HWND c : children)
         if (IsWindow(c)) SendMessage(c, WM_UPDATEUISTATE, wParam, 0);

@@ -6,6 +6,9 @@
 namespace win {
 
 HWND SetFocus(HWND hwnd);
+// Whether the window's tree hides a keyboard cue now (UISF_HIDEFOCUS: focus frames, UISF_HIDEACCEL:
+// accelerator underlines), which whatever paints the window leaves out.
+inline bool KeyboardCueHidden(HWND hwnd, WORD cue) { return (SendMessage(hwnd, WM_QUERYUISTATE, 0, 0) & cue) != 0; }
 HWND GetFocus();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();

@@ -389,6 +389,7 @@ void DrawItem(ListBox& lb, HDC dc, int i, HBRUSH bg) {
   RECT r = ItemRect(lb, i);
   bool sel = IsSelected(lb, i);
   bool focus = lb.focused && i == lb.caret;
+  const bool noFocusRect = KeyboardCueHidden(lb.hwnd, UISF_HIDEFOCUS);
   bool enabled = IsWindowEnabled(lb.hwnd) != FALSE;
   if (lb.OwnerDraw()) {
     DRAWITEMSTRUCT dis;
@@ -396,7 +397,8 @@ void DrawItem(ListBox& lb, HDC dc, int i, HBRUSH bg) {
     dis.CtlID = static_cast<UINT>(ControlId(lb));
     dis.itemID = static_cast<UINT>(i);
     dis.itemAction = ODA_DRAWENTIRE;
-    dis.itemState = (sel ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+    dis.itemState = (sel ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED) |
+                    (noFocusRect ? ODS_NOFOCUSRECT : 0);
     dis.hwndItem = lb.hwnd;
     dis.hDC = dc;
     dis.rcItem = r;
@@ -423,7 +425,7 @@ void DrawItem(ListBox& lb, HDC dc, int i, HBRUSH bg) {
   DrawText(dc, t.c_str(), static_cast<int>(t.size()), &tr, fmt);
   SetTextColor(dc, text);
   SetBkColor(dc, back);
-  if (focus) DrawFocusRect(dc, &r);
+  if (focus && !noFocusRect) DrawFocusRect(dc, &r);
 }
 
 void Paint(ListBox& lb) {
@@ -452,7 +454,7 @@ void Paint(ListBox& lb) {
   RECT rest{c.left, y, c.right, c.bottom};
   if (rest.bottom > rest.top) FillRect(dc, &rest, bg);
   // An empty list still shows where the focus is.
-  if (lb.Count() == 0 && lb.focused) {
+  if (lb.Count() == 0 && lb.focused && !KeyboardCueHidden(lb.hwnd, UISF_HIDEFOCUS)) {
     RECT f{0, 0, c.right, lb.itemHeight};
     DrawFocusRect(dc, &f);
   }

@@ -370,6 +370,8 @@ void DrawOwnerItem(HDC dc, HWND owner, HMENU menu, const Item& it, bool selected
 }
 
 void PaintPopupItems(HDC dc, HMENU menu, MenuObj& m, HWND owner) {
+  // Underlines follow the keyboard cues of the window the menu belongs to.
+  const UINT prefix = owner && KeyboardCueHidden(owner, UISF_HIDEACCEL) ? DT_HIDEPREFIX : 0;
   for (std::size_t i = 0; i < m.items.size(); ++i) {
     const Item& it = m.items[i];
     bool selected = static_cast<int>(i) == m.hot && !IsSeparator(it);
@@ -418,7 +420,7 @@ void PaintPopupItems(HDC dc, HMENU menu, MenuObj& m, HWND owner) {
       SelectObject(dc, MenuFont((it.state & MFS_DEFAULT) != 0));
       std::size_t tab = it.text.find('\t');
       RECT t{r.left + kCheckColumn, r.top, r.right - kArrowColumn, r.bottom};
-      DrawLabel(dc, it.text.substr(0, tab), t, DT_SINGLELINE | DT_VCENTER | DT_LEFT, disabled, selected);
+      DrawLabel(dc, it.text.substr(0, tab), t, DT_SINGLELINE | DT_VCENTER | DT_LEFT | prefix, disabled, selected);
       if (tab != std::string::npos) {
         SetTextColor(dc, fg);
         DrawLabel(dc, it.text.substr(tab + 1), t, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX, disabled, selected);
@@ -472,7 +474,8 @@ void PaintBar(Window& w, HDC dc) {
       DrawMenuBitmap(dc, it.bitmap, t, IsDisabled(it));
     } else {
       SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
-      DrawLabel(dc, it.text, t, DT_SINGLELINE | DT_VCENTER | DT_CENTER, IsDisabled(it), false);
+      DrawLabel(dc, it.text, t, DT_SINGLELINE | DT_VCENTER | DT_CENTER | ((w.uiState & UISF_HIDEACCEL) ? DT_HIDEPREFIX : 0),
+                IsDisabled(it), false);
     }
   }
   RestoreDC(dc, -1);

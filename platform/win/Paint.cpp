@@ -146,6 +146,7 @@ platform::SurfaceFlags SurfaceFlagsOf(const Window& w) {
   flags.toolWindow = (w.exStyle & WS_EX_TOOLWINDOW) != 0;
   flags.appWindow = (w.exStyle & WS_EX_APPWINDOW) != 0;
   flags.owned = w.owner != nullptr;
+  if (const Window* owner = Find(w.owner); owner && owner->store) flags.owner = owner->store->surface;
   // Menus, hints and drop-downs: tool or never-active popups without a caption. Dialogs have
   // captions, and borderless forms (owned by the application's window like every form) are
   // windows the user works in: both stay ordinary desktop windows.

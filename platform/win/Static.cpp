@@ -3,6 +3,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win/ControlsInternal.h"
+#include "platform/win/Focus.h"
 #include "platform/win/WindowManager.h"
 
 namespace platform::wm {
@@ -64,6 +65,7 @@ void PaintText(Static& s, HDC dc, const RECT& r) {
   else if (type == SS_LEFT) fmt |= DT_LEFT | DT_WORDBREAK;
   else fmt |= DT_LEFT | DT_SINGLELINE;  // SS_SIMPLE, SS_LEFTNOWORDWRAP
   if (style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
+  else if (KeyboardCueHidden(s.hwnd, UISF_HIDEACCEL)) fmt |= DT_HIDEPREFIX;
   if (style & SS_CENTERIMAGE) fmt = (fmt & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
   switch (style & SS_ELLIPSISMASK) {
     case SS_ENDELLIPSIS: fmt |= DT_END_ELLIPSIS | DT_SINGLELINE; fmt &= ~DT_WORDBREAK; break;

@@ -367,8 +367,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   ++t_ownedWindows;
   cls->windows++;
   w->parent = parent;
+  // A child starts with its parent's keyboard cues, a top-level window with them hidden.
+  w->uiState = InitialUiState();
   if (parent) {
     Window* p = Find(parent);
+    w->uiState = p->uiState;
     // A new child joins its siblings at the bottom, so that z-order follows creation order,
     // as dialogs and their tab order expect.
     p->children.push_back(hwnd);

@@ -225,6 +225,7 @@ void HideCaretForPaint(win::HWND hwnd, bool hide);
 // Non-client drawing and the default handling DefWindowProc delegates to.
 win::RECT CaptionRect(const Window& w);
 win::RECT CaptionButtonRect(const Window& w, win::LRESULT which);
+int CaptionFitWidth(const std::string& text, win::DWORD style, win::DWORD exStyle);
 bool IsActiveFrame(const Window& w);
 void PaintNonClient(Window& w, win::HDC dc);
 win::LRESULT NonClientHitTest(Window& w, win::POINT screen);
@@ -235,6 +236,9 @@ win::LRESULT DefSysCommand(Window& w, win::WPARAM wParam, win::LPARAM lParam);
 win::LRESULT DefSetCursor(Window& w, win::WPARAM wParam, win::LPARAM lParam);
 win::LRESULT DefNonClientMouse(Window& w, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 win::LRESULT DefKeyboard(Window& w, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+// The keyboard cues a top-level window starts with: focus frames and underlines hidden until the
+// keyboard is used, unless the user asked to see them always.
+win::WORD InitialUiState();
 // WM_CHANGEUISTATE, WM_UPDATEUISTATE and WM_QUERYUISTATE.
 win::LRESULT DefUiState(Window& w, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 

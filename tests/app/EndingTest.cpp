@@ -313,6 +313,85 @@ TEST(Program, AStartUpMessageIsSeenAndTakesItsClick) {
   fs::remove_all(folder);
 }
 
+// Each way the program starts (the three consoles, the three choosers) reaches its window under a
+// window manager as without one: the same pixels on the screen, in about the same time, and SIGTERM
+// ends it there too. A manager puts every top-level window into a frame of its own, and the program
+// once stuck for good asking the server to restack windows that were no longer siblings.
+struct StartPath {
+  const char* name;
+  int mode, type;
+};
+
+class ProgramStart : public ::testing::TestWithParam<StartPath> {};
+
+TEST_P(ProgramStart, ReachesItsWindowUnderAWindowManagerAsWithoutOne) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd", "openbox"}); !why.empty()) GTEST_SKIP() << why;
+  const StartPath& path = GetParam();
+  struct Reached {
+    testsupport::Screenshot shot;
+    long ms = 0;
+  };
+  auto start = [&](bool managed) {
+    Reached reached;
+    XServer server;
+    EXPECT_EQ(server.Start(true), "");
+    if (managed) {
+      EXPECT_EQ(server.StartWindowManager(), "");
+    }
+    const fs::path exe = ProgramIn(std::string("start-") + path.name, "[config]\nsoftwareChooseMode=" +
+                                                                       std::to_string(path.mode) + "\nsoftwareType=" +
+                                                                       std::to_string(path.type) + "\n");
+    const auto begin = Clock::now();
+    Process program({exe.string()}, ProgramEnvironment(server.Name()));
+    EXPECT_TRUE(program.Started());
+    // Reached once a window other than the boot window ("Form18") shows and the screen stands
+    // still: two looks a fifth of a second apart show the same pixels.
+    const std::string env = "DISPLAY=" + server.Name() + " ";
+    testsupport::Screenshot before;
+    const bool settled = Eventually(
+        [&] {
+          const std::string shown = Shell(env + "xdotool search --onlyvisible --class '" + kWindowClass + "' getwindowname %@");
+          if (shown.empty() || shown == "Form18\n") return false;
+          if (!before.pixels.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          testsupport::ParseXwd(Shell(env + "xwd -root -silent"), reached.shot);
+          const bool same = !before.pixels.empty() && before.pixels == reached.shot.pixels;
+          before = reached.shot;
+          return same;
+        },
+        kStartMs);
+    reached.ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count());
+    EXPECT_TRUE(settled) << (managed ? "under a window manager: " : "") << program.Output();
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after SIGTERM"
+                                               << (managed ? " under a window manager" : "");
+    EXPECT_EQ(Describe(program.Status()), "exit status 0");
+    server.Stop();
+    fs::remove_all(exe.parent_path());
+    return reached;
+  };
+  const Reached bare = start(false);
+  const Reached managed = start(true);
+  ASSERT_EQ(bare.shot.pixels.size(), managed.shot.pixels.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < bare.shot.pixels.size(); ++i) differ += bare.shot.pixels[i] != managed.shot.pixels[i];
+  // The status bar's clock may tick between the two.
+  if (differ > 2000) {
+    for (const auto& [shot, desktop] : {std::pair{&bare.shot, "bare"}, std::pair{&managed.shot, "managed"}})
+      platform::WritePng(testsupport::ArtifactPath(std::string("start-") + path.name + "-" + desktop + ".png"),
+                         shot->pixels.data(), shot->width, shot->height, shot->width);
+  }
+  EXPECT_LE(differ, 2000u) << "the screen under the window manager differs from the bare one (see start-" << path.name
+                           << "-*.png)";
+  EXPECT_LE(managed.ms, 2 * bare.ms + 2000) << "started in " << managed.ms << " ms under the window manager, "
+                                            << bare.ms << " ms without";
+}
+
+INSTANTIATE_TEST_SUITE_P(, ProgramStart,
+                         ::testing::Values(StartPath{"StartupChooser", 1, 0}, StartPath{"GridConsole", 1, 1},
+                                           StartPath{"SplicingConsole", 1, 2}, StartPath{"HybridConsole", 1, 3},
+                                           StartPath{"PictureChooser", 2, 0}, StartPath{"VideoChooser", 3, 0}),
+                         [](const ::testing::TestParamInfo<StartPath>& info) { return std::string(info.param.name); });
+
 // A stored pause of ten minutes, the longest allowed, is under way when the program is asked to
 // end, by SIGTERM or by closing its window as a window manager does: it ends at once, through its
 // message loop, instead of sleeping the pause out. The pause comes from a timed scene slot due this

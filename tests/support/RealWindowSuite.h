@@ -28,12 +28,53 @@ class RealWindowTest : public Base {
     static std::string reason;
     return reason;
   }
-
- private:
   static XServer& Server() {
     static XServer server;
     return server;
   }
 };
 
+// Users' desktops have a window manager, which puts the program's windows into frames of its own,
+// stacks and focuses them by its own rules, and answers requests instead of the server: the
+// real-display level runs its tests both on the bare server and under one (openbox).
+enum class Desktop { Bare, Managed };
+
+inline std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
+  return info.param == Desktop::Managed ? "UnderAWindowManager" : "WithoutAWindowManager";
+}
+
+// A fixture on the suite's server in the desktop its row names. The manager is started (or ended)
+// before the base fixture opens its display.
+template <class Base = ::testing::Test>
+class RealDesktopTest : public RealWindowTest<Base>, public ::testing::WithParamInterface<Desktop> {
+ protected:
+  using Suite = RealWindowTest<Base>;
+
+  void SetUp() override {
+    if (Suite::SkipReason().empty()) {
+      if (GetParam() == Desktop::Managed) {
+        noManager_ = Suite::Server().StartWindowManager();
+        if (!noManager_.empty()) GTEST_SKIP() << "window-manager tests skipped: " << noManager_;
+      } else {
+        Suite::Server().StopWindowManager();
+      }
+    }
+    Suite::SetUp();
+  }
+  void TearDown() override {
+    if (noManager_.empty()) Suite::TearDown();
+  }
+  bool Managed() const { return GetParam() == Desktop::Managed; }
+
+ private:
+  std::string noManager_;
+};
+
 }  // namespace testsupport
+
+// Both rows of a real-display fixture: INSTANTIATE_ON_BOTH_DESKTOPS(Fixture). On a display that
+// VW_TEST_DISPLAY names and a manager already runs on, both rows run under that manager.
+#define INSTANTIATE_ON_BOTH_DESKTOPS(Fixture)                                                                      \
+  INSTANTIATE_TEST_SUITE_P(Desktops, Fixture,                                                                      \
+                           ::testing::Values(::testsupport::Desktop::Bare, ::testsupport::Desktop::Managed), \
+                           ::testsupport::DesktopName)

@@ -3,16 +3,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #ifdef VW_TEST_XLIB
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #endif
@@ -23,18 +26,123 @@ namespace testsupport {
 
 using Clock = std::chrono::steady_clock;
 
-bool OnPath(const std::string& program) {
+namespace {
+
+// Where a program on PATH lies, or nothing.
+std::string FindOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/bin:/bin";
   std::size_t start = 0;
   while (start <= dirs.size()) {
     std::size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
-    if (access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+    std::string candidate = dirs.substr(start, end - start) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
     start = end + 1;
   }
-  return false;
+  return {};
 }
+
+// Starts a server process (argv[0] is looked up on PATH) with its output thrown away, closing
+// `closeFd` in it. The kernel sends it SIGTERM once the thread that started it is gone, which is
+// when the test program is, however it ended: a server of a test killed at its time-out would
+// otherwise run on with nobody to end it. Servers are started from the test's main thread, which
+// lives as long as the program. Nothing that allocates runs between fork and exec: the test
+// program may have other threads.
+pid_t SpawnTiedToThisProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                             int closeFd = -1) {
+  const std::string path = FindOnPath(argv.at(0));
+  if (path.empty()) return -1;
+  std::vector<char*> args, env;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // The starter may have ended between the fork and the line above: nobody would send the signal.
+  if (getppid() != parent) _exit(127);
+  // The test program may block or ignore the signals the server is ended with; exec keeps both.
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
+  if (closeFd >= 0) close(closeFd);
+  const int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+  }
+  execve(path.c_str(), args.data(), env.data());
+  _exit(127);
+}
+
+// This process's environment, with DISPLAY set to `display` unless that is empty.
+std::vector<std::string> Environment(const std::string& display = {}) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (display.empty() || std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
+  if (!display.empty()) env.push_back("DISPLAY=" + display);
+  return env;
+}
+
+// Ends a process this one started: SIGTERM, then SIGKILL when it has not ended within two seconds.
+void EndChild(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      pid = 0;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  pid = 0;
+}
+
+#ifdef VW_TEST_XLIB
+// A manager names itself on the root window before it serves the windows that map; a window that
+// mapped in between was seen never to be managed, and a program waiting for it to show would wait
+// for ever. A window of the test's own is mapped until the manager puts it into a frame.
+bool ManagesNewWindows(const std::string& display, Clock::time_point deadline) {
+  Display* server = XOpenDisplay(display.c_str());
+  if (!server) return false;
+  const Window root = DefaultRootWindow(server);
+  const Window probe = XCreateSimpleWindow(server, root, 0, 0, 1, 1, 0, 0, 0);
+  auto framed = [&] {
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    const bool ok = XQueryTree(server, probe, &rootReturn, &parent, &children, &count);
+    if (children) XFree(children);
+    return ok && parent != root;
+  };
+  bool managed = false;
+  while (!managed && Clock::now() < deadline) {
+    XMapWindow(server, probe);
+    XSync(server, False);
+    const auto retry = std::min(deadline, Clock::now() + std::chrono::milliseconds(500));
+    while (!(managed = framed()) && Clock::now() < retry) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!managed) {
+      XUnmapWindow(server, probe);
+      XSync(server, False);
+    }
+  }
+  XDestroyWindow(server, probe);
+  XSync(server, False);
+  XCloseDisplay(server);
+  return managed;
+}
+#endif
+
+}  // namespace
+
+bool OnPath(const std::string& program) { return !FindOnPath(program).empty(); }
 
 std::string StartForRealWindows(XServer& server) {
   std::string why = server.Start();
@@ -75,16 +183,10 @@ std::string XServer::Start(bool privateServer) {
   std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
   // -noreset: each test opens and closes its own display, and a server resetting after the
   // last client leaves refuses the next one for a moment.
-  const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset", nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_ = SpawnTiedToThisProgram({"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+                                Environment(), fds[0]);
   close(fds[1]);
-  if (rc != 0) {
+  if (pid_ <= 0) {
     close(fds[0]);
     pid_ = 0;
     return "cannot start Xvfb";
@@ -115,25 +217,104 @@ std::string XServer::Start(bool privateServer) {
 }
 
 void XServer::Stop() {
+  StopWindowManager();
   if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  for (int i = 0; i < 100; ++i) {
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      pid_ = 0;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
-  }
+  EndChild(pid_);
   if (own_ && !private_) {
     unsetenv("DISPLAY");
     unsetenv("VW_TEST_DISPLAY");
   }
   own_ = false;
+}
+
+std::string XServer::StartWindowManager() {
+  if (name_.empty()) return "no X server to manage";
+  if (WindowManagerRuns(name_)) return {};
+  if (!OnPath("openbox")) return "openbox is not installed (package openbox)";
+#ifndef VW_TEST_XLIB
+  return "the tests were built without Xlib, which tells when the window manager runs";
+#else
+  // The distribution's own configuration, as a user's desktop has it; no session manager.
+  wmPid_ = SpawnTiedToThisProgram({"openbox", "--sm-disable"}, Environment(name_));
+  if (wmPid_ <= 0) {
+    wmPid_ = 0;
+    return "cannot start openbox";
+  }
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kRealWaitMs);
+  while (!WindowManagerRuns(name_)) {
+    if (waitpid(wmPid_, nullptr, WNOHANG) == wmPid_) {
+      wmPid_ = 0;
+      return "openbox ended without managing " + name_;
+    }
+    if (Clock::now() >= deadline) {
+      StopWindowManager();
+      return "openbox did not manage " + name_ + " within " + std::to_string(kRealWaitMs / 1000) + " s";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ManagesNewWindows(name_, deadline)) {
+    StopWindowManager();
+    return "openbox did not manage a new window on " + name_ + " within " + std::to_string(kRealWaitMs / 1000) + " s";
+  }
+  return {};
+#endif
+}
+
+void XServer::StopWindowManager() {
+  if (wmPid_ <= 0) return;
+  EndChild(wmPid_);
+#ifdef VW_TEST_XLIB
+  // The manager gives its windows back to the root as it ends; the next test starts once the
+  // root window is free of it.
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (WindowManagerRuns(name_) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+#endif
+}
+
+bool XServer::Managed() const { return !name_.empty() && WindowManagerRuns(name_); }
+
+bool WindowManagerRuns(const std::string& display) {
+#ifdef VW_TEST_XLIB
+  Display* server = XOpenDisplay(display.c_str());
+  if (!server) return false;
+  const Window root = DefaultRootWindow(server);
+  bool runs = false;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(server, root, &attributes) && (attributes.all_event_masks & SubstructureRedirectMask)) {
+    // The check window names itself as well, so that a stale one left by a manager that died is
+    // not taken for a live one.
+    const Atom check = XInternAtom(server, "_NET_SUPPORTING_WM_CHECK", False);
+    auto checkOf = [&](Window w) -> Window {
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      Window named = 0;
+      if (XGetWindowProperty(server, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+              Success &&
+          data && type == XA_WINDOW && format == 32 && count == 1)
+        named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+      if (data) XFree(data);
+      return named;
+    };
+    static bool failed;
+    failed = false;
+    auto previous = XSetErrorHandler([](Display*, XErrorEvent*) {
+      failed = true;
+      return 0;
+    });
+    const Window named = checkOf(root);
+    runs = named && checkOf(named) == named;
+    XSync(server, False);
+    XSetErrorHandler(previous);
+    runs = runs && !failed;
+  }
+  XCloseDisplay(server);
+  return runs;
+#else
+  (void)display;
+  return false;
+#endif
 }
 
 bool ParseXwd(const std::string& data, Screenshot& shot) {

@@ -18,7 +18,10 @@ bool OnPath(const std::string& program);
 // Output of a shell command, or nothing when it fails.
 std::string Shell(const std::string& command);
 
-// A private X server (Xvfb) for the suite, or the display VW_TEST_DISPLAY names.
+// A private X server (Xvfb) for the suite, or the display VW_TEST_DISPLAY names, optionally with
+// a window manager (openbox) managing it, as users' desktops have one. The server and the manager
+// the test starts end with the test program however it ends (a crash, a time-out's kill): each is
+// sent SIGTERM when the thread that started it is gone.
 class XServer {
  public:
   static constexpr int kWidth = 1024, kHeight = 768;
@@ -32,12 +35,27 @@ class XServer {
   const std::string& Name() const { return name_; }
   pid_t Pid() const { return pid_; }
 
+  // Starts openbox on the server and waits until it manages the screen (it redirects the root
+  // window's children and names itself through _NET_SUPPORTING_WM_CHECK): empty then, otherwise
+  // why not. A manager that already runs there (on a VW_TEST_DISPLAY) is used as it is.
+  std::string StartWindowManager();
+  // Ends the manager this object started; the windows it managed go back to the root window.
+  void StopWindowManager();
+  // Whether a window manager manages the server now, started here or not.
+  bool Managed() const;
+  pid_t WindowManagerPid() const { return wmPid_; }
+
  private:
   pid_t pid_ = 0;
+  pid_t wmPid_ = 0;
   bool own_ = false;
   bool private_ = false;
   std::string name_;
 };
+
+// Whether a window manager manages the X server `display` names now: one has redirected the root
+// window's children and names a check window of its own on the root (_NET_SUPPORTING_WM_CHECK).
+bool WindowManagerRuns(const std::string& display);
 
 // Starts the suite's server and checks for the tools real-window tests drive it with (xdotool, xwd):
 // empty when ready, otherwise why the tests cannot run.

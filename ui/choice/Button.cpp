@@ -1184,7 +1184,7 @@ void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& Item) {
     DrawBackground(painter, arrow, arrowState, face);
     painter->DrawArrowButtonGlyph(FCanvas.get(), arrow, arrowState, adDown);
   }
-  if (CanFocus() && (Item.itemState & ODS_FOCUS) && !(FState & kMenuOpen))
+  if (CanFocus() && (Item.itemState & ODS_FOCUS) && !(Item.itemState & ODS_NOFOCUSRECT) && !(FState & kMenuOpen))
     FCanvas->PaintFocusRect(painter->ButtonFocusBounds(FCanvas.get(), r));
 }
 

@@ -255,7 +255,7 @@ void TcxRadioButton::DrawCaption(TcxCanvas* ACanvas, bool Native) {
   const bool enabledLook = painterColour || IsGroupItem() || Native || Enabled();
   ACanvas->DrawTextInRect(Caption(), r, flags, enabledLook);
   ACanvas->ActiveBrush()->SetStyle(bsSolid);
-  if (Focused() && !Caption().empty()) {
+  if (Focused() && !Caption().empty() && !KeyboardCueHidden(this, win::UISF_HIDEFOCUS)) {
     TRect f = r;
     ACanvas->CalcTextRect(Caption(), f, flags);
     f = TRect(f.Left - 1, f.Top - 1, f.Right + 1, f.Bottom + 2);

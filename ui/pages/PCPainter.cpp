@@ -226,7 +226,8 @@ void TcxPCCustomPainter::DrawTabText(TcxCanvas* ACanvas, const String& Caption, 
   win::SetBkMode(dc, win::TRANSPARENT);
   win::SetTextColor(dc, ColorToRGB(ACanvas->ActiveFont()->Color()));
   win::RECT r = R;
-  win::DrawText(dc, Caption.c_str(), -1, &r, kTabTextFlags);
+  win::DrawText(dc, Caption.c_str(), -1, &r,
+                kTabTextFlags | (FControl->CueHidden(win::UISF_HIDEACCEL) ? win::DT_HIDEPREFIX : 0u));
 }
 
 void TcxPCCustomPainter::PaintContent() {

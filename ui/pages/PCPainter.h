@@ -54,6 +54,8 @@ class IcxPCPainterControl : public IcxTabControl {
   virtual void InvalidateControlRect(const TRect& R, bool Erase) = 0;
   // What only a windowed control has: the focus, a look-and-feel, and a parent to draw through.
   virtual bool Focused() { return false; }
+  // Whether the control's window hides a keyboard cue now (UISF_HIDEFOCUS, UISF_HIDEACCEL).
+  virtual bool CueHidden(win::WORD Cue) { return (void)Cue, false; }
   virtual TcxLookAndFeel* LookAndFeel() { return nullptr; }
   virtual bool ParentBackground() { return false; }
   // Paints the parent's background under R (control coordinates) into DC.

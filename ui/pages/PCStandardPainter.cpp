@@ -492,7 +492,9 @@ void TcxPCStandardPainter::PaintThemedTabBackground(TcxTab*, int) {}
 void TcxPCStandardPainter::PaintTabFocusRect(int TabVisibleIndex, const TRect& R) {
   TcxTab* tab = VisibleTab(TabVisibleIndex);
   TRect clipped = tab->ClippedRect();
-  if (!tab->IsSelectedTab() || !tab->RealEnabled() || !Control()->Focused() || IsEmptyRect(clipped)) return;
+  if (!tab->IsSelectedTab() || !tab->RealEnabled() || !Control()->Focused() || IsEmptyRect(clipped) ||
+      Control()->CueHidden(win::UISF_HIDEFOCUS))
+    return;
   TcxCanvas* canvas = Canvas();
   SaveClipRegion();
   canvas->ApplyClipRegion(new TcxRegion(clipped), rcmCopy);

@@ -1,5 +1,5 @@
-// Every window of the program on a real X server through the sdl backend, in both interface
-// languages: shown in turn, each is shown by the server pixel for pixel as it holds itself once it
+// Every window of the program on a real X server through the sdl backend, with and without a
+// window manager, in both interface languages: shown in turn, each is shown by the server pixel for pixel as it holds itself once it
 // has painted.
 #include <filesystem>
 #include <string>
@@ -17,17 +17,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WindowSweepRealDisplay : public testsupport::RealWindowTest<apptest::AppTest> {
+class WindowSweepRealDisplay : public testsupport::RealDesktopTest<apptest::AppTest> {
  protected:
   void SetUp() override {
-    RealWindowTest::SetUp();
+    RealDesktopTest::SetUp();
     if (IsSkipped()) return;
     fs::copy_file(VW_SKIN_LIST, folder + "/AllSkins.skinres", fs::copy_options::overwrite_existing);
   }
   std::unique_ptr<platform::Display> MakeDisplay() override { return platform::CreateSdlDisplay(); }
 };
 
-TEST_F(WindowSweepRealDisplay, EveryWindowShowsOnTheServerAsItHoldsItselfInBothLanguages) {
+TEST_P(WindowSweepRealDisplay, EveryWindowShowsOnTheServerAsItHoldsItselfInBothLanguages) {
   for (int language : {0, 1}) {
     const std::string suffix = language ? "english" : "chinese";
     SCOPED_TRACE(suffix);
@@ -65,5 +65,7 @@ TEST_F(WindowSweepRealDisplay, EveryWindowShowsOnTheServerAsItHoldsItselfInBothL
     SetUp();
   }
 }
+
+INSTANTIATE_ON_BOTH_DESKTOPS(WindowSweepRealDisplay);
 
 }  // namespace

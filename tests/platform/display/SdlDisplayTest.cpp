@@ -21,6 +21,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Pauses.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/RealWindowSuite.h"
 #include "tests/support/X11.h"
 
 extern char** environ;
@@ -449,5 +450,120 @@ TEST_F(SdlWindows, ClosingTheProgramsWindowEndsAPauseInProgress) {
     display_->DestroySurface(id);
   }
 }
+
+// The same windows on the bare server and under a window manager, which puts each into a frame of
+// its own and stacks the frames by its own rules: the backend's order holds either way, asked of the
+// manager where the windows are no longer siblings.
+class SdlDesktops : public SdlWindows, public ::testing::WithParamInterface<testsupport::Desktop> {
+ protected:
+  void SetUp() override {
+    if (skip_->empty()) {
+      if (GetParam() == testsupport::Desktop::Bare) {
+        server_.StopWindowManager();
+      } else if (std::string why = server_.StartWindowManager(); !why.empty()) {
+        GTEST_SKIP() << "window-manager tests skipped: " << why;
+      }
+    }
+    SdlWindows::SetUp();
+  }
+
+  // Which of the given windows the server shows at a point; nullptr for neither.
+  const Pattern* ShownAt(int x, int y, std::initializer_list<std::pair<const Pattern*, ScreenRect>> windows) {
+    const std::uint32_t seen = Grab().At(x, y);
+    for (const auto& [p, r] : windows)
+      if (seen == (p->pb.At(x - r.left, y - r.top) & 0xFFFFFFu)) return p;
+    return nullptr;
+  }
+};
+
+TEST_P(SdlDesktops, NewWindowsComeToTheFrontAndTheBackendsOrderHolds) {
+  Pattern a(200, 150, 0xC03020), b(200, 150, 0x2060C0), c(120, 90, 0x30A040);
+  const ScreenRect ra{100, 100, 300, 250}, rb{150, 180, 350, 330}, rc{250, 150, 370, 240};
+  SurfaceId ida = Show(ra, a);
+  ASSERT_TRUE(ScreenShows(a, 100, 100));
+  SurfaceId idb = Show(rb, b);
+  ASSERT_TRUE(ScreenShows(b, 150, 180)) << "the newest window is in front";
+
+  display_->Restack({ida, idb});
+  ASSERT_TRUE(ScreenShows(a, 100, 100)) << "restacked above the newer window";
+  Click(160, 190);
+  EXPECT_EQ(Find(InputKind::MouseDown)->surface, ida);
+
+  // Shown again, a window comes where the order puts it.
+  display_->SetVisible(idb, false);
+  display_->Restack({idb, ida});
+  display_->SetVisible(idb, true);
+  ASSERT_TRUE(ScreenShows(b, 150, 180));
+
+  // A window that stays on top stays above a normal window shown or raised after it.
+  SurfaceId idc = Show(rc, c, {.topmost = true});
+  ASSERT_TRUE(ScreenShows(c, 250, 150));
+  display_->Restack({idc, ida, idb});
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(160, 190, {{&a, ra}, {&b, rb}}) == &a; }));
+  EXPECT_TRUE(ScreenShows(c, 250, 150));
+  display_->DestroySurface(idc);
+  display_->DestroySurface(idb);
+  display_->DestroySurface(ida);
+}
+
+TEST_P(SdlDesktops, AnOwnedWindowStaysAboveItsOwnerWhenTheOwnerIsClicked) {
+  Pattern owner(300, 200, 0x805020), owned(160, 100, 0x2080A0);
+  SurfaceId idOwner = Show({100, 100, 400, 300}, owner);
+  ASSERT_TRUE(ScreenShows(owner, 100, 100));
+  SurfaceId idOwned = Show({200, 150, 360, 250}, owned, {.owned = true, .owner = idOwner});
+  ASSERT_TRUE(ScreenShows(owned, 200, 150));
+  // A window manager raises a window clicked in; the desktop keeps its owned window above it.
+  Click(120, 120);
+  EXPECT_EQ(Find(InputKind::MouseDown)->surface, idOwner);
+  PumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(ScreenShows(owned, 200, 150));
+  display_->DestroySurface(idOwned);
+  display_->DestroySurface(idOwner);
+}
+
+// A window manager raises a window clicked in; which window is on top is the window system's to
+// say, and once the click has been handled the backend's order stands again (a console clicked
+// while its modal dialog is up must not come over the dialog).
+TEST_P(SdlDesktops, TheBackendsOrderStandsAfterAClickTheManagerRaisedAWindowFor) {
+  Pattern a(200, 150, 0xC03020), b(200, 150, 0x2060C0);
+  SurfaceId idb = Show({150, 180, 350, 330}, b);
+  ASSERT_TRUE(ScreenShows(b, 150, 180));
+  SurfaceId ida = Show({100, 100, 300, 250}, a);
+  ASSERT_TRUE(ScreenShows(a, 100, 100));
+  Click(320, 300);
+  EXPECT_EQ(Find(InputKind::MouseDown)->surface, idb);
+  PumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(ScreenShows(a, 100, 100));
+  display_->DestroySurface(ida);
+  display_->DestroySurface(idb);
+}
+
+// The click that activates a window under a manager (which takes the press first, focuses the
+// window and passes the press on) reaches the window whole: pressed and released there, with the
+// mouse never said to have left it, so that a check box ticks on the click that activates its dialog.
+TEST_P(SdlDesktops, TheClickThatActivatesAWindowReachesItWhole) {
+  Pattern a(200, 150, 0xC03020), b(200, 150, 0x2060C0);
+  SurfaceId ida = Show({100, 100, 300, 250}, a);
+  SurfaceId idb = Show({400, 100, 600, 250}, b);
+  ASSERT_TRUE(ScreenShows(b, 400, 100));
+  display_->Activate(idb);
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const InputEvent& e : seen_)
+      if (e.kind == InputKind::FocusIn && e.surface == idb) return true;
+    return false;
+  }));
+  Click(150, 150);
+  std::vector<InputKind> onA;
+  for (const InputEvent& e : seen_) {
+    const bool pressed = !onA.empty() && onA.back() == InputKind::MouseDown;
+    if (pressed && e.kind == InputKind::MouseMove && e.surface != ida) ADD_FAILURE() << "the mouse was said to leave the window mid-click";
+    if ((e.kind == InputKind::MouseDown || e.kind == InputKind::MouseUp) && e.surface == ida) onA.push_back(e.kind);
+  }
+  EXPECT_EQ(onA, (std::vector<InputKind>{InputKind::MouseDown, InputKind::MouseUp}));
+  display_->DestroySurface(idb);
+  display_->DestroySurface(ida);
+}
+
+INSTANTIATE_ON_BOTH_DESKTOPS(SdlDesktops);
 
 }  // namespace

@@ -17,7 +17,8 @@ TEST_F(UiStateTest, ChangesGoToTheTopAndComeDownToEveryChild) {
   HWND top = Make("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200);
   HWND panel = Make("panel", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100, top);
   HWND button = Make("button", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 80, 25, panel);
-  EXPECT_EQ(SendMessage(button, WM_QUERYUISTATE, 0, 0), 0);
+  // A new window tree hides them until the keyboard is used.
+  for (HWND h : {top, panel, button}) EXPECT_EQ(SendMessage(h, WM_QUERYUISTATE, 0, 0), UISF_HIDEFOCUS | UISF_HIDEACCEL);
 
   SendMessage(button, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
   for (HWND h : {top, panel, button}) EXPECT_EQ(SendMessage(h, WM_QUERYUISTATE, 0, 0), UISF_HIDEFOCUS | UISF_HIDEACCEL);

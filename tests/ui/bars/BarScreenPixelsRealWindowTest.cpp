@@ -1,6 +1,6 @@
 // The bar library's menus on a real X server: what a menu draws through its canvas outside its
 // paint (an item hot under the mouse, a sub-menu's opener) shows on the server pixel for pixel as
-// the menu's window holds it, in every painter style.
+// the menu's window holds it, in every painter style, with and without a window manager.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +13,7 @@ using namespace win;
 
 namespace {
 
-class BarScreenPixelsRealWindow : public bartest::RealWindowTest<barpainterwindows::BarPaintersOnWindowsFixture> {
+class BarScreenPixelsRealWindow : public testsupport::RealDesktopTest<barpainterwindows::BarPaintersOnWindowsFixture> {
  protected:
   std::unique_ptr<platform::Display> MakeDisplay() override { return platform::CreateSdlDisplay(); }
 
@@ -29,7 +29,7 @@ class BarScreenPixelsRealWindow : public bartest::RealWindowTest<barpainterwindo
   }
 };
 
-TEST_F(BarScreenPixelsRealWindow, AHotItemAndASubMenusOpenerShowOnTheServerInEveryStyle) {
+TEST_P(BarScreenPixelsRealWindow, AHotItemAndASubMenusOpenerShowOnTheServerInEveryStyle) {
   for (TdxBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11}) {
     const std::string name = GetEnumName(TypeInfo<TdxBarManagerStyle>(), style);
     SCOPED_TRACE(name);
@@ -54,5 +54,7 @@ TEST_F(BarScreenPixelsRealWindow, AHotItemAndASubMenusOpenerShowOnTheServerInEve
     bar->SetVisible(false);
   }
 }
+
+INSTANTIATE_ON_BOTH_DESKTOPS(BarScreenPixelsRealWindow);
 
 }  // namespace
