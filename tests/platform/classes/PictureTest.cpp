@@ -183,6 +183,88 @@ TEST_F(PictureTest, BrokenFilesRaiseAndThePictureKeepsWhatItHad) {
   EXPECT_EQ(pic.Graphic(), before);
 }
 
+// A picture of w x h pixels in four coloured quadrants (red, lime, blue, yellow from the top left,
+// clockwise), written row by row so that a large one costs the test no large buffer.
+std::string MakeLargeJpeg(const std::string& path, int w, int h) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = static_cast<JDIMENSION>(w);
+  info.image_height = static_cast<JDIMENSION>(h);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
+  while (info.next_scanline < info.image_height) {
+    const bool top = static_cast<int>(info.next_scanline) < h / 2;
+    for (int x = 0; x < w; ++x) {
+      const bool left = x < w / 2;
+      const std::uint32_t c = top ? (left ? 0xFF0000 : 0x00FF00) : (left ? 0xFFFF00 : 0x0000FF);
+      row[static_cast<std::size_t>(x) * 3] = static_cast<std::uint8_t>(c >> 16);
+      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(c >> 8);
+      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>(c);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  WriteFile(path, out, size);
+  std::free(out);
+  return path;
+}
+
+// A picture only ever drawn stretched to a size is decoded near that size: at the smallest of 1/1,
+// 1/2, 1/4 and 1/8 that still covers it, so its colours stay where they were. Decoded pixels are
+// bounded: beyond the bound a picture is refused as a damaged file is, unless its drawn size lets
+// it decode within.
+TEST_F(PictureTest, JpegDecodesNearTheSizeItIsDrawnAtWithinABound) {
+  const std::string medium = MakeLargeJpeg(dir + "/medium.jpg", 800, 600);
+  const std::string large = MakeLargeJpeg(dir + "/large.jpg", 4100, 4100);
+  struct Case {
+    const std::string* file;
+    int drawnWidth, drawnHeight;
+    int width, height;  // 0: refused
+  } cases[] = {
+      {&medium, 0, 0, 800, 600},     {&medium, 100, 75, 100, 75},  {&medium, 101, 75, 200, 150},
+      {&medium, 400, 300, 400, 300}, {&medium, 401, 10, 800, 600}, {&medium, 1000, 1000, 800, 600},
+      {&large, 0, 0, 0, 0},          {&large, 500, 400, 513, 513}, {&large, 2050, 2050, 2050, 2050},
+      {&large, 2051, 10, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.file + " drawn at " + std::to_string(c.drawnWidth) + " x " + std::to_string(c.drawnHeight));
+    TJPEGImage jpeg;
+    jpeg.SetDrawnSize(c.drawnWidth, c.drawnHeight);
+    if (!c.width) {
+      try {
+        jpeg.LoadFromFile(*c.file);
+        ADD_FAILURE() << "loaded";
+      } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), Format("JPEG error #%d", static_cast<int>(JERR_IMAGE_TOO_BIG)));
+      }
+      EXPECT_TRUE(jpeg.Empty());
+      continue;
+    }
+    jpeg.LoadFromFile(*c.file);
+    ASSERT_EQ(jpeg.Width(), c.width);
+    ASSERT_EQ(jpeg.Height(), c.height);
+    TBitmap b;
+    b.Assign(&jpeg);
+    b.SetPixelFormat(pf32bit);
+    const int w = c.width, h = c.height;
+    EXPECT_TRUE(Near(Px(b, w / 4, h / 4), 0xFF0000, 24));
+    EXPECT_TRUE(Near(Px(b, 3 * w / 4, h / 4), 0x00FF00, 24));
+    EXPECT_TRUE(Near(Px(b, 3 * w / 4, 3 * h / 4), 0x0000FF, 24));
+    EXPECT_TRUE(Near(Px(b, w / 4, 3 * h / 4), 0xFFFF00, 24));
+  }
+}
+
 TEST_F(PictureTest, RegistryChoosesByExtensionAndBuildsTheFilter) {
   EXPECT_EQ(TPicture::FileFormatClass("JPG"), TJPEGImage::StaticClass());
   EXPECT_EQ(TPicture::FileFormatClass("bmp"), TBitmap::StaticClass());
