@@ -419,12 +419,10 @@ void TForm1::FormResize(TObject*) {
 
 void StoreLanguageChoice(TIniFile* Ini, int& Language) {
   if (Ini) {
-    if (!WriteConfigChecked(*Ini, cfg::config::Language, Language)) {
+    const int shown = Language == 1 ? 0 : 1;
+    if (!StoreConfig(shown, [&] { WriteConfig(*Ini, cfg::config::Language, Language); }, TStoredSettings::Language)) {
       // Nothing changes at the next start: the choice goes back to the language still shown.
-      Language = Language == 1 ? 0 : 1;
-      Application->MessageBox(Language == 1 ? "The language could not be saved: cfg.ini cannot be written."
-                                            : "语言设置未能保存：无法写入 cfg.ini。",
-                              Application->Title(), win::MB_ICONERROR);
+      Language = shown;
       return;
     }
   }
