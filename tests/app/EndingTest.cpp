@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/classes/Bitmap.h"
+#include "platform/classes/JpegImage.h"
 #include "platform/display/Display.h"
 #include "platform/net/Tcp.h"
 #include "tests/support/Artifacts.h"
@@ -381,6 +383,53 @@ TEST(Program, ABadStoredValueLeavesTheConsoleWholeAndWorking) {
   program.Signal(SIGTERM);
   EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
   fs::remove_all(exe.parent_path());
+}
+
+// A boot window stored far larger than any screen, with a logo to show: every console still comes
+// up after the logo, and the program ends when asked, as after any start.
+TEST(Program, AStoredBootSizeBeyondTheScreenStillLeadsToTheConsole) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
+  struct Case {
+    int console;
+    const char* size;
+  } cases[] = {{1, "width=2147483647"}, {2, "height=2147483647"}, {3, "width=100000\nheight=100000"}, {1, "width=16777216"}};
+  XServer server;
+  ASSERT_EQ(server.Start(true), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.console) + ": " + c.size);
+    const fs::path exe = ProgramIn("boot-size", "");
+    // The path as stored is taken from the current folder: the program's is another.
+    std::ofstream(exe.parent_path() / "cfg.ini") << "[config]\nsoftwareType=" << c.console
+                                                 << "\n[StartAnimation]\nifshow=1\nStill=0\nlogoPath="
+                                                 << (exe.parent_path() / "logo.jpg").string() << "\n"
+                                                 << c.size << "\n";
+    {
+      TBitmap logo;
+      logo.SetPixelFormat(pf24bit);
+      logo.SetSize(64, 48);
+      TJPEGImage jpeg;
+      jpeg.Assign(&logo);
+      jpeg.SaveToFile((exe.parent_path() / "logo.jpg").string());
+    }
+    Process program({exe.string()}, ProgramEnvironment(server.Name()));
+    ASSERT_TRUE(program.Started());
+    // The logo's fade (40 ticks), then the console's window with its name as title.
+    const char* const titles[] = {"传统液晶拼接系统", "Vellmar智能拼接显示系统", "Vellmar混合矩阵拼接系统"};
+    const std::string env = "DISPLAY=" + server.Name();
+    auto consoleShown = [&] {
+      const std::string found = Shell(env + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
+      for (std::size_t at = 0, end; (end = found.find('\n', at)) != std::string::npos; at = end + 1)
+        if (Shell(env + " xdotool getwindowname " + found.substr(at, end - at)).rfind(titles[c.console - 1], 0) == 0) return true;
+      return false;
+    };
+    EXPECT_TRUE(Eventually([&] { return consoleShown() || program.WaitEnd(0); }, kStartMs)) << program.Output();
+    ASSERT_FALSE(program.WaitEnd(0)) << Describe(program.Status()) << "\n" << program.Output();
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after SIGTERM";
+    EXPECT_EQ(Describe(program.Status()), "exit status 0") << program.Output();
+    fs::remove_all(exe.parent_path());
+  }
+  server.Stop();
 }
 
 // A stored pause of ten minutes, the longest allowed, is under way when the program is asked to
