@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "platform/classes/FormDescription.h"
@@ -47,16 +48,10 @@ void WriteFile(const std::string& path, const void* data, std::size_t size) {
   f.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-// A 40 x 20 logo: left half red, right half blue, written by the decoder's own library.
-std::string MakeJpegLogo(const std::string& dir) {
-  constexpr int w = 40, h = 20;
-  std::vector<std::uint8_t> rgb(w * h * 3);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::uint8_t* p = &rgb[(y * w + x) * 3];
-      p[0] = x < w / 2 ? 255 : 0;
-      p[2] = x < w / 2 ? 0 : 255;
-    }
+// A w x h picture whose colour at (x, y) is `colour(x, y)` (0xRRGGBB), written by the decoder's own
+// library row by row, so that a large one costs the test no large buffer.
+std::string WriteJpeg(const std::string& path, int w, int h, int quality,
+                      const std::function<std::uint32_t(int, int)>& colour) {
   jpeg_compress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);
@@ -64,23 +59,34 @@ std::string MakeJpegLogo(const std::string& dir) {
   unsigned char* out = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&info, &out, &size);
-  info.image_width = w;
-  info.image_height = h;
+  info.image_width = static_cast<JDIMENSION>(w);
+  info.image_height = static_cast<JDIMENSION>(h);
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = &rgb[info.next_scanline * w * 3];
-    jpeg_write_scanlines(&info, &row, 1);
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t c = colour(x, static_cast<int>(info.next_scanline));
+      row[static_cast<std::size_t>(x) * 3] = static_cast<std::uint8_t>(c >> 16);
+      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(c >> 8);
+      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>(c);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
-  std::string path = dir + "/logo.jpg";
   WriteFile(path, out, size);
   std::free(out);
   return path;
+}
+
+// A 40 x 20 logo: left half red, right half blue.
+std::string MakeJpegLogo(const std::string& dir) {
+  return WriteJpeg(dir + "/logo.jpg", 40, 20, 95, [](int x, int) { return x < 20 ? 0xFF0000u : 0x0000FFu; });
 }
 
 std::string MakeBmp(const std::string& dir) {
@@ -184,40 +190,12 @@ TEST_F(PictureTest, BrokenFilesRaiseAndThePictureKeepsWhatItHad) {
 }
 
 // A picture of w x h pixels in four coloured quadrants (red, lime, blue, yellow from the top left,
-// clockwise), written row by row so that a large one costs the test no large buffer.
+// clockwise).
 std::string MakeLargeJpeg(const std::string& path, int w, int h) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr err;
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &out, &size);
-  info.image_width = static_cast<JDIMENSION>(w);
-  info.image_height = static_cast<JDIMENSION>(h);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
-  while (info.next_scanline < info.image_height) {
-    const bool top = static_cast<int>(info.next_scanline) < h / 2;
-    for (int x = 0; x < w; ++x) {
-      const bool left = x < w / 2;
-      const std::uint32_t c = top ? (left ? 0xFF0000 : 0x00FF00) : (left ? 0xFFFF00 : 0x0000FF);
-      row[static_cast<std::size_t>(x) * 3] = static_cast<std::uint8_t>(c >> 16);
-      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(c >> 8);
-      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>(c);
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  WriteFile(path, out, size);
-  std::free(out);
-  return path;
+  return WriteJpeg(path, w, h, 90, [w, h](int x, int y) {
+    const bool top = y < h / 2, left = x < w / 2;
+    return top ? (left ? 0xFF0000u : 0x00FF00u) : (left ? 0xFFFF00u : 0x0000FFu);
+  });
 }
 
 // A picture only ever drawn stretched to a size is decoded near that size: at the smallest of 1/1,
