@@ -214,7 +214,7 @@ TEST_F(SpliceTest, NegativePausesPauseNothing) {
 // A pause no one means (a typo, a damaged file) would lock the console for days: it is refused
 // with its message where it is read, and nothing is slept.
 TEST_F(SpliceTest, PausesFarBeyondAnySensibleWaitAreRefusedNotSlept) {
-  ShowConsole("[wait]\nsleep=2147483647\n");
+  ShowConsole("language=1\n[wait]\nsleep=2147483647\n");
   OpenSerial();
   Pick(kVga, Form3->ComboBox4, 0);
   Linkage(true);
@@ -236,6 +236,11 @@ TEST_F(SpliceTest, PausesFarBeyondAnySensibleWaitAreRefusedNotSlept) {
   // The longest pause allowed is slept whole; one more millisecond is refused.
   EXPECT_EQ(Elapsed([] { BlockingPause(kLongestPauseMs); }), 600'000u);
   EXPECT_THROW(BlockingPause(kLongestPauseMs + 1), EConvertError);
+  // The Chinese console refuses in Chinese, as it says everything else.
+  Form1->Language = 0;
+  boxes.clear();
+  ClickOn(Form1->BitBtn10);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Normal Large-Screen Control System|停顿 2147483647 毫秒过长：最多 600000 毫秒。"});
 }
 
 TEST_F(SpliceTest, ALinkedSpliceTakesItsPausesOnTheVirtualClock) {
