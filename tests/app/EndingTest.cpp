@@ -196,6 +196,25 @@ std::string MissingTools(std::initializer_list<const char*> tools) {
   return {};
 }
 
+// Where a window lies on the screen: X, Y, WIDTH and HEIGHT.
+std::map<std::string, int> WindowGeometry(const std::string& display, const std::string& window) {
+  std::map<std::string, int> geometry;
+  std::string shell = Shell("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window);
+  for (std::size_t at = 0; at < shell.size();) {
+    std::size_t end = shell.find('\n', at), eq = shell.find('=', at);
+    if (eq < end) geometry[shell.substr(at, eq - at)] = std::atoi(shell.substr(eq + 1, end - eq - 1).c_str());
+    at = end == std::string::npos ? shell.size() : end + 1;
+  }
+  return geometry;
+}
+
+// The one window of the program shown, or nothing.
+std::string OnlyWindow(const std::string& display) {
+  std::string found = Shell("DISPLAY=" + display + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
+  if (found.empty() || found.find('\n') + 1 != found.size()) return {};
+  return found.substr(0, found.size() - 1);
+}
+
 TEST(Program, WithoutADisplayEndsWithOneClearLine) {
   struct Case {
     const char* display;  // empty: not set
@@ -286,13 +305,7 @@ TEST(Program, AStartUpMessageIsSeenAndTakesItsClick) {
   std::string box;
   ASSERT_TRUE(Eventually([&] { return !(box = Shell(find)).empty(); }, 15000)) << program.Output();
   box = box.substr(0, box.find('\n'));
-  std::map<std::string, int> geometry;
-  std::string shell = Shell(env + " xdotool getwindowgeometry --shell " + box);
-  for (std::size_t at = 0; at < shell.size();) {
-    std::size_t end = shell.find('\n', at), eq = shell.find('=', at);
-    if (eq < end) geometry[shell.substr(at, eq - at)] = std::atoi(shell.substr(eq + 1, end - eq - 1).c_str());
-    at = end == std::string::npos ? shell.size() : end + 1;
-  }
+  std::map<std::string, int> geometry = WindowGeometry(server.Name(), box);
   const int x = geometry["X"], y = geometry["Y"], w = geometry["WIDTH"], h = geometry["HEIGHT"];
   ASSERT_GT(w, 100);
   // Seen: the box's face, not the boot window's grey, at a point of its text row.
@@ -313,9 +326,14 @@ TEST(Program, AStartUpMessageIsSeenAndTakesItsClick) {
   fs::remove_all(folder);
 }
 
+// The skin's close box on the console's caption: so far from the window's right edge and top.
+constexpr int kCloseBoxFromRight = 12;
+constexpr int kCloseBoxFromTop = 11;
+
 // A stored pause of ten minutes, the longest allowed, is under way when the program is asked to
-// end, by SIGTERM or by closing its window as a window manager does: it ends at once, through its
-// message loop, instead of sleeping the pause out. The pause comes from a timed scene slot due this
+// end, by SIGTERM, by closing its window as a window manager does, or by a click on the close box
+// the skin draws on the borderless console: it ends at once, through its message loop, instead of
+// sleeping the pause out. The pause comes from a timed scene slot due this
 // minute, whose recall frame reaches a bridge of the test's own.
 TEST(Program, ARequestToEndEndsAStoredPauseInProgress) {
   if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
@@ -330,10 +348,19 @@ TEST(Program, ARequestToEndEndsAStoredPauseInProgress) {
        }},
       {"closing its window",
        [](Process&, const std::string& display) {
-         std::string found = Shell("DISPLAY=" + display + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
          // The console alone is shown.
-         if (found.empty() || found.find('\n') + 1 != found.size()) return false;
-         return testsupport::AskWindowToClose(display, std::stoul(found));
+         std::string window = OnlyWindow(display);
+         return !window.empty() && testsupport::AskWindowToClose(display, std::stoul(window));
+       }},
+      {"a click on its skinned close box",
+       [](Process&, const std::string& display) {
+         std::string window = OnlyWindow(display);
+         if (window.empty()) return false;
+         std::map<std::string, int> at = WindowGeometry(display, window);
+         // The close box is the skin's last caption button, at the top right corner.
+         const int x = at["X"] + at["WIDTH"] - kCloseBoxFromRight, y = at["Y"] + kCloseBoxFromTop;
+         Shell("DISPLAY=" + display + " xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+         return true;
        }},
   };
   for (const Case& c : cases) {
