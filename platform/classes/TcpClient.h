@@ -49,7 +49,8 @@ class TTcpClient : public TComponent {
   void SetBlockMode(TSocketBlockMode Value) { FBlockMode = Value; }
 
   // The count of bytes sent, or -1 when the client is not connected or nothing could be sent.
-  // A send that finds the peer gone closes the connection and leaves the client unconnected.
+  // A send that finds the peer gone, or that the peer takes nothing of for SendTimeoutMs, closes
+  // the connection and leaves the client unconnected.
   int SendBuf(const void* Buf, int BufSize, int Flags = 0);
   // errno of the last failed attempt or send, also of a send cut short (ETIMEDOUT when the peer
   // stopped reading); 0 after a success.
