@@ -400,6 +400,30 @@ TEST(Program, ARequestToEndEndsAStoredPauseInProgress) {
   }
 }
 
+// The bridge the console connected to at start drops the connection while the operator does
+// nothing: the failed link's message comes at once, not at the next command.
+TEST(Program, ABridgeThatDropsAnIdleLinkIsToldAtOnce) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
+  XServer server;
+  ASSERT_EQ(server.Start(true), "");
+  platform::TcpListener bridge;
+  ASSERT_TRUE(bridge.Listen());
+  const fs::path exe = ProgramIn("bridge-dropped", "[config]\nsoftwareType=1\n[setting]\nserialCtrl=0\nIPAddress=127.0.0.1\nPort=" +
+                                                       std::to_string(bridge.Port()) + "\nauto open port=1\n");
+  Process program({exe.string()}, ProgramEnvironment(server.Name()));
+  ASSERT_TRUE(program.Started());
+  platform::TcpConnection peer;
+  ASSERT_TRUE(bridge.Accept(peer, kStartMs)) << program.Output();
+  const std::string find =
+      "DISPLAY=" + server.Name() + " xdotool search --onlyvisible --name '^Normal Large-Screen Control System$'";
+  ASSERT_TRUE(Eventually([&] { return !OnlyWindow(server.Name()).empty(); }, kStartMs)) << "the console is up alone";
+  peer.Abort();
+  EXPECT_TRUE(Eventually([&] { return !Shell(find).empty(); }, 5000)) << "no message for the dropped bridge";
+  program.Signal(SIGTERM);
+  EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
+  fs::remove_all(exe.parent_path());
+}
+
 // The program a script started, found by the path it was started as, from the folder it ran in.
 pid_t FindProgram(const fs::path& folder, const std::string& path) {
   for (const auto& entry : fs::directory_iterator("/proc")) {
