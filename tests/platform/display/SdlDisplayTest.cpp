@@ -120,6 +120,21 @@ class SdlWindows : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::MouseUp) != nullptr; })) << "no click at " << x << "," << y;
   }
 
+  // A pause of the real clock on the window thread: ten minutes that must be cut short when
+  // `ends`, else a second slept out. Pauses are resumed afterwards.
+  void PauseOnThisThread(bool ends) {
+    const std::uint32_t pauseMs = ends ? 600'000 : 1'000;
+    const auto start = Clock::now();
+    CurrentClock().Sleep(pauseMs);
+    const auto slept = Clock::now() - start;
+    if (ends)
+      EXPECT_LT(slept, std::chrono::seconds(5));
+    else
+      EXPECT_GE(slept, std::chrono::milliseconds(pauseMs));
+    EXPECT_EQ(PausesEnded(), ends);
+    ResumePauses();
+  }
+
   static XServer server_;
   static std::string* skip_;
   std::unique_ptr<Display> display_;
@@ -434,16 +449,7 @@ TEST_F(SdlWindows, ClosingTheProgramsWindowEndsAPauseInProgress) {
     seen_.clear();
     Shell("xdotool click 1");
     ASSERT_TRUE(testsupport::AskWindowToClose(std::getenv("DISPLAY"), std::stoul(window)));
-    const std::uint32_t pauseMs = c.ends ? 600'000 : 1'000;
-    const auto start = Clock::now();
-    CurrentClock().Sleep(pauseMs);
-    const auto slept = Clock::now() - start;
-    if (c.ends)
-      EXPECT_LT(slept, std::chrono::seconds(5));
-    else
-      EXPECT_GE(slept, std::chrono::milliseconds(pauseMs));
-    EXPECT_EQ(PausesEnded(), c.ends);
-    ResumePauses();
+    PauseOnThisThread(c.ends);
     ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::CloseRequest) != nullptr; }));
     EXPECT_EQ(Find(InputKind::MouseDown) != nullptr, !c.ends) << "the click before the close";
     display_->DestroySurface(id);
@@ -481,16 +487,7 @@ TEST_F(SdlWindows, AClickOnTheProgramsOwnCloseBoxEndsAPauseInProgress) {
     PumpUntil([] { return false; }, 200);
     seen_.clear();
     Shell("xdotool " + c.xdotool);
-    const std::uint32_t pauseMs = c.ends ? 600'000 : 1'000;
-    const auto start = Clock::now();
-    CurrentClock().Sleep(pauseMs);
-    const auto slept = Clock::now() - start;
-    if (c.ends)
-      EXPECT_LT(slept, std::chrono::seconds(5));
-    else
-      EXPECT_GE(slept, std::chrono::milliseconds(pauseMs));
-    EXPECT_EQ(PausesEnded(), c.ends);
-    ResumePauses();
+    PauseOnThisThread(c.ends);
     if (c.ends) {
       ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::CloseRequest) != nullptr; }));
       EXPECT_EQ(Find(InputKind::CloseRequest)->surface, id);
