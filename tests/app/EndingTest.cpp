@@ -200,6 +200,13 @@ std::string MissingTools(std::initializer_list<const char*> tools) {
   return {};
 }
 
+// The one window of the program shown, or nothing.
+std::string OnlyWindow(const std::string& display) {
+  std::string found = Shell("DISPLAY=" + display + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
+  if (found.empty() || found.find('\n') + 1 != found.size()) return {};
+  return found.substr(0, found.size() - 1);
+}
+
 TEST(Program, WithoutADisplayEndsWithOneClearLine) {
   struct Case {
     const char* display;  // empty: not set
@@ -432,9 +439,14 @@ TEST(Program, AStoredBootSizeBeyondTheScreenStillLeadsToTheConsole) {
   server.Stop();
 }
 
+// The skin's close box on the console's caption: so far from the window's right edge and top.
+constexpr int kCloseBoxFromRight = 12;
+constexpr int kCloseBoxFromTop = 11;
+
 // A stored pause of ten minutes, the longest allowed, is under way when the program is asked to
-// end, by SIGTERM or by closing its window as a window manager does: it ends at once, through its
-// message loop, instead of sleeping the pause out. The pause comes from a timed scene slot due this
+// end, by SIGTERM, by closing its window as a window manager does, or by a click on the close box
+// the skin draws on the borderless console: it ends at once, through its message loop, instead of
+// sleeping the pause out. The pause comes from a timed scene slot due this
 // minute, whose recall frame reaches a bridge of the test's own.
 TEST(Program, ARequestToEndEndsAStoredPauseInProgress) {
   if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
@@ -449,10 +461,19 @@ TEST(Program, ARequestToEndEndsAStoredPauseInProgress) {
        }},
       {"closing its window",
        [](Process&, const std::string& display) {
-         std::string found = Shell("DISPLAY=" + display + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
          // The console alone is shown.
-         if (found.empty() || found.find('\n') + 1 != found.size()) return false;
-         return testsupport::AskWindowToClose(display, std::stoul(found));
+         std::string window = OnlyWindow(display);
+         return !window.empty() && testsupport::AskWindowToClose(display, std::stoul(window));
+       }},
+      {"a click on its skinned close box",
+       [](Process&, const std::string& display) {
+         std::string window = OnlyWindow(display);
+         if (window.empty()) return false;
+         const WindowGeometry at = GeometryOf("DISPLAY=" + display, window);
+         // The close box is the skin's last caption button, at the top right corner.
+         const int x = at.x + at.width - kCloseBoxFromRight, y = at.y + kCloseBoxFromTop;
+         Shell("DISPLAY=" + display + " xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+         return true;
        }},
   };
   for (const Case& c : cases) {
@@ -490,6 +511,30 @@ TEST(Program, ARequestToEndEndsAStoredPauseInProgress) {
     server.Stop();
     fs::remove_all(exe.parent_path());
   }
+}
+
+// The bridge the console connected to at start drops the connection while the operator does
+// nothing: the failed link's message comes at once, not at the next command.
+TEST(Program, ABridgeThatDropsAnIdleLinkIsToldAtOnce) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
+  XServer server;
+  ASSERT_EQ(server.Start(true), "");
+  platform::TcpListener bridge;
+  ASSERT_TRUE(bridge.Listen());
+  const fs::path exe = ProgramIn("bridge-dropped", "[config]\nsoftwareType=1\n[setting]\nserialCtrl=0\nIPAddress=127.0.0.1\nPort=" +
+                                                       std::to_string(bridge.Port()) + "\nauto open port=1\n");
+  Process program({exe.string()}, ProgramEnvironment(server.Name()));
+  ASSERT_TRUE(program.Started());
+  platform::TcpConnection peer;
+  ASSERT_TRUE(bridge.Accept(peer, kStartMs)) << program.Output();
+  const std::string find =
+      "DISPLAY=" + server.Name() + " xdotool search --onlyvisible --name '^Normal Large-Screen Control System$'";
+  ASSERT_TRUE(Eventually([&] { return !OnlyWindow(server.Name()).empty(); }, kStartMs)) << "the console is up alone";
+  peer.Abort();
+  EXPECT_TRUE(Eventually([&] { return !Shell(find).empty(); }, 5000)) << "no message for the dropped bridge";
+  program.Signal(SIGTERM);
+  EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
+  fs::remove_all(exe.parent_path());
 }
 
 // The program a script started, found by the path it was started as, from the folder it ran in.

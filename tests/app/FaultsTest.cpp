@@ -11,6 +11,7 @@
 #include "app/BootWindow.h"
 #include "console/GridConsole.h"
 #include "matrix/MatrixConfig.h"
+#include "platform/net/Tcp.h"
 #include "platform/win/Keys.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
@@ -158,6 +159,29 @@ TEST_F(AppTest, OneBadSlotValueWithEverySlotOnIsOneMessage) {
   Tick();
   EXPECT_EQ(boxes, std::vector<std::string>{"Normal Large-Screen Control System|'x' is not a valid integer value."});
   EXPECT_EQ(VisibleForms(), std::vector<std::string>{"TForm1"});
+}
+
+// A bridge that refuses the connection made at start is one message, in every console: the
+// commands the console sends as it comes up go nowhere and say nothing more.
+TEST_F(AppTest, ARefusedBridgeAtStartIsOneMessage) {
+  std::string port;
+  {
+    platform::TcpListener probe;
+    ASSERT_TRUE(probe.Listen());
+    port = std::to_string(probe.Port());
+  }
+  for (const char* console : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("console ") + console);
+    WriteConfig(std::string("[config]\nsoftwareType=") + console +
+                "\n[setting]\nserialCtrl=0\nIPAddress=127.0.0.1\nPort=" + port + "\nauto open port=1\n");
+    Start();
+    Tick();
+    Pump();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Normal Large-Screen Control System|连接失败"});
+    EXPECT_EQ(Form18->LinkOpen, 0);
+    Restart();
+    boxes.clear();
+  }
 }
 
 // FIFOs and devices under the program's file names: none blocks the start or is read for ever;
