@@ -51,6 +51,16 @@ extern int FadeTotalTicks;               // the tick on which the animation ends
 // Opens the configured console or chooser and hides the boot window, which stays the main form.
 void MakeConsoleChoice();
 
+// The language of the console in front (the grid console's before any is chosen): 1 English,
+// else Chinese. Shared windows speak it in their messages.
+int ShownLanguage();
+
 // The length of the animation for a hold time of `Still`: a negative hold counts as none, and a
 // hold too long to count in ticks is held as long as ticks can count.
 int FadeTicksFor(int Still);
+
+// The longest hold time taken from "cfg.ini": ten minutes of ticks, as the longest pause.
+inline constexpr int kLongestStill = 1000;
+// `Still` when it may be held; else 0, with the refusal kept for the boot window's first tick, in
+// English or Chinese.
+int CheckedStill(int Still, bool English);

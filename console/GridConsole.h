@@ -35,6 +35,8 @@
 #include "ui/panels/Panel.h"
 #include "ui/skins/SkinController.h"
 
+class TStoredValueLoading;
+
 class TForm1 : public TForm {
   VW_CLASS(TForm1, TForm)
  public:
@@ -383,7 +385,7 @@ class TForm1 : public TForm {
   // FST's HDMI matrix is routed by the screen command itself while the linkage is on.
   bool FstRouting() const;
   void LoadSceneList();
-  void LoadSceneSlots();
+  void LoadSceneSlots(TStoredValueLoading& Loading);
   void LoadMatrixInputNames();
   void RegisterTimerHandlers();
   void ShowClock();

@@ -81,12 +81,13 @@ void TForm8::Button1Click(TObject*) {
     Edit2->SetFocus();
     return;
   }
-  ShowMessage(English() ? "Password be changed successfully, please remember it!" : "密码更改成功，请牢记密码");
   const String password = Edit3->Text();
+  // A password the file refuses would be gone at the next start: the old one stays.
+  if (!StoreConfig(English() ? 1 : 0, [&] { WriteConfig(*OpenConfigFile(), cfg::config::Password, password); })) return;
+  ShowMessage(English() ? "Password be changed successfully, please remember it!" : "密码更改成功，请牢记密码");
   Form1->AdminPassword = password;
   Form23->AdminPasswordSplicing = password;
   Form33->AdminPasswordHybrid = password;
-  WriteConfig(*OpenConfigFile(), cfg::config::Password, password);
   Close();
 }
 

@@ -53,12 +53,12 @@ void TForm20::PaintSelection(TLabel* Swatch) {
                                                           : Form33->stringgrid1;
   const TGridRect s = grid->Selection();
   const String colour = ColorToString(Swatch->Color());
-  {
-    // One rewrite of the file for the whole selection.
-    TConfigWriteBatch batch;
-    for (int r = s.Top; r <= s.Bottom; ++r)
-      for (int c = s.Left; c <= s.Right; ++c) WriteConfig(*config, cfg::stringgrid::Cell(r, c), colour);
-  }
+  // One rewrite of the file for the whole selection.
+  if (!StoreConfig(ShownLanguage(), [&] {
+        for (int r = s.Top; r <= s.Bottom; ++r)
+          for (int c = s.Left; c <= s.Right; ++c) WriteConfig(*config, cfg::stringgrid::Cell(r, c), colour);
+      }))
+    return;
   for (TStringGrid* each : {Form1->stringgrid1, Form23->stringgrid1, Form33->stringgrid1}) each->Invalidate();
 }
 

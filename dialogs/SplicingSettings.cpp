@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/BootWindow.h"
+#include "console/Config.h"
 #include "console/GridConsole.h"
 #include "console/WallGrid.h"
 #include "matrix/MatrixConfig.h"
@@ -24,8 +25,11 @@ void TForm15::ApplyEnglishCaptions() {
 }
 
 void TForm15::ApplySettings() {
-  StoreName();
-  StoreSize();
+  if (!StoreConfig(ConsoleLanguage(), [this] {
+        StoreName();
+        StoreSize();
+      }))
+    return;
   CopyLogo();
   ShowOnConsole(Form1->Image1, Form1->Label3);
   LayOutWallGrid(Form1->stringgrid1, Rows(), Columns());

@@ -1,5 +1,6 @@
 #include "dialogs/SplicingSettingsHybrid.h"
 
+#include "console/Config.h"
 #include "console/GridConsole.h"
 #include "console/ScreenFrame.h"
 #include "console/WallGrid.h"
@@ -55,8 +56,11 @@ void TForm34::ApplyEnglishCaptions() {
 
 // The cell model is not reloaded: cells new to the wall show empty model texts until the next start.
 void TForm34::ApplySettings() {
-  StoreSize();
-  StoreName();
+  if (!StoreConfig(ConsoleLanguage(), [this] {
+        StoreSize();
+        StoreName();
+      }))
+    return;
   CopyLogo();
   ShowOnConsole(Form33->Image1, Form33->Label3);
   LayOutWallGrid(Form33->stringgrid1, Rows(), Columns());

@@ -10,7 +10,9 @@
 
 std::int64_t CheckedPause(std::int64_t ms) {
   if (ms > kLongestPauseMs)
-    throw EConvertError(Format("A pause of %s ms is too long: at most %d ms.",
+    // In the language of the console in front, as its other messages.
+    throw EConvertError(Format(ShownLanguage() == 1 ? "A pause of %s ms is too long: at most %d ms."
+                                              : "停顿 %s 毫秒过长：最多 %d 毫秒。",
                                {IntToStr(ms), static_cast<int>(kLongestPauseMs)}));
   return ms;
 }

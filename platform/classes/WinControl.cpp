@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 
 #include "platform/classes/ControlsInternal.h"
 #include "platform/classes/Filer.h"
@@ -861,16 +862,23 @@ void TWinControl::UpdateShowing() {
   bool show = FVisible && !FControlState.Contains(csReadingState) && !HasState(csLoading) &&
               (FParent ? FParent->FShowing : true);
   if (show && !FHandle) CreateHandle();
+  std::exception_ptr failed;
   if (FShowing != show) {
     FShowing = show;
     try {
       Perform(CM_SHOWINGCHANGED, 0, 0);
     } catch (...) {
-      FShowing = !show;
-      throw;
+      // A form whose show handler failed still stands on the screen: its controls must show with
+      // it, or the operator faces an empty window. The failure goes on once they do.
+      if (!FHandle || (IsWindowVisible(FHandle) != FALSE) != show) {
+        FShowing = !show;
+        throw;
+      }
+      failed = std::current_exception();
     }
   }
   for (TControl* c : TControlList(FWinControls)) static_cast<TWinControl*>(c)->UpdateShowing();
+  if (failed) std::rethrow_exception(failed);
 }
 
 void TWinControl::CMShowingChanged(TMessage&) {

@@ -500,20 +500,41 @@ class SdlDisplay final : public Display {
   // Runs while the display's thread sleeps in a pause, which would otherwise hear nothing from
   // the desktop until the pause is over. The desktop's quit and the close of a window on the task
   // bar (the program's own window, whose close ends it) end the pause and the commands queued
-  // behind it, as SIGTERM does; every event, those two included, stays queued for the loop.
+  // behind it, as SIGTERM does; every event, those two included, stays queued for the loop. A
+  // press and release of the left button on such a window's close box, which the window system
+  // draws itself, is that close too: it is queued as the desktop's close request, and the click
+  // is dropped with the input before it.
   void WatchForEnd() {
+    if (quitAsked_ || closeAsked_) return;
     SDL_PumpEvents();
-    const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_WINDOWEVENT);
+    const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_MOUSEBUTTONUP);
     if (count <= 0) return;
     std::vector<SDL_Event> events(static_cast<std::size_t>(count));
-    const int got = SDL_PeepEvents(events.data(), count, SDL_PEEKEVENT, SDL_QUIT, SDL_WINDOWEVENT);
+    const int got = SDL_PeepEvents(events.data(), count, SDL_PEEKEVENT, SDL_QUIT, SDL_MOUSEBUTTONUP);
+    Uint32 pressedOnCloseBox = 0;
     for (int i = 0; i < got; ++i) {
       const SDL_Event& e = events[static_cast<std::size_t>(i)];
       if (e.type == SDL_QUIT) {
         quitAsked_ = true;
       } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        const Native* s = Find(Owner(e.window.windowID));
-        if (!s || !s->visible || !OnTaskBar(s->flags)) continue;
+        if (!ClosesTheProgram(e.window.windowID)) continue;
+        closeAsked_ = true;
+      } else if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.button == SDL_BUTTON_LEFT &&
+                 e.button.which != SDL_TOUCH_MOUSEID) {
+        const Uint32 window = e.button.windowID;
+        const bool onBox = ClosesTheProgram(window) && OnCloseBoxAt(window, e.button.x, e.button.y);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          pressedOnCloseBox = onBox ? window : 0;
+          continue;
+        }
+        const bool clicked = onBox && pressedOnCloseBox == window;
+        pressedOnCloseBox = 0;
+        if (!clicked) continue;
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = window;
+        if (SDL_PushEvent(&close) != 1) continue;
         closeAsked_ = true;
       } else {
         continue;
@@ -521,6 +542,18 @@ class SdlDisplay final : public Display {
       EndPauses();
       return;
     }
+  }
+
+  // A window whose close ends the program: one on the task bar, shown.
+  bool ClosesTheProgram(Uint32 windowId) {
+    const Native* s = Find(Owner(windowId));
+    return s && s->visible && OnTaskBar(s->flags);
+  }
+
+  bool OnCloseBoxAt(Uint32 windowId, int x, int y) {
+    InputEvent at;
+    ToScreen(at, windowId, x, y);
+    return OnCloseBox(Owner(windowId), at.x, at.y);
   }
 
   // Threads that post a lot would otherwise fill SDL's queue with wake-ups until it drops real

@@ -460,10 +460,13 @@ ProfileWriteBatch::ProfileWriteBatch(std::string file) : fFile(std::move(file)),
   fActive = true;
 }
 
-ProfileWriteBatch::~ProfileWriteBatch() {
-  if (!fActive) return;
+ProfileWriteBatch::~ProfileWriteBatch() { Commit(); }
+
+bool ProfileWriteBatch::Commit() {
+  if (!fActive) return true;
+  fActive = false;
   tCurrent = fOuter;
-  if (!fState->writes.empty()) WriteAll(fFile, fState->writes);
+  return fState->writes.empty() || WriteAll(fFile, fState->writes);
 }
 
 ProfileWriteBatch* ProfileWriteBatch::For(const std::string& file) {

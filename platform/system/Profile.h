@@ -49,6 +49,11 @@ class ProfileWriteBatch {
   ProfileWriteBatch(const ProfileWriteBatch&) = delete;
   ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
 
+  // Ends the batch now: its writes land in one rewrite of the file. False when the file system
+  // refused it, the file then being as it was; true when nothing was written or the batch lies
+  // inside another on the same file (whose end decides). Later writes are no longer gathered.
+  bool Commit();
+
   // The innermost live batch of this thread on `file`, or null.
   static ProfileWriteBatch* For(const std::string& file);
 

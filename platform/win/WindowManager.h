@@ -1,6 +1,7 @@
 #pragma once
 // Internal state of the window system, shared by its translation units. Nothing outside
 // platform/win includes this.
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -39,10 +40,17 @@ struct WindowClass {
 struct Window;
 
 // The pixels of a top-level window and what of them the screen has not yet seen.
+// The most pixels a window's store holds (a window of 16384 x 16384): beyond, the window draws
+// nowhere instead of asking for memory no screen could show.
+inline constexpr std::int64_t kMaxStorePixels = std::int64_t{1} << 28;
+
 struct BackingStore {
   platform::ZeroPagePixels pixels;
   int width = 0;
   int height = 0;
+  // The size last refused, so that it is refused (and said) once: -1 while none is.
+  int refusedWidth = -1;
+  int refusedHeight = -1;
   Region dirty;  // in window coordinates
   SurfaceId surface = 0;
   // A hidden window's store holds no pixels; DCs into it still have somewhere to point.
