@@ -1,6 +1,10 @@
 // The hybrid console's per-cell model: where each screen's picture comes from, which signal the
 // screen takes in, and a display name per signal type. Memory and "cfg.ini" are kept together,
 // each edit writing its key at once.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "console/Config.h"
 #include "console/ScreenFrame.h"
 #include "console/WallGrid.h"
@@ -14,6 +18,42 @@ namespace {
 // The model keeps the Chinese word when the cells go back to local, whatever the language; only
 // the loading picks the word by language.
 const String kLocalWordChinese = "本地";
+
+// Relative luminance of an RGB colour (0x00BBGGRR), as text contrast is weighed.
+double LuminanceOf(TColor Color) {
+  const std::uint32_t rgb = static_cast<std::uint32_t>(ColorToRGB(Color));
+  auto channel = [](std::uint32_t c) {
+    const double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(rgb & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel((rgb >> 16) & 0xFF);
+}
+
+double ContrastOf(TColor A, TColor B) {
+  const double a = LuminanceOf(A), b = LuminanceOf(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// A cell's line colour as it reads on the cell's background: kept where it reads, else moved step
+// by step towards black or white, whichever stands further from the background, until it does.
+// The three lines keep their hues on any cell colour, the grid's selection colour included.
+TColor ReadableOn(TColor Line, TColor Background) {
+  constexpr double kLeast = 4.5;
+  const std::uint32_t line = static_cast<std::uint32_t>(ColorToRGB(Line));
+  if (ContrastOf(Line, Background) >= kLeast) return static_cast<TColor>(line);
+  const bool towardsWhite = ContrastOf(clWhite, Background) > ContrastOf(clBlack, Background);
+  const int target = towardsWhite ? 255 : 0;
+  TColor mixed = static_cast<TColor>(line);
+  for (int step = 1; step <= 16; ++step) {
+    auto mix = [&](int shift) {
+      const int c = static_cast<int>((line >> shift) & 0xFF);
+      return static_cast<std::uint32_t>(c + (target - c) * step / 16) << shift;
+    };
+    mixed = static_cast<TColor>(mix(0) | mix(8) | mix(16));
+    if (ContrastOf(mixed, Background) >= kLeast) break;
+  }
+  return mixed;
+}
 
 int WallRows() { return Form34->ComboBox1->ItemIndex() + 1; }
 int WallColumns() { return Form34->ComboBox2->ItemIndex() + 1; }
@@ -62,6 +102,9 @@ void TForm33::stringgrid1DrawCell(TObject*, int ACol, int ARow, win::RECT Rect, 
   if (State != TGridDrawState{gdSelected})
     canvas->Brush()->SetColor(WallCellColor(ConfigFileHybrid.get(), DefaultCellColorHybrid, ACol, ARow));
   canvas->FillRect(Rect);
+  // Black, red and blue lines as they read on this cell: a selected cell keeps the grid's
+  // selection colour, on which they would hardly show.
+  const TColor background = canvas->Brush()->Color();
   // Each line leaves the others and the background standing.
   const TBrushStyle brushStyle = canvas->Brush()->Style();
   canvas->Brush()->SetStyle(bsClear);
@@ -69,7 +112,7 @@ void TForm33::stringgrid1DrawCell(TObject*, int ACol, int ARow, win::RECT Rect, 
   const bool english = LanguageHybrid != 0;
   const int x = Rect.left + 5;
   // The lines are clipped to the cell, so a small cell does not write into its neighbours.
-  canvas->Font()->SetColor(clBlack);
+  canvas->Font()->SetColor(ReadableOn(clBlack, background));
   if (IsSignalSelected && ARow == SignalSourceRow && ACol == SignalSourceCol) {
     const TFontStyles style = canvas->Font()->Style();
     canvas->Font()->SetStyle(style + TFontStyles{fsBold});
@@ -80,11 +123,11 @@ void TForm33::stringgrid1DrawCell(TObject*, int ACol, int ARow, win::RECT Rect, 
                      (english ? "Signal Addr:  " : "信号地址:  ") + (*CellAddresses)[ARow - 1][ACol - 1]);
   }
   const String& signal = (*CellSignals)[ARow - 1][ACol - 1];
-  canvas->Font()->SetColor(clRed);
+  canvas->Font()->SetColor(ReadableOn(clRed, background));
   canvas->TextRect(Rect, x, Rect.top + 20, (english ? "Local Signal:  " : "本地信号:  ") + signal);
   const int k = cfg::CellSignalTypeIndex(signal);
   if (k >= 0) {
-    canvas->Font()->SetColor(clBlue);
+    canvas->Font()->SetColor(ReadableOn(clBlue, background));
     canvas->TextRect(Rect, x, Rect.top + 35, (*CellNames)[ARow - 1][ACol - 1][k]);
   }
   canvas->Brush()->SetStyle(brushStyle);

@@ -31,21 +31,29 @@ using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, in
 
 namespace stdctrls_detail {
 
+// A value its parent gives is not the control's own: it is stored only while the Parent... flag is
+// off, or reading it back would turn the flag off.
+inline std::function<bool(TObject*)> StoredUnlessFromParent(bool (TControl::*FromParent)() const) {
+  return [FromParent](TObject* o) { return !(static_cast<TControl*>(o)->*FromParent)(); };
+}
+
 // What every standard control publishes: place, look, state and the mouse events.
 inline void PublishControl(TPropTable& t) {
   t.Add("Align", &TControl::Align, &TControl::SetAlign).SetDefault(alNone);
   t.Add("Anchors", &TControl::Anchors, &TControl::SetAnchors).SetDefault(TAnchors{akLeft, akTop});
-  t.Add("Color", &TControl::Color, &TControl::SetColor).Idents(&ColorToIdent, &IdentToColor);
+  t.Add("Color", &TControl::Color, &TControl::SetColor).Idents(&ColorToIdent, &IdentToColor).StoredProc =
+      StoredUnlessFromParent(&TControl::ParentColor);
   t.Add("Constraints", &TControl::Constraints, &TControl::SetConstraints);
-  t.Add("Ctl3D", &TControl::Ctl3D, &TControl::SetCtl3D);
+  t.Add("Ctl3D", &TControl::Ctl3D, &TControl::SetCtl3D).StoredProc = StoredUnlessFromParent(&TControl::ParentCtl3D);
   t.Add("Enabled", &TControl::Enabled, &TControl::SetEnabled).SetDefault(true);
-  t.Add("Font", &TControl::Font, &TControl::SetFont);
+  t.Add("Font", &TControl::Font, &TControl::SetFont).StoredProc = StoredUnlessFromParent(&TControl::ParentFont);
   t.Add("ParentColor", &TControl::ParentColor, &TControl::SetParentColor);
   t.Add("ParentCtl3D", &TControl::ParentCtl3D, &TControl::SetParentCtl3D).SetDefault(true);
   t.Add("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).SetDefault(true);
   t.Add("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).SetDefault(true);
   t.Add("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-  t.Add("ShowHint", &TControl::ShowHint, &TControl::SetShowHint);
+  t.Add("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).StoredProc =
+      StoredUnlessFromParent(&TControl::ParentShowHint);
   t.Add("Visible", &TControl::Visible, &TControl::SetVisible).SetDefault(true);
   t.Add("OnClick", &TControl::OnClick);
   t.Add("OnContextPopup", &TControl::OnContextPopup);

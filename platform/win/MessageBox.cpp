@@ -351,10 +351,16 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   int textH = std::max(static_cast<int>(measure.bottom), icon ? 32 : 0);
   int buttonsW = static_cast<int>(box.buttons.size()) * bw + static_cast<int>(box.buttons.size() - 1) * gap;
   int clientW = std::max(textLeft + static_cast<int>(measure.right) + 12, buttonsW + 24);
+  // A short message under a long title is widened until the title shows whole, as far as the
+  // work area allows.
+  const std::string title = caption ? caption : "Error";
+  const int titleClientW = CaptionFitWidth(title, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME, WS_EX_DLGMODALFRAME) -
+                           (frame.right - frame.left);
+  clientW = std::max(clientW, std::min(titleClientW, maxClientW));
   int clientH = textTop + textH + 12 + bh + 12;
   int top = icon && measure.bottom < 32 ? textTop + (32 - measure.bottom) / 2 : textTop;
   box.textRect = {textLeft, top, textLeft + measure.right, top + measure.bottom};
-  HWND dlg = CreateDialogWindow(owner, caption ? caption : "Error", clientW, clientH, BoxProc, &box);
+  HWND dlg = CreateDialogWindow(owner, title, clientW, clientH, BoxProc, &box);
   if (!dlg) return 0;
   int defIndex = (type & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : 0;
   if (defIndex >= static_cast<int>(box.buttons.size())) defIndex = 0;

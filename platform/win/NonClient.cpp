@@ -17,12 +17,16 @@ namespace {
 
 bool HasCaption(const Window& w) { return (w.style & WS_CAPTION) == WS_CAPTION; }
 
-int OuterFrame(const Window& w) {
-  if (w.style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
-  if ((w.style & WS_DLGFRAME) || (w.exStyle & WS_EX_DLGMODALFRAME)) return GetSystemMetrics(SM_CXDLGFRAME);
-  if (w.style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
+int OuterFrameOf(DWORD style, DWORD exStyle) {
+  if (style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
+  if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) return GetSystemMetrics(SM_CXDLGFRAME);
+  if (style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
   return 0;
 }
+
+int OuterFrame(const Window& w) { return OuterFrameOf(w.style, w.exStyle); }
+
+HFONT CaptionFont(bool small);
 
 }  // namespace
 
@@ -50,6 +54,27 @@ RECT CaptionButtonRect(const Window& w, LRESULT which) {
   if (which == HTMAXBUTTON) return max;
   if (which == HTMINBUTTON) return {max.left - bw, top, max.left, top + bh};
   return {};
+}
+
+// The narrowest window whose caption shows `text` whole: the text starts 3 pixels into the caption
+// and ends 2 pixels before its first button, laid out as CaptionButtonRect places them.
+int CaptionFitWidth(const std::string& text, DWORD style, DWORD exStyle) {
+  if (!HasCaptionStyle(style)) return 0;
+  const bool tool = (exStyle & WS_EX_TOOLWINDOW) != 0;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, CaptionFont(tool));
+  RECT measure{0, 0, 0, 0};
+  DrawText(dc, text.c_str(), -1, &measure, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  int buttons = 0;
+  if (style & WS_SYSMENU) {
+    const int bw = GetSystemMetrics(tool ? SM_CXSMSIZE : SM_CXSIZE) - 2;
+    buttons = 2 + bw;
+    if (!tool && (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) buttons += 2 + 2 * bw;
+    buttons += 2;
+  }
+  return 2 * OuterFrameOf(style, exStyle) + 3 + static_cast<int>(measure.right - measure.left) + buttons;
 }
 
 namespace {

@@ -233,6 +233,7 @@ void HideCaretForPaint(win::HWND hwnd, bool hide);
 // Non-client drawing and the default handling DefWindowProc delegates to.
 win::RECT CaptionRect(const Window& w);
 win::RECT CaptionButtonRect(const Window& w, win::LRESULT which);
+int CaptionFitWidth(const std::string& text, win::DWORD style, win::DWORD exStyle);
 bool IsActiveFrame(const Window& w);
 void PaintNonClient(Window& w, win::HDC dc);
 win::LRESULT NonClientHitTest(Window& w, win::POINT screen);

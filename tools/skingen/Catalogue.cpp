@@ -18,6 +18,17 @@ constexpr States kSelection = Bit(N) | Bit(H) | Bit(P) | Bit(C) | Bit(HC) | Bit(
 const Rgba kWhite{255, 255, 255, 255};
 const Rgba kClear{0, 0, 0, 0};
 
+// A disabled text as it reads on its background: kept where it reaches 3.2:1, else moved towards
+// black or white, whichever stands further from the background, until it does.
+Rgba ReadableDisabledText(Rgba text, Rgba background) {
+  constexpr double kLeast = 3.2;
+  const Rgba black{0, 0, 0, 255};
+  const Rgba target = Contrast(kWhite, background) > Contrast(black, background) ? kWhite : black;
+  Rgba out = text;
+  for (int step = 1; step <= 20 && Contrast(out, background) < kLeast; ++step) out = Mix(text, target, step / 20.0);
+  return out;
+}
+
 // Draws one frame: into a raster of the frame's size, for an image index and a state.
 using FrameFn = std::function<void(Raster&, int image, State state)>;
 
@@ -749,11 +760,15 @@ void Builder::Editors() {
   col("ProgressBarFilledTextColor", Contrast(kWhite, p_.accent) >= Contrast(look_.ContentText(), p_.accent) ? kWhite : look_.ContentText());
   col("HyperLinkTextColor", Mix(p_.selection, look_.ContentText(), 0.2));
   col("TextColor", look_.ContentText());
-  col("TextDisabledColor", p_.disabledText);
+  // A disabled editor's text reads on the disabled editor's own background, dimmer than the
+  // enabled text: the skin's disabled-text colour is made for its window surface and may all but
+  // vanish on an editor's (1.3:1 under Xmas 2008 Blue).
+  const Rgba disabledBackground = Mix(p_.content, p_.window, 0.6);
+  col("TextDisabledColor", ReadableDisabledText(p_.disabledText, disabledBackground));
   col("TextInactiveColor", look_.ContentText());
   col("TextReadOnlyColor", look_.ContentText());
   col("BackgroundColor", p_.content);
-  col("BackgroundDisabledColor", Mix(p_.content, p_.window, 0.6));
+  col("BackgroundDisabledColor", disabledBackground);
   col("BackgroundInactiveColor", p_.content);
   col("BackgroundReadOnlyColor", Mix(p_.content, p_.window, 0.3));
 }

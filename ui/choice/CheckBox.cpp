@@ -203,6 +203,24 @@ void TcxCustomCheckBoxViewData::PlaceBoxAndCaption(TcxCustomCheckBoxViewInfo* AV
   AViewInfo->TextRect = text;
 }
 
+// The caption's rectangle, deflated from a box only as tall as the box or the letters need, can be
+// shorter than the font: its descenders would be cut. It grows down, then up, to the font's whole
+// height as far as the control reaches; a centred line stays where it was.
+void TcxCustomCheckBoxViewData::HoldCaptionFontHeight(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo) {
+  TRect& text = AViewInfo->TextRect;
+  // The caption text reaches the view info after the layout; an in-place box has no caption.
+  if (!ACanvas || IsInplace || RectHasNoArea(text)) return;
+  if (AViewInfo->Font) ACanvas->AssignFont(AViewInfo->Font);
+  TRect measured(0, 0, cxMaxEditBound / 2, 0);
+  ACanvas->CalcTextRect("Gg", measured, ltfSingleLine);
+  int missing = HeightOfRect(measured) - HeightOfRect(text);
+  if (missing <= 0) return;
+  const int down = std::clamp(AViewInfo->Bounds.Bottom - text.Bottom, 0, missing);
+  text.Bottom += down;
+  missing -= down;
+  text.Top -= std::clamp(text.Top - AViewInfo->Bounds.Top, 0, missing);
+}
+
 void TcxCustomCheckBoxViewData::CalculateFocusRect(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo) {
   TRect focus;
   if (Focused) {
@@ -269,6 +287,7 @@ void TcxCustomCheckBoxViewData::CalculateLayout(TcxCanvas* ACanvas, const TRect&
                             (info->Painter && info->Painter->DefaultEditorTextColor(false) != clDefault);
   // 5 to 7. The box and the caption beside it.
   PlaceBoxAndCaption(info);
+  HoldCaptionFontHeight(ACanvas, info);
   // 8. The part under the mouse and keys.
   info->PartState = PartStateAt(info, P, AButton, AShift, AIsMouseEvent);
   // 9. The focus rectangle.

@@ -92,6 +92,7 @@ class TcxCustomCheckBoxViewData : public TcxCustomEditViewData {
   bool CaptionShownInplace();
   TcxEditBorderStyle HotTrackedBorderStyle();
   void PlaceBoxAndCaption(TcxCustomCheckBoxViewInfo* AViewInfo);
+  void HoldCaptionFontHeight(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo);
   TcxEditCheckState PartStateAt(TcxCustomCheckBoxViewInfo* AViewInfo, const TPoint& P, int AButton, TShiftState AShift,
                                 bool AIsMouseEvent);
   void CalculateFocusRect(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo);

@@ -151,7 +151,10 @@ class TcxCustomGroupBox : public TcxCustomEdit {
   virtual bool DoCustomDrawContentBackground(TcxCanvas* ACanvas, const TRect& R,
                                              TcxCustomLookAndFeelPainterClass APainter);
   virtual bool IsNonClientCaption();
-  virtual bool SupportsNonClientCaption() { return true; }
+  // A skinned caption band taken out of the client area would move every child down by the band,
+  // away from where its form description places it (measured from the box's top-left, as the form
+  // was laid out without a skin): the band stays in the client area, as the button groups' does.
+  virtual bool SupportsNonClientCaption() { return false; }
 
   // ---- overrides ------------------------------------------------------------------------------------
   bool AutoSizeActive() override { return false; }

@@ -53,6 +53,8 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
   virtual void AdoptTextAfterLoad();
 
   // ---- overrides of the text editor and the editor base ---------------------------------------------
+  // A mask in force selects by its own rules when entered.
+  bool SelectsTextOnEntry() override { return !HasMask(); }
   void InitializeEditor() override;
   void PropertiesChanged(TObject* Sender) override;
   void HandleDataChanged() override;

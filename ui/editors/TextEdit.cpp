@@ -622,8 +622,14 @@ void TcxCustomTextEdit::HandleInnerEditMessage(TMessage& Message) {
     case WM_PAINT:
     case WM_CTLCOLOREDIT:
     case CN_CTLCOLOREDIT: PostDeferredNotification(); break;
-    case WM_KEYUP:
     case WM_LBUTTONUP:
+      if (FSelectAllOnButtonUp) {
+        FSelectAllOnButtonUp = false;
+        if (SelLength() == 0) SelectAllContent();
+      }
+      SyncSelectionState();
+      break;
+    case WM_KEYUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: SyncSelectionState(); break;
     case WM_CXDEFERREDNOTIFY:
@@ -700,11 +706,24 @@ void TcxCustomTextEdit::ActivateInplace(TcxCustomEditData*& AEditData) {
 
 bool TcxCustomTextEdit::FocusChanged() {
   bool result = TcxCustomEdit::FocusChanged();
+  // Entering the editor selects its whole text, so that typing replaces it. The inner edit is
+  // focused with its own selecting switched off; a press of the mouse places the caret where it
+  // lands, so the selection waits for the button to come up (unless it dragged a selection).
+  if (IsFocused() && !FEnteredSelected && !IsInPlace() && ActiveTextProperties()->AutoSelect() &&
+      SelectsTextOnEntry()) {
+    FEnteredSelected = true;
+    if (GetKeyState(VK_LBUTTON) < 0)
+      FSelectAllOnButtonUp = true;
+    else
+      SelectAllContent();
+  }
   if (InnerControl()) InnerControl()->Invalidate();
   return result;
 }
 
 void TcxCustomTextEdit::DoExit() {
+  FEnteredSelected = false;
+  FSelectAllOnButtonUp = false;
   TcxCustomEdit::DoExit();
   SetFoundItemMark(false);
 }

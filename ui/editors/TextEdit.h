@@ -148,6 +148,8 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
   void EditKeyPress(TChar& Key) override;
   void NotifyEditValueChanged() override;
   bool FocusChanged() override;
+  // Whether entering the editor selects its whole text by the properties' AutoSelect.
+  virtual bool SelectsTextOnEntry() { return true; }
   void CheckDisplayValue(Variant& DisplayValue, String& ErrorText, bool& Error) override;
   void SizeConstraints(TcxEditSizeRequest& Request) override;
   String CurrentDisplayText() override;
@@ -225,6 +227,10 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
   bool FSetTextGuard = false;
   bool FDisplayRefresh = false;
   bool FCuttingInInner = false;
+  // Set from the editor's entry until it is left, so that the text is selected once per entry.
+  bool FEnteredSelected = false;
+  // Entered by a press of the left button: the text is selected when the button comes up.
+  bool FSelectAllOnButtonUp = false;
   int FFirstVisiblePos = 0;
   int FLastSelLength = 0;
   int FLastSelStart = 0;

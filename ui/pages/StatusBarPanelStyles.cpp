@@ -231,6 +231,9 @@ void TdxStatusBarTextPanelStyle::DrawContent(TcxCanvas* ACanvas, TRect R, TdxSta
   ResolveDefaultTextColor(color, true);
   ACanvas->AssignFont(Font());
   ACanvas->ActiveFont()->SetColor(color);
+  // Where the grip lies over the last panel the panel's frame reaches under it, but its text must
+  // end before it.
+  if (APainter->GripOverlapsLastPanel(bar)) FitToSizeGrip(R);
   R = GrowRectSides(R, -2, 0, -2, 0);
   String text = Owner()->Text();
   R = APainter->AdjustPanelTextRect(bar, Owner(), R);

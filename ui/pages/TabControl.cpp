@@ -762,10 +762,11 @@ bool TcxCustomTabControl::HandleNavigationKey(win::WORD& Key, TShiftState Shift)
       break;
     case win::VK_RETURN:
     case win::VK_SPACE:
-      // The focused tab control takes the key in every style: a button style's focused tab is
-      // selected; the other styles have nothing to do with it, yet the key does not go on to the
-      // dialog's default button.
-      if (FFocusedTabVisibleIndex != -1) SetTabIndex(VisibleTab(FFocusedTabVisibleIndex)->Index());
+      // Only a button style's focused tab takes the key. The control is also asked while an edit
+      // on one of its pages has the focus, so answering it handled otherwise would keep Enter
+      // from ever reaching the form's default button.
+      if (FFocusedTabVisibleIndex == -1) return false;
+      SetTabIndex(VisibleTab(FFocusedTabVisibleIndex)->Index());
       return true;
     case win::VK_LEFT:
     case win::VK_UP: direction = -1; break;

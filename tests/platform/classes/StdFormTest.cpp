@@ -1,4 +1,6 @@
 #include "platform/classes/ActnList.h"
+#include "platform/classes/FormDescription.h"
+#include "platform/classes/StdCtrls.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Grids.h"
 #include "platform/classes/Menus.h"
@@ -148,6 +150,75 @@ TEST_F(FormTest, StandardComponentsReadFromAFormDescription) {
   EXPECT_EQ(grid->Canvas()->Brush()->Color(), clCream);
   RunFor(3000);
   EXPECT_EQ(form->ticks, 1);
+}
+
+// Saving and reading back keeps what each control takes from its form, so its look still follows
+// the form's; what a control set for itself stays its own.
+TEST_F(FormTest, ASavedFormKeepsWhatItsControlsTakeFromIt) {
+  const char* text = R"(object Form1: TForm
+  Caption = 'Flags'
+  ClientHeight = 200
+  ClientWidth = 300
+  Color = clBtnFace
+  Font.Height = -12
+  Font.Name = 'SimSun'
+  ShowHint = True
+  object Label1: TLabel
+    Left = 8
+    Top = 8
+    Caption = 'Follows'
+  end
+  object Edit1: TEdit
+    Left = 8
+    Top = 30
+    TabOrder = 0
+  end
+  object CheckBox1: TCheckBox
+    Left = 8
+    Top = 60
+    Caption = 'Follows too'
+    TabOrder = 1
+  end
+  object Label2: TLabel
+    Left = 8
+    Top = 90
+    Caption = 'Own'
+    Color = clRed
+    Ctl3D = False
+    Font.Height = -16
+    Font.Name = 'Tahoma'
+    ParentColor = False
+    ParentCtl3D = False
+    ParentFont = False
+    ParentShowHint = False
+    ShowHint = False
+  end
+end
+)";
+  RegisterClassesOf<TForm, TLabel, TEdit, TCheckBox>();
+  std::unique_ptr<TComponent> first(FormTextToComponent(text, nullptr));
+  const String saved = ComponentToFormText(first.get());
+  std::unique_ptr<TComponent> second(FormTextToComponent(saved, nullptr));
+  EXPECT_EQ(ComponentToFormText(second.get()), saved);
+  auto* form = dynamic_cast<TForm*>(second.get());
+  ASSERT_NE(form, nullptr);
+  for (const char* name : {"Label1", "Edit1", "CheckBox1"}) {
+    auto* c = dynamic_cast<TControl*>(form->FindComponent(name));
+    ASSERT_NE(c, nullptr) << name;
+    EXPECT_TRUE(c->ParentColor() || std::string(name) == "Edit1") << name;
+    EXPECT_TRUE(c->ParentCtl3D()) << name;
+    EXPECT_TRUE(c->ParentFont()) << name;
+    EXPECT_TRUE(c->ParentShowHint()) << name;
+  }
+  auto* own = dynamic_cast<TControl*>(form->FindComponent("Label2"));
+  EXPECT_FALSE(own->ParentColor() || own->ParentCtl3D() || own->ParentFont() || own->ParentShowHint());
+  EXPECT_EQ(own->Color(), clRed);
+  EXPECT_EQ(own->Font()->Height(), -16);
+  // The read-back label still follows its form.
+  form->Font()->SetHeight(-20);
+  auto* label = dynamic_cast<TControl*>(form->FindComponent("Label1"));
+  EXPECT_EQ(label->Font()->Height(), -20);
+  EXPECT_EQ(own->Font()->Height(), -16);
 }
 
 }  // namespace

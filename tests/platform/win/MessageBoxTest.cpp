@@ -1,6 +1,9 @@
+#include "platform/gdi/Gdi.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Hooks.h"
 #include "platform/win/Keys.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/Metrics.h"
 #include "tests/platform/win/ControlFixture.h"
 #include "tests/support/Artifacts.h"
 
@@ -109,6 +112,53 @@ TEST_F(MessageBoxTest, LongTextsWrapAndTheBoxStaysInsideTheWorkArea) {
     EXPECT_LE(ok.bottom, box.bottom);
     handlers.clear();
   }
+}
+
+TEST_F(MessageBoxTest, AShortMessageUnderALongTitleShowsTheTitleWhole) {
+  const char* title = "Normal Large-Screen Control System - Scene Storage";
+  NONCLIENTMETRICS metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFontIndirect(&metrics.lfCaptionFont);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT measure{0, 0, 0, 0};
+  DrawText(dc, title, -1, &measure, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  int inkLeft = -1, inkRight = -1;
+  handlers[form] = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+    if (msg != WM_TIMER || wParam != 7) return false;
+    KillTimer(form, 7);
+    HWND dlg = FindWindow("#32770", title);
+    EXPECT_TRUE(dlg);
+    RECT r{}, client{};
+    GetWindowRect(dlg, &r);
+    GetClientRect(dlg, &client);
+    POINT origin{0, 0};
+    ClientToScreen(dlg, &origin);
+    Screen().SaveScreenshot(testsupport::ArtifactPath("messagebox-long-title.png"));
+    // The caption's text is the only white in its band left of the close button.
+    int w = 0, h = 0;
+    auto px = Screen().ComposeScreen(w, h);
+    const int frame = GetSystemMetrics(SM_CXDLGFRAME);
+    const int right = r.right - frame - GetSystemMetrics(SM_CXSIZE) - 4;
+    for (int y = r.top + frame; y < origin.y - 3; ++y)
+      for (int x = r.left + frame; x < right; ++x) {
+        std::uint32_t p = px[static_cast<std::size_t>(y) * w + x] & 0xFFFFFF;
+        if (((p >> 16) & 0xFF) < 0xF0 || ((p >> 8) & 0xFF) < 0xF0 || (p & 0xFF) < 0xF0) continue;
+        inkLeft = inkLeft < 0 ? x : std::min(inkLeft, x);
+        inkRight = std::max(inkRight, x);
+      }
+    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    return false;
+  };
+  SetTimer(form, 7, 50, nullptr);
+  EXPECT_EQ(MessageBox(form, "Saved.", title, MB_OK | MB_ICONINFORMATION), IDOK);
+  ASSERT_GE(inkLeft, 0);
+  EXPECT_GE(inkRight - inkLeft + 1, measure.right - 3) << "the title is cut";
+  handlers.clear();
 }
 
 }  // namespace

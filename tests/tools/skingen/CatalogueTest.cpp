@@ -196,6 +196,22 @@ TEST_F(EverySkin, TrackSelectionStandsOut) {
   }
 }
 
+// A disabled editor's text reads on the disabled editor's background, and dimmer than an enabled
+// editor's text on its own.
+TEST_F(EverySkin, DisabledEditorTextIsDimmerYetReadable) {
+  for (const Skin& s : skins_) {
+    const std::vector<Property>& props = s.FindGroup("Editors")->properties;
+    auto colour = [&](const char* name) {
+      const Property* p = FindProperty(props, name);
+      EXPECT_NE(p, nullptr) << s.name << " " << name;
+      return p ? FromColor(p->color) : Rgba{};
+    };
+    const double disabled = Contrast(colour("TextDisabledColor"), colour("BackgroundDisabledColor"));
+    EXPECT_GE(disabled, 3.0) << s.name;
+    EXPECT_LT(disabled, Contrast(colour("TextColor"), colour("BackgroundColor"))) << s.name;
+  }
+}
+
 TEST_F(EverySkin, TextIsReadableOnItsFace) {
   for (const Skin& s : skins_)
     for (const TextOnFace& t : PoorContrast(s, 4.5)) ADD_FAILURE() << s.name << ": " << t.what;

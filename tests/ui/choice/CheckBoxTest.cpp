@@ -11,6 +11,7 @@
 
 #include "platform/classes/ActnList.h"
 #include "platform/classes/FormDescription.h"
+#include "platform/classes/StdCtrls.h"
 #include "platform/win/Keys.h"
 #include "tests/support/FakeThemeLibrary.h"
 #include "tests/ui/choice/ChoiceFixture.h"
@@ -327,6 +328,46 @@ TEST_F(CheckBoxTest, LayoutPlacesBoxCaptionAndFocusFrame) {
   EXPECT_GT(b->Height(), oneLine);
   EXPECT_EQ(info->DrawFlags, ltfAlignLeft | ltfShowPrefix | ltfNoClip | ltfWordBreak | ltfAlignTop);
   EXPECT_GE(b->Height(), 2 * b->Canvas()->MeasureTextHeight("Gg")) << "auto size takes the wrapped lines";
+}
+
+// The caption keeps the whole height of its letters: a word with descenders inks as many rows in
+// the box as in a label of the same font beside it.
+TEST_F(CheckBoxTest, TheCaptionKeepsItsDescenders) {
+  form->Font()->SetName("Tahoma");
+  form->Font()->SetHeight(-12);
+  struct Case {
+    const char* Caption;
+    bool Transparent;
+  } cases[] = {{"Linkage", true}, {"Delayed", false}, {"Transparent", true}};
+  int top = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Caption);
+    TcxCheckBox* b = Make(10, top, c.Caption);
+    b->SetTransparent(c.Transparent);
+    auto* label = new TLabel(form);
+    label->SetParent(form);
+    label->SetBounds(200, top, 100, 20);
+    label->SetCaption(c.Caption);
+    Pump();
+    const Rgb back = Pixel(label, label->Width() - 1, 0);
+    auto inkRows = [&](TControl* Control, int x0, int x1) {
+      int first = -1, last = -1;
+      for (int y = 0; y < Control->Height(); ++y)
+        for (int x = x0; x < x1; ++x)
+          if (Pixel(Control, x, y) != back) {
+            if (first < 0) first = y;
+            last = y;
+            break;
+          }
+      return last - first + 1;
+    };
+    const TRect text = b->CheckBoxViewInfo()->TextRect;
+    const int labelRows = inkRows(label, 0, label->Width());
+    ASSERT_GT(labelRows, 8);
+    EXPECT_EQ(inkRows(b, text.Left, b->Width()), labelRows);
+    SaveControl(std::string("checkbox-descenders-") + c.Caption + ".png", b, 2);
+    top += 30;
+  }
 }
 
 // In a grid cell: no caption, the box alone in the middle, and Space toggles at once.

@@ -152,21 +152,35 @@ struct TProbeGroupBoxSkin : TcxUltraFlatLookAndFeelPainter {
   TColor GroupBoxCaptionTextColor(bool, int) const override { return clRed; }
 };
 
-TEST_F(GroupBoxTest, ASkinnedTopCaptionLiesAboveTheClientArea) {
+// A skinned top caption keeps its band (the two margins across it, 6) inside the client area: a
+// child stands where its description places it, measured from the box's top-left.
+TEST_F(GroupBoxTest, ASkinnedCaptionLeavesChildrenWhereTheirDescriptionPlacesThem) {
   static const TProbeGroupBoxSkin skin;
   ASSERT_TRUE(ExtendedStylePainterRegistry()->RegisterPainter("ProbeGroupBox", &skin, nullptr));
   TForm* form = MakeForm(0, 0, 300, 200);
   TcxGroupBox* box = NewBox(form, 10, 10, "Skinned", alTopLeft, 185, 105);
+  auto* child = new TButton(form);
+  child->SetParent(box);
+  child->SetBounds(8, 49, 60, 56);
   box->Style()->LookAndFeel()->SetSkinName("ProbeGroupBox");
   Pump();
-  ASSERT_TRUE(box->IsNonClientCaption());
+  EXPECT_FALSE(box->IsNonClientCaption());
   TcxGroupBoxViewInfo* info = box->GroupBoxViewInfo();
-  // The caption band (the two margins across it, 6) lies in the non-client area above the client.
   win::RECT client{};
   win::GetClientRect(box->Handle(), &client);
-  EXPECT_EQ(client.bottom, 105 - 6);
-  EXPECT_EQ(info->CaptionRect.Top, -6);
-  EXPECT_EQ(info->BorderRect.Bottom, info->Bounds.Bottom - 6);
+  EXPECT_EQ(client.bottom, 105);
+  EXPECT_EQ(info->CaptionRect.Top, 0);
+  EXPECT_EQ(info->BorderRect.Bottom, info->Bounds.Bottom);
+  // The child's bottom edge meets the box's bottom edge, as 49 + 56 = 105 says.
+  win::RECT boxRect{}, childRect{};
+  win::GetWindowRect(box->Handle(), &boxRect);
+  win::GetWindowRect(child->Handle(), &childRect);
+  EXPECT_EQ(childRect.top - boxRect.top, 49);
+  EXPECT_EQ(childRect.bottom, boxRect.bottom);
+  // Aligned children still keep clear of the caption band.
+  win::RECT aligned{0, 0, box->Width(), box->Height()};
+  box->AdjustClientRect(aligned);
+  EXPECT_GE(aligned.top, 6);
   // The window shows the caption's background above the skin's sides.
   win::POINT origin{0, 0};
   win::ClientToScreen(form->Handle(), &origin);
@@ -174,13 +188,6 @@ TEST_F(GroupBoxTest, ASkinnedTopCaptionLiesAboveTheClientArea) {
   EXPECT_EQ(ScreenPixel(origin.x + 10 + 1, origin.y + 10 + 60), ColorToRGB(clLime));
   EXPECT_EQ(ScreenPixel(origin.x + 10 + 1, origin.y + 10 + 104), ColorToRGB(clLime));
   SaveControl("groupbox-skinned.png", box, 2);
-
-  // A centred caption is never non-client.
-  box->SetAlignment(alCenterCenter);
-  Pump();
-  EXPECT_FALSE(box->IsNonClientCaption());
-  win::GetClientRect(box->Handle(), &client);
-  EXPECT_EQ(client.bottom, 105);
   delete form;
   forms_.clear();
   ExtendedStylePainterRegistry()->UnregisterPainter("ProbeGroupBox");

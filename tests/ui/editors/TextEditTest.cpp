@@ -369,6 +369,45 @@ TEST_F(TextEditTest, EnterReachesTheEditBoxOnlyWithBeepOnEnter) {
   }
 }
 
+// Entering the editor, by Tab or by a click on its text, selects its whole text, so that what the
+// operator types replaces it; the memo's properties leave it.
+TEST_F(TextEditTest, EnteringSelectsTheWholeText) {
+  auto* other = new TcxTextEdit(form);
+  other->SetParent(form);
+  other->SetBounds(10, 40, 121, 21);
+  auto* edit = new TcxTextEdit(form);
+  edit->SetParent(form);
+  edit->SetBounds(10, 80, 121, 21);
+  edit->SetText("场景1");
+  Pump();
+  struct Case {
+    const char* Name;
+    bool ByMouse;
+  } cases[] = {{"tab", false}, {"click", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    edit->SetText("场景1");
+    Focus(other);
+    ASSERT_TRUE(other->IsFocused());
+    if (c.ByMouse) {
+      const POINT p = edit->ClientToScreen(POINT{20, 10});
+      MoveMouse(p.x, p.y);
+      Headless().InjectMouseButton(1, true);
+      Headless().InjectMouseButton(1, false);
+    } else {
+      Key(VK_TAB);
+    }
+    Pump();
+    ASSERT_TRUE(edit->IsFocused());
+    EXPECT_EQ(edit->SelStart(), 0);
+    EXPECT_EQ(Selected(edit), "场景1");
+    Type("A");
+    Pump();
+    EXPECT_EQ(edit->Text(), "A");
+    RunFor(1000);
+  }
+}
+
 TEST_F(TextEditTest, GetTextWithAOneByteBufferAnswersNothing) {
   auto* edit = NewEdit();
   edit->SetText("abc");
@@ -536,6 +575,9 @@ TEST_F(TextEditTest, RightAlignedTextUnfocusedLeftAlignedWhileEditing) {
   EXPECT_GT(unfocusedFirst, edit->Width() / 2);
   EXPECT_GE(unfocusedLast, edit->Width() - 8);
   Focus(edit);
+  // Entered, the text is selected; unselected it shows in the text colour where it stands.
+  edit->SetSelLength(0);
+  Pump();
   auto [focusedFirst, focusedLast] = InkColumns(edit);
   EXPECT_GE(focusedFirst, 0);
   EXPECT_LT(focusedFirst, 8);

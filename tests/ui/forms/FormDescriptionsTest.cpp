@@ -31,8 +31,17 @@ class FormDescriptionsTest : public controlstest::ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    form = NewForm(0, 0, 600, 400);
+    form = HiddenForm();
     AddHandlers(form);
+  }
+
+  // The descriptions are read into a form that is shown afterwards, as a program's forms are, so
+  // that their controls come to show and paint.
+  static TForm* HiddenForm() {
+    auto* f = new TForm(Application, 0);
+    f->SetBorderStyle(bsNone);
+    f->SetBounds(0, 0, 600, 400);
+    return f;
   }
 
   // The handlers the descriptions bind their events to, each leaving its name in the log.
@@ -59,6 +68,7 @@ class FormDescriptionsTest : public controlstest::ControlsTest {
   template <class T>
   T* Load(const std::string& Text, const char* Name) {
     FormTextToComponent(InForm(Text), form);
+    form->Show();
     Pump();
     return dynamic_cast<T*>(form->FindComponent(Name));
   }
@@ -69,9 +79,10 @@ class FormDescriptionsTest : public controlstest::ControlsTest {
     const std::string saved = SavedText(form, Name);
     for (const std::string& line : TextLines(Text))
       EXPECT_NE(saved.find(line + "\n"), std::string::npos) << line << " is not in\n" << saved;
-    TForm* other = NewForm(0, 0, 600, 400);
+    TForm* other = HiddenForm();
     AddHandlers(other);
     FormTextToComponent(InForm(saved, "Form2"), other);
+    other->Show();
     Pump();
     EXPECT_EQ(SavedText(other, Name), saved);
     delete other;

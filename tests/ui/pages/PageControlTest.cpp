@@ -208,6 +208,28 @@ TEST_F(PageControlTest, TheFocusFollowsFromPageToPage) {
   EXPECT_EQ(form_->ActiveControl(), second);
 }
 
+// The control is asked for dialog keys while an edit on a page has the focus; with no focused tab
+// Enter is not its own and goes on to the form's default button.
+TEST_F(PageControlTest, EnterInAnEditOnAPagePressesTheDefaultButton) {
+  TcxPageControl* control = MakeControl(300, 200, {"A", "B"});
+  auto* edit = new TEdit(form_);
+  edit->SetParent(control->Pages(0));
+  auto* button = new TButton(form_);
+  button->SetParent(form_);
+  button->SetBounds(0, 210, 75, 25);
+  button->SetDefault(true);
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  Pump();
+  edit->SetFocus();
+  Pump();
+  ASSERT_TRUE(edit->Focused());
+  PressKey(win::VK_RETURN);
+  Pump();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(control->ActivePage(), control->Pages(0));
+}
+
 TEST_F(PageControlTest, PageIndexMovesPagesAndTabsAndRefusesOutsideThem) {
   TcxPageControl* control = MakeControl(300, 200, {"A", "B", "C"});
   control->SetActivePage(control->Pages(0));

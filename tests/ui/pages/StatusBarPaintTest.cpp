@@ -78,6 +78,24 @@ TEST_F(StatusBarPaintTest, TextPanelsPlaceTheirTextTwoPixelsInsideTheContent) {
   bar->SetImages(nullptr);
 }
 
+// On a sizeable form the grip lies over the clock panel's right end; the right-justified clock ends
+// before the grip instead of under it.
+TEST_F(StatusBarPaintTest, TheLastPanelsTextEndsBeforeTheSizeGrip) {
+  TForm* form = MakeForm(1000, 200, bsSizeable);
+  TdxStatusBar* bar = MakeConsoleBar(form);
+  bar->Panels()->PanelAt(2)->SetText("2026-12-12 09:30:00 ---");
+  Pump();
+  ASSERT_TRUE(bar->SizeGripVisible());
+  SaveControl("statusbar/console-grip.png", bar);
+  const int gripLeft = bar->Width() - 1 - bar->Painter()->SizeGripSize().cx;
+  const String clock = bar->Panels()->PanelAt(2)->Text();
+  auto ref = ReferenceInk(bar, clock, 300, ltfAlignRight | ltfCenterVert | ltfSingleLine);
+  auto ink = BarInk(bar, 409, bar->Width());
+  ASSERT_GE(ink.first, 0);
+  EXPECT_EQ(ink.second - ink.first, ref.second - ref.first) << "the whole text shows, its \"---\" included";
+  EXPECT_LT(ink.second, gripLeft);
+}
+
 TEST_F(StatusBarPaintTest, EllipsesAndOnGetTextChangeWhatIsDrawn) {
   TForm* form = MakeForm(300, 200);
   auto* bar = new TdxStatusBar(form);

@@ -242,13 +242,13 @@ TEST_F(TabControl, ButtonStylesMoveTheFocusedTabAndEnterSelects) {
   EXPECT_TRUE(control->HandleNavigationKey(key, {}));
   EXPECT_EQ(control->TabIndex(), 1);
   EXPECT_EQ(control->FocusedTabVisibleIndex(), -1);
-  // With no focused tab, and in the tab styles that have none, Enter and Space are still the
-  // control's: they do not reach the dialog's default button.
+  // With no focused tab, and in the tab styles that have none, Enter and Space are not the
+  // control's: they go on to the dialog's default button.
   for (int style : {2, 0})
     for (win::WORD vk : {win::VK_RETURN, win::VK_SPACE}) {
       control->SetStyle(style);
       key = vk;
-      EXPECT_TRUE(control->HandleNavigationKey(key, {})) << style << " " << vk;
+      EXPECT_FALSE(control->HandleNavigationKey(key, {})) << style << " " << vk;
       EXPECT_EQ(control->TabIndex(), 1);
     }
 }

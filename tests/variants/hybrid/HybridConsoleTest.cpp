@@ -2,6 +2,8 @@
 // folder of the test's own holding the skin list file and whatever "cfg.ini" a case puts there.
 // COM1 to COM3 are pseudo-terminal peers, the network bridge a loopback listener; selections are
 // dragged on the grid with the injected mouse.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -712,18 +714,70 @@ TEST_F(HybridConsoleTest, DrawnCellsShowTheirThreeLines) {
       for (int x = r.left; x < r.right; ++x) n += WindowPixel(grid, x, y) == colour;
     return n;
   };
-  const std::uint32_t black = 0x000000, red = 0xFF0000, blue = 0x0000FF;
-  // Black in the first band, red in the second, blue in the third.
-  EXPECT_GT(count(2, 1, black, 5, 19), 0);
-  EXPECT_GT(count(2, 1, red, 20, 34), 0);
-  EXPECT_GT(count(2, 1, blue, 35, 50), 0);
-  EXPECT_EQ(count(2, 1, red, 5, 19), 0);
+  const std::uint32_t black = 0x000000;
   // The named colour fills its cell; a text that names no colour paints the default, silently.
   EXPECT_GT(count(2, 2, 0xFFFF00, 0, 4), 0);
   EXPECT_TRUE(Boxes().empty());
   // The bold source mark is wider than the regular text would be.
   EXPECT_GT(count(1, 1, black, 5, 19), 0);
   SaveWindowShot(Form33, "variants/hybrid-cells-en.png");
+}
+
+// Every line of every kind of cell reads on it: on the default and a named colour, and on the
+// grid's selection colour of an exactly selected cell. Black stays dark, red red and blue blue
+// wherever the background lets them.
+TEST_F(HybridConsoleTest, EveryCellLineReadsOnItsCell) {
+  ShowConsole(
+      "[config]\nlanguage=1\nrow=3\ncol=3\n[stringgrid]\n2,2=clYellow\n3,2=clNavy\n[cellAddress]\n2,3=1 , 1\n");
+  TStringGrid* grid = Form33->stringgrid1;
+  grid->SetSelection({3, 3, 3, 3});
+  Pump();
+  ASSERT_FALSE(grid->Focused()) << "the selected cell is to be drawn exactly selected";
+  auto luminance = [](std::uint32_t rgb) {
+    auto channel = [](std::uint32_t c) {
+      const double v = c / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
+  };
+  auto contrast = [&](std::uint32_t a, std::uint32_t b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  };
+  struct Cell {
+    const char* Name;
+    int Column, Row;
+  } cells[] = {{"default", 1, 2}, {"yellow", 2, 2}, {"navy", 2, 3}, {"selected", 3, 3}};
+  struct Band {
+    const char* Name;
+    int Top, Bottom;
+  } bands[] = {{"address", 5, 19}, {"signal", 20, 34}, {"name", 35, 50}};
+  for (const Cell& cell : cells) {
+    const RECT r = grid->CellRect(cell.Column, cell.Row);
+    const std::uint32_t back = WindowPixel(grid, r.left + 1, r.top + 1);
+    for (const Band& band : bands) {
+      SCOPED_TRACE(std::string(cell.Name) + " " + band.Name);
+      // The line's own colour is the one of its pixels that stands furthest from the background;
+      // the others are its edges blended into it.
+      std::uint32_t text = back;
+      for (int y = r.top + band.Top; y < r.top + band.Bottom && y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+          if (contrast(WindowPixel(grid, x, y), back) > contrast(text, back)) text = WindowPixel(grid, x, y);
+      ASSERT_NE(text, back) << "the line is drawn";
+      EXPECT_GE(contrast(text, back), 4.5) << std::hex << text << " on " << back;
+      const int red = (text >> 16) & 0xFF, green = (text >> 8) & 0xFF, blue = text & 0xFF;
+      if (std::string(band.Name) == "signal") {
+        EXPECT_TRUE(red > green && red > blue) << std::hex << text;
+      }
+      if (std::string(band.Name) == "name") {
+        EXPECT_TRUE(blue > red && blue > green) << std::hex << text;
+      }
+    }
+  }
+  // The selection still shows: its cell is not painted like the others.
+  const RECT selected = grid->CellRect(3, 3), plain = grid->CellRect(1, 2);
+  EXPECT_NE(WindowPixel(grid, selected.left + 1, selected.top + 1), WindowPixel(grid, plain.left + 1, plain.top + 1));
+  SaveWindowShot(Form33, "variants/hybrid-cells-readable.png");
 }
 
 }  // namespace
