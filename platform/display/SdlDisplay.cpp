@@ -187,6 +187,10 @@ struct Native {
   bool shaped = false;       // a shape is applied natively
   bool visible = false;
   bool needsFull = true;     // the native window's pixels are not ours yet: copy everything next time
+  // Shown but not yet mapped: it maps with its next present, that frame its first picture.
+  bool mapPending = false;
+  bool focusPending = false;  // the focus was asked for while the map waited
+  bool pictureHeld = false;   // the server keeps the first picture as the background until exposed
   std::string title;
 };
 
@@ -380,7 +384,13 @@ class SdlDisplay final : public Display {
   bool Activate(SurfaceId id) override {
     Native* s = Find(id);
     // Menus and hints never take the focus from the window that opened them.
-    if (!s || s->flags.popup || !(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) return false;
+    if (!s || s->flags.popup) return false;
+    if (s->mapPending) {
+      // An unmapped window cannot take the focus: it asks for it as it maps.
+      s->focusPending = true;
+      return true;
+    }
+    if (!(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) return false;
     return SDL_SetWindowInputFocus(s->window) == 0;
   }
 
@@ -419,10 +429,17 @@ class SdlDisplay final : public Display {
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     s->needsFull = false;
     if (KeyedShape(*s)) ApplyShape(*s);
-    SDL_UpdateWindowSurfaceRects(s->window, rects.data(), static_cast<int>(rects.size()));
+    if (s->mapPending)
+      MapWithPicture(*s);
+    else
+      SDL_UpdateWindowSurfaceRects(s->window, rects.data(), static_cast<int>(rects.size()));
   }
 
   bool Wait(int timeoutMs) override {
+    // The loop goes idle with every frame presented: a shown window that had nothing to present
+    // (fully transparent, or its pixels kept while it was hidden) maps now with what it holds.
+    for (auto& [id, native] : surfaces_)
+      if (native.mapPending) MapWithPicture(native);
     if (!pending_.empty()) return true;
     constexpr std::uint64_t kNever = ~std::uint64_t{0};
     const std::uint64_t deadline = timeoutMs < 0 ? kNever : SDL_GetTicks64() + static_cast<std::uint64_t>(timeoutMs);
@@ -664,6 +681,7 @@ class SdlDisplay final : public Display {
     x11::UseDefaultColormap(s.window);
     byWindow_[SDL_GetWindowID(s.window)] = id;
     s.needsFull = true;
+    s.pictureHeld = false;
     s.shaped = false;
     s.appliedShape.clear();
     ApplyLayer(s);
@@ -677,19 +695,32 @@ class SdlDisplay final : public Display {
     s.window = nullptr;
   }
 
+  // A window is mapped only with its first picture (MapWithPicture, at its next present): mapped
+  // when shown, it would stand black, or show what lay beneath it, until the window system has
+  // laid it out and painted it.
   void ApplyVisibility(Native& s) {
     bool show = s.visible && s.bounds.Width() > 0 && s.bounds.Height() > 0;
     bool shown = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) != 0;
-    if (show == shown) return;
-    if (show) {
-      SDL_ShowWindow(s.window);
-      // Mapping raises the window; the window system's order stands.
-      ApplyStacking();
-      // What was presented while hidden never reached the screen.
-      if (!s.needsFull) SDL_UpdateWindowSurface(s.window);
-    } else {
-      SDL_HideWindow(s.window);
+    if (!show) {
+      s.mapPending = s.focusPending = false;
+      if (shown) SDL_HideWindow(s.window);
+      return;
     }
+    if (!shown) s.mapPending = true;
+  }
+
+  void MapWithPicture(Native& s) {
+    s.mapPending = false;
+    SDL_Surface* pixels = s.needsFull ? nullptr : SDL_GetWindowSurface(s.window);
+    const bool picture = pixels && pixels->format->BytesPerPixel == 4 &&
+                         x11::SetMapPicture(s.window, pixels->pixels, pixels->w, pixels->h, pixels->pitch);
+    s.pictureHeld = picture;
+    SDL_ShowWindow(s.window);
+    // Mapping raises the window; the window system's order stands.
+    ApplyStacking();
+    // Where the server could not take the picture with the map, it comes right after it.
+    if (!picture && !s.needsFull) SDL_UpdateWindowSurface(s.window);
+    if (std::exchange(s.focusPending, false)) SDL_SetWindowInputFocus(s.window);
   }
 
   void ApplyStacking() {
@@ -877,6 +908,9 @@ class SdlDisplay final : public Display {
     switch (w.event) {
       case SDL_WINDOWEVENT_CLOSE: pending_.push_back(Event(InputKind::CloseRequest, w.windowID)); break;
       case SDL_WINDOWEVENT_EXPOSED:
+        // Exposed, the window has shown its first picture (under a window manager it may be
+        // mapped some time before its frame is): the server need not keep it any longer.
+        if (std::exchange(s->pictureHeld, false)) x11::ClearMapPicture(s->window);
         // The native window keeps our last pixels: give them back at once, and tell the
         // window system in case it wants to draw afresh.
         if (!s->needsFull) SDL_UpdateWindowSurface(s->window);

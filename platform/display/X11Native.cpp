@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +146,40 @@ bool CompositorRunning(SDL_Window* anyWindow) {
   return atom != None && XGetSelectionOwner(display, atom) != None;
 }
 
+bool SetMapPicture(SDL_Window* window, const void* pixels, int width, int height, int pitch) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!pixels || width <= 0 || height <= 0 || !Native(window, display, xwindow)) return false;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, xwindow, &attributes) || (attributes.depth != 24 && attributes.depth != 32))
+    return false;
+  XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                               static_cast<char*>(const_cast<void*>(pixels)), static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), 32, pitch);
+  if (!image) return false;
+  // The pixels are in this machine's byte order; the X library converts them for the server.
+  image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  const Pixmap picture = XCreatePixmap(display, xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                       static_cast<unsigned>(attributes.depth));
+  GC gc = XCreateGC(display, picture, 0, nullptr);
+  XPutImage(display, picture, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFreeGC(display, gc);
+  image->data = nullptr;  // the caller's
+  XDestroyImage(image);
+  XSetWindowBackgroundPixmap(display, xwindow, picture);
+  // The window holds the picture for as long as it is its background.
+  XFreePixmap(display, picture);
+  return true;
+}
+
+void ClearMapPicture(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return;
+  XSetWindowBackgroundPixmap(display, xwindow, None);
+  XFlush(display);
+}
+
 void EndOnConnectionLoss() {
   static const bool once = [] {
     std::atexit([] { g_exiting = true; });
@@ -171,6 +206,8 @@ void Restack(const std::vector<SDL_Window*>&) {}
 void SetShape(SDL_Window*, const std::vector<ScreenRect>*) {}
 bool QueryPointer(SDL_Window*, int&, int&) { return false; }
 bool CompositorRunning(SDL_Window*) { return false; }
+bool SetMapPicture(SDL_Window*, const void*, int, int, int) { return false; }
+void ClearMapPicture(SDL_Window*) {}
 void EndOnConnectionLoss() {}
 bool ConnectionLost() { return false; }
 }  // namespace platform::x11

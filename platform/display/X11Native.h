@@ -28,6 +28,15 @@ bool QueryPointer(SDL_Window* anyWindow, int& x, int& y);
 // True when a compositing manager owns the screen, so window opacity can be seen.
 bool CompositorRunning(SDL_Window* anyWindow);
 
+// A window's first picture goes to the server as the window's background before the window is
+// mapped: the server paints it as part of the map, with or without a window manager between, so
+// the window never appears black or with what lay beneath it. `pixels` are in the window's format
+// (32 bits a pixel, the default visual's), `pitch` bytes a row. False when the window cannot take
+// them, and it then maps as before. The background is given back (to none, as SDL makes windows)
+// once the window is mapped, so the server frees the picture.
+bool SetMapPicture(SDL_Window* window, const void* pixels, int width, int height, int pitch);
+void ClearMapPicture(SDL_Window* window);
+
 // The X library ends the process when its connection breaks, and its way of ending ran our
 // teardown into calls that wait for ever on the dead connection. From here on a lost connection
 // prints one line and ends the process with status 1; ConnectionLost() then tells the teardown
