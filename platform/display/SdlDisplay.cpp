@@ -2,11 +2,15 @@
 // draws every pixel itself, frames included; this backend only shows them and reports input.
 // SDL must be driven from the thread that created the display; only Wake may come from others.
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -234,9 +238,11 @@ class SdlDisplay final : public Display {
       throw DisplayUnavailable(std::string("no desktop to show windows on (only SDL's ") + driver + " video driver)");
     }
     wakeEvent_ = SDL_RegisterEvents(1);
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     // SDL sleeps in the X connection only while it has a window to be woken through; without
     // one it polls every millisecond. This hidden window keeps the wait a true sleep.
     helper_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+    xConnection_ = x11::ConnectionFd(helper_);
     // SDL would pick a visual with a colormap of its own, and the X server then lets such a
     // window hide everything beneath its whole rectangle, shaped or not.
     const char* visual = SDL_GetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
@@ -254,6 +260,7 @@ class SdlDisplay final : public Display {
       SDL_Event e{};
       e.type = SDL_QUIT;
       SDL_PushEvent(&e);
+      Wake();
     });
     WatchPauses([this] { WatchForEnd(); });
   }
@@ -266,6 +273,7 @@ class SdlDisplay final : public Display {
     for (auto& [id, s] : surfaces_)
       if (s.window) SDL_DestroyWindow(s.window);
     if (helper_) SDL_DestroyWindow(helper_);
+    if (wakeFd_ >= 0) ::close(wakeFd_);
     for (SDL_Cursor* c : cursors_)
       if (c) SDL_FreeCursor(c);
     for (auto& [image, made] : imageCursors_)
@@ -451,6 +459,15 @@ class SdlDisplay final : public Display {
         beepEndMs_ = 0;
       }
       std::uint64_t until = std::min(deadline, beepEndMs_ ? beepEndMs_ : kNever);
+      if (xConnection_ >= 0 && wakeFd_ >= 0) {
+        switch (SleepOnConnection(until == kNever ? -1 : static_cast<int>(std::min<std::uint64_t>(until > now ? until - now : 0, 1u << 30)))) {
+          case Woken::Event: return true;
+          case Woken::Time:
+            if (until == kNever || SDL_GetTicks64() >= deadline) return false;
+            continue;
+          case Woken::Server: continue;
+        }
+      }
       // The event is taken, not peeked: a peek also sees SDL's internal poll marker and would
       // end every later wait at once.
       SDL_Event e;
@@ -468,6 +485,32 @@ class SdlDisplay final : public Display {
       if (until == kNever) return false;
       if (SDL_GetTicks64() >= deadline) return false;
     }
+  }
+
+  enum class Woken { Event, Server, Time };
+
+  // Sleeps in the X connection and the wake-up descriptor until the server speaks, another thread
+  // wakes the loop, or timeoutMs passes (-1: no limit). SDL's own wait sleeps in the connection
+  // too, but in steps of a tenth of a second.
+  Woken SleepOnConnection(int timeoutMs) {
+    // Whatever the server said so far is taken first (and what we asked of it is sent): the
+    // descriptor tells only of what is still to come.
+    SDL_PumpEvents();
+    SDL_Event e;
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+      Translate(e);
+      return Woken::Event;
+    }
+    if (x11::EventsWaiting(helper_)) return Woken::Server;
+    pollfd fds[2] = {{xConnection_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, timeoutMs);
+    if (fds[1].revents & POLLIN) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] ssize_t n = ::read(wakeFd_, &count, sizeof count);
+      wakePending_ = false;
+      return Woken::Event;
+    }
+    return ready > 0 || (ready < 0 && errno == EINTR) ? Woken::Server : Woken::Time;
   }
 
   bool Poll(InputEvent& event) override {
@@ -534,6 +577,11 @@ class SdlDisplay final : public Display {
   // input; one pending wake-up is enough.
   void Wake() override {
     if (wakePending_.exchange(true)) return;
+    if (wakeFd_ >= 0 && xConnection_ >= 0) {
+      const std::uint64_t one = 1;
+      if (::write(wakeFd_, &one, sizeof one) != sizeof one) wakePending_ = false;
+      return;
+    }
     SDL_Event e{};
     e.type = wakeEvent_;
     if (SDL_PushEvent(&e) != 1) wakePending_ = false;
@@ -950,6 +998,8 @@ class SdlDisplay final : public Display {
   std::deque<InputEvent> pending_;
   Uint32 wakeEvent_ = 0;
   std::atomic<bool> wakePending_{false};
+  int wakeFd_ = -1;  // readable while another thread wakes the loop
+  int xConnection_ = -1;  // the X connection's descriptor; -1 off X (SDL's own wait then)
   SDL_Window* helper_ = nullptr;
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cursors_{};
   std::map<const CursorImage*, std::pair<std::shared_ptr<const CursorImage>, SDL_Cursor*>> imageCursors_;

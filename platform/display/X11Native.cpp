@@ -137,6 +137,20 @@ bool QueryPointer(SDL_Window* anyWindow, int& x, int& y) {
   return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &winX, &winY, &mask);
 }
 
+int ConnectionFd(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  return Native(anyWindow, display, xwindow) ? ConnectionNumber(display) : -1;
+}
+
+bool EventsWaiting(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(anyWindow, display, xwindow)) return false;
+  XFlush(display);
+  return XEventsQueued(display, QueuedAlready) > 0;
+}
+
 bool CompositorRunning(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
@@ -206,6 +220,8 @@ void Restack(const std::vector<SDL_Window*>&) {}
 void SetShape(SDL_Window*, const std::vector<ScreenRect>*) {}
 bool QueryPointer(SDL_Window*, int&, int&) { return false; }
 bool CompositorRunning(SDL_Window*) { return false; }
+int ConnectionFd(SDL_Window*) { return -1; }
+bool EventsWaiting(SDL_Window*) { return false; }
 bool SetMapPicture(SDL_Window*, const void*, int, int, int) { return false; }
 void ClearMapPicture(SDL_Window*) {}
 void EndOnConnectionLoss() {}

@@ -25,6 +25,12 @@ void Restack(const std::vector<SDL_Window*>& topToBottom);
 void SetShape(SDL_Window* window, const std::vector<ScreenRect>* rects);
 // The pointer as the server has it now; SDL's own figure lags until its next events arrive.
 bool QueryPointer(SDL_Window* anyWindow, int& x, int& y);
+// The descriptor of the X connection, -1 off X: readable when the server has something to say.
+int ConnectionFd(SDL_Window* anyWindow);
+// True when the X library has events read and not yet taken: a wait on the descriptor would not
+// see them. Sends what is queued for the server first, as a wait must.
+bool EventsWaiting(SDL_Window* anyWindow);
+
 // True when a compositing manager owns the screen, so window opacity can be seen.
 bool CompositorRunning(SDL_Window* anyWindow);
 

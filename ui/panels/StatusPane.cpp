@@ -474,9 +474,9 @@ void TRzMarqueeStatus::SetScrollSize(std::uint16_t Value) {
 }
 
 void TRzMarqueeStatus::ScrollTick(TObject*) {
-  if (!FTimer->Enabled() || !Visible()) return;
-  // Nobody sees a pane whose form is hidden (the subtitle windows wait hidden from the start):
-  // it keeps its place, and its timer stops rather than wake the program ten times a second.
+  if (!FTimer->Enabled()) return;
+  // Nobody sees a pane that is hidden, or whose form is (the subtitle windows wait hidden from the
+  // start): it keeps its place, and its timer stops rather than wake the program ten times a second.
   if (!Showing()) {
     FTimer->SetEnabled(false);
     FScrollPaused = true;
