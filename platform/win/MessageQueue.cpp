@@ -77,7 +77,16 @@ void WakeQueue(ThreadQueue& q) {
   if (q.displayThread && platform::HasDisplay()) platform::CurrentDisplay().Wake();
 }
 
+namespace {
+// Window procedures of this thread running now: none while its message loop is at its top.
+thread_local int t_procDepth = 0;
+}  // namespace
+
 LRESULT CallProc(Window& w, UINT msg, WPARAM wParam, LPARAM lParam) {
+  struct Depth {
+    Depth() { ++t_procDepth; }
+    ~Depth() { --t_procDepth; }
+  } depth;
   if (ProcHook) return ProcHook(w, msg, wParam, lParam);
   return w.proc ? w.proc(w.handle, msg, wParam, lParam) : 0;
 }
@@ -508,8 +517,9 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     ThreadQueue& q = CurrentQueue();
     const bool wholeQueue = !hwnd && filterMin == 0 && filterMax == 0;
     // A loop that takes every message and found none is going idle, whether it sleeps next
-    // (GetMessage, WaitMessage) or does work of its own between peeks.
-    if (wholeQueue && (removeFlags & PM_REMOVE)) RunForegroundIdleHooks();
+    // (GetMessage, WaitMessage) or does work of its own between peeks; so is a look at the queue
+    // from outside every window procedure. A look from inside one (is input waiting?) is not.
+    if (wholeQueue && ((removeFlags & PM_REMOVE) || t_procDepth == 0)) RunForegroundIdleHooks();
     if (q.displayThread && wholeQueue) PresentAll();
     return FALSE;
   }

@@ -84,8 +84,10 @@ TEST(ProgramAtRest, TheConsoleAppearsWithItsFirstPicture) {
       },
       kStartMs))
       << program.Output();
-  for (const auto& m : mapped)
-    if (m.window == console.window) EXPECT_FALSE(m.black) << "the console was mapped before its first picture";
+  for (const auto& m : mapped) {
+    if (m.window != console.window) continue;
+    EXPECT_FALSE(m.black) << "the console was mapped before its first picture";
+  }
   program.Signal(SIGTERM);
   EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
   fs::remove_all(exe.parent_path());
