@@ -288,8 +288,13 @@ Run Measure(const std::vector<std::string>& argv, const std::string& folder, con
   bool alive = true;
   while (alive && !run.ok && NowNs() < deadline) alive = wait(200);
   // The awaited window's black time ends with its first picture, which may reach the server after
-  // the present was told.
-  while (alive && run.ok && screen.Sampling() && NowNs() < deadline) alive = wait(5);
+  // the present was told; its map may be read after the present's word, too.
+  auto awaitedSeen = [&] {
+    const ScreenWatch::Mapped* m = screen.Find(run.width, run.height);
+    return m && (m->paintedNs || m->givenUp);
+  };
+  for (const std::int64_t until = NowNs() + 3'100'000'000LL; alive && run.ok && !awaitedSeen() && NowNs() < until;)
+    alive = wait(5);
   if (run.ok) {
     if (const ScreenWatch::Mapped* m = screen.Find(run.width, run.height); m && m->paintedNs)
       run.blackMs = static_cast<double>(m->paintedNs - m->mappedNs) / 1e6;
