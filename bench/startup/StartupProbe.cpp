@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,11 +180,11 @@ class ScreenWatch {
     }
   }
 
-  // The first window of that size mapped in this run, or nullptr.
-  const Mapped* Find(int width, int height) const {
+  // The first window of that size mapped in this run, as it stands now.
+  std::optional<Mapped> Find(int width, int height) const {
     for (const Mapped& m : mapped_)
-      if (m.width == width && m.height == height) return &m;
-    return nullptr;
+      if (m.width == width && m.height == height) return m;
+    return std::nullopt;
   }
   bool Sampling() const {
     return std::any_of(mapped_.begin(), mapped_.end(), [](const Mapped& m) { return !m.paintedNs && !m.givenUp; });
@@ -290,17 +291,20 @@ Run Measure(const std::vector<std::string>& argv, const std::string& folder, con
   // The awaited window's black time ends with its first picture, which may reach the server after
   // the present was told; its map may be read after the present's word, too.
   auto awaitedSeen = [&] {
-    const ScreenWatch::Mapped* m = screen.Find(run.width, run.height);
+    const std::optional<ScreenWatch::Mapped> m = screen.Find(run.width, run.height);
     return m && (m->paintedNs || m->givenUp);
   };
   for (const std::int64_t until = NowNs() + 3'100'000'000LL; alive && run.ok && !awaitedSeen() && NowNs() < until;)
     alive = wait(5);
   if (run.ok) {
-    if (const ScreenWatch::Mapped* m = screen.Find(run.width, run.height); m && m->paintedNs)
+    if (const std::optional<ScreenWatch::Mapped> m = screen.Find(run.width, run.height); m && m->paintedNs)
       run.blackMs = static_cast<double>(m->paintedNs - m->mappedNs) / 1e6;
   }
+  if (idleSeconds > 0 && !(alive && run.ok))
+    std::fprintf(stderr, "%s: no finished frame, or it ended early; not measured at rest\n", argv[0].c_str());
   if (alive && run.ok && idleSeconds > 0) {
-    const ScreenWatch::Mapped* m = screen.Find(run.width, run.height);
+    const std::optional<ScreenWatch::Mapped> m = screen.Find(run.width, run.height);
+    if (!m) std::fprintf(stderr, "%s: its window was not seen mapped; not measured at rest\n", argv[0].c_str());
     if (m && screen.PointAt(*m)) {
       // What the pointer's arrival sets off (a hover, a hint shown and hidden) settles first.
       for (std::int64_t until = NowNs() + 3'000'000'000LL; alive && NowNs() < until;) alive = wait(100);

@@ -193,7 +193,7 @@ struct Native {
   bool needsFull = true;     // the native window's pixels are not ours yet: copy everything next time
   // Shown but not yet mapped: it maps with its next present, that frame its first picture.
   bool mapPending = false;
-  bool focusPending = false;  // the focus was asked for while the map waited
+  bool focusPending = false;  // the focus was asked for before the window could be seen
   bool pictureHeld = false;   // the server keeps the first picture as the background until exposed
   std::string title;
 };
@@ -460,7 +460,9 @@ class SdlDisplay final : public Display {
       }
       std::uint64_t until = std::min(deadline, beepEndMs_ ? beepEndMs_ : kNever);
       if (xConnection_ >= 0 && wakeFd_ >= 0) {
-        switch (SleepOnConnection(until == kNever ? -1 : static_cast<int>(std::min<std::uint64_t>(until > now ? until - now : 0, 1u << 30)))) {
+        const int left =
+            until == kNever ? -1 : static_cast<int>(std::min<std::uint64_t>(until > now ? until - now : 0, 1u << 30));
+        switch (SleepOnConnection(left)) {
           case Woken::Event: return true;
           case Woken::Time:
             if (until == kNever || SDL_GetTicks64() >= deadline) return false;
@@ -505,12 +507,19 @@ class SdlDisplay final : public Display {
     pollfd fds[2] = {{xConnection_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
     const int ready = ::poll(fds, 2, timeoutMs);
     if (fds[1].revents & POLLIN) {
-      std::uint64_t count = 0;
-      [[maybe_unused]] ssize_t n = ::read(wakeFd_, &count, sizeof count);
-      wakePending_ = false;
+      TakeWakeUp(true);
       return Woken::Event;
     }
     return ready > 0 || (ready < 0 && errno == EINTR) ? Woken::Server : Woken::Time;
+  }
+
+  // Drains the wake-up descriptor; Poll does only while a wake-up is pending, the wait whenever
+  // the descriptor is readable (a wake-up may come between the flag and its write).
+  void TakeWakeUp(bool readable = false) {
+    if (wakeFd_ < 0 || xConnection_ < 0 || !(readable || wakePending_)) return;
+    std::uint64_t count = 0;
+    [[maybe_unused]] ssize_t n = ::read(wakeFd_, &count, sizeof count);
+    wakePending_ = false;
   }
 
   bool Poll(InputEvent& event) override {
@@ -524,7 +533,11 @@ class SdlDisplay final : public Display {
     // The close itself stays queued and comes as usual; the clicks before it are not run.
     if (std::exchange(closeAsked_, false)) DropQueuedInput();
     while (pending_.empty() && SDL_PollEvent(&e)) Translate(e);
-    if (pending_.empty()) return false;
+    if (pending_.empty()) {
+      // Everything is taken, a wake-up included: it asked for no more than that.
+      TakeWakeUp();
+      return false;
+    }
     event = std::move(pending_.front());
     pending_.pop_front();
     return true;
@@ -768,7 +781,9 @@ class SdlDisplay final : public Display {
     ApplyStacking();
     // Where the server could not take the picture with the map, it comes right after it.
     if (!picture && !s.needsFull) SDL_UpdateWindowSurface(s.window);
-    if (std::exchange(s.focusPending, false)) SDL_SetWindowInputFocus(s.window);
+    // Without a window manager the window can be seen now; under one, only once it is exposed,
+    // where the focus is asked for again.
+    if (s.focusPending) SDL_SetWindowInputFocus(s.window);
   }
 
   void ApplyStacking() {
@@ -959,6 +974,7 @@ class SdlDisplay final : public Display {
         // Exposed, the window has shown its first picture (under a window manager it may be
         // mapped some time before its frame is): the server need not keep it any longer.
         if (std::exchange(s->pictureHeld, false)) x11::ClearMapPicture(s->window);
+        if (std::exchange(s->focusPending, false)) SDL_SetWindowInputFocus(s->window);
         // The native window keeps our last pixels: give them back at once, and tell the
         // window system in case it wants to draw afresh.
         if (!s->needsFull) SDL_UpdateWindowSurface(s->window);

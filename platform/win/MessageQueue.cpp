@@ -590,7 +590,8 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     std::uint64_t until = ms == INFINITE ? UINT64_MAX : start + ms;
     if (wakeMask & QS_TIMER) until = std::min(until, NextTimerDue(q));
     const std::uint64_t now = platform::CurrentClock().NowMs();
-    DWORD timeout = until == UINT64_MAX ? INFINITE : static_cast<DWORD>(std::min<std::uint64_t>(until > now ? until - now : 0, INFINITE - 1));
+    DWORD timeout = INFINITE;
+    if (until != UINT64_MAX) timeout = static_cast<DWORD>(std::min<std::uint64_t>(until > now ? until - now : 0, INFINITE - 1));
     // Virtual time moves without waking anyone: a bounded wait looks at it again soon.
     if (platform::CurrentClock().IsVirtual() && timeout != INFINITE) timeout = std::min<DWORD>(timeout, 5);
     if (q.displayThread && platform::HasDisplay()) {
