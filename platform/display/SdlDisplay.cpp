@@ -193,7 +193,7 @@ struct Native {
   bool needsFull = true;     // the native window's pixels are not ours yet: copy everything next time
   // Shown but not yet mapped: it maps with its next present, that frame its first picture.
   bool mapPending = false;
-  bool focusPending = false;  // the focus was asked for before the window could be seen
+  bool focusPending = false;  // the focus was asked for while the map waited
   bool pictureHeld = false;   // the server keeps the first picture as the background until exposed
   std::string title;
 };
@@ -781,9 +781,9 @@ class SdlDisplay final : public Display {
     ApplyStacking();
     // Where the server could not take the picture with the map, it comes right after it.
     if (!picture && !s.needsFull) SDL_UpdateWindowSurface(s.window);
-    // Without a window manager the window can be seen now; under one, only once it is exposed,
-    // where the focus is asked for again.
-    if (s.focusPending) SDL_SetWindowInputFocus(s.window);
+    // Under a window manager the window may not be seen yet, and the request is refused: the
+    // manager gives a new window the focus itself.
+    if (std::exchange(s.focusPending, false)) SDL_SetWindowInputFocus(s.window);
   }
 
   void ApplyStacking() {
@@ -974,7 +974,6 @@ class SdlDisplay final : public Display {
         // Exposed, the window has shown its first picture (under a window manager it may be
         // mapped some time before its frame is): the server need not keep it any longer.
         if (std::exchange(s->pictureHeld, false)) x11::ClearMapPicture(s->window);
-        if (std::exchange(s->focusPending, false)) SDL_SetWindowInputFocus(s->window);
         // The native window keeps our last pixels: give them back at once, and tell the
         // window system in case it wants to draw afresh.
         if (!s->needsFull) SDL_UpdateWindowSurface(s->window);

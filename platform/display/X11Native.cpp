@@ -43,8 +43,7 @@ XErrorHandler g_nextErrorHandler = nullptr;
 int OnRequestError(::Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
   // Under a window manager a window is mapped some time before it can be seen (its frame is
-  // mapped after it), and the focus asked for meanwhile is refused; it is asked again once the
-  // window is exposed.
+  // mapped after it), and the focus asked for meanwhile is refused; the manager focuses it.
   if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
   return g_nextErrorHandler ? g_nextErrorHandler(display, error) : 0;
 }
