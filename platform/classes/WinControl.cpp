@@ -8,6 +8,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Forms.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/system/Profile.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
@@ -1044,6 +1045,9 @@ void TWinControl::PaintHandler(TMessage& Message) {
   PAINTSTRUCT ps;
   if (!dc) dc = BeginPaint(FHandle, &ps);
   if (!dc) return;
+  // Handlers that draw from profile files (a grid whose cells read their colours, say) see each
+  // file as it stood when the paint first read it, instead of asking the file system per cell.
+  platform::ProfileReadScope profiles;
   try {
     if (FControls.empty()) {
       PaintWindow(dc);
