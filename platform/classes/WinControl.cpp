@@ -1022,6 +1022,8 @@ void TWinControl::WMPaint(TMessage& Message) {
   HGDIOBJ old = SelectObject(mem, bmp);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(FHandle, &ps);
+  // Only the area being painted reaches the window: drawing elsewhere off screen would be lost.
+  IntersectClipRect(mem, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
   try {
     Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
     TMessage paint{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
