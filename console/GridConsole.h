@@ -363,6 +363,8 @@ class TForm1 : public TForm {
   // A console has a task-bar button of its own; the application window has none.
   void CreateParams(TCreateParams& Params) override;
   void Loaded() override;
+  // Starts the clock again that the console's hiding stopped.
+  void DoShow() override;
 
  private:
   // How this console's link operations report and refresh.

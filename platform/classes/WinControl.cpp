@@ -9,6 +9,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Forms.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/system/Profile.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
@@ -1029,6 +1030,8 @@ void TWinControl::WMPaint(TMessage& Message) {
   HGDIOBJ old = SelectObject(mem, bmp);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(FHandle, &ps);
+  // Only the area being painted reaches the window: drawing elsewhere off screen would be lost.
+  IntersectClipRect(mem, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
   try {
     Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
     TMessage paint{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
@@ -1052,6 +1055,9 @@ void TWinControl::PaintHandler(TMessage& Message) {
   PAINTSTRUCT ps;
   if (!dc) dc = BeginPaint(FHandle, &ps);
   if (!dc) return;
+  // Handlers that draw from profile files (a grid whose cells read their colours, say) see each
+  // file as it stood when the paint first read it, instead of asking the file system per cell.
+  platform::ProfileReadScope profiles;
   try {
     if (FControls.empty()) {
       PaintWindow(dc);

@@ -1,8 +1,9 @@
 #pragma once
 // Internal state of the window system, shared by its translation units. Nothing outside
 // platform/win includes this.
-#include <cstdint>
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -143,6 +144,8 @@ struct ThreadQueue {
   int quitCode = 0;
   bool ended = false;  // the thread has ended: nothing sent to it is taken any more
   bool displayThread = false;
+  // In MsgWaitForMultipleObjects on objects: what arrives must wake the objects' wait as well.
+  std::atomic<bool> waitingOnObjects{false};
   std::vector<Timer> timers;
   std::uint64_t timerSequence = 0;
   // What the thread is processing now, for InSendMessage and GetMessageTime.
@@ -254,6 +257,9 @@ win::LRESULT DefUiState(Window& w, win::UINT msg, win::WPARAM wParam, win::LPARA
 // keyboard hooks may swallow input (true).
 void RunGetMessageHooks(win::MSG& msg, bool remove);
 bool RunInputHooks(const win::MSG& msg, bool remove);
+// The thread's queue has run dry: WH_FOREGROUNDIDLE hooks run (never inside one another).
+bool HasForegroundIdleHooks();
+void RunForegroundIdleHooks();
 // A pending hover notification's time (platform clock), or UINT64_MAX.
 std::uint64_t HoverDeadline();
 void CheckHover();
