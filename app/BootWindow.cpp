@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "app/PictureChooser.h"
 #include "app/StartupChooser.h"
@@ -13,6 +14,7 @@
 #include "consoles/hybrid/HybridConsole.h"
 #include "consoles/splicing/SplicingConsole.h"
 #include "platform/classes/SysUtils.h"
+#include "platform/win/MessageBox.h"
 
 TForm18* Form18 = nullptr;
 int ChooseMode = 1;
@@ -25,7 +27,22 @@ namespace {
 constexpr int kFadeSteps = 20;
 constexpr std::uint8_t kFadeStep = 12;
 
+// The refusal of a stored hold time, shown at the first tick: a message box while the windows
+// are still being created would run the boot timer before the consoles exist.
+String& RefusedStill() {
+  static String refusal;
+  return refusal;
+}
+
 }  // namespace
+
+int CheckedStill(int Still, bool English) {
+  if (Still <= kLongestStill) return Still;
+  RefusedStill() = Format(English ? "A boot logo still time of %d is too long: at most %d."
+                                  : "开机画面停留时间 %d 过长：最多 %d。",
+                          {Still, kLongestStill});
+  return 0;
+}
 
 TForm18::TForm18(TComponent* AOwner) : TForm(AOwner) {
   RegisterHandler("FormCreate", &TForm18::FormCreate);
@@ -63,14 +80,23 @@ void TForm18::FormCreate(TObject*) {
   // As stored: a relative path is taken from the current folder, not the program's.
   String logoPath = ReadConfig(*ini, cfg::StartAnimation::LogoPath);
   int ifshow = ReadConfig(*ini, cfg::StartAnimation::IfShow);
-  int still = ReadConfig(*ini, cfg::StartAnimation::Still);
+  const int still = ReadConfig(*ini, cfg::StartAnimation::Still);
   ChooseMode = ReadConfig(*ini, cfg::config::SoftwareChooseMode);
   SoftwareType = ReadConfig(*ini, cfg::config::SoftwareType);
 
+  // A stored size beyond the screen (a typo, a damaged file) shows no more of the logo than the
+  // screen can, and asks no pixels that no screen holds.
+  const win::RECT work = Screen->WorkAreaRect();
+  height = std::clamp(height, 0, static_cast<int>(work.bottom - work.top));
+  width = std::clamp(width, 0, static_cast<int>(work.right - work.left));
+  // The logo is drawn stretched over the window, so it is decoded near that size. One that does
+  // not decode is no logo: the choice comes at once.
+  const win::SIZE drawn{width - (Width() - ClientWidth()), height - (Height() - ClientHeight())};
+  AnimationRunning = ifshow == 1 && FileExists(logoPath) && LoadPictureFile(img1->Picture(), logoPath, drawn) ? 1 : 0;
   FadeTick = 0;
-  FadeTotalTicks = FadeTicksFor(still);
-  // A logo that does not decode is no logo: the choice comes at once.
-  AnimationRunning = ifshow == 1 && FileExists(logoPath) && LoadPictureFile(img1->Picture(), logoPath) ? 1 : 0;
+  // A hold far beyond any boot (a typo, a damaged file) would keep the console away for days: it
+  // is refused, and none is held. Without a logo nothing is held at all.
+  FadeTotalTicks = FadeTicksFor(AnimationRunning ? CheckedStill(still, ReadConfig(*ini, cfg::config::Language) == 1) : still);
   if (AnimationRunning) {
     SetHeight(height);
     SetWidth(width);
@@ -78,6 +104,13 @@ void TForm18::FormCreate(TObject*) {
 }
 
 void TForm18::tmr1Timer(TObject*) {
+  if (!RefusedStill().empty()) {
+    const String refusal = std::exchange(RefusedStill(), String());
+    tmr1->SetEnabled(false);
+    Application->MessageBox(refusal, Application->Title(), win::MB_ICONERROR);
+    tmr1->SetEnabled(true);
+    return;
+  }
   // One action per tick: the choice, or one step of the fade.
   if (!AnimationRunning || FadeTick >= FadeTotalTicks) {
     MakeConsoleChoice();

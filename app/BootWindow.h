@@ -43,3 +43,9 @@ void MakeConsoleChoice();
 // The length of the animation for a hold time of `Still`: a negative hold counts as none, and a
 // hold too long to count in ticks is held as long as ticks can count.
 int FadeTicksFor(int Still);
+
+// The longest hold time taken from "cfg.ini": ten minutes of ticks, as the longest pause.
+inline constexpr int kLongestStill = 1000;
+// `Still` when it may be held; else 0, with the refusal kept for the boot window's first tick, in
+// English or Chinese.
+int CheckedStill(int Still, bool English);

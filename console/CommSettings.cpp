@@ -165,15 +165,18 @@ void TForm2::Button1Click(TObject*) {
   auto ini = OpenConfigFile();
   const TLinkSettings s = LinkSettings();
   // Key by key in this order: a port name that is no number stops here, the keys before it kept.
-  WriteConfig(*ini, cfg::setting::ComPort, PortNumberOf(s.ScreenPort));
-  WriteConfig(*ini, cfg::setting::AutoOpenPort, CheckBox1->Checked());
-  WriteConfig(*ini, cfg::setting::AutoOpenPortA, s.VideoOwnPort);
-  WriteConfig(*ini, cfg::setting::AutoOpenPortB, s.RgbOwnPort);
-  WriteConfig(*ini, cfg::setting::ComPortA, PortNumberOf(s.VideoPort));
-  WriteConfig(*ini, cfg::setting::ComPortB, PortNumberOf(s.RgbPort));
-  WriteConfig(*ini, cfg::setting::SerialCtrl, s.Serial);
-  WriteConfig(*ini, cfg::setting::IPAddress, s.Address);
-  WriteConfig(*ini, cfg::setting::Port, s.Port);
+  if (!StoreConfig(ConsoleOf(ckGrid)->ConsoleLanguage(), [&] {
+        WriteConfig(*ini, cfg::setting::ComPort, PortNumberOf(s.ScreenPort));
+        WriteConfig(*ini, cfg::setting::AutoOpenPort, CheckBox1->Checked());
+        WriteConfig(*ini, cfg::setting::AutoOpenPortA, s.VideoOwnPort);
+        WriteConfig(*ini, cfg::setting::AutoOpenPortB, s.RgbOwnPort);
+        WriteConfig(*ini, cfg::setting::ComPortA, PortNumberOf(s.VideoPort));
+        WriteConfig(*ini, cfg::setting::ComPortB, PortNumberOf(s.RgbPort));
+        WriteConfig(*ini, cfg::setting::SerialCtrl, s.Serial);
+        WriteConfig(*ini, cfg::setting::IPAddress, s.Address);
+        WriteConfig(*ini, cfg::setting::Port, s.Port);
+      }))
+    return;
   // The new names take effect at the next connect.
   ConsoleOf(ckGrid)->NamePorts();
   Close();

@@ -4,7 +4,9 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/classes/Forms.h"
 #include "platform/classes/SysUtils.h"
+#include "platform/win/MessageBox.h"
 
 // ---- Where the files beside the program lie ------------------------------------------------------
 
@@ -49,10 +51,17 @@ std::unique_ptr<TIniFile> OpenConfigFile() { return std::make_unique<TIniFile>(C
 
 // ---- Reading and writing in a form ---------------------------------------------------------------
 
-bool WriteConfigChecked(TIniFile& Ini, const cfg::TIntegerKey& Key, int Value) {
-  // The profile call itself, since the file object keeps no word of how its writes went.
-  const std::string text = IntToStr(Value);
-  return platform::WriteProfileString(Ini.FileName(), Key.Section, &Key.Ident, &text);
+bool StoreConfig(int Language, const std::function<void()>& Store, TStoredSettings What) {
+  platform::ProfileWriteBatch batch(ConfigFilePath());
+  Store();
+  if (batch.Commit()) return true;
+  const bool english = Language == 1;
+  const bool language = What == TStoredSettings::Language;
+  const char* text = english ? (language ? "The language could not be saved: cfg.ini cannot be written."
+                                         : "The settings could not be saved: cfg.ini cannot be written.")
+                             : (language ? "语言设置未能保存：无法写入 cfg.ini。" : "设置未能保存：无法写入 cfg.ini。");
+  if (Application) Application->MessageBox(text, Application->Title(), win::MB_ICONERROR);
+  return false;
 }
 
 namespace configdetail {

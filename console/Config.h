@@ -6,7 +6,7 @@
 // windows open on it always agree, and there is no save step. Nothing creates the file at start;
 // the first write does. A missing file, section or key reads as the key's default, and a write the
 // file system refuses is dropped silently, as the consoles expect, except where the operator
-// stores exactly that one value and must hear that it did not land (WriteConfigChecked).
+// stores settings and must hear that they did not land (StoreConfig).
 //
 // Every key is declared once below, in a namespace named after its section, with the form its
 // readers read it in, the form its writers write it in and its default. Code reads and writes
@@ -360,7 +360,14 @@ struct TConfigEntry {
 // Every section and key of "cfg.ini", section by section as the file is described.
 const std::vector<TConfigEntry>& ConfigTable();
 
-// WriteConfig for a store whose failure is reported: false when the file system refused the
-// write (a read-only folder, a full disk, a "cfg.ini" that is a folder); the file is then as it
-// was. Inside a write batch the write is only gathered, and counts as done.
-bool WriteConfigChecked(TIniFile& Ini, const cfg::TIntegerKey& Key, int Value);
+// What an operator stored, as a refusal names it.
+enum class TStoredSettings { Settings, Language };
+
+// A handler's store of settings the operator asked for: what `Store` writes to "cfg.ini" lands in
+// one rewrite of the file when it returns. True when it landed (or nothing was written). When the
+// file system refuses it (a read-only folder, a full disk, a "cfg.ini" that is a folder), the file
+// stays as it was, the refusal is shown once in the language shown (`Language` 1 is English, else
+// Chinese), and false tells the handler to leave its windows as they were before. Inside a batch
+// on the file the writes are only gathered, and count as done.
+bool StoreConfig(int Language, const std::function<void()>& Store,
+                 TStoredSettings What = TStoredSettings::Settings);

@@ -9,7 +9,9 @@
 #include "console/Captions.h"
 #include "console/CommSettings.h"
 #include "console/Config.h"
+#include "console/StoredValues.h"
 #include "console/WallGrid.h"
+#include "matrix/MatrixEngine.h"
 #include "platform/win/MessageBox.h"
 #include "ui/skins/Skin.h"
 
@@ -22,6 +24,8 @@ std::array<TConsole*, 4> gConsoles{};
 
 TConsole::TConsole(TComponent* AOwner, TConsoleKind Kind) : TForm(AOwner), FKind(Kind) {
   gConsoles.at(static_cast<std::size_t>(Kind)) = this;
+  // A refused pause speaks the language of the console in front.
+  SetPauseLanguageSource(&ShownLanguage);
   RegisterHandler("FormResize", &TConsole::FormResize);
   RegisterHandler("cbbSkinPropertiesChange", &TConsole::cbbSkinPropertiesChange);
   RegisterHandler("stringgrid1MouseDown", &TConsole::stringgrid1MouseDown);
@@ -47,6 +51,12 @@ TConsole* ActiveConsole() {
     case ckSplicing: return ConsoleOf(ckSplicing);
     default: return ConsoleOf(ckHybrid);
   }
+}
+
+int ShownLanguage() {
+  const TConsoleKind kind = RunState ? RunState->ConsoleKind : ckNone;
+  if ((kind == ckSplicing || kind == ckHybrid) && ConsoleOf(kind)) return ConsoleOf(kind)->ConsoleLanguage();
+  return ConsoleOf(ckGrid) ? ConsoleOf(ckGrid)->ConsoleLanguage() : 0;
 }
 
 TDeviceLinks ConsoleLinks() {
@@ -232,12 +242,10 @@ void SizeGridToWall(TStringGrid* Grid, int Width, int Height) {
 
 void StoreLanguageChoice(TIniFile* Ini, int& Language) {
   if (Ini) {
-    if (!WriteConfigChecked(*Ini, cfg::config::Language, Language)) {
+    const int shown = Language == 1 ? 0 : 1;
+    if (!StoreConfig(shown, [&] { WriteConfig(*Ini, cfg::config::Language, Language); }, TStoredSettings::Language)) {
       // Nothing changes at the next start: the choice goes back to the language still shown.
-      Language = Language == 1 ? 0 : 1;
-      Application->MessageBox(Language == 1 ? "The language could not be saved: cfg.ini cannot be written."
-                                            : "语言设置未能保存：无法写入 cfg.ini。",
-                              Application->Title(), win::MB_ICONERROR);
+      Language = shown;
       return;
     }
   }

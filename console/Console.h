@@ -236,6 +236,9 @@ TConsole* ConsoleOf(TConsoleKind Kind);
 // The console in front by the run state: the grid console, the splicing console, or (for any other
 // kind) the hybrid-matrix console.
 TConsole* ActiveConsole();
+// The language of the console in front (the grid console's before any is chosen): 1 English,
+// else Chinese. Shared windows speak it in their messages.
+int ShownLanguage();
 // The program's device links: the grid console's.
 TDeviceLinks ConsoleLinks();
 

@@ -98,11 +98,18 @@ void OpenNetworkLink(const TDeviceLinks& Links, const TLinkSettings& Settings, c
     client->SetRemoteHost(Settings.Address);
     client->SetRemotePort(Settings.Port);
     if (!client->Connected()) {
+      // The bridge dropping the connection is told when it happens, not at the next send.
+      client->OnDisconnect = [client, lost = Links.NetworkLost](TObject*) {
+        if (client->Active() && lost) lost();
+      };
       client->SetActive(true);
       client->Open();
       if (client->Connected()) {
         Console.SetStatus(NetworkState(Settings, Console, " Connected", " 已连接"));
       } else {
+        // Left closed, as a dropped link is: the commands that follow are not refused a second
+        // time, and connect tries again.
+        client->Close();
         ReportConnectFailed(Settings, Console);
         result = false;
       }

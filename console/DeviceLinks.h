@@ -33,7 +33,8 @@ struct TDeviceLinks {
   TComm* Video = nullptr;
   TComm* Rgb = nullptr;
   TTcpClient* Client = nullptr;
-  // Runs when a send finds the bridge gone: the active console reports it (NetworkLinkLost).
+  // Runs when the bridge is found gone, by a send or as it closes or resets the connection: the
+  // active console reports it (NetworkLinkLost).
   std::function<void()> NetworkLost;
 };
 
@@ -71,11 +72,13 @@ void OpenDeviceLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
 // Opens (or closes) the screen port alone, for a console that drives no matrices: the state names
 // that port only, and a port already open counts as opened. Sets the link flag and refreshes.
 void OpenScreenLink(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console, bool Open);
-// A send found the bridge gone (it reset or closed the connection): the link is closed so that
-// connect works again, its state and the failed link's message say so, the flag is cleared and
-// the controls refreshed. Nothing is retried.
+// The bridge is gone (it reset or closed the connection, or stopped reading for longer than a send
+// may wait): the link is closed so that connect works again, its state and the failed link's
+// message say so, the flag is cleared and the controls refreshed. Nothing is retried.
 void NetworkLinkLost(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console);
-// Connects (or disconnects) the TCP client; sets the link flag and refreshes.
+// Connects (or disconnects) the TCP client; sets the link flag and refreshes. A connection that
+// fails leaves the client closed; one that is made is watched, so that the bridge dropping it is
+// reported (NetworkLost) as it happens.
 void OpenNetworkLink(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console, bool Open);
 
 // "->" and the values in upper-case hexadecimal, at least two digits each, joined by ",". Each

@@ -79,12 +79,13 @@ void TForm8::Button1Click(TObject*) {
     Edit2->SetFocus();
     return;
   }
-  ShowMessage(English() ? "Password be changed successfully, please remember it!" : "密码更改成功，请牢记密码");
   const String password = Edit3->Text();
+  // A password the file refuses would be gone at the next start: the old one stays.
+  if (!StoreConfig(English() ? 1 : 0, [&] { WriteConfig(*OpenConfigFile(), cfg::config::Password, password); })) return;
+  ShowMessage(English() ? "Password be changed successfully, please remember it!" : "密码更改成功，请牢记密码");
   ConsoleOf(ckGrid)->StoredPassword() = password;
   ConsoleOf(ckSplicing)->StoredPassword() = password;
   ConsoleOf(ckHybrid)->StoredPassword() = password;
-  WriteConfig(*OpenConfigFile(), cfg::config::Password, password);
   Close();
 }
 

@@ -22,7 +22,7 @@ bool LoadPng(TPicture* Picture, const String& FileName) {
 
 }  // namespace
 
-bool LoadPictureFile(TPicture* Picture, const String& FileName) {
+bool LoadPictureFile(TPicture* Picture, const String& FileName, win::SIZE Drawn) {
   try {
     TFileStream file(FileName, fmOpenRead | fmShareDenyNone);
     if (file.Size() > platform::kLargestFileRead) return false;
@@ -30,9 +30,11 @@ bool LoadPictureFile(TPicture* Picture, const String& FileName) {
     if (file.Read(head, sizeof head) != sizeof head) return false;
     file.SetPosition(0);
     std::unique_ptr<TGraphic> graphic;
-    if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
-      graphic = std::make_unique<TJPEGImage>();
-    else if (head[0] == 'B' && head[1] == 'M')
+    if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+      auto jpeg = std::make_unique<TJPEGImage>();
+      jpeg->SetDrawnSize(Drawn.cx, Drawn.cy);
+      graphic = std::move(jpeg);
+    } else if (head[0] == 'B' && head[1] == 'M')
       graphic = std::make_unique<TBitmap>();
     else if (head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G')
       return LoadPng(Picture, FileName);

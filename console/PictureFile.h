@@ -6,5 +6,6 @@
 #include "platform/classes/Picture.h"
 
 // Loads a JPEG, a bitmap or a PNG into Picture. False, with Picture as it was, when the file
-// cannot be read or holds no picture that decodes.
-bool LoadPictureFile(TPicture* Picture, const String& FileName);
+// cannot be read or holds no picture that decodes. A picture that is only drawn stretched to a
+// size names it as `Drawn`: a large JPEG is then decoded near that size instead of whole.
+bool LoadPictureFile(TPicture* Picture, const String& FileName, win::SIZE Drawn = {0, 0});

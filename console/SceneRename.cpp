@@ -53,10 +53,14 @@ void TForm9::Button1Click(TObject*) {
   const int index = names->IndexOf(FSceneList->Text());
   if (index < 0) throw EListError(Format(SListIndexError, {index}));
   const String name = Edit1->Text();
+  // Stored first: a name the file refuses is not shown either.
+  if (!StoreConfig(ShownLanguage(), [&] {
+        for (int n = 1; n <= cfg::scene::kSceneCount; ++n)
+          WriteConfig(*FStore, cfg::scene::Scene(n), n - 1 == index ? name : names->Strings(n - 1));
+      }))
+    return;
   names->SetStrings(index, name);
   FSceneList->SetItemIndex(index);
-  for (int n = 1; n <= cfg::scene::kSceneCount; ++n)
-    WriteConfig(*FStore, cfg::scene::Scene(n), names->Strings(n - 1));
   Close();
 }
 

@@ -10,14 +10,36 @@ String WallSelectionText(const TGridRect& Selection) {
 void DrawWallCell(TStringGrid* Grid, TCustomIniFile* Config, TColor DefaultCellColor, int ACol, int ARow,
                   const win::RECT& Rect, TGridDrawState State) {
   TCanvas* canvas = Grid->Canvas();
+  // A grid that leaves its cells to this routine (DefaultDrawing off) has drawn nothing of the cell:
+  // what it would have drawn and this routine covers is not drawn twice, and what it would have
+  // drawn around or over the cell is drawn here, so the pixels are the same either way.
+  const bool whole = !Grid->DefaultDrawing();
   // A header cell keeps the brush the grid drew it with, its fixed colour.
   if (ACol >= 1 && ARow >= 1) {
-    if (State == TGridDrawState{gdSelected}) return;
+    if (State == TGridDrawState{gdSelected}) {
+      // The grid's own highlight, as its default drawing leaves it.
+      if (whole) {
+        canvas->FillRect(Rect);
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->TextRect(Rect, Rect.left + 2, Rect.top + 2, Grid->Cells(ACol, ARow));
+      }
+      return;
+    }
     canvas->Brush()->SetColor(WallCellColor(Config, DefaultCellColor, ACol, ARow));
   }
   canvas->FillRect(Rect);
   canvas->Font()->SetColor(clBlack);
   canvas->TextRect(Rect, Rect.left, Rect.top, Grid->Cells(ACol, ARow));
+  if (!whole) return;
+  const TGridOptions options = Grid->Options();
+  if (State.Contains(gdFixed) && Grid->Ctl3D() && (options.Contains(goFixedVertLine) || options.Contains(goFixedHorzLine))) {
+    win::RECT edge = Rect;
+    win::DrawEdge(canvas->Handle(), &edge, win::BDR_RAISEDINNER, win::BF_BOTTOMRIGHT);
+    win::DrawEdge(canvas->Handle(), &edge, win::BDR_RAISEDINNER, win::BF_TOPLEFT);
+  }
+  if (State.Contains(gdFocused) && !options.Contains(goRowSelect) &&
+      !(Grid->EditorMode() && Grid->InplaceEditor() && Grid->InplaceEditor()->Visible()))
+    canvas->DrawFocusRect(Rect);
 }
 
 TColor WallCellColor(TCustomIniFile* Config, TColor DefaultCellColor, int ACol, int ARow) {

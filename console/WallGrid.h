@@ -17,7 +17,9 @@ String WallSelectionText(const TGridRect& Selection);
 // highlight; any other data cell is filled with its colour from [stringgrid] (the file as it is
 // now; no file, no key, an empty value or a value that names no colour give DefaultCellColor),
 // a header cell with the grid's fixed colour. Its text is then drawn in black at the cell's
-// top-left corner, without margin.
+// top-left corner, without margin. A grid with DefaultDrawing off leaves the whole cell to it,
+// the highlight, header edges and focus frame it would have drawn included: the same pixels, with
+// no text drawn twice.
 void DrawWallCell(TStringGrid* Grid, TCustomIniFile* Config, TColor DefaultCellColor, int ACol, int ARow,
                   const win::RECT& Rect, TGridDrawState State);
 // The colour of a data cell by that rule, read now.

@@ -48,12 +48,12 @@ void TForm20::PaintSelection(TLabel* Swatch) {
   TStringGrid* grid = ActiveConsole()->stringgrid1;
   const TGridRect s = grid->Selection();
   const String colour = ColorToString(Swatch->Color());
-  {
-    // One rewrite of the file for the whole selection.
-    TConfigWriteBatch batch;
-    for (int r = s.Top; r <= s.Bottom; ++r)
-      for (int c = s.Left; c <= s.Right; ++c) WriteConfig(*config, cfg::stringgrid::Cell(r, c), colour);
-  }
+  // One rewrite of the file for the whole selection.
+  if (!StoreConfig(ShownLanguage(), [&] {
+        for (int r = s.Top; r <= s.Bottom; ++r)
+          for (int c = s.Left; c <= s.Right; ++c) WriteConfig(*config, cfg::stringgrid::Cell(r, c), colour);
+      }))
+    return;
   for (TConsoleKind kind : kConsoleKinds) ConsoleOf(kind)->stringgrid1->Invalidate();
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/SplicingSettingsHybrid.h"
 
+#include "console/Config.h"
 #include "console/Console.h"
 #include "console/ScreenFrame.h"
 #include "console/WallGrid.h"
@@ -58,8 +59,11 @@ void TForm34::ApplyEnglishCaptions() {
 
 // The cell model is not reloaded: cells new to the wall show empty model texts until the next start.
 void TForm34::ApplySettings() {
-  StoreSize();
-  StoreName();
+  if (!StoreConfig(ConsoleLanguage(), [this] {
+        StoreSize();
+        StoreName();
+      }))
+    return;
   CopyLogo();
   ShowOnConsole(Hybrid()->Image1, Hybrid()->Label3);
   LayOutWallGrid(Hybrid()->stringgrid1, Rows(), Columns());

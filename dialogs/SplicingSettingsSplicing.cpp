@@ -1,5 +1,6 @@
 #include "dialogs/SplicingSettingsSplicing.h"
 
+#include "console/Config.h"
 #include "console/Console.h"
 #include "console/ScreenFrame.h"
 #include "console/WallGrid.h"
@@ -45,15 +46,18 @@ void TForm24::ApplyEnglishCaptions() {
 
 // The new size reaches the console's grid only through the automatic addressing or its next load.
 void TForm24::ApplySettings() {
-  StoreName();
-  StoreSize();
+  if (!StoreConfig(ConsoleLanguage(), [this] {
+        StoreName();
+        StoreSize();
+      }))
+    return;
   CopyLogo();
   ShowOnConsole(ConsoleOf(ckSplicing)->Image1, ConsoleOf(ckSplicing)->Label3);
   Close();
 }
 
 void TForm24::BitbtnAddrAutoSetClick(TObject*) {
-  StoreSize();
+  if (!StoreConfig(ConsoleLanguage(), [this] { StoreSize(); })) return;
   LayOutWallGrid(ConsoleOf(ckSplicing)->stringgrid1, Rows(), Columns());
   ConsoleOf(ckSplicing)->SizeConsoleWall();
   // The address of the wall's bottom-right screen tells every screen the wall's size.

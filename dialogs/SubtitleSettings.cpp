@@ -1,6 +1,7 @@
 #include "dialogs/SubtitleSettings.h"
 
 #include "console/Config.h"
+#include "console/Console.h"
 #include "dialogs/OpenSubtitles.h"
 #include "dialogs/SubtitleWindow1.h"
 #include "dialogs/SubtitleWindow2.h"
@@ -184,14 +185,16 @@ void TfrmSubtitleSettings::btnSaveClick(TObject*) {
   using namespace cfg;
   std::unique_ptr<TIniFile> ini = OpenConfigFile();
   TFont* font = dlgFont->Font();
-  WriteConfig(*ini, subtitle::DisplayText, EscapeSubtitleText(cxmText->Text()));
-  WriteConfig(*ini, subtitle::FontName, font->Name());
-  WriteConfig(*ini, subtitle::ColorName, ColorToString(font->Color()));
-  WriteConfig(*ini, subtitle::FontSize, font->Size());
-  WriteConfig(*ini, subtitle::BgColorName, cbbBGColor->Text());
-  WriteConfig(*ini, subtitle::Interval, lbledtInterval->Text());
-  WriteConfig(*ini, subtitle::IsTranp, cbTranp->Checked());
-  WriteConfig(*ini, subtitle::DisplayTextEsc, true);
+  StoreConfig(ShownLanguage(), [&] {
+    WriteConfig(*ini, subtitle::DisplayText, EscapeSubtitleText(cxmText->Text()));
+    WriteConfig(*ini, subtitle::FontName, font->Name());
+    WriteConfig(*ini, subtitle::ColorName, ColorToString(font->Color()));
+    WriteConfig(*ini, subtitle::FontSize, font->Size());
+    WriteConfig(*ini, subtitle::BgColorName, cbbBGColor->Text());
+    WriteConfig(*ini, subtitle::Interval, lbledtInterval->Text());
+    WriteConfig(*ini, subtitle::IsTranp, cbTranp->Checked());
+    WriteConfig(*ini, subtitle::DisplayTextEsc, true);
+  });
 }
 
 void TfrmSubtitleSettings::btnCloseDisplayClick(TObject*) { Form31->Show(); }

@@ -1,6 +1,7 @@
 #include "dialogs/TimingSettings.h"
 
 #include "console/Config.h"
+#include "console/Console.h"
 #include "console/TimedPower.h"
 
 TfrmTimingSetting* frmTimingSetting = nullptr;
@@ -75,12 +76,16 @@ void TfrmTimingSetting::btnOKClick(TObject*) {
     schedule.Repeat = cbbExecMode->ItemIndex();
   }
   TIniFile& ini = Config();
-  WriteConfig(ini, cfg::timesetting::OHour, lbledtOHours->Text());
-  WriteConfig(ini, cfg::timesetting::CHour, lbledtCHours->Text());
-  WriteConfig(ini, cfg::timesetting::OMin, lbledtOMin->Text());
-  WriteConfig(ini, cfg::timesetting::CMin, lbledtCMin->Text());
-  WriteConfig(ini, cfg::timesetting::Mode, IntToStr(cbbExecMode->ItemIndex()));
-  WriteConfig(ini, cfg::timesetting::Flag, on);
+  // A schedule that is not stored is not switched either: the next start would not know it.
+  if (!StoreConfig(ShownLanguage(), [&] {
+        WriteConfig(ini, cfg::timesetting::OHour, lbledtOHours->Text());
+        WriteConfig(ini, cfg::timesetting::CHour, lbledtCHours->Text());
+        WriteConfig(ini, cfg::timesetting::OMin, lbledtOMin->Text());
+        WriteConfig(ini, cfg::timesetting::CMin, lbledtCMin->Text());
+        WriteConfig(ini, cfg::timesetting::Mode, IntToStr(cbbExecMode->ItemIndex()));
+        WriteConfig(ini, cfg::timesetting::Flag, on);
+      }))
+    return;
   if (on)
     ApplyTimedPowerSchedule(schedule);
   else

@@ -9,6 +9,11 @@
 // a damaged file) would lock the program for days: it is refused instead.
 inline constexpr std::int64_t kLongestPauseMs = 600'000;
 
+// Which language a refused pause speaks: 1 English, else Chinese. The console layer points it at
+// the console in front; until then the refusal is in Chinese.
+using TPauseLanguageSource = int (*)();
+void SetPauseLanguageSource(TPauseLanguageSource Source);
+
 // `ms` when it is a pause that may be slept; else raises EConvertError saying so.
 std::int64_t CheckedPause(std::int64_t ms);
 

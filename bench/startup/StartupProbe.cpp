@@ -1,12 +1,18 @@
-// Start-up on a real X server, measured from outside: each run execs the program (or the bare SDL
-// window) with a pipe on VW_PRESENT_FD, on which it tells every present as it happens, and ends
-// it once the awaited window has shown a finished frame. What a run gives: the time from exec to
-// that frame, the CPU time spent until then, the presents made until then (of every window, and of
-// the awaited window before its finished one: half-painted frames a user sees flash), and the
-// memory the process holds at that moment.
+// Start-up and idling on a real X server, measured from outside: each run execs the program (or a
+// yardstick: the bare SDL window, the small GTK program) with a pipe on VW_PRESENT_FD, on which it
+// tells every present as it happens, and ends it once the awaited window has shown a finished
+// frame. What a run gives: the time from exec to that frame, the CPU time spent until then, the
+// presents made until then (of every window, and of the awaited window before its finished one:
+// half-painted frames a user sees flash), the memory the process holds at that moment, and how
+// long the awaited window stood black on the screen between its map and its first picture (the
+// probe watches the server's map notifications and samples the window's pixels as they change).
+// One more run per program rests the pointer over the shown window and counts, over a stretch of
+// seconds, the process's wake-ups (voluntary context switches of all its threads), its CPU time
+// and its presents.
 //
 //   startup_probe --program build/ci/app/videowall --bare build/ci/bench/startup/bare_sdl_window
-//                 [--runs 10] [--only grid]
+//                 [--gtk build/ci/bench/startup/gtk_reference] [--runs 10] [--only grid]
+//                 [--idle-seconds 30] [--idle grid]
 //
 // The program is copied into a folder of its own with its skin list and a "cfg.ini" per scenario
 // (the grid console's full settings of a 15 x 15 wall) and a short "lo.wmv"; DISPLAY must name
@@ -17,6 +23,8 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +62,9 @@ struct Run {
   int presents = 0, halfPainted = 0, windowPresents = 0;
   double rssMb = 0, privateMb = 0, fileMb = 0;
   int width = 0, height = 0;
+  double blackMs = -1;  // the awaited window black on the screen after its map; -1: not seen mapped
+  // With the pointer resting over the window: wake-ups and presents a second, share of one core.
+  double idleWakeups = -1, idlePresents = 0, idleCpuPercent = 0;
 };
 
 std::int64_t NowNs() {
@@ -95,11 +107,127 @@ double CpuMs(pid_t pid) {
   return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// Execs argv in folder and waits (at most 20 s) for a finished frame of windowClass.
-Run Measure(const std::vector<std::string>& argv, const std::string& folder, const std::string& windowClass) {
+// Wake-ups so far: voluntary context switches of every thread of the process (a thread that goes
+// to sleep and is woken again counts one).
+long long Wakeups(pid_t pid) {
+  long long total = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atoll(line.c_str() + 24);
+  }
+  return total;
+}
+
+// The X server as the probe sees it: every top-level window mapped, and whether its pixels are
+// still black (what an unpainted window shows on a server without a compositor).
+class ScreenWatch {
+ public:
+  struct Mapped {
+    ::Window window = 0;
+    int width = 0, height = 0;
+    std::int64_t mappedNs = 0, paintedNs = 0;  // paintedNs 0: still black
+    int samples = 0;
+    bool givenUp = false;
+  };
+
+  bool Open() {
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) return false;
+    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });  // a window may vanish while sampled
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+    return true;
+  }
+  ~ScreenWatch() {
+    if (display_) XCloseDisplay(display_);
+  }
+  int Fd() const { return ConnectionNumber(display_); }
+
+  // Forgets what earlier runs mapped.
+  void Reset() {
+    XSync(display_, False);
+    while (XPending(display_)) {
+      XEvent e;
+      XNextEvent(display_, &e);
+    }
+    mapped_.clear();
+  }
+
+  // Takes the notifications that arrived and samples every window still black.
+  void Update() {
+    while (XPending(display_)) {
+      XEvent e;
+      XNextEvent(display_, &e);
+      if (e.type != MapNotify || e.xmap.event != DefaultRootWindow(display_)) continue;
+      Mapped m;
+      m.window = e.xmap.window;
+      m.mappedNs = NowNs();
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(display_, m.window, &a)) continue;
+      m.width = a.width;
+      m.height = a.height;
+      mapped_.push_back(m);
+    }
+    for (Mapped& m : mapped_) {
+      if (m.paintedNs || m.givenUp) continue;
+      ++m.samples;
+      // A picture already there at the first look was there with the map.
+      if (!Black(m)) m.paintedNs = m.samples > 1 ? NowNs() : m.mappedNs;
+      else if (NowNs() - m.mappedNs > 3'000'000'000LL) m.givenUp = true;
+    }
+  }
+
+  // The first window of that size mapped in this run, as it stands now.
+  std::optional<Mapped> Find(int width, int height) const {
+    for (const Mapped& m : mapped_)
+      if (m.width == width && m.height == height) return m;
+    return std::nullopt;
+  }
+  bool Sampling() const {
+    return std::any_of(mapped_.begin(), mapped_.end(), [](const Mapped& m) { return !m.paintedNs && !m.givenUp; });
+  }
+
+  // Rests the pointer in the middle of the window; false when it is not there.
+  bool PointAt(const Mapped& m) {
+    int x = 0, y = 0;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(display_, m.window, DefaultRootWindow(display_), m.width / 2, m.height / 2, &x, &y,
+                               &child))
+      return false;
+    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
+    XSync(display_, False);
+    return true;
+  }
+
+ private:
+  // Seven rows across the window: a frame comes in one present, so any of its rows tells.
+  bool Black(const Mapped& m) {
+    for (int k = 1; k <= 7; ++k) {
+      XImage* row = XGetImage(display_, m.window, 0, m.height * k / 8, static_cast<unsigned>(m.width), 1, AllPlanes, ZPixmap);
+      if (!row) return true;
+      bool black = true;
+      for (int x = 0; x < m.width && black; ++x) black = (XGetPixel(row, x, 0) & 0xFFFFFF) == 0;
+      XDestroyImage(row);
+      if (!black) return false;
+    }
+    return true;
+  }
+
+  ::Display* display_ = nullptr;
+  std::vector<Mapped> mapped_;
+};
+
+// Execs argv in folder and waits (at most 20 s) for a finished frame of windowClass; then, when
+// idleSeconds > 0, rests the pointer over that window and counts what the process does meanwhile.
+Run Measure(const std::vector<std::string>& argv, const std::string& folder, const std::string& windowClass,
+            ScreenWatch& screen, int idleSeconds = 0) {
   Run run;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return run;
+  screen.Reset();
   const std::int64_t start = NowNs();
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -114,22 +242,25 @@ Run Measure(const std::vector<std::string>& argv, const std::string& folder, con
   }
   ::close(fds[1]);
   std::string pending;
-  const std::int64_t deadline = start + 20'000'000'000LL;
-  while (!run.ok && NowNs() < deadline) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, 200) <= 0) continue;
+  int idlePresents = 0;
+  // Reads what the process told; false once it closed the pipe.
+  auto take = [&]() {
     char buffer[4096];
     ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
+    if (n <= 0) return false;
     pending.append(buffer, static_cast<std::size_t>(n));
     std::size_t eol;
-    while (!run.ok && (eol = pending.find('\n')) != std::string::npos) {
+    while ((eol = pending.find('\n')) != std::string::npos) {
       std::istringstream line(pending.substr(0, eol));
       pending.erase(0, eol + 1);
       long long ns = 0;
       int finished = 0;
       std::string cls, size;
       if (!(line >> ns >> finished >> cls >> size)) continue;
+      if (run.ok) {
+        ++idlePresents;
+        continue;
+      }
       ++run.presents;
       if (cls != windowClass) continue;
       ++run.windowPresents;
@@ -139,12 +270,56 @@ Run Measure(const std::vector<std::string>& argv, const std::string& folder, con
       }
       run.ok = true;
       run.ms = static_cast<double>(ns - start) / 1e6;
+      run.cpuMs = CpuMs(pid);
+      ReadMemory(pid, run);
       std::sscanf(size.c_str(), "%dx%d", &run.width, &run.height);
     }
-  }
+    return true;
+  };
+  // Waits up to ms for the process's word, sampling the screen meanwhile; false once it is gone.
+  auto wait = [&](int ms) {
+    pollfd p[2] = {{fds[0], POLLIN, 0}, {screen.Fd(), POLLIN, 0}};
+    screen.Update();
+    // While a window may still be black it is looked at every millisecond.
+    if (::poll(p, 2, screen.Sampling() ? std::min(ms, 1) : ms) > 0 && (p[0].revents & (POLLIN | POLLHUP)))
+      return take();
+    return true;
+  };
+  const std::int64_t deadline = start + 20'000'000'000LL;
+  bool alive = true;
+  while (alive && !run.ok && NowNs() < deadline) alive = wait(200);
+  // The awaited window's black time ends with its first picture, which may reach the server after
+  // the present was told; its map may be read after the present's word, too.
+  auto awaitedSeen = [&] {
+    const std::optional<ScreenWatch::Mapped> m = screen.Find(run.width, run.height);
+    return m && (m->paintedNs || m->givenUp);
+  };
+  for (const std::int64_t until = NowNs() + 3'100'000'000LL; alive && run.ok && !awaitedSeen() && NowNs() < until;)
+    alive = wait(5);
   if (run.ok) {
-    run.cpuMs = CpuMs(pid);
-    ReadMemory(pid, run);
+    if (const std::optional<ScreenWatch::Mapped> m = screen.Find(run.width, run.height); m && m->paintedNs)
+      run.blackMs = static_cast<double>(m->paintedNs - m->mappedNs) / 1e6;
+  }
+  if (idleSeconds > 0 && !(alive && run.ok))
+    std::fprintf(stderr, "%s: no finished frame, or it ended early; not measured at rest\n", argv[0].c_str());
+  if (alive && run.ok && idleSeconds > 0) {
+    const std::optional<ScreenWatch::Mapped> m = screen.Find(run.width, run.height);
+    if (!m) std::fprintf(stderr, "%s: its window was not seen mapped; not measured at rest\n", argv[0].c_str());
+    if (m && screen.PointAt(*m)) {
+      // What the pointer's arrival sets off (a hover, a hint shown and hidden) settles first.
+      for (std::int64_t until = NowNs() + 3'000'000'000LL; alive && NowNs() < until;) alive = wait(100);
+      const long long wakeups = Wakeups(pid);
+      const double cpu = CpuMs(pid);
+      idlePresents = 0;
+      const std::int64_t from = NowNs();
+      for (std::int64_t until = from + idleSeconds * 1'000'000'000LL; alive && NowNs() < until;) alive = wait(100);
+      const double seconds = static_cast<double>(NowNs() - from) / 1e9;
+      if (alive) {
+        run.idleWakeups = static_cast<double>(Wakeups(pid) - wakeups) / seconds;
+        run.idleCpuPercent = (CpuMs(pid) - cpu) / 10 / seconds;
+        run.idlePresents = idlePresents / seconds;
+      }
+    }
   }
   ::kill(pid, SIGTERM);
   ::close(fds[0]);
@@ -160,7 +335,7 @@ double Median(std::vector<double> v) {
 }
 
 struct Summary {
-  std::vector<double> ms, cpu, rss, priv, file;
+  std::vector<double> ms, cpu, rss, priv, file, black;
   int presentsMax = 0, halfMax = 0, windowPresentsMax = 0, failed = 0;
   void Add(const Run& r) {
     if (!r.ok) {
@@ -172,6 +347,7 @@ struct Summary {
     rss.push_back(r.rssMb);
     priv.push_back(r.privateMb);
     file.push_back(r.fileMb);
+    if (r.blackMs >= 0) black.push_back(r.blackMs);
     presentsMax = std::max(presentsMax, r.presents);
     halfMax = std::max(halfMax, r.halfPainted);
     windowPresentsMax = std::max(windowPresentsMax, r.windowPresents);
@@ -213,18 +389,28 @@ void WriteVideo(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string program, bare, only;
-  int runs = 10;
+  std::string program, bare, gtk, only, idleOnly = "grid";
+  int runs = 10, idleSeconds = 30;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--program") program = argv[i + 1];
     else if (a == "--bare") bare = argv[i + 1];
+    else if (a == "--gtk") gtk = argv[i + 1];
     else if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
     else if (a == "--only") only = argv[i + 1];
+    else if (a == "--idle-seconds") idleSeconds = std::max(0, std::atoi(argv[i + 1]));
+    else if (a == "--idle") idleOnly = argv[i + 1];
   }
   if (program.empty() || bare.empty() || !std::getenv("DISPLAY")) {
-    std::fprintf(stderr, "usage: DISPLAY=:n startup_probe --program <videowall> --bare <bare_sdl_window> [--runs n] [--only grid]\n");
+    std::fprintf(stderr,
+                 "usage: DISPLAY=:n startup_probe --program <videowall> --bare <bare_sdl_window> [--gtk <gtk_reference>]\n"
+                 "                     [--runs n] [--only grid] [--idle-seconds 30] [--idle grid|all]\n");
     return 2;
+  }
+  ScreenWatch screen;
+  if (!screen.Open()) {
+    std::fprintf(stderr, "cannot open the display %s\n", std::getenv("DISPLAY"));
+    return 1;
   }
   char name[] = "/tmp/vw-startup-probe-XXXXXX";
   if (!::mkdtemp(name)) return 1;
@@ -245,35 +431,74 @@ int main(int argc, char** argv) {
     if (entry.path().extension() == ".skinres") copy(entry.path(), folder + "/" + entry.path().filename().string());
   WriteVideo(folder + "/lo.wmv");
 
-  std::printf("%-18s %10s %8s %8s %6s %5s %10s %9s %9s\n", "", "exec-shown", "cpu", "presents", "its", "half", "rss",
-              "own", "files");
+  std::printf("%-18s %10s %8s %8s %6s %5s %10s %9s %9s %8s\n", "", "exec-shown", "cpu", "presents", "its", "half", "rss",
+              "own", "files", "black");
+  struct Idle {
+    std::string what;
+    Run run;
+  };
+  std::vector<Idle> idles;
+  bool gtkDone = false;
   for (const Scenario& s : kScenarios) {
     if (!only.empty() && only != s.name) continue;
     WriteConfig(folder, s);
-    Summary program, yardstick;
+    Summary program, bareRuns, gtkRuns;
+    // The small GTK program is a yardstick of the first scenario measured only: it reads no settings.
+    const bool withGtk = !gtk.empty() && !gtkDone;
     int width = 0, height = 0;
+    auto yardstick = [&](const std::string& path) {
+      return std::vector<std::string>{fs::absolute(path).string(), std::to_string(width), std::to_string(height)};
+    };
     for (int i = 0; i < runs; ++i) {
-      Run r = Measure({folder + "/videowall"}, folder, s.windowClass);
+      Run r = Measure({folder + "/videowall"}, folder, s.windowClass, screen);
       program.Add(r);
       if (r.ok) width = r.width, height = r.height;
-      if (width > 0) yardstick.Add(Measure({fs::absolute(bare).string(), std::to_string(width), std::to_string(height)}, folder, "bare"));
+      if (width <= 0) continue;
+      bareRuns.Add(Measure(yardstick(bare), folder, "bare", screen));
+      if (withGtk) gtkRuns.Add(Measure(yardstick(gtk), folder, "gtk", screen));
     }
     auto print = [](const char* what, const Summary& m) {
       std::printf("%-18s %7.0f ms %5.0f ms %8d %6d %5d %7.1f MB %6.1f MB %6.1f MB", what, Median(m.ms), Median(m.cpu),
                   m.presentsMax, m.windowPresentsMax, m.halfMax, Median(m.rss), Median(m.priv), Median(m.file));
+      if (m.black.empty())
+        std::printf(" %8s", "-");
+      else
+        std::printf(" %5.0f ms", Median(m.black));
       if (m.failed) std::printf("   (%d runs never showed a finished frame)", m.failed);
       std::printf("\n");
     };
     print(s.name, program);
-    std::string label = "  bare " + std::to_string(width) + "x" + std::to_string(height);
-    print(label.c_str(), yardstick);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    print(("  bare " + size).c_str(), bareRuns);
+    if (withGtk && width > 0) {
+      print(("  gtk " + size).c_str(), gtkRuns);
+      gtkDone = true;
+    }
     std::fflush(stdout);
+    if (idleSeconds > 0 && width > 0 && (idleOnly == "all" || idleOnly == s.name)) {
+      idles.push_back({s.name, Measure({folder + "/videowall"}, folder, s.windowClass, screen, idleSeconds)});
+      idles.push_back({"  bare " + size, Measure(yardstick(bare), folder, "bare", screen, idleSeconds)});
+      if (!gtk.empty()) idles.push_back({"  gtk " + size, Measure(yardstick(gtk), folder, "gtk", screen, idleSeconds)});
+    }
   }
   std::printf("Medians of %d runs. presents: of every window until the awaited one showed a finished frame; its: of\n"
               "that window, the finished one included; half: of it before then (frames a user sees flash); the\n"
               "counts are the most of any run. rss: resident memory at that moment; own: of it, the process's\n"
-              "own (anonymous) memory; files: pages of mapped files.\n",
+              "own (anonymous) memory; files: pages of mapped files. black: how long the window stood black on\n"
+              "the screen between its map and its first picture.\n",
               runs);
+  if (!idles.empty()) {
+    std::printf("\n%-18s %12s %9s %10s   (pointer resting over the window for %d s)\n", "idle", "wake-ups/s", "cpu",
+                "presents/s", idleSeconds);
+    for (const Idle& i : idles) {
+      if (i.run.idleWakeups < 0)
+        std::printf("%-18s %12s\n", i.what.c_str(), "not measured");
+      else
+        std::printf("%-18s %12.1f %8.2f%% %10.1f\n", i.what.c_str(), i.run.idleWakeups, i.run.idleCpuPercent,
+                    i.run.idlePresents);
+    }
+    std::printf("wake-ups: voluntary context switches of all the process's threads; cpu: share of one core.\n");
+  }
   fs::remove_all(folder);
   return 0;
 }

@@ -30,10 +30,14 @@ void TForm37::FormShow(TObject*) { EditedInputIndex = Form1->ComboBox8->ItemInde
 
 void TForm37::btn1Click(TObject*) {
   TcxComboBox* inputs = Form1->ComboBox8;
+  TStrings* items = inputs->Properties()->Items();
   // With no input chosen this raises the list's index error before anything changes.
-  inputs->Properties()->Items()->SetStrings(EditedInputIndex, edt1->Text());
+  (void)items->Strings(EditedInputIndex);
+  // A name the file refuses is not shown either.
+  if (!StoreConfig(Form1->Language, [&] { WriteConfig(*ConfigFile, cfg::maxtixname::Input(EditedInputIndex), edt1->Text()); }))
+    return;
+  items->SetStrings(EditedInputIndex, edt1->Text());
   inputs->SetText(edt1->Text());
-  WriteConfig(*ConfigFile, cfg::maxtixname::Input(EditedInputIndex), edt1->Text());
   Hide();
 }
 

@@ -5,6 +5,7 @@
 #include "console/CommSettings.h"
 #include "console/Config.h"
 #include "console/PictureFile.h"
+#include "console/StoredValues.h"
 #include "console/VersionWindow.h"
 #include "console/WallGrid.h"
 #include "consoles/grid/MatrixConfig.h"
@@ -72,6 +73,7 @@ void TForm1::FormCreate(TObject*) {
 
 void TForm1::FormShow(TObject*) {
   TIniFile& ini = *ConfigFile;
+  TStoredValueLoading loading;
   RunState->ConsoleShown();
   // The browsing edits still hold what they held before this show's loading fills them.
   SignalBrowseInput = StrToIntDef(LabeledEdit6->Text(), 0);
@@ -91,7 +93,7 @@ void TForm1::FormShow(TObject*) {
   CheckBox1->SetChecked(ReadConfig(ini, cfg::setting::KJ));
   Form2->LoadSettings(ini);
   AdminPassword = ReadConfig(ini, cfg::config::Password);
-  LoadSceneSlots();
+  LoadSceneSlots(loading);
   Form3->LoadSettings(ini);
   LoadSceneList();
 
@@ -123,32 +125,21 @@ void TForm1::FormShow(TObject*) {
   }
 
   ComboBox4->SetItemIndex(ReadConfig(ini, cfg::setting::SignalIndex));
-  CheckBox3->SetChecked(ReadConfig(ini, cfg::setting::Linkage));
+  // The linkage box counts the chosen type's matrix inputs from the matrix settings just loaded.
+  loading.Load([&] { CheckBox3->SetChecked(ReadConfig(ini, cfg::setting::Linkage)); });
   LoadMatrixInputNames();
 }
 
-void TForm1::LoadSceneSlots() {
+void TForm1::LoadSceneSlots(TStoredValueLoading& Loading) {
   TIniFile& ini = *ConfigFile;
-  // Every tick records all ticked slots again, so one bad value raises at each later tick too:
-  // it is reported once.
-  String reported;
   for (int n = 1; n <= cfg::SceneSwitch::kSlotCount; ++n) {
     lbledtS[n - 1]->SetText(ReadConfig(ini, cfg::SceneSwitch::V(n)));
     lbledtT[n - 1]->SetText(ReadConfig(ini, cfg::SceneSwitch::H(n)));
     edtM[n - 1]->SetText(ReadConfig(ini, cfg::SceneSwitch::M(n)));
     if (ReadConfig(ini, cfg::SceneSwitch::Switch(n))) {
-      // Ticking records the slots; a stored value that is no number is reported, and the rest of
-      // the loading still runs.
-      try {
-        CheckBoxS[n - 1]->SetChecked(true);
-      } catch (const Exception& e) {
-        if (e.Message() != reported) {
-          reported = e.Message();
-          Application->HandleException(this);
-        }
-      } catch (...) {
-        Application->HandleException(this);
-      }
+      // Ticking records the slots: every tick records all ticked slots again, so one bad value
+      // raises at each later tick too, and is reported once.
+      Loading.Load([&] { CheckBoxS[n - 1]->SetChecked(true); });
       tmrSceneSwitch->SetEnabled(true);
     } else {
       CheckBoxS[n - 1]->SetChecked(false);

@@ -11,6 +11,8 @@
 #include "matrix/PresetCommands.h"
 #include "ui/editors/Memo.h"
 
+class TStoredValueLoading;
+
 class TForm1 : public TConsole {
   VW_CLASS(TForm1, TConsole)
  public:
@@ -219,6 +221,8 @@ class TForm1 : public TConsole {
  protected:
   void Loaded() override;
   TIniFile* ConsoleProfile() override { return ConfigFile.get(); }
+  // Starts the clock again that the console's hiding stopped.
+  void DoShow() override;
 
  private:
   // How this console's link operations report and refresh.
@@ -241,7 +245,7 @@ class TForm1 : public TConsole {
   // FST's HDMI matrix is routed by the screen command itself while the linkage is on.
   bool FstRouting() const;
   void LoadSceneList();
-  void LoadSceneSlots();
+  void LoadSceneSlots(TStoredValueLoading& Loading);
   void LoadMatrixInputNames();
   void RegisterTimerHandlers();
   void ShowClock();

@@ -85,6 +85,8 @@ void TForm1::RegisterTimerHandlers() {
 // ---- The one-second tick ------------------------------------------------------------------------------
 
 void TForm1::Timer1Timer(TObject* Sender) {
+  // Browsing goes on while the console is hidden.
+  if (!Browsing(BitBtn9) && !Browsing(BitBtn15) && StopClockWhileHidden(*this, *Timer1)) return;
   ShowClock();
   // A bad box raises on every tick; while its message is up, the ticks its loop runs keep the
   // clock going and stack no further messages.
@@ -96,6 +98,11 @@ void TForm1::Timer1Timer(TObject* Sender) {
     TBusy shown(FBrowseErrorShown);
     Application->HandleException(Sender);
   }
+}
+
+void TForm1::DoShow() {
+  if (RestartStoppedClock(*Timer1)) ShowClock();
+  TConsole::DoShow();
 }
 
 void TForm1::ShowClock() { StatusBar1->Panels()->PanelAt(2)->SetText(StatusClockText(Now(), Language == 1)); }

@@ -165,34 +165,43 @@ void TForm3::FormShow(TObject*) {
 }
 
 void TForm3::Button4Click(TObject*) {
-  StoreSettings();
-  Close();
+  if (StoreSettings()) Close();
 }
 
-void TForm3::StoreSettings() {
+bool TForm3::StoreSettings() {
   // Nothing is checked here: what the operator typed is what the matrix routines convert later.
   // The keys land in the order written, in one rewrite: a 15 x 15 wall has 675 wiring cells.
-  TConfigWriteBatch batch;
   auto ini = OpenConfigFile();
-  using namespace cfg::setting;
-  WriteConfig(*ini, VideoMux, ComboBox3->ItemIndex());
-  WriteConfig(*ini, VgaMux, ComboBox4->ItemIndex());
-  WriteConfig(*ini, DviMux, ComboBox5->ItemIndex());
-  WriteConfig(*ini, HdmiMux, ComboBox7->ItemIndex());
-  WriteConfig(*ini, SdiMux, ComboBox8->ItemIndex());
-  WriteConfig(*ini, MuxOut0, MaskEdit1->Text());
-  WriteConfig(*ini, MuxIn0, MaskEdit2->Text());
-  WriteConfig(*ini, VideoId, LabeledEdit1->Text());
-  WriteConfig(*ini, VgaId, LabeledEdit2->Text());
-  WriteConfig(*ini, DviId, LabeledEdit3->Text());
-  WriteConfig(*ini, HdmiId, LabeledEdit6->Text());
-  WriteConfig(*ini, MuxDelay1, LabeledEdit4->Text());
-  WriteConfig(*ini, MuxDelay2, LabeledEdit5->Text());
-  WriteConfig(*ini, CommSendCfg, RadioGroup1->ItemIndex());
-  WriteConfig(*ini, VideoInport, lbledtVideoIPort->Text());
-  WriteConfig(*ini, VgaInport, lbledtVGAIPort->Text());
-  WriteConfig(*ini, DviInport, lbledtDVIIPort->Text());
-  WriteConfig(*ini, HdmiInport, lbledtHDMIIPort->Text());
+  const bool stored = StoreConfig(Form1->Language, [&] {
+    using namespace cfg::setting;
+    WriteConfig(*ini, VideoMux, ComboBox3->ItemIndex());
+    WriteConfig(*ini, VgaMux, ComboBox4->ItemIndex());
+    WriteConfig(*ini, DviMux, ComboBox5->ItemIndex());
+    WriteConfig(*ini, HdmiMux, ComboBox7->ItemIndex());
+    WriteConfig(*ini, SdiMux, ComboBox8->ItemIndex());
+    WriteConfig(*ini, MuxOut0, MaskEdit1->Text());
+    WriteConfig(*ini, MuxIn0, MaskEdit2->Text());
+    WriteConfig(*ini, VideoId, LabeledEdit1->Text());
+    WriteConfig(*ini, VgaId, LabeledEdit2->Text());
+    WriteConfig(*ini, DviId, LabeledEdit3->Text());
+    WriteConfig(*ini, HdmiId, LabeledEdit6->Text());
+    WriteConfig(*ini, MuxDelay1, LabeledEdit4->Text());
+    WriteConfig(*ini, MuxDelay2, LabeledEdit5->Text());
+    WriteConfig(*ini, CommSendCfg, RadioGroup1->ItemIndex());
+    WriteConfig(*ini, VideoInport, lbledtVideoIPort->Text());
+    WriteConfig(*ini, VgaInport, lbledtVGAIPort->Text());
+    WriteConfig(*ini, DviInport, lbledtDVIIPort->Text());
+    WriteConfig(*ini, HdmiInport, lbledtHDMIIPort->Text());
+    // A grid without manual wiring keeps whatever its section held before.
+    for (const TWiring& w : WiringsOf(*this)) {
+      if (!w.Manual->Checked()) continue;
+      const int columns = w.Grid->ColCount();
+      for (int r = 0; r < w.Grid->RowCount(); ++r)
+        for (int c = 0; c < columns; ++c) WriteConfig(*ini, w.Screen(r, c, columns), w.Grid->Cells(c, r));
+    }
+    for (const TWiring& w : WiringsOf(*this)) WriteConfig(*ini, w.Flag, w.Manual->Checked());
+  });
+  if (!stored) return false;
 
   // The grid console's model label names the make of its current signal type; SDI has a list of
   // its own here although the switching uses the VGA one.
@@ -202,15 +211,7 @@ void TForm3::StoreSettings() {
     Form1->Label7->SetCaption(makes[signalType]->Text());
   else if (signalType == 5 || signalType == 6)  // YUV, VIDEO2
     Form1->Label7->SetCaption("");
-
-  // A grid without manual wiring keeps whatever its section held before.
-  for (const TWiring& w : WiringsOf(*this)) {
-    if (!w.Manual->Checked()) continue;
-    const int columns = w.Grid->ColCount();
-    for (int r = 0; r < w.Grid->RowCount(); ++r)
-      for (int c = 0; c < columns; ++c) WriteConfig(*ini, w.Screen(r, c, columns), w.Grid->Cells(c, r));
-  }
-  for (const TWiring& w : WiringsOf(*this)) WriteConfig(*ini, w.Flag, w.Manual->Checked());
+  return true;
 }
 
 void TForm3::Button1Click(TObject*) {

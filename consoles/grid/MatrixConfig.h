@@ -91,8 +91,9 @@ class TForm3 : public TForm {
   void Loaded() override;
 
  private:
-  // Everything OK stores, key by key in its order.
-  void StoreSettings();
+  // Everything OK stores, key by key in its order; false, with nothing stored or changed, when
+  // "cfg.ini" cannot be written (reported).
+  bool StoreSettings();
   void ApplyEnglishCaptions();
   // Gives a wiring grid the active console's wall and wires it one to one.
   void ResetToWall(TStringGrid* Grid);

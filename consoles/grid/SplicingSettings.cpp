@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "console/Config.h"
 #include "console/RunState.h"
 #include "console/WallGrid.h"
 #include "consoles/grid/GridConsole.h"
@@ -23,8 +24,11 @@ void TForm15::ApplyEnglishCaptions() {
 }
 
 void TForm15::ApplySettings() {
-  StoreName();
-  StoreSize();
+  if (!StoreConfig(ConsoleLanguage(), [this] {
+        StoreName();
+        StoreSize();
+      }))
+    return;
   CopyLogo();
   ShowOnConsole(Form1->Image1, Form1->Label3);
   LayOutWallGrid(Form1->stringgrid1, Rows(), Columns());

@@ -169,6 +169,8 @@ class TForm33 : public TConsole {
  protected:
   void Loaded() override;
   TIniFile* ConsoleProfile() override { return ConfigFileHybrid.get(); }
+  // Starts the clock again that the console's hiding stopped.
+  void DoShow() override;
 
  private:
   TLinkConsole LinkConsole();

@@ -70,5 +70,11 @@ void TForm33::English1Click(TObject*) {
 }
 
 void TForm33::Timer1Timer(TObject*) {
+  if (StopClockWhileHidden(*this, *Timer1)) return;
   StatusBar1->Panels()->PanelAt(2)->SetText(StatusClockText(Now(), LanguageHybrid != 0));
+}
+
+void TForm33::DoShow() {
+  if (RestartStoppedClock(*Timer1)) Timer1Timer(Timer1);
+  TConsole::DoShow();
 }

@@ -71,6 +71,9 @@ String TForm33::LocalWordHybrid() const { return LanguageHybrid != 0 ? String("l
 
 void TForm33::initStringGrid() {
   TIniFile& ini = *ConfigFileHybrid;
+  // 1,353 keys of one file as it stands now: the file system is asked once, not per key (the
+  // show has just written the file, which would otherwise be read again whole for every key).
+  platform::ProfileReadScope oneLook;
   SignalSourceRow = ReadConfig(ini, cfg::hybridGeneral::SignalSourceRow);
   SignalSourceCol = ReadConfig(ini, cfg::hybridGeneral::SignalSourceCol);
   IsSignalSelected = ReadConfig(ini, cfg::hybridGeneral::IsSignalSelected);

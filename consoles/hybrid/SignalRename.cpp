@@ -35,10 +35,9 @@ void TForm35::FormShow(TObject*) {
 
 void TForm35::BitbtnClick(TObject*) {
   const String name = edt1->Text();
-  {
-    std::unique_ptr<TIniFile> config = OpenConfigFile();
-    WriteConfig(*config, cfg::cellName::Cell(FRow, FCol, FType), name);
-  }
+  std::unique_ptr<TIniFile> config = OpenConfigFile();
+  if (!StoreConfig(Form33->LanguageHybrid, [&] { WriteConfig(*config, cfg::cellName::Cell(FRow, FCol, FType), name); }))
+    return;
   // Another type reaches only the file; a cell outside the model's arrays touches none.
   const int k = cfg::CellSignalTypeIndex(FType);
   const bool inModel = FRow >= 1 && FRow <= kHybridCellRows && FCol >= 1 && FCol <= kHybridCellColumns;

@@ -127,7 +127,13 @@ void TForm23::English1Click(TObject*) {
 }
 
 void TForm23::Timer1Timer(TObject*) {
+  if (StopClockWhileHidden(*this, *Timer1)) return;
   StatusBar1->Panels()->PanelAt(2)->SetText(StatusClockText(Now(), LanguageSplicing == 1));
+}
+
+void TForm23::DoShow() {
+  if (RestartStoppedClock(*Timer1)) Timer1Timer(Timer1);
+  TConsole::DoShow();
 }
 
 void TForm23::FormClose(TObject*, TCloseAction&) {

@@ -108,6 +108,8 @@ class TForm23 : public TConsole {
  protected:
   void Loaded() override;
   TIniFile* ConsoleProfile() override { return ConfigFileSplicing.get(); }
+  // Starts the clock again that the console's hiding stopped.
+  void DoShow() override;
 
  private:
   TLinkConsole LinkConsole();

@@ -1417,7 +1417,9 @@ void TApplication::HandleException(TObject* Sender) {
 
 void TApplication::ShowException(Exception& E) {
   String msg = E.Message();
-  if (!msg.empty() && msg.back() != '.') msg += '.';
+  // A Chinese message ends with its own full stop.
+  auto endsWith = [&](const char* stop) { return msg.size() >= 3 && msg.compare(msg.size() - 3, 3, stop) == 0; };
+  if (!msg.empty() && msg.back() != '.' && !endsWith("。") && !endsWith("！") && !endsWith("？")) msg += '.';
   MessageBox(msg, FTitle, MB_OK | MB_ICONSTOP);
 }
 

@@ -36,8 +36,6 @@ void OnMessage(j_common_ptr info, int level) {
 void Silent(j_common_ptr) {}
 
 constexpr unsigned kMaxSide = 1 << 16;
-// Past any logo or photograph the console shows; refused before memory is taken for it.
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
 
 struct DecodeResult {
   int width = 0;
@@ -46,8 +44,8 @@ struct DecodeResult {
 };
 
 // Plain C++ without objects that need destroying: longjmp may leave this frame's callees.
-bool DecodeRaw(const std::uint8_t* data, std::size_t size, bool gray, std::vector<std::uint8_t>* rgb,
-               DecodeResult* out) {
+bool DecodeRaw(const std::uint8_t* data, std::size_t size, bool gray, int drawnWidth, int drawnHeight,
+               std::vector<std::uint8_t>* rgb, DecodeResult* out) {
   jpeg_decompress_struct info;
   ErrorManager err;
   info.err = jpeg_std_error(&err.pub);
@@ -65,14 +63,27 @@ bool DecodeRaw(const std::uint8_t* data, std::size_t size, bool gray, std::vecto
   jpeg_read_header(&info, TRUE);
   bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : gray ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_start_decompress(&info);
+  // The decoder scales by 1/2, 1/4 and 1/8 as it decodes: the smallest of those that still covers
+  // the size the picture is drawn at.
+  if (drawnWidth > 0 && drawnHeight > 0) {
+    for (unsigned denom : {8u, 4u, 2u}) {
+      if ((info.image_width + denom - 1) / denom >= static_cast<unsigned>(drawnWidth) &&
+          (info.image_height + denom - 1) / denom >= static_cast<unsigned>(drawnHeight)) {
+        info.scale_num = 1;
+        info.scale_denom = denom;
+        break;
+      }
+    }
+  }
+  jpeg_calc_output_dimensions(&info);
   if (info.output_width == 0 || info.output_height == 0 || info.output_width > kMaxSide ||
       info.output_height > kMaxSide ||
-      static_cast<std::uint64_t>(info.output_width) * info.output_height > kMaxPixels) {
+      static_cast<std::uint64_t>(info.output_width) * info.output_height > TJPEGImage::kMaxDecodedPixels) {
     out->code = JERR_IMAGE_TOO_BIG;
     jpeg_destroy_decompress(&info);
     return false;
   }
+  jpeg_start_decompress(&info);
   int comps = info.output_components;
   out->width = static_cast<int>(info.output_width);
   out->height = static_cast<int>(info.output_height);
@@ -178,7 +189,7 @@ void TJPEGImage::SetGrayscale(bool Value) {
 void TJPEGImage::Decode(const std::vector<std::uint8_t>& Data, bool Gray, TBitmap*& Result, int& W, int& H) {
   std::vector<std::uint8_t> rgb;
   DecodeResult r;
-  if (Data.empty() || !DecodeRaw(Data.data(), Data.size(), Gray, &rgb, &r)) {
+  if (Data.empty() || !DecodeRaw(Data.data(), Data.size(), Gray, FDrawnWidth, FDrawnHeight, &rgb, &r)) {
     // An empty file fails where the decoder would: there is no start of image.
     throw EJPEG(Format(SJPEGError, Data.empty() ? static_cast<int>(JERR_INPUT_EMPTY) : r.code));
   }
@@ -202,6 +213,11 @@ void TJPEGImage::Decode(const std::vector<std::uint8_t>& Data, bool Gray, TBitma
   Result = bmp;
   W = r.width;
   H = r.height;
+}
+
+void TJPEGImage::SetDrawnSize(int Width, int Height) {
+  FDrawnWidth = Width;
+  FDrawnHeight = Height;
 }
 
 void TJPEGImage::DIBNeeded() {

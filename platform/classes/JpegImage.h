@@ -31,6 +31,14 @@ class TJPEGImage : public TGraphic {
   bool Grayscale() const { return FGrayscale; }
   void SetGrayscale(bool Value);
 
+  // Decoded pixels beyond this count (a 4096 x 4096 picture) are refused as a damaged file is:
+  // no logo or photograph the program shows needs more, and each copy of them costs 64 MB.
+  static constexpr std::uint64_t kMaxDecodedPixels = std::uint64_t{1} << 24;
+  // Where the picture is only ever drawn scaled to a size (a stretched image), it is decoded at
+  // 1/2, 1/4 or 1/8 of its size while that still covers `Width` x `Height`, and answers the size
+  // decoded; 0 x 0 (the default) decodes it whole. Takes effect at the next load.
+  void SetDrawnSize(int Width, int Height);
+
   // The whole file is decoded here, so a broken or cut-short file raises EJPEG ("JPEG error #n",
   // n the decoder's message number) at once and the picture keeps what it had.
   void LoadFromStream(TStream* Stream) override;
@@ -53,6 +61,8 @@ class TJPEGImage : public TGraphic {
   TBitmap* FBitmap = nullptr;
   int FWidth = 0;
   int FHeight = 0;
+  int FDrawnWidth = 0;
+  int FDrawnHeight = 0;
   int FQuality = 90;
   bool FGrayscale = false;
 };

@@ -1,11 +1,24 @@
 #include "platform/classes/TcpClient.h"
 
+#include "platform/classes/Controls.h"
+#include "platform/classes/Messages.h"
 #include "platform/net/Tcp.h"
+#include "platform/win/Window.h"
+
+namespace {
+
+// Posted by a connection's watch when its peer hung up; WParam numbers the connection.
+constexpr win::UINT kPeerHungUp = win::WM_USER + 1;
+
+}  // namespace
 
 TTcpClient::TTcpClient(TComponent* AOwner)
     : TComponent(AOwner), FConnection(std::make_unique<platform::TcpConnection>()) {}
 
-TTcpClient::~TTcpClient() { Close(); }
+TTcpClient::~TTcpClient() {
+  Close();
+  DeallocateHWnd(FNotifyWnd);
+}
 
 void TTcpClient::DeclareProperties(TPropTable& t) {
   t.Add("Active", &TTcpClient::Active, &TTcpClient::SetActive).SetDefault(false);
@@ -46,14 +59,33 @@ bool TTcpClient::Open() {
 
 void TTcpClient::Close() {
   FConnection->Close();
+  ++FConnectionNumber;
   FConnected = false;
   FActive = false;
 }
 
 bool TTcpClient::Connect() {
+  ++FConnectionNumber;
   FConnected = FConnection->Connect(FRemoteHost, FRemotePort, ConnectTimeoutMs);
   FLastError = FConnected ? 0 : FConnection->LastError();
+  if (FConnected && OnDisconnect) {
+    if (!FNotifyWnd) FNotifyWnd = AllocateHWnd([this](TMessage& Message) { Disconnected(Message); });
+    // Posted, not called: the watch runs on a thread of its own.
+    FConnection->WatchForHangup([wnd = FNotifyWnd, number = FConnectionNumber] {
+      win::PostMessage(wnd, kPeerHungUp, static_cast<win::WPARAM>(number), 0);
+    });
+  }
   return FConnected;
+}
+
+void TTcpClient::Disconnected(TMessage& Message) {
+  if (Message.Msg != kPeerHungUp) {
+    Message.Result = win::DefWindowProc(FNotifyWnd, Message.Msg, Message.WParam, Message.LParam);
+    return;
+  }
+  // A connection closed or replaced since has nothing more to say.
+  if (static_cast<std::uintptr_t>(Message.WParam) != FConnectionNumber || !FConnected || Connected()) return;
+  if (OnDisconnect) OnDisconnect(this);
 }
 
 void TTcpClient::SetRemoteHost(const String& Value) {

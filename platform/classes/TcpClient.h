@@ -3,16 +3,18 @@
 // Active or Open, and written to with SendBuf.
 //
 // Each connection attempt waits at most ConnectTimeoutMs, and a send to a peer that stopped
-// reading gives up after SendTimeoutMs, so the window thread that calls them is never frozen for
-// long.
+// reading gives up after SendTimeoutMs (which closes the connection: a peer that takes nothing for
+// that long is as good as gone), so the window thread that calls them is never frozen for long.
 #include <cstdint>
 #include <memory>
 
 #include "platform/classes/Component.h"
+#include "platform/system/Types.h"
 
 namespace platform {
 class TcpConnection;
 }
+struct TMessage;
 
 VW_ENUM(TSocketBlockMode, bmBlocking, bmNonBlocking)
 
@@ -47,17 +49,25 @@ class TTcpClient : public TComponent {
   void SetBlockMode(TSocketBlockMode Value) { FBlockMode = Value; }
 
   // The count of bytes sent, or -1 when the client is not connected or nothing could be sent.
-  // A send that finds the peer gone closes the connection and leaves the client unconnected.
+  // A send that finds the peer gone, or that the peer takes nothing of for SendTimeoutMs, closes
+  // the connection and leaves the client unconnected.
   int SendBuf(const void* Buf, int BufSize, int Flags = 0);
   // errno of the last failed attempt or send, also of a send cut short (ETIMEDOUT when the peer
   // stopped reading); 0 after a success.
   int LastError() const { return FLastError; }
+
+  // Runs on the window thread when the peer closes or resets a connection, as soon as that
+  // happens, whether or not anything is being sent; a client disconnected meanwhile by Close or a
+  // send that found the peer gone does not run it. Connections made while it is empty are not
+  // watched.
+  TNotifyEvent OnDisconnect;
 
  protected:
   void Loaded() override;
 
  private:
   bool Connect();
+  void Disconnected(TMessage& Message);
 
   std::unique_ptr<platform::TcpConnection> FConnection;
   String FRemoteHost;
@@ -67,4 +77,7 @@ class TTcpClient : public TComponent {
   bool FActive = false;
   bool FConnected = false;
   bool FStreamedActive = false;
+  // Where the watch of a connection posts its hangup, and which connection it was about.
+  win::HWND FNotifyWnd = nullptr;
+  std::uintptr_t FConnectionNumber = 0;
 };

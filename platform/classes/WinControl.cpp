@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 
 #include "platform/classes/ControlsInternal.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/Forms.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/system/Profile.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
@@ -861,16 +863,23 @@ void TWinControl::UpdateShowing() {
   bool show = FVisible && !FControlState.Contains(csReadingState) && !HasState(csLoading) &&
               (FParent ? FParent->FShowing : true);
   if (show && !FHandle) CreateHandle();
+  std::exception_ptr failed;
   if (FShowing != show) {
     FShowing = show;
     try {
       Perform(CM_SHOWINGCHANGED, 0, 0);
     } catch (...) {
-      FShowing = !show;
-      throw;
+      // A form whose show handler failed still stands on the screen: its controls must show with
+      // it, or the operator faces an empty window. The failure goes on once they do.
+      if (!FHandle || (IsWindowVisible(FHandle) != FALSE) != show) {
+        FShowing = !show;
+        throw;
+      }
+      failed = std::current_exception();
     }
   }
   for (TControl* c : TControlList(FWinControls)) static_cast<TWinControl*>(c)->UpdateShowing();
+  if (failed) std::rethrow_exception(failed);
 }
 
 void TWinControl::CMShowingChanged(TMessage&) {
@@ -1021,6 +1030,8 @@ void TWinControl::WMPaint(TMessage& Message) {
   HGDIOBJ old = SelectObject(mem, bmp);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(FHandle, &ps);
+  // Only the area being painted reaches the window: drawing elsewhere off screen would be lost.
+  IntersectClipRect(mem, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
   try {
     Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
     TMessage paint{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
@@ -1044,6 +1055,9 @@ void TWinControl::PaintHandler(TMessage& Message) {
   PAINTSTRUCT ps;
   if (!dc) dc = BeginPaint(FHandle, &ps);
   if (!dc) return;
+  // Handlers that draw from profile files (a grid whose cells read their colours, say) see each
+  // file as it stood when the paint first read it, instead of asking the file system per cell.
+  platform::ProfileReadScope profiles;
   try {
     if (FControls.empty()) {
       PaintWindow(dc);

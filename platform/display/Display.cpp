@@ -25,6 +25,11 @@ std::unique_ptr<Display>& Installed() {
 
 std::atomic<std::uint64_t> gGeneration{0};
 
+std::function<bool(SurfaceId, int, int)>& CloseBoxTest() {
+  static std::function<bool(SurfaceId, int, int)> test;
+  return test;
+}
+
 std::unique_ptr<Display> CreateFromEnvironment() {
   const char* env = std::getenv("VW_DISPLAY");
   std::string name = env ? env : "";
@@ -34,6 +39,13 @@ std::unique_ptr<Display> CreateFromEnvironment() {
 }
 
 }  // namespace
+
+void SetCloseBoxTest(std::function<bool(SurfaceId id, int x, int y)> test) { CloseBoxTest() = std::move(test); }
+
+bool OnCloseBox(SurfaceId id, int x, int y) {
+  const auto& test = CloseBoxTest();
+  return test && test(id, x, y);
+}
 
 Display& CurrentDisplay() {
   std::lock_guard lock(DisplayMutex());

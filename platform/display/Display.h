@@ -3,6 +3,7 @@
 // screen's input, and a way to sleep until something happens. Two backends implement it:
 // `sdl` (real windows) and `headless` (a virtual screen for tests).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -199,6 +200,13 @@ class DisplayUnavailable : public std::runtime_error {
 // Whether the desktop gives a surface a task-bar button of its own: an application window always,
 // otherwise a window neither owned nor a tool window; menus and hints never.
 inline bool OnTaskBar(const SurfaceFlags& f) { return !f.popup && (f.appWindow || (!f.owned && !f.toolWindow)); }
+
+// Whether a press of the left button at a point of the screen lies on the close box the window
+// system draws on the surface's window (under a skin it is the only one). The window system sets
+// the test; a backend asks it when it must recognise a click there as a request to close while
+// the window system cannot hear input (during a pause). Without a test nothing is a close box.
+void SetCloseBoxTest(std::function<bool(SurfaceId id, int x, int y)> test);
+bool OnCloseBox(SurfaceId id, int x, int y);
 
 // The display the window system uses. Created on first use from VW_DISPLAY ("sdl" or "headless");
 // the program defaults to sdl, test programs install headless first. Throws DisplayUnavailable.

@@ -18,6 +18,8 @@ namespace {
 
 // What the desktop shows where no window is.
 constexpr std::uint32_t kDesktopColor = 0x003A6EA5;
+// As many pixels as a window's store holds at most (16384 x 16384).
+constexpr std::int64_t kMaxSurfacePixels = std::int64_t{1} << 28;
 
 struct Surface {
   ScreenRect bounds;
@@ -29,9 +31,12 @@ struct Surface {
   std::vector<ScreenRect> lastDirty;
   std::string title;
   bool visible = false;
+  // Bounds too large for pixels to be held for them: the surface shows nothing and takes no
+  // point, as a window of no size.
+  bool tooLarge = false;
 
-  int Width() const { return std::max(0, bounds.Width()); }
-  int Height() const { return std::max(0, bounds.Height()); }
+  int Width() const { return tooLarge ? 0 : std::max(0, bounds.Width()); }
+  int Height() const { return tooLarge ? 0 : std::max(0, bounds.Height()); }
   std::uint32_t Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * Width() + x]; }
 
   bool InShape(int x, int y) const {
@@ -63,6 +68,7 @@ struct Surface {
     int oldW = Width(), oldH = Height();
     std::vector<std::uint32_t> old = std::move(pixels);
     bounds = newBounds;
+    tooLarge = std::int64_t{std::max(0, bounds.Width())} * std::max(0, bounds.Height()) > kMaxSurfacePixels;
     int w = Width(), h = Height();
     pixels.assign(static_cast<std::size_t>(w) * h, 0);
     // The desktop keeps what it can until the window repaints.

@@ -2,11 +2,15 @@
 // draws every pixel itself, frames included; this backend only shows them and reports input.
 // SDL must be driven from the thread that created the display; only Wake may come from others.
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -187,6 +191,10 @@ struct Native {
   bool shaped = false;       // a shape is applied natively
   bool visible = false;
   bool needsFull = true;     // the native window's pixels are not ours yet: copy everything next time
+  // Shown but not yet mapped: it maps with its next present, that frame its first picture.
+  bool mapPending = false;
+  bool focusPending = false;  // the focus was asked for while the map waited
+  bool pictureHeld = false;   // the server keeps the first picture as the background until exposed
   std::string title;
 };
 
@@ -230,9 +238,11 @@ class SdlDisplay final : public Display {
       throw DisplayUnavailable(std::string("no desktop to show windows on (only SDL's ") + driver + " video driver)");
     }
     wakeEvent_ = SDL_RegisterEvents(1);
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     // SDL sleeps in the X connection only while it has a window to be woken through; without
     // one it polls every millisecond. This hidden window keeps the wait a true sleep.
     helper_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+    xConnection_ = x11::ConnectionFd(helper_);
     // SDL would pick a visual with a colormap of its own, and the X server then lets such a
     // window hide everything beneath its whole rectangle, shaped or not.
     const char* visual = SDL_GetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
@@ -250,6 +260,7 @@ class SdlDisplay final : public Display {
       SDL_Event e{};
       e.type = SDL_QUIT;
       SDL_PushEvent(&e);
+      Wake();
     });
     WatchPauses([this] { WatchForEnd(); });
   }
@@ -262,6 +273,7 @@ class SdlDisplay final : public Display {
     for (auto& [id, s] : surfaces_)
       if (s.window) SDL_DestroyWindow(s.window);
     if (helper_) SDL_DestroyWindow(helper_);
+    if (wakeFd_ >= 0) ::close(wakeFd_);
     for (SDL_Cursor* c : cursors_)
       if (c) SDL_FreeCursor(c);
     for (auto& [image, made] : imageCursors_)
@@ -387,6 +399,11 @@ class SdlDisplay final : public Display {
     // Menus and hints never take the focus from the window that opened them.
     if (!s || s->flags.popup) return false;
     focusHolder_ = id;
+    if (s->mapPending) {
+      // An unmapped window cannot take the focus: it asks for it as it maps.
+      s->focusPending = true;
+      return true;
+    }
     if (!(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) return false;
     return SDL_SetWindowInputFocus(s->window) == 0;
   }
@@ -426,10 +443,17 @@ class SdlDisplay final : public Display {
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     s->needsFull = false;
     if (KeyedShape(*s)) ApplyShape(*s);
-    SDL_UpdateWindowSurfaceRects(s->window, rects.data(), static_cast<int>(rects.size()));
+    if (s->mapPending)
+      MapWithPicture(*s);
+    else
+      SDL_UpdateWindowSurfaceRects(s->window, rects.data(), static_cast<int>(rects.size()));
   }
 
   bool Wait(int timeoutMs) override {
+    // The loop goes idle with every frame presented: a shown window that had nothing to present
+    // (fully transparent, or its pixels kept while it was hidden) maps now with what it holds.
+    for (auto& [id, native] : surfaces_)
+      if (native.mapPending) MapWithPicture(native);
     if (!pending_.empty()) return true;
     // The input that may have seen a window manager raise a window the window system keeps lower
     // (a console clicked under its modal dialog) has been handled: the order is the system's again.
@@ -444,6 +468,17 @@ class SdlDisplay final : public Display {
         beepEndMs_ = 0;
       }
       std::uint64_t until = std::min(deadline, beepEndMs_ ? beepEndMs_ : kNever);
+      if (xConnection_ >= 0 && wakeFd_ >= 0) {
+        const int left =
+            until == kNever ? -1 : static_cast<int>(std::min<std::uint64_t>(until > now ? until - now : 0, 1u << 30));
+        switch (SleepOnConnection(left)) {
+          case Woken::Event: return true;
+          case Woken::Time:
+            if (until == kNever || SDL_GetTicks64() >= deadline) return false;
+            continue;
+          case Woken::Server: continue;
+        }
+      }
       // The event is taken, not peeked: a peek also sees SDL's internal poll marker and would
       // end every later wait at once.
       SDL_Event e;
@@ -463,6 +498,39 @@ class SdlDisplay final : public Display {
     }
   }
 
+  enum class Woken { Event, Server, Time };
+
+  // Sleeps in the X connection and the wake-up descriptor until the server speaks, another thread
+  // wakes the loop, or timeoutMs passes (-1: no limit). SDL's own wait sleeps in the connection
+  // too, but in steps of a tenth of a second.
+  Woken SleepOnConnection(int timeoutMs) {
+    // Whatever the server said so far is taken first (and what we asked of it is sent): the
+    // descriptor tells only of what is still to come.
+    SDL_PumpEvents();
+    SDL_Event e;
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+      Translate(e);
+      return Woken::Event;
+    }
+    if (x11::EventsWaiting(helper_)) return Woken::Server;
+    pollfd fds[2] = {{xConnection_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, timeoutMs);
+    if (fds[1].revents & POLLIN) {
+      TakeWakeUp(true);
+      return Woken::Event;
+    }
+    return ready > 0 || (ready < 0 && errno == EINTR) ? Woken::Server : Woken::Time;
+  }
+
+  // Drains the wake-up descriptor; Poll does only while a wake-up is pending, the wait whenever
+  // the descriptor is readable (a wake-up may come between the flag and its write).
+  void TakeWakeUp(bool readable = false) {
+    if (wakeFd_ < 0 || xConnection_ < 0 || !(readable || wakePending_)) return;
+    std::uint64_t count = 0;
+    [[maybe_unused]] ssize_t n = ::read(wakeFd_, &count, sizeof count);
+    wakePending_ = false;
+  }
+
   bool Poll(InputEvent& event) override {
     SDL_Event e;
     if (quitAsked_.exchange(false)) {
@@ -474,7 +542,11 @@ class SdlDisplay final : public Display {
     // The close itself stays queued and comes as usual; the clicks before it are not run.
     if (std::exchange(closeAsked_, false)) DropQueuedInput();
     while (pending_.empty() && SDL_PollEvent(&e)) Translate(e);
-    if (pending_.empty()) return false;
+    if (pending_.empty()) {
+      // Everything is taken, a wake-up included: it asked for no more than that.
+      TakeWakeUp();
+      return false;
+    }
     event = std::move(pending_.front());
     pending_.pop_front();
     return true;
@@ -500,20 +572,41 @@ class SdlDisplay final : public Display {
   // Runs while the display's thread sleeps in a pause, which would otherwise hear nothing from
   // the desktop until the pause is over. The desktop's quit and the close of a window on the task
   // bar (the program's own window, whose close ends it) end the pause and the commands queued
-  // behind it, as SIGTERM does; every event, those two included, stays queued for the loop.
+  // behind it, as SIGTERM does; every event, those two included, stays queued for the loop. A
+  // press and release of the left button on such a window's close box, which the window system
+  // draws itself, is that close too: it is queued as the desktop's close request, and the click
+  // is dropped with the input before it.
   void WatchForEnd() {
+    if (quitAsked_ || closeAsked_) return;
     SDL_PumpEvents();
-    const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_WINDOWEVENT);
+    const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_MOUSEBUTTONUP);
     if (count <= 0) return;
     std::vector<SDL_Event> events(static_cast<std::size_t>(count));
-    const int got = SDL_PeepEvents(events.data(), count, SDL_PEEKEVENT, SDL_QUIT, SDL_WINDOWEVENT);
+    const int got = SDL_PeepEvents(events.data(), count, SDL_PEEKEVENT, SDL_QUIT, SDL_MOUSEBUTTONUP);
+    Uint32 pressedOnCloseBox = 0;
     for (int i = 0; i < got; ++i) {
       const SDL_Event& e = events[static_cast<std::size_t>(i)];
       if (e.type == SDL_QUIT) {
         quitAsked_ = true;
       } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        const Native* s = Find(Owner(e.window.windowID));
-        if (!s || !s->visible || !OnTaskBar(s->flags)) continue;
+        if (!ClosesTheProgram(e.window.windowID)) continue;
+        closeAsked_ = true;
+      } else if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.button == SDL_BUTTON_LEFT &&
+                 e.button.which != SDL_TOUCH_MOUSEID) {
+        const Uint32 window = e.button.windowID;
+        const bool onBox = ClosesTheProgram(window) && OnCloseBoxAt(window, e.button.x, e.button.y);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          pressedOnCloseBox = onBox ? window : 0;
+          continue;
+        }
+        const bool clicked = onBox && pressedOnCloseBox == window;
+        pressedOnCloseBox = 0;
+        if (!clicked) continue;
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = window;
+        if (SDL_PushEvent(&close) != 1) continue;
         closeAsked_ = true;
       } else {
         continue;
@@ -523,10 +616,27 @@ class SdlDisplay final : public Display {
     }
   }
 
+  // A window whose close ends the program: one on the task bar, shown.
+  bool ClosesTheProgram(Uint32 windowId) {
+    const Native* s = Find(Owner(windowId));
+    return s && s->visible && OnTaskBar(s->flags);
+  }
+
+  bool OnCloseBoxAt(Uint32 windowId, int x, int y) {
+    InputEvent at;
+    ToScreen(at, windowId, x, y);
+    return OnCloseBox(Owner(windowId), at.x, at.y);
+  }
+
   // Threads that post a lot would otherwise fill SDL's queue with wake-ups until it drops real
   // input; one pending wake-up is enough.
   void Wake() override {
     if (wakePending_.exchange(true)) return;
+    if (wakeFd_ >= 0 && xConnection_ >= 0) {
+      const std::uint64_t one = 1;
+      if (::write(wakeFd_, &one, sizeof one) != sizeof one) wakePending_ = false;
+      return;
+    }
     SDL_Event e{};
     e.type = wakeEvent_;
     if (SDL_PushEvent(&e) != 1) wakePending_ = false;
@@ -674,6 +784,7 @@ class SdlDisplay final : public Display {
     x11::UseDefaultColormap(s.window);
     byWindow_[SDL_GetWindowID(s.window)] = id;
     s.needsFull = true;
+    s.pictureHeld = false;
     s.shaped = false;
     s.appliedShape.clear();
     ApplyLayer(s);
@@ -687,20 +798,35 @@ class SdlDisplay final : public Display {
     s.window = nullptr;
   }
 
+  // A window is mapped only with its first picture (MapWithPicture, at its next present): mapped
+  // when shown, it would stand black, or show what lay beneath it, until the window system has
+  // laid it out and painted it.
   void ApplyVisibility(Native& s) {
     bool show = s.visible && s.bounds.Width() > 0 && s.bounds.Height() > 0;
     bool shown = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) != 0;
-    if (show == shown) return;
-    if (show) {
-      ApplyOwner(s);
-      SDL_ShowWindow(s.window);
-      // Mapping raises the window; the window system's order stands.
-      ApplyStacking();
-      // What was presented while hidden never reached the screen.
-      if (!s.needsFull) SDL_UpdateWindowSurface(s.window);
-    } else {
-      SDL_HideWindow(s.window);
+    if (!show) {
+      s.mapPending = s.focusPending = false;
+      if (shown) SDL_HideWindow(s.window);
+      return;
     }
+    if (!shown) s.mapPending = true;
+  }
+
+  void MapWithPicture(Native& s) {
+    s.mapPending = false;
+    SDL_Surface* pixels = s.needsFull ? nullptr : SDL_GetWindowSurface(s.window);
+    const bool picture = pixels && pixels->format->BytesPerPixel == 4 &&
+                         x11::SetMapPicture(s.window, pixels->pixels, pixels->w, pixels->h, pixels->pitch);
+    s.pictureHeld = picture;
+    ApplyOwner(s);
+    SDL_ShowWindow(s.window);
+    // Mapping raises the window; the window system's order stands.
+    ApplyStacking();
+    // Where the server could not take the picture with the map, it comes right after it.
+    if (!picture && !s.needsFull) SDL_UpdateWindowSurface(s.window);
+    // Under a window manager the window may not be seen yet, and the request is refused: the
+    // manager gives a new window the focus itself.
+    if (std::exchange(s.focusPending, false)) SDL_SetWindowInputFocus(s.window);
   }
 
   // A desktop with a window manager keeps an owned window above its owner, and raises the two
@@ -929,6 +1055,9 @@ class SdlDisplay final : public Display {
     switch (w.event) {
       case SDL_WINDOWEVENT_CLOSE: pending_.push_back(Event(InputKind::CloseRequest, w.windowID)); break;
       case SDL_WINDOWEVENT_EXPOSED:
+        // Exposed, the window has shown its first picture (under a window manager it may be
+        // mapped some time before its frame is): the server need not keep it any longer.
+        if (std::exchange(s->pictureHeld, false)) x11::ClearMapPicture(s->window);
         // The native window keeps our last pixels: give them back at once, and tell the
         // window system in case it wants to draw afresh.
         if (!s->needsFull) SDL_UpdateWindowSurface(s->window);
@@ -982,6 +1111,8 @@ class SdlDisplay final : public Display {
   std::deque<InputEvent> pending_;
   Uint32 wakeEvent_ = 0;
   std::atomic<bool> wakePending_{false};
+  int wakeFd_ = -1;  // readable while another thread wakes the loop
+  int xConnection_ = -1;  // the X connection's descriptor; -1 off X (SDL's own wait then)
   SDL_Window* helper_ = nullptr;
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cursors_{};
   std::map<const CursorImage*, std::pair<std::shared_ptr<const CursorImage>, SDL_Cursor*>> imageCursors_;

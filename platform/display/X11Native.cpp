@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,9 @@ XErrorHandler g_nextErrorHandler = nullptr;
 // end the program for a message nobody needs any more. Every other error goes on as before.
 int OnRequestError(::Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  // Under a window manager a window is mapped some time before it can be seen (its frame is
+  // mapped after it), and the focus asked for meanwhile is refused; the manager focuses it.
+  if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
   return g_nextErrorHandler ? g_nextErrorHandler(display, error) : 0;
 }
 
@@ -252,6 +256,20 @@ bool QueryPointer(SDL_Window* anyWindow, int& x, int& y) {
   return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &winX, &winY, &mask);
 }
 
+int ConnectionFd(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  return Native(anyWindow, display, xwindow) ? ConnectionNumber(display) : -1;
+}
+
+bool EventsWaiting(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(anyWindow, display, xwindow)) return false;
+  XFlush(display);
+  return XEventsQueued(display, QueuedAlready) > 0;
+}
+
 bool CompositorRunning(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
@@ -291,6 +309,40 @@ bool InputFocusNowhere(SDL_Window* anyWindow) {
   return focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
 }
 
+bool SetMapPicture(SDL_Window* window, const void* pixels, int width, int height, int pitch) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!pixels || width <= 0 || height <= 0 || !Native(window, display, xwindow)) return false;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, xwindow, &attributes) || (attributes.depth != 24 && attributes.depth != 32))
+    return false;
+  XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                               static_cast<char*>(const_cast<void*>(pixels)), static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), 32, pitch);
+  if (!image) return false;
+  // The pixels are in this machine's byte order; the X library converts them for the server.
+  image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  const Pixmap picture = XCreatePixmap(display, xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                       static_cast<unsigned>(attributes.depth));
+  GC gc = XCreateGC(display, picture, 0, nullptr);
+  XPutImage(display, picture, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFreeGC(display, gc);
+  image->data = nullptr;  // the caller's
+  XDestroyImage(image);
+  XSetWindowBackgroundPixmap(display, xwindow, picture);
+  // The window holds the picture for as long as it is its background.
+  XFreePixmap(display, picture);
+  return true;
+}
+
+void ClearMapPicture(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return;
+  XSetWindowBackgroundPixmap(display, xwindow, None);
+  XFlush(display);
+}
+
 void EndOnConnectionLoss() {
   static const bool once = [] {
     std::atexit([] { g_exiting = true; });
@@ -323,6 +375,10 @@ bool CompositorRunning(SDL_Window*) { return false; }
 bool WindowManagerRunning(SDL_Window*) { return false; }
 bool HasInputFocus(SDL_Window*) { return false; }
 bool InputFocusNowhere(SDL_Window*) { return false; }
+int ConnectionFd(SDL_Window*) { return -1; }
+bool EventsWaiting(SDL_Window*) { return false; }
+bool SetMapPicture(SDL_Window*, const void*, int, int, int) { return false; }
+void ClearMapPicture(SDL_Window*) {}
 void EndOnConnectionLoss() {}
 bool ConnectionLost() { return false; }
 }  // namespace platform::x11

@@ -28,6 +28,12 @@ void SetTransientFor(SDL_Window* window, SDL_Window* owner);
 void SetShape(SDL_Window* window, const std::vector<ScreenRect>* rects);
 // The pointer as the server has it now; SDL's own figure lags until its next events arrive.
 bool QueryPointer(SDL_Window* anyWindow, int& x, int& y);
+// The descriptor of the X connection, -1 off X: readable when the server has something to say.
+int ConnectionFd(SDL_Window* anyWindow);
+// True when the X library has events read and not yet taken: a wait on the descriptor would not
+// see them. Sends what is queued for the server first, as a wait must.
+bool EventsWaiting(SDL_Window* anyWindow);
+
 // True when a compositing manager owns the screen, so window opacity can be seen.
 bool CompositorRunning(SDL_Window* anyWindow);
 // True when a window manager owns the screen, and with it the say over the input focus.
@@ -37,6 +43,15 @@ bool HasInputFocus(SDL_Window* window);
 // True when the keys go to no client's window: the focus is None, or the root under the pointer
 // (what a window that held the focus leaves behind when it is unmapped with no window manager).
 bool InputFocusNowhere(SDL_Window* anyWindow);
+
+// A window's first picture goes to the server as the window's background before the window is
+// mapped: the server paints it as part of the map, with or without a window manager between, so
+// the window never appears black or with what lay beneath it. `pixels` are in the window's format
+// (32 bits a pixel, the default visual's), `pitch` bytes a row. False when the window cannot take
+// them, and it then maps as before. The background is given back (to none, as SDL makes windows)
+// once the window is mapped, so the server frees the picture.
+bool SetMapPicture(SDL_Window* window, const void* pixels, int width, int height, int pitch);
+void ClearMapPicture(SDL_Window* window);
 
 // The X library ends the process when its connection breaks, and its way of ending ran our
 // teardown into calls that wait for ever on the dead connection. From here on a lost connection

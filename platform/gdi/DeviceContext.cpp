@@ -164,6 +164,7 @@ static void InitState(DcState& s) {
   s.brush = static_cast<win::HBRUSH>(win::GetStockObject(win::WHITE_BRUSH));
   s.font = static_cast<win::HFONT>(win::GetStockObject(win::SYSTEM_FONT));
   s.palette = static_cast<win::HPALETTE>(win::GetStockObject(win::DEFAULT_PALETTE));
+  HoldStateObjects(s);
 }
 
 static void SetSelectedBitmap(DeviceContext& dc, win::HBITMAP bitmap) {
@@ -346,6 +347,7 @@ int SaveDC(HDC h) {
   DeviceContext* dc = Dc(h);
   if (!dc) return 0;
   dc->saved.push_back(dc->s);
+  HoldStateObjects(dc->saved.back());
   return static_cast<int>(dc->saved.size());
 }
 
@@ -356,7 +358,8 @@ BOOL RestoreDC(HDC h, int saved) {
   int level = saved < 0 ? depth + saved + 1 : saved;
   if (level < 1 || level > depth) return FALSE;
   DcState s = std::move(dc->saved[static_cast<size_t>(level - 1)]);
-  std::vector<DcState> dropped(std::make_move_iterator(dc->saved.begin() + (level - 1)),
+  // The restored state keeps what it holds; the states above it and the current one let go.
+  std::vector<DcState> dropped(std::make_move_iterator(dc->saved.begin() + level),
                                std::make_move_iterator(dc->saved.end()));
   dc->saved.resize(static_cast<size_t>(level - 1));
   HBITMAP bitmap = s.bitmap;
@@ -384,22 +387,25 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ object) {
     case HandleKind::Pen: {
       PenObj* p = Pens().Get(v);
       if (!p || p->deletePending) break;
+      HoldObject(object);
       HGDIOBJ old = std::exchange(dc->s.pen, static_cast<HPEN>(object));
-      ReleaseIfDeleted(old);
+      ReleaseObject(old);
       return old;
     }
     case HandleKind::Brush: {
       BrushObj* b = Brushes().Get(v);
       if (!b || b->deletePending) break;
+      HoldObject(object);
       HGDIOBJ old = std::exchange(dc->s.brush, static_cast<HBRUSH>(object));
-      ReleaseIfDeleted(old);
+      ReleaseObject(old);
       return old;
     }
     case HandleKind::Font: {
       FontObj* f = Fonts().Get(v);
       if (!f || f->deletePending) break;
+      HoldObject(object);
       HGDIOBJ old = std::exchange(dc->s.font, static_cast<HFONT>(object));
-      ReleaseIfDeleted(old);
+      ReleaseObject(old);
       return old;
     }
     case HandleKind::Bitmap: {

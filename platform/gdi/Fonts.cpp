@@ -7,6 +7,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -136,7 +137,12 @@ FT_Face OpenFace(const FaceFile& f) {
 
 struct Glyph {
   int width = 0, height = 0, left = 0, top = 0, advance = 0;
-  std::vector<std::uint8_t> bits;  // one byte per pixel, 1 = ink
+  // The ink as runs of pixels [x0, x1) on row y, relative to the pen on the baseline, row by row:
+  // text is drawn run by run, never pixel by pixel.
+  struct Run {
+    int x0, x1, y;
+  };
+  std::vector<Run> runs;
 };
 
 struct FontFace {
@@ -253,11 +259,18 @@ struct FontFace {
           g.height = static_cast<int>(bm.rows);
           g.left = face->glyph->bitmap_left;
           g.top = face->glyph->bitmap_top;
-          g.bits.assign(static_cast<size_t>(g.width) * static_cast<size_t>(g.height), 0);
           for (int y = 0; y < g.height; ++y) {
             const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-            for (int x = 0; x < g.width; ++x)
-              g.bits[static_cast<size_t>(y * g.width + x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+            auto ink = [&](int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
+            for (int x = 0; x < g.width;) {
+              if (!ink(x)) {
+                ++x;
+                continue;
+              }
+              const int from = x;
+              while (x < g.width && ink(x)) ++x;
+              g.runs.push_back({g.left + from, g.left + x, y - g.top});
+            }
           }
         }
         g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6) + (synthBold[which] ? 1 : 0);
@@ -442,6 +455,7 @@ void RenderText(DeviceContext& dc, win::POINT origin, const std::u32string& text
   const TextMetrics& m = face.metrics;
   // The ink as runs of pixels relative to the cell's top-left corner.
   std::vector<pixman_box32_t> ink;
+  ink.reserve(text.size() * 24);
   auto run = [&](long long x0, long long x1, long long y) {
     if (x1 > x0) ink.push_back({Clamp(x0), Clamp(y), Clamp(x1), Clamp(y + 1)});
   };
@@ -449,20 +463,7 @@ void RenderText(DeviceContext& dc, win::POINT origin, const std::u32string& text
   std::vector<long long> starts(text.size() + 1, 0);
   for (size_t i = 0; i < text.size(); ++i) {
     starts[i] = pen;
-    const Glyph& g = face.Get(text[i]);
-    for (int y = 0; y < g.height; ++y) {
-      const std::uint8_t* row = &g.bits[static_cast<size_t>(y) * static_cast<size_t>(g.width)];
-      int x = 0;
-      while (x < g.width) {
-        if (!row[x]) {
-          ++x;
-          continue;
-        }
-        int from = x;
-        while (x < g.width && row[x]) ++x;
-        run(pen + g.left + from, pen + g.left + x, m.ascent - g.top + y);
-      }
-    }
+    for (const Glyph::Run& r : face.Get(text[i]).runs) run(pen + r.x0, pen + r.x1, m.ascent + r.y);
     pen += adv[i];
   }
   starts[text.size()] = pen;
@@ -477,7 +478,6 @@ void RenderText(DeviceContext& dc, win::POINT origin, const std::u32string& text
           m.ascent + m.underlinePos, 1);
   }
   if (ink.empty()) return;
-  Region shape = RegionFromBoxes(ink);
 
   PixelBuffer t = Target(dc);
   if (!t.pixels) return;
@@ -488,13 +488,30 @@ void RenderText(DeviceContext& dc, win::POINT origin, const std::u32string& text
   int esc = face.lf.lfEscapement % 3600;
   if (esc < 0) esc += 3600;
   if (esc == 0) {
-    shape.Offset(o.x, o.y);
-    shape.Intersect(area);
-    NoteDrawn(dc, shape.Bounds());
-    for (const win::RECT& r : shape.Rects())
-      for (int y = r.top; y < r.bottom; ++y) std::fill(t.Row(y) + r.left, t.Row(y) + r.right, color);
+    // Each run straight onto the target within each clip rectangle: runs that overlap paint the
+    // same colour twice, which their union would paint once. No region of the ink is built: its
+    // hundreds of one-pixel-high boxes made most of the cost of a short text.
+    const std::vector<win::RECT> visible = area.Rects();
+    long long left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
+    for (const pixman_box32_t& run : ink) {
+      const long long y = static_cast<long long>(run.y1) + o.y;
+      for (const win::RECT& r : visible) {
+        if (y < r.top || y >= r.bottom) continue;
+        const long long x0 = std::max<long long>(static_cast<long long>(run.x1) + o.x, r.left);
+        const long long x1 = std::min<long long>(static_cast<long long>(run.x2) + o.x, r.right);
+        if (x1 <= x0) continue;
+        std::uint32_t* row = t.Row(static_cast<int>(y));
+        std::fill(row + x0, row + x1, color);
+        left = std::min(left, x0), right = std::max(right, x1);
+        top = std::min(top, y), bottom = std::max(bottom, y + 1);
+      }
+    }
+    if (left < right)
+      NoteDrawn(dc, {static_cast<win::LONG>(left), static_cast<win::LONG>(top), static_cast<win::LONG>(right),
+                     static_cast<win::LONG>(bottom)});
     return;
   }
+  Region shape = RegionFromBoxes(ink);
   // Rotated about the cell's top-left corner, counter-clockwise on screen: each visible pixel
   // centre is mapped back into the unrotated ink.
   NoteDrawn(dc, area.Bounds());

@@ -235,6 +235,9 @@ void SizeGrip(DeviceContext& dc, const win::RECT& rc, bool right) {
   win::RECT vis = LogicalLimit(dc);
   int x0 = std::max(rc.left, vis.left), x1 = std::min(rc.right, vis.right);
   int y0 = std::max(rc.bottom - s, vis.top), y1 = std::min(rc.bottom, vis.bottom);
+  // Gathered into one region per colour, each filled once: a fill per pixel cost more than the
+  // rest of a status bar's paint.
+  std::vector<pixman_box32_t> light, shadow;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       long long across = right ? rc.right - 1 - x : x - rc.left;
@@ -242,8 +245,23 @@ void SizeGrip(DeviceContext& dc, const win::RECT& rc, bool right) {
       if (d >= s || across >= s) continue;
       int phase = static_cast<int>((d - 1) % 4);
       if (phase == 3) continue;
-      Pixel(dc, x, y, phase == 0 ? Sys(win::COLOR_3DHIGHLIGHT) : Sys(win::COLOR_3DSHADOW));
+      std::vector<pixman_box32_t>& boxes = phase == 0 ? light : shadow;
+      if (!boxes.empty() && boxes.back().y1 == y && boxes.back().x2 == x)
+        ++boxes.back().x2;
+      else
+        boxes.push_back({x, y, x + 1, y + 1});
     }
+  auto fill = [&](std::vector<pixman_box32_t>& boxes, win::COLORREF c) {
+    if (boxes.empty()) return;
+    std::vector<pixman_box32_t> target;
+    for (const pixman_box32_t& b : boxes) {
+      const win::RECT t = LrToTarget(dc, win::RECT{b.x1, b.y1, b.x2, b.y2});
+      if (t.right > t.left && t.bottom > t.top) target.push_back({t.left, t.top, t.right, t.bottom});
+    }
+    FillArea(dc, RegionFromBoxes(target), MakeSolidPattern(dc, c), 0xF0);
+  };
+  fill(light, Sys(win::COLOR_3DHIGHLIGHT));
+  fill(shadow, Sys(win::COLOR_3DSHADOW));
 }
 
 }  // namespace

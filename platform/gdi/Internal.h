@@ -30,6 +30,7 @@ struct PenObj {
   std::vector<win::DWORD> user;  // PS_USERSTYLE dash lengths
   bool stock = false;
   bool deletePending = false;  // deleted while selected: goes when no DC holds it any more
+  int held = 0;                // DC states (current and saved) that have it selected
   bool extended = false;
   win::UINT Kind() const { return style & win::PS_STYLE_MASK; }
 };
@@ -44,6 +45,7 @@ struct BrushObj {
   bool patternMono = false;
   bool stock = false;
   bool deletePending = false;
+  int held = 0;
   bool dcBrush = false;  // DC_BRUSH: takes the DC's brush colour
 };
 
@@ -51,6 +53,7 @@ struct FontObj {
   win::LOGFONTA lf;
   bool stock = false;
   bool deletePending = false;
+  int held = 0;
   std::shared_ptr<FontFace> face;  // matched on first use
 };
 
@@ -204,8 +207,13 @@ inline FontObj* Font(win::HFONT h) { return Fonts().Get(HandleValue(h)); }
 win::HBITMAP DefaultBitmap();  // the 1x1 monochrome bitmap of a fresh memory DC
 bool IsDcPen(win::HPEN h);     // the stock DC_PEN, which draws in the DC's pen colour
 
-// Frees pens, brushes and fonts deleted while selected once no DC holds them.
-void ReleaseIfDeleted(win::HGDIOBJ object);
+// A DC state's pen, brush and font are counted as held while the state lives (current or saved),
+// so that a deleted object goes the moment the last state lets go of it.
+void HoldObject(win::HGDIOBJ object);
+void HoldStateObjects(const DcState& s);
+// Lets go of a state's objects (or one object) and frees those deleted while selected once no DC
+// holds them.
+void ReleaseObject(win::HGDIOBJ object);
 void ReleaseStateObjects(const DcState& s);
 
 // The pixels the DC draws on; empty when it has none.

@@ -126,44 +126,56 @@ win::HBITMAP DefaultBitmap() { return Stock().defaultBitmap; }
 
 namespace {
 
-bool HeldByDc(win::HGDIOBJ object) {
-  auto holds = [&](const DcState& s) {
-    return s.pen == object || s.brush == object || s.font == object;
-  };
-  // Asked on every release of a deleted object that was still selected, which canvases do all
-  // the time: no copy of the DC list.
-  return DCs().AnyOf([&](const DeviceContext& dc) {
-    if (holds(dc.s)) return true;
-    for (const DcState& s : dc.saved)
-      if (holds(s)) return true;
-    return false;
-  });
+// The count of DC states holding a pen, brush or font; null for any other handle.
+int* HeldCount(win::HGDIOBJ object) {
+  auto v = HandleValue(object);
+  switch (HandleKindOf(v)) {
+    case HandleKind::Pen: if (PenObj* p = Pens().Get(v)) return &p->held; break;
+    case HandleKind::Brush: if (BrushObj* b = Brushes().Get(v)) return &b->held; break;
+    case HandleKind::Font: if (FontObj* f = Fonts().Get(v)) return &f->held; break;
+    default: break;
+  }
+  return nullptr;
+}
+
+// Frees a pen, brush or font deleted while selected once no DC state holds it.
+void ReleaseIfDeleted(win::HGDIOBJ object) {
+  auto v = HandleValue(object);
+  switch (HandleKindOf(v)) {
+    case HandleKind::Pen:
+      if (PenObj* p = Pens().Get(v); p && p->deletePending && p->held <= 0) Pens().Remove(v);
+      break;
+    case HandleKind::Brush:
+      if (BrushObj* b = Brushes().Get(v); b && b->deletePending && b->held <= 0) Brushes().Remove(v);
+      break;
+    case HandleKind::Font:
+      if (FontObj* f = Fonts().Get(v); f && f->deletePending && f->held <= 0) Fonts().Remove(v);
+      break;
+    default: break;
+  }
 }
 
 }  // namespace
 
-void ReleaseIfDeleted(win::HGDIOBJ object) {
-  auto v = HandleValue(object);
-  bool pending = false;
-  switch (HandleKindOf(v)) {
-    case HandleKind::Pen: if (PenObj* p = Pens().Get(v)) pending = p->deletePending; break;
-    case HandleKind::Brush: if (BrushObj* b = Brushes().Get(v)) pending = b->deletePending; break;
-    case HandleKind::Font: if (FontObj* f = Fonts().Get(v)) pending = f->deletePending; break;
-    default: break;
-  }
-  if (!pending || HeldByDc(object)) return;
-  switch (HandleKindOf(v)) {
-    case HandleKind::Pen: Pens().Remove(v); break;
-    case HandleKind::Brush: Brushes().Remove(v); break;
-    case HandleKind::Font: Fonts().Remove(v); break;
-    default: break;
-  }
+void HoldObject(win::HGDIOBJ object) {
+  if (int* held = HeldCount(object)) ++*held;
+}
+
+void HoldStateObjects(const DcState& s) {
+  HoldObject(s.pen);
+  HoldObject(s.brush);
+  HoldObject(s.font);
+}
+
+void ReleaseObject(win::HGDIOBJ object) {
+  if (int* held = HeldCount(object)) --*held;
+  ReleaseIfDeleted(object);
 }
 
 void ReleaseStateObjects(const DcState& s) {
-  ReleaseIfDeleted(s.pen);
-  ReleaseIfDeleted(s.brush);
-  ReleaseIfDeleted(s.font);
+  ReleaseObject(s.pen);
+  ReleaseObject(s.brush);
+  ReleaseObject(s.font);
 }
 
 bool IsDcPen(win::HPEN h) { return reinterpret_cast<win::HGDIOBJ>(h) == Stock().objects[win::DC_PEN]; }

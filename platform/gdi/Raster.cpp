@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "platform/gdi/Internal.h"
@@ -133,8 +134,9 @@ Pattern MakePattern(DeviceContext& dc, win::HBRUSH h) {
 }
 
 // A solid rectangle: pixman's fill where the buffer has a layout it takes, else row by row.
+// pixman addresses rows in int bytes, so a buffer whose rows lie beyond that is filled here.
 static void FillSolid(const PixelBuffer& t, const win::RECT& rc, std::uint32_t color) {
-  if (t.stride > 0 &&
+  if (t.stride > 0 && std::int64_t{t.stride} * t.height * 4 <= std::numeric_limits<int>::max() &&
       pixman_fill(reinterpret_cast<std::uint32_t*>(t.pixels), t.stride, 32, rc.left, rc.top, rc.right - rc.left,
                   rc.bottom - rc.top, color))
     return;

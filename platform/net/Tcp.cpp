@@ -1,11 +1,14 @@
 #include "platform/net/Tcp.h"
 
+#include "platform/system/Pauses.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace platform {
 
@@ -25,6 +29,8 @@ int RemainingMs(SteadyClock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
+
+constexpr int kSendBufferBytes = 8192;
 
 bool ParsePort(const std::string& text, std::uint16_t& port) {
   if (text.empty() || text.size() > 5) return false;
@@ -105,20 +111,71 @@ int ConnectOne(const addrinfo* ai, SteadyClock::time_point deadline, int& error)
   int one = 1;
   // Device frames are a few bytes each and must leave at once.
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  // A bridge passes the frames on at the speed of a serial line. The system would queue megabytes
+  // for one that stopped reading (minutes of commands held while the link seems fine) before a
+  // send waited at all; with a few kilobytes such a stall is felt within seconds.
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
   error = 0;
   return fd;
 }
 
 }  // namespace
 
+// A thread asleep in poll until the peer hangs up or the watch is stopped: no time-out, so an idle
+// connection costs no wake-ups.
+class TcpConnection::HangupWatch {
+ public:
+  HangupWatch(int fd, std::function<void()> onHangup) : stop_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    thread_ = std::thread([fd, stop = stop_, onHangup = std::move(onHangup)] {
+      pollfd p[2] = {{fd, POLLRDHUP, 0}, {stop, POLLIN, 0}};
+      for (;;) {
+        int n = ::poll(p, stop >= 0 ? 2 : 1, -1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || p[1].revents || (p[0].revents & POLLNVAL)) return;
+        if (p[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) break;
+      }
+      onHangup();
+    });
+  }
+  ~HangupWatch() {
+    if (stop_ >= 0) {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] ssize_t n = ::write(stop_, &one, sizeof one);
+    }
+    thread_.join();
+    if (stop_ >= 0) ::close(stop_);
+  }
+  HangupWatch(const HangupWatch&) = delete;
+  HangupWatch& operator=(const HangupWatch&) = delete;
+
+ private:
+  int stop_;
+  std::thread thread_;
+};
+
+TcpConnection::TcpConnection() = default;
+
+TcpConnection::~TcpConnection() { Close(); }
+
+TcpConnection::TcpConnection(TcpConnection&& other) noexcept
+    : fd_(other.fd_), error_(other.error_), watch_(std::move(other.watch_)) {
+  other.fd_ = -1;
+}
+
 TcpConnection& TcpConnection::operator=(TcpConnection&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
     error_ = other.error_;
+    watch_ = std::move(other.watch_);
     other.fd_ = -1;
   }
   return *this;
+}
+
+void TcpConnection::WatchForHangup(std::function<void()> onHangup) {
+  watch_.reset();
+  if (fd_ >= 0 && onHangup) watch_ = std::make_unique<HangupWatch>(fd_, std::move(onHangup));
 }
 
 bool TcpConnection::Connect(const std::string& host, const std::string& port, std::uint32_t timeoutMs) {
@@ -191,12 +248,17 @@ long TcpConnection::Send(const void* data, std::size_t length, std::uint32_t sen
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      int ready = PollFor(fd_, POLLOUT, deadline);
+      // Waited for as a pause, so that a request to end the program is heard during a stall.
+      int ready = PauseForDescriptor(fd_, POLLOUT, RemainingMs(deadline));
       if (ready > 0 && !(ready & (POLLERR | POLLHUP))) continue;
       if (ready > 0)
         Lost(PendingError(fd_));
+      else if (ready == 0)
+        // A peer that stopped reading takes no more, and what follows would be lost behind a gap:
+        // the connection is as good as gone. What it took already still reaches it.
+        Lost(ETIMEDOUT);
       else
-        error_ = ready == 0 ? ETIMEDOUT : errno;
+        error_ = errno;
     } else {
       int error = n < 0 ? errno : EPIPE;
       if (ConnectionGone(error))
@@ -237,6 +299,8 @@ long TcpConnection::Receive(void* data, std::size_t length, std::uint32_t timeou
 }
 
 void TcpConnection::Close() {
+  // The watch polls the descriptor, which must not be closed under it.
+  watch_.reset();
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
@@ -250,12 +314,14 @@ void TcpConnection::Abort() {
   Close();
 }
 
-bool TcpListener::Listen(std::uint16_t port) {
+bool TcpListener::Listen(std::uint16_t port, int receiveBufferBytes) {
   Close();
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd_ < 0) return false;
   int one = 1;
   ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  // Set before listening, so that the window offered to the peer is small from the start.
+  if (receiveBufferBytes > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);

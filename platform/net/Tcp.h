@@ -4,17 +4,19 @@
 // time-out, so the thread that runs the windows is never held for long.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
 
 class TcpConnection {
  public:
-  TcpConnection() = default;
-  ~TcpConnection() { Close(); }
+  TcpConnection();
+  ~TcpConnection();
   TcpConnection(const TcpConnection&) = delete;
   TcpConnection& operator=(const TcpConnection&) = delete;
-  TcpConnection(TcpConnection&& other) noexcept : fd_(other.fd_), error_(other.error_) { other.fd_ = -1; }
+  TcpConnection(TcpConnection&& other) noexcept;
   TcpConnection& operator=(TcpConnection&& other) noexcept;
 
   // One attempt at host:port (a numeric address or a name; port a decimal number 1..65535).
@@ -28,11 +30,18 @@ class TcpConnection {
   bool PeerGone() const;
   // Sends all of the bytes unless the peer goes away or stops reading for sendTimeoutMs: the
   // count actually sent, or -1 when nothing could be sent. A count short of `length` leaves the
-  // reason in LastError. A peer that has gone closes the connection, before or during the send.
+  // reason in LastError. A peer that has gone, or stopped reading for that long, closes the
+  // connection, before or during the send. A wait for the peer to read is a pause
+  // (platform/system/Pauses.h): when the program is asked to end it gives up at once with
+  // ECANCELED and leaves the connection open.
   long Send(const void* data, std::size_t length, std::uint32_t sendTimeoutMs);
   // Waits up to timeoutMs for bytes: the count read, 0 when the peer closed (which closes the
   // connection), -1 on an error or when nothing arrived in time.
   long Receive(void* data, std::size_t length, std::uint32_t timeoutMs);
+  // Calls onHangup once, on a thread of its own, as soon as the peer closes or resets the
+  // connection, so that a loss is known when it happens rather than at the next send; nothing is
+  // read from the connection. The watch sleeps until then and ends with Close or the next watch.
+  void WatchForHangup(std::function<void()> onHangup);
   void Close();
   // Closes with a reset instead of an orderly end, as a peer that crashes or restarts does.
   void Abort();
@@ -43,11 +52,13 @@ class TcpConnection {
 
  private:
   friend class TcpListener;
+  class HangupWatch;
   // Closes the connection after the peer was found gone, keeping why in LastError.
   void Lost(int error);
 
   int fd_ = -1;
   int error_ = 0;
+  std::unique_ptr<HangupWatch> watch_;
 };
 
 // A listening socket on the loopback interface, for tests and tools.
@@ -58,8 +69,10 @@ class TcpListener {
   TcpListener(const TcpListener&) = delete;
   TcpListener& operator=(const TcpListener&) = delete;
 
-  // Port 0 picks a free port; Port() tells which.
-  bool Listen(std::uint16_t port = 0);
+  // Port 0 picks a free port; Port() tells which. A receive buffer of so many bytes (0: the
+  // system's) holds for the connections accepted: a small one makes a peer that stops reading
+  // stall its sender soon.
+  bool Listen(std::uint16_t port = 0, int receiveBufferBytes = 0);
   std::uint16_t Port() const { return port_; }
   // Waits up to timeoutMs for a peer; false when none came.
   bool Accept(TcpConnection& out, std::uint32_t timeoutMs);

@@ -1,9 +1,15 @@
 #include "platform/system/Clock.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +27,8 @@ struct PauseGate {
   bool ending = false;
   std::function<void()> watch;
   std::thread::id watcher;
+  // Readable while pauses are ended, so that a wait in poll hears the request as the others do.
+  int endedFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 };
 
 PauseGate& Gate() {
@@ -73,6 +81,34 @@ void RealClock::Sleep(std::uint32_t ms) {
   }
 }
 
+int PauseForDescriptor(int fd, short events, int timeoutMs) {
+  using namespace std::chrono;
+  PauseGate& gate = Gate();
+  const auto until = steady_clock::now() + milliseconds(std::max(0, timeoutMs));
+  for (;;) {
+    std::function<void()> watch;
+    {
+      std::lock_guard lock(gate.mutex);
+      if (gate.ending) {
+        errno = ECANCELED;
+        return -1;
+      }
+      if (gate.watch && gate.watcher == std::this_thread::get_id()) watch = gate.watch;
+    }
+    const auto now = steady_clock::now();
+    auto left = duration_cast<milliseconds>(until - now).count();
+    if (left < 0) left = 0;
+    const int slice = static_cast<int>(watch ? std::min<long long>(left, kPauseWatchMs) : left);
+    pollfd p[2] = {{fd, events, 0}, {gate.endedFd, POLLIN, 0}};
+    const int n = ::poll(p, gate.endedFd >= 0 ? 2 : 1, slice);
+    if (n < 0 && errno != EINTR) return -1;
+    if (n > 0 && p[0].revents) return p[0].revents;
+    if (n > 0 && p[1].revents) continue;  // ended: said at the top
+    if (steady_clock::now() >= until) return 0;
+    if (watch) watch();
+  }
+}
+
 void WatchPauses(std::function<void()> watch) {
   PauseGate& gate = Gate();
   std::lock_guard lock(gate.mutex);
@@ -85,6 +121,10 @@ void EndPauses() {
   {
     std::lock_guard lock(gate.mutex);
     gate.ending = true;
+  }
+  if (gate.endedFd >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(gate.endedFd, &one, sizeof one);
   }
   gate.ended.notify_all();
 }
@@ -99,6 +139,10 @@ void ResumePauses() {
   PauseGate& gate = Gate();
   std::lock_guard lock(gate.mutex);
   gate.ending = false;
+  std::uint64_t count = 0;
+  if (gate.endedFd >= 0) {
+    [[maybe_unused]] ssize_t n = ::read(gate.endedFd, &count, sizeof count);
+  }
 }
 
 std::int64_t RealClock::WallMs() {

@@ -19,4 +19,10 @@ void ResumePauses();
 constexpr unsigned kPauseWatchMs = 100;
 void WatchPauses(std::function<void()> watch);
 
+// A wait for a descriptor (a socket that must drain before more can be written) is a pause too:
+// it waits on the real clock at most timeoutMs for `events` on fd, is watched as pauses are, and
+// ends at once when pauses end. The poll events seen, 0 when the time ran out, or -1 with errno
+// set: ECANCELED when pauses were ended (then or before), else why polling failed.
+int PauseForDescriptor(int fd, short events, int timeoutMs);
+
 }  // namespace platform

@@ -321,6 +321,36 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 
 }  // namespace
 
+// The files a read scope has looked at, as they stood then (null for a missing file).
+struct ProfileReadScope::State {
+  std::vector<std::pair<std::string, std::shared_ptr<const IndexedFile>>> seen;
+
+  std::shared_ptr<const IndexedFile> Get(const std::string& file) {
+    for (const auto& [name, parsed] : seen)
+      if (name == file) return parsed;
+    std::shared_ptr<const IndexedFile> parsed = Cache().Get(file);
+    seen.emplace_back(file, parsed);
+    return parsed;
+  }
+  void Forget(const std::string& file) {
+    std::erase_if(seen, [&](const auto& s) { return s.first == file; });
+  }
+};
+
+thread_local ProfileReadScope* ProfileReadScope::tCurrent = nullptr;
+
+ProfileReadScope::ProfileReadScope() {
+  if (tCurrent) return;
+  fState = std::make_unique<State>();
+  tCurrent = this;
+}
+
+ProfileReadScope::~ProfileReadScope() {
+  if (tCurrent == this) tCurrent = nullptr;
+}
+
+ProfileReadScope::State* ProfileReadScope::Current() { return tCurrent ? tCurrent->fState.get() : nullptr; }
+
 namespace {
 
 // One write as the caller gave it; a null key deletes the section, a null value the key.
@@ -413,6 +443,7 @@ bool WriteAll(const std::string& file, const std::vector<ProfileWrite>& writes) 
   const bool written = WriteFileAtomically(file, Serialize(f));
   const int saved = errno;
   Cache().Forget(file);
+  if (ProfileReadScope::State* scope = ProfileReadScope::Current()) scope->Forget(file);
   errno = saved;
   return written;
 }
@@ -460,10 +491,13 @@ ProfileWriteBatch::ProfileWriteBatch(std::string file) : fFile(std::move(file)),
   fActive = true;
 }
 
-ProfileWriteBatch::~ProfileWriteBatch() {
-  if (!fActive) return;
+ProfileWriteBatch::~ProfileWriteBatch() { Commit(); }
+
+bool ProfileWriteBatch::Commit() {
+  if (!fActive) return true;
+  fActive = false;
   tCurrent = fOuter;
-  if (!fState->writes.empty()) WriteAll(fFile, fState->writes);
+  return fState->writes.empty() || WriteAll(fFile, fState->writes);
 }
 
 ProfileWriteBatch* ProfileWriteBatch::For(const std::string& file) {
@@ -472,11 +506,14 @@ ProfileWriteBatch* ProfileWriteBatch::For(const std::string& file) {
   return nullptr;
 }
 
+
 namespace {
 
-// The file as this thread's reads see it: with the writes of a batch on it.
+// The file as this thread's reads see it: with the writes of a batch on it, or as a read scope
+// first saw it.
 std::shared_ptr<const IndexedFile> Current(const std::string& file) {
   if (ProfileWriteBatch* batch = ProfileWriteBatch::For(file)) return batch->Contents().Current(file);
+  if (ProfileReadScope::State* scope = ProfileReadScope::Current()) return scope->Get(file);
   return Cache().Get(file);
 }
 

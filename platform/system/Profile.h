@@ -1,8 +1,8 @@
 #pragma once
 // Profile files (INI files): sections of "key=value" lines, looked up key by key.
 //
-// Every read looks at the file as it is at that moment and every write lands at once (unless a
-// write batch below gathers them), so several readers and writers of one file always agree. A read
+// Every read looks at the file as it is at that moment (unless a read scope below holds it) and
+// every write lands at once (unless a write batch below gathers them), so several readers and writers of one file always agree. A read
 // parses the file again only when it changed since it was last parsed (its inode, size or times
 // differ, or this process wrote it) or changed within the last two seconds, so reading many keys of
 // a file at rest costs one parse. Section and key names compare
@@ -49,6 +49,11 @@ class ProfileWriteBatch {
   ProfileWriteBatch(const ProfileWriteBatch&) = delete;
   ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
 
+  // Ends the batch now: its writes land in one rewrite of the file. False when the file system
+  // refused it, the file then being as it was; true when nothing was written or the batch lies
+  // inside another on the same file (whose end decides). Later writes are no longer gathered.
+  bool Commit();
+
   // The innermost live batch of this thread on `file`, or null.
   static ProfileWriteBatch* For(const std::string& file);
 
@@ -61,6 +66,26 @@ class ProfileWriteBatch {
   ProfileWriteBatch* fOuter = nullptr;
   bool fActive = false;
   static thread_local ProfileWriteBatch* tCurrent;
+};
+
+// For code that reads many keys in a row (a grid's paint, a model loaded key by key), where
+// asking the file system for each read would dominate: while a scope lives, this thread's reads
+// see each file as it stood at the scope's first read of it, looked at once. A write through this
+// layer is still seen by the reads after it. Scopes nest; the outermost decides.
+class ProfileReadScope {
+ public:
+  ProfileReadScope();
+  ~ProfileReadScope();
+  ProfileReadScope(const ProfileReadScope&) = delete;
+  ProfileReadScope& operator=(const ProfileReadScope&) = delete;
+
+  struct State;
+  // The live scope of this thread, or null.
+  static State* Current();
+
+ private:
+  std::unique_ptr<State> fState;
+  static thread_local ProfileReadScope* tCurrent;
 };
 
 }  // namespace platform

@@ -216,6 +216,22 @@ int GetThreadPriority(HANDLE h) {
 }
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms) {
+  return platform::WaitForObjectsOr(count, handles, waitAll, ms, {});
+}
+
+}  // namespace win
+
+namespace platform {
+
+using namespace win;
+
+void WakeObjectWaiters() {
+  // Taken and let go so that a waiter between asking `woken` and sleeping cannot miss this.
+  { std::lock_guard lock(g_lock); }
+  g_changed.notify_all();
+}
+
+DWORD WaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms, const std::function<bool()>& woken) {
   if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
@@ -246,6 +262,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         }
       }
     }
+    if (woken && woken()) return WAIT_OBJECT_0 + count;
     if (ms == 0) return WAIT_TIMEOUT;
     if (ms == INFINITE) {
       g_changed.wait(lock);
@@ -261,6 +278,10 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     }
   }
 }
+
+}  // namespace platform
+
+namespace win {
 
 DWORD WaitForSingleObject(HANDLE h, DWORD ms) { return WaitForMultipleObjects(1, &h, FALSE, ms); }
 

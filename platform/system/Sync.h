@@ -47,6 +47,15 @@ constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 
 namespace platform {
 
+// As WaitForMultipleObjects, and also ends as soon as `woken` answers true, with WAIT_OBJECT_0 +
+// count: for a thread that waits on objects and on something else at once (its message queue).
+// `woken` is asked when the wait starts, whenever an object changes, and whenever
+// WakeObjectWaiters is called; it runs under the objects' lock and must not wait on them.
+win::DWORD WaitForObjectsOr(win::DWORD count, const win::HANDLE* handles, win::BOOL waitAll, win::DWORD ms,
+                            const std::function<bool()>& woken);
+// Has every wait on objects ask its `woken` again (after that something changed).
+void WakeObjectWaiters();
+
 // Runs `f` whenever the object is signalled, for waits that must also watch file descriptors.
 // Returns an eventfd that becomes readable while the event is set (manual-reset events only);
 // -1 for other handles. The descriptor belongs to the event.

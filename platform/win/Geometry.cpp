@@ -497,10 +497,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 
   if (!w->IsChild() && !w->messageOnly) {
     // The store is resized here, before anything else may size it afresh and lose its pixels.
-    if (sized && w->store && !w->store->pixels.empty()) {
+    // A size beyond what a store holds is left to EnsureBackingStore, which refuses it.
+    const std::int64_t count = std::int64_t{std::max(0, w->Width())} * std::max(0, w->Height());
+    if (sized && w->store && !w->store->pixels.empty() && count <= kMaxStorePixels) {
       // Keep what was drawn where it still fits; the rest will be painted.
       BackingStore& s = *w->store;
-      platform::ZeroPagePixels px(static_cast<std::size_t>(std::max(0, w->Width())) * std::max(0, w->Height()));
+      platform::ZeroPagePixels px(static_cast<std::size_t>(count));
       int copyW = std::min(s.width, w->Width()), copyH = std::min(s.height, w->Height());
       // Rows never drawn on stay untouched: a window sized again and again while its form loads
       // (hidden, unpainted) then holds no memory for them.
@@ -516,10 +518,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     if (flags & SWP_HIDEWINDOW) ReleaseBackingStore(*w);
     const bool hadPixels = w->store && !w->store->pixels.empty();
+    const bool wasRefused = w->store && w->store->refusedWidth >= 0;
     if (flags & SWP_SHOWWINDOW) EnsureSurface(*w);
     EnsureBackingStore(*w);
-    // Pixels made anew are painted in full, whatever the flags say.
-    if (!hadPixels && w->store && !w->store->pixels.empty() && visibleNow && (flags & SWP_NOREDRAW))
+    // Pixels made anew are painted in full, whatever the flags say (a window that was too large
+    // for pixels drew nothing at all).
+    if (!hadPixels && w->store && !w->store->pixels.empty() && visibleNow && ((flags & SWP_NOREDRAW) || wasRefused))
       InvalidateWindowArea(*w, Region(RECT{0, 0, w->Width(), w->Height()}), true, true, true);
     SyncSurface(*w);
     if (!(flags & SWP_NOZORDER)) RestackSurfaces();

@@ -96,6 +96,16 @@ void RunGetMessageHooks(MSG& msg, bool remove) {
   RunChain(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&msg));
 }
 
+bool HasForegroundIdleHooks() { return g_anyHooks && !Chain(WH_FOREGROUNDIDLE).empty(); }
+
+void RunForegroundIdleHooks() {
+  thread_local bool running = false;
+  if (!g_anyHooks || running) return;
+  running = true;
+  RunChain(WH_FOREGROUNDIDLE, HC_ACTION, 0, 0);
+  running = false;
+}
+
 bool RunInputHooks(const MSG& msg, bool remove) {
   if (!g_anyHooks) return false;
   int code = remove ? HC_ACTION : HC_NOREMOVE;
@@ -141,7 +151,8 @@ using platform::Region;
 
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
   if (!proc || (idHook != WH_CALLWNDPROC && idHook != WH_CALLWNDPROCRET && idHook != WH_GETMESSAGE &&
-                idHook != WH_MOUSE && idHook != WH_KEYBOARD && idHook != WH_MSGFILTER && idHook != WH_CBT)) {
+                idHook != WH_MOUSE && idHook != WH_KEYBOARD && idHook != WH_MSGFILTER && idHook != WH_CBT &&
+                idHook != WH_FOREGROUNDIDLE)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }

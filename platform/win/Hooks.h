@@ -15,6 +15,11 @@ constexpr int WH_GETMESSAGE = 3;
 constexpr int WH_CALLWNDPROC = 4;
 constexpr int WH_CBT = 5;
 constexpr int WH_MOUSE = 7;
+// Called whenever the thread is about to go idle: a message loop found its queue empty (an
+// unfiltered GetMessage, WaitMessage or PeekMessage with PM_REMOVE), before it sleeps. What must
+// be looked at after whatever may have changed it (the pointer, the windows) is looked at here,
+// rather than by a timer that wakes the program for it.
+constexpr int WH_FOREGROUNDIDLE = 11;
 constexpr int WH_CALLWNDPROCRET = 12;
 
 constexpr int HC_ACTION = 0;

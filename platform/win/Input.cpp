@@ -113,6 +113,18 @@ Window* TopOfSurface(platform::SurfaceId id) {
 // The window the mouse is over, with its hit-test code.
 HWND MouseTarget(POINT pt, LRESULT& hit) { return WindowUnderPoint(pt, &hit); }
 
+// The close box is whatever the window answers HTCLOSE for, as a press there would be told; the
+// question runs no input. A disabled window (a modal box is up) answers no close box.
+bool OnCloseBoxOf(platform::SurfaceId id, int x, int y) {
+  Window* top = TopOfSurface(id);
+  if (!top) return false;
+  LRESULT hit = HTNOWHERE;
+  Window* under = Find(MouseTarget(POINT{x, y}, hit));
+  return under && hit == HTCLOSE && TopLevelOf(under) == top;
+}
+
+[[maybe_unused]] const bool kCloseBoxTestSet = (platform::SetCloseBoxTest(OnCloseBoxOf), true);
+
 UINT ButtonMessage(int button, bool down, bool nc) {
   UINT base;
   switch (button) {

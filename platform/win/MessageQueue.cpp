@@ -73,10 +73,20 @@ ThreadQueue* QueueOf(DWORD threadId) {
 
 void WakeQueue(ThreadQueue& q) {
   q.wake.notify_all();
+  if (q.waitingOnObjects) platform::WakeObjectWaiters();
   if (q.displayThread && platform::HasDisplay()) platform::CurrentDisplay().Wake();
 }
 
+namespace {
+// Window procedures of this thread running now: none while its message loop is at its top.
+thread_local int t_procDepth = 0;
+}  // namespace
+
 LRESULT CallProc(Window& w, UINT msg, WPARAM wParam, LPARAM lParam) {
+  struct Depth {
+    Depth() { ++t_procDepth; }
+    ~Depth() { --t_procDepth; }
+  } depth;
   if (ProcHook) return ProcHook(w, msg, wParam, lParam);
   return w.proc ? w.proc(w.handle, msg, wParam, lParam) : 0;
 }
@@ -455,17 +465,26 @@ bool PeekInternal(MSG* msg, HWND filter, UINT lo, UINT hi, UINT flags) {
   return false;
 }
 
+bool WorkWaiting(ThreadQueue& q) {
+  std::lock_guard lock(q.mutex);
+  return !q.posted.empty() || !q.sent.empty() || !q.input.empty() || q.quitPending;
+}
+
 // Sleeps until something may have arrived: input, a post, a send, or the next timer.
 void WaitForWork(ThreadQueue& q) {
+  if (HasForegroundIdleHooks()) {
+    // What the idle hooks set off (a post, a window to repaint) is taken before any sleep.
+    HWND paint = nullptr;
+    const bool paintDue = FindPaintWindow(q.threadId, nullptr, paint);
+    RunForegroundIdleHooks();
+    if (WorkWaiting(q) || (!paintDue && FindPaintWindow(q.threadId, nullptr, paint))) return;
+  }
   if (q.displayThread) PresentAll();
   std::uint64_t due = std::min(NextTimerDue(q), q.displayThread ? HoverDeadline() : UINT64_MAX);
   platform::Clock& clock = platform::CurrentClock();
   if (clock.IsVirtual() && due != UINT64_MAX) {
     // Virtual time: nothing else can happen before the timer, so jump to it.
-    {
-      std::lock_guard lock(q.mutex);
-      if (!q.posted.empty() || !q.sent.empty() || !q.input.empty() || q.quitPending) return;
-    }
+    if (WorkWaiting(q)) return;
     static_cast<platform::VirtualClock&>(clock).AdvanceTo(due);
     return;
   }
@@ -475,10 +494,7 @@ void WaitForWork(ThreadQueue& q) {
     timeout = due > now ? static_cast<int>(std::min<std::uint64_t>(due - now, 0x7FFFFFFF)) : 0;
   }
   if (q.displayThread && platform::HasDisplay()) {
-    {
-      std::lock_guard lock(q.mutex);
-      if (!q.posted.empty() || !q.sent.empty() || !q.input.empty() || q.quitPending) return;
-    }
+    if (WorkWaiting(q)) return;
     platform::CurrentDisplay().Wait(timeout);
     return;
   }
@@ -499,7 +515,12 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     // peek (a control looking for its own keys or mouse messages while it paints or handles one)
     // may come with paints still due, and presenting then would show a half-painted window.
     ThreadQueue& q = CurrentQueue();
-    if (q.displayThread && !hwnd && filterMin == 0 && filterMax == 0) PresentAll();
+    const bool wholeQueue = !hwnd && filterMin == 0 && filterMax == 0;
+    // A loop that takes every message and found none is going idle, whether it sleeps next
+    // (GetMessage, WaitMessage) or does work of its own between peeks; so is a look at the queue
+    // from outside every window procedure. A look from inside one (is input waiting?) is not.
+    if (wholeQueue && ((removeFlags & PM_REMOVE) || t_procDepth == 0)) RunForegroundIdleHooks();
+    if (q.displayThread && wholeQueue) PresentAll();
     return FALSE;
   }
   ThreadQueue& q = CurrentQueue();
@@ -565,13 +586,34 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
       static_cast<platform::VirtualClock&>(platform::CurrentClock()).AdvanceTo(due);
       continue;
     }
-    // Objects are not wired to the queue's wake-up; look again at short intervals while waiting.
+    // Asleep until the wait's end, the thread's next timer, an object or the queue says so.
+    std::uint64_t until = ms == INFINITE ? UINT64_MAX : start + ms;
+    if (wakeMask & QS_TIMER) until = std::min(until, NextTimerDue(q));
+    const std::uint64_t now = platform::CurrentClock().NowMs();
+    DWORD timeout = INFINITE;
+    if (until != UINT64_MAX) timeout = static_cast<DWORD>(std::min<std::uint64_t>(until > now ? until - now : 0, INFINITE - 1));
+    // Virtual time moves without waking anyone: a bounded wait looks at it again soon.
+    if (platform::CurrentClock().IsVirtual() && timeout != INFINITE) timeout = std::min<DWORD>(timeout, 5);
     if (q.displayThread && platform::HasDisplay()) {
       PresentAll();
-      platform::CurrentDisplay().Wait(count > 0 ? 5 : (ms == INFINITE ? 50 : 5));
+      // The display's wait hears input and the queue, not objects: those are looked at every 5 ms.
+      platform::CurrentDisplay().Wait(count > 0 ? static_cast<int>(std::min<DWORD>(timeout, 5))
+                                   : timeout == INFINITE ? -1 : static_cast<int>(timeout));
+    } else if (count > 0) {
+      q.waitingOnObjects = true;
+      const DWORD r = platform::WaitForObjectsOr(count, handles, waitAll, timeout, [&] {
+        std::lock_guard lock(q.mutex);
+        return !q.posted.empty() || !q.sent.empty() || !q.input.empty() || q.quitPending;
+      });
+      q.waitingOnObjects = false;
+      if (r == WAIT_FAILED || r < WAIT_OBJECT_0 + count) return r;
     } else {
       std::unique_lock lock(q.mutex);
-      q.wake.wait_for(lock, std::chrono::milliseconds(count > 0 ? 5 : 50));
+      auto ready = [&] { return !q.posted.empty() || !q.sent.empty() || !q.input.empty() || q.quitPending; };
+      if (timeout == INFINITE)
+        q.wake.wait(lock, ready);
+      else
+        q.wake.wait_for(lock, std::chrono::milliseconds(timeout), ready);
     }
   }
 }

@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
 
 #include "platform/gdi/RegionHandle.h"
@@ -123,12 +126,33 @@ void EnsureBackingStore(Window& w) {
   // A hidden window draws nowhere: whatever it shows is painted afresh when it shows.
   if (!w.Visible() && !w.layeredContent) return;
   BackingStore& s = *w.store;
-  if (s.width != w.Width() || s.height != w.Height()) {
-    s.width = std::max(0, w.Width());
-    s.height = std::max(0, w.Height());
-    s.pixels = platform::ZeroPagePixels(static_cast<std::size_t>(s.width) * s.height);
-    RetargetWindowDcs(w);
+  const int width = std::max(0, w.Width()), height = std::max(0, w.Height());
+  if (s.width == width && s.height == height) return;
+  if (s.refusedWidth == width && s.refusedHeight == height) return;
+  // The pixels are made before the store takes the new size: a store whose size outgrew its
+  // pixels would have every later drawing write beyond them.
+  const std::int64_t count = std::int64_t{width} * height;
+  platform::ZeroPagePixels pixels;
+  bool made = count <= kMaxStorePixels;
+  if (made) {
+    try {
+      pixels = platform::ZeroPagePixels(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+      made = false;
+    }
   }
+  if (!made) {
+    // Refused: the window holds no pixels and draws nowhere, as a hidden one does, and says so once.
+    std::fprintf(stderr, "a window of %d x %d pixels is more than can be drawn: it shows nothing\n", width, height);
+    s.refusedWidth = width;
+    s.refusedHeight = height;
+  } else {
+    s.refusedWidth = s.refusedHeight = -1;
+  }
+  s.pixels = std::move(pixels);
+  s.width = made ? width : 0;
+  s.height = made ? height : 0;
+  RetargetWindowDcs(w);
 }
 
 void ReleaseBackingStore(Window& w) {

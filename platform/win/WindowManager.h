@@ -1,7 +1,9 @@
 #pragma once
 // Internal state of the window system, shared by its translation units. Nothing outside
 // platform/win includes this.
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -11,8 +13,8 @@
 
 #include "platform/display/Display.h"
 #include "platform/gdi/Region.h"
-#include "platform/system/ZeroPages.h"
 #include "platform/system/HandleTable.h"
+#include "platform/system/ZeroPages.h"
 #include "platform/win/Window.h"
 
 namespace platform::wm {
@@ -39,10 +41,17 @@ struct WindowClass {
 struct Window;
 
 // The pixels of a top-level window and what of them the screen has not yet seen.
+// The most pixels a window's store holds (a window of 16384 x 16384): beyond, the window draws
+// nowhere instead of asking for memory no screen could show.
+inline constexpr std::int64_t kMaxStorePixels = std::int64_t{1} << 28;
+
 struct BackingStore {
   platform::ZeroPagePixels pixels;
   int width = 0;
   int height = 0;
+  // The size last refused, so that it is refused (and said) once: -1 while none is.
+  int refusedWidth = -1;
+  int refusedHeight = -1;
   Region dirty;  // in window coordinates
   SurfaceId surface = 0;
   // A hidden window's store holds no pixels; DCs into it still have somewhere to point.
@@ -135,6 +144,8 @@ struct ThreadQueue {
   int quitCode = 0;
   bool ended = false;  // the thread has ended: nothing sent to it is taken any more
   bool displayThread = false;
+  // In MsgWaitForMultipleObjects on objects: what arrives must wake the objects' wait as well.
+  std::atomic<bool> waitingOnObjects{false};
   std::vector<Timer> timers;
   std::uint64_t timerSequence = 0;
   // What the thread is processing now, for InSendMessage and GetMessageTime.
@@ -246,6 +257,9 @@ win::LRESULT DefUiState(Window& w, win::UINT msg, win::WPARAM wParam, win::LPARA
 // keyboard hooks may swallow input (true).
 void RunGetMessageHooks(win::MSG& msg, bool remove);
 bool RunInputHooks(const win::MSG& msg, bool remove);
+// The thread's queue has run dry: WH_FOREGROUNDIDLE hooks run (never inside one another).
+bool HasForegroundIdleHooks();
+void RunForegroundIdleHooks();
 // A pending hover notification's time (platform clock), or UINT64_MAX.
 std::uint64_t HoverDeadline();
 void CheckHover();

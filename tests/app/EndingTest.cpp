@@ -24,8 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/classes/Bitmap.h"
+#include "platform/classes/JpegImage.h"
 #include "platform/display/Display.h"
 #include "platform/net/Tcp.h"
+#include "tests/app/RealProgram.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/X11.h"
 
@@ -37,163 +40,16 @@ namespace fs = std::filesystem;
 using testsupport::OnPath;
 using testsupport::Shell;
 using testsupport::XServer;
-using Clock = std::chrono::steady_clock;
+using namespace realprogram;
 
-// How soon the program must be gone once told to end: what is checked is that it does not hang,
-// so the bound leaves room for a machine busy with other work, on which an ending that takes a
-// fraction of a second alone can take seconds. Under the address sanitizer its leak check at exit
-// alone takes over a second more.
-// How long the program may take to show its window, or the script to start it: seconds alone,
-// and far more while the machine builds and tests other things.
-constexpr int kStartMs = 30000;
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kPromptEndMs = 12000;
-#else
-constexpr int kPromptEndMs = 6000;
-#endif
+// The centre of the grid console's power-on button in its window, as its form lays it out.
+constexpr int kPowerOnX = 821, kPowerOnY = 407;
 
-// The program's windows are found by their class, the program's name: their titles are the
-// windows' own Chinese captions, which change with the window the start-up leads to.
-constexpr const char* kWindowClass = "videowall";
-
-bool Eventually(const std::function<bool()>& done, int timeoutMs) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (done()) return true;
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-}
-
-// The environment of this process with some variables changed; an empty value removes one.
-std::vector<std::string> Environment(const std::map<std::string, std::string>& changes) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    if (!changes.count(entry.substr(0, entry.find('=')))) env.push_back(entry);
-  }
-  for (const auto& [name, value] : changes)
-    if (!value.empty()) env.push_back(name + "=" + value);
-  return env;
-}
-
-// A child process with its output (stdout and stderr together) captured. One that is still
-// running when the test ends is killed, with its process group when it has one of its own.
-class Process {
- public:
-  Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool ownGroup = false)
-      : ownGroup_(ownGroup) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // As from a terminal: Ctrl+C and SIGTERM do what they do by default, whatever ran us.
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setsigmask(&attr, &none);
-    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-    if (ownGroup) {
-      flags |= POSIX_SPAWN_SETPGROUP;
-      posix_spawnattr_setpgroup(&attr, 0);
-    }
-    posix_spawnattr_setflags(&attr, flags);
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0], &actions, &attr, args.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    close(fds[1]);
-    out_ = fds[0];
-    fcntl(out_, F_SETFL, O_NONBLOCK);
-  }
-
-  ~Process() {
-    if (pid_ > 0 && !ended_) {
-      kill(ownGroup_ ? -pid_ : pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-
-  bool Started() const { return pid_ > 0; }
-  pid_t Pid() const { return pid_; }
-
-  void Signal(int signal, bool group = false) { kill(group ? -pid_ : pid_, signal); }
-
-  // True when the process ended within timeoutMs; its wait status is then Status().
-  bool WaitEnd(int timeoutMs) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!ended_) {
-      if (waitpid(pid_, &status_, WNOHANG) == pid_) {
-        ended_ = true;
-        break;
-      }
-      if (Clock::now() >= deadline) break;
-      Drain(10);
-    }
-    Drain(0);
-    return ended_;
-  }
-
-  int Status() const { return status_; }
-  const std::string& Output() {
-    Drain(0);
-    return output_;
-  }
-
- private:
-  // What the process wrote so far; its own children may keep the pipe open after it ended.
-  void Drain(int waitMs) {
-    pollfd p{out_, POLLIN, 0};
-    if (out_ < 0 || poll(&p, 1, waitMs) <= 0) return;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out_, buffer, sizeof buffer)) > 0) output_.append(buffer, static_cast<std::size_t>(n));
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  bool ownGroup_ = false;
-  bool ended_ = false;
-  int status_ = 0;
-  std::string output_;
-};
-
-std::string Describe(int status) {
-  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
-  return "status " + std::to_string(status);
-}
-
-// The program on a given X server, SDL left to find it as it finds a desktop.
-std::vector<std::string> ProgramEnvironment(const std::string& display) {
-  return Environment({{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"VW_DISPLAY", ""}});
-}
-
-bool WindowShown(const std::string& display, const std::string& authority = {}) {
-  std::string env = "DISPLAY=" + display + (authority.empty() ? "" : " XAUTHORITY='" + authority + "'");
-  return !Shell(env + " xdotool search --onlyvisible --class '" + kWindowClass + "'").empty();
-}
-
-// Tests that need real windows say why they cannot run, once for all.
-std::string MissingTools(std::initializer_list<const char*> tools) {
-  for (const char* tool : tools)
-    if (!OnPath(tool)) return std::string(tool) + " is not installed";
-  return {};
+// The one window of the program shown, or nothing.
+std::string OnlyWindow(const std::string& display) {
+  std::string found = Shell("DISPLAY=" + display + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
+  if (found.empty() || found.find('\n') + 1 != found.size()) return {};
+  return found.substr(0, found.size() - 1);
 }
 
 TEST(Program, WithoutADisplayEndsWithOneClearLine) {
@@ -258,16 +114,20 @@ TEST(Program, CtrlCAndSigtermEndItThroughItsMessageLoop) {
   server.Stop();
 }
 
-// The program in a folder of the test's own with the given "cfg.ini": a link of its own there, since
-// it reads the file beside itself.
-fs::path ProgramIn(const std::string& hint, const std::string& config) {
-  const fs::path folder = testsupport::TempDir(hint);
-  const fs::path exe = folder / "videowall";
-  std::error_code linked;
-  fs::create_hard_link(VW_PROGRAM, exe, linked);
-  if (linked) fs::copy_file(VW_PROGRAM, exe);
-  std::ofstream(folder / "cfg.ini") << config;
-  return exe;
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where a window of the X server lies, as xdotool reports it.
+WindowGeometry GeometryOf(const std::string& env, const std::string& window) {
+  std::map<std::string, int> geometry;
+  std::string shell = Shell(env + " xdotool getwindowgeometry --shell " + window);
+  for (std::size_t at = 0; at < shell.size();) {
+    std::size_t end = shell.find('\n', at), eq = shell.find('=', at);
+    if (eq < end) geometry[shell.substr(at, eq - at)] = std::atoi(shell.substr(eq + 1, end - eq - 1).c_str());
+    at = end == std::string::npos ? shell.size() : end + 1;
+  }
+  return {geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]};
 }
 
 // A message the start shows (a configured port that is missing) comes while the boot window, alpha
@@ -286,14 +146,7 @@ TEST(Program, AStartUpMessageIsSeenAndTakesItsClick) {
   std::string box;
   ASSERT_TRUE(Eventually([&] { return !(box = Shell(find)).empty(); }, 15000)) << program.Output();
   box = box.substr(0, box.find('\n'));
-  std::map<std::string, int> geometry;
-  std::string shell = Shell(env + " xdotool getwindowgeometry --shell " + box);
-  for (std::size_t at = 0; at < shell.size();) {
-    std::size_t end = shell.find('\n', at), eq = shell.find('=', at);
-    if (eq < end) geometry[shell.substr(at, eq - at)] = std::atoi(shell.substr(eq + 1, end - eq - 1).c_str());
-    at = end == std::string::npos ? shell.size() : end + 1;
-  }
-  const int x = geometry["X"], y = geometry["Y"], w = geometry["WIDTH"], h = geometry["HEIGHT"];
+  const auto [x, y, w, h] = GeometryOf(env, box);
   ASSERT_GT(w, 100);
   // Seen: the box's face, not the boot window's grey, at a point of its text row.
   testsupport::Screenshot shot = testsupport::GrabScreen();
@@ -392,9 +245,120 @@ INSTANTIATE_TEST_SUITE_P(, ProgramStart,
                                            StartPath{"PictureChooser", 2, 0}, StartPath{"VideoChooser", 3, 0}),
                          [](const ::testing::TestParamInfo<StartPath>& info) { return std::string(info.param.name); });
 
+// A stored value that is no number (the matrix input count the stored linkage converts at start)
+// is reported in a message that takes its click; behind it the grid console comes up whole and
+// working: its controls drawn in its skin, and power-on (the 4K broadcast, ticked by default)
+// reaching the bridge the start connected.
+TEST(Program, ABadStoredValueLeavesTheConsoleWholeAndWorking) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) GTEST_SKIP() << why;
+  XServer server;
+  ASSERT_EQ(testsupport::StartForRealWindows(server), "");
+  platform::TcpListener bridge;
+  ASSERT_TRUE(bridge.Listen());
+  const fs::path exe = ProgramIn("bad-stored-value", "[config]\nsoftwareChooseMode=1\nsoftwareType=1\n[setting]\nlinkage=1\n"
+                                                     "video_inport=$\nserialCtrl=0\nIPAddress=127.0.0.1\nPort=" +
+                                                         std::to_string(bridge.Port()) + "\nauto open port=1\n");
+  Process program({exe.string()}, ProgramEnvironment(server.Name()));
+  ASSERT_TRUE(program.Started());
+  platform::TcpConnection peer;
+  ASSERT_TRUE(bridge.Accept(peer, kStartMs)) << program.Output();
+  const std::string env = "DISPLAY=" + server.Name();
+  const std::string findBox = env + " xdotool search --onlyvisible --name '^Normal Large-Screen Control System$'";
+  std::string box;
+  ASSERT_TRUE(Eventually([&] { return !(box = Shell(findBox)).empty(); }, kStartMs)) << program.Output();
+  const WindowGeometry b = GeometryOf(env, box.substr(0, box.find('\n')));
+  Shell(env + " xdotool mousemove " + std::to_string(b.x + b.width / 2) + " " + std::to_string(b.y + b.height - 27) +
+        " click 1");
+  ASSERT_TRUE(Eventually([&] { return Shell(findBox).empty(); }, 5000)) << "the click on OK did nothing";
+  // The message was the only one: the console alone stands now.
+  std::string console;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        console = Shell(env + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
+        return !console.empty() && console.find('\n') + 1 == console.size();
+      },
+      kStartMs));
+  const WindowGeometry c = GeometryOf(env, console.substr(0, console.size() - 1));
+  ASSERT_GT(c.width, 600);
+  // Its first finished frame on the screen before the shot.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  testsupport::Screenshot shot = testsupport::GrabScreen();
+  ASSERT_GT(shot.width, 0);
+  platform::WritePng(testsupport::ArtifactPath("bad-stored-value-x11.png"), shot.pixels.data(), shot.width, shot.height,
+                     shot.width);
+  // Drawn: the dark letters of power-on's caption on its face, where an empty console shows none.
+  int letters = 0;
+  for (int py = c.y + kPowerOnY - 8; py < c.y + kPowerOnY + 8; ++py)
+    for (int px = c.x + kPowerOnX - 30; px < c.x + kPowerOnX + 30; ++px) letters += (shot.At(px, py) & 0xFFFFFF) < 0x404040;
+  EXPECT_GT(letters, 20) << "power-on is not drawn";
+  // Power-on's place in the console's window: the button's centre as the form lays it out.
+  Shell(env + " xdotool mousemove " + std::to_string(c.x + kPowerOnX) + " " + std::to_string(c.y + kPowerOnY) +
+        " click 1");
+  unsigned char frame[6] = {};
+  long got = 0;
+  ASSERT_TRUE(Eventually([&] { return (got += std::max(0L, peer.Receive(frame + got, 6 - got, 100))) == 6; }, 10000))
+      << "power-on sent " << got << " bytes";
+  EXPECT_EQ(std::vector<unsigned char>(frame, frame + 6), (std::vector<unsigned char>{0xC6, 0x00, 0xFF, 0x10, 0x01, 0xBB}));
+  program.Signal(SIGTERM);
+  EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
+  fs::remove_all(exe.parent_path());
+}
+
+// A boot window stored far larger than any screen, with a logo to show: every console still comes
+// up after the logo, and the program ends when asked, as after any start.
+TEST(Program, AStoredBootSizeBeyondTheScreenStillLeadsToTheConsole) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
+  struct Case {
+    int console;
+    const char* size;
+  } cases[] = {{1, "width=2147483647"}, {2, "height=2147483647"}, {3, "width=100000\nheight=100000"}, {1, "width=16777216"}};
+  XServer server;
+  ASSERT_EQ(server.Start(true), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.console) + ": " + c.size);
+    const fs::path exe = ProgramIn("boot-size", "");
+    // The path as stored is taken from the current folder: the program's is another.
+    std::ofstream(exe.parent_path() / "cfg.ini") << "[config]\nsoftwareType=" << c.console
+                                                 << "\n[StartAnimation]\nifshow=1\nStill=0\nlogoPath="
+                                                 << (exe.parent_path() / "logo.jpg").string() << "\n"
+                                                 << c.size << "\n";
+    {
+      TBitmap logo;
+      logo.SetPixelFormat(pf24bit);
+      logo.SetSize(64, 48);
+      TJPEGImage jpeg;
+      jpeg.Assign(&logo);
+      jpeg.SaveToFile((exe.parent_path() / "logo.jpg").string());
+    }
+    Process program({exe.string()}, ProgramEnvironment(server.Name()));
+    ASSERT_TRUE(program.Started());
+    // The logo's fade (40 ticks), then the console's window with its name as title.
+    const char* const titles[] = {"传统液晶拼接系统", "Vellmar智能拼接显示系统", "Vellmar混合矩阵拼接系统"};
+    const std::string env = "DISPLAY=" + server.Name();
+    auto consoleShown = [&] {
+      const std::string found = Shell(env + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
+      for (std::size_t at = 0, end; (end = found.find('\n', at)) != std::string::npos; at = end + 1)
+        if (Shell(env + " xdotool getwindowname " + found.substr(at, end - at)).rfind(titles[c.console - 1], 0) == 0) return true;
+      return false;
+    };
+    EXPECT_TRUE(Eventually([&] { return consoleShown() || program.WaitEnd(0); }, kStartMs)) << program.Output();
+    ASSERT_FALSE(program.WaitEnd(0)) << Describe(program.Status()) << "\n" << program.Output();
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after SIGTERM";
+    EXPECT_EQ(Describe(program.Status()), "exit status 0") << program.Output();
+    fs::remove_all(exe.parent_path());
+  }
+  server.Stop();
+}
+
+// The skin's close box on the console's caption: so far from the window's right edge and top.
+constexpr int kCloseBoxFromRight = 12;
+constexpr int kCloseBoxFromTop = 11;
+
 // A stored pause of ten minutes, the longest allowed, is under way when the program is asked to
-// end, by SIGTERM or by closing its window as a window manager does: it ends at once, through its
-// message loop, instead of sleeping the pause out. The pause comes from a timed scene slot due this
+// end, by SIGTERM, by closing its window as a window manager does, or by a click on the close box
+// the skin draws on the borderless console: it ends at once, through its message loop, instead of
+// sleeping the pause out. The pause comes from a timed scene slot due this
 // minute, whose recall frame reaches a bridge of the test's own.
 TEST(Program, ARequestToEndEndsAStoredPauseInProgress) {
   if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
@@ -409,10 +373,19 @@ TEST(Program, ARequestToEndEndsAStoredPauseInProgress) {
        }},
       {"closing its window",
        [](Process&, const std::string& display) {
-         std::string found = Shell("DISPLAY=" + display + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
          // The console alone is shown.
-         if (found.empty() || found.find('\n') + 1 != found.size()) return false;
-         return testsupport::AskWindowToClose(display, std::stoul(found));
+         std::string window = OnlyWindow(display);
+         return !window.empty() && testsupport::AskWindowToClose(display, std::stoul(window));
+       }},
+      {"a click on its skinned close box",
+       [](Process&, const std::string& display) {
+         std::string window = OnlyWindow(display);
+         if (window.empty()) return false;
+         const WindowGeometry at = GeometryOf("DISPLAY=" + display, window);
+         // The close box is the skin's last caption button, at the top right corner.
+         const int x = at.x + at.width - kCloseBoxFromRight, y = at.y + kCloseBoxFromTop;
+         Shell("DISPLAY=" + display + " xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+         return true;
        }},
   };
   for (const Case& c : cases) {
@@ -450,6 +423,30 @@ TEST(Program, ARequestToEndEndsAStoredPauseInProgress) {
     server.Stop();
     fs::remove_all(exe.parent_path());
   }
+}
+
+// The bridge the console connected to at start drops the connection while the operator does
+// nothing: the failed link's message comes at once, not at the next command.
+TEST(Program, ABridgeThatDropsAnIdleLinkIsToldAtOnce) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
+  XServer server;
+  ASSERT_EQ(server.Start(true), "");
+  platform::TcpListener bridge;
+  ASSERT_TRUE(bridge.Listen());
+  const fs::path exe = ProgramIn("bridge-dropped", "[config]\nsoftwareType=1\n[setting]\nserialCtrl=0\nIPAddress=127.0.0.1\nPort=" +
+                                                       std::to_string(bridge.Port()) + "\nauto open port=1\n");
+  Process program({exe.string()}, ProgramEnvironment(server.Name()));
+  ASSERT_TRUE(program.Started());
+  platform::TcpConnection peer;
+  ASSERT_TRUE(bridge.Accept(peer, kStartMs)) << program.Output();
+  const std::string find =
+      "DISPLAY=" + server.Name() + " xdotool search --onlyvisible --name '^Normal Large-Screen Control System$'";
+  ASSERT_TRUE(Eventually([&] { return !OnlyWindow(server.Name()).empty(); }, kStartMs)) << "the console is up alone";
+  peer.Abort();
+  EXPECT_TRUE(Eventually([&] { return !Shell(find).empty(); }, 5000)) << "no message for the dropped bridge";
+  program.Signal(SIGTERM);
+  EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
+  fs::remove_all(exe.parent_path());
 }
 
 // The program a script started, found by the path it was started as, from the folder it ran in.

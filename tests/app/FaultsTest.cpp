@@ -13,6 +13,7 @@
 #include "consoles/grid/MatrixConfig.h"
 #include "consoles/hybrid/HybridConsole.h"
 #include "consoles/splicing/SplicingConsole.h"
+#include "platform/net/Tcp.h"
 #include "platform/win/Keys.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
@@ -92,10 +93,26 @@ TEST_F(AppTest, TheInvisibleBootWindowLetsThePointThrough) {
   EXPECT_EQ(WindowFromPoint(centre), Form18->Handle());
 }
 
-// A stored value that is no number stops the loading where the conversion fails, is reported, and
-// the console comes up all the same, whichever console it is. The splicing and hybrid-matrix
-// consoles convert neither value at start (the hybrid's first signal type is HDMI, the splicing
-// console has no linkage, and the timed slots are the grid console's): they come up with no message.
+// The windowed controls of a form that should show (visible, on visible parents) and do not.
+std::vector<std::string> HiddenControls(TCustomForm* form) {
+  std::vector<std::string> hidden;
+  for (int i = 0; i < form->ComponentCount(); ++i) {
+    auto* control = dynamic_cast<TWinControl*>(form->Components(i));
+    if (!control) continue;
+    bool shown = true;
+    for (TWinControl* c = control; c && c != form; c = c->Parent()) shown = shown && c->Visible();
+    if (shown && !control->Showing()) hidden.push_back(control->Name());
+  }
+  return hidden;
+}
+
+// A stored value that is no number stops the loading of that value alone: it is reported once and
+// the console comes up whole (every control shown, the wall grid laid out, the loading after it
+// done), whichever console it is. The grid console converts the chosen signal type's matrix input
+// count when the stored linkage ticks its box, and the hour of each ticked timed slot. The
+// splicing and hybrid-matrix consoles convert neither at start (the hybrid's first signal type is
+// HDMI, the splicing console has no linkage, and the timed slots are the grid console's): they
+// come up with no message.
 TEST_F(AppTest, ABadStoredValueIsReportedAndTheConsoleStillComesUp) {
   const std::string notANumber = "Normal Large-Screen Control System|'$' is not a valid integer value.";
   struct Case {
@@ -104,8 +121,16 @@ TEST_F(AppTest, ABadStoredValueIsReportedAndTheConsoleStillComesUp) {
     std::vector<std::string> messages;
   } cases[] = {
       {"[config]\nsoftwareType=1\n[setting]\nlinkage=1\nvideo_inport=$\n", "TForm1", {notANumber}},
+      {"[config]\nsoftwareType=1\n[setting]\nlinkage=1\nsignalindex=1\nvga_inport=$\n", "TForm1", {notANumber}},
+      {"[config]\nsoftwareType=1\n[setting]\nlinkage=1\nsignalindex=2\ndvi_inport=$\n", "TForm1", {notANumber}},
+      {"[config]\nsoftwareType=1\n[setting]\nlinkage=1\nsignalindex=3\nhdmi_inport=$\n", "TForm1", {notANumber}},
+      // Two bad values, each reported once.
+      {"[config]\nsoftwareType=1\n[setting]\nlinkage=1\nvideo_inport=$\n[SceneSwitch]\nswitch1=1\nswitch2=1\nh1=x\n",
+       "TForm1",
+       {"Normal Large-Screen Control System|'x' is not a valid integer value.", notANumber}},
       {"[config]\nsoftwareType=2\n[setting]\nlinkage=1\nvideo_inport=$\n", "TForm23", {}},
       {"[config]\nsoftwareType=3\n[setting]\nlinkage=1\nvideo_inport=$\n", "TForm33", {}},
+      {"[config]\nsoftwareType=3\n[setting]\nlinkage=1\nhdmi_inport=$\n", "TForm33", {}},
       {"[config]\nsoftwareType=2\n[SceneSwitch]\nswitch1=1\nh1=x\n", "TForm23", {}},
   };
   for (const Case& c : cases) {
@@ -116,6 +141,11 @@ TEST_F(AppTest, ABadStoredValueIsReportedAndTheConsoleStillComesUp) {
     Pump();
     EXPECT_EQ(VisibleForms(), std::vector<std::string>{c.form});
     EXPECT_EQ(boxes, c.messages);
+    TCustomForm* console = std::string(c.form) == "TForm1"    ? static_cast<TCustomForm*>(Form1)
+                           : std::string(c.form) == "TForm23" ? static_cast<TCustomForm*>(Form23)
+                                                              : static_cast<TCustomForm*>(Form33);
+    EXPECT_EQ(HiddenControls(console), std::vector<std::string>{});
+    EXPECT_TRUE(IsWindowVisible(console->Handle()));
     Restart();
     boxes.clear();
   }
@@ -129,6 +159,29 @@ TEST_F(AppTest, OneBadSlotValueWithEverySlotOnIsOneMessage) {
   Tick();
   EXPECT_EQ(boxes, std::vector<std::string>{"Normal Large-Screen Control System|'x' is not a valid integer value."});
   EXPECT_EQ(VisibleForms(), std::vector<std::string>{"TForm1"});
+}
+
+// A bridge that refuses the connection made at start is one message, in every console: the
+// commands the console sends as it comes up go nowhere and say nothing more.
+TEST_F(AppTest, ARefusedBridgeAtStartIsOneMessage) {
+  std::string port;
+  {
+    platform::TcpListener probe;
+    ASSERT_TRUE(probe.Listen());
+    port = std::to_string(probe.Port());
+  }
+  for (const char* console : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("console ") + console);
+    WriteConfig(std::string("[config]\nsoftwareType=") + console +
+                "\n[setting]\nserialCtrl=0\nIPAddress=127.0.0.1\nPort=" + port + "\nauto open port=1\n");
+    Start();
+    Tick();
+    Pump();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Normal Large-Screen Control System|连接失败"});
+    EXPECT_EQ(Form18->LinkOpen, 0);
+    Restart();
+    boxes.clear();
+  }
 }
 
 // FIFOs and devices under the program's file names: none blocks the start or is read for ever;

@@ -157,6 +157,72 @@ TEST_F(AppTest, TheLogoFillsTheCentredWindowOfItsConfiguredSize) {
   }
 }
 
+// A stored size far beyond any screen (a typo, a damaged file) is brought within the screen's work
+// area where it is read: the logo is shown, stretched over what the screen holds, and the console
+// follows as it does after any logo.
+TEST_F(AppTest, AStoredBootSizeBeyondTheScreenIsBroughtWithinIt) {
+  const std::string logo = WriteQuadrantLogo("logo.jpg");
+  const RECT work = Screen->WorkAreaRect();
+  struct Case {
+    const char* size;
+    int width, height;
+  } cases[] = {{"width=2147483647", work.right - work.left, 400},
+               {"height=2147483647", 500, work.bottom - work.top},
+               {"width=16777216", work.right - work.left, 400},
+               {"width=100000\nheight=100000", work.right - work.left, work.bottom - work.top},
+               {"width=-5\nheight=-2147483647", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    WriteConfig("[StartAnimation]\nifshow=1\nStill=0\nlogoPath=" + logo + "\n" + c.size + "\n[config]\nsoftwareType=1\n");
+    Start();
+    ASSERT_EQ(AnimationRunning, 1);
+    RECT r;
+    GetWindowRect(Form18->Handle(), &r);
+    EXPECT_EQ(r.right - r.left, c.width);
+    EXPECT_EQ(r.bottom - r.top, c.height);
+    for (int t = 0; t <= 40; ++t) Tick();
+    EXPECT_EQ(VisibleForms(), std::vector<std::string>{"TForm1"});
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    Restart();
+  }
+}
+
+// A hold far beyond any boot would keep the console away for days: it is refused with a message in
+// the stored language, once, and the logo fades in and out without a hold.
+TEST_F(AppTest, AStoredStillTimeFarBeyondAnyBootIsRefused) {
+  const std::string logo = WriteQuadrantLogo("logo.jpg");
+  struct Case {
+    const char* still;
+    const char* language;
+    const char* message;
+  } cases[] = {
+      {"2147483647", "0", "开机画面停留时间 2147483647 过长：最多 1000。"},
+      {"100000", "1", "A boot logo still time of 100000 is too long: at most 1000."},
+      {"$7FFFFFFF", "1", "A boot logo still time of 2147483647 is too long: at most 1000."},
+      {"1000", "1", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.still);
+    WriteConfig(std::string("[StartAnimation]\nifshow=1\nlogoPath=") + logo + "\nStill=" + c.still +
+                "\n[config]\nsoftwareType=1\nlanguage=" + c.language + "\n");
+    Start();
+    ASSERT_EQ(AnimationRunning, 1);
+    if (!c.message) {
+      EXPECT_EQ(FadeTotalTicks, 60040);
+      Restart();
+      continue;
+    }
+    EXPECT_EQ(FadeTotalTicks, 40);
+    Tick();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Normal Large-Screen Control System|" + std::string(c.message)});
+    for (int t = 0; t <= 40; ++t) Tick();
+    EXPECT_EQ(VisibleForms(), std::vector<std::string>{"TForm1"});
+    EXPECT_EQ(boxes.size(), 1u);
+    Restart();
+    boxes.clear();
+  }
+}
+
 TEST_F(AppTest, TheChoiceOpensTheConfiguredWindowAndHidesTheBootWindow) {
   struct Case {
     int mode, type;

@@ -1,6 +1,9 @@
 // The three consoles' splicing settings dialogs as the operator drives them: shown, clicked and
 // typed into on the headless screen, their frames read at the screens' pseudo-terminal (COM1),
 // their pauses on the virtual clock, "cfg.ini" and "clogo.jpg" in the test's own folder.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -18,6 +21,7 @@
 #include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/SplicingSettingsHybrid.h"
 #include "dialogs/SplicingSettingsSplicing.h"
+#include "dialogs/TimingSettings.h"
 #include "platform/system/Profile.h"
 #include "platform/win/Keys.h"
 #include "tests/app/AppFixture.h"
@@ -43,6 +47,28 @@ std::string Slurp(const std::string& path) {
 }
 
 Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// While it lives the disk is full for this process: no file it writes may grow beyond `bytes`
+// (the write fails with EFBIG, as it fails with ENOSPC on a full disk, whoever runs the test).
+class FullDisk {
+ public:
+  explicit FullDisk(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    signal_ = signal(SIGXFSZ, SIG_IGN);
+    const rlimit full{bytes, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, signal_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t signal_ = SIG_DFL;
+};
 
 class SplicingSettingsTest : public apptest::AppTest {
  protected:
@@ -205,6 +231,82 @@ TEST_F(SplicingSettingsTest, EachOkResizesOnlyTheGridsItsConsoleOwns) {
   EXPECT_EQ(Form1->stringgrid1->ColCount(), 4);
   EXPECT_EQ(Form33->stringgrid1->ColCount(), 8);
   EXPECT_EQ(Form33->stringgrid1->ColWidths(1), width);
+}
+
+// OK on a full disk stores nothing: "cfg.ini" stays as it was, the operator hears it once in the
+// console's language, and the console and the dialog stand as before the OK. Once the disk has
+// room, the same OK stores and applies.
+TEST_F(SplicingSettingsTest, OkThatCannotStoreSaysSoOnceAndChangesNothing) {
+  struct Case {
+    TConsoleKind kind;
+    const char* language;
+    const char* message;
+  } cases[] = {{ckGrid, "0", "设置未能保存：无法写入 cfg.ini。"},
+               {ckSplicing, "1", "The settings could not be saved: cfg.ini cannot be written."},
+               {ckHybrid, "0", "设置未能保存：无法写入 cfg.ini。"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Create(c.kind, std::string("[config]\nrow=2\ncol=2\nlanguage=") + c.language + "\n");
+    TForm* console = c.kind == ckGrid ? static_cast<TForm*>(Form1) : c.kind == ckSplicing ? static_cast<TForm*>(Form23) : Form33;
+    TSplicingSettingsDialog* dialog = c.kind == ckGrid ? static_cast<TSplicingSettingsDialog*>(Form15)
+                                      : c.kind == ckSplicing ? static_cast<TSplicingSettingsDialog*>(Form24)
+                                                             : Form34;
+    TcxGroupBox* title = c.kind == ckGrid ? Form1->Label3 : c.kind == ckSplicing ? Form23->Label3 : Form33->Label3;
+    TStringGrid* grid = c.kind == ckGrid ? Form1->stringgrid1 : c.kind == ckSplicing ? Form23->stringgrid1 : Form33->stringgrid1;
+    console->Show();
+    Pump();
+    const std::string stored = Slurp(folder + "/cfg.ini");
+    const String name = title->Caption();
+    ShowDialog(dialog);
+    SetSize(dialog, 5, 6);
+    dialog->Edit1->SetText("Renamed");
+    boxes.clear();
+    {
+      FullDisk full(16);
+      Press(dialog->Button7);
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{"Normal Large-Screen Control System|" + std::string(c.message)});
+    EXPECT_EQ(Slurp(folder + "/cfg.ini"), stored);
+    EXPECT_EQ(title->Caption(), name);
+    EXPECT_EQ(grid->RowCount(), 3);
+    EXPECT_TRUE(dialog->Visible());
+    // With room again.
+    Press(dialog->Button7);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Stored("row"), "5");
+    EXPECT_EQ(Stored("name"), "Renamed");
+    EXPECT_EQ(title->Caption(), "Renamed");
+    EXPECT_FALSE(dialog->Visible());
+    Restart();
+  }
+}
+
+// The other settings the operator stores with an OK: the links, the matrices, the timed power.
+TEST_F(SplicingSettingsTest, OtherOksThatCannotStoreSaySoOnceAndStoreNothing) {
+  Create(ckGrid, "[config]\nlanguage=1\n");
+  Form1->Show();
+  Pump();
+  struct Case {
+    TForm* dialog;
+    TControl* ok;
+  } cases[] = {{Form2, Form2->Button1}, {Form3, Form3->Button5}, {frmTimingSetting, frmTimingSetting->btnOK}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog->ClassName());
+    const std::string stored = Slurp(folder + "/cfg.ini");
+    ShowDialog(c.dialog);
+    boxes.clear();
+    {
+      FullDisk full(16);
+      Press(c.ok);
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{"Normal Large-Screen Control System|The settings could not be saved: cfg.ini cannot be written."});
+    EXPECT_EQ(Slurp(folder + "/cfg.ini"), stored);
+    EXPECT_TRUE(c.dialog->Visible());
+    Press(c.ok);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_NE(Slurp(folder + "/cfg.ini"), stored);
+    EXPECT_FALSE(c.dialog->Visible());
+  }
 }
 
 // ---- The splicing console's dialog: addressing ------------------------------------------------------

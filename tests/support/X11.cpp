@@ -17,6 +17,7 @@
 #ifdef VW_TEST_XLIB
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #endif
 
@@ -442,6 +443,55 @@ bool MapCharactersToKeys(const std::u32string& characters) {
   (void)characters;
   return false;
 #endif
+}
+
+MapWatch::MapWatch() {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, False);
+  display_ = display;
+#endif
+}
+
+MapWatch::~MapWatch() {
+#ifdef VW_TEST_XLIB
+  if (display_) XCloseDisplay(static_cast<Display*>(display_));
+#endif
+}
+
+std::vector<MapWatch::Mapped> MapWatch::Take() {
+  std::vector<Mapped> mapped;
+#ifdef VW_TEST_XLIB
+  auto* display = static_cast<Display*>(display_);
+  if (!display) return mapped;
+  // A window may be gone again before it is looked at.
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XSync(display, False);
+  while (XPending(display)) {
+    XEvent e;
+    XNextEvent(display, &e);
+    if (e.type != MapNotify || e.xmap.event != DefaultRootWindow(display)) continue;
+    Mapped m;
+    m.window = e.xmap.window;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, m.window, &a)) continue;
+    m.width = a.width;
+    m.height = a.height;
+    m.black = true;
+    for (int k = 1; k <= 7 && m.black; ++k) {
+      XImage* row = XGetImage(display, m.window, 0, a.height * k / 8, static_cast<unsigned>(a.width), 1, AllPlanes, ZPixmap);
+      if (!row) continue;
+      for (int x = 0; x < a.width && m.black; ++x) m.black = (XGetPixel(row, x, 0) & 0xFFFFFF) == 0;
+      XDestroyImage(row);
+    }
+    mapped.push_back(m);
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+#endif
+  return mapped;
 }
 
 CursorShot GrabCursor() {

@@ -89,6 +89,29 @@ bool QueryPointer(int& x, int& y, unsigned& buttons);
 // changed here.
 bool MapCharactersToKeys(const std::u32string& characters);
 
+// The top-level windows the X server (DISPLAY) maps, watched on a connection of its own from the
+// moment the watch is made: each window's pixels are looked at as soon as its map is seen, so a
+// window that appears before its first picture is caught black. Without the X library built in
+// (or a server) the watch sees nothing.
+class MapWatch {
+ public:
+  struct Mapped {
+    unsigned long window = 0;
+    int width = 0, height = 0;
+    bool black = false;  // every pixel of seven rows across it was black when it was seen mapped
+  };
+  MapWatch();
+  ~MapWatch();
+  MapWatch(const MapWatch&) = delete;
+  MapWatch& operator=(const MapWatch&) = delete;
+  bool Watching() const { return display_ != nullptr; }
+  // The windows mapped since the last call.
+  std::vector<Mapped> Take();
+
+ private:
+  void* display_ = nullptr;
+};
+
 // Sends an event, on a connection of its own, to a window that was just destroyed, and waits for
 // the server's answer (BadWindow), which goes to the process's X error handler.
 void SendEventToAGoneWindow();

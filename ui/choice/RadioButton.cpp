@@ -353,6 +353,12 @@ void TcxRadioButton::WndProc(TMessage& Message) {
       TRadioButton::WndProc(Message);
       EnabledChanged();
       return;
+    case WM_CAPTURECHANGED:
+      // Pressed, dragged out and released: the mouse-leave watch may have ended while the press
+      // held the mouse, so the release decides the state itself.
+      TRadioButton::WndProc(Message);
+      if (!HasState(csDestroying)) UpdateStateFromCursor();
+      return;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       // The standard button takes the capture only after the mouse-down handlers: the pressed

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/system/Sync.h"
+#include "platform/win/Hooks.h"
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/ControlsUnit.h"
 #include "ui/foundation/Core.h"
@@ -11,11 +13,37 @@ using namespace win;
 namespace {
 
 std::vector<TMouseTrackingTimer*>* g_MouseTrackingTimerList = nullptr;
+// Installed while any watch runs.
+HHOOK g_WatchHook = nullptr;
 
 bool PointInRect(const RECT& R, POINT P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
 
+bool Listed(TMouseTrackingTimer* Timer) {
+  return g_MouseTrackingTimerList && std::find(g_MouseTrackingTimerList->begin(), g_MouseTrackingTimerList->end(),
+                                               Timer) != g_MouseTrackingTimerList->end();
+}
+
 void Unlist(TMouseTrackingTimer* Timer) {
-  if (g_MouseTrackingTimerList) std::erase(*g_MouseTrackingTimerList, Timer);
+  if (!g_MouseTrackingTimerList) return;
+  std::erase(*g_MouseTrackingTimerList, Timer);
+  if (g_MouseTrackingTimerList->empty() && g_WatchHook) {
+    UnhookWindowsHookEx(g_WatchHook);
+    g_WatchHook = nullptr;
+  }
+}
+
+// Everything that can end a watch (the mouse moving, leaving the program's windows, a control
+// disabled, moved or destroyed) reaches the thread as messages or input; once they are handled
+// and the thread goes idle, every watch looks again.
+LRESULT WatchWhenIdle(int Code, WPARAM WParam, LPARAM LParam) {
+  HHOOK self = g_WatchHook;
+  if (g_MouseTrackingTimerList) {
+    // A watch may end, or start, another from its handlers.
+    const std::vector<TMouseTrackingTimer*> watches = *g_MouseTrackingTimerList;
+    for (TMouseTrackingTimer* timer : watches)
+      if (Listed(timer)) timer->HandleTimer();
+  }
+  return CallNextHookEx(self, Code, WParam, LParam);
 }
 
 }  // namespace
@@ -26,6 +54,9 @@ std::vector<TMouseTrackingTimer*>* MouseTrackingTimerList() {
 }
 
 TMouseTrackingTimer::TMouseTrackingTimer(TComponent* AOwner) : TcxTimer(AOwner) {
+  // No system timer: a watch that ticked every 10 ms woke an idle program a hundred times a
+  // second for as long as the mouse rested on a control. It looks when the thread goes idle.
+  SetEnabled(false);
   SetInterval(10);
   SetOnTimer([this](TObject*) { HandleTimer(); });
 }
@@ -83,6 +114,7 @@ void StartMouseLeaveWatch(TWinControl* Control, const RECT& Bounds, IcxMouseTrac
   if (Control) MapRectBetweenWindows(Control->Handle(), nullptr, timer->Bounds);
   timer->Caller = Caller;
   MouseTrackingTimerList()->push_back(timer);
+  if (!g_WatchHook) g_WatchHook = SetWindowsHookEx(WH_FOREGROUNDIDLE, WatchWhenIdle, nullptr, GetCurrentThreadId());
 }
 
 void StopMouseLeaveWatch(IcxMouseTrackingCaller* Caller) {

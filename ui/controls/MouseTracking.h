@@ -1,6 +1,8 @@
 #pragma once
-// The mouse-leave watch: a 10 ms timer per watching party that tells it when the mouse has left
-// its control or rectangle, or the control can no longer take the mouse.
+// The mouse-leave watch: one per watching party, it tells the party when the mouse has left its
+// control or rectangle, or the control can no longer take the mouse. Each watch looks whenever
+// the thread goes idle (after the input and messages that could have changed the answer), not on
+// a running timer, so a mouse resting on a control costs nothing.
 #include <vector>
 
 #include "platform/classes/Controls.h"
@@ -31,7 +33,7 @@ class TMouseTrackingTimer : public TcxTimer {
   win::RECT Bounds{};
   IcxMouseTrackingCaller* Caller = nullptr;
 
- protected:
+  // Looks at the mouse and the control; ends the watch (and frees it) when the mouse has left.
   void HandleTimer();
 };
 

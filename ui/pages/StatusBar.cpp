@@ -6,6 +6,7 @@
 #include "platform/classes/Forms.h"
 #include "platform/classes/Messages.h"
 #include "platform/classes/StdCtrls.h"
+#include "platform/win/Rects.h"
 #include "ui/foundation/Core.h"
 #include "ui/foundation/Geometry.h"
 #include "ui/foundation/Office11Colors.h"
@@ -160,7 +161,12 @@ void TdxStatusBarPanel::SetWidth(int Value) {
 void TdxStatusBarPanel::SetText(const String& Value) {
   if (FText == Value) return;
   FText = Value;
-  Changed();
+  // A text shows in its own panel only: a clock's second repaints that panel, not the bar.
+  TdxCustomStatusBar* bar = StatusBarControl();
+  if (bar && Collection()->UpdateCount() == 0)
+    bar->PanelTextChanged(this);
+  else
+    Changed();
 }
 
 void TdxStatusBarPanel::SetVisible(bool Value) {
@@ -505,6 +511,38 @@ void TdxCustomStatusBar::Recalculate() {
   Invalidate();
 }
 
+void TdxCustomStatusBar::PanelTextChanged(TdxStatusBarPanel* Panel) {
+  // The layout as it stood: a text may widen an auto-sized panel and move the others.
+  struct Place {
+    TdxStatusBarPanel* panel;
+    TRect bounds, separator;
+    bool operator==(const Place&) const = default;
+  };
+  auto places = [this] {
+    std::vector<Place> out;
+    for (int i = 0; i < FViewInfo->PanelCount(); ++i) {
+      TdxStatusBarPanelViewInfo* info = FViewInfo->PanelViewInfo(i);
+      out.push_back({info->Panel(), info->Bounds(), info->SeparatorBounds});
+    }
+    return out;
+  };
+  const std::vector<Place> before = places();
+  const bool overlapped = FViewInfo->SizeGripOverlapped();
+  Layout();
+  if (places() != before || FViewInfo->SizeGripOverlapped() != overlapped) {
+    Invalidate();
+    return;
+  }
+  for (const Place& p : before)
+    if (p.panel == Panel) {
+      if (HandleAllocated()) {
+        const win::RECT r = p.bounds;
+        win::InvalidateRect(Handle(), &r, FALSE);
+      }
+      return;
+    }
+}
+
 bool TdxCustomStatusBar::CanUsePanelStyleClass(TdxStatusBarPanelStyleClass AClass) {
   if (!AClass) return true;
   // Every style of the library is available; a descendant class may say otherwise.
@@ -557,6 +595,14 @@ void TdxCustomStatusBar::Notification(TComponent* AComponent, TOperation Operati
 void TdxCustomStatusBar::Paint() {
   TcxCanvas* canvas = Canvas();
   TRect R = ClientBounds();
+  // What lies outside the area being painted is left out: every drawing is clipped to it anyway,
+  // and a panel that changed alone is painted again alone.
+  win::RECT dirty{};
+  win::GetClipBox(canvas->DeviceContext(), &dirty);
+  auto shows = [&](const win::RECT& r) {
+    win::RECT common;
+    return win::IntersectRect(&common, &r, &dirty) != 0;
+  };
   canvas->PushClipRegion();
   FPainter->PaintBarBorder(this, canvas, R);
   canvas->ClipToRect(R);
@@ -571,8 +617,9 @@ void TdxCustomStatusBar::Paint() {
     }
     for (int i = 0; i < FViewInfo->PanelCount(); ++i) {
       TdxStatusBarPanelViewInfo* info = FViewInfo->PanelViewInfo(i);
-      FPainter->PaintPanel(this, info->Panel(), info->Bounds(), canvas);
-      if (!RectHasNoArea(info->SeparatorBounds)) FPainter->PaintBarBackground(this, canvas, info->SeparatorBounds);
+      if (shows(info->Bounds())) FPainter->PaintPanel(this, info->Panel(), info->Bounds(), canvas);
+      if (!RectHasNoArea(info->SeparatorBounds) && shows(info->SeparatorBounds))
+        FPainter->PaintBarBackground(this, canvas, info->SeparatorBounds);
     }
   };
   if (FPainter->PaintsSizeGripFirst()) {

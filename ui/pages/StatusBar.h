@@ -2,8 +2,8 @@
 // The status bar: a row of panels docked at the bottom of a form. Each panel owns a panel style
 // that draws its content and says how wide it wants to be; a painter class draws the bar's edge,
 // the bevels, the gaps and the size grip. The bar lays the panels out afresh on every change
-// (Recalculate: a whole layout and a repaint), decides whether the size grip shows, and routes
-// clicks and hint texts to panels.
+// (Recalculate: a whole layout and a repaint; a text that moves nothing repaints its panel only),
+// decides whether the size grip shows, and routes clicks and hint texts to panels.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -218,6 +218,8 @@ class TdxCustomStatusBar : public TcxControl, public IcxSkinnableMarker {
   virtual void ThemeChanged();
   // A whole layout and a repaint; never partial.
   virtual void Recalculate();
+  // A panel's new text: a whole layout, and a repaint of that panel alone while the layout stands.
+  void PanelTextChanged(TdxStatusBarPanel* Panel);
   virtual bool CanUsePanelStyleClass(TdxStatusBarPanelStyleClass AClass);
   virtual TdxStatusBarPanel* PanelAtPos(int X, int Y);
 

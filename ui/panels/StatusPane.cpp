@@ -1,6 +1,7 @@
 #include "ui/panels/StatusPane.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/classes/ActnList.h"
 #include "platform/win/Rects.h"
@@ -47,11 +48,18 @@ void TRzBlinkingControlsList::Tick(TObject*) {
   }
   // A pane may go away while another one repaints; walk a copy and ask only those still here.
   std::vector<TControl*> members(FMembers);
+  bool blinking = false;
   for (TControl* c : members) {
     if (std::find(FMembers.begin(), FMembers.end(), c) == FMembers.end()) continue;
-    if (c->Perform(CM_QUERYBLINKING, 0, 0) == 1) c->Perform(CM_BLINK, FBlinkPhase, 0);
+    if (c->Perform(CM_QUERYBLINKING, 0, 0) != 1) continue;
+    blinking = true;
+    c->Perform(CM_BLINK, FBlinkPhase, 0);
   }
+  // With nothing blinking the timer would only wake the program twice a second.
+  if (!blinking) FBlinkTimer->SetEnabled(false);
 }
+
+void TRzBlinkingControlsList::MemberBlinks() { FBlinkTimer->SetEnabled(true); }
 
 // ---- TRzCustomStatusPane --------------------------------------------------------------------------------
 
@@ -332,6 +340,7 @@ void TRzCustomStatusPane::SetDefaultWidth(int Value) {
 
 void TRzCustomStatusPane::SetBlinking(bool Value) {
   FBlinking = Value;
+  if (Value && BlinkingControls) BlinkingControls->MemberBlinks();
   if (!Value) {
     FBlinkPhaseIsNormal = true;
     FTextColor = FNormalTextColor;
@@ -433,17 +442,22 @@ void TRzMarqueeStatus::CMFontChanged(TMessage& Message) {
   Invalidate();
 }
 
+void TRzMarqueeStatus::RunScrollTimer(bool Value) {
+  FScrollPaused = false;
+  FTimer->SetEnabled(Value);
+}
+
 void TRzMarqueeStatus::SetScrollType(TRzScrollType Value) {
   if (Value == FScrollType) return;
   FScrollType = Value;
-  FTimer->SetEnabled(Value != stNone);
+  RunScrollTimer(Value != stNone);
   Invalidate();
 }
 
 void TRzMarqueeStatus::SetScrolling(bool Value) {
   if (Value == FScrolling) return;
   FScrolling = Value;
-  FTimer->SetEnabled(Value);
+  RunScrollTimer(Value);
   if (!Value) FScrollOffset = 0;
   Invalidate();
 }
@@ -460,7 +474,14 @@ void TRzMarqueeStatus::SetScrollSize(std::uint16_t Value) {
 }
 
 void TRzMarqueeStatus::ScrollTick(TObject*) {
-  if (!FTimer->Enabled() || !Visible()) return;
+  if (!FTimer->Enabled()) return;
+  // Nobody sees a pane that is hidden, or whose form is (the subtitle windows wait hidden from the
+  // start): it keeps its place, and its timer stops rather than wake the program ten times a second.
+  if (!Showing()) {
+    FTimer->SetEnabled(false);
+    FScrollPaused = true;
+    return;
+  }
   FScrollOffset += FScrollSize;
   // Drawn straight onto the parent's surface, without waiting for a paint.
   if (Parent() && Parent()->HandleAllocated()) {
@@ -479,6 +500,12 @@ void TRzMarqueeStatus::ScrollTick(TObject*) {
     FScrollOffset = 0;
     if (OnScrollComplete) OnScrollComplete(this);
   }
+}
+
+void TRzMarqueeStatus::Paint() {
+  // Painted, the pane shows again: the scroll goes on from where it stopped.
+  if (std::exchange(FScrollPaused, false)) FTimer->SetEnabled(true);
+  TRzStatusPane::Paint();
 }
 
 void TRzMarqueeStatus::DrawCaption(const String& Text) {

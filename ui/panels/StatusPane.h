@@ -33,6 +33,8 @@ class TRzBlinkingControlsList : public TObject {
 
   std::uint8_t BlinkPhase() const { return FBlinkPhase; }
   TTimer* BlinkTimer() const { return FBlinkTimer.get(); }
+  // The timer runs only while a member blinks: a member that starts blinking starts it again.
+  void MemberBlinks();
   // Writing the durations leaves the running timer's interval alone.
   std::uint16_t OffDuration = 500;
   std::uint16_t OnDuration = 500;
@@ -187,9 +189,12 @@ class TRzMarqueeStatus : public TRzStatusPane {
  protected:
   void CMTextChanged(TMessage& Message) override;
   void CMFontChanged(TMessage& Message) override;
+  void Paint() override;
 
  private:
   void UpdateScrollLength();
+  // Sets the scroll timer running or not, as the properties ask.
+  void RunScrollTimer(bool Value);
 
   TRzScrollType FScrollType = stRightToLeft;
   bool FScrolling = true;
@@ -199,4 +204,6 @@ class TRzMarqueeStatus : public TRzStatusPane {
   int FScrollOffset = 0;
   std::unique_ptr<TBitmap> FBitmap;
   TTimer* FTimer = nullptr;
+  // The timer was stopped while the pane could not be seen; its next paint starts it again.
+  bool FScrollPaused = false;
 };

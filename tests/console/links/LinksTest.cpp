@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/BootWindow.h"
@@ -300,38 +302,53 @@ TEST_F(LinksTest, ABridgeThatDropsTheConnectionIsReportedOnceAndConnectWorksAgai
   // The bridge restarts right after accepting: it closes in order, or resets the connection.
   const std::pair<const char*, void (platform::TcpConnection::*)()> endings[] = {
       {"closed", &platform::TcpConnection::Close}, {"reset", &platform::TcpConnection::Abort}};
+  const std::uint8_t matrix[] = {0x01, 0x02};
   for (const Case& c : cases)
-    for (const auto& [how, end] : endings) {
-      SCOPED_TRACE(std::to_string(c.kind) + ", " + how);
-      Form18->ConsoleKind = c.kind;
-      Form1->BitBtn1->Click();
-      platform::TcpConnection peer;
-      ASSERT_TRUE(bridge.Accept(peer, 2000));
-      ASSERT_EQ(Form18->LinkOpen, 1);
-      (peer.*end)();
+    for (const auto& [how, end] : endings)
+      // Found by the next commands, or seen as it happens while the console sends nothing.
+      for (bool idle : {false, true}) {
+        SCOPED_TRACE(std::to_string(c.kind) + ", " + how + (idle ? ", idle" : ", sending"));
+        Form18->ConsoleKind = c.kind;
+        Form1->BitBtn1->Click();
+        platform::TcpConnection peer;
+        ASSERT_TRUE(bridge.Accept(peer, 2000));
+        ASSERT_EQ(Form18->LinkOpen, 1);
+        (peer.*end)();
 
-      SelectOnGrid(1, 1, 1, 1);
-      Form1->SendScreenCommand(scPower, 1);
-      const std::uint8_t matrix[] = {0x01, 0x02};
-      Form1->WriteVideoMatrix(matrix, 2);
-      EXPECT_EQ(Boxes(), std::vector<std::string>{"连接失败"}) << "one message for one loss";
-      EXPECT_EQ(Status(c.bar), "无线地址:" + where + " 关闭");
-      EXPECT_EQ(Form18->LinkOpen, 0);
-      EXPECT_TRUE(c.connect->Enabled()) << "connect can be pressed again";
-      EXPECT_FALSE(Form1->socketClient->Active());
+        std::vector<std::string> told;
+        if (idle) {
+          // Told from the connection's watch: only the messages are run, on real time.
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+          while (boxes.empty() && std::chrono::steady_clock::now() < deadline) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+          told = Boxes();
+          EXPECT_EQ(Status(c.bar), "无线地址:" + where + " 关闭") << "the state is shown as the bridge drops";
+        }
+        SelectOnGrid(1, 1, 1, 1);
+        Form1->SendScreenCommand(scPower, 1);
+        Form1->WriteVideoMatrix(matrix, 2);
+        Pump();
+        for (const std::string& box : Boxes()) told.push_back(box);
+        EXPECT_EQ(told, std::vector<std::string>{"连接失败"}) << "one message for one loss";
+        EXPECT_EQ(Status(c.bar), "无线地址:" + where + " 关闭");
+        EXPECT_EQ(Form18->LinkOpen, 0);
+        EXPECT_TRUE(c.connect->Enabled()) << "connect can be pressed again";
+        EXPECT_FALSE(Form1->socketClient->Active());
 
-      // Nothing is retried by itself; connect makes a new connection that carries the commands.
-      platform::TcpConnection none;
-      EXPECT_FALSE(bridge.Accept(none, 50));
-      Form1->BitBtn1->Click();
-      platform::TcpConnection again;
-      ASSERT_TRUE(bridge.Accept(again, 2000));
-      EXPECT_EQ(Form18->LinkOpen, 1);
-      Form1->WriteVideoMatrix(matrix, 2);
-      EXPECT_EQ(FromBridge(again, 2), Bytes({0x01, 0x02}));
-      EXPECT_TRUE(Boxes().empty());
-      Form1->BitBtn2->Click();
-    }
+        // Nothing is retried by itself; connect makes a new connection that carries the commands.
+        platform::TcpConnection none;
+        EXPECT_FALSE(bridge.Accept(none, 50));
+        Form1->BitBtn1->Click();
+        platform::TcpConnection again;
+        ASSERT_TRUE(bridge.Accept(again, 2000));
+        EXPECT_EQ(Form18->LinkOpen, 1);
+        Form1->WriteVideoMatrix(matrix, 2);
+        EXPECT_EQ(FromBridge(again, 2), Bytes({0x01, 0x02}));
+        EXPECT_TRUE(Boxes().empty());
+        Form1->BitBtn2->Click();
+      }
 }
 
 TEST_F(LinksTest, ControlStatesFollowTheFlags) {

@@ -2,6 +2,7 @@
 // console: what reaches the screens and the matrices, how long the console pauses on the virtual
 // clock, and what the cells and lists show. Pseudo-terminals stand for COM1 to COM3, a loopback
 // listener for the network bridge.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -95,6 +96,51 @@ TEST_F(SpliceTest, SingleDisplaySendsEachScreenItsOwnFrameAndStoresTheSignal) {
   EXPECT_EQ(Cell(2, 2), "HDMI");
   EXPECT_EQ(Form1->SelectionLeft, 7);
   EXPECT_TRUE(QuietEverywhere());
+}
+
+// The bridge stops reading while single display sends each screen of a wall of 15 x 15 its input,
+// press after press. The send that cannot finish within the link's bound fails the link, told
+// once as a dropped link is; no frame before it is left out, and when the bridge reads again it
+// gets them all in order, then the end of the connection.
+TEST_F(SpliceTest, ABridgeThatStopsReadingFailsTheLinkWithoutLosingAFrame) {
+  platform::TcpListener stalling;
+  ASSERT_TRUE(stalling.Listen(0, 4096));
+  ShowConsole("[wait]\nsleep=0\n", 15);
+  Form2->rbRemote->SetCheckedValue(true);
+  Form2->EditIP->SetText("127.0.0.1");
+  Form2->EditPort->SetText(std::to_string(stalling.Port()));
+  Form1->BitBtn1->Click();
+  platform::TcpConnection peer;
+  ASSERT_TRUE(stalling.Accept(peer, 2000));
+  ASSERT_EQ(Form18->LinkOpen, 1);
+  Pick(kHdmi);
+  Select(1, 1, 15, 15);
+  Bytes pressed;
+  for (int r = 1; r <= 15; ++r)
+    for (int c = 1; c <= 15; ++c) {
+      const auto a = static_cast<std::uint8_t>(c * 16 + r);
+      pressed.insert(pressed.end(), {0xC6, a, a, 0x20, 0x03, 0xBB});
+    }
+  Bytes sent;
+  for (int press = 0; press < 20 && Form18->LinkOpen; ++press) {
+    ClickOn(Form1->BitBtn10);
+    sent.insert(sent.end(), pressed.begin(), pressed.end());
+  }
+  ASSERT_EQ(Form18->LinkOpen, 0) << "the stalled bridge went unnoticed";
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].substr(boxes[0].find('|') + 1), "连接失败");
+  EXPECT_EQ(Form1->StatusBar1->Panels()->PanelAt(0)->Text(),
+            "无线地址:127.0.0.1:" + std::to_string(stalling.Port()) + " 关闭");
+  EXPECT_FALSE(Form1->socketClient->Active());
+
+  Bytes got;
+  std::uint8_t buffer[4096];
+  long n;
+  while ((n = peer.Receive(buffer, sizeof buffer, 2000)) > 0) got.insert(got.end(), buffer, buffer + n);
+  EXPECT_FALSE(peer.IsOpen()) << "the connection ends after the frames";
+  EXPECT_GT(got.size(), pressed.size()) << "the bridge took frames of more than one press";
+  ASSERT_LE(got.size(), sent.size());
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), sent.begin())) << "a frame is missing or out of order";
 }
 
 TEST_F(SpliceTest, FstModeSendsTheRoutingFrameAndNoMatrixCommands) {
@@ -214,7 +260,7 @@ TEST_F(SpliceTest, NegativePausesPauseNothing) {
 // A pause no one means (a typo, a damaged file) would lock the console for days: it is refused
 // with its message where it is read, and nothing is slept.
 TEST_F(SpliceTest, PausesFarBeyondAnySensibleWaitAreRefusedNotSlept) {
-  ShowConsole("[wait]\nsleep=2147483647\n");
+  ShowConsole("language=1\n[wait]\nsleep=2147483647\n");
   OpenSerial();
   Pick(kVga, Form3->ComboBox4, 0);
   Linkage(true);
@@ -236,6 +282,11 @@ TEST_F(SpliceTest, PausesFarBeyondAnySensibleWaitAreRefusedNotSlept) {
   // The longest pause allowed is slept whole; one more millisecond is refused.
   EXPECT_EQ(Elapsed([] { BlockingPause(kLongestPauseMs); }), 600'000u);
   EXPECT_THROW(BlockingPause(kLongestPauseMs + 1), EConvertError);
+  // The Chinese console refuses in Chinese, as it says everything else.
+  Form1->Language = 0;
+  boxes.clear();
+  ClickOn(Form1->BitBtn10);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Normal Large-Screen Control System|停顿 2147483647 毫秒过长：最多 600000 毫秒。"});
 }
 
 TEST_F(SpliceTest, ALinkedSpliceTakesItsPausesOnTheVirtualClock) {

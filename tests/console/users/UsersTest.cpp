@@ -366,7 +366,8 @@ TEST_F(UsersTest, ThePasswordChangesOnlyWithTheOldPasswordAndAConfirmation) {
     SCOPED_TRACE(row.old + " / " + row.fresh + " / " + row.again);
     ChangePassword(row.old, row.fresh, row.again);
     EXPECT_EQ(Boxes(), std::vector<std::string>{row.message});
-    EXPECT_EQ(storedWhileShown, stored) << "nothing is stored before the message";
+    // A refusal stores nothing; success is said only once the password is stored.
+    EXPECT_EQ(storedWhileShown, row.message == success ? row.stored : stored);
     stored = row.stored;
     EXPECT_EQ(StoredPassword(), stored);
     if (row.focus) {

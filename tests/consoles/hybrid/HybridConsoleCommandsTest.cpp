@@ -157,7 +157,7 @@ TEST_F(HybridCommandsTest, DelayedPowerOnGoesScreenByScreenOverTheGridsSelection
   EXPECT_EQ(Elapsed([&] { ClickOn(Form33->BitBtn5); }), 20u);
   EXPECT_EQ(peers[0].Receive(6), Frame(0x11, 0x11, 0x10, 0x01));
   EXPECT_TRUE(Quiet());
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"A pause of 4294968000 ms is too long: at most 600000 ms."});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"停顿 4294968000 毫秒过长：最多 600000 毫秒。"});
   // A delay that is no number stops after the first screen, with the conversion's message.
   Drag(1, 1, 3, 1);
   Form33->LabeledEdit10->SetText("x");

@@ -346,7 +346,7 @@ TEST_F(SplicingConsoleTest, DelayedPowerOnGoesScreenByScreenOverTheGridsSelectio
   EXPECT_EQ(peers[0].Receive(6), Frame(0x11, 0x11, 0x10, 0x01));
   EXPECT_TRUE(Quiet());
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("A pause of 2147484000 ms is too long: at most 600000 ms."), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("停顿 2147484000 毫秒过长：最多 600000 毫秒。"), std::string::npos) << boxes[0];
   boxes.clear();
   // A delay that is no number stops after the first screen, with the conversion's message.
   Select(1, 1, 3, 1);

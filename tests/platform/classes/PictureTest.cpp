@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "platform/classes/FormDescription.h"
@@ -47,16 +48,10 @@ void WriteFile(const std::string& path, const void* data, std::size_t size) {
   f.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-// A 40 x 20 logo: left half red, right half blue, written by the decoder's own library.
-std::string MakeJpegLogo(const std::string& dir) {
-  constexpr int w = 40, h = 20;
-  std::vector<std::uint8_t> rgb(w * h * 3);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::uint8_t* p = &rgb[(y * w + x) * 3];
-      p[0] = x < w / 2 ? 255 : 0;
-      p[2] = x < w / 2 ? 0 : 255;
-    }
+// A w x h picture whose colour at (x, y) is `colour(x, y)` (0xRRGGBB), written by the decoder's own
+// library row by row, so that a large one costs the test no large buffer.
+std::string WriteJpeg(const std::string& path, int w, int h, int quality,
+                      const std::function<std::uint32_t(int, int)>& colour) {
   jpeg_compress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);
@@ -64,23 +59,34 @@ std::string MakeJpegLogo(const std::string& dir) {
   unsigned char* out = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&info, &out, &size);
-  info.image_width = w;
-  info.image_height = h;
+  info.image_width = static_cast<JDIMENSION>(w);
+  info.image_height = static_cast<JDIMENSION>(h);
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = &rgb[info.next_scanline * w * 3];
-    jpeg_write_scanlines(&info, &row, 1);
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t c = colour(x, static_cast<int>(info.next_scanline));
+      row[static_cast<std::size_t>(x) * 3] = static_cast<std::uint8_t>(c >> 16);
+      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(c >> 8);
+      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>(c);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
-  std::string path = dir + "/logo.jpg";
   WriteFile(path, out, size);
   std::free(out);
   return path;
+}
+
+// A 40 x 20 logo: left half red, right half blue.
+std::string MakeJpegLogo(const std::string& dir) {
+  return WriteJpeg(dir + "/logo.jpg", 40, 20, 95, [](int x, int) { return x < 20 ? 0xFF0000u : 0x0000FFu; });
 }
 
 std::string MakeBmp(const std::string& dir) {
@@ -181,6 +187,60 @@ TEST_F(PictureTest, BrokenFilesRaiseAndThePictureKeepsWhatItHad) {
   }
   EXPECT_THROW(pic.LoadFromFile(dir + "/missing.jpg"), EFOpenError);
   EXPECT_EQ(pic.Graphic(), before);
+}
+
+// A picture of w x h pixels in four coloured quadrants (red, lime, blue, yellow from the top left,
+// clockwise).
+std::string MakeLargeJpeg(const std::string& path, int w, int h) {
+  return WriteJpeg(path, w, h, 90, [w, h](int x, int y) {
+    const bool top = y < h / 2, left = x < w / 2;
+    return top ? (left ? 0xFF0000u : 0x00FF00u) : (left ? 0xFFFF00u : 0x0000FFu);
+  });
+}
+
+// A picture only ever drawn stretched to a size is decoded near that size: at the smallest of 1/1,
+// 1/2, 1/4 and 1/8 that still covers it, so its colours stay where they were. Decoded pixels are
+// bounded: beyond the bound a picture is refused as a damaged file is, unless its drawn size lets
+// it decode within.
+TEST_F(PictureTest, JpegDecodesNearTheSizeItIsDrawnAtWithinABound) {
+  const std::string medium = MakeLargeJpeg(dir + "/medium.jpg", 800, 600);
+  const std::string large = MakeLargeJpeg(dir + "/large.jpg", 4100, 4100);
+  struct Case {
+    const std::string* file;
+    int drawnWidth, drawnHeight;
+    int width, height;  // 0: refused
+  } cases[] = {
+      {&medium, 0, 0, 800, 600},     {&medium, 100, 75, 100, 75},  {&medium, 101, 75, 200, 150},
+      {&medium, 400, 300, 400, 300}, {&medium, 401, 10, 800, 600}, {&medium, 1000, 1000, 800, 600},
+      {&large, 0, 0, 0, 0},          {&large, 500, 400, 513, 513}, {&large, 2050, 2050, 2050, 2050},
+      {&large, 2051, 10, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.file + " drawn at " + std::to_string(c.drawnWidth) + " x " + std::to_string(c.drawnHeight));
+    TJPEGImage jpeg;
+    jpeg.SetDrawnSize(c.drawnWidth, c.drawnHeight);
+    if (!c.width) {
+      try {
+        jpeg.LoadFromFile(*c.file);
+        ADD_FAILURE() << "loaded";
+      } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), Format("JPEG error #%d", static_cast<int>(JERR_IMAGE_TOO_BIG)));
+      }
+      EXPECT_TRUE(jpeg.Empty());
+      continue;
+    }
+    jpeg.LoadFromFile(*c.file);
+    ASSERT_EQ(jpeg.Width(), c.width);
+    ASSERT_EQ(jpeg.Height(), c.height);
+    TBitmap b;
+    b.Assign(&jpeg);
+    b.SetPixelFormat(pf32bit);
+    const int w = c.width, h = c.height;
+    EXPECT_TRUE(Near(Px(b, w / 4, h / 4), 0xFF0000, 24));
+    EXPECT_TRUE(Near(Px(b, 3 * w / 4, h / 4), 0x00FF00, 24));
+    EXPECT_TRUE(Near(Px(b, 3 * w / 4, 3 * h / 4), 0x0000FF, 24));
+    EXPECT_TRUE(Near(Px(b, w / 4, 3 * h / 4), 0xFFFF00, 24));
+  }
 }
 
 TEST_F(PictureTest, RegistryChoosesByExtensionAndBuildsTheFilter) {

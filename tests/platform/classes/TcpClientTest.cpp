@@ -127,22 +127,28 @@ TEST(TcpClient, ADroppedPeerIsNoticedAndOpenConnectsToTheRestartedListener) {
 TEST(TcpClient, ASendCutShortByTheTimeOutReportsIt) {
   // The peer never reads, so the kernel's buffers fill and the rest waits out the send time-out.
   platform::TcpListener listener;
-  ASSERT_TRUE(listener.Listen());
+  ASSERT_TRUE(listener.Listen(0, 4096));
   TTcpClient client(nullptr);
   client.SetRemoteHost("127.0.0.1");
   client.SetRemotePort(std::to_string(listener.Port()));
   ASSERT_TRUE(client.Open());
   platform::TcpConnection peer;
   ASSERT_TRUE(listener.Accept(peer, 2000));
-  std::vector<char> big(64 << 20, 'a');
+  std::vector<char> big(4 << 20, 'a');
   auto start = Clock::now();
   int n = client.SendBuf(big.data(), static_cast<int>(big.size()));
   EXPECT_GT(n, 0);
   EXPECT_LT(n, static_cast<int>(big.size()));
   EXPECT_EQ(client.LastError(), ETIMEDOUT);
   EXPECT_LT(ElapsedMs(start), 2 * static_cast<long>(TTcpClient::SendTimeoutMs));
-  // A slow peer is still a peer.
-  EXPECT_TRUE(client.Connected());
+  // A peer that took nothing for so long is as good as gone: what follows would reach it behind a
+  // gap. The client is left active and unconnected, and Open connects again.
+  EXPECT_FALSE(client.Connected());
+  EXPECT_TRUE(client.Active());
+  EXPECT_EQ(client.SendBuf("x", 1), -1);
+  EXPECT_TRUE(client.Open());
+  platform::TcpConnection again;
+  EXPECT_TRUE(listener.Accept(again, 2000));
 }
 
 TEST(TcpClient, PublishedPropertiesAndANewAddressDropsTheConnection) {

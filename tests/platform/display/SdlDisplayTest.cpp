@@ -121,6 +121,21 @@ class SdlWindows : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::MouseUp) != nullptr; })) << "no click at " << x << "," << y;
   }
 
+  // A pause of the real clock on the window thread: ten minutes that must be cut short when
+  // `ends`, else a second slept out. Pauses are resumed afterwards.
+  void PauseOnThisThread(bool ends) {
+    const std::uint32_t pauseMs = ends ? 600'000 : 1'000;
+    const auto start = Clock::now();
+    CurrentClock().Sleep(pauseMs);
+    const auto slept = Clock::now() - start;
+    if (ends)
+      EXPECT_LT(slept, std::chrono::seconds(5));
+    else
+      EXPECT_GE(slept, std::chrono::milliseconds(pauseMs));
+    EXPECT_EQ(PausesEnded(), ends);
+    ResumePauses();
+  }
+
   static XServer server_;
   static std::string* skip_;
   std::unique_ptr<Display> display_;
@@ -435,16 +450,7 @@ TEST_F(SdlWindows, ClosingTheProgramsWindowEndsAPauseInProgress) {
     seen_.clear();
     Shell("xdotool click 1");
     ASSERT_TRUE(testsupport::AskWindowToClose(std::getenv("DISPLAY"), std::stoul(window)));
-    const std::uint32_t pauseMs = c.ends ? 600'000 : 1'000;
-    const auto start = Clock::now();
-    CurrentClock().Sleep(pauseMs);
-    const auto slept = Clock::now() - start;
-    if (c.ends)
-      EXPECT_LT(slept, std::chrono::seconds(5));
-    else
-      EXPECT_GE(slept, std::chrono::milliseconds(pauseMs));
-    EXPECT_EQ(PausesEnded(), c.ends);
-    ResumePauses();
+    PauseOnThisThread(c.ends);
     ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::CloseRequest) != nullptr; }));
     EXPECT_EQ(Find(InputKind::MouseDown) != nullptr, !c.ends) << "the click before the close";
     display_->DestroySurface(id);
@@ -565,5 +571,51 @@ TEST_P(SdlDesktops, TheClickThatActivatesAWindowReachesItWhole) {
 }
 
 INSTANTIATE_ON_BOTH_DESKTOPS(SdlDesktops);
+
+
+// The close box the window system draws itself (the only one of a skinned window without a
+// native frame) is plain input to the desktop, which a window thread asleep in a pause never
+// reads. A press and release on it counts as the desktop's close of the program's window: the
+// pause ends and the close comes, with no click before it. A click elsewhere, or a press on the
+// box released off it, is input like any other and waits for the pause to end.
+TEST_F(SdlWindows, AClickOnTheProgramsOwnCloseBoxEndsAPauseInProgress) {
+  Pattern p(120, 80, 0x406080);
+  const ScreenRect bounds{300, 200, 420, 280};
+  SurfaceId id = Show(bounds, p);
+  ASSERT_TRUE(ScreenShows(p, bounds.left, bounds.top));
+  // The box: 20 pixels square in the top right corner.
+  const ScreenRect box{bounds.right - 24, bounds.top + 4, bounds.right - 4, bounds.top + 24};
+  SetCloseBoxTest([&](SurfaceId surface, int x, int y) {
+    return surface == id && x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+  });
+  const std::string onBox = std::to_string(box.left + 10) + " " + std::to_string(box.top + 10);
+  const std::string offBox = std::to_string(bounds.left + 30) + " " + std::to_string(bounds.top + 50);
+  struct Case {
+    const char* how;
+    std::string xdotool;
+    bool ends;
+  } cases[] = {{"a click on the box", "mousemove " + onBox + " click 1", true},
+               {"a click beside it", "mousemove " + offBox + " click 1", false},
+               {"a press on the box released beside it",
+                "mousemove " + onBox + " mousedown 1 mousemove " + offBox + " mouseup 1", false},
+               {"a right click on the box", "mousemove " + onBox + " click 3", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    PumpUntil([] { return false; }, 200);
+    seen_.clear();
+    Shell("xdotool " + c.xdotool);
+    PauseOnThisThread(c.ends);
+    if (c.ends) {
+      ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::CloseRequest) != nullptr; }));
+      EXPECT_EQ(Find(InputKind::CloseRequest)->surface, id);
+      EXPECT_EQ(Find(InputKind::MouseDown), nullptr) << "the click on the box is not run as a click";
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::MouseUp) != nullptr; }));
+      EXPECT_EQ(Find(InputKind::CloseRequest), nullptr);
+    }
+  }
+  SetCloseBoxTest({});
+  display_->DestroySurface(id);
+}
 
 }  // namespace

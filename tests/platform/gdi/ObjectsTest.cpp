@@ -226,6 +226,37 @@ TEST(Objects, GetObjectAndCurrentObjects) {
   EXPECT_NE(GetObjectType(GetStockObject(BLACK_PEN)), 0u) << "stock objects survive deletion";
 }
 
+
+// A pen, brush or font deleted while selected goes only when the last DC state holding it, current
+// or saved, lets go: by selecting another, restoring over it, or deleting the DC.
+TEST(Objects, DeletedWhileSelectedGoesWithTheLastStateHoldingIt) {
+  HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
+  SelectObject(a, brush);
+  SelectObject(b, brush);
+  SelectObject(a, font);
+  const int level = SaveDC(a);
+  SelectObject(a, GetStockObject(WHITE_BRUSH));
+  SelectObject(a, GetStockObject(SYSTEM_FONT));
+  EXPECT_TRUE(DeleteObject(brush));
+  EXPECT_TRUE(DeleteObject(font));
+  EXPECT_EQ(SelectObject(a, brush), nullptr) << "a deleted brush is selected nowhere new";
+  SelectObject(b, GetStockObject(WHITE_BRUSH));
+  EXPECT_EQ(GetObjectType(brush), static_cast<DWORD>(OBJ_BRUSH)) << "the saved state still holds it";
+  ASSERT_TRUE(RestoreDC(a, level));
+  EXPECT_EQ(GetCurrentObject(a, OBJ_BRUSH), brush);
+  EXPECT_EQ(GetCurrentObject(a, OBJ_FONT), font);
+  SelectObject(a, GetStockObject(WHITE_BRUSH));
+  EXPECT_EQ(GetObjectType(brush), 0u) << "gone once the restored state selected another";
+  EXPECT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+  DeleteDC(a);
+  EXPECT_EQ(GetObjectType(font), 0u) << "gone with the DC";
+  HPEN pen = CreatePen(PS_SOLID, 1, 0);
+  EXPECT_TRUE(DeleteObject(pen));
+  EXPECT_EQ(GetObjectType(pen), 0u) << "an object selected nowhere goes at once";
+  DeleteDC(b);
+}
 TEST(Blits, MaskTransparentAndGradient) {
   Canvas dest(3, 1, RGB(0, 0, 255)), src(3, 1, RGB(255, 0, 0));
   const WORD mask[1] = {0x00A0};  // 1 0 1

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/Tcp.h"
+#include "platform/system/Pauses.h"
 
 namespace {
 
@@ -127,20 +132,120 @@ TEST(Tcp, ConnectGivesUpAfterItsTimeOut) {
   if (!timedOut) GTEST_SKIP() << "this system accepts every queued connection";
 }
 
-TEST(Tcp, SendToAPeerThatStopsReadingIsBounded) {
+// A connected pair whose peer reads nothing, and takes little before it stalls.
+struct StalledPair {
+  StalledPair() {
+    EXPECT_TRUE(listener.Listen(0, 4096));
+    EXPECT_TRUE(client.Connect("127.0.0.1", std::to_string(listener.Port()), 2000));
+    EXPECT_TRUE(listener.Accept(peer, 2000));
+  }
   TcpListener listener;
-  ASSERT_TRUE(listener.Listen());
   TcpConnection client;
-  ASSERT_TRUE(client.Connect("127.0.0.1", std::to_string(listener.Port()), 2000));
   TcpConnection peer;
-  ASSERT_TRUE(listener.Accept(peer, 2000));
-  std::vector<char> big(64 << 20, 'a');
+};
+
+// What the peer reads until the stream ends or nothing more comes for a while.
+std::vector<char> ReadAll(TcpConnection& peer) {
+  std::vector<char> got;
+  char buf[1 << 16];
+  long n;
+  while ((n = peer.Receive(buf, sizeof buf, 500)) > 0) got.insert(got.end(), buf, buf + n);
+  return got;
+}
+
+TEST(Tcp, ASendToAPeerThatStopsReadingFailsTheConnectionWithinItsBound) {
+  StalledPair pair;
+  // Every byte a different value, so that a gap or a repeat shows.
+  std::vector<char> big(4 << 20);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 + i / 251);
   auto start = Clock::now();
-  long n = client.Send(big.data(), big.size(), 200);
-  EXPECT_GT(n, 0);
-  EXPECT_LT(n, static_cast<long>(big.size()));
-  EXPECT_EQ(client.LastError(), ETIMEDOUT);
+  long n = pair.client.Send(big.data(), big.size(), 200);
   EXPECT_LT(ElapsedMs(start), 3000);
+  ASSERT_GT(n, 0);
+  EXPECT_LT(n, static_cast<long>(big.size()));
+  EXPECT_EQ(pair.client.LastError(), ETIMEDOUT);
+  // A stalled peer is a failed link: nothing more is taken for it, so nothing is lost behind a
+  // gap while the connection still counts as open.
+  EXPECT_FALSE(pair.client.IsOpen());
+  EXPECT_EQ(pair.client.Send("x", 1, 200), -1);
+  // What was taken still arrives, in order, and then the stream ends.
+  std::vector<char> got = ReadAll(pair.peer);
+  EXPECT_EQ(got.size(), static_cast<std::size_t>(n));
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), big.begin()));
+  EXPECT_FALSE(pair.peer.IsOpen()) << "the end of the stream was read";
+}
+
+TEST(Tcp, AStalledSendEndsAtOnceWhenTheProgramIsAskedToEnd) {
+  StalledPair pair;
+  std::vector<char> big(4 << 20, 'a');
+  std::thread asker([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    platform::EndPauses();
+  });
+  auto start = Clock::now();
+  long n = pair.client.Send(big.data(), big.size(), 60'000);
+  asker.join();
+  EXPECT_LT(ElapsedMs(start), 3000);
+  EXPECT_LT(n, static_cast<long>(big.size()));
+  EXPECT_EQ(pair.client.LastError(), ECANCELED);
+  // Not a failure of the link: the program is ending, and says nothing about it.
+  EXPECT_TRUE(pair.client.IsOpen());
+  start = Clock::now();
+  pair.client.Send(big.data(), big.size(), 60'000);
+  EXPECT_LT(ElapsedMs(start), 1000) << "a send after the request does not wait";
+  platform::ResumePauses();
+}
+
+TEST(Tcp, AStalledSendOnTheWatchingThreadHearsARequestToEndThroughTheWatch) {
+  StalledPair pair;
+  std::vector<char> big(4 << 20, 'a');
+  int looks = 0;
+  platform::WatchPauses([&] {
+    if (++looks == 3) platform::EndPauses();
+  });
+  auto start = Clock::now();
+  pair.client.Send(big.data(), big.size(), 60'000);
+  EXPECT_LT(ElapsedMs(start), 3000);
+  EXPECT_EQ(looks, 3);
+  EXPECT_EQ(pair.client.LastError(), ECANCELED);
+  platform::WatchPauses({});
+  platform::ResumePauses();
+}
+
+// The watch tells a peer's close or reset as it happens, once, on a thread of its own; bytes
+// from the peer are no hang-up, and a connection closed here first tells nothing.
+TEST(Tcp, AWatchedConnectionTellsThePeerHangingUpWhenItHappens) {
+  for (bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "reset" : "closed");
+    StalledPair pair;
+    std::mutex mutex;
+    std::condition_variable told;
+    int hangups = 0;
+    pair.client.WatchForHangup([&] {
+      std::lock_guard lock(mutex);
+      ++hangups;
+      told.notify_all();
+    });
+    ASSERT_EQ(pair.peer.Send("reply", 5, 1000), 5);
+    std::unique_lock lock(mutex);
+    EXPECT_FALSE(told.wait_for(lock, std::chrono::milliseconds(200), [&] { return hangups > 0; }));
+    lock.unlock();
+    if (reset)
+      pair.peer.Abort();
+    else
+      pair.peer.Close();
+    lock.lock();
+    EXPECT_TRUE(told.wait_for(lock, std::chrono::seconds(5), [&] { return hangups > 0; }));
+    lock.unlock();
+    pair.client.Close();
+    EXPECT_EQ(hangups, 1);
+  }
+  StalledPair quiet;
+  bool told = false;
+  quiet.client.WatchForHangup([&] { told = true; });
+  quiet.client.Close();
+  quiet.peer.Close();
+  EXPECT_FALSE(told);
 }
 
 }  // namespace

@@ -141,6 +141,37 @@ TEST(Profile, EveryReadSeesTheFileAsItIsNow) {
   EXPECT_EQ(Read(file, "stringgrid", "2,3", "none"), "none");
 }
 
+
+// Inside a read scope this thread sees each file as it stood at the scope's first read of it (its
+// own writes included); other threads, and reads after the scope, see the file as it is.
+TEST(Profile, AReadScopeLooksAtEachFileOnce) {
+  const std::string dir = testsupport::TempDir("profile-scope");
+  const std::string file = dir + "/cfg.ini", missing = dir + "/none.ini";
+  Spit(file, "[stringgrid]\n2,3=clYellow\n");
+  {
+    platform::ProfileReadScope scope;
+    EXPECT_EQ(Read(file, "stringgrid", "2,3"), "clYellow");
+    EXPECT_EQ(Read(missing, "a", "b", "none"), "none");
+    Spit(file, "[stringgrid]\n2,3=clSilver\n");
+    Spit(missing, "[a]\nb=1\n");
+    {
+      platform::ProfileReadScope inner;  // the outer one decides
+      EXPECT_EQ(Read(file, "stringgrid", "2,3"), "clYellow");
+    }
+    EXPECT_EQ(Read(file, "stringgrid", "2,3"), "clYellow");
+    EXPECT_EQ(Read(missing, "a", "b", "none"), "none");
+    std::string elsewhere;
+    std::thread([&] { elsewhere = Read(file, "stringgrid", "2,3"); }).join();
+    EXPECT_EQ(elsewhere, "clSilver");
+    ASSERT_TRUE(Write(file, "stringgrid", "2,4", "clRed"));
+    EXPECT_EQ(Read(file, "stringgrid", "2,4"), "clRed") << "a write is seen at once";
+    EXPECT_EQ(Read(file, "stringgrid", "2,3"), "clSilver") << "with the file as the write found it";
+    Spit(file, "[stringgrid]\n2,3=clOlive\n");
+    EXPECT_EQ(Read(file, "stringgrid", "2,3"), "clSilver");
+  }
+  EXPECT_EQ(Read(file, "stringgrid", "2,3"), "clOlive");
+  EXPECT_EQ(Read(missing, "a", "b"), "1");
+}
 TEST(Profile, MissingFileIsEmptyAndTheFirstWriteCreatesIt) {
   std::string dir = testsupport::TempDir("profile-missing");
   std::string file = dir + "/cfg.ini";

@@ -203,6 +203,44 @@ TEST_F(WindowTest, AStoreIsWrittenOnlyWhereDrawnAndAResizeKeepsTheDrawnRows) {
   DestroyWindow(top);
 }
 
+// A window far larger than any pixels can be held for (a size from a damaged file) draws nowhere,
+// as a hidden one does, instead of drawing beyond pixels it never got; brought back to a size that
+// fits, it draws again.
+TEST_F(WindowTest, AWindowTooLargeForItsPixelsDrawsNowhereUntilItFits) {
+  struct Case {
+    int width, height;
+  } cases[] = {{2147483647, 400}, {500, 2147483647}, {100000, 100000}, {16777216, 400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    HWND top = Make("huge", WS_POPUP, 0, 0, 200, 100);
+    handlers[top] = [](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& result) {
+      if (msg != WM_PAINT) return false;
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      Fill(dc, {0, 0, 1 << 20, 1 << 20}, RGB(0, 128, 0));
+      EndPaint(h, &ps);
+      result = 0;
+      return true;
+    };
+    SetWindowPos(top, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    Pump();
+    platform::wm::Window* w = platform::wm::Find(top);
+    ASSERT_TRUE(w && w->store);
+    EXPECT_EQ(w->store->width, 0);
+    EXPECT_TRUE(w->store->pixels.empty());
+    HDC dc = GetDC(top);
+    Fill(dc, {0, 0, 1 << 20, 1 << 20}, RGB(255, 0, 0));
+    ReleaseDC(top, dc);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
+    Pump();
+    SetWindowPos(top, nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    ASSERT_EQ(w->store->width, 200);
+    EXPECT_EQ(SurfacePixel(top, 100, 50) & 0xFFFFFF, 0x008000u);
+    DestroyWindow(top);
+  }
+}
+
 // A hidden window holds no pixels; shown again it is painted in full, and a DC held across the
 // hide (as a canvas keeps its window's) draws where the window now is.
 TEST_F(WindowTest, AHiddenWindowGivesBackItsPixelsAndIsPaintedInFullWhenShownAgain) {

@@ -395,4 +395,46 @@ TEST_F(RealWindows, AMenuRowMadeHotInsideTheMenusLoopShowsOnTheServer) {
     EXPECT_EQ(run.differ[i], 0) << "row " << i << ": pixels the server shows otherwise than the menu holds";
 }
 
+// A window appears on the screen with its first picture, in the one step of its map: never black,
+// nor showing what lay beneath it, while the window system lays it out and paints it. Windows,
+// dialogs and popups alike.
+TEST_F(RealWindows, AWindowAppearsWithItsFirstPicture) {
+  testsupport::MapWatch watch;
+  if (!watch.Watching()) GTEST_SKIP() << "the tests were built without the X library";
+  const struct {
+    const char* what;
+    DWORD style, exStyle;
+  } cases[] = {
+      {"window", WS_OVERLAPPEDWINDOW, 0},
+      {"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME},
+      {"popup", WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW | WS_EX_TOPMOST},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    watch.Take();
+    HWND hwnd = CreateWindowEx(c.exStyle, "Solid", c.what, c.style, 120, 90, 310, 170, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    made_.push_back(hwnd);
+    SetWindowLongPtr(hwnd, GWL_USERDATA, static_cast<LONG_PTR>(RGB(200, 40, 40)));
+    ShowWindow(hwnd, SW_SHOW);
+    // Looked at before each round of the loop, from the moment the window is shown.
+    std::vector<testsupport::MapWatch::Mapped> seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (const auto& m : watch.Take())
+        if (m.width == 310 && m.height == 170) seen.push_back(m);
+      if (!seen.empty()) break;
+      Pump();
+      platform::CurrentDisplay().Wait(5);
+    }
+    ASSERT_EQ(seen.size(), 1u) << "the window was never mapped";
+    EXPECT_FALSE(seen[0].black) << "the window was mapped before its first picture";
+    testsupport::Screenshot shot;
+    EXPECT_TRUE(PumpUntil([&] { return ScreenMatchesStore(hwnd, shot); }));
+    DestroyWindow(hwnd);
+    made_.pop_back();
+    Pump();
+  }
+}
+
 }  // namespace

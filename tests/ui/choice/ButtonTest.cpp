@@ -655,6 +655,10 @@ TEST_F(ButtonDescriptionTest, HotWhileTheMouseIsOverAndNotAfter) {
   MoveMouse(b, 20, 10);
   b->SetEnabled(false);
   EXPECT_FALSE(b->IsHot());
+  // The mouse-leave watch hears of it when the loop next goes idle, in the tear-down: the
+  // handlers must not reach this test's log then.
+  b->OnMouseEnter = nullptr;
+  b->OnMouseLeave = nullptr;
 }
 
 // The native branches through the test theme library: themed faces, and a flat tool button that

@@ -5,8 +5,8 @@
 #include "tests/support/FakeThemeLibrary.h"
 #include "tests/ui/foundation/Surface.h"
 #include "tests/ui/pages/StatusBarFixture.h"
-#include "ui/foundation/Geometry.h"
 #include "ui/foundation/ExtendedStylePainters.h"
+#include "ui/foundation/Geometry.h"
 #include "ui/foundation/Office11Colors.h"
 #include "ui/foundation/StandardPainters.h"
 
@@ -146,6 +146,36 @@ TEST_F(StatusBarPaintTest, WritingTheSameTextNeitherLaysOutNorPaints) {
   EXPECT_EQ(paints, 2);
 }
 
+
+// A clock's tick: the new text repaints its own panel and nothing else of the bar, and the bar
+// then shows what a whole repaint shows.
+TEST_F(StatusBarPaintTest, ANewTextRepaintsItsPanelAlone) {
+  TForm* form = MakeForm(900, 200);
+  TdxStatusBar* bar = MakeConsoleBar(form);
+  int paints[3] = {};
+  for (int i = 0; i < 3; ++i)
+    bar->Panels()->PanelAt(i)->OnDrawPanel = [&paints, i](TdxStatusBarPanel*, TcxCanvas*, const TRect&, bool&) {
+      ++paints[i];
+    };
+  bar->Invalidate();
+  Pump();
+  bar->Panels()->PanelAt(2)->SetText("2026-12-10 20:30:01");
+  Pump();
+  EXPECT_EQ(paints[0], 1);
+  EXPECT_EQ(paints[1], 1);
+  EXPECT_EQ(paints[2], 2);
+  auto shot = [&] {
+    std::vector<Rgb> pixels;
+    for (int y = 0; y < bar->Height(); ++y)
+      for (int x = 0; x < bar->Width(); ++x) pixels.push_back(Pixel(bar, x, y));
+    return pixels;
+  };
+  const std::vector<Rgb> partial = shot();
+  bar->Invalidate();
+  Pump();
+  EXPECT_EQ(paints[0], 2);
+  EXPECT_TRUE(partial == shot());
+}
 TEST_F(StatusBarPaintTest, PaintPanelFillsHiddenPanelsAndHonoursOnDrawPanel) {
   TForm* form = MakeForm(300, 200);
   auto* bar = new TdxStatusBar(form);

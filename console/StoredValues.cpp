@@ -1,0 +1,18 @@
+#include "console/StoredValues.h"
+
+#include "platform/classes/Forms.h"
+
+void TStoredValueLoading::Load(const std::function<void()>& Load) {
+  try {
+    Load();
+  } catch (const Exception& e) {
+    // Several values that fail alike (every ticked slot records the same bad box again) are one
+    // fault for the operator.
+    if (FReportedAny && e.Message() == FReported) return;
+    FReported = e.Message();
+    FReportedAny = true;
+    if (Application) Application->HandleException(nullptr);
+  } catch (...) {
+    if (Application) Application->HandleException(nullptr);
+  }
+}

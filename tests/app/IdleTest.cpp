@@ -1,0 +1,123 @@
+// The program at rest, started as a user starts it on an X server of the test's own: the grid
+// console appears with its first picture, and then, with the pointer resting over it, sleeps until
+// its clock's next second instead of polling.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "tests/app/RealProgram.h"
+#include "tests/support/X11.h"
+
+namespace {
+
+using namespace realprogram;
+using testsupport::Shell;
+using testsupport::XServer;
+
+struct Geometry {
+  unsigned long window = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The largest window of the program the server shows: the console (the boot window is smaller).
+Geometry ConsoleWindow(const std::string& display) {
+  Geometry best;
+  const std::string env = "DISPLAY=" + display;
+  const std::string found = Shell(env + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
+  for (std::size_t at = 0; at < found.size();) {
+    std::size_t end = found.find('\n', at);
+    if (end == std::string::npos) end = found.size();
+    const std::string id = found.substr(at, end - at);
+    at = end + 1;
+    if (id.empty()) continue;
+    std::map<std::string, int> g;
+    const std::string shell = Shell(env + " xdotool getwindowgeometry --shell " + id);
+    for (std::size_t p = 0; p < shell.size();) {
+      std::size_t e = shell.find('\n', p), eq = shell.find('=', p);
+      if (eq < e) g[shell.substr(p, eq - p)] = std::atoi(shell.substr(eq + 1, e - eq - 1).c_str());
+      p = e == std::string::npos ? shell.size() : e + 1;
+    }
+    if (g["WIDTH"] * g["HEIGHT"] > best.width * best.height)
+      best = {std::stoul(id), g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]};
+  }
+  return best;
+}
+
+// Times any thread of the process went to sleep and was woken again.
+long long Wakeups(pid_t pid) {
+  long long total = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atoll(line.c_str() + 24);
+  }
+  return total;
+}
+
+constexpr const char* kGridConsole = "[config]\nsoftwareChooseMode=1\nsoftwareType=1\n";
+
+TEST(ProgramAtRest, TheConsoleAppearsWithItsFirstPicture) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
+  XServer server;
+  ASSERT_EQ(testsupport::StartForRealWindows(server), "");
+  testsupport::MapWatch watch;
+  if (!watch.Watching()) GTEST_SKIP() << "the tests were built without the X library";
+  const fs::path exe = ProgramIn("first-picture", kGridConsole);
+  Process program({exe.string()}, ProgramEnvironment(server.Name()));
+  ASSERT_TRUE(program.Started());
+  Geometry console;
+  std::vector<testsupport::MapWatch::Mapped> mapped;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        for (const auto& m : watch.Take()) mapped.push_back(m);
+        console = ConsoleWindow(server.Name());
+        return console.width > 0 && std::any_of(mapped.begin(), mapped.end(), [&](const auto& m) {
+                 return m.window == console.window;
+               });
+      },
+      kStartMs))
+      << program.Output();
+  for (const auto& m : mapped) {
+    if (m.window != console.window) continue;
+    EXPECT_FALSE(m.black) << "the console was mapped before its first picture";
+  }
+  program.Signal(SIGTERM);
+  EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
+  fs::remove_all(exe.parent_path());
+}
+
+// The clock's tick, its paint and its present take a few sleeps a second (the present waits for
+// the server's answer); the mouse-leave watch of the control under the pointer once took a
+// hundred.
+TEST(ProgramAtRest, WithThePointerOverTheConsoleItWakesOnlyForItsClock) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
+  XServer server;
+  ASSERT_EQ(server.Start(true), "");
+  const fs::path exe = ProgramIn("at-rest", kGridConsole);
+  Process program({exe.string()}, ProgramEnvironment(server.Name()));
+  ASSERT_TRUE(program.Started());
+  Geometry console;
+  ASSERT_TRUE(Eventually([&] { return (console = ConsoleWindow(server.Name())).width > 400; }, kStartMs))
+      << program.Output();
+  Shell("DISPLAY=" + server.Name() + " xdotool mousemove " + std::to_string(console.x + console.width / 2) + " " +
+        std::to_string(console.y + console.height / 2));
+  // What the pointer's arrival sets off (hot tracking, a hint's pause) settles first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const long long before = Wakeups(program.Pid());
+  constexpr int kSeconds = 3;
+  std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
+  const long long wakeups = Wakeups(program.Pid()) - before;
+  EXPECT_LE(wakeups, kSeconds * 4 + 4) << "wake-ups in " << kSeconds << " s of rest";
+  program.Signal(SIGTERM);
+  EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
+  fs::remove_all(exe.parent_path());
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#pragma once
+// The program started as a user starts it, on an X server of the test's own: a child process with
+// its output captured, its environment and folder, and the waits such tests use. Every wait has a
+// deadline.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/Artifacts.h"
+#include "tests/support/X11.h"
+
+extern char** environ;
+
+namespace realprogram {
+
+namespace fs = std::filesystem;
+using testsupport::OnPath;
+using testsupport::Shell;
+
+using Clock = std::chrono::steady_clock;
+
+// How soon the program must be gone once told to end: what is checked is that it does not hang,
+// so the bound leaves room for a machine busy with other work, on which an ending that takes a
+// fraction of a second alone can take seconds. Under the address sanitizer its leak check at exit
+// alone takes over a second more.
+// How long the program may take to show its window, or the script to start it: seconds alone,
+// and far more while the machine builds and tests other things.
+constexpr int kStartMs = 30000;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPromptEndMs = 12000;
+#else
+constexpr int kPromptEndMs = 6000;
+#endif
+
+// The program's windows are found by their class, the program's name: their titles are the
+// windows' own Chinese captions, which change with the window the start-up leads to.
+constexpr const char* kWindowClass = "videowall";
+
+inline bool Eventually(const std::function<bool()>& done, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (done()) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+}
+
+// The environment of this process with some variables changed; an empty value removes one.
+inline std::vector<std::string> Environment(const std::map<std::string, std::string>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (!changes.count(entry.substr(0, entry.find('=')))) env.push_back(entry);
+  }
+  for (const auto& [name, value] : changes)
+    if (!value.empty()) env.push_back(name + "=" + value);
+  return env;
+}
+
+// A child process with its output (stdout and stderr together) captured. One that is still
+// running when the test ends is killed, with its process group when it has one of its own.
+class Process {
+ public:
+  Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool ownGroup = false)
+      : ownGroup_(ownGroup) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // As from a terminal: Ctrl+C and SIGTERM do what they do by default, whatever ran us.
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (ownGroup) {
+      flags |= POSIX_SPAWN_SETPGROUP;
+      posix_spawnattr_setpgroup(&attr, 0);
+    }
+    posix_spawnattr_setflags(&attr, flags);
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, args[0], &actions, &attr, args.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    close(fds[1]);
+    out_ = fds[0];
+    fcntl(out_, F_SETFL, O_NONBLOCK);
+  }
+
+  ~Process() {
+    if (pid_ > 0 && !ended_) {
+      kill(ownGroup_ ? -pid_ : pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
+
+  void Signal(int signal, bool group = false) { kill(group ? -pid_ : pid_, signal); }
+
+  // True when the process ended within timeoutMs; its wait status is then Status().
+  bool WaitEnd(int timeoutMs) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!ended_) {
+      if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+        ended_ = true;
+        break;
+      }
+      if (Clock::now() >= deadline) break;
+      Drain(10);
+    }
+    Drain(0);
+    return ended_;
+  }
+
+  int Status() const { return status_; }
+  const std::string& Output() {
+    Drain(0);
+    return output_;
+  }
+
+ private:
+  // What the process wrote so far; its own children may keep the pipe open after it ended.
+  void Drain(int waitMs) {
+    pollfd p{out_, POLLIN, 0};
+    if (out_ < 0 || poll(&p, 1, waitMs) <= 0) return;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out_, buffer, sizeof buffer)) > 0) output_.append(buffer, static_cast<std::size_t>(n));
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  bool ownGroup_ = false;
+  bool ended_ = false;
+  int status_ = 0;
+  std::string output_;
+};
+
+inline std::string Describe(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+// The program on a given X server, SDL left to find it as it finds a desktop.
+inline std::vector<std::string> ProgramEnvironment(const std::string& display) {
+  return Environment({{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"VW_DISPLAY", ""}});
+}
+
+inline bool WindowShown(const std::string& display, const std::string& authority = {}) {
+  std::string env = "DISPLAY=" + display + (authority.empty() ? "" : " XAUTHORITY='" + authority + "'");
+  return !Shell(env + " xdotool search --onlyvisible --class '" + kWindowClass + "'").empty();
+}
+
+// Tests that need real windows say why they cannot run, once for all.
+inline std::string MissingTools(std::initializer_list<const char*> tools) {
+  for (const char* tool : tools)
+    if (!OnPath(tool)) return std::string(tool) + " is not installed";
+  return {};
+}
+
+// The program in a folder of the test's own with the given "cfg.ini": a link of its own there, since
+// it reads the file beside itself.
+inline fs::path ProgramIn(const std::string& hint, const std::string& config) {
+  const fs::path folder = testsupport::TempDir(hint);
+  const fs::path exe = folder / "videowall";
+  std::error_code linked;
+  fs::create_hard_link(VW_PROGRAM, exe, linked);
+  if (linked) fs::copy_file(VW_PROGRAM, exe);
+  std::ofstream(folder / "cfg.ini") << config;
+  return exe;
+}
+
+}  // namespace realprogram
