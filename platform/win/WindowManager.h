@@ -13,8 +13,8 @@
 
 #include "platform/display/Display.h"
 #include "platform/gdi/Region.h"
-#include "platform/system/HandleTable.h"
 #include "platform/system/ZeroPages.h"
+#include "platform/system/HandleTable.h"
 #include "platform/win/Window.h"
 
 namespace platform::wm {

@@ -5,8 +5,8 @@
 #include "tests/support/FakeThemeLibrary.h"
 #include "tests/ui/foundation/Surface.h"
 #include "tests/ui/pages/StatusBarFixture.h"
-#include "ui/foundation/ExtendedStylePainters.h"
 #include "ui/foundation/Geometry.h"
+#include "ui/foundation/ExtendedStylePainters.h"
 #include "ui/foundation/Office11Colors.h"
 #include "ui/foundation/StandardPainters.h"
 
