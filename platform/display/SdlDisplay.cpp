@@ -1076,6 +1076,11 @@ class SdlDisplay final : public Display {
         break;
       }
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // With no window manager the program itself moves the keyboard on: a gain of a window
+        // other than the focused one that the server has already moved past is old news, and
+        // acting on it (activating the window, handing the keyboard back) would ask for the focus
+        // again and chase the events round for ever.
+        if (OwnFocusRules() && id != focusHolder_ && !x11::HasInputFocus(s->window)) break;
         stackingDisturbed_ = true;
         pending_.push_back(Event(InputKind::FocusIn, w.windowID));
         // A desktop without a window manager gives the keyboard to every window shown, menus and
