@@ -1076,10 +1076,11 @@ class SdlDisplay final : public Display {
         break;
       }
       case SDL_WINDOWEVENT_FOCUS_GAINED:
-        // With no window manager the program itself moves the keyboard on: a gain the server has
-        // already moved past is old news, and acting on it (activating the window, handing the
-        // keyboard back) would ask for the focus again and chase the events round for ever.
-        if (OwnFocusRules() && !x11::HasInputFocus(s->window)) break;
+        // With no window manager the program itself moves the keyboard on: a gain of a window
+        // other than the focused one that the server has already moved past is old news, and
+        // acting on it (activating the window, handing the keyboard back) would ask for the focus
+        // again and chase the events round for ever.
+        if (OwnFocusRules() && id != focusHolder_ && !x11::HasInputFocus(s->window)) break;
         stackingDisturbed_ = true;
         pending_.push_back(Event(InputKind::FocusIn, w.windowID));
         // A desktop without a window manager gives the keyboard to every window shown, menus and
@@ -1088,8 +1089,6 @@ class SdlDisplay final : public Display {
         if (s->flags.popup && focusHolder_ != id) GiveFocusTo(focusHolder_);
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
-        // A loss the window has already made good (it holds the keyboard again) is old news too.
-        if (OwnFocusRules() && x11::HasInputFocus(s->window)) break;
         // With no window manager a window that held the keyboard leaves it to nobody when it is
         // hidden; the focus the window system holds stands, so it gets the keyboard back.
         // The window system hears nothing of a holder that lost the keyboard only to get it back.
