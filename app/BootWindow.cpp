@@ -5,16 +5,16 @@
 #include <limits>
 #include <utility>
 
-#include "app/StartupChooser.h"
 #include "app/PictureChooser.h"
+#include "app/StartupChooser.h"
 #include "app/VideoChooser.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
 #include "console/PictureFile.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "platform/classes/SysUtils.h"
 #include "platform/win/MessageBox.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 TForm18* Form18 = nullptr;
 int ChooseMode = 1;
@@ -52,6 +52,10 @@ TForm18::TForm18(TComponent* AOwner) : TForm(AOwner) {
 TForm18::~TForm18() {
   if (Form18 == this) Form18 = nullptr;
 }
+
+void TForm18::ConsoleShown() { Form25->Hide(); }
+
+void TForm18::ConsoleClosed() { Close(); }
 
 int FadeTicksFor(int Still) {
   std::int64_t ticks = std::int64_t{std::max(Still, 0)} * 60 + 2 * kFadeSteps;
@@ -119,13 +123,6 @@ void TForm18::tmr1Timer(TObject*) {
   else if (FadeTick > FadeTotalTicks - kFadeSteps)
     SetAlphaBlendValue(static_cast<std::uint8_t>(AlphaBlendValue() - kFadeStep));
   ++FadeTick;
-}
-
-int ShownLanguage() {
-  const TConsoleKind kind = Form18 ? Form18->ConsoleKind : ckNone;
-  if (kind == ckSplicing && Form23) return Form23->LanguageSplicing;
-  if (kind == ckHybrid && Form33) return Form33->LanguageHybrid;
-  return Form1 ? Form1->Language : 0;
 }
 
 void MakeConsoleChoice() {

@@ -4,18 +4,12 @@
 // run-time state every console and dialog reads; closing it ends the program.
 #include <cstdint>
 
+#include "console/RunState.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Timer.h"
 
-// Which console is active; the shared senders pick the wall selection by it.
-using TConsoleKind = std::int32_t;
-inline constexpr TConsoleKind ckNone = 0;
-inline constexpr TConsoleKind ckGrid = 1;
-inline constexpr TConsoleKind ckSplicing = 2;
-inline constexpr TConsoleKind ckHybrid = 3;
-
-class TForm18 : public TForm {
+class TForm18 : public TForm, public TRunState {
   VW_CLASS(TForm18, TForm)
  public:
   explicit TForm18(TComponent* AOwner);
@@ -24,14 +18,9 @@ class TForm18 : public TForm {
   TImage* img1 = nullptr;
   TTimer* tmr1 = nullptr;
 
-  // Run-time state, all 0 at start.
-  TConsoleKind ConsoleKind = ckNone;
-  std::int32_t SoftwareType = 0;  // cfg.ini [config] softwareType as read at start
-  std::uint8_t DebugMode = 0;     // engineering mode: frame log on, test pages shown
-  std::uint8_t LinkOpen = 0;
-  std::uint8_t AdminLoggedIn = 0;
-  std::uint8_t EngineerLoggedIn = 0;
-  std::uint8_t FactoryLoggedIn = 0;
+  // A console in front hides the start-up chooser; a console closing closes this window.
+  void ConsoleShown() override;
+  void ConsoleClosed() override;
 
   void FormCreate(TObject* Sender);
   void tmr1Timer(TObject* Sender);
@@ -50,10 +39,6 @@ extern int FadeTotalTicks;               // the tick on which the animation ends
 
 // Opens the configured console or chooser and hides the boot window, which stays the main form.
 void MakeConsoleChoice();
-
-// The language of the console in front (the grid console's before any is chosen): 1 English,
-// else Chinese. Shared windows speak it in their messages.
-int ShownLanguage();
 
 // The length of the animation for a hold time of `Still`: a negative hold counts as none, and a
 // hold too long to count in ticks is held as long as ticks can count.

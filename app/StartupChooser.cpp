@@ -1,10 +1,10 @@
 #include "app/StartupChooser.h"
 
 #include "app/BootWindow.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "ui/controls/ControlsUnit.h"
-#include "console/GridConsole.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 TForm25* Form25 = nullptr;
 

@@ -2,10 +2,10 @@
 
 #include "app/BootWindow.h"
 #include "console/Config.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Window.h"
-#include "console/GridConsole.h"
-#include "variants/SplicingConsole.h"
 
 TForm22* Form22 = nullptr;
 

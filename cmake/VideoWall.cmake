@@ -9,45 +9,26 @@ function(vw_add_folders)
   endforeach()
 endfunction()
 
-# The windows of a folder: every .cpp that has a form description (.form) beside it, the parts a
-# large window is split into, named after it (GridConsoleLinks.cpp beside GridConsole.form), and
-# the routines that read the windows, which the folder names with vw_library's WINDOW_ROUTINES.
-function(vw_window_sources out dir)
-  file(GLOB forms CONFIGURE_DEPENDS ${dir}/*.form)
-  get_property(routines GLOBAL PROPERTY VW_WINDOW_ROUTINES)
-  set(sources)
-  foreach(routine IN LISTS routines)
-    get_filename_component(routine_dir ${routine} DIRECTORY)
-    if(routine_dir STREQUAL dir)
-      list(APPEND sources ${routine})
-    endif()
-  endforeach()
-  foreach(form IN LISTS forms)
-    string(REGEX REPLACE "\\.form$" "" base "${form}")
-    file(GLOB parts CONFIGURE_DEPENDS ${base}*.cpp)
-    list(APPEND sources ${parts})
-  endforeach()
-  list(REMOVE_DUPLICATES sources)
-  set(${out} ${sources} PARENT_SCOPE)
-endfunction()
-
-# vw_library(<target> [OWN_WINDOWS] [DEPS <targets...>] [WINDOW_ROUTINES <files...>])
-# A static library of every .cpp in the calling folder but its windows (which the program's window
-# library links, see app/); includes are rooted at the repository root. WINDOW_ROUTINES names the
-# folder's files that read the windows: they go with the windows. OWN_WINDOWS keeps the windows in
-# the library: a component library's dialogs belong to it, not to the program.
+# vw_library(<target> [DEPS <targets...>] [SOURCES <files...>] [FORBID <folders...>])
+# A static library of every .cpp in the calling folder, windows included: each floor of the program
+# is a library of its own that links only the floors below it, so a call that runs back up does not
+# link. FORBID names the folders above the floor: a file of the folder that includes a header from
+# one of them stops the configuration. Includes are rooted at the repository root.
 function(vw_library target)
-  cmake_parse_arguments(ARG "OWN_WINDOWS" "" "DEPS;SOURCES;WINDOW_ROUTINES" ${ARGN})
-  foreach(routine IN LISTS ARG_WINDOW_ROUTINES)
-    set_property(GLOBAL APPEND PROPERTY VW_WINDOW_ROUTINES ${CMAKE_CURRENT_SOURCE_DIR}/${routine})
-  endforeach()
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;FORBID" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  set(windows)
-  if(NOT ARG_OWN_WINDOWS)
-    vw_window_sources(windows ${CMAKE_CURRENT_SOURCE_DIR})
-  endif()
-  if(windows)
-    list(REMOVE_ITEM sources ${windows})
+  if(ARG_FORBID)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(JOIN ARG_FORBID "|" above)
+    foreach(file IN LISTS sources headers)
+      # Read again whenever the file changes, so a new include is caught at the next build.
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+      file(STRINGS ${file} reaching REGEX "^#include \"(${above})/")
+      if(reaching)
+        file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${file})
+        message(FATAL_ERROR "${name} reaches above its floor: ${reaching}")
+      endif()
+    endforeach()
   endif()
   list(APPEND sources ${ARG_SOURCES})
   if(NOT sources)

@@ -2,9 +2,9 @@
 
 #include <type_traits>
 
-#include "app/BootWindow.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "console/Console.h"
+#include "console/RunState.h"
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Registry.h"
 
@@ -96,7 +96,7 @@ void TForm2::LoadSettings(TCustomIniFile& Ini) {
 }
 
 void TForm2::FormShow(TObject*) {
-  if (Form1->Language == 1) {
+  if (ConsoleOf(ckGrid)->ConsoleLanguage() == 1) {
     SetCaption("Comm Config");
     cxgbConnectMethod->SetCaption("Connect Method");
     rbSerial->SetCaption("Serial Port");
@@ -119,7 +119,7 @@ void TForm2::FormShow(TObject*) {
     Button2->SetCaption("Cancel");
   }
   EnableForLink(rbSerial->Checked());
-  if (Form18->ConsoleKind == ckSplicing) {
+  if (RunState->ConsoleKind == ckSplicing) {
     // The splicing console drives no matrix.
     GroupBox2->Hide();
     GroupBox3->Hide();
@@ -165,7 +165,7 @@ void TForm2::Button1Click(TObject*) {
   auto ini = OpenConfigFile();
   const TLinkSettings s = LinkSettings();
   // Key by key in this order: a port name that is no number stops here, the keys before it kept.
-  if (!StoreConfig(Form1->Language, [&] {
+  if (!StoreConfig(ConsoleOf(ckGrid)->ConsoleLanguage(), [&] {
         WriteConfig(*ini, cfg::setting::ComPort, PortNumberOf(s.ScreenPort));
         WriteConfig(*ini, cfg::setting::AutoOpenPort, CheckBox1->Checked());
         WriteConfig(*ini, cfg::setting::AutoOpenPortA, s.VideoOwnPort);
@@ -178,7 +178,7 @@ void TForm2::Button1Click(TObject*) {
       }))
     return;
   // The new names take effect at the next connect.
-  Form1->NamePorts();
+  ConsoleOf(ckGrid)->NamePorts();
   Close();
 }
 

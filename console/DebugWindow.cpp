@@ -1,7 +1,7 @@
 #include "console/DebugWindow.h"
 
 #include "console/CommSettings.h"
-#include "console/GridConsole.h"
+#include "console/Console.h"
 #include "console/HexEntry.h"
 #include "platform/classes/Dialogs.h"
 
@@ -43,12 +43,13 @@ void TForm6::Button1Click(TObject*) {
   const String digits = HexDigitsOf(entry);
   Edit3->SetText(digits);
   if (digits.size() > 2 * kMaxDebugBytes) {
-    ShowMessage(Form1->Language == 1 ? "At most 51 bytes can be sent at once!" : "一次最多只能发送51个字节！");
+    ShowMessage(ConsoleOf(ckGrid)->ConsoleLanguage() == 1 ? "At most 51 bytes can be sent at once!"
+                                                          : "一次最多只能发送51个字节！");
     return;
   }
   const std::vector<std::uint8_t> bytes = BytesOfHexDigits(digits);
   // Sent as typed, in one block: the bytes need not be a screen frame, so no pause and no log.
-  SendBlockOnScreenLink(Form1->Links(), Form2->LinkSettings(), bytes.data(),
+  SendBlockOnScreenLink(ConsoleLinks(), Form2->LinkSettings(), bytes.data(),
                         static_cast<std::uint16_t>(bytes.size()));
 }
 

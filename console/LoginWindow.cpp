@@ -1,12 +1,10 @@
 #include "console/LoginWindow.h"
 
-#include "app/BootWindow.h"
-#include "console/GridConsole.h"
+#include "console/Console.h"
 #include "console/PasswordWindow.h"
+#include "console/RunState.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/win/Keys.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 TForm7* Form7 = nullptr;
 
@@ -17,23 +15,20 @@ namespace {
 constexpr const char* kEngineeringCode = "40619";
 constexpr const char* kFactoryCode = "270318";
 
-bool English() { return Form33->LanguageHybrid == 1; }
+bool English() { return ConsoleOf(ckHybrid)->ConsoleLanguage() == 1; }
 
 // The user level as every console's status bar shows it.
 void ShowUserLevel(const char* English, const char* Chinese) {
   const String text = ::English() ? English : Chinese;
-  for (TdxStatusBar* bar : {Form1->StatusBar1, Form23->StatusBar1, Form33->StatusBar1})
-    bar->Panels()->PanelAt(1)->SetText(text);
+  for (TConsoleKind kind : kConsoleKinds) ConsoleOf(kind)->StatusBar1->Panels()->PanelAt(1)->SetText(text);
 }
 
 // The service pages and the frame logs of the three consoles, in their order.
 void HideServiceControls() {
-  Form1->PageControl1->SetVisible(false);
-  Form1->Memo1->SetVisible(false);
-  Form23->PageControl1->SetVisible(false);
-  Form23->Memo1->SetVisible(false);
-  Form33->PageControl1->SetVisible(false);
-  Form33->Memo1->SetVisible(false);
+  for (TConsoleKind kind : kConsoleKinds) {
+    ConsoleOf(kind)->PageControl1->SetVisible(false);
+    ConsoleOf(kind)->SetLogVisible(false);
+  }
 }
 
 }  // namespace
@@ -62,7 +57,7 @@ void TForm7::Loaded() {
 }
 
 void TForm7::FormShow(TObject*) {
-  if (Form18->AdminLoggedIn) {
+  if (RunState->AdminLoggedIn) {
     Button4->SetFocus();
     Label1->SetEnabled(false);
   } else {
@@ -88,31 +83,31 @@ void TForm7::Button1Click(TObject*) {
   const String entry = MaskEdit1->Text();
   const bool engineering = entry == kEngineeringCode;
   const bool factory = entry == kFactoryCode;
-  if (entry != Form33->AdminPasswordHybrid && entry != Form1->AdminPassword && !engineering && !factory) {
+  if (entry != ConsoleOf(ckHybrid)->StoredPassword() && entry != ConsoleOf(ckGrid)->StoredPassword() && !engineering &&
+      !factory) {
     ShowMessage(English() ? "Password is wrong，please check and input again!" : "密码错误，请确认后重新输入!");
     return;
   }
-  Form18->AdminLoggedIn = 1;
-  if (engineering) Form18->EngineerLoggedIn = 1;
-  if (factory) Form18->FactoryLoggedIn = 1;
+  RunState->AdminLoggedIn = 1;
+  if (engineering) RunState->EngineerLoggedIn = 1;
+  if (factory) RunState->FactoryLoggedIn = 1;
   MaskEdit1->SetText("");
   ShowUserLevel("User ： Administrator", "操作权限 ： 管理员");
   MaskEdit1->SetEnabled(false);
   Button1->SetEnabled(false);
   Button4->SetEnabled(true);
   Button3->SetEnabled(true);
-  if (Form18->EngineerLoggedIn || Form18->FactoryLoggedIn) {
-    Form18->DebugMode = 1;
-    for (TControl* log : std::initializer_list<TControl*>{Form1->Memo1, Form23->Memo1, Form33->Memo1})
-      log->SetVisible(true);
+  if (RunState->EngineerLoggedIn || RunState->FactoryLoggedIn) {
+    RunState->DebugMode = 1;
+    for (TConsoleKind kind : kConsoleKinds) ConsoleOf(kind)->SetLogVisible(true);
   }
-  Form33->UpdateControlStatesHybrid();
+  ConsoleOf(ckHybrid)->UpdateControlStates();
   ShowMessage(English() ? "OK, Please logout in time after operation" : "管理员登录成功，请操作完成后及时退出");
   Close();
 }
 
 void TForm7::Button4Click(TObject*) {
-  Form18->AdminLoggedIn = 0;
+  RunState->AdminLoggedIn = 0;
   ShowUserLevel("User ： Operator", "操作权限 ： 操作员");
   Button4->SetEnabled(false);
   Button3->SetEnabled(false);
@@ -121,19 +116,20 @@ void TForm7::Button4Click(TObject*) {
   Button2->SetFocus();
   Label1->SetEnabled(true);
   // The refresh sees the service mode still on: the service levels are undone after it.
-  Form33->UpdateControlStatesHybrid();
-  if (Form18->EngineerLoggedIn) {
-    Form18->DebugMode = 0;
+  ConsoleOf(ckHybrid)->UpdateControlStates();
+  if (RunState->EngineerLoggedIn) {
+    RunState->DebugMode = 0;
     HideServiceControls();
-    Form18->EngineerLoggedIn = 0;
+    RunState->EngineerLoggedIn = 0;
   }
-  if (Form18->FactoryLoggedIn) {
-    Form18->DebugMode = 0;
+  if (RunState->FactoryLoggedIn) {
+    RunState->DebugMode = 0;
     HideServiceControls();
-    for (TcxButton* button : {Form1->Bitbtn, Form1->btnPlayMode, Form23->Bitbtn9, Form23->btnPlayMode,
-                              Form33->Bitbtn9, Form33->btnPlayMode})
-      button->SetEnabled(false);
-    Form18->FactoryLoggedIn = 0;
+    for (TConsoleKind kind : kConsoleKinds) {
+      ConsoleOf(kind)->VirtualRemoteButton()->SetEnabled(false);
+      ConsoleOf(kind)->btnPlayMode->SetEnabled(false);
+    }
+    RunState->FactoryLoggedIn = 0;
   }
 }
 

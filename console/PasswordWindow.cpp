@@ -1,17 +1,15 @@
 #include "console/PasswordWindow.h"
 
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "console/Console.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/win/Keys.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 TForm8* Form8 = nullptr;
 
 namespace {
 
-bool English() { return Form23->LanguageSplicing == 1; }
+bool English() { return ConsoleOf(ckSplicing)->ConsoleLanguage() == 1; }
 
 }  // namespace
 
@@ -69,7 +67,7 @@ void TForm8::Edit3KeyDown(TObject*, win::WORD& Key, TShiftState) {
 void TForm8::Button1Click(TObject*) {
   // Only the password itself proves the operator: a service code is no old password.
   const String old = Edit1->Text();
-  if (old != Form23->AdminPasswordSplicing && old != Form1->AdminPassword) {
+  if (old != ConsoleOf(ckSplicing)->StoredPassword() && old != ConsoleOf(ckGrid)->StoredPassword()) {
     ShowMessage(English() ? "old password is not correct，please check and input again!"
                           : "旧密码输入不正确，请确认后重新输入");
     Edit1->SetFocus();
@@ -85,9 +83,9 @@ void TForm8::Button1Click(TObject*) {
   // A password the file refuses would be gone at the next start: the old one stays.
   if (!StoreConfig(English() ? 1 : 0, [&] { WriteConfig(*OpenConfigFile(), cfg::config::Password, password); })) return;
   ShowMessage(English() ? "Password be changed successfully, please remember it!" : "密码更改成功，请牢记密码");
-  Form1->AdminPassword = password;
-  Form23->AdminPasswordSplicing = password;
-  Form33->AdminPasswordHybrid = password;
+  ConsoleOf(ckGrid)->StoredPassword() = password;
+  ConsoleOf(ckSplicing)->StoredPassword() = password;
+  ConsoleOf(ckHybrid)->StoredPassword() = password;
   Close();
 }
 

@@ -2,9 +2,8 @@
 
 #include <type_traits>
 
-#include "app/BootWindow.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "console/Console.h"
 #include "platform/classes/Consts.h"
 
 TForm9* Form9 = nullptr;
@@ -40,7 +39,7 @@ void TForm9::Open(TcxComboBox* SceneList, TCustomIniFile* Store, const String& C
 
 void TForm9::FormShow(TObject*) {
   Edit1->SetFocus();
-  if (Form1 && Form1->Language == 1) {
+  if (ConsoleOf(ckGrid) && ConsoleOf(ckGrid)->ConsoleLanguage() == 1) {
     Label1->SetCaption("Input New Name");
     Button1->SetCaption("Change");
     Button2->SetCaption("Cancel");

@@ -1,6 +1,6 @@
 #include "console/VersionWindow.h"
 
-#include "console/GridConsole.h"
+#include "console/Console.h"
 #include "console/ScreenFrame.h"
 
 TForm5* Form5 = nullptr;
@@ -26,13 +26,13 @@ void TForm5::Loaded() {
 
 void TForm5::FormShow(TObject*) {
   // The query button's English caption comes with the grid console's captions.
-  if (Form1->Language != 1) return;
+  if (ConsoleOf(ckGrid)->ConsoleLanguage() != 1) return;
   SetCaption(" About");
   Label1->SetCaption("Quorrin");
   BitBtn1->SetCaption("Close");
 }
 
-void TForm5::Button1Click(TObject*) { Form1->SendScreenCommand(scQueryVersion, 1); }
+void TForm5::Button1Click(TObject*) { ConsoleOf(ckGrid)->SendScreenCommand(scQueryVersion, 1); }
 
 void TForm5::BitBtn1Click(TObject*) { Close(); }
 

@@ -1,9 +1,9 @@
 #include "dialogs/AddressTool.h"
 
+#include "console/Console.h"
 #include "console/ScreenFrame.h"
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
-#include "variants/HybridConsole.h"
 
 TForm36* Form36 = nullptr;
 
@@ -13,7 +13,7 @@ namespace {
 // opened the tool: a lock before any selection reaches the first screen.
 void SendAddressFrame(const TScreenFrame& Frame) {
   const TFrameBytes b = Frame.Bytes();
-  Form33->SendScreenFrameHybrid(b[0], b[1], b[2], b[3], b[4], b[5]);
+  ConsoleOf(ckHybrid)->SendScreenFrame(b[0], b[1], b[2], b[3], b[4], b[5]);
 }
 
 }  // namespace
@@ -58,9 +58,9 @@ void TForm36::Bitbtn162Click(TObject*) {
   SendAddressFrame(MakeSetColumnFrame(StrToInt(cxTextEdit4->Text())));
 }
 
-void TForm36::Bitbtn163Click(TObject*) { Form33->SendScreenCommandHybrid(scAddressLock, 1); }
+void TForm36::Bitbtn163Click(TObject*) { ConsoleOf(ckHybrid)->SendScreenCommand(scAddressLock, 1); }
 
-void TForm36::Bitbtn164Click(TObject*) { Form33->SendScreenCommandHybrid(scAddressLock, 0); }
+void TForm36::Bitbtn164Click(TObject*) { ConsoleOf(ckHybrid)->SendScreenCommand(scAddressLock, 0); }
 
 namespace {
 

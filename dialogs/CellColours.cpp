@@ -1,11 +1,8 @@
 #include "dialogs/CellColours.h"
 
-#include "app/BootWindow.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "console/Console.h"
 #include "platform/classes/Grids.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 TForm20* Form20 = nullptr;
 
@@ -41,16 +38,14 @@ void TForm20::Loaded() {
 
 // The title is spelled as the program has always shown it.
 void TForm20::FormShow(TObject*) {
-  if (Form33->LanguageHybrid != 1) return;
+  if (ConsoleOf(ckHybrid)->ConsoleLanguage() != 1) return;
   SetCaption("Backgroud Color Setting");
   lbl9->SetCaption("Restore");
 }
 
 void TForm20::PaintSelection(TLabel* Swatch) {
   std::unique_ptr<TIniFile> config = OpenConfigFile();
-  TStringGrid* grid = Form18->ConsoleKind == ckGrid        ? Form1->stringgrid1
-                      : Form18->ConsoleKind == ckSplicing ? Form23->stringgrid1
-                                                          : Form33->stringgrid1;
+  TStringGrid* grid = ActiveConsole()->stringgrid1;
   const TGridRect s = grid->Selection();
   const String colour = ColorToString(Swatch->Color());
   // One rewrite of the file for the whole selection.
@@ -59,7 +54,7 @@ void TForm20::PaintSelection(TLabel* Swatch) {
           for (int c = s.Left; c <= s.Right; ++c) WriteConfig(*config, cfg::stringgrid::Cell(r, c), colour);
       }))
     return;
-  for (TStringGrid* each : {Form1->stringgrid1, Form23->stringgrid1, Form33->stringgrid1}) each->Invalidate();
+  for (TConsoleKind kind : kConsoleKinds) ConsoleOf(kind)->stringgrid1->Invalidate();
 }
 
 void TForm20::lbl1Click(TObject*) { PaintSelection(lbl1); }

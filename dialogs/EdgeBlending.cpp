@@ -1,7 +1,7 @@
 #include "dialogs/EdgeBlending.h"
 
-#include "app/BootWindow.h"
-#include "console/GridConsole.h"
+#include "console/Console.h"
+#include "console/RunState.h"
 #include "console/ScreenFrame.h"
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
@@ -34,7 +34,7 @@ void TForm11::Loaded() {
 }
 
 void TForm11::FormShow(TObject*) {
-  if (Form1->Language != 1) return;
+  if (ConsoleOf(ckGrid)->ConsoleLanguage() != 1) return;
   SetCaption("Border Effect");
   GroupBox1->SetCaption("Border Effect");
   CheckBox1->SetCaption("Enable");
@@ -52,12 +52,12 @@ void TForm11::CheckBox1Click(TObject*) {
 // The English captions are spelled as the screens' manuals have always shown them.
 void TForm11::TrackBar1Change(TObject*) {
   const String position = IntToStr(TrackBar1->Position());
-  Label5->SetCaption((Form1->Language == 1 ? "H. boder " : "调节  ") + position);
+  Label5->SetCaption((ConsoleOf(ckGrid)->ConsoleLanguage() == 1 ? "H. boder " : "调节  ") + position);
 }
 
 void TForm11::TrackBar2Change(TObject*) {
   const String position = IntToStr(TrackBar2->Position());
-  Label6->SetCaption((Form1->Language == 1 ? "V. Boder  " : "调节  ") + position);
+  Label6->SetCaption((ConsoleOf(ckGrid)->ConsoleLanguage() == 1 ? "V. Boder  " : "调节  ") + position);
 }
 
 void TForm11::BitBtn10Click(TObject*) {
@@ -66,10 +66,10 @@ void TForm11::BitBtn10Click(TObject*) {
   const int h = on ? TrackBar1->Position() : 0;
   const int v = on ? TrackBar2->Position() : 0;
   // The splicing and hybrid screens take the amounts under their own pair of commands.
-  const bool alt = Form18->ConsoleKind == ckSplicing || Form18->ConsoleKind == ckHybrid;
-  Form1->SendScreenCommand(alt ? scEdgeBlendHAlt : scEdgeBlendH, h);
+  const bool alt = RunState->ConsoleKind == ckSplicing || RunState->ConsoleKind == ckHybrid;
+  ConsoleOf(ckGrid)->SendScreenCommand(alt ? scEdgeBlendHAlt : scEdgeBlendH, h);
   win::Sleep(1000);
-  Form1->SendScreenCommand(alt ? scEdgeBlendVAlt : scEdgeBlendV, v);
+  ConsoleOf(ckGrid)->SendScreenCommand(alt ? scEdgeBlendVAlt : scEdgeBlendV, v);
 }
 
 namespace {

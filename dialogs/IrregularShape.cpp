@@ -1,6 +1,6 @@
 #include "dialogs/IrregularShape.h"
 
-#include "console/GridConsole.h"
+#include "console/Console.h"
 #include "console/ScreenFrame.h"
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
@@ -41,7 +41,7 @@ void TForm16::Loaded() {
 }
 
 void TForm16::FormShow(TObject*) {
-  if (Form1->Language != 1) return;
+  if (ConsoleOf(ckGrid)->ConsoleLanguage() != 1) return;
   SetCaption("Special Regulation");
   GroupBox2->SetCaption("Special Regulation");
   CheckBox1->SetCaption("ENABLE");
@@ -54,13 +54,15 @@ void TForm16::FormShow(TObject*) {
   for (TButton* button : {Button5, Button1, Button2, Button3}) button->SetCaption("Apply");
 }
 
-void TForm16::CheckBox1Click(TObject*) { Form1->SendScreenCommand(scShapeEnable, CheckBox1->Checked() ? 1 : 0); }
+void TForm16::CheckBox1Click(TObject*) {
+  ConsoleOf(ckGrid)->SendScreenCommand(scShapeEnable, CheckBox1->Checked() ? 1 : 0);
+}
 
 // The numbers are not range-checked: each byte is the low 8 bits of its part.
 void TForm16::SendPair(TEdit* Edit, int HighCommand, int LowCommand) {
-  Form1->SendScreenCommand(HighCommand, (StrToInt(Edit->Text()) / 256) & 0xFF);
+  ConsoleOf(ckGrid)->SendScreenCommand(HighCommand, (StrToInt(Edit->Text()) / 256) & 0xFF);
   win::Sleep(100);
-  Form1->SendScreenCommand(LowCommand, (StrToInt(Edit->Text()) % 256) & 0xFF);
+  ConsoleOf(ckGrid)->SendScreenCommand(LowCommand, (StrToInt(Edit->Text()) % 256) & 0xFF);
 }
 
 void TForm16::Button5Click(TObject*) { SendPair(Edit2, scShapeHStartHigh, scShapeHStartLow); }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/GridConsole.h"
+#include "console/Console.h"
 #include "console/ScreenFrame.h"
 #include "console/WallGrid.h"
 #include "platform/classes/SysUtils.h"
@@ -128,7 +128,7 @@ void TForm4::Loaded() {
   FindComponent(btn1, "btn1");
 }
 
-void TForm4::Send(int Command, int Value) { Form1->SendScreenCommand(Command, Value); }
+void TForm4::Send(int Command, int Value) { ConsoleOf(ckGrid)->SendScreenCommand(Command, Value); }
 
 void TForm4::FormCreate(TObject*) {
   DrawPrimaries(img1);
@@ -140,8 +140,8 @@ void TForm4::FormCreate(TObject*) {
 void TForm4::FormShow(TObject*) {
   // The grid's own selection, which it holds from the start: the fields the commands address are only
   // written by a mouse release over the grid.
-  Label2->SetCaption(WallSelectionText(Form1->stringgrid1->Selection()));
-  ApplyLanguage(Form1->Language);
+  Label2->SetCaption(WallSelectionText(ConsoleOf(ckGrid)->stringgrid1->Selection()));
+  ApplyLanguage(ConsoleOf(ckGrid)->ConsoleLanguage());
   cxPageControl1->SetActivePage(tsCOLORTEMP);
 }
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "app/BootWindow.h"
+#include "console/Console.h"
+#include "console/RunState.h"
 #include "console/ScreenFrame.h"
 #include "console/WallGrid.h"
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 TForm32* Form32 = nullptr;
 
@@ -125,12 +124,12 @@ void TForm32::Loaded() {
   FindComponent(BitbtnSame, "BitbtnSame");
 }
 
-void TForm32::Send(int Command, int Value) { Form33->SendScreenCommandHybrid(Command, Value); }
+void TForm32::Send(int Command, int Value) { ConsoleOf(ckHybrid)->SendScreenCommand(Command, Value); }
 
 void TForm32::SendPictureStep(int Command, int Value) {
   // The splicing console's screens take their picture settings at the first screen's address.
-  if (Form18->ConsoleKind == ckSplicing)
-    Form33->SendScreenFrameHybrid(TScreenFrame::kHeader, 0x11, 0x11, Command, Value, TScreenFrame::kTrailer);
+  if (RunState->ConsoleKind == ckSplicing)
+    ConsoleOf(ckHybrid)->SendScreenFrame(TScreenFrame::kHeader, 0x11, 0x11, Command, Value, TScreenFrame::kTrailer);
   else
     Send(Command, Value);
 }
@@ -143,9 +142,9 @@ void TForm32::FormCreate(TObject*) {
 
 void TForm32::FormShow(TObject*) {
   cbb3->SetItemIndex(0);
-  const TStringGrid* grid = Form18->ConsoleKind == ckSplicing ? Form23->stringgrid1 : Form33->stringgrid1;
+  const TStringGrid* grid = ConsoleOf(RunState->ConsoleKind == ckSplicing ? ckSplicing : ckHybrid)->stringgrid1;
   Label2->SetCaption(WallSelectionText(grid->Selection()));
-  ApplyLanguage(Form33->LanguageHybrid);
+  ApplyLanguage(ConsoleOf(ckHybrid)->ConsoleLanguage());
   // The page stays where the operator left it: the description opens the first show on COLOR TEMP.
 }
 
@@ -168,7 +167,7 @@ void TForm32::Button4Click(TObject*) { SendPictureStep(scAutoColor, 1); }
 void TForm32::SpeedButton30Click(TObject*) {
   SendPictureStep(scPcPhase, 1);
   // The phase step also reaches the first screen, whichever console addressed it.
-  Form33->SendScreenFrameHybrid(TScreenFrame::kHeader, 0x11, 0x11, scPcPhase, 1, TScreenFrame::kTrailer);
+  ConsoleOf(ckHybrid)->SendScreenFrame(TScreenFrame::kHeader, 0x11, 0x11, scPcPhase, 1, TScreenFrame::kTrailer);
 }
 
 void TForm32::SpeedButton43Click(TObject*) { Send(scBacklightAlt, 0); }

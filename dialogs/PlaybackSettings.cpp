@@ -1,7 +1,7 @@
 #include "dialogs/PlaybackSettings.h"
 
-#include "app/BootWindow.h"
-#include "console/GridConsole.h"
+#include "console/Console.h"
+#include "console/RunState.h"
 #include "console/ScreenFrame.h"
 
 TfrmPlayMode* frmPlayMode = nullptr;
@@ -15,8 +15,8 @@ constexpr int kVideoPlayer = 0x0B;
 // The press frames go to the first screen, which passes them on to the wall; the grid console's
 // screens take the playback codes alone.
 void SendPressFrame(int Command, int Value) {
-  if (Form18->ConsoleKind == ckGrid) return;
-  Form1->SendScreenFrame(MakeScreenFrame(kFirstScreen, Command, Value));
+  if (RunState->ConsoleKind == ckGrid) return;
+  ConsoleOf(ckGrid)->SendScreenFrame(MakeScreenFrame(kFirstScreen, Command, Value));
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ void TfrmPlayMode::Loaded() {
 }
 
 void TfrmPlayMode::FormShow(TObject*) {
-  if (Form1->Language != 1) return;
+  if (ConsoleOf(ckGrid)->ConsoleLanguage() != 1) return;
   SetCaption("Play Setting");
   cxgrpbxPayMode->SetCaption("Play Mode Selection");
   cxgrpbxAngle->SetCaption("Picture angle selection");
@@ -55,7 +55,7 @@ void TfrmPlayMode::FormShow(TObject*) {
 
 void TfrmPlayMode::PlaybackCodeClick(TObject* Sender) {
   if (auto* control = dynamic_cast<TComponent*>(Sender))
-    Form1->SendScreenCommand(scRemoteKey, static_cast<int>(control->Tag()));
+    ConsoleOf(ckGrid)->SendScreenCommand(scRemoteKey, static_cast<int>(control->Tag()));
 }
 
 void TfrmPlayMode::rbPicModeMouseDown(TObject*, TMouseButton, TShiftState, int, int) {

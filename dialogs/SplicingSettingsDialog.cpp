@@ -1,7 +1,7 @@
 #include "dialogs/SplicingSettingsDialog.h"
 
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "console/Console.h"
 #include "console/PictureFile.h"
 #include "platform/system/AtomicFile.h"
 #include "ui/choice/GroupBox.h"

@@ -1,12 +1,11 @@
 #include "dialogs/SplicingSettingsHybrid.h"
 
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "console/Console.h"
 #include "console/ScreenFrame.h"
 #include "console/WallGrid.h"
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
-#include "variants/HybridConsole.h"
 
 TForm34* Form34 = nullptr;
 
@@ -14,6 +13,10 @@ namespace {
 
 // The pause between the frames that name a screen and give it its row and column.
 constexpr win::DWORD kSetAddressPauseMs = 100;
+
+// The address tools send through the grid console's sender; the wall is the hybrid-matrix console's.
+TConsole* Grid() { return ConsoleOf(ckGrid); }
+TConsole* Hybrid() { return ConsoleOf(ckHybrid); }
 
 }  // namespace
 
@@ -37,7 +40,7 @@ void TForm34::Loaded() {
   FindComponent(cxTECol, "cxTECol");
 }
 
-int TForm34::ConsoleLanguage() const { return Form33->LanguageHybrid; }
+int TForm34::ConsoleLanguage() const { return Hybrid()->ConsoleLanguage(); }
 
 void TForm34::ApplyEnglishCaptions() {
   TSplicingSettingsDialog::ApplyEnglishCaptions();
@@ -62,34 +65,34 @@ void TForm34::ApplySettings() {
       }))
     return;
   CopyLogo();
-  ShowOnConsole(Form33->Image1, Form33->Label3);
-  LayOutWallGrid(Form33->stringgrid1, Rows(), Columns());
-  Form1->stringgrid1->SetRowCount(Rows() + 1);
-  Form1->stringgrid1->SetColCount(Columns() + 1);
-  Form1->SizeWallGrid();
+  ShowOnConsole(Hybrid()->Image1, Hybrid()->Label3);
+  LayOutWallGrid(Hybrid()->stringgrid1, Rows(), Columns());
+  Grid()->stringgrid1->SetRowCount(Rows() + 1);
+  Grid()->stringgrid1->SetColCount(Columns() + 1);
+  Grid()->SizeConsoleWall();
   Close();
 }
 
-void TForm34::BitbtnGetSerialClick(TObject*) { Form1->SendScreenFrame(MakeAddressFrame(afReadSerial, 0, 0)); }
+void TForm34::BitbtnGetSerialClick(TObject*) { Grid()->SendScreenFrame(MakeAddressFrame(afReadSerial, 0, 0)); }
 
-void TForm34::BitbtnShowAddrClick(TObject*) { Form1->SendScreenFrame(MakeAddressFrame(afShowAddress, 1, 1)); }
+void TForm34::BitbtnShowAddrClick(TObject*) { Grid()->SendScreenFrame(MakeAddressFrame(afShowAddress, 1, 1)); }
 
-void TForm34::BtnAddrSynchroClick(TObject*) { Form1->SendScreenFrame(MakeAddressFrame(afSyncAddress, 1, 1)); }
+void TForm34::BtnAddrSynchroClick(TObject*) { Grid()->SendScreenFrame(MakeAddressFrame(afSyncAddress, 1, 1)); }
 
 // Each edit is read when its frame is due: a bad row or column stops the sequence there, with the
 // frames before it already sent.
 void TForm34::BitbtnSetAddrClick(TObject*) {
   const int serial = StrToInt(cxTESerialNo->Text());
-  Form1->SendScreenFrame(MakeAddressFrame(afSetSerial, serial / 256, serial % 256));
+  Grid()->SendScreenFrame(MakeAddressFrame(afSetSerial, serial / 256, serial % 256));
   win::Sleep(kSetAddressPauseMs);
-  Form1->SendScreenFrame(MakeAddressFrame(afSetRow, StrToInt(cxTERaw->Text()), 1));
+  Grid()->SendScreenFrame(MakeAddressFrame(afSetRow, StrToInt(cxTERaw->Text()), 1));
   win::Sleep(kSetAddressPauseMs);
-  Form1->SendScreenFrame(MakeAddressFrame(afSetColumn, StrToInt(cxTECol->Text()), 1));
+  Grid()->SendScreenFrame(MakeAddressFrame(afSetColumn, StrToInt(cxTECol->Text()), 1));
 }
 
-void TForm34::BitbtnLockAddrClick(TObject*) { Form1->SendScreenCommand(scAddressLock, 1); }
+void TForm34::BitbtnLockAddrClick(TObject*) { Grid()->SendScreenCommand(scAddressLock, 1); }
 
-void TForm34::BitbtnUnlockAddrClick(TObject*) { Form1->SendScreenCommand(scAddressLock, 0); }
+void TForm34::BitbtnUnlockAddrClick(TObject*) { Grid()->SendScreenCommand(scAddressLock, 0); }
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "dialogs/SplicingSettingsSplicing.h"
 
 #include "console/Config.h"
+#include "console/Console.h"
 #include "console/ScreenFrame.h"
 #include "console/WallGrid.h"
 #include "ui/choice/RadioButton.h"
-#include "variants/SplicingConsole.h"
 
 TForm24* Form24 = nullptr;
 
@@ -29,7 +29,7 @@ void TForm24::Loaded() {
   FindComponent(BitbtnAddrAutoSet, "BitbtnAddrAutoSet");
 }
 
-int TForm24::ConsoleLanguage() const { return Form23->LanguageSplicing; }
+int TForm24::ConsoleLanguage() const { return ConsoleOf(ckSplicing)->ConsoleLanguage(); }
 
 void TForm24::ApplyEnglishCaptions() {
   TSplicingSettingsDialog::ApplyEnglishCaptions();
@@ -52,32 +52,32 @@ void TForm24::ApplySettings() {
       }))
     return;
   CopyLogo();
-  ShowOnConsole(Form23->Image1, Form23->Label3);
+  ShowOnConsole(ConsoleOf(ckSplicing)->Image1, ConsoleOf(ckSplicing)->Label3);
   Close();
 }
 
 void TForm24::BitbtnAddrAutoSetClick(TObject*) {
   if (!StoreConfig(ConsoleLanguage(), [this] { StoreSize(); })) return;
-  LayOutWallGrid(Form23->stringgrid1, Rows(), Columns());
-  Form23->SizeWallGridSplicing();
+  LayOutWallGrid(ConsoleOf(ckSplicing)->stringgrid1, Rows(), Columns());
+  ConsoleOf(ckSplicing)->SizeConsoleWall();
   // The address of the wall's bottom-right screen tells every screen the wall's size.
-  Form23->SendScreenCommandSplicing(scAutoAddress, ScreenAddress(Columns(), Rows()));
+  ConsoleOf(ckSplicing)->SendScreenCommand(scAutoAddress, ScreenAddress(Columns(), Rows()));
 }
 
 void TForm24::rbInnerMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
-  Form23->SendScreenCommandSplicing(scSignalBoard, 0);
+  ConsoleOf(ckSplicing)->SendScreenCommand(scSignalBoard, 0);
 }
 
 void TForm24::rbOuterMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
-  Form23->SendScreenCommandSplicing(scSignalBoard, 1);
+  ConsoleOf(ckSplicing)->SendScreenCommand(scSignalBoard, 1);
 }
 
 void TForm24::rbLeftBottomMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
-  Form23->SendScreenCommandSplicing(scStartCorner, 0);
+  ConsoleOf(ckSplicing)->SendScreenCommand(scStartCorner, 0);
 }
 
 void TForm24::rbRightBottomMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
-  Form23->SendScreenCommandSplicing(scStartCorner, 1);
+  ConsoleOf(ckSplicing)->SendScreenCommand(scStartCorner, 1);
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #include "dialogs/SubtitleSettings.h"
 
-#include "app/BootWindow.h"
 #include "console/Config.h"
+#include "console/Console.h"
 #include "dialogs/OpenSubtitles.h"
 #include "dialogs/SubtitleWindow1.h"
 #include "dialogs/SubtitleWindow2.h"

@@ -1,7 +1,7 @@
 #include "dialogs/TimingSettings.h"
 
-#include "app/BootWindow.h"
 #include "console/Config.h"
+#include "console/Console.h"
 #include "console/TimedPower.h"
 
 TfrmTimingSetting* frmTimingSetting = nullptr;

@@ -1,7 +1,7 @@
 #include "dialogs/VirtualRemote.h"
 
-#include "app/BootWindow.h"
-#include "console/GridConsole.h"
+#include "console/Console.h"
+#include "console/RunState.h"
 #include "console/ScreenFrame.h"
 
 TForm27* Form27 = nullptr;
@@ -56,16 +56,16 @@ void TForm27::Loaded() {
 }
 
 void TForm27::SendKey(int Code) {
-  if (Form18->ConsoleKind == ckGrid || Form18->ConsoleKind == ckHybrid)
-    Form1->SendScreenCommand(scRemoteKey, Code);
+  if (RunState->ConsoleKind == ckGrid || RunState->ConsoleKind == ckHybrid)
+    ConsoleOf(ckGrid)->SendScreenCommand(scRemoteKey, Code);
   else
-    Form1->SendScreenFrame(MakeScreenFrame(kWholeWall, scRemoteKey, Code));
+    ConsoleOf(ckGrid)->SendScreenFrame(MakeScreenFrame(kWholeWall, scRemoteKey, Code));
 }
 
 void TForm27::btnPowerClick(TObject*) { SendKey(kPowerOff); }
 
 void TForm27::btn3Click(TObject*) {
-  Form1->SendScreenFrame(MakeScreenFrame(kBroadcast, scPower, 1));
+  ConsoleOf(ckGrid)->SendScreenFrame(MakeScreenFrame(kBroadcast, scPower, 1));
 }
 
 void TForm27::btn7Click(TObject*) { SendKey(kAuto); }

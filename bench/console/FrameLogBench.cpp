@@ -13,15 +13,15 @@
 #include "bench/ProgramStage.h"
 #include "console/CommSettings.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "platform/display/Display.h"
 #include "platform/system/Clock.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Startup.h"
 #include "platform/win/Window.h"
 #include "ui/editors/Memo.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/console/ShownGridConsole.h"
+#include "consoles/hybrid/HybridConsole.h"
 #include "platform/gdi/Gdi.h"
-#include "variants/HybridConsole.h"
 
 namespace {
 

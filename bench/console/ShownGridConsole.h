@@ -9,7 +9,7 @@
 #include "bench/ProgramStage.h"
 #include "bench/console/FullConfig.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "consoles/grid/GridConsole.h"
 
 // A folder of its own holding the full "cfg.ini", made before the program's windows and removed
 // after them.

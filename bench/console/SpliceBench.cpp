@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/console/ShownGridConsole.h"
-#include "matrix/MatrixConfig.h"
-#include "matrix/MatrixEngine.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/grid/MatrixSwitch.h"
 #include "matrix/SwitchCommands.h"
 
 namespace {

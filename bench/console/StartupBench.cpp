@@ -16,7 +16,7 @@
 #include "app/Program.h"
 #include "bench/console/FullConfig.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "consoles/grid/GridConsole.h"
 #include "platform/display/Display.h"
 #include "platform/system/Clock.h"
 #include "platform/win/Startup.h"

@@ -10,8 +10,8 @@
 #include "app/BootWindow.h"
 #include "bench/ProgramStage.h"
 #include "console/Config.h"
-#include "dialogs/SplicingSettings.h"
-#include "matrix/MatrixConfig.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/grid/SplicingSettings.h"
 #include "platform/system/AtomicFile.h"
 
 namespace {

@@ -9,15 +9,15 @@
 #include <fstream>
 
 #include "app/BootWindow.h"
-#include "console/GridConsole.h"
-#include "matrix/MatrixConfig.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "platform/net/Tcp.h"
 #include "platform/win/Keys.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 namespace {
 

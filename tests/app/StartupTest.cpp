@@ -7,16 +7,16 @@
 #include "app/Program.h"
 #include "app/StartupChooser.h"
 #include "app/VideoChooser.h"
-#include "console/Config.h"
 #include "console/CommSettings.h"
-#include "console/GridConsole.h"
-#include "matrix/ChannelNaming.h"
+#include "console/Config.h"
+#include "consoles/grid/ChannelNaming.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Window.h"
-#include "ui/controls/PopupWindow.h"
 #include "tests/app/AppFixture.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
+#include "ui/controls/PopupWindow.h"
 
 namespace {
 

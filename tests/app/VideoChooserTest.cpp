@@ -2,10 +2,10 @@
 
 #include "app/BootWindow.h"
 #include "app/VideoChooser.h"
-#include "console/GridConsole.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "platform/media/Video.h"
 #include "tests/app/AppFixture.h"
-#include "variants/SplicingConsole.h"
 
 namespace {
 

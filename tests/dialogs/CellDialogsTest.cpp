@@ -8,11 +8,11 @@
 #include "app/BootWindow.h"
 #include "app/Program.h"
 #include "console/Config.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/hybrid/SignalRename.h"
 #include "dialogs/CellColours.h"
-#include "dialogs/SignalRename.h"
 #include "platform/classes/Grids.h"
 #include "tests/app/AppFixture.h"
-#include "variants/HybridConsole.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "app/BootWindow.h"
 #include "console/CommSettings.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/PictureParametersConsoles.h"
 #include "tests/dialogs/PictureDialogFixture.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "app/BootWindow.h"
 #include "console/CommSettings.h"
-#include "console/GridConsole.h"
 #include "console/ScreenFrame.h"
+#include "consoles/grid/GridConsole.h"
 #include "dialogs/PictureParameters.h"
 #include "tests/dialogs/PictureDialogFixture.h"
 

@@ -10,7 +10,9 @@
 #include "app/BootWindow.h"
 #include "app/Program.h"
 #include "console/CommSettings.h"
-#include "console/GridConsole.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/AddressTool.h"
 #include "dialogs/EdgeBlending.h"
 #include "dialogs/IrregularShape.h"
@@ -23,8 +25,6 @@
 #include "tests/support/PauseRecorder.h"
 #include "tests/support/ScreenFrames.h"
 #include "tests/support/SerialPeer.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 namespace {
 

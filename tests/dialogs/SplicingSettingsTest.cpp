@@ -14,12 +14,14 @@
 #include "app/BootWindow.h"
 #include "app/Program.h"
 #include "console/CommSettings.h"
-#include "console/GridConsole.h"
-#include "dialogs/SplicingSettings.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/grid/SplicingSettings.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/SplicingSettingsHybrid.h"
 #include "dialogs/SplicingSettingsSplicing.h"
 #include "dialogs/TimingSettings.h"
-#include "matrix/MatrixConfig.h"
 #include "platform/system/Profile.h"
 #include "platform/win/Keys.h"
 #include "tests/app/AppFixture.h"
@@ -28,8 +30,6 @@
 #include "tests/support/ScreenFrames.h"
 #include "tests/support/SerialPeer.h"
 #include "ui/choice/RadioButton.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 namespace {
 

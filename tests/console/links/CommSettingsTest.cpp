@@ -9,7 +9,7 @@
 #include "app/Program.h"
 #include "console/CommSettings.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
+#include "consoles/grid/GridConsole.h"
 #include "platform/net/Tcp.h"
 #include "platform/system/Registry.h"
 #include "tests/app/AppFixture.h"

@@ -15,16 +15,16 @@
 #include "app/Program.h"
 #include "console/CommSettings.h"
 #include "console/Config.h"
-#include "console/GridConsole.h"
 #include "console/ScreenFrame.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/PictureParameters.h"
-#include "matrix/MatrixConfig.h"
 #include "platform/net/Tcp.h"
 #include "platform/system/Registry.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ComPorts.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include "app/BootWindow.h"
 #include "app/Program.h"
 #include "console/CommSettings.h"
-#include "console/GridConsole.h"
 #include "console/SceneRename.h"
-#include "matrix/MatrixConfig.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/hybrid/HybridConsole.h"
 #include "platform/system/Registry.h"
 #include "tests/app/AppFixture.h"
 #include "tests/console/links/GridConsoleFixture.h"
-#include "variants/HybridConsole.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include "app/Program.h"
 #include "console/CommSettings.h"
 #include "console/DeviceLinks.h"
-#include "console/GridConsole.h"
-#include "matrix/MatrixConfig.h"
-#include "matrix/MatrixEngine.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/grid/MatrixSwitch.h"
+#include "consoles/hybrid/HybridConsole.h"
 #include "matrix/SwitchCommands.h"
 #include "platform/net/Tcp.h"
 #include "platform/system/Registry.h"
 #include "tests/app/AppFixture.h"
 #include "tests/console/links/GridConsoleFixture.h"
-#include "variants/HybridConsole.h"
 
 namespace {
 

@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "console/TimedPower.h"
+#include "consoles/grid/MatrixSwitch.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/TimingSettings.h"
-#include "matrix/MatrixEngine.h"
 #include "matrix/PresetCommands.h"
 #include "matrix/SwitchCommands.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Window.h"
 #include "tests/console/links/GridConsoleFixture.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 namespace {
 

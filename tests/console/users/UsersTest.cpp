@@ -13,13 +13,15 @@
 #include "app/Program.h"
 #include "console/CommSettings.h"
 #include "console/DebugWindow.h"
-#include "console/GridConsole.h"
 #include "console/LoginWindow.h"
 #include "console/PasswordWindow.h"
 #include "console/VersionWindow.h"
 #include "console/WallGrid.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/PictureParametersConsoles.h"
-#include "matrix/MatrixConfig.h"
 #include "platform/net/Tcp.h"
 #include "platform/system/Registry.h"
 #include "platform/win/Focus.h"
@@ -27,8 +29,6 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/ComPorts.h"
 #include "tests/support/SerialPeer.h"
-#include "variants/HybridConsole.h"
-#include "variants/SplicingConsole.h"
 
 namespace {
 

@@ -1,0 +1,256 @@
+#include "console/Console.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "console/Captions.h"
+#include "console/CommSettings.h"
+#include "console/Config.h"
+#include "console/StoredValues.h"
+#include "console/WallGrid.h"
+#include "matrix/MatrixEngine.h"
+#include "platform/win/MessageBox.h"
+#include "ui/skins/Skin.h"
+
+namespace {
+
+// The registry: one place a kind, from ckGrid to ckHybrid.
+std::array<TConsole*, 4> gConsoles{};
+
+}  // namespace
+
+TConsole::TConsole(TComponent* AOwner, TConsoleKind Kind) : TForm(AOwner), FKind(Kind) {
+  gConsoles.at(static_cast<std::size_t>(Kind)) = this;
+  // A refused pause speaks the language of the console in front.
+  SetPauseLanguageSource(&ShownLanguage);
+  RegisterHandler("FormResize", &TConsole::FormResize);
+  RegisterHandler("cbbSkinPropertiesChange", &TConsole::cbbSkinPropertiesChange);
+  RegisterHandler("stringgrid1MouseDown", &TConsole::stringgrid1MouseDown);
+  RegisterHandler("stringgrid1SelectCell", &TConsole::stringgrid1SelectCell);
+  RegisterHandler("stringgrid1KeyPress", &TConsole::stringgrid1KeyPress);
+  RegisterHandler("tmrTimingSetTimer", &TConsole::tmrTimingSetTimer);
+}
+
+TConsole::~TConsole() {
+  if (tmrTimingSet) UnregisterTimedPower(tmrTimingSet);
+  auto& slot = gConsoles.at(static_cast<std::size_t>(FKind));
+  if (slot == this) slot = nullptr;
+}
+
+TConsole* ConsoleOf(TConsoleKind Kind) {
+  if (Kind < ckGrid || Kind > ckHybrid) return nullptr;
+  return gConsoles.at(static_cast<std::size_t>(Kind));
+}
+
+TConsole* ActiveConsole() {
+  switch (RunState->ConsoleKind) {
+    case ckGrid: return ConsoleOf(ckGrid);
+    case ckSplicing: return ConsoleOf(ckSplicing);
+    default: return ConsoleOf(ckHybrid);
+  }
+}
+
+int ShownLanguage() {
+  const TConsoleKind kind = RunState ? RunState->ConsoleKind : ckNone;
+  if ((kind == ckSplicing || kind == ckHybrid) && ConsoleOf(kind)) return ConsoleOf(kind)->ConsoleLanguage();
+  return ConsoleOf(ckGrid) ? ConsoleOf(ckGrid)->ConsoleLanguage() : 0;
+}
+
+TDeviceLinks ConsoleLinks() {
+  const TConsole* grid = ConsoleOf(ckGrid);
+  // The loss is told by the console in front, whichever console's command found it.
+  return {grid->Comm1, grid->Comm2, grid->Comm3, grid->socketClient, [] {
+            const TConsoleKind kind = RunState->ConsoleKind;
+            ConsoleOf(kind == ckSplicing || kind == ckHybrid ? kind : ckGrid)->NetworkLinkLost();
+          }};
+}
+
+std::pair<int, int> ActiveSelectionAddresses() { return SelectionAddresses(ActiveConsole()); }
+
+void TConsole::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  // Creation's first step: the console has its own task-bar button. The flag is given where the
+  // window is made, so every handle the window ever gets carries it.
+  Params.ExStyle |= win::WS_EX_APPWINDOW;
+}
+
+void TConsole::Loaded() {
+  TForm::Loaded();
+  VW_BIND_FIELDS(Comm1, Comm2, Comm3, socketClient, cxgrpbxTop, cxpgcntrlTop, tsSerialSetting, BitBtn1, BitBtn2,
+                 tsSystemSetting, BitBtn16, BitBtn17, BitBtn3, BitBtn4, BitbtnENCH, cxtbshtOther, btnPlayMode,
+                 cxLabel1, cbbSkin, btnBackColor, btnTimeSet, btnSubtitileSetting, Bitbtn, Panel4, grpChanel,
+                 BitBtn8, BitBtn10, GroupBox6, LabeledEdit10, CheckBox1, BitBtn5, BitBtn6, GroupBox3, ComboBox3,
+                 BitBtn12, BitBtn13, Button2, Button4, ComboBox1, Panel1, stringgrid1, rzpnlBottom, Image1,
+                 Label3, PageControl1, TabSheet3, GroupBox1, RadioButton1, RadioButton2, RadioButton3, BitBtn11,
+                 TabSheet4, GroupBox2, RadioButton4, RadioButton5, Button1, GroupBox4, RadioButton9,
+                 RadioButton10, Button8, BitBtn7, StatusBar1, dxskncntrlrSkin, Timer1, tmrTimingSet,
+                 tmrSceneSwitch, dlgColor, MainMenu1, FILE1, N3, EXIT1, SETTING1, WALL1, CONFIG1, N5, N1,
+                 English1, N2, N4, PopupMenu1, nStill, N7, N8, N12, N9, N10, N11, N15, N16, N19, N20, N17, N21,
+                 N22, N18);
+}
+
+void TConsole::SendScreenFrame(const TScreenFrame& Frame) {
+  const TFrameBytes b = Frame.Bytes();
+  SendScreenFrame(b[0], b[1], b[2], b[3], b[4], b[5]);
+}
+
+void TConsole::NamePorts() {
+  const TLinkSettings settings = Form2->LinkSettings();
+  Comm1->SetCommName("//./" + settings.ScreenPort);
+  Comm2->SetCommName("//./" + settings.VideoPort);
+  Comm3->SetCommName("//./" + settings.RgbPort);
+}
+
+std::vector<String> FieldNames(const char* Names) {
+  std::vector<String> names;
+  String name;
+  for (const char* c = Names;; ++c) {
+    if (*c == ',' || *c == '\0') {
+      names.push_back(name);
+      name.clear();
+      if (*c == '\0') return names;
+    } else if (*c != ' ' && *c != '\n') {
+      name += *c;
+    }
+  }
+}
+
+TTimedPowerFields TConsole::TimedPowerFields() {
+  return {&PowerOnHour, &PowerOnMinute, &PowerOffHour, &PowerOffMinute, &TimedPowerEnabled, &TimedPowerRepeat};
+}
+
+void TConsole::tmrTimingSetTimer(TObject*) {
+  TimedPowerTick(TimedPowerFields(), tmrTimingSet, [this](const TScreenFrame& frame) { SendScreenFrame(frame); },
+                 ConsoleProfile());
+}
+
+void TConsole::ApplyCommonControlStates(bool Admin, bool LinkOpen, bool Debug) {
+  N7->SetEnabled(Admin);
+  N15->SetEnabled(Admin);
+  BitBtn5->SetEnabled(LinkOpen);
+  BitBtn6->SetEnabled(LinkOpen);
+  BitBtn1->SetEnabled(!LinkOpen);
+  BitBtn2->SetEnabled(LinkOpen);
+  TabSheet3->SetTabVisible(Debug);
+  TabSheet4->SetTabVisible(Debug);
+  PageControl1->SetVisible(Debug);
+}
+
+void TConsole::ApplyEnglishBarAndMenuCaptions() {
+  StatusBar1->Panels()->PanelAt(0)->SetText("Com. Port");
+  StatusBar1->Panels()->PanelAt(1)->SetText("User : operator");
+  SetCaptions({TMenuCaption{FILE1, "File"}, {N3, "Administrator"}, {EXIT1, "Exit"}, {SETTING1, "Setting"},
+               {WALL1, "Com. Setting"}, {CONFIG1, "System Config"}, {N5, "Video Adjust"}, {N1, "Help"},
+               {English1, "English | 中文"}, {N2, "About"}, {N4, "Debug"}});
+}
+
+TGridRect TConsole::TakeWallSelection() {
+  const TGridRect selection = stringgrid1->Selection();
+  SelectionLeft = selection.Left;
+  SelectionTop = selection.Top;
+  SelectionRight = selection.Right;
+  SelectionBottom = selection.Bottom;
+  return selection;
+}
+
+void TConsole::stringgrid1MouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
+
+void TConsole::stringgrid1SelectCell(TObject*, int, int, bool&) {}
+
+void TConsole::stringgrid1KeyPress(TObject*, TChar& Key) {
+  RunState->DebugMode = IsServiceGesture(stringgrid1->Selection(), Key) ? 1 : 0;
+  const bool debug = RunState->DebugMode != 0;
+  SetLogVisible(debug);
+  N4->SetVisible(debug);
+  UpdateControlStates();
+}
+
+void TConsole::SizeConsoleWall() {
+  SizeGridToWall(stringgrid1, Panel1->Width(), Panel1->Height());
+  PageControl1->SetWidth(Width() - 410);
+}
+
+void TConsole::FormResize(TObject*) {
+  // A resize can come while the window description is still being read.
+  if (stringgrid1 && Panel1 && PageControl1) SizeConsoleWall();
+}
+
+void TConsole::cbbSkinPropertiesChange(TObject*) { dxskncntrlrSkin->SetSkinName(cbbSkin->Text()); }
+
+// ---- Shared routines ----------------------------------------------------------------------------------
+
+void FillSkinList(TcxComboBox* List, const String& FileName) {
+  // The three consoles fill their lists from one file while the program starts: it is read once
+  // for as long as it stays the same file of the same size and time.
+  struct Listed {
+    String file;
+    struct stat seen {};
+    std::vector<String> names;
+    bool valid = false;
+  };
+  static Listed listed;
+  struct stat now {};
+  const bool exists = ::stat(FileName.c_str(), &now) == 0;
+  const bool same = exists && listed.valid && listed.file == FileName && listed.seen.st_ino == now.st_ino &&
+                    listed.seen.st_size == now.st_size && listed.seen.st_mtim.tv_sec == now.st_mtim.tv_sec &&
+                    listed.seen.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
+  TStrings* items = List->Properties()->Items();
+  items->Clear();
+  if (same) {
+    for (const String& name : listed.names) items->Add(name);
+    return;
+  }
+  listed.valid = false;
+  try {
+    ListSkinFileNames(FileName, items, false);
+  } catch (const Exception&) {
+    // A missing or damaged list leaves the console without skins, nothing worse.
+    items->Clear();
+    return;
+  }
+  if (!exists) return;
+  listed.file = FileName;
+  listed.seen = now;
+  listed.names.clear();
+  for (int i = 0; i < items->Count(); ++i) listed.names.push_back(items->Strings(i));
+  listed.valid = true;
+}
+
+int StoredSkinIndex(TCustomIniFile& Ini, TcxComboBox* List) {
+  TStrings* skins = List->Properties()->Items();
+  const int skin = ReadConfig(Ini, cfg::SkinName::Skin, skins->IndexOf(cfg::SkinName::kDefaultSkin));
+  // A stored index the list no longer reaches chooses nothing.
+  return skin < -1 || skin >= skins->Count() ? -1 : skin;
+}
+
+void StoreSkinChoice(TCustomIniFile& Ini, TcxComboBox* List) {
+  TStrings* skins = List->Properties()->Items();
+  if (skins->Count() > 0) WriteConfig(Ini, cfg::SkinName::Skin, skins->IndexOf(List->Text()));
+}
+
+void SizeGridToWall(TStringGrid* Grid, int Width, int Height) {
+  const int columns = Grid->ColCount() - 1;
+  const int rows = Grid->RowCount() - 1;
+  if (columns > 0)
+    for (int c = 1; c <= columns; ++c) Grid->SetColWidths(c, (Width - 32) / columns);
+  if (rows > 0)
+    for (int r = 1; r <= rows; ++r) Grid->SetRowHeights(r, (Height - 32) / rows);
+}
+
+void StoreLanguageChoice(TIniFile* Ini, int& Language) {
+  if (Ini) {
+    const int shown = Language == 1 ? 0 : 1;
+    if (!StoreConfig(shown, [&] { WriteConfig(*Ini, cfg::config::Language, Language); }, TStoredSettings::Language)) {
+      // Nothing changes at the next start: the choice goes back to the language still shown.
+      Language = shown;
+      return;
+    }
+  }
+  Application->MessageBox("please restart this program !", Application->Title());
+}
+
+void SetLinkStatus(TdxStatusBar* StatusBar, const String& Text) { StatusBar->Panels()->PanelAt(0)->SetText(Text); }
+

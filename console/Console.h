@@ -1,0 +1,275 @@
+#pragma once
+// What the three consoles have in common: the components every console's form holds under the same
+// names, the wall selection, the timed-power fields, and the operations other windows ask of "a
+// console". Each console derives from it and registers itself by its kind; the windows below the
+// consoles reach them only through this class and the registry at the end of this file.
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "console/DeviceLinks.h"
+#include "console/RunState.h"
+#include "console/ScreenFrame.h"
+#include "console/TimedPower.h"
+#include "console/serial/Comm.h"
+#include "platform/classes/Dialogs.h"
+#include "platform/classes/ExtCtrls.h"
+#include "platform/classes/Forms.h"
+#include "platform/classes/Grids.h"
+#include "platform/classes/IniFiles.h"
+#include "platform/classes/Menus.h"
+#include "platform/classes/StdCtrls.h"
+#include "platform/classes/TcpClient.h"
+#include "platform/classes/Timer.h"
+#include "ui/choice/Button.h"
+#include "ui/choice/CheckBox.h"
+#include "ui/choice/GroupBox.h"
+#include "ui/choice/Label.h"
+#include "ui/choice/RadioButton.h"
+#include "ui/editors/ComboBox.h"
+#include "ui/editors/TextEdit.h"
+#include "ui/pages/PageControl.h"
+#include "ui/pages/StatusBar.h"
+#include "ui/panels/Panel.h"
+#include "ui/skins/SkinController.h"
+
+// The names of a comma-separated list, without the spaces around them.
+std::vector<String> FieldNames(const char* Names);
+
+class TConsole : public TForm {
+  VW_CLASS(TConsole, TForm)
+ public:
+  TConsole(TComponent* AOwner, TConsoleKind Kind);
+  ~TConsole() override;
+
+  // Links: the grid console's are the program's; the others' name ports only.
+  TComm* Comm1 = nullptr;
+  TComm* Comm2 = nullptr;
+  TComm* Comm3 = nullptr;
+  TTcpClient* socketClient = nullptr;
+
+  // The top band's pages.
+  TcxGroupBox* cxgrpbxTop = nullptr;
+  TcxPageControl* cxpgcntrlTop = nullptr;
+  TcxTabSheet* tsSerialSetting = nullptr;
+  TcxButton* BitBtn1 = nullptr;  // connect
+  TcxButton* BitBtn2 = nullptr;  // disconnect
+  TcxTabSheet* tsSystemSetting = nullptr;
+  TcxButton* BitBtn16 = nullptr;    // communication settings
+  TcxButton* BitBtn17 = nullptr;    // splicing settings
+  TcxButton* BitBtn3 = nullptr;     // administrator
+  TcxButton* BitBtn4 = nullptr;     // version
+  TcxButton* BitbtnENCH = nullptr;  // language
+  TcxTabSheet* cxtbshtOther = nullptr;
+  TcxButton* btnPlayMode = nullptr;
+  TcxLabel* cxLabel1 = nullptr;  // "skin"
+  TcxComboBox* cbbSkin = nullptr;
+  TcxButton* btnBackColor = nullptr;
+  TcxButton* btnTimeSet = nullptr;
+  TcxButton* btnSubtitileSetting = nullptr;
+  TcxButton* Bitbtn = nullptr;
+
+  // The right panel.
+  TPanel* Panel4 = nullptr;
+  TcxGroupBox* grpChanel = nullptr;
+  TcxButton* BitBtn8 = nullptr;   // splice
+  TcxButton* BitBtn10 = nullptr;  // single display
+  TcxGroupBox* GroupBox6 = nullptr;
+  TLabeledEdit* LabeledEdit10 = nullptr;  // seconds between delayed power-ons
+  TcxCheckBox* CheckBox1 = nullptr;       // delayed power-on
+  TcxButton* BitBtn5 = nullptr;           // power on
+  TcxButton* BitBtn6 = nullptr;           // standby
+  TcxGroupBox* GroupBox3 = nullptr;
+  TcxComboBox* ComboBox3 = nullptr;  // the scene list
+  TcxButton* BitBtn12 = nullptr;     // save scene
+  TcxButton* BitBtn13 = nullptr;     // recall scene
+  TcxButton* Button2 = nullptr;      // rename scene
+  TcxButton* Button4 = nullptr;      // mini panel
+  TcxComboBox* ComboBox1 = nullptr;  // the signal types (hidden)
+
+  // The wall.
+  TcxGroupBox* Panel1 = nullptr;
+  TStringGrid* stringgrid1 = nullptr;
+
+  // The bottom band.
+  TRzPanel* rzpnlBottom = nullptr;
+  TImage* Image1 = nullptr;                // the logo
+  TcxGroupBox* Label3 = nullptr;           // its caption is the wall's name
+  TcxPageControl* PageControl1 = nullptr;  // the service pages
+  TcxTabSheet* TabSheet3 = nullptr;        // temperature
+  TcxGroupBox* GroupBox1 = nullptr;
+  TcxRadioButton* RadioButton1 = nullptr;  // fan always on
+  TcxRadioButton* RadioButton2 = nullptr;  // fan always off
+  TcxRadioButton* RadioButton3 = nullptr;  // fan automatic
+  TcxButton* BitBtn11 = nullptr;
+  TcxTabSheet* TabSheet4 = nullptr;  // test
+  TcxGroupBox* GroupBox2 = nullptr;  // panel type
+  TcxRadioButton* RadioButton4 = nullptr;
+  TcxRadioButton* RadioButton5 = nullptr;
+  TcxButton* Button1 = nullptr;
+  TcxGroupBox* GroupBox4 = nullptr;  // A/B swap
+  TcxRadioButton* RadioButton9 = nullptr;
+  TcxRadioButton* RadioButton10 = nullptr;
+  TcxButton* Button8 = nullptr;
+  TcxButton* BitBtn7 = nullptr;  // manual debugging
+  TdxStatusBar* StatusBar1 = nullptr;
+
+  // Non-visual parts.
+  TdxSkinController* dxskncntrlrSkin = nullptr;
+  TTimer* Timer1 = nullptr;
+  TTimer* tmrTimingSet = nullptr;
+  TTimer* tmrSceneSwitch = nullptr;
+  TColorDialog* dlgColor = nullptr;
+  TMainMenu* MainMenu1 = nullptr;
+  TMenuItem* FILE1 = nullptr;
+  TMenuItem* N3 = nullptr;
+  TMenuItem* EXIT1 = nullptr;
+  TMenuItem* SETTING1 = nullptr;
+  TMenuItem* WALL1 = nullptr;
+  TMenuItem* CONFIG1 = nullptr;
+  TMenuItem* N5 = nullptr;
+  TMenuItem* N1 = nullptr;
+  TMenuItem* English1 = nullptr;
+  TMenuItem* N2 = nullptr;
+  TMenuItem* N4 = nullptr;  // manual debugging, shown in engineering mode
+  TPopupMenu* PopupMenu1 = nullptr;
+  TMenuItem* nStill = nullptr;
+  TMenuItem* N7 = nullptr;  // image adjustment
+  TMenuItem* N8 = nullptr;
+  TMenuItem* N12 = nullptr;
+  TMenuItem* N9 = nullptr;
+  TMenuItem* N10 = nullptr;
+  TMenuItem* N11 = nullptr;
+  TMenuItem* N15 = nullptr;
+  TMenuItem* N16 = nullptr;
+  TMenuItem* N19 = nullptr;
+  TMenuItem* N20 = nullptr;
+  TMenuItem* N17 = nullptr;
+  TMenuItem* N21 = nullptr;
+  TMenuItem* N22 = nullptr;
+  TMenuItem* N18 = nullptr;
+
+  // The wall selection: first and last column and row, from 1; 0 until first set.
+  int SelectionLeft = 0;
+  int SelectionTop = 0;
+  int SelectionRight = 0;
+  int SelectionBottom = 0;
+  // The timed power: [timesetting] as read at creation.
+  int PowerOnHour = 0;
+  int PowerOnMinute = 0;
+  int PowerOffHour = 0;
+  int PowerOffMinute = 0;
+  int TimedPowerEnabled = 0;
+  int TimedPowerRepeat = 0;
+  // The six timed-power fields, as the timed power routines take them.
+  TTimedPowerFields TimedPowerFields();
+
+  // What other windows ask of a console, each served by the console's own routine.
+  // The interface language: 1 English, other values Chinese.
+  virtual int ConsoleLanguage() const = 0;
+  // The frame log's lines, and showing it.
+  virtual TStrings* LogLines() = 0;
+  virtual void SetLogVisible(bool Visible) = 0;
+  // A screen command or frame to this console's wall selection, on the program's links.
+  virtual void SendScreenCommand(int Command, int Value) = 0;
+  // A frame's six values as given: the log shows each value whole, the wire its low byte.
+  virtual void SendScreenFrame(int b1, int b2, int b3, int b4, int b5, int b6) = 0;
+  void SendScreenFrame(const TScreenFrame& Frame);
+  // Sets this console's controls after the run state's flags.
+  virtual void UpdateControlStates() = 0;
+  // What another console's refresh sets here: the controls that follow the user level, the link
+  // and the service mode. No other console's refresh reaches the hybrid-matrix console.
+  virtual void ApplyControlStates(bool /*Admin*/, bool /*LinkOpen*/, bool /*Debug*/) {}
+  // The button that opens the virtual remote, which the factory level enables.
+  virtual TcxButton* VirtualRemoteButton() = 0;
+  // cfg.ini [config] password as this console holds it, which the login window accepts.
+  virtual String& StoredPassword() = 0;
+  // Names the console's three ports after the communication settings' port names.
+  virtual void NamePorts();
+  // A send found the bridge gone: reported in this console's bar and language.
+  virtual void NetworkLinkLost() = 0;
+  // Shares the wall's area among the grid's data rows and columns and widens the service pages
+  // with the window.
+  virtual void SizeConsoleWall();
+
+  // Shared handlers, bound by name from each console's form.
+  void FormResize(TObject* Sender);
+  void cbbSkinPropertiesChange(TObject* Sender);
+  void stringgrid1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void stringgrid1SelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
+  void stringgrid1KeyPress(TObject* Sender, TChar& Key);
+  void tmrTimingSetTimer(TObject* Sender);
+
+ protected:
+  // A console has a task-bar button of its own; the application window has none.
+  void CreateParams(TCreateParams& Params) override;
+  void Loaded() override;
+  // Binds each field to the component of the same name; Names lists them as written, joined by
+  // commas (VW_BIND_FIELDS writes it).
+  template <class... T>
+  void BindFields(const char* Names, T*&... Fields) {
+    const std::vector<String> names = FieldNames(Names);
+    std::size_t i = 0;
+    (FindComponent(Fields, names.at(i++)), ...);
+  }
+  // The administrator's image and shape items, the link and power buttons and the service pages,
+  // as the grid and splicing consoles set them for another console's refresh.
+  void ApplyCommonControlStates(bool Admin, bool LinkOpen, bool Debug);
+  // The status bar's and the main menu's English texts, the same in every console.
+  void ApplyEnglishBarAndMenuCaptions();
+  // Takes the grid's selection as the wall selection and answers it.
+  TGridRect TakeWallSelection();
+  // The profile the console keeps open, or null once it let go of it.
+  virtual TIniFile* ConsoleProfile() = 0;
+
+ private:
+  TConsoleKind FKind;
+};
+
+// Binds each named field of a console to the component of its name.
+#define VW_BIND_FIELDS(...) BindFields(#__VA_ARGS__, __VA_ARGS__)
+
+// The registry of consoles: every console is in it from its creation to its destruction.
+// The console of a kind, or null while there is none.
+TConsole* ConsoleOf(TConsoleKind Kind);
+// The console in front by the run state: the grid console, the splicing console, or (for any other
+// kind) the hybrid-matrix console.
+TConsole* ActiveConsole();
+// The language of the console in front (the grid console's before any is chosen): 1 English,
+// else Chinese. Shared windows speak it in their messages.
+int ShownLanguage();
+// The program's device links: the grid console's.
+TDeviceLinks ConsoleLinks();
+
+// The first and last screen of a console's wall selection as frame addresses (column × 16 + row);
+// 00 00 before any selection.
+inline std::pair<int, int> SelectionAddresses(const TConsole* console) {
+  return {console->SelectionLeft * 16 + console->SelectionTop, console->SelectionRight * 16 + console->SelectionBottom};
+}
+// The same for the console in front.
+std::pair<int, int> ActiveSelectionAddresses();
+
+// The status bar's link state panel, where every console writes how its links stand.
+void SetLinkStatus(TdxStatusBar* StatusBar, const String& Text);
+
+// Shares a wall's area among a wall grid's data rows and columns; column 0 and row 0 keep their
+// sizes, and a grid without data rows or columns is left alone.
+void SizeGridToWall(TStringGrid* Grid, int Width, int Height);
+
+// The skin list file and the picture the consoles show as their logo, beside the program.
+inline constexpr const char* kSkinListFile = "\\AllSkins.skinres";
+inline constexpr const char* kConsoleLogoFile = "clogo.jpg";
+
+// The skin names of the list file, in file order; empty when the file is missing or unreadable.
+void FillSkinList(TcxComboBox* List, const String& FileName);
+// The language buttons' store of the language for the next start (Language the new choice): "please
+// restart" once it is in the file; a write that failed says so in the language still shown and
+// puts Language back to it.
+void StoreLanguageChoice(TIniFile* Ini, int& Language);
+// The skin choice stored in [SkinName] for a console's skin list: by default the default skin's
+// place in the list, and −1 (no choice) for an index the list does not reach.
+int StoredSkinIndex(TCustomIniFile& Ini, TcxComboBox* List);
+// Stores the list's choice, the place of its text among the items (−1 for a text that is none);
+// with no skin list there is nothing to choose from and the stored choice waits for the list.
+void StoreSkinChoice(TCustomIniFile& Ini, TcxComboBox* List);

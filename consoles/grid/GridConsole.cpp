@@ -1,0 +1,203 @@
+#include "consoles/grid/GridConsole.h"
+
+#include <algorithm>
+
+#include "console/CommSettings.h"
+#include "console/Config.h"
+#include "console/PictureFile.h"
+#include "console/StoredValues.h"
+#include "console/VersionWindow.h"
+#include "console/WallGrid.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/grid/SplicingSettings.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(TComponent* AOwner) : TConsole(AOwner, ckGrid) {
+  RegisterHandler("FormCreate", &TForm1::FormCreate);
+  RegisterHandler("FormShow", &TForm1::FormShow);
+  RegisterHandler("FormClose", &TForm1::FormClose);
+  RegisterHandler("BitbtnENCHClick", &TForm1::BitbtnENCHClick);
+  RegisterHandler("BitBtn1Click", &TForm1::BitBtn1Click);
+  RegisterHandler("BitBtn2Click", &TForm1::BitBtn2Click);
+  RegisterSpliceHandlers();
+  RegisterSceneHandlers();
+  RegisterWallHandlers();
+  RegisterCommandHandlers();
+  RegisterMatrixDialogHandlers();
+  RegisterTimerHandlers();
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::Loaded() {
+  TConsole::Loaded();
+  VW_BIND_FIELDS(BitBtn18, Label1, ComboBox4, Label2, ComboBox8, ComboBox2, grpMatix, Label7, CheckBox3, chk1,
+                 Memo1, rb, LabeledEdit1, LabeledEdit2, GroupBox9, rbRBit, rbTBit, btnRTDo, CheckBox4,
+                 CheckBox5, Button3, TabSheet1, Button5, tsDigitalPattern, tsAddrSetting, cxGroupBox4, cxlbl1,
+                 cxtxtdt1, cxlbl2, lblRow, edtRow, lblCol, edtCol, btnGetAddress, BitbShowAddress, btnSetAddr,
+                 btnLock, btnRefresh, TabSheet6, LabeledEdit6, LabeledEdit3, LabeledEdit4, LabeledEdit5,
+                 LabeledEdit11, BitBtn9, TabSheet7, LabeledEdit8, LabeledEdit9, LabeledEdit7, BitBtn15,
+                 cxtbshtAgingModel, rbOpenAM, rbCloseAM, cxtbshtLogo, rbOpenLogo, rbCloseLogo, cxGroupBox3,
+                 cxButton3, cxButton4, cxTabSheet1, cxGroupBox5, cxButton1, cxButton2, cxtbSceneSwitch, EDID1);
+  for (int i = 0; i < 8; ++i) {
+    const String n = IntToStr(i + 1);
+    FindComponent(CheckBoxS[i], "CheckBoxS" + n);
+    FindComponent(lbledtS[i], "lbledtS" + n);
+    FindComponent(lbledtT[i], "lbledtT" + n);
+    FindComponent(edtM[i], "edtM" + n);
+  }
+}
+
+// ---- Creation ---------------------------------------------------------------------------------------
+
+void TForm1::FormCreate(TObject*) {
+  // (The task-bar button comes with the window's creation parameters.)
+  FillSkinList(cbbSkin, ProgramFilePath(kSkinListFile));
+  ConfigFile = OpenConfigFile();
+  cbbSkin->SetItemIndex(StoredSkinIndex(*ConfigFile, cbbSkin));
+  Language = ReadConfig(*ConfigFile, cfg::config::Language);
+  RunState->DebugMode = 0;
+  N4->SetVisible(false);
+  LanguageGuard = true;
+  ReadTimedPower(TimedPowerFields(), tmrTimingSet, *ConfigFile);
+  BitbtnENCH->SetCaption(Language == 0 ? "English" : "中文");
+  LanguageGuard = false;
+  RegisterTimedPower(TimedPowerFields(), tmrTimingSet);
+  AdminPassword = ReadConfig(*ConfigFile, cfg::config::Password);
+}
+
+// ---- Loading ----------------------------------------------------------------------------------------
+
+void TForm1::FormShow(TObject*) {
+  TIniFile& ini = *ConfigFile;
+  TStoredValueLoading loading;
+  RunState->ConsoleShown();
+  // The browsing edits still hold what they held before this show's loading fills them.
+  SignalBrowseInput = StrToIntDef(LabeledEdit6->Text(), 0);
+  SceneBrowseScene = StrToIntDef(LabeledEdit8->Text(), 0);
+  SignalBrowseTicks = 0;
+  SceneBrowseTicks = 0;
+  SetCaption(ReadConfig(ini, cfg::config::Caption, cfg::config::kGridConsoleCaption));
+  ApplyEnglishCaptions();
+
+  Form5->Label3->SetCaption(ReadConfig(ini, cfg::config::USER));
+  Form15->Edit1->SetText(ReadConfig(ini, cfg::config::Name, cfg::config::kConsoleName));
+  Form15->ComboBox1->SetItemIndex(cfg::ClampWallCount(ReadConfig(ini, cfg::config::Row)) - 1);
+  Form15->ComboBox2->SetItemIndex(cfg::ClampWallCount(ReadConfig(ini, cfg::config::Col)) - 1);
+
+  CheckBox4->SetChecked(ReadConfig(ini, cfg::setting::Jzll));
+  CheckBox5->SetChecked(ReadConfig(ini, cfg::setting::Yall));
+  CheckBox1->SetChecked(ReadConfig(ini, cfg::setting::KJ));
+  Form2->LoadSettings(ini);
+  AdminPassword = ReadConfig(ini, cfg::config::Password);
+  LoadSceneSlots(loading);
+  Form3->LoadSettings(ini);
+  LoadSceneList();
+
+  LabeledEdit3->SetText(ReadConfig(ini, cfg::scene::Matrix1));
+  LabeledEdit4->SetText(ReadConfig(ini, cfg::scene::Matrix2));
+  LabeledEdit5->SetText(ReadConfig(ini, cfg::scene::Matrix3));
+  LabeledEdit6->SetText(ReadConfig(ini, cfg::scene::Matrix4));
+  LabeledEdit11->SetText(ReadConfig(ini, cfg::scene::Matrix5));
+  LabeledEdit7->SetText(ReadConfig(ini, cfg::scene::TimeC));
+  LabeledEdit8->SetText(ReadConfig(ini, cfg::scene::SceneA));
+  LabeledEdit9->SetText(ReadConfig(ini, cfg::scene::SceneB));
+
+  const String logo = ProgramFilePath(kConsoleLogoFile);
+  if (FileExists(logo) && LoadPictureFile(Image1->Picture(), logo)) Form15->Image1->Picture()->Assign(Image1->Picture());
+
+  NamePorts();
+  Label3->SetCaption(Form15->Edit1->Text());
+  const int rows = Form15->ComboBox1->ItemIndex() + 1;
+  const int columns = Form15->ComboBox2->ItemIndex() + 1;
+  BuildWallGrid(rows, columns);
+  Form3->LoadWiring(ini, rows, columns);
+
+  const bool open = Form2->CheckBox1->Checked();
+  if (Form2->rbSerial->Checked()) {
+    NamePorts();
+    OpenDeviceLink(open);
+  } else {
+    OpenNetworkLink(open);
+  }
+
+  ComboBox4->SetItemIndex(ReadConfig(ini, cfg::setting::SignalIndex));
+  // The linkage box counts the chosen type's matrix inputs from the matrix settings just loaded.
+  loading.Load([&] { CheckBox3->SetChecked(ReadConfig(ini, cfg::setting::Linkage)); });
+  LoadMatrixInputNames();
+}
+
+void TForm1::LoadSceneSlots(TStoredValueLoading& Loading) {
+  TIniFile& ini = *ConfigFile;
+  for (int n = 1; n <= cfg::SceneSwitch::kSlotCount; ++n) {
+    lbledtS[n - 1]->SetText(ReadConfig(ini, cfg::SceneSwitch::V(n)));
+    lbledtT[n - 1]->SetText(ReadConfig(ini, cfg::SceneSwitch::H(n)));
+    edtM[n - 1]->SetText(ReadConfig(ini, cfg::SceneSwitch::M(n)));
+    if (ReadConfig(ini, cfg::SceneSwitch::Switch(n))) {
+      // Ticking records the slots: every tick records all ticked slots again, so one bad value
+      // raises at each later tick too, and is reported once.
+      Loading.Load([&] { CheckBoxS[n - 1]->SetChecked(true); });
+      tmrSceneSwitch->SetEnabled(true);
+    } else {
+      CheckBoxS[n - 1]->SetChecked(false);
+    }
+  }
+}
+
+void TForm1::LoadSceneList() {
+  ComboBox3->ResetEditValue();
+  TStrings* items = ComboBox3->Properties()->Items();
+  for (int n = 1; n <= cfg::scene::kSceneCount; ++n) items->Add(cfg::scene::ReadSceneName(*ConfigFile, n, Language));
+  ComboBox3->SetItemIndex(0);
+}
+
+void TForm1::LoadMatrixInputNames() {
+  TStrings* items = ComboBox8->Properties()->Items();
+  for (int i = 0; i < items->Count(); ++i)
+    items->SetStrings(i, ReadConfig(*ConfigFile, cfg::maxtixname::Input(i), items->Strings(i)));
+  ComboBox8->SetItemIndex(0);
+}
+
+// ---- The wall grid ------------------------------------------------------------------------------------
+
+void TForm1::BuildWallGrid(int Rows, int Columns) {
+  LayOutWallGrid(stringgrid1, Rows, Columns);
+  DefaultCellColor = stringgrid1->Color();
+  SizeWallGrid();
+}
+
+void TForm1::SizeWallGrid() {
+  SizeGridToWall(stringgrid1, Panel1->Width(), Panel1->Height());
+  // The hybrid-matrix console's grid shares the wall size this routine applies.
+  if (TConsole* hybrid = ConsoleOf(ckHybrid); hybrid && hybrid->stringgrid1)
+    SizeGridToWall(hybrid->stringgrid1, hybrid->Panel1->Width(), hybrid->Panel1->Height());
+  PageControl1->SetWidth(Width() - 410);
+}
+
+// ---- Language, skin, closing ------------------------------------------------------------------------
+
+void TForm1::BitbtnENCHClick(TObject*) {
+  if (LanguageGuard) return;
+  Language = Language == 1 ? 0 : 1;
+  StoreLanguageChoice(ConfigFile.get(), Language);
+}
+
+void TForm1::FormClose(TObject*, TCloseAction&) {
+  Comm1->ClosePort();
+  if (!ConfigFile) ConfigFile = OpenConfigFile();
+  StoreSkinChoice(*ConfigFile, cbbSkin);
+  ConfigFile.reset();
+  RunState->ConsoleClosed();
+}
+
+namespace {
+
+const bool kRegistered = [] {
+  RegisterClassesOf<TForm1>();
+  return true;
+}();
+
+}  // namespace

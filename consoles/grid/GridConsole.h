@@ -1,0 +1,259 @@
+#pragma once
+// The grid console: the console window of console kind 1.
+// Created once at start and kept until the program ends, like every window. It owns the program's
+// device links: every console and dialog sends on its ports and TCP client. Its settings live in
+// its controls and in those of the dialogs it loads at show: every routine reads them from there.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "console/Console.h"
+#include "matrix/PresetCommands.h"
+#include "ui/editors/Memo.h"
+
+class TStoredValueLoading;
+
+class TForm1 : public TConsole {
+  VW_CLASS(TForm1, TConsole)
+ public:
+  explicit TForm1(TComponent* AOwner);
+  ~TForm1() override;
+
+  // The top band's pages.
+  TcxButton* BitBtn18 = nullptr;  // matrix configuration
+
+  // The right panel: signal choice, power, scenes.
+  TcxLabel* Label1 = nullptr;
+  TcxComboBox* ComboBox4 = nullptr;  // the signal-type picker
+  TcxLabel* Label2 = nullptr;
+  TcxComboBox* ComboBox8 = nullptr;  // the matrix input
+  TcxComboBox* ComboBox2 = nullptr;  // the matrix input, other list at the same place
+  TcxGroupBox* grpMatix = nullptr;
+  TcxLabel* Label7 = nullptr;        // the make of the current signal type's matrix
+  TcxCheckBox* CheckBox3 = nullptr;  // matrix linkage
+  TcxCheckBox* chk1 = nullptr;       // 4K
+
+  // The bottom band.
+  TcxMemo* Memo1 = nullptr;       // the frame log
+  TcxRadioButton* rb = nullptr;
+  TLabeledEdit* LabeledEdit1 = nullptr;
+  TLabeledEdit* LabeledEdit2 = nullptr;
+  TcxGroupBox* GroupBox9 = nullptr;
+  TcxRadioButton* rbRBit = nullptr;
+  TcxRadioButton* rbTBit = nullptr;
+  TcxButton* btnRTDo = nullptr;
+  TcxCheckBox* CheckBox4 = nullptr;  // signal browsing tab
+  TcxCheckBox* CheckBox5 = nullptr;  // scene browsing tab
+  TcxButton* Button3 = nullptr;
+  TcxTabSheet* TabSheet1 = nullptr;  // software update
+  TcxButton* Button5 = nullptr;
+  TcxTabSheet* tsDigitalPattern = nullptr;
+  TcxTabSheet* tsAddrSetting = nullptr;
+  TcxGroupBox* cxGroupBox4 = nullptr;
+  TcxLabel* cxlbl1 = nullptr;
+  TcxTextEdit* cxtxtdt1 = nullptr;
+  TcxLabel* cxlbl2 = nullptr;
+  TcxLabel* lblRow = nullptr;
+  TcxTextEdit* edtRow = nullptr;
+  TcxLabel* lblCol = nullptr;
+  TcxTextEdit* edtCol = nullptr;
+  TcxButton* btnGetAddress = nullptr;
+  TcxButton* BitbShowAddress = nullptr;
+  TcxButton* btnSetAddr = nullptr;
+  TcxButton* btnLock = nullptr;
+  TcxButton* btnRefresh = nullptr;
+  TcxTabSheet* TabSheet6 = nullptr;  // signal browsing
+  TLabeledEdit* LabeledEdit6 = nullptr;
+  TLabeledEdit* LabeledEdit3 = nullptr;
+  TLabeledEdit* LabeledEdit4 = nullptr;
+  TLabeledEdit* LabeledEdit5 = nullptr;
+  TLabeledEdit* LabeledEdit11 = nullptr;
+  TcxButton* BitBtn9 = nullptr;
+  TcxTabSheet* TabSheet7 = nullptr;  // scene browsing
+  TLabeledEdit* LabeledEdit8 = nullptr;
+  TLabeledEdit* LabeledEdit9 = nullptr;
+  TLabeledEdit* LabeledEdit7 = nullptr;
+  TcxButton* BitBtn15 = nullptr;
+  TcxTabSheet* cxtbshtAgingModel = nullptr;
+  TcxRadioButton* rbOpenAM = nullptr;
+  TcxRadioButton* rbCloseAM = nullptr;
+  TcxTabSheet* cxtbshtLogo = nullptr;
+  TcxRadioButton* rbOpenLogo = nullptr;
+  TcxRadioButton* rbCloseLogo = nullptr;
+  TcxGroupBox* cxGroupBox3 = nullptr;
+  TcxButton* cxButton3 = nullptr;
+  TcxButton* cxButton4 = nullptr;
+  TcxTabSheet* cxTabSheet1 = nullptr;  // AMD
+  TcxGroupBox* cxGroupBox5 = nullptr;
+  TcxButton* cxButton1 = nullptr;
+  TcxButton* cxButton2 = nullptr;
+  TcxTabSheet* cxtbSceneSwitch = nullptr;
+  // The timed scene slots 1 to 8, at index N − 1.
+  std::array<TcxCheckBox*, 8> CheckBoxS{};
+  std::array<TLabeledEdit*, 8> lbledtS{};  // scene
+  std::array<TLabeledEdit*, 8> lbledtT{};  // hour
+  std::array<TEdit*, 8> edtM{};            // minute
+
+  TMenuItem* EDID1 = nullptr;
+
+  // The matrix input the splice routes, from 1: the input list's choice at the last splice, or
+  // what a scene replay set.
+  int MatrixInput = 0;
+  // Scenes of the makes that keep them in the console: while recording, each splice counts and
+  // appends "left,top,right,bottom,input,"; while replaying, each splice counts down instead.
+  bool Recording = false;
+  bool Replaying = false;
+  int ReplayCountdown = 0;
+  int RecordedSpliceCount = 0;
+  String RecordedSplices;
+
+  // "cfg.ini", open from creation to closing.
+  std::unique_ptr<TIniFile> ConfigFile;
+  // cfg.ini [config] language: 1 English, other values Chinese.
+  int Language = 0;
+  // Set while creation captions the language button: the button's handler then does nothing.
+  bool LanguageGuard = false;
+  // The grid's cell colour as it was when the grid was built.
+  TColor DefaultCellColor = clCream;
+  String AdminPassword;
+  // Signal and scene browsing: what comes next, and the ticks since the last step.
+  int SignalBrowseInput = 0;
+  int SignalBrowseTicks = 0;
+  int SceneBrowseScene = 0;
+  int SceneBrowseTicks = 0;
+  // The timed scene slots as last recorded from their boxes, at index N − 1: the slot timer
+  // compares the clock with these, not with what the boxes hold now.
+  struct TSceneSlot {
+    int Scene = 0;
+    int Hour = 0;
+    int Minute = 0;
+  };
+  std::array<TSceneSlot, 8> SceneSlots{};
+
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void BitbtnENCHClick(TObject* Sender);
+  void BitBtn1Click(TObject* Sender);
+  void BitBtn2Click(TObject* Sender);
+  void BitBtn18Click(TObject* Sender);
+  void ComboBox8DblClick(TObject* Sender);
+
+  // The wall grid and the address display (GridConsoleWall.cpp).
+  void stringgrid1DrawCell(TObject* Sender, int ACol, int ARow, win::RECT Rect, TGridDrawState State);
+  void stringgrid1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void BitbShowAddressClick(TObject* Sender);
+
+  // Splice, single display and the matrix linkage (GridConsoleSplice.cpp).
+  void BitBtn8Click(TObject* Sender);
+  void BitBtn10Click(TObject* Sender);
+  void ComboBox4Change(TObject* Sender);
+  void CheckBox3Click(TObject* Sender);
+  // Routes MatrixInput to the matrix output of every screen of the wall selection, when the
+  // linkage box is ticked, pausing after each.
+  void LinkMatrixToSelection();
+
+  // Scenes: the wall's screens and the matrices save or recall scene n together
+  // (GridConsoleScenes.cpp).
+  void BitBtn12Click(TObject* Sender);
+  void BitBtn13Click(TObject* Sender);
+  void Button2Click(TObject* Sender);
+  // The matrices' general preset commands for preset n, by their make lists as they stand now.
+  void SaveVideoMatrixPreset(std::uint8_t n);
+  void RecallVideoMatrixPreset(std::uint8_t n);
+  void SaveRgbMatrixPreset(std::uint8_t n);
+  void RecallRgbMatrixPreset(std::uint8_t n);
+
+  // Power, fan, test options and addressing (GridConsoleCommands.cpp); the one-frame commands
+  // and the window openers are bound by name only.
+  void BitBtn5Click(TObject* Sender);
+  void CheckBox1Click(TObject* Sender);
+  void BitBtn11Click(TObject* Sender);
+  void Button1Click(TObject* Sender);
+  void Button8Click(TObject* Sender);
+  void btnRTDoClick(TObject* Sender);
+  void btnSetAddrClick(TObject* Sender);
+  void btnGetAddressClick(TObject* Sender);
+
+  // The clock, signal and scene browsing, the timed scene slots and the timed power
+  // (GridConsoleTimers.cpp). One handler serves the eight slot boxes.
+  void Timer1Timer(TObject* Sender);
+  void BitBtn9Click(TObject* Sender);
+  void BitBtn15Click(TObject* Sender);
+  void CheckBox4Click(TObject* Sender);
+  void CheckBox5Click(TObject* Sender);
+  void CheckBoxSClick(TObject* Sender);
+  // Records every ticked slot's scene, hour and minute and stores them.
+  void SaveSceneSchedule();
+  void tmrSceneSwitchTimer(TObject* Sender);
+
+  // This window's own texts in the interface language.
+  void ApplyEnglishCaptions();
+  // Builds the wall grid for Rows × Columns screens and sizes it.
+  void BuildWallGrid(int Rows, int Columns);
+  // Shares the wall's area among the grid's data rows and columns (the hybrid-matrix console's grid
+  // too) and widens the service pages with the window.
+  void SizeWallGrid();
+  void SizeConsoleWall() override { SizeWallGrid(); }
+  int ConsoleLanguage() const override { return Language; }
+  TStrings* LogLines() override { return Memo1->Lines(); }
+  void SetLogVisible(bool Visible) override { Memo1->SetVisible(Visible); }
+  TcxButton* VirtualRemoteButton() override { return Bitbtn; }
+  String& StoredPassword() override { return AdminPassword; }
+
+  void OpenDeviceLink(bool Open);
+  void OpenNetworkLink(bool Open);
+  void UpdateControlStates() override;
+  // What the other consoles' refreshes set here: the administrator's items and matrix button,
+  // the link buttons and the service pages.
+  void ApplyControlStates(bool Admin, bool LinkOpen, bool Debug) override;
+  void SendScreenFrame(int b1, int b2, int b3, int b4, int b5, int b6) override;
+  using TConsole::SendScreenFrame;
+  void SendScreenCommand(int Command, int Value) override;
+  void WriteVideoMatrix(const std::uint8_t* Data, std::uint16_t Length);
+  void WriteRgbMatrix(const std::uint8_t* Data, std::uint16_t Length);
+
+  // The links as every console's routines take them.
+  TDeviceLinks Links() const;
+  // A send found the bridge gone: reported in this console's bar and language.
+  void NetworkLinkLost() override;
+
+ protected:
+  void Loaded() override;
+  TIniFile* ConsoleProfile() override { return ConfigFile.get(); }
+  // Starts the clock again that the console's hiding stopped.
+  void DoShow() override;
+
+ private:
+  // How this console's link operations report and refresh.
+  TLinkConsole LinkConsole();
+  void RegisterWallHandlers();
+  void RegisterSpliceHandlers();
+  void RegisterSceneHandlers();
+  // The scene the scene buttons act on: the shown name's place among the scene names, from 1
+  // (0 when the name is none of them).
+  int CurrentScene();
+  // Saves or recalls the current scene; the makes that keep their scenes in the console record
+  // or replay instead of sending their own command.
+  void RunScene(MatrixPresetOp Op);
+  // The screens' frame and the general presets in the configured order, then the first pause.
+  void SendSceneToWall(MatrixPresetOp Op, int Scene);
+  void ToggleNativeRecording(int Scene);
+  void ReplayNativeScene(int Scene);
+  void RegisterCommandHandlers();
+  void RegisterMatrixDialogHandlers();
+  // FST's HDMI matrix is routed by the screen command itself while the linkage is on.
+  bool FstRouting() const;
+  void LoadSceneList();
+  void LoadSceneSlots(TStoredValueLoading& Loading);
+  void LoadMatrixInputNames();
+  void RegisterTimerHandlers();
+  void ShowClock();
+  void SignalBrowseStep();
+  void SceneBrowseStep();
+  bool FBrowseErrorShown = false;  // a browsing step's error message is up
+  bool FSlotTickRunning = false;   // a slot tick is firing its slots
+  bool FEnglishShifted = false;  // the English layout shifts are applied once
+};
+
+extern TForm1* Form1;

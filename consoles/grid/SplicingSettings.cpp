@@ -1,0 +1,60 @@
+#include "consoles/grid/SplicingSettings.h"
+
+#include <cstdio>
+
+#include "console/Config.h"
+#include "console/RunState.h"
+#include "console/WallGrid.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+
+TForm15* Form15 = nullptr;
+
+TForm15::TForm15(TComponent* AOwner) : TSplicingSettingsDialog(AOwner) {}
+
+TForm15::~TForm15() {
+  if (Form15 == this) Form15 = nullptr;
+}
+
+int TForm15::ConsoleLanguage() const { return Form1->Language; }
+
+void TForm15::ApplyEnglishCaptions() {
+  TSplicingSettingsDialog::ApplyEnglishCaptions();
+  SetCaptionsByName({{"Label2", "Splice Type:"}, {"Label7", "row"}, {"Label8", "col"}});
+}
+
+void TForm15::ApplySettings() {
+  if (!StoreConfig(ConsoleLanguage(), [this] {
+        StoreName();
+        StoreSize();
+      }))
+    return;
+  CopyLogo();
+  ShowOnConsole(Form1->Image1, Form1->Label3);
+  LayOutWallGrid(Form1->stringgrid1, Rows(), Columns());
+  ConsoleOf(ckHybrid)->SizeConsoleWall();
+  Form1->SizeWallGrid();
+  Close();
+  SendWallSizeToMatrix();
+}
+
+void TForm15::SendWallSizeToMatrix() {
+  if (Form1->Label7->Caption() != "FST" || Form1->ComboBox1->Text() != "HDMI" || !Form1->CheckBox3->Checked()) return;
+  char size[8];
+  std::snprintf(size, sizeof size, "%02X%02X", Rows(), Columns());
+  const String text = "PV" + Form3->LabeledEdit6->Text() + "VW" + size + "NT";
+  Form1->WriteRgbMatrix(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size()));
+  if (RunState->DebugMode) {
+    Form1->Memo1->Lines()->Add(text);
+    ConsoleOf(ckHybrid)->LogLines()->Add(text);
+  }
+}
+
+namespace {
+
+const bool kRegistered = [] {
+  RegisterClassesOf<TForm15>();
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "consoles/hybrid/HybridConsole.h"
+
+#include "console/CommSettings.h"
+#include "console/Config.h"
+#include "console/PictureFile.h"
+#include "console/RunState.h"
+#include "console/VersionWindow.h"
+#include "console/WallGrid.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "dialogs/PictureParametersConsoles.h"
+#include "dialogs/SplicingSettingsHybrid.h"
+
+TForm33* Form33 = nullptr;
+
+TForm33::TForm33(TComponent* AOwner) : TConsole(AOwner, ckHybrid) {
+  RegisterHandler("FormCreate", &TForm33::FormCreate);
+  RegisterHandler("FormShow", &TForm33::FormShow);
+  RegisterHandler("FormClose", &TForm33::FormClose);
+  RegisterHandler("stringgrid1MouseUp", &TForm33::stringgrid1MouseUp);
+  RegisterHandler("BitBtn1Click", &TForm33::BitBtn1Click);
+  RegisterHandler("BitBtn2Click", &TForm33::BitBtn2Click);
+  RegisterHandler("BitbtnENCHClick", &TForm33::BitbtnENCHClick);
+  RegisterHandler("English1Click", &TForm33::English1Click);
+  RegisterHandler("Timer1Timer", &TForm33::Timer1Timer);
+  RegisterCellHandlers();
+  RegisterCommandHandlers();
+  RegisterSpliceHandlers();
+}
+
+TForm33::~TForm33() {
+  if (Form33 == this) Form33 = nullptr;
+}
+
+void TForm33::Loaded() {
+  TConsole::Loaded();
+  VW_BIND_FIELDS(BitBtn18, rbChinese, rbEnglish, GBox1GBox, Bitbtn9, Label1, ComboBox4, Label2, ComboBox8,
+                 cxchckbx1, CheckBox3, grpMatix, Label7, rb1, cxtbsht1, lbl1, cxAsynParam, Bitbtn161, Memo1, N6,
+                 ApartMode1, N13, N14);
+}
+
+// ---- Creation ---------------------------------------------------------------------------------------
+
+void TForm33::FormCreate(TObject*) {
+  // (The task-bar button comes with the window's creation parameters.)
+  FillSkinList(cbbSkin, ProgramFilePath(kSkinListFile));
+  CellAddresses = std::make_unique<THybridCellTexts>();
+  CellSignals = std::make_unique<THybridCellTexts>();
+  CellNames = std::make_unique<THybridCellNames>();
+  ConfigFileHybrid = OpenConfigFile();
+  TIniFile& ini = *ConfigFileHybrid;
+  // Choosing the stored skin applies it through the list's change event.
+  cbbSkin->SetItemIndex(StoredSkinIndex(ini, cbbSkin));
+  LanguageHybrid = ReadConfig(ini, cfg::config::Language);
+  RunState->DebugMode = 0;
+  N4->SetVisible(false);
+  LanguageGuardHybrid = true;
+  ReadTimedPower(TimedPowerFields(), tmrTimingSet, ini);
+  BitbtnENCH->SetCaption(LanguageHybrid != 0 ? "中文" : "English");
+  LanguageGuardHybrid = false;
+  RegisterTimedPower(TimedPowerFields(), tmrTimingSet);
+  AdminPasswordHybrid = ReadConfig(ini, cfg::config::Password);
+}
+
+// ---- Loading ----------------------------------------------------------------------------------------
+
+void TForm33::FormShow(TObject*) {
+  TIniFile& ini = *ConfigFileHybrid;
+  RunState->ConsoleShown();
+  SetCaption(ReadConfig(ini, cfg::config::Caption, cfg::config::kHybridConsoleCaption));
+  ApplyEnglishCaptionsHybrid();
+
+  Form5->Label3->SetCaption(ReadConfig(ini, cfg::config::USER));
+  Form34->Edit1->SetText(ReadConfig(ini, cfg::config::Name, cfg::config::kConsoleName));
+  // A size beyond the lists (and the cell model) is brought into 1 to 15.
+  Form34->ComboBox1->SetItemIndex(cfg::ClampWallCount(ReadConfig(ini, cfg::config::Row)) - 1);
+  Form34->ComboBox2->SetItemIndex(cfg::ClampWallCount(ReadConfig(ini, cfg::config::Col)) - 1);
+  CheckBox1->SetChecked(ReadConfig(ini, cfg::setting::KJ));
+  Form2->LoadSettings(ini);
+  AdminPasswordHybrid = ReadConfig(ini, cfg::config::Password);
+  Form3->LoadSettings(ini);
+  LoadSceneList();
+
+  // A logo that does not decode counts as missing: the stored pictures stay and the loading goes
+  // on, as it must at every start.
+  const String logo = ProgramFilePath(kConsoleLogoFile);
+  if (FileExists(logo) && LoadPictureFile(Image1->Picture(), logo)) Form34->Image1->Picture()->Assign(Image1->Picture());
+
+  ConsoleOf(ckGrid)->NamePorts();
+  Label3->SetCaption(Form34->Edit1->Text());
+  const int rows = Form34->ComboBox1->ItemIndex() + 1;
+  const int columns = Form34->ComboBox2->ItemIndex() + 1;
+  LayOutWallGrid(stringgrid1, rows, columns);
+  // The grid console's matrix linkage numbers the outputs by its own grid's size.
+  ConsoleOf(ckGrid)->stringgrid1->SetRowCount(rows + 1);
+  ConsoleOf(ckGrid)->stringgrid1->SetColCount(columns + 1);
+  DefaultCellColorHybrid = stringgrid1->Color();
+  SizeConsoleWall();
+  Form3->LoadWiring(ini, rows, columns);
+
+  RunLink(Form2->CheckBox1->Checked());
+
+  initStringGrid();
+  initCapableOption();
+}
+
+void TForm33::LoadSceneList() {
+  ComboBox3->ResetEditValue();
+  // Every show appends the sixteen names: the list is emptied first so a second show keeps sixteen.
+  TStrings* items = ComboBox3->Properties()->Items();
+  items->Clear();
+  for (int n = 1; n <= cfg::scene::kSceneCount; ++n)
+    items->Add(cfg::scene::ReadSceneName(*ConfigFileHybrid, n, LanguageHybrid));
+  ComboBox3->SetItemIndex(0);
+}
+
+void TForm33::initCapableOption() {
+  SendWallSync = false;
+  const int type = ReadConfig(*ConfigFileHybrid, cfg::hybridGeneral::Type);
+  // Types 0 to 2 offer the last one, two or four signal types; 3 to 5 the same with the
+  // whole-wall synchronisation. Any other value leaves the list as it is.
+  if (type >= 0 && type <= 5) {
+    constexpr int kOffered[] = {1, 2, 4};
+    OfferSignalTypes(kOffered[type % 3]);
+    SendWallSync = type >= 3;
+  }
+  ComboBox4->SetItemIndex(0);
+}
+
+void TForm33::OfferSignalTypes(int Count) {
+  TStrings* items = ComboBox4->Properties()->Items();
+  items->Clear();
+  for (int i = 4 - Count; i < 4; ++i) items->Add(cfg::kCellSignalTypes[i]);
+}
+
+// ---- The wall grid ------------------------------------------------------------------------------------
+
+void TForm33::stringgrid1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+  const TGridRect selection = TakeWallSelection();
+  // The shared senders and the grid console's matrix linkage address this selection whichever
+  // console's fields they read.
+  for (TConsole* console : {ConsoleOf(ckSplicing), ConsoleOf(ckGrid)}) {
+    console->SelectionLeft = selection.Left;
+    console->SelectionTop = selection.Top;
+    console->SelectionRight = selection.Right;
+    console->SelectionBottom = selection.Bottom;
+  }
+  Form32->Label2->SetCaption(WallSelectionText(selection));
+}
+
+// ---- Links and senders ----------------------------------------------------------------------------------
+
+TLinkConsole TForm33::LinkConsole() {
+  TLinkConsole console;
+  console.SetStatus = [this](const String& Text) { SetLinkStatus(StatusBar1, Text); };
+  console.English = LanguageHybrid == 1;
+  console.Texts = kHybridLinkTexts;
+  console.LinkOpen = &RunState->LinkOpen;
+  console.Refresh = [this] { UpdateControlStatesHybrid(); };
+  return console;
+}
+
+void TForm33::RunLink(bool Open) {
+  if (Form2->SerialChosen()) {
+    ConsoleOf(ckGrid)->NamePorts();
+    OpenDeviceLinkHybrid(Open);
+  } else {
+    OpenNetworkLinkHybrid(Open);
+  }
+}
+
+void TForm33::BitBtn1Click(TObject*) { RunLink(true); }
+
+void TForm33::BitBtn2Click(TObject*) { RunLink(false); }
+
+void TForm33::OpenDeviceLinkHybrid(bool Open) {
+  ::OpenDeviceLink(ConsoleLinks(), Form2->LinkSettings(), LinkConsole(), Open);
+}
+
+void TForm33::OpenNetworkLinkHybrid(bool Open) {
+  ::OpenNetworkLink(ConsoleLinks(), Form2->LinkSettings(), LinkConsole(), Open);
+}
+
+void TForm33::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), Form2->LinkSettings(), LinkConsole()); }
+
+void TForm33::SendScreenFrameHybrid(int b1, int b2, int b3, int b4, int b5, int b6) {
+  SendFrameOnScreenLink(ConsoleLinks(), Form2->LinkSettings(), {b1, b2, b3, b4, b5, b6}, RunState->DebugMode != 0,
+                        {ConsoleOf(ckSplicing)->LogLines(), Memo1->Lines(), ConsoleOf(ckGrid)->LogLines()});
+}
+
+void TForm33::SendScreenFrameHybrid(const TScreenFrame& Frame) {
+  const TFrameBytes b = Frame.Bytes();
+  SendScreenFrameHybrid(b[0], b[1], b[2], b[3], b[4], b[5]);
+}
+
+void TForm33::SendScreenCommandHybrid(int Command, int Value) {
+  auto [start, end] = ActiveSelectionAddresses();
+  // Before any selection the command goes to the first screen, never to address 00 00.
+  if (start == 0 && end == 0) start = end = 0x11;
+  SendScreenFrameHybrid(TScreenFrame::kHeader, start, end, Command, Value, TScreenFrame::kTrailer);
+}
+
+void TForm33::WriteRgbMatrixHybrid(const std::uint8_t* Data, std::uint16_t Length) {
+  WriteRgbMatrix(ConsoleLinks(), Form2->LinkSettings(), Data, Length);
+}
+
+// ---- Closing --------------------------------------------------------------------------------------------
+
+void TForm33::FormClose(TObject*, TCloseAction&) {
+  ConsoleOf(ckGrid)->Comm1->ClosePort();
+  if (!ConfigFileHybrid) ConfigFileHybrid = OpenConfigFile();
+  StoreSkinChoice(*ConfigFileHybrid, cbbSkin);
+  ConfigFileHybrid.reset();
+  RunState->ConsoleClosed();
+}
+
+namespace {
+
+const bool kRegistered = [] {
+  RegisterClassesOf<TForm33>();
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,194 @@
+#pragma once
+// The hybrid-matrix console: the console window of console kind 3, for walls whose screens loop a
+// signal through to each other. Created once at start and kept until the program ends, like every
+// window. It has no device link of its own: it sends on the grid console's ports and TCP client,
+// and keeps its wall size, name and logo in its splicing settings dialog (TForm34).
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "console/Console.h"
+
+// The cell model's arrays: the wall is at most 15 × 15 screens, the arrays are 25 × 25 (and four
+// signal names per cell), indexed [row − 1][column − 1].
+inline constexpr int kHybridCellRows = 25;
+inline constexpr int kHybridCellColumns = 25;
+using THybridCellTexts = std::array<std::array<String, kHybridCellColumns>, kHybridCellRows>;
+using THybridCellNames = std::array<std::array<std::array<String, 4>, kHybridCellColumns>, kHybridCellRows>;
+
+class TForm33 : public TConsole {
+  VW_CLASS(TForm33, TConsole)
+ public:
+  explicit TForm33(TComponent* AOwner);
+  ~TForm33() override;
+
+  // The top band's pages.
+  TcxButton* BitBtn18 = nullptr;    // matrix configuration
+  TcxRadioButton* rbChinese = nullptr;
+  TcxRadioButton* rbEnglish = nullptr;
+  TcxGroupBox* GBox1GBox = nullptr;  // shown by the factory login
+  TcxButton* Bitbtn9 = nullptr;      // virtual remote
+
+  // The right panel: signal choice, power, scenes.
+  TcxLabel* Label1 = nullptr;
+  TcxComboBox* ComboBox4 = nullptr;  // the signal-type picker
+  TcxLabel* Label2 = nullptr;
+  TcxComboBox* ComboBox8 = nullptr;  // the matrix input
+  TcxCheckBox* cxchckbx1 = nullptr;  // window mode
+  TcxCheckBox* CheckBox3 = nullptr;  // matrix linkage
+  TcxGroupBox* grpMatix = nullptr;
+  TcxLabel* Label7 = nullptr;  // the make of the current signal type's matrix
+
+  // The bottom band.
+  TcxRadioButton* rb1 = nullptr;
+  TcxTabSheet* cxtbsht1 = nullptr;    // synchronisation
+  TcxLabel* lbl1 = nullptr;
+  TcxTextEdit* cxAsynParam = nullptr;
+  TcxButton* Bitbtn161 = nullptr;
+  TMemo* Memo1 = nullptr;  // the frame log, shown in engineering mode
+
+  // Non-visual parts (the console's own ports, client and colour dialog are never opened).
+  // The grid's popup, in menu order; code reaches the items by name.
+  TMenuItem* N6 = nullptr;          // signal select
+  TMenuItem* ApartMode1 = nullptr;  // back to local
+  TMenuItem* N13 = nullptr;
+  TMenuItem* N14 = nullptr;
+
+  // "cfg.ini", open from creation to closing.
+  std::unique_ptr<TIniFile> ConfigFileHybrid;
+  // cfg.ini [config] language: 1 English, other values Chinese captions; the clock's weekdays are
+  // Chinese only for 0. The login window reads it too.
+  int LanguageHybrid = 0;
+  // Set while creation captions the language button: the button's handler then does nothing.
+  bool LanguageGuardHybrid = false;
+  // The grid's cell colour as it was when the grid was built.
+  TColor DefaultCellColorHybrid = clCream;
+  // cfg.ini [config] password, which the login window accepts.
+  String AdminPasswordHybrid;
+
+  // The cell model, made at creation with every text empty; the console's loading fills it.
+  std::unique_ptr<THybridCellTexts> CellAddresses;
+  std::unique_ptr<THybridCellTexts> CellSignals;
+  std::unique_ptr<THybridCellNames> CellNames;
+  // The splice adds whole-wall synchronisation frames.
+  bool SendWallSync = false;
+  // The window's source cell, from 1, and whether one has been chosen.
+  int SignalSourceRow = 1;
+  int SignalSourceCol = 1;
+  bool IsSignalSelected = false;
+  // The cell the signal rename dialog works on, from 1.
+  int RenameRow = 1;
+  int RenameCol = 1;
+
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void stringgrid1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void BitBtn1Click(TObject* Sender);
+  void BitBtn2Click(TObject* Sender);
+
+  // Language, captions, skin and clock (HybridConsoleCaptions.cpp).
+  void ApplyEnglishCaptionsHybrid();
+  void BitbtnENCHClick(TObject* Sender);
+  void English1Click(TObject* Sender);
+  void Timer1Timer(TObject* Sender);
+
+  // Open (or close) the grid console's serial ports or TCP client, reporting in this console.
+  void OpenDeviceLinkHybrid(bool Open);
+  void OpenNetworkLinkHybrid(bool Open);
+  // A send found the bridge gone: reported in this console's bar and language.
+  void NetworkLinkLost() override;
+  // Sets the controls of the three consoles and of the picture dialog that follow the link, the
+  // user level and the service mode, from the run state's flags.
+  void UpdateControlStatesHybrid();
+
+  // The screen frame and the screen command of this console and of the dialogs it opens.
+  void SendScreenFrameHybrid(int b1, int b2, int b3, int b4, int b5, int b6);
+  void SendScreenFrameHybrid(const TScreenFrame& Frame);
+  void SendScreenCommandHybrid(int Command, int Value);
+  void WriteRgbMatrixHybrid(const std::uint8_t* Data, std::uint16_t Length);
+
+  // What other windows ask of a console.
+  int ConsoleLanguage() const override { return LanguageHybrid; }
+  TStrings* LogLines() override { return Memo1->Lines(); }
+  void SetLogVisible(bool Visible) override { Memo1->SetVisible(Visible); }
+  TcxButton* VirtualRemoteButton() override { return Bitbtn9; }
+  String& StoredPassword() override { return AdminPasswordHybrid; }
+  void SendScreenCommand(int Command, int Value) override { SendScreenCommandHybrid(Command, Value); }
+  void SendScreenFrame(int b1, int b2, int b3, int b4, int b5, int b6) override {
+    SendScreenFrameHybrid(b1, b2, b3, b4, b5, b6);
+  }
+  using TConsole::SendScreenFrame;
+  void UpdateControlStates() override { UpdateControlStatesHybrid(); }
+
+  // The cell model from "cfg.ini", and the signal types the console offers; the last steps of
+  // the loading.
+  void initStringGrid();
+  void initCapableOption();
+  // The cell model's drawing and editing (HybridConsoleCells.cpp).
+  void RegisterCellHandlers();
+  void stringgrid1DrawCell(TObject* Sender, int ACol, int ARow, win::RECT Rect, TGridDrawState State);
+  void stringgrid1DblClick(TObject* Sender);
+  void cellSignalChange(const String& Name);
+  void N6Click(TObject* Sender);
+  void ApartMode1Click(TObject* Sender);
+  // The local word of the loaded model, by the console's language.
+  String LocalWordHybrid() const;
+
+  // Scenes, power, the service pages' settings, the popup's commands and the windows the buttons
+  // open (HybridConsoleCommands.cpp).
+  void RegisterCommandHandlers();
+  void BitBtn5Click(TObject* Sender);
+  void BitBtn11Click(TObject* Sender);
+  void BitBtn12Click(TObject* Sender);
+  void BitBtn13Click(TObject* Sender);
+  void Button1Click(TObject* Sender);
+  void Button2Click(TObject* Sender);
+  void Button8Click(TObject* Sender);
+  void BitbtnClick(TObject* Sender);
+  void N8Click(TObject* Sender);
+  // Two commands with one value, 200 ms apart: to the wall selection, or to the whole wall.
+  void SendCommandPairHybrid(int Command1, int Command2, int Value);
+  void SendWallPairHybrid(int Command1, int Command2, int Value);
+
+  // The splice, the single display, the signal-type picker and the window-mode and linkage boxes
+  // (HybridConsoleSplice.cpp).
+  void RegisterSpliceHandlers();
+  void BitBtn8Click(TObject* Sender);
+  void BitBtn10Click(TObject* Sender);
+  void ComboBox4PropertiesChange(TObject* Sender);
+  void ComboBox4PropertiesCloseUp(TObject* Sender);
+  void ComboBox4DblClick(TObject* Sender);
+  void ComboBox8PropertiesChange(TObject* Sender);
+  void cxchckbx1Click(TObject* Sender);
+  void CheckBox3Click(TObject* Sender);
+  // Applies the picked signal type: to the hidden list, the scene list, the grid console's picker,
+  // the wall selection's screens and the grid selection's cells.
+  void ComboBox4Operate();
+
+ protected:
+  void Loaded() override;
+  TIniFile* ConsoleProfile() override { return ConfigFileHybrid.get(); }
+  // Starts the clock again that the console's hiding stopped.
+  void DoShow() override;
+
+ private:
+  TLinkConsole LinkConsole();
+  // Names the grid console's ports after the communication settings and opens or closes them,
+  // or the TCP client, by the link chosen there.
+  void RunLink(bool Open);
+  void LoadSceneList();
+  // The signal-type picker offers the last Count of VIDEO, VGA, DVI, HDMI.
+  void OfferSignalTypes(int Count);
+
+  // The splice's three ways: a window inside the grid selection, a matrix input routed to the
+  // wall selection, a window over the whole wall that the cell model records.
+  void SpliceWindowHybrid();
+  void SpliceLinkedHybrid();
+  void SpliceWallHybrid();
+  // One frame to one screen, and one to the whole wall (0x11 to the grid's last screen).
+  void SendToScreenHybrid(int Address, int Command, int Value);
+  void SendToWallHybrid(int Command, int Value);
+};
+
+extern TForm33* Form33;

@@ -1,0 +1,159 @@
+#include "consoles/splicing/SplicingConsole.h"
+
+#include <utility>
+
+#include "console/CommSettings.h"
+#include "console/Config.h"
+#include "console/PictureFile.h"
+#include "console/RunState.h"
+#include "console/StatusClock.h"
+#include "console/VersionWindow.h"
+#include "console/WallGrid.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "dialogs/PictureParametersConsoles.h"
+#include "dialogs/SplicingSettingsSplicing.h"
+#include "dialogs/SubtitleSettings.h"
+#include "platform/classes/DateUtils.h"
+#include "ui/skins/Skin.h"
+
+TForm23* Form23 = nullptr;
+
+TForm23::TForm23(TComponent* AOwner) : TConsole(AOwner, ckSplicing) {
+  RegisterHandler("FormCreate", &TForm23::FormCreate);
+  RegisterHandler("FormShow", &TForm23::FormShow);
+  RegisterHandler("FormClose", &TForm23::FormClose);
+  RegisterHandler("EXIT1Click", &TForm23::EXIT1Click);
+  RegisterHandler("BitbtnENCHClick", &TForm23::BitbtnENCHClick);
+  RegisterHandler("Timer1Timer", &TForm23::Timer1Timer);
+  RegisterWallHandlers();
+  RegisterCommandHandlers();
+}
+
+TForm23::~TForm23() {
+  if (Form23 == this) Form23 = nullptr;
+}
+
+void TForm23::Loaded() {
+  TConsole::Loaded();
+  VW_BIND_FIELDS(rbChinese, rbEnglish, Bitbtn9, rzpnlVIDEO, rzpnlVGA, rzpnlDVI, rzpnlHDMI, rzpnlVIDEO2, rb1,
+                 cxtbsht1, lbl1, edt1, Bitbtn161, Memo1, tmr1);
+}
+
+// ---- Creation ---------------------------------------------------------------------------------------
+
+void TForm23::FormCreate(TObject*) {
+  // (The task-bar button comes with the window's creation parameters.)
+  FillSkinList(cbbSkin, ProgramFilePath(kSkinListFile));
+  ConfigFileSplicing = OpenConfigFile();
+  TIniFile& ini = *ConfigFileSplicing;
+  cbbSkin->SetItemIndex(StoredSkinIndex(ini, cbbSkin));
+  LanguageSplicing = ReadConfig(ini, cfg::config::Language);
+  RunState->DebugMode = 0;
+  N4->SetVisible(false);
+  LanguageGuardSplicing = true;
+  ReadTimedPower(TimedPowerFields(), tmrTimingSet, ini);
+  BitbtnENCH->SetCaption(LanguageSplicing == 1 ? "中文" : "English");
+  LanguageGuardSplicing = false;
+  RegisterTimedPower(TimedPowerFields(), tmrTimingSet);
+  AdminPasswordSplicing = ReadConfig(ini, cfg::config::Password);
+}
+
+// ---- Loading ----------------------------------------------------------------------------------------
+
+void TForm23::FormShow(TObject*) {
+  // Leaving by the menu lets go of the file; a show after that has nothing to load from.
+  if (!ConfigFileSplicing) return;
+  TIniFile& ini = *ConfigFileSplicing;
+  RunState->ConsoleShown();
+  SetCaption(ReadConfig(ini, cfg::config::Caption, cfg::config::kSplicingConsoleCaption));
+  ApplyEnglishCaptionsSplicing();
+
+  Form5->Label3->SetCaption(ReadConfig(ini, cfg::config::USER));
+  Form24->Edit1->SetText(ReadConfig(ini, cfg::config::Name, cfg::config::kConsoleName));
+  Form24->ComboBox1->SetItemIndex(cfg::ClampWallCount(ReadConfig(ini, cfg::config::Row)) - 1);
+  Form24->ComboBox2->SetItemIndex(cfg::ClampWallCount(ReadConfig(ini, cfg::config::Col)) - 1);
+  CheckBox1->SetChecked(ReadConfig(ini, cfg::setting::KJ));
+  Form2->LoadSettings(ini);
+  AdminPasswordSplicing = ReadConfig(ini, cfg::config::Password);
+  Form3->LoadSettings(ini);
+  LoadSceneList();
+
+  // A logo that is missing or does not decode leaves the form's own, and the loading goes on.
+  const String logo = ProgramFilePath(kConsoleLogoFile);
+  if (FileExists(logo) && LoadPictureFile(Image1->Picture(), logo)) Form24->Image1->Picture()->Assign(Image1->Picture());
+
+  ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + Form2->LinkSettings().ScreenPort);
+  Label3->SetCaption(Form24->Edit1->Text());
+  const int rows = Form24->ComboBox1->ItemIndex() + 1;
+  const int columns = Form24->ComboBox2->ItemIndex() + 1;
+  BuildWallGrid(rows, columns);
+  Form3->LoadWiring(ini, rows, columns);
+
+  const bool open = Form2->CheckBox1->Checked();
+  if (Form2->SerialChosen()) {
+    ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + Form2->LinkSettings().ScreenPort);
+    OpenDeviceLinkSplicing(open);
+  } else {
+    OpenNetworkLinkSplicing(open);
+  }
+}
+
+void TForm23::LoadSceneList() {
+  ComboBox3->ResetEditValue();
+  TStrings* items = ComboBox3->Properties()->Items();
+  // Every show reads the names afresh rather than adding a second sixteen.
+  items->Clear();
+  for (int n = 1; n <= cfg::scene::kSceneCount; ++n)
+    items->Add(cfg::scene::ReadSceneName(*ConfigFileSplicing, n, LanguageSplicing));
+  ComboBox3->SetItemIndex(0);
+}
+
+void TForm23::BuildWallGrid(int Rows, int Columns) {
+  LayOutWallGrid(stringgrid1, Rows, Columns);
+  DefaultCellColorSplicing = stringgrid1->Color();
+  SizeConsoleWall();
+}
+
+// ---- Language, skin, clock, closing -----------------------------------------------------------------
+
+void TForm23::BitbtnENCHClick(TObject*) {
+  if (LanguageGuardSplicing) return;
+  LanguageSplicing = LanguageSplicing == 1 ? 0 : 1;
+  English1Click(this);
+}
+
+void TForm23::English1Click(TObject*) {
+  StoreLanguageChoice(ConfigFileSplicing.get(), LanguageSplicing);
+}
+
+void TForm23::Timer1Timer(TObject*) {
+  if (StopClockWhileHidden(*this, *Timer1)) return;
+  StatusBar1->Panels()->PanelAt(2)->SetText(StatusClockText(Now(), LanguageSplicing == 1));
+}
+
+void TForm23::DoShow() {
+  if (RestartStoppedClock(*Timer1)) Timer1Timer(Timer1);
+  TConsole::DoShow();
+}
+
+void TForm23::FormClose(TObject*, TCloseAction&) {
+  ConsoleOf(ckGrid)->Comm1->ClosePort();
+  if (ConfigFileSplicing) StoreSkinChoice(*ConfigFileSplicing, cbbSkin);
+  ConfigFileSplicing.reset();
+  RunState->ConsoleClosed();
+}
+
+void TForm23::EXIT1Click(TObject*) {
+  // Leaving at once: no skin is stored and the port is left to the program's end.
+  ConfigFileSplicing.reset();
+  Application->Terminate();
+}
+
+namespace {
+
+const bool kRegistered = [] {
+  RegisterClassesOf<TForm23>();
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,129 @@
+#pragma once
+// The splicing console: the console window of console kind 2, for walls whose screens splice and
+// choose their inputs themselves. It has no matrices: every command is a screen frame on the grid
+// console's screen link. Created once at start and kept until the program ends, like every window.
+#include <cstdint>
+#include <memory>
+
+#include "console/Console.h"
+
+class TForm23 : public TConsole {
+  VW_CLASS(TForm23, TConsole)
+ public:
+  explicit TForm23(TComponent* AOwner);
+  ~TForm23() override;
+
+  // The top band's pages.
+  TcxRadioButton* rbChinese = nullptr;
+  TcxRadioButton* rbEnglish = nullptr;
+  TcxButton* Bitbtn9 = nullptr;  // virtual remote
+
+  // The right panel: signals, scenes, power.
+  TRzPanel* rzpnlVIDEO = nullptr;
+  TRzPanel* rzpnlVGA = nullptr;
+  TRzPanel* rzpnlDVI = nullptr;
+  TRzPanel* rzpnlHDMI = nullptr;
+  TRzPanel* rzpnlVIDEO2 = nullptr;  // "MEDIA"
+
+  // The bottom band.
+  TcxRadioButton* rb1 = nullptr;
+  TcxTabSheet* cxtbsht1 = nullptr;  // synchronisation
+  TcxLabel* lbl1 = nullptr;
+  TcxTextEdit* edt1 = nullptr;
+  TcxButton* Bitbtn161 = nullptr;  // synchronise at once
+  TMemo* Memo1 = nullptr;          // the frame log, shown in engineering mode
+
+  // Non-visual parts.
+  TTimer* tmr1 = nullptr;  // lifts the pressed signal panel
+
+  // "cfg.ini", open from creation until the console closes or the program is left.
+  std::unique_ptr<TIniFile> ConfigFileSplicing;
+  // cfg.ini [config] language: 1 English, other values Chinese. The password window reads it too.
+  int LanguageSplicing = 0;
+  // Set while creation captions the language button: the button's handler then does nothing.
+  bool LanguageGuardSplicing = false;
+  // The grid's cell colour as it was when the grid was built.
+  TColor DefaultCellColorSplicing = clCream;
+  // cfg.ini [config] password, which the password window checks and replaces.
+  String AdminPasswordSplicing;
+  // The signal panel pressed last; the release timer raises it again.
+  TRzPanel* PressedSignalPanel = nullptr;
+
+  // Creation, loading, language, skin, clock and closing (SplicingConsole.cpp).
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void EXIT1Click(TObject* Sender);
+  void BitbtnENCHClick(TObject* Sender);
+  void English1Click(TObject* Sender);
+  void Timer1Timer(TObject* Sender);
+  // This window's texts, and those of the dialogs it shares, in the interface language.
+  void ApplyEnglishCaptionsSplicing();
+
+  // The wall grid, the links and the control states (SplicingConsoleWall.cpp).
+  void stringgrid1DrawCell(TObject* Sender, int ACol, int ARow, win::RECT Rect, TGridDrawState State);
+  void stringgrid1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void BitBtn1Click(TObject* Sender);
+  void BitBtn2Click(TObject* Sender);
+  // Opens or closes the screen port alone; the matrix ports are not this console's.
+  void OpenDeviceLinkSplicing(bool Open);
+  void OpenNetworkLinkSplicing(bool Open);
+  // A send found the bridge gone: reported in this console's bar and language.
+  void NetworkLinkLost() override;
+  void UpdateControlStatesSplicing();
+  // This console's controls that follow the user level, the link and the service mode.
+  void ApplyControlStates(bool Admin, bool LinkOpen, bool Debug) override;
+
+  // Commands, senders and signal panels (SplicingConsoleCommands.cpp).
+  void SendScreenFrameSplicing(int b1, int b2, int b3, int b4, int b5, int b6);
+  // To the wall selection of the active console kind; 11 11 before any selection. The splicing
+  // settings send through here too.
+  void SendScreenCommandSplicing(int Command, int Value);
+
+  // What other windows ask of a console.
+  int ConsoleLanguage() const override { return LanguageSplicing; }
+  TStrings* LogLines() override { return Memo1->Lines(); }
+  void SetLogVisible(bool Visible) override { Memo1->SetVisible(Visible); }
+  TcxButton* VirtualRemoteButton() override { return Bitbtn9; }
+  String& StoredPassword() override { return AdminPasswordSplicing; }
+  // Names the screen port, and this console's two idle ports, after the communication settings.
+  void NamePorts() override;
+  void SendScreenCommand(int Command, int Value) override { SendScreenCommandSplicing(Command, Value); }
+  void SendScreenFrame(int b1, int b2, int b3, int b4, int b5, int b6) override {
+    SendScreenFrameSplicing(b1, b2, b3, b4, b5, b6);
+  }
+  using TConsole::SendScreenFrame;
+  void UpdateControlStates() override { UpdateControlStatesSplicing(); }
+  void BitBtn5Click(TObject* Sender);
+  void BitBtn8Click(TObject* Sender);
+  void BitBtn11Click(TObject* Sender);
+  void BitBtn12Click(TObject* Sender);
+  void BitBtn13Click(TObject* Sender);
+  void Button1Click(TObject* Sender);
+  void Button2Click(TObject* Sender);
+  void Button8Click(TObject* Sender);
+  void BitbtnClick(TObject* Sender);
+  void tmr1Timer(TObject* Sender);
+
+ protected:
+  void Loaded() override;
+  TIniFile* ConsoleProfile() override { return ConfigFileSplicing.get(); }
+  // Starts the clock again that the console's hiding stopped.
+  void DoShow() override;
+
+ private:
+  TLinkConsole LinkConsole();
+  // The network link's state shows in this console's bar alone.
+  TLinkConsole NetworkConsole();
+  // The connect and disconnect buttons: the serial link or the bridge, as the settings choose.
+  void ConnectLink(bool Open);
+  void LoadSceneList();
+  void BuildWallGrid(int Rows, int Columns);
+  void RegisterWallHandlers();
+  void RegisterCommandHandlers();
+  void PressSignalPanel(TRzPanel* Panel, int Value);
+  // Both frames of a two-step screen command, the second after its pause.
+  void SendFramePair(int Address1, int Address2, int Command1, int Command2, int Value, std::int64_t PauseMs);
+};
+
+extern TForm23* Form23;
