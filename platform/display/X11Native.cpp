@@ -15,9 +15,13 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform::x11 {
@@ -89,7 +93,10 @@ bool HasShapeExtension(::Display* display) {
   return XShapeQueryExtension(display, &eventBase, &errorBase);
 }
 
-// A window manager redirects what the root window's children ask for: their stacking is its own.
+// A window manager is whoever redirects what the root window's children ask for: their mapping,
+// stacking and focus are its say from then on. (The manager selection WM_Sn says the same of
+// managers that follow the conventions, but not of every one, and a second question could only
+// disagree with this one.)
 bool ManagerRuns(::Display* display) {
   XWindowAttributes root;
   return XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
@@ -213,6 +220,46 @@ void Restack(const std::vector<SDL_Window*>& topToBottom) {
     XRestackWindows(display, windows.data(), static_cast<int>(windows.size()));
 }
 
+bool ShowWithin(SDL_Window* window, int limitMs) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) {
+    SDL_ShowWindow(window);
+    return true;
+  }
+  // SDL's wait takes the first MapNotify of the window from its queue, the server's or one sent
+  // by anyone: once the limit passes, a watcher sends one, on a connection of its own, since
+  // SDL's is busy waiting.
+  const std::string server = DisplayString(display);
+  std::mutex mutex;
+  std::condition_variable done;
+  bool shown = false;
+  bool released = false;
+  std::thread watcher([&] {
+    std::unique_lock lock(mutex);
+    if (done.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return shown; })) return;
+    ::Display* other = XOpenDisplay(server.c_str());
+    if (!other) return;
+    XEvent event{};
+    event.xmap.type = MapNotify;
+    event.xmap.event = xwindow;
+    event.xmap.window = xwindow;
+    released = XSendEvent(other, xwindow, False, StructureNotifyMask, &event) != 0;
+    XCloseDisplay(other);
+  });
+  SDL_ShowWindow(window);
+  {
+    std::lock_guard lock(mutex);
+    shown = true;
+  }
+  done.notify_one();
+  watcher.join();
+  if (!released) return true;
+  // The server's own word may have come just before the one sent.
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state != IsUnmapped;
+}
+
 void SetTransientFor(SDL_Window* window, SDL_Window* owner) {
   ::Display* display = nullptr;
   ::Window xwindow = 0, xowner = 0;
@@ -282,11 +329,7 @@ bool CompositorRunning(SDL_Window* anyWindow) {
 bool WindowManagerRunning(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
-  if (!Native(anyWindow, display, xwindow)) return false;
-  // A window manager holds the screen's manager selection as long as it runs.
-  std::string name = "WM_S" + std::to_string(DefaultScreen(display));
-  Atom atom = XInternAtom(display, name.c_str(), False);
-  return atom != None && XGetSelectionOwner(display, atom) != None;
+  return Native(anyWindow, display, xwindow) && ManagerRuns(display);
 }
 
 bool HasInputFocus(SDL_Window* window) {
@@ -361,6 +404,7 @@ bool ConnectionLost() { return g_lost; }
 }  // namespace platform::x11
 
 #else
+#include <SDL.h>
 
 namespace platform::x11 {
 bool IsX11(SDL_Window*) { return false; }
@@ -368,6 +412,10 @@ std::string DefaultVisualId(SDL_Window*) { return {}; }
 void UseDefaultColormap(SDL_Window*) {}
 void Flush(SDL_Window*) {}
 void Restack(const std::vector<SDL_Window*>&) {}
+bool ShowWithin(SDL_Window* window, int) {
+  SDL_ShowWindow(window);
+  return true;
+}
 void SetTransientFor(SDL_Window*, SDL_Window*) {}
 void SetShape(SDL_Window*, const std::vector<ScreenRect>*) {}
 bool QueryPointer(SDL_Window*, int&, int&) { return false; }

@@ -182,9 +182,7 @@ TEST_P(RealFocus, TypingAfterADropDownAPopupMenuAndAMenuLoopReachesTheEdit) { Ty
 
 TEST_P(RealFocus, ADialogTakesTheKeyboardAndGivesItBackWhenItCloses) { ADialogTakesTheKeyboardAndGivesItBack(); }
 
-// Under a window manager the focus does not yet come back to the owner every time a dialog closes
-// on a busy machine: the managed row joins once it does.
-INSTANTIATE_TEST_SUITE_P(Desktops, RealFocus, ::testing::Values(testsupport::Desktop::Bare), testsupport::DesktopName);
+INSTANTIATE_ON_BOTH_DESKTOPS(RealFocus);
 
 // Focus frames and accelerator underlines: none shows on the server before a key is pressed; Alt
 // brings them all, and Tab brings them back once hidden again.
