@@ -853,9 +853,19 @@ class SdlDisplay final : public Display {
     ApplyStacking();
     // Where the server could not take the picture with the map, it comes right after it.
     if (!picture && !s.needsFull) SDL_UpdateWindowSurface(s.window);
-    // Under a window manager the window may not be seen yet, and the request is refused: the
-    // manager gives a new window the focus itself.
-    if (std::exchange(s.focusPending, false)) SDL_SetWindowInputFocus(s.window);
+    // Under a window manager the window is not seen until the manager has framed it, and a focus
+    // set now is refused: the manager is asked to activate it, as the conventions have a client
+    // ask. (A manager gives a new window the focus only by rules of its own.)
+    if (std::exchange(s.focusPending, false)) {
+      if (OwnFocusRules() || !x11::IsX11(s.window)) {
+        SDL_SetWindowInputFocus(s.window);
+      } else {
+        std::vector<SDL_Window*> ours;
+        for (auto& [id, o] : surfaces_)
+          if (o.window) ours.push_back(o.window);
+        x11::AskToActivate(s.window, ours);
+      }
+    }
   }
 
   // A desktop with a window manager keeps an owned window above its owner, and raises the two

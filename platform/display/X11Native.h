@@ -28,6 +28,10 @@ void Restack(const std::vector<SDL_Window*>& topToBottom);
 // does. False when the limit passed first: SDL then holds the window as shown, and it appears when
 // (if ever) the manager maps it. Off X, SDL_ShowWindow.
 bool ShowWithin(SDL_Window* window, int limitMs);
+// Asks the window manager to make the window the active one, as a client asks it
+// (_NET_ACTIVE_WINDOW from an application): with the time of the user's last input to any of
+// `ours`, and the window of them that has the focus now. No-op with no manager.
+void AskToActivate(SDL_Window* window, const std::vector<SDL_Window*>& ours);
 // Names the window a window manager keeps `window` above and with (none: nullptr).
 void SetTransientFor(SDL_Window* window, SDL_Window* owner);
 // Limits what the window shows and where it takes the mouse; nullptr gives back the whole rectangle.

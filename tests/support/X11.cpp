@@ -399,7 +399,7 @@ Window TopOf(Display* display, Window w) {
   return 0;
 }
 
-// Depth first from the top of the stacking: the first mapped window with the rectangle given.
+// Depth first from the top of the stacking: the innermost mapped window with the rectangle given.
 Window FindAt(Display* display, Window under, int depth, int left, int top, int width, int height) {
   const std::vector<Window> children = ChildrenOf(display, under);
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -408,9 +408,11 @@ Window FindAt(Display* display, Window under, int depth, int left, int top, int 
     int x = 0, y = 0;
     Window child = 0;
     XTranslateCoordinates(display, *it, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    if (x == left && y == top && a.width == width && a.height == height && a.c_class == InputOutput) return *it;
+    // A manager's frame of a window without decorations has the window's rectangle: the window
+    // is the innermost of them.
     if (depth < 3)
       if (Window found = FindAt(display, *it, depth + 1, left, top, width, height)) return found;
+    if (x == left && y == top && a.width == width && a.height == height && a.c_class == InputOutput) return *it;
   }
   return 0;
 }
