@@ -468,6 +468,12 @@ unsigned long FocusedWindow() {
 #endif
 }
 
+std::string FocusedWindowTitle() {
+  std::string title = Shell("xdotool getwindowfocus getwindowname");
+  while (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
+}
+
 StalledWindowManager::StalledWindowManager() {
 #ifdef VW_TEST_XLIB
   Display* display = XOpenDisplay(nullptr);

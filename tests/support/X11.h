@@ -121,6 +121,8 @@ unsigned long ClientWindowAt(int left, int top, int width, int height);
 bool StackedAbove(unsigned long upper, unsigned long lower);
 // The window that has the X input focus; 0 for none, 1 for the root under the pointer.
 unsigned long FocusedWindow();
+// Its title, or empty when no client's window has the focus.
+std::string FocusedWindowTitle();
 
 // A window manager that never maps a window it is asked to show (on DISPLAY, which no other
 // manager may manage): it redirects the root window's children and answers nothing until

@@ -24,12 +24,7 @@ namespace {
 using testsupport::At;
 using testsupport::GestureStep;
 
-// The title of the X window that has the input focus, or empty when none of any client has it.
-std::string FocusedWindowTitle() {
-  std::string title = testsupport::Shell("xdotool getwindowfocus getwindowname");
-  while (!title.empty() && title.back() == '\n') title.pop_back();
-  return title;
-}
+using testsupport::FocusedWindowTitle;
 
 // The class library on the sdl backend, with the input it takes watched for the gestures.
 class RealForms : public ::testing::Test {

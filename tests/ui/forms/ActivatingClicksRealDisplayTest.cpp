@@ -24,11 +24,7 @@
 
 namespace {
 
-std::string FocusedWindowTitle() {
-  std::string title = testsupport::Shell("xdotool getwindowfocus getwindowname");
-  while (!title.empty() && title.back() == '\n') title.pop_back();
-  return title;
-}
+using testsupport::FocusedWindowTitle;
 
 class ActivatingClicksBase : public ::testing::Test {
  protected:
