@@ -176,6 +176,11 @@ TEST_P(ActivatingClicks, TheClickThatActivatesADialogActsOnTheControlClicked) {
     if (HasFatalFailure()) return;
     Click(c.control, c.x, c.y);
     EXPECT_TRUE(testsupport::PumpUntil(c.done)) << "the click was lost";
+    if (c.control == combo_ || c.control == cxCombo_) {
+      testsupport::PumpUntil([] { return false; }, 300);
+      testsupport::SaveScreenshot(testsupport::GrabScreen(), std::string("activating-clicks/") + c.control->ClassName() +
+                                                                 "-" + testsupport::DesktopName({GetParam(), 0}) + ".png");
+    }
     // A drop-down of the library takes the activation while it is open, as it is designed to.
     CloseDropDowns();
     EXPECT_TRUE(testsupport::PumpUntil([&] {
