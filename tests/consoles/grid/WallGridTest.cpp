@@ -217,7 +217,9 @@ TEST_F(WallGridTest, TheFocusedCellsFrameWaitsForTheKeyboard) {
   Click(1, 1);
   ASSERT_TRUE(grid->Focused());
   EXPECT_EQ(framePixels(1, 1), 0) << "a focus frame after a click alone";
+  SaveWindowShot(grid, "console/wall-grid-cues-after-click.png");
   PressKey(VK_RIGHT);
+  SaveWindowShot(grid, "console/wall-grid-cues-after-key.png");
   EXPECT_EQ(grid->Col(), 2);
   EXPECT_GT(framePixels(2, 1), 0) << "no focus frame once the keyboard moved";
   EXPECT_EQ(framePixels(1, 1), 0);
