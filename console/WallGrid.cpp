@@ -37,7 +37,7 @@ void DrawWallCell(TStringGrid* Grid, TCustomIniFile* Config, TColor DefaultCellC
     win::DrawEdge(canvas->Handle(), &edge, win::BDR_RAISEDINNER, win::BF_BOTTOMRIGHT);
     win::DrawEdge(canvas->Handle(), &edge, win::BDR_RAISEDINNER, win::BF_TOPLEFT);
   }
-  if (State.Contains(gdFocused) && !options.Contains(goRowSelect) &&
+  if (State.Contains(gdFocused) && !options.Contains(goRowSelect) && !KeyboardCueHidden(Grid, win::UISF_HIDEFOCUS) &&
       !(Grid->EditorMode() && Grid->InplaceEditor() && Grid->InplaceEditor()->Visible()))
     canvas->DrawFocusRect(Rect);
 }

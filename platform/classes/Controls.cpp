@@ -782,7 +782,11 @@ void TControl::SetMouseCapture(bool Value) {
     if (holder && holder->HandleAllocated()) win::SetCapture(holder->Handle());
   } else {
     g_CaptureControl = nullptr;
-    win::ReleaseCapture();
+    // Only the capture taken here is given back: a window that took it since (the list a combo box
+    // drops down on the press) keeps it.
+    auto* w = dynamic_cast<TWinControl*>(this);
+    TWinControl* holder = w ? w : FParent;
+    if (holder && holder->HandleAllocated() && win::GetCapture() == holder->Handle()) win::ReleaseCapture();
   }
 }
 

@@ -166,6 +166,7 @@ void TCustomPanel::Paint() {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Font()->Color()));
     UINT flags = DT_EXPANDTABS | DT_SINGLELINE | DT_VCENTER | alignments[FAlignment];
+    if (KeyboardCueHidden(this, UISF_HIDEACCEL)) flags |= DT_HIDEPREFIX;
     DrawText(dc, text.c_str(), -1, &r, flags);
   }
 }

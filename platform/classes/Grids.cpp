@@ -638,6 +638,7 @@ void TCustomGrid::Paint() {
   RECT clip = c->ClipRect();
 
   // Rows: the fixed ones, then from TopRow while they show.
+  const bool hideFocus = KeyboardCueHidden(this, UISF_HIDEFOCUS);
   auto paintRow = [&](int r, int y) {
     int h = RowHeights(r);
     auto paintCell = [&](int col, int x) {
@@ -677,7 +678,7 @@ void TCustomGrid::Paint() {
         DrawEdge(dc, &edge, BDR_RAISEDINNER, BF_BOTTOMRIGHT);
         DrawEdge(dc, &edge, BDR_RAISEDINNER, BF_TOPLEFT);
       }
-      if (FDefaultDrawing && state.Contains(gdFocused) && !FOptions.Contains(goRowSelect) &&
+      if (FDefaultDrawing && state.Contains(gdFocused) && !FOptions.Contains(goRowSelect) && !hideFocus &&
           !(FEditorMode && FInplaceEdit && FInplaceEdit->Visible()))
         c->DrawFocusRect(where);
       // Grid lines after the cell, so a cell drawing past its rectangle does not cover them.

@@ -905,7 +905,7 @@ void TCustomGroupBox::Paint() {
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, ColorToRGB(Color()));
     SetTextColor(dc, ColorToRGB(Enabled() ? Font()->Color() : clGrayText));
-    DrawText(dc, text.c_str(), -1, &t, DT_LEFT | DT_SINGLELINE);
+    DrawText(dc, text.c_str(), -1, &t, DT_LEFT | DT_SINGLELINE | (KeyboardCueHidden(this, UISF_HIDEACCEL) ? DT_HIDEPREFIX : 0));
   }
 }
 

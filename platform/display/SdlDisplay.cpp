@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -316,6 +317,7 @@ class SdlDisplay final : public Display {
     if (it == surfaces_.end()) return;
     // A destroyed window tells nobody that it took the keyboard with it.
     const bool hadFocus = x11::HasInputFocus(it->second.window);
+    if (hadFocus) HandOnFocus(it->second);
     Close(it->second);
     surfaces_.erase(it);
     order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
@@ -806,10 +808,32 @@ class SdlDisplay final : public Display {
     bool shown = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) != 0;
     if (!show) {
       s.mapPending = s.focusPending = false;
-      if (shown) SDL_HideWindow(s.window);
+      if (shown) {
+        HandOnFocus(s);
+        SDL_HideWindow(s.window);
+      }
       return;
     }
     if (!shown) s.mapPending = true;
+  }
+
+  // A window that goes while it holds the keyboard leaves the server to revert the focus, and a
+  // window manager then picks a window to focus itself, by way of none of ours: keys typed in
+  // between are lost, and a focus the program sets meanwhile is undone by the manager's pick. Under
+  // a manager the keyboard therefore moves first, to the window that takes over as the window
+  // system does it (the owner, else the window last given the focus, else the topmost shown), which
+  // the window system's activation then confirms or moves on.
+  void HandOnFocus(const Native& leaving) {
+    if (OwnFocusRules() || !x11::IsX11(leaving.window) || !x11::HasInputFocus(leaving.window)) return;
+    auto takes = [&](SurfaceId id) {
+      const Native* t = Find(id);
+      return t && t != &leaving && t->window && !t->flags.popup && !t->mapPending &&
+             (SDL_GetWindowFlags(t->window) & SDL_WINDOW_SHOWN);
+    };
+    SurfaceId next = takes(leaving.flags.owner) ? leaving.flags.owner : takes(focusHolder_) ? focusHolder_ : 0;
+    for (auto it = order_.begin(); !next && it != order_.end(); ++it)
+      if (takes(*it)) next = *it;
+    if (next) SDL_SetWindowInputFocus(Find(next)->window);
   }
 
   void MapWithPicture(Native& s) {
@@ -819,14 +843,29 @@ class SdlDisplay final : public Display {
                          x11::SetMapPicture(s.window, pixels->pixels, pixels->w, pixels->h, pixels->pitch);
     s.pictureHeld = picture;
     ApplyOwner(s);
-    SDL_ShowWindow(s.window);
+    if (!x11::ShowWithin(s.window, kMapLimitMs) && !mapLimitTold_) {
+      mapLimitTold_ = true;
+      std::fprintf(stderr, "%s: the window manager has not shown the window \"%s\" after %d s; going on without it "
+                   "(it appears when the manager shows it; said once)\n",
+                   program_invocation_short_name, s.title.c_str(), kMapLimitMs / 1000);
+    }
     // Mapping raises the window; the window system's order stands.
     ApplyStacking();
     // Where the server could not take the picture with the map, it comes right after it.
     if (!picture && !s.needsFull) SDL_UpdateWindowSurface(s.window);
-    // Under a window manager the window may not be seen yet, and the request is refused: the
-    // manager gives a new window the focus itself.
-    if (std::exchange(s.focusPending, false)) SDL_SetWindowInputFocus(s.window);
+    // Under a window manager the window is not seen until the manager has framed it, and a focus
+    // set now is refused: the manager is asked to activate it, as the conventions have a client
+    // ask. (A manager gives a new window the focus only by rules of its own.)
+    if (std::exchange(s.focusPending, false)) {
+      if (OwnFocusRules() || !x11::IsX11(s.window)) {
+        SDL_SetWindowInputFocus(s.window);
+      } else {
+        std::vector<SDL_Window*> ours;
+        for (auto& [id, o] : surfaces_)
+          if (o.window) ours.push_back(o.window);
+        x11::AskToActivate(s.window, ours);
+      }
+    }
   }
 
   // A desktop with a window manager keeps an owned window above its owner, and raises the two
@@ -1128,6 +1167,10 @@ class SdlDisplay final : public Display {
   std::unique_ptr<QuitSignals> quitSignals_;
   std::atomic<bool> quitAsked_{false};
   bool closeAsked_ = false;
+  // A window manager maps a window it is asked to show when it pleases; the program waits for that
+  // so long at most, and goes on.
+  static constexpr int kMapLimitMs = 3000;
+  bool mapLimitTold_ = false;
   bool stackingDisturbed_ = false;  // a click or a focus change a window manager may have raised a window for
   // The window the window system last gave the focus: the keyboard's place whenever a menu, a
   // drop-down or a window that took it goes away.

@@ -15,9 +15,14 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform::x11 {
@@ -89,7 +94,10 @@ bool HasShapeExtension(::Display* display) {
   return XShapeQueryExtension(display, &eventBase, &errorBase);
 }
 
-// A window manager redirects what the root window's children ask for: their stacking is its own.
+// A window manager is whoever redirects what the root window's children ask for: their mapping,
+// stacking and focus are its say from then on. (The manager selection WM_Sn says the same of
+// managers that follow the conventions, but not of every one, and a second question could only
+// disagree with this one.)
 bool ManagerRuns(::Display* display) {
   XWindowAttributes root;
   return XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
@@ -213,6 +221,123 @@ void Restack(const std::vector<SDL_Window*>& topToBottom) {
     XRestackWindows(display, windows.data(), static_cast<int>(windows.size()));
 }
 
+bool ShowWithin(SDL_Window* window, int limitMs) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) {
+    SDL_ShowWindow(window);
+    return true;
+  }
+  // SDL's wait takes the first MapNotify of the window from its queue, the server's or one sent
+  // by anyone: once the limit passes, a watcher sends one, on a connection of its own, since
+  // SDL's is busy waiting.
+  const std::string server = DisplayString(display);
+  std::mutex mutex;
+  std::condition_variable done;
+  bool shown = false;
+  bool released = false;
+  std::thread watcher([&] {
+    std::unique_lock lock(mutex);
+    if (done.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return shown; })) return;
+    ::Display* other = XOpenDisplay(server.c_str());
+    if (!other) return;
+    XEvent event{};
+    event.xmap.type = MapNotify;
+    event.xmap.event = xwindow;
+    event.xmap.window = xwindow;
+    released = XSendEvent(other, xwindow, False, StructureNotifyMask, &event) != 0;
+    XCloseDisplay(other);
+  });
+  SDL_ShowWindow(window);
+  {
+    std::lock_guard lock(mutex);
+    shown = true;
+  }
+  done.notify_one();
+  watcher.join();
+  if (!released) return true;
+  // The server's own word may have come just before the one sent.
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state != IsUnmapped;
+}
+
+namespace {
+
+// The time of the user's last input to these windows: SDL notes it on the window that took it.
+Time LastUserTime(::Display* display, const std::vector<::Window>& windows) {
+  const Atom userTime = XInternAtom(display, "_NET_WM_USER_TIME", False);
+  Time latest = 0;
+  for (::Window w : windows) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, w, userTime, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && type == XA_CARDINAL && format == 32 && count == 1) {
+      const Time t = static_cast<Time>(*reinterpret_cast<const unsigned long*>(data));
+      // Server times wrap after 49 days: the later of two is the one less than half a cycle ahead.
+      if (!latest || static_cast<std::int32_t>(static_cast<std::uint32_t>(t - latest)) > 0) latest = t;
+    }
+    if (data) XFree(data);
+  }
+  return latest;
+}
+
+// The server's time now, from the change of a property of the window, which the server stamps.
+Time ServerTime(::Display* display, ::Window window) {
+  const Atom stamp = XInternAtom(display, "_VW_TIME_STAMP", False);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return CurrentTime;
+  const bool watched = attributes.your_event_mask & PropertyChangeMask;
+  if (!watched) XSelectInput(display, window, attributes.your_event_mask | PropertyChangeMask);
+  XChangeProperty(display, window, stamp, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+  XSync(display, False);
+  if (!watched) XSelectInput(display, window, attributes.your_event_mask);
+  XEvent event;
+  struct Match {
+    ::Window window;
+    Atom atom;
+  } match{window, stamp};
+  auto isStamp = [](::Display*, XEvent* e, XPointer arg) -> Bool {
+    const auto* m = reinterpret_cast<const Match*>(arg);
+    return e->type == PropertyNotify && e->xproperty.window == m->window && e->xproperty.atom == m->atom;
+  };
+  return XCheckIfEvent(display, &event, isStamp, reinterpret_cast<XPointer>(&match)) ? event.xproperty.time
+                                                                                      : CurrentTime;
+}
+
+}  // namespace
+
+void AskToActivate(SDL_Window* window, const std::vector<SDL_Window*>& ours) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow) || !ManagerRuns(display)) return;
+  std::vector<::Window> windows;
+  for (SDL_Window* w : ours) {
+    ::Display* d = nullptr;
+    ::Window x = 0;
+    if (Native(w, d, x)) windows.push_back(x);
+  }
+  ErrorTrap trap(display);
+  ::Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (std::find(windows.begin(), windows.end(), focus) == windows.end()) focus = None;
+  // Without input yet (a window shown at start), the request is the user's start of the program.
+  Time when = LastUserTime(display, windows);
+  if (!when) when = ServerTime(display, xwindow);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xwindow;
+  event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1;  // from an application
+  event.xclient.data.l[1] = static_cast<long>(when);
+  event.xclient.data.l[2] = static_cast<long>(focus);
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
 void SetTransientFor(SDL_Window* window, SDL_Window* owner) {
   ::Display* display = nullptr;
   ::Window xwindow = 0, xowner = 0;
@@ -282,11 +407,7 @@ bool CompositorRunning(SDL_Window* anyWindow) {
 bool WindowManagerRunning(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
-  if (!Native(anyWindow, display, xwindow)) return false;
-  // A window manager holds the screen's manager selection as long as it runs.
-  std::string name = "WM_S" + std::to_string(DefaultScreen(display));
-  Atom atom = XInternAtom(display, name.c_str(), False);
-  return atom != None && XGetSelectionOwner(display, atom) != None;
+  return Native(anyWindow, display, xwindow) && ManagerRuns(display);
 }
 
 bool HasInputFocus(SDL_Window* window) {
@@ -361,6 +482,7 @@ bool ConnectionLost() { return g_lost; }
 }  // namespace platform::x11
 
 #else
+#include <SDL.h>
 
 namespace platform::x11 {
 bool IsX11(SDL_Window*) { return false; }
@@ -368,6 +490,11 @@ std::string DefaultVisualId(SDL_Window*) { return {}; }
 void UseDefaultColormap(SDL_Window*) {}
 void Flush(SDL_Window*) {}
 void Restack(const std::vector<SDL_Window*>&) {}
+bool ShowWithin(SDL_Window* window, int) {
+  SDL_ShowWindow(window);
+  return true;
+}
+void AskToActivate(SDL_Window*, const std::vector<SDL_Window*>&) {}
 void SetTransientFor(SDL_Window*, SDL_Window*) {}
 void SetShape(SDL_Window*, const std::vector<ScreenRect>*) {}
 bool QueryPointer(SDL_Window*, int&, int&) { return false; }

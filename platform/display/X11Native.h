@@ -22,6 +22,16 @@ void Flush(SDL_Window* window);
 // Stacks the windows in the given order, topmost first, without touching the focus. Under a window
 // manager the shown ones are stacked by asking it, as far as it agrees. Never fails the program.
 void Restack(const std::vector<SDL_Window*>& topToBottom);
+// Shows (maps) the window as SDL_ShowWindow does, but waits for the server's word that it is
+// mapped no longer than `limitMs`: SDL waits for it with no limit, and under a window manager the
+// word comes only once the manager has mapped the window, which a stalled or broken one never
+// does. False when the limit passed first: SDL then holds the window as shown, and it appears when
+// (if ever) the manager maps it. Off X, SDL_ShowWindow.
+bool ShowWithin(SDL_Window* window, int limitMs);
+// Asks the window manager to make the window the active one, as a client asks it
+// (_NET_ACTIVE_WINDOW from an application): with the time of the user's last input to any of
+// `ours`, and the window of them that has the focus now. No-op with no manager.
+void AskToActivate(SDL_Window* window, const std::vector<SDL_Window*>& ours);
 // Names the window a window manager keeps `window` above and with (none: nullptr).
 void SetTransientFor(SDL_Window* window, SDL_Window* owner);
 // Limits what the window shows and where it takes the mouse; nullptr gives back the whole rectangle.

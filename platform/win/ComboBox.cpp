@@ -45,10 +45,13 @@ struct Combo {
 
 Combo* ComboOf(HWND hwnd) { return ControlState<Combo>(hwnd); }
 
+constexpr const char* kComboOfList = "ComboOfList";
+
 HWND ComboOfList(HWND list) {
-  // The popup list is owned by its combo box; a simple combo's list is its child.
-  HWND p = GetParent(list);
-  return p;
+  // A popup is owned by the top-level window of the one named as its owner, so the drop-down list
+  // names its combo box itself; a simple combo's list is its child.
+  if (HANDLE combo = GetProp(list, kComboOfList)) return static_cast<HWND>(combo);
+  return GetParent(list);
 }
 
 RECT ButtonRect(const Combo& c) {
@@ -96,7 +99,7 @@ void CloseUp(Combo& c, bool accept) {
   c.buttonDown = false;
   c.tracking = false;
   ShowWindow(c.list, SW_HIDE);
-  if (GetCapture() == c.hwnd) ReleaseCapture();
+  if (GetCapture() == c.hwnd || GetCapture() == c.list) ReleaseCapture();
   HWND h = c.hwnd;
   if (accept) {
     Notify(c, CBN_SELENDOK);
@@ -130,7 +133,9 @@ void DropDown(Combo& c) {
   c.selAtDrop = CurSel(c);
   if (c.selAtDrop >= 0) SendMessage(c.list, LB_SETTOPINDEX, static_cast<WPARAM>(c.selAtDrop), 0);
   c.dropped = true;
-  SetCapture(c.hwnd);
+  // The list holds the mouse while it is down, and passes what it gets on to the combo box: the
+  // combo box's own window is the control's, whose owner gives back the capture it took on the press.
+  SetCapture(c.list);
   InvalidateRect(c.hwnd, nullptr, FALSE);
 }
 
@@ -277,6 +282,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       } else {
         c->list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, "ComboLBox", "", WS_POPUP | WS_BORDER | lbStyle,
                                  0, 0, 10, 10, hwnd, nullptr, nullptr, nullptr);
+        if (c->list) SetProp(c->list, kComboOfList, hwnd);
       }
       if (!(c = ComboOf(hwnd))) return -1;
       if (!c->DropList()) {
@@ -301,7 +307,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HWND list = c->list;
       DetachState<Combo>(hwnd);
       // The popup list is owned, not a child: it goes with its combo box explicitly.
-      if (IsWindow(list) && GetParent(list) == hwnd && !(GetWindowLong(list, GWL_STYLE) & WS_CHILD)) DestroyWindow(list);
+      if (IsWindow(list) && ComboOfList(list) == hwnd && !(GetWindowLong(list, GWL_STYLE) & WS_CHILD)) DestroyWindow(list);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     case WM_SIZE:
@@ -414,7 +420,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CAPTURECHANGED:
-      if (c->dropped && reinterpret_cast<HWND>(lParam) != hwnd) CloseUp(*c, false);
+      if (c->dropped && reinterpret_cast<HWND>(lParam) != hwnd && reinterpret_cast<HWND>(lParam) != c->list)
+        CloseUp(*c, false);
       return 0;
     case WM_COMMAND: {
       HWND from = reinterpret_cast<HWND>(lParam);
@@ -561,10 +568,15 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT ComboLBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    // The capture the list holds for its combo box is the combo box's to lose.
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lParam) != hwnd) return SendMessage(ComboOfList(hwnd), msg, wParam, lParam);
+      return 0;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE: {
-      // Normally the combo box holds the capture; a stray message is passed on to it.
+      // The combo box tracks the mouse, wherever it is while the list holds the capture.
       HWND combo = ComboOfList(hwnd);
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       MapWindowPoints(hwnd, combo, &p, 1);

@@ -471,10 +471,31 @@ bool Contains(HWND ancestor, HWND hwnd) { return hwnd && (hwnd == ancestor || Is
 
 }  // namespace
 
+namespace {
+
+// Asks the desktop for the native focus of the window's surface, noting the request so that its
+// confirmation is not taken for the operator's own change.
+void ActivateSurface(Window& w) {
+  if (!w.store || !w.store->surface || !platform::HasDisplay()) return;
+  InputState& s = S();
+  const platform::SurfaceId id = w.store->surface;
+  // Asking again for the focus already asked for, or already held, brings no confirmation.
+  const platform::SurfaceId expected = s.requestedFocus.empty() ? s.nativeFocus : s.requestedFocus.back();
+  if (platform::CurrentDisplay().Activate(id) && id != expected) s.requestedFocus.push_back(id);
+}
+
+}  // namespace
+
 void OnWindowShown(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return;
-  if (!(w->exStyle & WS_EX_NOACTIVATE) && !(w->style & (WS_DISABLED | WS_MINIMIZE | WS_CHILD))) SetActiveWindow(hwnd);
+  if (!(w->exStyle & WS_EX_NOACTIVATE) && !(w->style & (WS_DISABLED | WS_MINIMIZE | WS_CHILD))) {
+    // A window made active before it was first shown had no surface to give the focus to then.
+    if (S().active == hwnd)
+      ActivateSurface(*w);
+    else
+      SetActiveWindow(hwnd);
+  }
 }
 
 void OnWindowHidden(HWND hwnd) {
@@ -584,12 +605,7 @@ HWND SetActiveWindow(HWND hwnd) {
     settleFocus();
     return old;
   }
-  if (w->store && w->store->surface && platform::HasDisplay()) {
-    const platform::SurfaceId id = w->store->surface;
-    // Asking again for the focus already asked for, or already held, brings no confirmation.
-    const platform::SurfaceId expected = s.requestedFocus.empty() ? s.nativeFocus : s.requestedFocus.back();
-    if (platform::CurrentDisplay().Activate(id) && id != expected) s.requestedFocus.push_back(id);
-  }
+  ActivateSurface(*w);
   CallProc(*w, WM_NCACTIVATE, TRUE, 0);
   if ((w = Find(hwnd)))
     CallProc(*w, WM_ACTIVATE, MAKEWPARAM(s.activatingByClick ? WA_CLICKACTIVE : WA_ACTIVE, (w->style & WS_MINIMIZE) ? 1 : 0),

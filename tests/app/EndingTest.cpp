@@ -183,6 +183,7 @@ TEST_P(ProgramStart, ReachesItsWindowUnderAWindowManagerAsWithoutOne) {
   struct Reached {
     testsupport::Screenshot shot;
     long ms = 0;
+    std::string output;
   };
   auto start = [&](bool managed) {
     Reached reached;
@@ -214,6 +215,7 @@ TEST_P(ProgramStart, ReachesItsWindowUnderAWindowManagerAsWithoutOne) {
         kStartMs);
     reached.ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count());
     EXPECT_TRUE(settled) << (managed ? "under a window manager: " : "") << program.Output();
+    reached.output = program.Output();
     program.Signal(SIGTERM);
     EXPECT_TRUE(program.WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after SIGTERM"
                                                << (managed ? " under a window manager" : "");
@@ -236,7 +238,8 @@ TEST_P(ProgramStart, ReachesItsWindowUnderAWindowManagerAsWithoutOne) {
   EXPECT_LE(differ, 2000u) << "the screen under the window manager differs from the bare one (see start-" << path.name
                            << "-*.png)";
   EXPECT_LE(managed.ms, 2 * bare.ms + 2000) << "started in " << managed.ms << " ms under the window manager, "
-                                            << bare.ms << " ms without";
+                                            << bare.ms << " ms without; what the program said under it:\n"
+                                            << managed.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(, ProgramStart,

@@ -374,6 +374,154 @@ void SendEventToAGoneWindow() {
 #endif
 }
 
+#ifdef VW_TEST_XLIB
+namespace {
+
+std::vector<Window> ChildrenOf(Display* display, Window w, Window* parent = nullptr) {
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned count = 0;
+  std::vector<Window> list;
+  if (XQueryTree(display, w, &root, &up, &children, &count)) list.assign(children, children + count);
+  if (children) XFree(children);
+  if (parent) *parent = up;
+  return list;
+}
+
+// The root window's child that holds `w` (a manager's frame, or `w` itself).
+Window TopOf(Display* display, Window w) {
+  const Window root = DefaultRootWindow(display);
+  for (int depth = 0; w && depth < 16; ++depth) {
+    Window parent = 0;
+    ChildrenOf(display, w, &parent);
+    if (!parent || parent == root) return w;
+    w = parent;
+  }
+  return 0;
+}
+
+// Depth first from the top of the stacking: the innermost mapped window with the rectangle given.
+Window FindAt(Display* display, Window under, int depth, int left, int top, int width, int height) {
+  const std::vector<Window> children = ChildrenOf(display, under);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, *it, &a) || a.map_state != IsViewable) continue;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, *it, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    // A manager's frame of a window without decorations has the window's rectangle: the window
+    // is the innermost of them.
+    if (depth < 3)
+      if (Window found = FindAt(display, *it, depth + 1, left, top, width, height)) return found;
+    if (x == left && y == top && a.width == width && a.height == height && a.c_class == InputOutput) return *it;
+  }
+  return 0;
+}
+
+}  // namespace
+#endif
+
+unsigned long ClientWindowAt(int left, int top, int width, int height) {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0;
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // a window gone meanwhile
+  const Window found = FindAt(display, DefaultRootWindow(display), 0, left, top, width, height);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return found;
+#else
+  (void)left, (void)top, (void)width, (void)height;
+  return 0;
+#endif
+}
+
+bool StackedAbove(unsigned long upper, unsigned long lower) {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const Window a = TopOf(display, upper), b = TopOf(display, lower);
+  const std::vector<Window> order = ChildrenOf(display, DefaultRootWindow(display));  // bottom first
+  const auto ia = std::find(order.begin(), order.end(), a), ib = std::find(order.begin(), order.end(), b);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return a && b && ia != order.end() && ib != order.end() && ia > ib;
+#else
+  (void)upper, (void)lower;
+  return false;
+#endif
+}
+
+unsigned long FocusedWindow() {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  XCloseDisplay(display);
+  return focus == PointerRoot ? 1 : focus;
+#else
+  return 0;
+#endif
+}
+
+std::string FocusedWindowTitle() {
+  std::string title = Shell("xdotool getwindowfocus getwindowname");
+  while (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
+}
+
+StalledWindowManager::StalledWindowManager() {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  // Another client redirecting the root already is answered with BadAccess.
+  static bool refused;
+  refused = false;
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) {
+    refused = true;
+    return 0;
+  });
+  XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  if (refused) {
+    XCloseDisplay(display);
+    return;
+  }
+  display_ = display;
+#endif
+}
+
+StalledWindowManager::~StalledWindowManager() {
+#ifdef VW_TEST_XLIB
+  if (display_) XCloseDisplay(static_cast<Display*>(display_));
+#endif
+}
+
+int StalledWindowManager::Release() {
+  int mapped = 0;
+#ifdef VW_TEST_XLIB
+  auto* display = static_cast<Display*>(display_);
+  if (!display) return 0;
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // a window gone meanwhile
+  XSync(display, False);
+  while (XPending(display)) {
+    XEvent e;
+    XNextEvent(display, &e);
+    if (e.type != MapRequest) continue;
+    XMapWindow(display, e.xmaprequest.window);
+    ++mapped;
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+#endif
+  return mapped;
+}
+
 bool AskWindowToClose(const std::string& display, unsigned long window) {
 #ifdef VW_TEST_XLIB
   Display* server = XOpenDisplay(display.c_str());

@@ -112,6 +112,36 @@ class MapWatch {
   void* display_ = nullptr;
 };
 
+// The mapped window of a client whose rectangle on the screen is exactly the one given (on the bare
+// server a child of the root, under a manager the window inside its frame), the topmost of them;
+// 0 when there is none.
+unsigned long ClientWindowAt(int left, int top, int width, int height);
+// Whether the X server stacks `upper` above `lower`: the root window's children that hold them, in
+// the root's order (so a manager's frames are compared, as the screen shows them).
+bool StackedAbove(unsigned long upper, unsigned long lower);
+// The window that has the X input focus; 0 for none, 1 for the root under the pointer.
+unsigned long FocusedWindow();
+// Its title, or empty when no client's window has the focus.
+std::string FocusedWindowTitle();
+
+// A window manager that never maps a window it is asked to show (on DISPLAY, which no other
+// manager may manage): it redirects the root window's children and answers nothing until
+// Release(), which maps every window asked for so far. The screen is free again once it is gone.
+// Release may be called from another thread than the one that made it, never from two at once.
+class StalledWindowManager {
+ public:
+  StalledWindowManager();
+  ~StalledWindowManager();
+  StalledWindowManager(const StalledWindowManager&) = delete;
+  StalledWindowManager& operator=(const StalledWindowManager&) = delete;
+  bool Running() const { return display_ != nullptr; }
+  // How many windows it mapped.
+  int Release();
+
+ private:
+  void* display_ = nullptr;
+};
+
 // Sends an event, on a connection of its own, to a window that was just destroyed, and waits for
 // the server's answer (BadWindow), which goes to the process's X error handler.
 void SendEventToAGoneWindow();

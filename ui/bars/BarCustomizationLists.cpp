@@ -306,7 +306,7 @@ void TdxBarCustomizationFormItemsListHelper::WindowProc(TMessage& Message) {
     case CN_DRAWITEM: {
       TdxBarCustomizationFormListBoxHelper::WindowProc(Message);
       auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
-      if ((dis->itemState & ODS_FOCUS) && ListBox()->Items()->Count() > 0) {
+      if ((dis->itemState & ODS_FOCUS) && !(dis->itemState & ODS_NOFOCUSRECT) && ListBox()->Items()->Count() > 0) {
         TCanvas canvas;
         canvas.SetHandle(dis->hDC);
         OwnerForm()->PainterClass()->DrawFocus(&canvas, dis->rcItem, ItemAtIndex(static_cast<int>(dis->itemID)));

@@ -827,9 +827,24 @@ void TdxBarPainter::DrawVerticalText(HDC DC, const String& Text, int AccelPos, T
   Line(DC, x, from, x, to);
 }
 
+namespace {
+
+// Underlines follow the keyboard cues of the form the bars belong to, which a sub-menu's own
+// window does not share.
+bool BarHidesAccelerators(TdxBarItemControl* Control) {
+  TCustomdxBarControl* bar = Control ? Control->Parent() : nullptr;
+  if (!bar) return false;
+  TdxBarManager* manager = bar->BarManager();
+  auto* form = manager ? dynamic_cast<TControl*>(manager->Owner()) : nullptr;
+  return KeyboardCueHidden(form ? form : bar, UISF_HIDEACCEL);
+}
+
+}  // namespace
+
 void TdxBarPainter::DrawItemText(TP& P, HDC DC, const String& Text, const TRect& R, int Alignment, bool Enabled,
                                  bool Selected, bool Vertical, bool Clip, bool Flat, UINT Format) {
   if (Text.empty()) return;
+  const bool hideAccelerator = !(Format & DT_NOPREFIX) && BarHidesAccelerators(P.OwnerControl);
   TPaintCanvasLevel level(DC);
   TTextStateKeeper textState(DC);
   // Only rotated text clips through the DC; its clip comes back with the scope.
@@ -856,13 +871,15 @@ void TdxBarPainter::DrawItemText(TP& P, HDC DC, const String& Text, const TRect&
   SetBkMode(DC, TRANSPARENT);
   if (Vertical) {
     String text = Text;
-    const int accel = AcceleratorPosition(text, true);
+    int accel = AcceleratorPosition(text, true);
     if (accel > 0) format |= DT_NOPREFIX;
+    if (hideAccelerator) accel = 0;
     if (first != second) DrawVerticalText(DC, text, accel, Offset(R, 1, 1), Alignment, second, format);
     DrawVerticalText(DC, text, accel, R, Alignment, first, format);
     return;
   }
   format |= static_cast<UINT>(Alignment) | DT_VCENTER;
+  if (hideAccelerator) format |= DT_HIDEPREFIX;
   if (first != second) {
     TRect shifted = Offset(R, 1, 1);
     DrawTextOnDC(DC, Text, shifted, format, -1, second, TRANSPARENT);

@@ -1174,7 +1174,8 @@ void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& Item) {
   UpdateImageInfo();
   // Laid out with the default frame's width, so nothing moves when the frame appears.
   GlyphObject()->Draw(FControlCanvas.get(), contentFor(cxbsDefault), offset, Caption(), FLayout, FMargin, FSpacing, state,
-               BiDiTextFlags(), painter == WinXPLookAndFeelPainter(), WordWrap(), skinned);
+               BiDiTextFlags() | ((Item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0u),
+               painter == WinXPLookAndFeelPainter(), WordWrap(), skinned);
   FCanvas->PopClipRegion();
 
   if (FKind == cxbkDropDownButton) {

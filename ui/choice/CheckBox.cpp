@@ -63,7 +63,7 @@ void TcxCustomCheckBoxViewInfo::PaintBody(TcxCanvas* ACanvas) {
   DrawBackgroundByKind(ACanvas, Bounds, seeThrough, GrowRect(BoxRect, -BoxBorderOffset, -BoxBorderOffset));
   PaintEditCheck(ACanvas, BoxPaint());
   if (Alignment != taCenter) PaintText(ACanvas);
-  if (!RectHasNoArea(FocusRect)) {
+  if (!RectHasNoArea(FocusRect) && !HideFocusCue) {
     ACanvas->ActiveFont()->SetColor(TextColor);
     ACanvas->ChangeBrushColor(BackgroundColor);
     ACanvas->PaintFocusRect(FocusRect);
@@ -76,7 +76,8 @@ void TcxCustomCheckBoxViewInfo::PaintText(TcxCanvas* ACanvas) {
   ACanvas->ActiveFont()->SetColor(TextColor);
   const TBrushStyle saved = ACanvas->ActiveBrush()->Style();
   ACanvas->ActiveBrush()->SetStyle(bsClear);
-  ACanvas->DrawTextInRect(Text, TextRect, static_cast<LibraryTextFlags>(DrawFlags), !DrawsCaptionDisabled());
+  ACanvas->DrawTextInRect(Text, TextRect, static_cast<LibraryTextFlags>(DrawFlags) | (HideAccelCue ? ltfHidePrefix : 0),
+                          !DrawsCaptionDisabled());
   ACanvas->ActiveBrush()->SetStyle(saved);
 }
 

@@ -480,7 +480,7 @@ void TcxCustomColorComboBoxViewInfo::PaintBody(TcxCanvas* ACanvas) {
   if (!ValueListed && DefaultColorStyle == cxdcText) return;
   DrawColorBox(ACanvas, SwatchRect, ColorBoxFrameColor, SwatchColor, BkColor,
                ValueListed ? cxdcColor : DefaultColorStyle);
-  if (!IsInplace && !ShowDescriptions && Focused && !PopupOpen) {
+  if (!IsInplace && !ShowDescriptions && Focused && !HideFocusCue && !PopupOpen) {
     ACanvas->ActiveFont()->SetColor(clBtnText);
     ACanvas->ChangeBrushColor(BkColor);
     ACanvas->PaintFocusRect(ClientRect);

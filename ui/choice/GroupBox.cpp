@@ -341,15 +341,16 @@ void TcxGroupBoxViewInfo::DrawCaption(TcxCanvas* ACanvas) {
       Painter->DrawGroupBoxCaptionBackground(ACanvas, r, position);
     }
     ACanvas->ActiveBrush()->SetStyle(bsClear);
+    const unsigned hidePrefix = HideAccelCue ? win::DT_HIDEPREFIX : 0u;
     if (IsVerticalCaption(box->Alignment(), box->PanelManner())) {
-      DrawTextRotated(ACanvas, caption, TextRect, win::DT_VCENTER, clDefault,
+      DrawTextRotated(ACanvas, caption, TextRect, win::DT_VCENTER | hidePrefix, clDefault,
                       position == gcpLeft ? rcTurnLeft : rcTurnRight);
     } else {
       TRect r = TextRect;
       const unsigned flags = box->PanelManner()
                                  ? PanelCaptionTextFlags(box->Alignment(), box->PanelStyle()->WordWrap())
                                  : win::DT_SINGLELINE;
-      DrawTextOnDC(ACanvas->DeviceContext(), caption, r, flags, -1, clDefault, win::TRANSPARENT);
+      DrawTextOnDC(ACanvas->DeviceContext(), caption, r, flags | hidePrefix, -1, clDefault, win::TRANSPARENT);
     }
   }
   ACanvas->PopClipRegion();

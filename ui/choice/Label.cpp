@@ -446,7 +446,7 @@ void TcxCustomLabelViewInfo::DrawTextOnce(TcxCanvas* ACanvas, const String& Text
   LibraryTextFlags flags = HorzTextFlag(FAlignment->Horz()) | VertTextFlag(FAlignment->Vert());
   if (IsInplace && (PaintOptions & epoShowEndEllipsis)) flags |= ltfEndEllipsis;
   if (WordWrap) flags |= ltfWordBreak;
-  if (ShowAccelChar) flags |= ltfShowPrefix;
+  if (ShowAccelChar) flags |= ltfShowPrefix | (HideAccelCue ? ltfHidePrefix : 0);
   ACanvas->DrawTextInRect(Text, r, flags, true);
 }
 

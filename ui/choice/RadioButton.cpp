@@ -250,7 +250,8 @@ void TcxRadioButton::DrawCaption(TcxCanvas* ACanvas, bool Native) {
   else r.Right = FButtonRect.Left;
   ACanvas->ActiveBrush()->SetStyle(bsClear);
   AdjustCaptionRect(r, Native);
-  const LibraryTextFlags flags = WordWrap() ? kWrappedCaptionFlags : kCaptionFlags;
+  const LibraryTextFlags flags = (WordWrap() ? kWrappedCaptionFlags : kCaptionFlags) |
+                                 (KeyboardCueHidden(this, win::UISF_HIDEACCEL) ? ltfHidePrefix : 0);
   const bool painterColour = FLookAndFeel->ActivePainter()->DefaultEditorTextColor(true) != clDefault;
   const bool enabledLook = painterColour || IsGroupItem() || Native || Enabled();
   ACanvas->DrawTextInRect(Caption(), r, flags, enabledLook);

@@ -159,10 +159,10 @@ void TcxCustomRadioGroupViewInfo::DrawButtonCaption(TcxCanvas* ACanvas, TcxGroup
     --r.Bottom;
   }
   ACanvas->ActiveBrush()->SetStyle(bsClear);
-  ACanvas->DrawTextInRect(AItem->Caption, r, CaptionFlags, true);
+  ACanvas->DrawTextInRect(AItem->Caption, r, CaptionFlags | (HideAccelCue ? ltfHidePrefix : 0), true);
   ACanvas->ActiveBrush()->SetStyle(bsSolid);
   // The focus frame goes round the caption of the item that holds the focus: the checked one.
-  if (!Focused || IsInplace || AItem->Index != CheckedItemIndex || AItem->Caption.empty()) return;
+  if (!Focused || HideFocusCue || IsInplace || AItem->Index != CheckedItemIndex || AItem->Caption.empty()) return;
   TRect f = r;
   ACanvas->CalcTextRect(AItem->Caption, f, CaptionFlags);
   f = TRect(f.Left - 1, f.Top - 1, f.Right + 1, f.Bottom + 2);

@@ -1183,6 +1183,14 @@ void TcxCustomEdit::Dispatch(TMessage& Message) {
     case WM_CUT: HandleCut(Message); return;
     case WM_COPY: HandleCopy(Message); return;
     case WM_PASTE: HandlePaste(Message); return;
+    case WM_UPDATEUISTATE:
+      TcxCustomEditContainer::Dispatch(Message);
+      // The view info holds the cues it was laid out with, and some editors paint from a cache.
+      if (HandleAllocated() && !IsDestroying()) {
+        RefreshState();
+        Invalidate();
+      }
+      return;
     default: TcxCustomEditContainer::Dispatch(Message);
   }
 }

@@ -215,6 +215,8 @@ void TcxCustomEditViewData::CalculateLayout(TcxCanvas* ACanvas, const TRect& ABo
   AViewInfo->Enabled = Enabled;
   AViewInfo->Focused = Focused;
   AViewInfo->Edit = Edit;
+  AViewInfo->HideFocusCue = Edit && KeyboardCueHidden(Edit, UISF_HIDEFOCUS);
+  AViewInfo->HideAccelCue = Edit && KeyboardCueHidden(Edit, UISF_HIDEACCEL);
   if (Edit) {
     AViewInfo->HandlesErase = Edit->HandlesSystemErase();
     AViewInfo->InnerControlVisible = Edit->InnerControl() && Edit->InnerControl()->Visible();

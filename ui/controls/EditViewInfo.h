@@ -110,6 +110,9 @@ class TcxCustomEditViewInfo : public TcxContainerViewInfo {
   TFont* Font = nullptr;
   bool Enabled = true;
   bool Focused = false;
+  // The editor's window hides focus frames or accelerator underlines until the keyboard is used.
+  bool HideFocusCue = false;
+  bool HideAccelCue = false;
   bool HandlesErase = false;
   bool InnerControlVisible = false;
   bool HasInplaceOffsets = false;

@@ -384,7 +384,7 @@ void TcxCustomInnerListBox::DrawItemMessage(TMessage& Message) {
       DrawItem(static_cast<int>(dis->itemID), dis->rcItem, state);
     else
       canvas->FillRect(dis->rcItem);
-    if (state.Contains(odFocused) && UsesOwnItemDrawing()) DrawFocusRect(dis->hDC, &dis->rcItem);
+    if (state.Contains(odFocused) && !(dis->itemState & ODS_NOFOCUSRECT) && UsesOwnItemDrawing()) DrawFocusRect(dis->hDC, &dis->rcItem);
   } catch (...) {
     canvas->SetHandle(nullptr);
     throw;

@@ -343,7 +343,7 @@ void TcxCustomTextEditViewInfo::PaintBody(TcxCanvas* ACanvas) {
     if (SelectionBar) ACanvas->FillRectWithColor(content, clHighlight);
     if (PaintsValueDirectly || !InnerControlVisible || !TextEditable) PaintText(ACanvas);
   }
-  if (!TextEditable && Focused && !IsInplace && !PopupOpen) {
+  if (!TextEditable && Focused && !HideFocusCue && !IsInplace && !PopupOpen) {
     ACanvas->ActiveFont()->SetColor(SelectionBar ? clHighlightText : clBtnText);
     ACanvas->ChangeBrushColor(SelectionBar ? clHighlight : BackgroundColor);
     ACanvas->PaintFocusRect(content);

@@ -47,6 +47,9 @@ inline constexpr LibraryTextFlags ltfMeasureOnly = 0x1000;
 inline constexpr LibraryTextFlags ltfPathEllipsis = 0x2000;
 inline constexpr LibraryTextFlags ltfNoWordSplit = 0x4000;
 inline constexpr LibraryTextFlags ltfNoFullWidthCharBreak = 0x8000;
+// With ltfShowPrefix: the accelerator keeps its place but is not underlined, while the window's
+// keyboard cues hide underlines.
+inline constexpr LibraryTextFlags ltfHidePrefix = 0x10000;
 inline constexpr LibraryTextFlags ltfHorzMask = 0x0007;
 inline constexpr LibraryTextFlags ltfVertMask = 0x0038;
 

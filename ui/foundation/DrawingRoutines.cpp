@@ -349,6 +349,7 @@ UINT TextFlagsToDrawTextFormat(LibraryTextFlags Flags) {
   if (Flags & ltfNoClip) format |= DT_NOCLIP;
   if (Flags & ltfExpandTabs) format |= DT_EXPANDTABS;
   if (!(Flags & ltfShowPrefix)) format |= DT_NOPREFIX;
+  else if (Flags & ltfHidePrefix) format |= DT_HIDEPREFIX;
   if (Flags & ltfWordBreak) {
     format |= DT_WORDBREAK;
     if (!(Flags & ltfNoWordSplit))

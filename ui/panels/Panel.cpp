@@ -252,6 +252,7 @@ void TRzCustomPanel::DrawCaption(const RECT& Rect) {
   static const UINT alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
   UINT format = alignments[Alignment()] | DT_EXPANDTABS | DT_VCENTER;
   if (FWordWrap) format |= DT_WORDBREAK;
+  if (KeyboardCueHidden(this, UISF_HIDEACCEL)) format |= DT_HIDEPREFIX;
   RECT measure = t;
   const int h = rz::DrawTextOnCanvas(canvas, caption, measure, format | DT_CALCRECT);
   switch (FAlignmentVertical) {

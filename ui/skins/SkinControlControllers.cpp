@@ -88,7 +88,7 @@ void TdxSkinCustomControlPainter::DrawParentBackground() {
 }
 
 void TdxSkinCustomControlPainter::DrawButton(const String& Caption, const TRect& R, TFont* Font, bool WordWrap,
-                                             TcxButtonState State) {
+                                             TcxButtonState State, bool HidePrefix) {
   const TdxSkinLookAndFeelPainter* painter = FViewInfo->Controller()->SkinPainter();
   if (!painter) return;
   painter->DrawPushButton(FCxCanvas.get(), R, String(), State, false, clDefault, clDefault, false, 0);
@@ -97,7 +97,8 @@ void TdxSkinCustomControlPainter::DrawButton(const String& Caption, const TRect&
   if (Font) FCanvas->Font()->Assign(Font);
   FCanvas->Font()->SetColor(painter->ButtonGlyphColor(State, clDefault));
   TRect r = R;
-  FCxCanvas->DrawTextInRect(Caption, r, ltfCenterHorz | ltfCenterVert | ltfShowPrefix | (WordWrap ? ltfWordBreak : ltfSingleLine),
+  FCxCanvas->DrawTextInRect(Caption, r, ltfCenterHorz | ltfCenterVert | ltfShowPrefix | (WordWrap ? ltfWordBreak : ltfSingleLine) |
+                                          (HidePrefix ? ltfHidePrefix : 0),
                             true);
   FCanvas->Brush()->SetStyle(bsSolid);
 }
@@ -214,8 +215,10 @@ void TdxSkinButtonController::Paint(HDC DC) {
   painter->DrawParentBackground();
   const bool wordWrap = (GetWindowLong(Handle(), GWL_STYLE) & BS_MULTILINE) != 0;
   TWinControl* control = Control();
-  painter->DrawButton(info->Caption, info->Bounds(), control ? control->Font() : nullptr, wordWrap, info->State);
-  if (info->IsFocused()) painter->DrawFocus(GrowRect(info->Bounds(), -4, -4));
+  painter->DrawButton(info->Caption, info->Bounds(), control ? control->Font() : nullptr, wordWrap, info->State,
+                      KeyboardCueHidden(Handle(), UISF_HIDEACCEL));
+  if (info->IsFocused() && !KeyboardCueHidden(Handle(), UISF_HIDEFOCUS))
+    painter->DrawFocus(GrowRect(info->Bounds(), -4, -4));
   painter->EndDraw();
 }
 

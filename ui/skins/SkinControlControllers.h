@@ -47,7 +47,8 @@ class TdxSkinCustomControlPainter : public TObject {
   void BeginDraw(win::HDC DC);
   void EndDraw();
   void DrawParentBackground();
-  void DrawButton(const String& Caption, const TRect& R, TFont* Font, bool WordWrap, TcxButtonState State);
+  void DrawButton(const String& Caption, const TRect& R, TFont* Font, bool WordWrap, TcxButtonState State,
+                  bool HidePrefix);
   void DrawFocus(const TRect& R);
   TcxCanvas* Canvas() const { return FCxCanvas.get(); }
   win::HDC DC() const { return FDC; }

@@ -204,6 +204,27 @@ TEST_F(WallGridTest, CellsArePaintedInTheirConfiguredColours) {
   check({{"written by another file object", 3, 3, Rgb(clYellow)}, {"emptied", 2, 3, cream}});
 }
 
+TEST_F(WallGridTest, TheFocusedCellsFrameWaitsForTheKeyboard) {
+  ShowConsole();
+  // Pixels of the cell's bottom edge that differ from its middle: the dotted frame, when it shows.
+  auto framePixels = [&](int column, int row) {
+    const RECT r = grid->CellRect(column, row);
+    const std::uint32_t fill = CellPixel(column, row);
+    int n = 0;
+    for (int x = r.left; x < r.right; ++x) n += WindowPixel(grid, x, r.bottom - 1) != fill;
+    return n;
+  };
+  Click(1, 1);
+  ASSERT_TRUE(grid->Focused());
+  EXPECT_EQ(framePixels(1, 1), 0) << "a focus frame after a click alone";
+  SaveWindowShot(grid, "console/wall-grid-cues-after-click.png");
+  PressKey(VK_RIGHT);
+  SaveWindowShot(grid, "console/wall-grid-cues-after-key.png");
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_GT(framePixels(2, 1), 0) << "no focus frame once the keyboard moved";
+  EXPECT_EQ(framePixels(1, 1), 0);
+}
+
 TEST_F(WallGridTest, TextIsDrawnInBlackAtTheCellsCornerOutsideTheHighlight) {
   ShowConsole();
   grid->SetCells(2, 1, "VGA");

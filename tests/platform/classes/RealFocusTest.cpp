@@ -8,54 +8,24 @@
 #include <vector>
 
 #include "platform/classes/ComCtrls.h"
+#include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Menus.h"
 #include "platform/classes/StdCtrls.h"
-#include "platform/display/Display.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
 #include "tests/support/RealInput.h"
-#include "tests/support/RealWindowPump.h"
+#include "tests/support/RealForms.h"
 #include "tests/support/RealWindowSuite.h"
-#include "tests/support/ScreenPixels.h"
 
 namespace {
 
 using testsupport::At;
 using testsupport::GestureStep;
 
-// The title of the X window that has the input focus, or empty when none of any client has it.
-std::string FocusedWindowTitle() {
-  std::string title = testsupport::Shell("xdotool getwindowfocus getwindowname");
-  while (!title.empty() && title.back() == '\n') title.pop_back();
-  return title;
-}
+using testsupport::FocusedWindowTitle;
 
-// The class library on the sdl backend, with the input it takes watched for the gestures.
-class RealForms : public ::testing::Test {
- protected:
-  // A form shown at (40, 40) and holding the X input focus.
-  TForm* ShowForm(const char* caption, int width, int height, const std::function<void(TForm*)>& fill) {
-    platform::InstallDisplay(testsupport::WatchingInput(platform::CreateSdlDisplay()));
-    InitializeForms();
-    Application->Initialize();
-    auto* form = new TForm(Application, 0);
-    form->SetCaption(caption);
-    form->SetBounds(40, 40, width, height);
-    fill(form);
-    form->Show();
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return win::GetForegroundWindow() == form->Handle(); }));
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return FocusedWindowTitle() == caption; }))
-        << "the X server gives the form no keyboard at all";
-    return form;
-  }
-  void TearDown() override {
-    FinalizeForms();
-    platform::ResetDisplay();
-  }
-};
-
-class RealFocusBase : public RealForms {
+class RealFocusBase : public testsupport::RealForms {
  protected:
   void SetUp() override {
     ShowForm("Focus owner", 420, 300, [&](TForm* form) {
@@ -182,13 +152,11 @@ TEST_P(RealFocus, TypingAfterADropDownAPopupMenuAndAMenuLoopReachesTheEdit) { Ty
 
 TEST_P(RealFocus, ADialogTakesTheKeyboardAndGivesItBackWhenItCloses) { ADialogTakesTheKeyboardAndGivesItBack(); }
 
-// Under a window manager the focus does not yet come back to the owner every time a dialog closes
-// on a busy machine: the managed row joins once it does.
-INSTANTIATE_TEST_SUITE_P(Desktops, RealFocus, ::testing::Values(testsupport::Desktop::Bare), testsupport::DesktopName);
+INSTANTIATE_ON_BOTH_DESKTOPS(RealFocus);
 
 // Focus frames and accelerator underlines: none shows on the server before a key is pressed; Alt
 // brings them all, and Tab brings them back once hidden again.
-class RealCuesBase : public RealForms {
+class RealCuesBase : public testsupport::RealCueForms {
  protected:
   void SetUp() override {
     ShowForm("Cues", 460, 260, [&](TForm* form) { Fill(form); });
@@ -211,41 +179,22 @@ class RealCuesBase : public RealForms {
     button_->SetParent(form_);
     button_->SetBounds(300, 40, 100, 30);
     button_->SetCaption("&Apply");
+    panel_ = new TPanel(form_);
+    panel_->SetParent(form_);
+    panel_->SetBounds(300, 90, 140, 40);
+    panel_->SetCaption("&Panel");
+    group_ = new TGroupBox(form_);
+    group_->SetParent(form_);
+    group_->SetBounds(300, 140, 140, 60);
+    group_->SetCaption("&Group");
     form_->SetActiveControl(pages_);
   }
 
-  // The control's pixels as the server shows them, once the program has nothing left to paint.
-  std::vector<std::uint32_t> Shown(const testsupport::Screenshot& shot, TControl* c) const {
-    win::POINT o{c->Left(), c->Top()};
-    win::ClientToScreen(form_->Handle(), &o);
-    std::vector<std::uint32_t> pixels;
-    for (int y = o.y; y < o.y + c->Height(); ++y)
-      for (int x = o.x; x < o.x + c->Width(); ++x) pixels.push_back(shot.At(x, y));
-    return pixels;
-  }
-  testsupport::Screenshot Settled() {
-    testsupport::PumpUntil([] { return false; }, 300);
-    testsupport::Screenshot shot;
-    EXPECT_TRUE(testsupport::PumpUntil([&] {
-      shot = testsupport::GrabScreen();
-      return testsupport::ScreenDifferences(form_->Handle(), shot) == 0;
-    })) << "the server does not show what the form holds";
-    return shot;
-  }
-  void HideCues() {
-    win::SendMessage(form_->Handle(), win::WM_CHANGEUISTATE,
-                     win::MAKEWPARAM(win::UIS_SET, win::UISF_HIDEFOCUS | win::UISF_HIDEACCEL), 0);
-  }
-  void Press(const char* key) {
-    testsupport::Gesture press({{std::string("key ") + key}});
-    testsupport::PumpUntil([&] { return press.Finished(); });
-  }
-  win::LRESULT CueState() const { return win::SendMessage(form_->Handle(), win::WM_QUERYUISTATE, 0, 0); }
-
-  TForm* form_ = nullptr;
   TLabel* label_ = nullptr;
   TPageControl* pages_ = nullptr;
   TButton* button_ = nullptr;
+  TPanel* panel_ = nullptr;
+  TGroupBox* group_ = nullptr;
 };
 
 using RealCues = testsupport::RealDesktopTest<RealCuesBase>;
@@ -259,7 +208,7 @@ TEST_P(RealCues, NoFocusFrameOrUnderlineShowsBeforeAKeyAndAltAndTabBringThem) {
   // The form as first shown is the form with every cue hidden.
   HideCues();
   const testsupport::Screenshot hidden = Settled();
-  for (TControl* c : std::initializer_list<TControl*>{label_, pages_, button_})
+  for (TControl* c : std::initializer_list<TControl*>{label_, pages_, button_, panel_, group_})
     EXPECT_EQ(Shown(first, c), Shown(hidden, c)) << c->ClassName() << " shows a cue before any key";
 
   Press("alt");
@@ -267,7 +216,7 @@ TEST_P(RealCues, NoFocusFrameOrUnderlineShowsBeforeAKeyAndAltAndTabBringThem) {
   const testsupport::Screenshot afterAlt = Settled();
   testsupport::SaveScreenshot(afterAlt, "real-cues-after-alt.png");
   // The label's and the button's underlines, the focused tab's frame and underline.
-  for (TControl* c : std::initializer_list<TControl*>{label_, pages_, button_})
+  for (TControl* c : std::initializer_list<TControl*>{label_, pages_, button_, panel_, group_})
     EXPECT_NE(Shown(afterAlt, c), Shown(hidden, c)) << c->ClassName() << " shows no cue after Alt";
 
   HideCues();

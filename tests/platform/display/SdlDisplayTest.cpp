@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include <SDL.h>
@@ -571,6 +574,44 @@ TEST_P(SdlDesktops, TheClickThatActivatesAWindowReachesItWhole) {
 }
 
 INSTANTIATE_ON_BOTH_DESKTOPS(SdlDesktops);
+
+// A window manager that never maps a window it is asked to show must not hang the program: the
+// show stops waiting within a bound and the program goes on; the window appears once the manager
+// maps it after all.
+TEST_F(SdlWindows, AWindowTheManagerNeverMapsDoesNotHoldTheProgram) {
+  server_.StopWindowManager();
+  display_.reset();
+  testsupport::StalledWindowManager manager;
+  ASSERT_TRUE(manager.Running()) << "another client manages the screen";
+  display_ = CreateSdlDisplay();
+  // Should the show wait for ever after all, the manager maps the window at last, so that the
+  // test fails instead of hanging.
+  std::mutex mutex;
+  std::condition_variable over;
+  bool shown = false;
+  std::thread rescue([&] {
+    std::unique_lock lock(mutex);
+    if (!over.wait_for(lock, std::chrono::seconds(30), [&] { return shown; })) manager.Release();
+  });
+  Pattern p(120, 80, 0x506070);
+  const auto start = Clock::now();
+  SurfaceId id = Show({200, 200, 320, 280}, p);
+  display_->Wait(0);  // maps it
+  const auto waited = Clock::now() - start;
+  {
+    std::lock_guard lock(mutex);
+    shown = true;
+  }
+  over.notify_one();
+  rescue.join();
+  EXPECT_LT(waited, std::chrono::seconds(15)) << "the show waited for the manager";
+  InputEvent e;
+  while (display_->Poll(e)) {
+  }
+  EXPECT_EQ(manager.Release(), 1);
+  EXPECT_TRUE(ScreenShows(p, 200, 200));
+  display_->DestroySurface(id);
+}
 
 
 // The close box the window system draws itself (the only one of a skinned window without a

@@ -227,6 +227,8 @@ TEST_F(BarPainterTest, DisabledTextIsEmbossedUnlessSelected) {
 
 TEST_F(BarPainterTest, VerticalCaptionDropsThePrefixAndUnderlinesByHand) {
   TdxBarItemControlDrawParams p(Item);
+  // Underlines show once the keyboard is used on the form the bars belong to.
+  SendMessage(Form->Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
   LOGFONT lf{};
   GetObject(Manager->Font()->Handle(), sizeof(lf), &lf);
   lf.lfEscapement = lf.lfOrientation = 2700;
@@ -237,9 +239,12 @@ TEST_F(BarPainterTest, VerticalCaptionDropsThePrefixAndUnderlinesByHand) {
     Painter.DrawItemText(p, dc, Text, {0, 0, 24, 80}, 0, true, false, true, false, false, DT_SINGLELINE);
     SelectObject(dc, old);
   };
-  Surface with(24, 80), without(24, 80);
+  Surface with(24, 80), without(24, 80), hidden(24, 80);
   draw("Fi&le", with);
   draw("File", without);
+  // Until then the caption is drawn as if it had no prefix.
+  SendMessage(Form->Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEACCEL), 0);
+  draw("Fi&le", hidden);
   HDC dc = with.Canvas()->Handle();
   HGDIOBJ old = SelectObject(dc, Manager->Font()->Handle());
   SIZE fi{}, l{}, file{};
@@ -262,6 +267,10 @@ TEST_F(BarPainterTest, VerticalCaptionDropsThePrefixAndUnderlinesByHand) {
       }
   EXPECT_GT(differing, 0);
   for (int y = fi.cx; y < fi.cx + l.cx; ++y) EXPECT_EQ(with.At(x, y), ColorToRGB(clBtnText)) << y;
+  int apart = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int xx = 0; xx < 24; ++xx) apart += hidden.At(xx, y) != without.At(xx, y);
+  EXPECT_EQ(apart, 0) << "an underline while the form's cues hide it";
 }
 
 TEST_F(BarPainterTest, SaveWithATrailingPrefixHasNoUnderline) {

@@ -329,7 +329,9 @@ TEST_F(LabelTest, TurnedText) {
   EXPECT_GT(WidthOfRect(ink), 8);
   EXPECT_GT(HeightOfRect(ink), WidthOfRect(ink));
 
-  // A face that cannot be turned is drawn level, its accelerator underlined.
+  // A face that cannot be turned is drawn level, its accelerator underlined once the keyboard
+  // cues show.
+  win::SendMessage(form->Handle(), win::WM_CHANGEUISTATE, win::MAKEWPARAM(win::UIS_CLEAR, win::UISF_HIDEACCEL), 0);
   auto raster = [&](int Left, int Angle) {
     TcxLabel* label = NewLabel(form, Left, 200, "&File");
     label->Style()->Font()->SetName("MS Sans Serif");

@@ -130,6 +130,24 @@ TEST_F(PanelTest, GridCaptionAndDisabledCaption) {
   EXPECT_GT(count(ColorToRGB(clGrayText)), 20);
 }
 
+TEST_F(PanelTest, CaptionUnderlineWaitsForTheKeyboard) {
+  auto* c = MakePanel(100, 10, 120, 40);
+  c->SetBorderOuter(fsNone);
+  c->Font()->SetColor(clBlue);
+  c->SetCaption("&Caption");
+  Pump();
+  auto blue = [&] {
+    int n = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 120; ++x) n += Pixel(c, x, y) == RGB(0, 0, 255);
+    return n;
+  };
+  const int hidden = blue();
+  win::SendMessage(form->Handle(), win::WM_CHANGEUISTATE, win::MAKEWPARAM(win::UIS_CLEAR, win::UISF_HIDEACCEL), 0);
+  Pump();
+  EXPECT_GT(blue(), hidden) << "no underline once the keyboard cues show";
+}
+
 TEST_F(PanelTest, DisablingKeepsWhatChildrenWere) {
   auto* p = MakePanel(10, 10, 200, 100);
   auto* a = new TButton(form);
