@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -24,7 +23,7 @@
 #include "platform/classes/StdCtrls.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Window.h"
-#include "tests/app/AppFixture.h"
+#include "tests/consoles/grid/ProgramWindows.h"
 #include "tests/support/Artifacts.h"
 #include "ui/choice/CheckBox.h"
 #include "ui/choice/GroupBox.h"
@@ -35,7 +34,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace win;
 
 // Text against its background, as the accessibility guidelines weigh it for ordinary text.
@@ -111,12 +109,8 @@ void Collect(TWinControl* parent, std::vector<TControl*>& out) {
   }
 }
 
-class SkinContrastTest : public apptest::AppTest {
+class SkinContrastTest : public apptest::ProgramWindowsTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    fs::copy_file(VW_SKIN_LIST, folder + "/AllSkins.skinres");
-  }
 
   RECT PlaceInWindow(TCustomForm* form, TControl* control) {
     RECT window;
@@ -324,16 +318,13 @@ class SkinContrastTest : public apptest::AppTest {
   // Every window in every skin: the table is written to `table` and the lines below their
   // bounds are the test's failures.
   void SweepEverySkin(bool extended, const std::string& table) {
-    std::vector<TCustomForm*> forms;
-    CreateProgramWindows([&](TCustomForm* form) { forms.push_back(form); });
-    Pump();
-    Form18->tmr1->SetEnabled(false);
+    const std::vector<TCustomForm*> forms = CreateWindows();
     TStrings* skins = Form1->cbbSkin->Properties()->Items();
     ASSERT_GE(skins->Count(), 6);
     std::vector<std::string> all, below;
     for (TCustomForm* form : forms) {
       if (form == Form18) continue;
-      Form18->ConsoleKind = form == Form33 ? ckHybrid : form == Form23 ? ckSplicing : ckGrid;
+      ChooseConsoleOf(form);
       form->Show();
       Pump();
       for (int i = 0; i < skins->Count(); ++i) {

@@ -3,7 +3,6 @@
 // level, and in English the list of texts that stay Chinese, so that a text a translation misses
 // shows up.
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,13 +15,11 @@
 #include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/PictureParametersConsoles.h"
 #include "platform/win/Keys.h"
-#include "tests/app/AppFixture.h"
+#include "tests/consoles/grid/ProgramWindows.h"
 #include "tests/consoles/grid/TextSweep.h"
 #include "ui/pages/PageControl.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // What stays Chinese in English, by window and component; "*" for a window that has no English at
 // all. Anything else Chinese in an English start is a missed translation.
@@ -44,18 +41,8 @@ const std::set<std::string> kChineseInEnglish = {
     "Form34.BtnAddrSynchro",
 };
 
-class WindowSweepTest : public apptest::AppTest {
+class WindowSweepTest : public apptest::ProgramWindowsTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    fs::copy_file(VW_SKIN_LIST, folder + "/AllSkins.skinres");
-  }
-  void Key(win::WORD vk) {
-    Headless().InjectKey(vk, true);
-    Pump();
-    Headless().InjectKey(vk, false);
-    Pump();
-  }
   // Shows a window as the console kind it belongs to would, shoots it and reads its texts.
   void Read(TCustomForm* form, const std::string& shot, std::vector<sweep::TShownText>& texts) {
     form->Show();
@@ -79,11 +66,7 @@ TEST_F(WindowSweepTest, EveryWindowInBothLanguages) {
     SCOPED_TRACE(language);
     const std::string suffix = language ? "english" : "chinese";
     WriteConfig("[config]\nlanguage=" + std::to_string(language) + "\n");
-    std::vector<TCustomForm*> forms;
-    CreateProgramWindows([&](TCustomForm* form) { forms.push_back(form); });
-    Pump();
-    // The boot window's timer would open the start-up chooser over the windows.
-    Form18->tmr1->SetEnabled(false);
+    std::vector<TCustomForm*> forms = CreateWindows();
     // The grid console first, as a start shows it, since its English texts reach into other windows;
     // the other two consoles last, each with the picture dialog they share.
     auto other = [](TCustomForm* form) { return form == Form33 || form == Form23 || form == Form32; };
@@ -92,7 +75,7 @@ TEST_F(WindowSweepTest, EveryWindowInBothLanguages) {
 
     std::vector<sweep::TShownText> texts;
     for (TCustomForm* form : forms) {
-      Form18->ConsoleKind = form == Form33 ? ckHybrid : form == Form23 ? ckSplicing : ckGrid;
+      ChooseConsoleOf(form);
       Read(form, "console/sweep/all/" + form->Name() + "-" + suffix + ".png", texts);
       if (form != Form1) form->Hide();
       Pump();
