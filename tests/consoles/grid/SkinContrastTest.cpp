@@ -119,6 +119,15 @@ class SkinContrastTest : public apptest::ProgramWindowsTest {
     const int x = origin.x - window.left, y = origin.y - window.top;
     return RECT{x, y, x + control->Width(), y + control->Height()};
   }
+  // Where a control's client area stands in its form's window: an edit's text area, inside its
+  // frame.
+  RECT ClientPlaceInWindow(TCustomForm* form, TControl* control) {
+    RECT window;
+    GetWindowRect(form->Handle(), &window);
+    const POINT origin = control->ClientToScreen(POINT{0, 0});
+    const int x = origin.x - window.left, y = origin.y - window.top;
+    return RECT{x, y, x + control->ClientWidth(), y + control->ClientHeight()};
+  }
 
   // The caption colours of the given controls: a caption's own pixels are those that change when
   // its text goes.
@@ -215,17 +224,17 @@ class SkinContrastTest : public apptest::ProgramWindowsTest {
         for (int row = 0; row < grid->RowCount(); ++row)
           for (int col = 0; col < grid->ColCount(); ++col) {
             const RECT cell = grid->CellRect(col, row);
-            if (cell.right <= cell.left || cell.bottom <= cell.top) continue;
-            areas.push_back(RECT{place.left + cell.left, place.top + cell.top, place.left + cell.right,
-                                 place.top + cell.bottom});
+            // Inside the cell's edges: a header's raised edge and the focus mark are no text.
+            if (cell.right - cell.left <= 2 || cell.bottom - cell.top <= 2) continue;
+            areas.push_back(RECT{place.left + cell.left + 1, place.top + cell.top + 1, place.left + cell.right - 1,
+                                 place.top + cell.bottom - 1});
           }
       } else if (auto* container = dynamic_cast<TcxContainer*>(c)) {
         TWinControl* inner = container->InnerControl();
         if (!inner || !inner->Visible()) continue;
         areas.push_back(PlaceInWindow(form, inner));
       } else {
-        const RECT place = PlaceInWindow(form, c);
-        areas.push_back(RECT{place.left + 2, place.top + 2, place.right - 2, place.bottom - 2});
+        areas.push_back(ClientPlaceInWindow(form, c));
       }
       TTextColours worst;
       for (const RECT& area : areas) {
@@ -351,11 +360,8 @@ class SkinContrastTest : public apptest::ProgramWindowsTest {
 
 TEST_F(SkinContrastTest, EveryCaptionReadsInEverySkin) { SweepEverySkin(false, "console/sweep/skin-contrast.txt"); }
 
-// Disabled captions and the values of edits, editors, combo boxes and grid cells as well. Not yet
-// held: under the Blue, Foggy, Liquid Sky and Silver skins disabled buttons write at about 2.4:1,
-// the splicing console's wall grid headers white on grey at 2.6:1, and empty edits read their own
-// border as a text; its table lists them all.
-TEST_F(SkinContrastTest, DISABLED_EveryTextDisabledOrAValueReadsInEverySkin) {
+// Disabled captions and the values of edits, editors, combo boxes and grid cells as well.
+TEST_F(SkinContrastTest, EveryTextDisabledOrAValueReadsInEverySkin) {
   SweepEverySkin(true, "console/sweep/skin-contrast-all.txt");
 }
 
