@@ -17,6 +17,7 @@
 #include "platform/win/Keys.h"
 #include "tests/consoles/grid/ProgramWindows.h"
 #include "tests/consoles/grid/TextSweep.h"
+#include "ui/choice/GroupBox.h"
 #include "ui/pages/PageControl.h"
 
 namespace {
@@ -111,6 +112,55 @@ TEST_F(WindowSweepTest, EveryWindowInBothLanguages) {
     TearDown();
     SetUp();
   }
+}
+
+// Inside the library's group boxes every child stands where its window's description places it,
+// measured from the box's own corner, in every skin: a skinned caption band taken out of the box's
+// client area once pushed them all 6 pixels down, the communication settings' third port group
+// past its parent's bottom and the consoles' scene buttons into the band below.
+TEST_F(WindowSweepTest, ChildrenOfGroupBoxesStandWhereTheDescriptionsPlaceThem) {
+  const std::vector<TCustomForm*> forms = CreateWindows();
+  TStrings* skins = Form1->cbbSkin->Properties()->Items();
+  ASSERT_GE(skins->Count(), 6);
+  int measured = 0;
+  for (TCustomForm* form : forms) {
+    if (form == Form18) continue;
+    ChooseConsoleOf(form);
+    form->Show();
+    Pump();
+    std::vector<TcxCustomGroupBox*> boxes;
+    std::vector<TWinControl*> open{form};
+    while (!open.empty()) {
+      TWinControl* parent = open.back();
+      open.pop_back();
+      for (int i = 0; i < parent->ControlCount(); ++i)
+        if (auto* w = dynamic_cast<TWinControl*>(parent->Controls(i)); w && w->Visible()) {
+          if (auto* box = dynamic_cast<TcxCustomGroupBox*>(w)) boxes.push_back(box);
+          open.push_back(w);
+        }
+    }
+    for (int i = 0; i < skins->Count(); ++i) {
+      Form1->dxskncntrlrSkin->SetSkinName(skins->Strings(i));
+      Pump();
+      for (TcxCustomGroupBox* box : boxes) {
+        win::RECT outer{};
+        win::GetWindowRect(box->Handle(), &outer);
+        for (int k = 0; k < box->ControlCount(); ++k) {
+          auto* child = dynamic_cast<TWinControl*>(box->Controls(k));
+          if (!child || !child->Visible() || child->Align() != alNone) continue;
+          win::RECT inner{};
+          win::GetWindowRect(child->Handle(), &inner);
+          SCOPED_TRACE(skins->Strings(i) + ": " + form->Name() + "." + box->Name() + "." + child->Name());
+          EXPECT_EQ(inner.left - outer.left, child->Left());
+          EXPECT_EQ(inner.top - outer.top, child->Top());
+          ++measured;
+        }
+      }
+    }
+    form->Hide();
+    Pump();
+  }
+  EXPECT_GT(measured, 0);
 }
 
 }  // namespace
