@@ -111,22 +111,15 @@ void Collect(TWinControl* parent, std::vector<TControl*>& out) {
 
 class SkinContrastTest : public apptest::ProgramWindowsTest {
  protected:
-
-  RECT PlaceInWindow(TCustomForm* form, TControl* control) {
+  // Where a control stands in its form's window; with `client`, its client area only (an edit's
+  // text area, inside its frame).
+  RECT PlaceInWindow(TCustomForm* form, TControl* control, bool client = false) {
     RECT window;
     GetWindowRect(form->Handle(), &window);
     const POINT origin = control->ClientToScreen(POINT{0, 0});
     const int x = origin.x - window.left, y = origin.y - window.top;
-    return RECT{x, y, x + control->Width(), y + control->Height()};
-  }
-  // Where a control's client area stands in its form's window: an edit's text area, inside its
-  // frame.
-  RECT ClientPlaceInWindow(TCustomForm* form, TControl* control) {
-    RECT window;
-    GetWindowRect(form->Handle(), &window);
-    const POINT origin = control->ClientToScreen(POINT{0, 0});
-    const int x = origin.x - window.left, y = origin.y - window.top;
-    return RECT{x, y, x + control->ClientWidth(), y + control->ClientHeight()};
+    return client ? RECT{x, y, x + control->ClientWidth(), y + control->ClientHeight()}
+                  : RECT{x, y, x + control->Width(), y + control->Height()};
   }
 
   // The caption colours of the given controls: a caption's own pixels are those that change when
@@ -234,7 +227,7 @@ class SkinContrastTest : public apptest::ProgramWindowsTest {
         if (!inner || !inner->Visible()) continue;
         areas.push_back(PlaceInWindow(form, inner));
       } else {
-        areas.push_back(ClientPlaceInWindow(form, c));
+        areas.push_back(PlaceInWindow(form, c, true));
       }
       TTextColours worst;
       for (const RECT& area : areas) {
