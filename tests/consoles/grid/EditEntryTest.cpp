@@ -31,11 +31,7 @@ TEST_F(EditEntryTest, EveryLibraryEditSelectsItsTextWhenEntered) {
   const std::vector<TCustomForm*> forms = CreateWindows();
   int entered = 0;
   std::string names;
-  for (TCustomForm* form : forms) {
-    if (form == Form18) continue;
-    ChooseConsoleOf(form);
-    form->Show();
-    Pump();
+  ForEachWindowShown(forms, [&](TCustomForm* form) {
     std::vector<TcxCustomTextEdit*> editors;
     CollectEditors(form, editors);
     for (TcxCustomTextEdit* edit : editors) {
@@ -62,9 +58,7 @@ TEST_F(EditEntryTest, EveryLibraryEditSelectsItsTextWhenEntered) {
       EXPECT_EQ(Selected(edit), text) << "by a click";
       ++entered;
     }
-    form->Hide();
-    Pump();
-  }
+  });
   // Each editor that holds a text at its window's show, entered both ways.
   EXPECT_GE(entered, 6) << names;
 }

@@ -3,6 +3,7 @@
 // built-in skin on offer and the boot window held still, for tests that go through the windows one
 // by one.
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "app/BootWindow.h"
@@ -34,6 +35,19 @@ class ProgramWindowsTest : public AppTest {
     // The boot window's timer would open the start-up chooser over the windows.
     Form18->tmr1->SetEnabled(false);
     return forms;
+  }
+  // Shows each window but the boot window in turn, as its console would, hands it to `visit` and
+  // hides it again.
+  void ForEachWindowShown(const std::vector<TCustomForm*>& forms, const std::function<void(TCustomForm*)>& visit) {
+    for (TCustomForm* form : forms) {
+      if (form == Form18) continue;
+      ChooseConsoleOf(form);
+      form->Show();
+      Pump();
+      visit(form);
+      form->Hide();
+      Pump();
+    }
   }
   // A window shows the texts and colours of the console it belongs to.
   static void ChooseConsoleOf(TCustomForm* form) {

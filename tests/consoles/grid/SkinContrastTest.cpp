@@ -324,11 +324,7 @@ class SkinContrastTest : public apptest::ProgramWindowsTest {
     TStrings* skins = Form1->cbbSkin->Properties()->Items();
     ASSERT_GE(skins->Count(), 6);
     std::vector<std::string> all, below;
-    for (TCustomForm* form : forms) {
-      if (form == Form18) continue;
-      ChooseConsoleOf(form);
-      form->Show();
-      Pump();
+    ForEachWindowShown(forms, [&](TCustomForm* form) {
       for (int i = 0; i < skins->Count(); ++i) {
         const String skin = skins->Strings(i);
         Form1->dxskncntrlrSkin->SetSkinName(skin);
@@ -337,9 +333,7 @@ class SkinContrastTest : public apptest::ProgramWindowsTest {
         if (!extended && (form == Form1 || form == Form23 || form == Form33))
           SaveWindowShot(form, "console/sweep/skins/" + form->Name() + "-" + skin + ".png");
       }
-      form->Hide();
-      Pump();
-    }
+    });
     // The whole table, for a reader to go through.
     std::ofstream out(testsupport::ArtifactPath(table));
     for (const std::string& line : all) out << line << "\n";

@@ -123,11 +123,7 @@ TEST_F(WindowSweepTest, ChildrenOfGroupBoxesStandWhereTheDescriptionsPlaceThem) 
   TStrings* skins = Form1->cbbSkin->Properties()->Items();
   ASSERT_GE(skins->Count(), 6);
   int measured = 0;
-  for (TCustomForm* form : forms) {
-    if (form == Form18) continue;
-    ChooseConsoleOf(form);
-    form->Show();
-    Pump();
+  ForEachWindowShown(forms, [&](TCustomForm* form) {
     std::vector<TcxCustomGroupBox*> boxes;
     std::vector<TWinControl*> open{form};
     while (!open.empty()) {
@@ -157,9 +153,7 @@ TEST_F(WindowSweepTest, ChildrenOfGroupBoxesStandWhereTheDescriptionsPlaceThem) 
         }
       }
     }
-    form->Hide();
-    Pump();
-  }
+  });
   EXPECT_GT(measured, 0);
 }
 
