@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 
 namespace skingen {
 
@@ -18,14 +19,19 @@ constexpr States kSelection = Bit(N) | Bit(H) | Bit(P) | Bit(C) | Bit(HC) | Bit(
 const Rgba kWhite{255, 255, 255, 255};
 const Rgba kClear{0, 0, 0, 0};
 
-// A disabled text as it reads on its background: kept where it reaches 3.2:1, else moved towards
-// black or white, whichever stands further from the background, until it does.
-Rgba ReadableDisabledText(Rgba text, Rgba background) {
+// A disabled text as it reads on the backgrounds it is drawn on: kept where it reaches 3.2:1 on
+// each, else moved towards black or white, whichever reads better on them, until it does.
+Rgba ReadableDisabledText(Rgba text, std::initializer_list<Rgba> backgrounds) {
   constexpr double kLeast = 3.2;
   const Rgba black{0, 0, 0, 255};
-  const Rgba target = Contrast(kWhite, background) > Contrast(black, background) ? kWhite : black;
+  auto least = [&](Rgba c) {
+    double lowest = 100;
+    for (Rgba b : backgrounds) lowest = std::min(lowest, Contrast(c, b));
+    return lowest;
+  };
+  const Rgba target = least(kWhite) > least(black) ? kWhite : black;
   Rgba out = text;
-  for (int step = 1; step <= 20 && Contrast(out, background) < kLeast; ++step) out = Mix(text, target, step / 20.0);
+  for (int step = 1; step <= 20 && least(out) < kLeast; ++step) out = Mix(text, target, step / 20.0);
   return out;
 }
 
@@ -116,8 +122,15 @@ class Look {
     if (b) r.Fill(0, r.Height() - 1, r.Width(), r.Height(), border);
   }
 
+  // The disabled text of the window surface and of disabled buttons, tabs and bar items: the
+  // palette's colour may be chosen against the window alone, and a disabled face is lighter or
+  // darker than the window (2.4:1 under Blue before this).
+  Rgba DisabledText() const {
+    const Face f = ButtonFace(D);
+    return ReadableDisabledText(p_.disabledText, {p_.window, f.top, f.bottom});
+  }
   Rgba GlyphColor(State s) const {
-    if (s == D) return p_.disabledText;
+    if (s == D) return DisabledText();
     if (s == AD) return Mix(CaptionText(), p_.caption, 0.45);
     return p_.text;
   }
@@ -458,14 +471,14 @@ void Builder::Bars() {
     e.properties.push_back(Property::Col("ScreenTipTitleItem", Text()));
   }
   Line(g, "ScreenTipSeparator", false);
-  g.properties.push_back(Property::Col("DisabledTextColor", ToColor(p_.disabledText)));
+  g.properties.push_back(Property::Col("DisabledTextColor", ToColor(look_.DisabledText())));
 }
 
 void Builder::Common() {
   Group& g = G("Common");
   {
     Element& e = ButtonLike(g, "Button", 24, 22, kNHPDA);
-    e.properties.push_back(Property::Col("DisabledText", ToColor(p_.disabledText)));
+    e.properties.push_back(Property::Col("DisabledText", ToColor(look_.DisabledText())));
   }
   // The group-panel family: opaque faces with one-pixel borders.
   Panel(g, "GroupPanelNoBorder", p_.window, false, {});
@@ -764,7 +777,7 @@ void Builder::Editors() {
   // enabled text: the skin's disabled-text colour is made for its window surface and may all but
   // vanish on an editor's (1.3:1 under Xmas 2008 Blue).
   const Rgba disabledBackground = Mix(p_.content, p_.window, 0.6);
-  col("TextDisabledColor", ReadableDisabledText(p_.disabledText, disabledBackground));
+  col("TextDisabledColor", ReadableDisabledText(p_.disabledText, {disabledBackground}));
   col("TextInactiveColor", look_.ContentText());
   col("TextReadOnlyColor", look_.ContentText());
   col("BackgroundColor", p_.content);
@@ -868,7 +881,7 @@ void Builder::PageControl() {
     e.textColor = Text();
     e.properties.push_back(Property::Col("TextColor", Text()));
     e.properties.push_back(Property::Col("TextColorSelected", Text()));
-    e.properties.push_back(Property::Col("TextColorDisabled", ToColor(p_.disabledText)));
+    e.properties.push_back(Property::Col("TextColorDisabled", ToColor(look_.DisabledText())));
     e.properties.push_back(Property::Col("TextColorHot", Text()));
   }
   // Navigator buttons, by image: horizontal close, right, left, go; vertical down, go, close, up.
@@ -1007,14 +1020,14 @@ void Builder::Ribbon() {
   Element* sb = el("StatusBarButton");
   sb->properties.push_back(Property::Col("TextColor", Text()));
   sb->properties.push_back(Property::Col("TextColorHot", Text()));
-  sb->properties.push_back(Property::Col("TextColorDisabled", ToColor(p_.disabledText)));
+  sb->properties.push_back(Property::Col("TextColorDisabled", ToColor(look_.DisabledText())));
   g.properties.push_back(Property::Int("SpaceBetweenTabGroups", 2));
   g.properties.push_back(Property::Int("TabHeaderDownGrow", 0));
   g.properties.push_back(Property::Bool("TabAeroSupport", false));
   g.properties.push_back(Property::Col("EditorBackground", ToColor(p_.content)));
   g.properties.push_back(Property::Col("AppMenuExtraPaneColor", ToColor(p_.window)));
   g.properties.push_back(Property::Col("AppMenuExtraPaneHeaderSeparator", ToColor(p_.border)));
-  g.properties.push_back(Property::Col("ButtonDisabled", ToColor(p_.disabledText)));
+  g.properties.push_back(Property::Col("ButtonDisabled", ToColor(look_.DisabledText())));
 }
 
 void Builder::Scheduler() {

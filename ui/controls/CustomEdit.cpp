@@ -1335,11 +1335,13 @@ void TcxCustomEdit::DefaultColors(TColor& ContentColor, TColor& TextColor) {
   // A transparent editor writes on its parent's skinned surface, not in a field of the editor's
   // own background: the skin's editor text colour is made for that field and can vanish on the
   // surface (a dark navy on a dark blue panel), so it takes the colour the skin gives text on its
-  // panels. A disabled caption keeps the skin's disabled editor colour.
-  if (TextColor == clDefault || !IsTransparent() || PaintStateCode() == 1) return;
+  // panels. A disabled one likewise takes the skin's disabled text of its faces, not that of a
+  // disabled editor's field (a near-black under Xmas 2008 Blue, 1.3:1 on its dark panels).
+  if (TextColor == clDefault || !IsTransparent()) return;
   TcxCustomLookAndFeelPainterClass skin = NormalStyle()->LookAndFeel()->SkinPainter();
   if (!skin) return;
-  const TColor surface = skin->GroupBoxPanelTextColor();
+  const TColor surface =
+      PaintStateCode() == 1 ? skin->ButtonGlyphColor(cxbsDisabled, clDefault) : skin->GroupBoxPanelTextColor();
   if (surface != clDefault && surface != clNone) TextColor = surface;
 }
 

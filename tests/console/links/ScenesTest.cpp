@@ -330,7 +330,10 @@ TEST_F(ScenesTest, RenameChangesTheChosenSceneAndStoresAllSixteen) {
   EXPECT_EQ(Form9->Caption(), "更改名称 ");
   EXPECT_EQ(Form9->Edit1->Text(), "场景5");
   SaveWindowShot(Form9, "console/scene-rename-zh.png");
-  Form9->Edit1->SetText("Lobby");
+  // The name shows selected, so what the operator types replaces it.
+  Headless().InjectText("Lobby");
+  Pump();
+  EXPECT_EQ(Form9->Edit1->Text(), "Lobby");
   ClickOn(Form9->Button1);
   EXPECT_FALSE(Form9->Visible());
   EXPECT_EQ(Form1->ComboBox3->Properties()->Items()->Strings(4), "Lobby");

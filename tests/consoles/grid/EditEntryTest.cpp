@@ -1,22 +1,14 @@
 // Entering a library text editor on any window of the program, by Tab or by a click, selects its
 // whole text, so that what the operator types replaces it (the scene rename dialog's "场景1", the
 // splicing settings' wall name, the matrix configuration's "VINET", the address tool's "1000").
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/BootWindow.h"
-#include "app/Program.h"
-#include "platform/win/Keys.h"
-#include "tests/app/AppFixture.h"
+#include "tests/consoles/grid/ProgramWindows.h"
 #include "ui/editors/MaskEdit.h"
 #include "ui/editors/TextEdit.h"
-#include "consoles/hybrid/HybridConsole.h"
-#include "consoles/splicing/SplicingConsole.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 void CollectEditors(TWinControl* parent, std::vector<TcxCustomTextEdit*>& out) {
   for (int i = 0; i < parent->ControlCount(); ++i) {
@@ -30,33 +22,16 @@ void CollectEditors(TWinControl* parent, std::vector<TcxCustomTextEdit*>& out) {
   }
 }
 
-class EditEntryTest : public apptest::AppTest {
+class EditEntryTest : public apptest::ProgramWindowsTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    fs::copy_file(VW_SKIN_LIST, folder + "/AllSkins.skinres");
-  }
-  void Key(win::WORD vk) {
-    Headless().InjectKey(vk, true);
-    Pump();
-    Headless().InjectKey(vk, false);
-    Pump();
-  }
   static String Selected(TcxCustomTextEdit* edit) { return edit->InnerTextEditInterface()->SelText(); }
 };
 
 TEST_F(EditEntryTest, EveryLibraryEditSelectsItsTextWhenEntered) {
-  std::vector<TCustomForm*> forms;
-  CreateProgramWindows([&](TCustomForm* form) { forms.push_back(form); });
-  Pump();
-  Form18->tmr1->SetEnabled(false);
+  const std::vector<TCustomForm*> forms = CreateWindows();
   int entered = 0;
   std::string names;
-  for (TCustomForm* form : forms) {
-    if (form == Form18) continue;
-    Form18->ConsoleKind = form == Form33 ? ckHybrid : form == Form23 ? ckSplicing : ckGrid;
-    form->Show();
-    Pump();
+  ForEachWindowShown(forms, [&](TCustomForm* form) {
     std::vector<TcxCustomTextEdit*> editors;
     CollectEditors(form, editors);
     for (TcxCustomTextEdit* edit : editors) {
@@ -83,9 +58,7 @@ TEST_F(EditEntryTest, EveryLibraryEditSelectsItsTextWhenEntered) {
       EXPECT_EQ(Selected(edit), text) << "by a click";
       ++entered;
     }
-    form->Hide();
-    Pump();
-  }
+  });
   // Each editor that holds a text at its window's show, entered both ways.
   EXPECT_GE(entered, 6) << names;
 }

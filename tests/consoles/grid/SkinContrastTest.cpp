@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -24,7 +23,7 @@
 #include "platform/classes/StdCtrls.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Window.h"
-#include "tests/app/AppFixture.h"
+#include "tests/consoles/grid/ProgramWindows.h"
 #include "tests/support/Artifacts.h"
 #include "ui/choice/CheckBox.h"
 #include "ui/choice/GroupBox.h"
@@ -35,7 +34,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace win;
 
 // Text against its background, as the accessibility guidelines weigh it for ordinary text.
@@ -111,19 +109,17 @@ void Collect(TWinControl* parent, std::vector<TControl*>& out) {
   }
 }
 
-class SkinContrastTest : public apptest::AppTest {
+class SkinContrastTest : public apptest::ProgramWindowsTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    fs::copy_file(VW_SKIN_LIST, folder + "/AllSkins.skinres");
-  }
-
-  RECT PlaceInWindow(TCustomForm* form, TControl* control) {
+  // Where a control stands in its form's window; with `client`, its client area only (an edit's
+  // text area, inside its frame).
+  RECT PlaceInWindow(TCustomForm* form, TControl* control, bool client = false) {
     RECT window;
     GetWindowRect(form->Handle(), &window);
     const POINT origin = control->ClientToScreen(POINT{0, 0});
     const int x = origin.x - window.left, y = origin.y - window.top;
-    return RECT{x, y, x + control->Width(), y + control->Height()};
+    return client ? RECT{x, y, x + control->ClientWidth(), y + control->ClientHeight()}
+                  : RECT{x, y, x + control->Width(), y + control->Height()};
   }
 
   // The caption colours of the given controls: a caption's own pixels are those that change when
@@ -221,17 +217,17 @@ class SkinContrastTest : public apptest::AppTest {
         for (int row = 0; row < grid->RowCount(); ++row)
           for (int col = 0; col < grid->ColCount(); ++col) {
             const RECT cell = grid->CellRect(col, row);
-            if (cell.right <= cell.left || cell.bottom <= cell.top) continue;
-            areas.push_back(RECT{place.left + cell.left, place.top + cell.top, place.left + cell.right,
-                                 place.top + cell.bottom});
+            // Inside the cell's edges: a header's raised edge and the focus mark are no text.
+            if (cell.right - cell.left <= 2 || cell.bottom - cell.top <= 2) continue;
+            areas.push_back(RECT{place.left + cell.left + 1, place.top + cell.top + 1, place.left + cell.right - 1,
+                                 place.top + cell.bottom - 1});
           }
       } else if (auto* container = dynamic_cast<TcxContainer*>(c)) {
         TWinControl* inner = container->InnerControl();
         if (!inner || !inner->Visible()) continue;
         areas.push_back(PlaceInWindow(form, inner));
       } else {
-        const RECT place = PlaceInWindow(form, c);
-        areas.push_back(RECT{place.left + 2, place.top + 2, place.right - 2, place.bottom - 2});
+        areas.push_back(PlaceInWindow(form, c, true));
       }
       TTextColours worst;
       for (const RECT& area : areas) {
@@ -324,18 +320,11 @@ class SkinContrastTest : public apptest::AppTest {
   // Every window in every skin: the table is written to `table` and the lines below their
   // bounds are the test's failures.
   void SweepEverySkin(bool extended, const std::string& table) {
-    std::vector<TCustomForm*> forms;
-    CreateProgramWindows([&](TCustomForm* form) { forms.push_back(form); });
-    Pump();
-    Form18->tmr1->SetEnabled(false);
+    const std::vector<TCustomForm*> forms = CreateWindows();
     TStrings* skins = Form1->cbbSkin->Properties()->Items();
     ASSERT_GE(skins->Count(), 6);
     std::vector<std::string> all, below;
-    for (TCustomForm* form : forms) {
-      if (form == Form18) continue;
-      Form18->ConsoleKind = form == Form33 ? ckHybrid : form == Form23 ? ckSplicing : ckGrid;
-      form->Show();
-      Pump();
+    ForEachWindowShown(forms, [&](TCustomForm* form) {
       for (int i = 0; i < skins->Count(); ++i) {
         const String skin = skins->Strings(i);
         Form1->dxskncntrlrSkin->SetSkinName(skin);
@@ -344,9 +333,7 @@ class SkinContrastTest : public apptest::AppTest {
         if (!extended && (form == Form1 || form == Form23 || form == Form33))
           SaveWindowShot(form, "console/sweep/skins/" + form->Name() + "-" + skin + ".png");
       }
-      form->Hide();
-      Pump();
-    }
+    });
     // The whole table, for a reader to go through.
     std::ofstream out(testsupport::ArtifactPath(table));
     for (const std::string& line : all) out << line << "\n";
@@ -360,11 +347,8 @@ class SkinContrastTest : public apptest::AppTest {
 
 TEST_F(SkinContrastTest, EveryCaptionReadsInEverySkin) { SweepEverySkin(false, "console/sweep/skin-contrast.txt"); }
 
-// Disabled captions and the values of edits, editors, combo boxes and grid cells as well. Not yet
-// held: under the Blue, Foggy, Liquid Sky and Silver skins disabled buttons write at about 2.4:1,
-// the splicing console's wall grid headers white on grey at 2.6:1, and empty edits read their own
-// border as a text; its table lists them all.
-TEST_F(SkinContrastTest, DISABLED_EveryTextDisabledOrAValueReadsInEverySkin) {
+// Disabled captions and the values of edits, editors, combo boxes and grid cells as well.
+TEST_F(SkinContrastTest, EveryTextDisabledOrAValueReadsInEverySkin) {
   SweepEverySkin(true, "console/sweep/skin-contrast-all.txt");
 }
 

@@ -3,7 +3,6 @@
 // level, and in English the list of texts that stay Chinese, so that a text a translation misses
 // shows up.
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,13 +15,12 @@
 #include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/PictureParametersConsoles.h"
 #include "platform/win/Keys.h"
-#include "tests/app/AppFixture.h"
+#include "tests/consoles/grid/ProgramWindows.h"
 #include "tests/consoles/grid/TextSweep.h"
+#include "ui/choice/GroupBox.h"
 #include "ui/pages/PageControl.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // What stays Chinese in English, by window and component; "*" for a window that has no English at
 // all. Anything else Chinese in an English start is a missed translation.
@@ -44,18 +42,8 @@ const std::set<std::string> kChineseInEnglish = {
     "Form34.BtnAddrSynchro",
 };
 
-class WindowSweepTest : public apptest::AppTest {
+class WindowSweepTest : public apptest::ProgramWindowsTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    fs::copy_file(VW_SKIN_LIST, folder + "/AllSkins.skinres");
-  }
-  void Key(win::WORD vk) {
-    Headless().InjectKey(vk, true);
-    Pump();
-    Headless().InjectKey(vk, false);
-    Pump();
-  }
   // Shows a window as the console kind it belongs to would, shoots it and reads its texts.
   void Read(TCustomForm* form, const std::string& shot, std::vector<sweep::TShownText>& texts) {
     form->Show();
@@ -79,11 +67,7 @@ TEST_F(WindowSweepTest, EveryWindowInBothLanguages) {
     SCOPED_TRACE(language);
     const std::string suffix = language ? "english" : "chinese";
     WriteConfig("[config]\nlanguage=" + std::to_string(language) + "\n");
-    std::vector<TCustomForm*> forms;
-    CreateProgramWindows([&](TCustomForm* form) { forms.push_back(form); });
-    Pump();
-    // The boot window's timer would open the start-up chooser over the windows.
-    Form18->tmr1->SetEnabled(false);
+    std::vector<TCustomForm*> forms = CreateWindows();
     // The grid console first, as a start shows it, since its English texts reach into other windows;
     // the other two consoles last, each with the picture dialog they share.
     auto other = [](TCustomForm* form) { return form == Form33 || form == Form23 || form == Form32; };
@@ -92,7 +76,7 @@ TEST_F(WindowSweepTest, EveryWindowInBothLanguages) {
 
     std::vector<sweep::TShownText> texts;
     for (TCustomForm* form : forms) {
-      Form18->ConsoleKind = form == Form33 ? ckHybrid : form == Form23 ? ckSplicing : ckGrid;
+      ChooseConsoleOf(form);
       Read(form, "console/sweep/all/" + form->Name() + "-" + suffix + ".png", texts);
       if (form != Form1) form->Hide();
       Pump();
@@ -128,6 +112,49 @@ TEST_F(WindowSweepTest, EveryWindowInBothLanguages) {
     TearDown();
     SetUp();
   }
+}
+
+// Inside the library's group boxes every child stands where its window's description places it,
+// measured from the box's own corner, in every skin: a skinned caption band taken out of the box's
+// client area once pushed them all 6 pixels down, the communication settings' third port group
+// past its parent's bottom and the consoles' scene buttons into the band below.
+TEST_F(WindowSweepTest, ChildrenOfGroupBoxesStandWhereTheDescriptionsPlaceThem) {
+  const std::vector<TCustomForm*> forms = CreateWindows();
+  TStrings* skins = Form1->cbbSkin->Properties()->Items();
+  ASSERT_GE(skins->Count(), 6);
+  int measured = 0;
+  ForEachWindowShown(forms, [&](TCustomForm* form) {
+    std::vector<TcxCustomGroupBox*> boxes;
+    std::vector<TWinControl*> open{form};
+    while (!open.empty()) {
+      TWinControl* parent = open.back();
+      open.pop_back();
+      for (int i = 0; i < parent->ControlCount(); ++i)
+        if (auto* w = dynamic_cast<TWinControl*>(parent->Controls(i)); w && w->Visible()) {
+          if (auto* box = dynamic_cast<TcxCustomGroupBox*>(w)) boxes.push_back(box);
+          open.push_back(w);
+        }
+    }
+    for (int i = 0; i < skins->Count(); ++i) {
+      Form1->dxskncntrlrSkin->SetSkinName(skins->Strings(i));
+      Pump();
+      for (TcxCustomGroupBox* box : boxes) {
+        win::RECT outer{};
+        win::GetWindowRect(box->Handle(), &outer);
+        for (int k = 0; k < box->ControlCount(); ++k) {
+          auto* child = dynamic_cast<TWinControl*>(box->Controls(k));
+          if (!child || !child->Visible() || child->Align() != alNone) continue;
+          win::RECT inner{};
+          win::GetWindowRect(child->Handle(), &inner);
+          SCOPED_TRACE(skins->Strings(i) + ": " + form->Name() + "." + box->Name() + "." + child->Name());
+          EXPECT_EQ(inner.left - outer.left, child->Left());
+          EXPECT_EQ(inner.top - outer.top, child->Top());
+          ++measured;
+        }
+      }
+    }
+  });
+  EXPECT_GT(measured, 0);
 }
 
 }  // namespace

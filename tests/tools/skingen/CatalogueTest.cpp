@@ -2,6 +2,7 @@
 // the painters draw, frame sizes, readable text and visible states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,31 @@ const Property* FindProperty(const std::vector<Property>& list, const std::strin
   for (const Property& p : list)
     if (p.name == name) return &p;
   return nullptr;
+}
+
+// A pixel of an element's frame for an image and a state.
+Rgba FramePixel(const Element& e, State s, int image, int x, int y) {
+  const Image& im = e.image;
+  int k = 0, index = 0;
+  for (int o = 0; o <= CP; ++o)
+    if (im.states & (1u << o)) {
+      if (o == s) index = k;
+      ++k;
+    }
+  int fw = im.FrameWidth(e.imageCount);
+  return im.texture.At((image * im.StateCount() + index) * fw + x, y);
+}
+
+// The lowest contrast of a text colour on the face under an element's content area, down the
+// frame's middle, translucent pixels taken over the window.
+double LeastOnFace(const Element& e, State s, Rgba text, Rgba window) {
+  const int fw = e.image.FrameWidth(e.imageCount), fh = e.image.FrameHeight(e.imageCount);
+  double lowest = 100;
+  for (int y = std::max(0, e.contentOffset.top); y < fh - std::max(0, e.contentOffset.bottom); ++y) {
+    const Rgba p = FramePixel(e, s, 0, fw / 2, y);
+    lowest = std::min(lowest, Contrast(text, Mix(window, WithAlpha(p, 255), p.a / 255.0)));
+  }
+  return lowest;
 }
 
 class EverySkin : public ::testing::Test {
@@ -212,6 +238,23 @@ TEST_F(EverySkin, DisabledEditorTextIsDimmerYetReadable) {
   }
 }
 
+// A disabled button's caption reads on the disabled face, dimmer than an enabled caption on its
+// face, and on the window, where a transparent disabled label writes in it too.
+TEST_F(EverySkin, DisabledButtonCaptionIsDimmerYetReadable) {
+  for (const Skin& s : skins_) {
+    SCOPED_TRACE(s.name);
+    const Element& button = *s.FindGroup("Common")->Find("Button");
+    const Property* caption = FindProperty(button.properties, "DisabledText");
+    ASSERT_NE(caption, nullptr);
+    const Rgba window = FromColor(s.FindGroup("Form")->Find("FormContent")->color);
+    const Rgba text = FromColor(caption->color);
+    const double onFace = LeastOnFace(button, D, text, window);
+    EXPECT_GE(onFace, 3.0) << "on its face";
+    EXPECT_LT(onFace, LeastOnFace(button, N, FromColor(button.textColor), window)) << "on its face";
+    EXPECT_GE(Contrast(text, window), 3.0) << "on the window";
+  }
+}
+
 TEST_F(EverySkin, TextIsReadableOnItsFace) {
   for (const Skin& s : skins_)
     for (const TextOnFace& t : PoorContrast(s, 4.5)) ADD_FAILURE() << s.name << ": " << t.what;
@@ -220,17 +263,6 @@ TEST_F(EverySkin, TextIsReadableOnItsFace) {
 // Normal, hot and pressed frames differ visibly: a mean channel difference of at least 12, over
 // the window background.
 TEST_F(EverySkin, StatesOfButtonsDifferVisibly) {
-  auto frame = [](const Element& e, State s, int image, int x, int y) {
-    const Image& im = e.image;
-    int k = 0, index = 0;
-    for (int o = 0; o <= CP; ++o)
-      if (im.states & (1u << o)) {
-        if (o == s) index = k;
-        ++k;
-      }
-    int fw = im.FrameWidth(e.imageCount);
-    return im.texture.At((image * im.StateCount() + index) * fw + x, y);
-  };
   auto difference = [&](const Skin& s, const Element& e, State a, State b) {
     Rgba window = FromColor(s.FindGroup("Form")->Find("FormContent")->color);
     auto over = [&](Rgba p) { return Mix(window, WithAlpha(p, 255), p.a / 255.0); };
@@ -238,7 +270,7 @@ TEST_F(EverySkin, StatesOfButtonsDifferVisibly) {
     double sum = 0;
     for (int y = 0; y < fh; ++y)
       for (int x = 0; x < fw; ++x) {
-        Rgba p = over(frame(e, a, 0, x, y)), q = over(frame(e, b, 0, x, y));
+        Rgba p = over(FramePixel(e, a, 0, x, y)), q = over(FramePixel(e, b, 0, x, y));
         sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
       }
     return sum / (3.0 * fw * fh);
