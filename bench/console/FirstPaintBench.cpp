@@ -16,12 +16,12 @@ void BM_GridConsoleFirstPaint(benchmark::State& state) {
     state.PauseTiming();
     auto console = std::make_unique<ShownGridConsole>();
     win::RECT pending{};
-    const bool waiting = win::GetUpdateRect(Form1->Handle(), &pending, FALSE);
+    const bool waiting = win::GetUpdateRect(Form1->Handle(), &pending, win::FALSE);
     state.ResumeTiming();
     win::RedrawWindow(Form1->Handle(), nullptr, nullptr, win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
     state.PauseTiming();
     if (!waiting) state.SkipWithError("the shown console was not waiting for its first paint");
-    if (win::GetUpdateRect(Form1->Handle(), &pending, FALSE)) state.SkipWithError("the console is not painted whole");
+    if (win::GetUpdateRect(Form1->Handle(), &pending, win::FALSE)) state.SkipWithError("the console is not painted whole");
     console.reset();
     state.ResumeTiming();
   }
