@@ -227,8 +227,8 @@ void CaptionGlyph(DeviceContext& dc, const win::RECT& rc, win::UINT kind, win::C
   }
 }
 
-void SizeGrip(DeviceContext& dc, const win::RECT& rc, bool right) {
-  Fill(dc, rc, Sys(win::COLOR_3DFACE));
+void SizeGrip(DeviceContext& dc, const win::RECT& rc, bool right, bool transparent) {
+  if (!transparent) Fill(dc, rc, Sys(win::COLOR_3DFACE));
   int s = std::min(rc.right - rc.left, rc.bottom - rc.top);
   // Diagonals from the corner: a highlight line, two shadow lines, a gap, repeated. Only the
   // pixels that can show are visited.
@@ -358,7 +358,7 @@ BOOL DrawFrameControl(HDC h, RECT* rc, UINT type, UINT state) {
     case DFC_SCROLL: {
       UINT kind = state & 0xFF;
       if (kind == DFCS_SCROLLSIZEGRIP || kind == DFCS_SCROLLSIZEGRIPRIGHT) {
-        SizeGrip(*dc, r, kind == DFCS_SCROLLSIZEGRIP);
+        SizeGrip(*dc, r, kind == DFCS_SCROLLSIZEGRIP, state & DFCS_TRANSPARENT);
         return TRUE;
       }
       RECT in = r;

@@ -103,6 +103,23 @@ TEST(FrameControls, StatesChangeTheirLook) {
   }
 }
 
+TEST(FrameControls, ATransparentSizeGripDrawsItsStrokesAlone) {
+  for (UINT kind : {DFCS_SCROLLSIZEGRIP, DFCS_SCROLLSIZEGRIPRIGHT}) {
+    Canvas opaque(16, 16, RGB(9, 9, 9)), clear(16, 16, RGB(9, 9, 9));
+    RECT rc{0, 0, 16, 16};
+    ASSERT_TRUE(DrawFrameControl(opaque.dc, &rc, DFC_SCROLL, kind));
+    ASSERT_TRUE(DrawFrameControl(clear.dc, &rc, DFC_SCROLL, kind | DFCS_TRANSPARENT));
+    int strokes = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const bool stroke = opaque.At(x, y) != kFace;
+        strokes += stroke;
+        EXPECT_EQ(clear.At(x, y), stroke ? opaque.At(x, y) : RGB(9, 9, 9)) << kind << " at " << x << "," << y;
+      }
+    EXPECT_GT(strokes, 0);
+  }
+}
+
 TEST(Icons, MaskAndImageCombine) {
   // Mask: left column transparent (white), right column opaque; image: red.
   Canvas dest(2, 1, RGB(0, 0, 255));
