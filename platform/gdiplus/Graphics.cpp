@@ -106,39 +106,36 @@ win::GpStatus PaintWith(Graphics& g, const win::RECT& bounds, void (*paint)(cair
 
   // The drawing runs on a premultiplied copy of the area; only what it changed goes back, so a
   // pixel it left alone keeps every bit, its alpha byte and any colour the copy could not hold.
-  // The two copies are kept from one drawing to the next: a skinned window draws hundreds of
-  // pictures, and fresh zeroed buffers for each cost as much as the drawing. Only copies of a
-  // control's size are kept; a larger area has buffers of its own for the one drawing.
+  // A device's pixels stay as they were while cairo draws, so they are their own record of the
+  // area before; a picture's are kept in a second copy. The copies are kept from one drawing to
+  // the next: a skinned window draws hundreds of pictures, and fresh zeroed buffers for each
+  // cost as much as the drawing. Only copies of a control's size are kept; a larger area has
+  // buffers of its own for the one drawing.
   constexpr std::size_t kKept = std::size_t{1} << 18;
   const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
   thread_local std::unique_ptr<std::uint32_t[]> keptBefore, keptAfter;
-  thread_local std::size_t kept = 0;
   std::unique_ptr<std::uint32_t[]> ownBefore, ownAfter;
-  std::uint32_t *before, *after;
-  if (count <= kKept) {
-    if (count > kept) {
-      keptBefore.reset(new std::uint32_t[kKept]);
-      keptAfter.reset(new std::uint32_t[kKept]);
-      kept = kKept;
+  auto buffer = [&](std::unique_ptr<std::uint32_t[]>& keptOne, std::unique_ptr<std::uint32_t[]>& own) {
+    if (count > kKept) {
+      own.reset(new std::uint32_t[count]);
+      return own.get();
     }
-    before = keptBefore.get();
-    after = keptAfter.get();
-  } else {
-    ownBefore.reset(new std::uint32_t[count]);
-    ownAfter.reset(new std::uint32_t[count]);
-    before = ownBefore.get();
-    after = ownAfter.get();
-  }
+    if (!keptOne) keptOne.reset(new std::uint32_t[kKept]);
+    return keptOne.get();
+  };
+  std::uint32_t* after = buffer(keptAfter, ownAfter);
+  std::uint32_t* before = nullptr;
   if (t.bitmap) {
+    before = buffer(keptBefore, ownBefore);
     t.bitmap->Read(box, before);
+    std::memcpy(after, before, count * sizeof(std::uint32_t));
   } else {
     for (int y = 0; y < h; ++y) {
       const std::uint32_t* src = t.dcPixels.Row(box.top + y) + box.left;
-      std::uint32_t* dst = before + static_cast<std::size_t>(y) * w;
+      std::uint32_t* dst = after + static_cast<std::size_t>(y) * w;
       for (int x = 0; x < w; ++x) dst[x] = 0xFF000000u | (src[x] & 0xFFFFFFu);
     }
   }
-  std::memcpy(after, before, count * sizeof(std::uint32_t));
   cairo_surface_t* surface = WrapPixels(after, w, h);
   cairo_t* cr = cairo_create(surface);
   cairo_translate(cr, t.origin.x - box.left, t.origin.y - box.top);
@@ -155,10 +152,10 @@ win::GpStatus PaintWith(Graphics& g, const win::RECT& bounds, void (*paint)(cair
   for (const win::RECT& rc : area.Rects()) {
     for (int y = rc.top; y < rc.bottom; ++y) {
       const std::size_t row = static_cast<std::size_t>(y - box.top) * w + static_cast<std::size_t>(rc.left - box.left);
-      const std::uint32_t* was = before + row;
       const std::uint32_t* now = after + row;
       const int n = rc.right - rc.left;
       if (t.bitmap) {
+        const std::uint32_t* was = before + row;
         for (int i = 0; i < n; ++i) changed[row + i] = now[i] != was[i];
         continue;
       }
@@ -166,7 +163,7 @@ win::GpStatus PaintWith(Graphics& g, const win::RECT& bounds, void (*paint)(cair
       // transparency shows as it would over black.
       std::uint32_t* px = t.dcPixels.Row(y) + rc.left;
       for (int i = 0; i < n; ++i)
-        if (now[i] != was[i]) px[i] = 0xFF000000u | (now[i] & 0xFFFFFFu);
+        if (now[i] != (0xFF000000u | (px[i] & 0xFFFFFFu))) px[i] = 0xFF000000u | (now[i] & 0xFFFFFFu);
     }
   }
   if (t.bitmap) t.bitmap->Write(box, after, changed.data());
