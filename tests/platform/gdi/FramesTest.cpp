@@ -104,20 +104,25 @@ TEST(FrameControls, StatesChangeTheirLook) {
 }
 
 TEST(FrameControls, ATransparentSizeGripDrawsItsStrokesAlone) {
-  for (UINT kind : {DFCS_SCROLLSIZEGRIP, DFCS_SCROLLSIZEGRIPRIGHT}) {
-    Canvas opaque(16, 16, RGB(9, 9, 9)), clear(16, 16, RGB(9, 9, 9));
-    RECT rc{0, 0, 16, 16};
-    ASSERT_TRUE(DrawFrameControl(opaque.dc, &rc, DFC_SCROLL, kind));
-    ASSERT_TRUE(DrawFrameControl(clear.dc, &rc, DFC_SCROLL, kind | DFCS_TRANSPARENT));
-    int strokes = 0;
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) {
-        const bool stroke = opaque.At(x, y) != kFace;
-        strokes += stroke;
-        EXPECT_EQ(clear.At(x, y), stroke ? opaque.At(x, y) : RGB(9, 9, 9)) << kind << " at " << x << "," << y;
-      }
-    EXPECT_GT(strokes, 0);
-  }
+  // Drawn whole, and through a clip that cuts the grip (its strokes then take the long road).
+  for (UINT kind : {DFCS_SCROLLSIZEGRIP, DFCS_SCROLLSIZEGRIPRIGHT})
+    for (bool clipped : {false, true}) {
+      Canvas opaque(16, 16, RGB(9, 9, 9)), clear(16, 16, RGB(9, 9, 9));
+      if (clipped) ExcludeClipRect(clear.dc, 5, 5, 11, 11);
+      RECT rc{0, 0, 16, 16};
+      ASSERT_TRUE(DrawFrameControl(opaque.dc, &rc, DFC_SCROLL, kind));
+      ASSERT_TRUE(DrawFrameControl(clear.dc, &rc, DFC_SCROLL, kind | DFCS_TRANSPARENT));
+      int strokes = 0;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+          const bool stroke = opaque.At(x, y) != kFace;
+          const bool hidden = clipped && x >= 5 && x < 11 && y >= 5 && y < 11;
+          strokes += stroke;
+          EXPECT_EQ(clear.At(x, y), stroke && !hidden ? opaque.At(x, y) : RGB(9, 9, 9))
+              << kind << (clipped ? " clipped" : "") << " at " << x << "," << y;
+        }
+      EXPECT_GT(strokes, 0);
+    }
 }
 
 TEST(Icons, MaskAndImageCombine) {
