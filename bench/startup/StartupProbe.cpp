@@ -108,16 +108,23 @@ double CpuMs(pid_t pid) {
 }
 
 // Wake-ups so far: voluntary context switches of every thread of the process (a thread that goes
-// to sleep and is woken again counts one).
-long long Wakeups(pid_t pid) {
-  long long total = 0;
+// to sleep and is woken again counts one), each thread's count as last seen. A thread that ends
+// takes its count out of /proc, so the counts are looked at often and kept: a worker thread that a
+// toolkit ends after some idle seconds must not make the sum go back.
+void SeeWakeups(pid_t pid, std::map<std::string, long long>& seen) {
   std::error_code error;
   for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
     std::ifstream in(task.path() / "status");
     std::string line;
     while (std::getline(in, line))
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atoll(line.c_str() + 24);
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+        seen[task.path().filename().string()] = std::atoll(line.c_str() + 24);
   }
+}
+
+long long Sum(const std::map<std::string, long long>& counts) {
+  long long total = 0;
+  for (const auto& [task, count] : counts) total += count;
   return total;
 }
 
@@ -308,23 +315,33 @@ Run Measure(const std::vector<std::string>& argv, const std::string& folder, con
     if (m && screen.PointAt(*m)) {
       // What the pointer's arrival sets off (a hover, a hint shown and hidden) settles first.
       for (std::int64_t until = NowNs() + 3'000'000'000LL; alive && NowNs() < until;) alive = wait(100);
-      const long long wakeups = Wakeups(pid);
+      std::map<std::string, long long> seen;
+      SeeWakeups(pid, seen);
+      const long long wakeups = Sum(seen);
       const double cpu = CpuMs(pid);
       idlePresents = 0;
       const std::int64_t from = NowNs();
-      for (std::int64_t until = from + idleSeconds * 1'000'000'000LL; alive && NowNs() < until;) alive = wait(100);
+      for (std::int64_t until = from + idleSeconds * 1'000'000'000LL; alive && NowNs() < until;) {
+        alive = wait(100);
+        SeeWakeups(pid, seen);
+      }
       const double seconds = static_cast<double>(NowNs() - from) / 1e9;
       if (alive) {
-        run.idleWakeups = static_cast<double>(Wakeups(pid) - wakeups) / seconds;
+        run.idleWakeups = static_cast<double>(Sum(seen) - wakeups) / seconds;
         run.idleCpuPercent = (CpuMs(pid) - cpu) / 10 / seconds;
         run.idlePresents = idlePresents / seconds;
       }
+    } else if (m) {
+      std::fprintf(stderr, "%s: the pointer could not be rested over its window; not measured at rest\n", argv[0].c_str());
     }
   }
   ::kill(pid, SIGTERM);
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
+  if (idleSeconds > 0 && run.ok && !alive)
+    std::fprintf(stderr, "%s: ended while at rest (%s %d); not measured at rest\n", argv[0].c_str(),
+                 WIFSIGNALED(status) ? "signal" : "exit status", WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
   return run;
 }
 

@@ -227,8 +227,8 @@ void CaptionGlyph(DeviceContext& dc, const win::RECT& rc, win::UINT kind, win::C
   }
 }
 
-void SizeGrip(DeviceContext& dc, const win::RECT& rc, bool right) {
-  Fill(dc, rc, Sys(win::COLOR_3DFACE));
+void SizeGrip(DeviceContext& dc, const win::RECT& rc, bool right, bool transparent) {
+  if (!transparent) Fill(dc, rc, Sys(win::COLOR_3DFACE));
   int s = std::min(rc.right - rc.left, rc.bottom - rc.top);
   // Diagonals from the corner: a highlight line, two shadow lines, a gap, repeated. Only the
   // pixels that can show are visited.
@@ -251,8 +251,29 @@ void SizeGrip(DeviceContext& dc, const win::RECT& rc, bool right) {
       else
         boxes.push_back({x, y, x + 1, y + 1});
     }
+  // Where logical pixels map one to one onto the target (no scaling, no mirroring) and the
+  // grip's visible part lies wholly inside the clip, the strokes go straight into the target:
+  // a status bar's clock repaints its grip every second.
+  const win::RECT first = LrToTarget(dc, win::RECT{x0, y0, x0 + 1, y0 + 1});
+  const win::RECT last = LrToTarget(dc, win::RECT{x1 - 1, y1 - 1, x1, y1});
+  const int dx = first.left - x0, dy = first.top - y0;
+  const win::RECT area{x0 + dx, y0 + dy, x1 + dx, y1 + dy};
+  PixelBuffer direct;
+  if (x1 > x0 && y1 > y0 && first.right - first.left == 1 && first.bottom - first.top == 1 &&
+      last.left == x1 - 1 + dx && last.top == y1 - 1 + dy && last.right - last.left == 1 &&
+      last.bottom - last.top == 1 && Clip(dc).ContainsRect(area) == PIXMAN_REGION_IN)
+    direct = Target(dc);
   auto fill = [&](std::vector<pixman_box32_t>& boxes, win::COLORREF c) {
     if (boxes.empty()) return;
+    if (direct.pixels) {
+      const Pattern pattern = MakeSolidPattern(dc, c);
+      if (pattern.kind != Pattern::Solid) return;
+      const std::uint32_t colour = pattern.color;
+      NoteDrawn(dc, area);
+      for (const pixman_box32_t& b : boxes)
+        for (int y = b.y1; y < b.y2; ++y) std::fill(direct.Row(y + dy) + b.x1 + dx, direct.Row(y + dy) + b.x2 + dx, colour);
+      return;
+    }
     std::vector<pixman_box32_t> target;
     for (const pixman_box32_t& b : boxes) {
       const win::RECT t = LrToTarget(dc, win::RECT{b.x1, b.y1, b.x2, b.y2});
@@ -358,7 +379,7 @@ BOOL DrawFrameControl(HDC h, RECT* rc, UINT type, UINT state) {
     case DFC_SCROLL: {
       UINT kind = state & 0xFF;
       if (kind == DFCS_SCROLLSIZEGRIP || kind == DFCS_SCROLLSIZEGRIPRIGHT) {
-        SizeGrip(*dc, r, kind == DFCS_SCROLLSIZEGRIP);
+        SizeGrip(*dc, r, kind == DFCS_SCROLLSIZEGRIP, state & DFCS_TRANSPARENT);
         return TRUE;
       }
       RECT in = r;

@@ -434,6 +434,18 @@ bool Blit(win::HDC hdest, int x, int y, int w, int h, win::HDC hsrc, int xs, int
   Pattern pat;
   if (UsesPattern(fore) || UsesPattern(back)) pat = MakePattern(*dest, dest->s.brush);
   bool mono = IsMono(*dest);
+  // Every new bitmap is cleared this way: an operation that ignores what is there gives one value
+  // for every pixel, so the area is filled, not visited pixel by pixel.
+  if (!src && !mask && (fore == 0x00 || fore == 0xFF || (fore == 0xF0 && pat.kind == Pattern::Solid))) {
+    PixelBuffer t = Target(*dest);
+    if (!t.pixels) return true;
+    Region r(g.dest);
+    r.Intersect(Clip(*dest));
+    NoteDrawn(*dest, r.Bounds());
+    const std::uint32_t v = Rop3(fore, pat.kind == Pattern::Solid ? pat.color : 0, 0, 0);
+    for (const win::RECT& rc : r.Rects()) FillSolid(t, rc, mono ? (v & kRgb) : v);
+    return true;
+  }
   std::optional<Sampler> sampler;
   if (src) sampler.emplace(*dest, *src, g.src);
   PixelBuffer mv = mask ? mask->View() : PixelBuffer{};

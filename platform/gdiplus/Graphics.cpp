@@ -106,18 +106,37 @@ win::GpStatus PaintWith(Graphics& g, const win::RECT& bounds, void (*paint)(cair
 
   // The drawing runs on a premultiplied copy of the area; only what it changed goes back, so a
   // pixel it left alone keeps every bit, its alpha byte and any colour the copy could not hold.
-  std::vector<std::uint32_t> before(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  // A device's pixels stay as they were while cairo draws, so they are their own record of the
+  // area before; a picture's are kept in a second copy. The copies are kept from one drawing to
+  // the next: a skinned window draws hundreds of pictures, and fresh zeroed buffers for each
+  // cost as much as the drawing. Only copies of a control's size are kept; a larger area has
+  // buffers of its own for the one drawing.
+  constexpr std::size_t kKept = std::size_t{1} << 18;
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  thread_local std::unique_ptr<std::uint32_t[]> keptBefore, keptAfter;
+  std::unique_ptr<std::uint32_t[]> ownBefore, ownAfter;
+  auto buffer = [&](std::unique_ptr<std::uint32_t[]>& keptOne, std::unique_ptr<std::uint32_t[]>& own) {
+    if (count > kKept) {
+      own.reset(new std::uint32_t[count]);
+      return own.get();
+    }
+    if (!keptOne) keptOne.reset(new std::uint32_t[kKept]);
+    return keptOne.get();
+  };
+  std::uint32_t* after = buffer(keptAfter, ownAfter);
+  std::uint32_t* before = nullptr;
   if (t.bitmap) {
-    t.bitmap->Read(box, before.data());
+    before = buffer(keptBefore, ownBefore);
+    t.bitmap->Read(box, before);
+    std::memcpy(after, before, count * sizeof(std::uint32_t));
   } else {
     for (int y = 0; y < h; ++y) {
       const std::uint32_t* src = t.dcPixels.Row(box.top + y) + box.left;
-      std::uint32_t* dst = before.data() + static_cast<std::size_t>(y) * w;
+      std::uint32_t* dst = after + static_cast<std::size_t>(y) * w;
       for (int x = 0; x < w; ++x) dst[x] = 0xFF000000u | (src[x] & 0xFFFFFFu);
     }
   }
-  std::vector<std::uint32_t> after = before;
-  cairo_surface_t* surface = WrapPixels(after.data(), w, h);
+  cairo_surface_t* surface = WrapPixels(after, w, h);
   cairo_t* cr = cairo_create(surface);
   cairo_translate(cr, t.origin.x - box.left, t.origin.y - box.top);
   cairo_set_operator(cr, g.compositing == win::CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
@@ -129,24 +148,25 @@ win::GpStatus PaintWith(Graphics& g, const win::RECT& bounds, void (*paint)(cair
   cairo_surface_destroy(surface);
   if (status != win::Ok) return status;
 
-  std::vector<std::uint8_t> changed(after.size(), 0);
+  std::vector<std::uint8_t> changed(t.bitmap ? count : 0, 0);
   for (const win::RECT& rc : area.Rects()) {
     for (int y = rc.top; y < rc.bottom; ++y) {
-      std::size_t row = static_cast<std::size_t>(y - box.top) * w;
-      for (int x = rc.left; x < rc.right; ++x) {
-        std::size_t i = row + static_cast<std::size_t>(x - box.left);
-        if (after[i] == before[i]) continue;
-        if (t.bitmap) {
-          changed[i] = 1;
-        } else {
-          // What lands on a device is opaque: a colour drawn with SourceCopy and some
-          // transparency shows as it would over black.
-          t.dcPixels.At(x, y) = 0xFF000000u | (after[i] & 0xFFFFFFu);
-        }
+      const std::size_t row = static_cast<std::size_t>(y - box.top) * w + static_cast<std::size_t>(rc.left - box.left);
+      const std::uint32_t* now = after + row;
+      const int n = rc.right - rc.left;
+      if (t.bitmap) {
+        const std::uint32_t* was = before + row;
+        for (int i = 0; i < n; ++i) changed[row + i] = now[i] != was[i];
+        continue;
       }
+      // What lands on a device is opaque: a colour drawn with SourceCopy and some
+      // transparency shows as it would over black.
+      std::uint32_t* px = t.dcPixels.Row(y) + rc.left;
+      for (int i = 0; i < n; ++i)
+        if (now[i] != (0xFF000000u | (px[i] & 0xFFFFFFu))) px[i] = 0xFF000000u | (now[i] & 0xFFFFFFu);
     }
   }
-  if (t.bitmap) t.bitmap->Write(box, after.data(), changed.data());
+  if (t.bitmap) t.bitmap->Write(box, after, changed.data());
   return win::Ok;
 }
 

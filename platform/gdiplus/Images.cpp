@@ -53,6 +53,70 @@ cairo_filter_t FilterFor(win::GpInterpolationMode mode) {
 
 bool Whole(double v) { return v == std::floor(v); }
 
+// One premultiplied pixel over another, rounded as the compositor rounds (x * a / 255 to the
+// nearest, the sum saturating), so that a picture composited here matches one composited there.
+std::uint32_t Over(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t sa = s >> 24;
+  if (sa == 255) return s;
+  if (s == 0) return d;
+  const std::uint32_t ia = 255 - sa;
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    std::uint32_t t = ((d >> shift) & 0xFF) * ia + 0x80;
+    t = ((t >> 8) + t) >> 8;
+    out |= std::min<std::uint32_t>(255, t + ((s >> shift) & 0xFF)) << shift;
+  }
+  return out;
+}
+
+// An unscaled, unflipped draw on whole pixels without colour adjustment is a plain composite of
+// the picture's pixels onto the target's: no copy of the picture, of the target or of the area.
+// Pictures drawn 1:1 are most of a skin's drawing.
+win::GpStatus CompositeUnscaled(Graphics& g, const Bitmap& image, const win::RECT& part, int dx, int dy) {
+  Target t = TargetOf(g);
+  if (t.status != win::Ok) return t.status;
+  const int w = part.right - part.left, h = part.bottom - part.top;
+  // Target coordinates of the picture's part.
+  const int tx = dx + t.origin.x, ty = dy + t.origin.y;
+  Region area(win::RECT{tx, ty, tx + w, ty + h});
+  area.Intersect(t.clip);
+  if (area.Empty()) return win::Ok;
+  const bool copy = g.compositing == win::CompositingModeSourceCopy;
+  std::vector<std::uint32_t> source, target;
+  for (const win::RECT& rc : area.Rects()) {
+    const int n = rc.right - rc.left;
+    source.resize(static_cast<std::size_t>(n));
+    for (int y = rc.top; y < rc.bottom; ++y) {
+      const int sy = part.top + (y - ty), sx = part.left + (rc.left - tx);
+      image.Read(win::RECT{sx, sy, sx + n, sy + 1}, source.data());
+      if (t.bitmap) {
+        target.resize(static_cast<std::size_t>(n));
+        const win::RECT row{rc.left, y, rc.right, y + 1};
+        t.bitmap->Read(row, target.data());
+        std::vector<std::uint8_t> changed(static_cast<std::size_t>(n), 0);
+        bool any = false;
+        for (int i = 0; i < n; ++i) {
+          const std::uint32_t v = copy ? source[i] : Over(source[i], target[i]);
+          if (v == target[i]) continue;
+          target[i] = v;
+          changed[i] = 1;
+          any = true;
+        }
+        if (any) t.bitmap->Write(row, target.data(), changed.data());
+        continue;
+      }
+      // What lands on a device is opaque, as on the road through cairo.
+      std::uint32_t* px = t.dcPixels.Row(y) + rc.left;
+      for (int i = 0; i < n; ++i) {
+        const std::uint32_t before = 0xFF000000u | (px[i] & 0xFFFFFFu);
+        const std::uint32_t v = copy ? source[i] : Over(source[i], before);
+        if (v != before) px[i] = 0xFF000000u | (v & 0xFFFFFFu);
+      }
+    }
+  }
+  return win::Ok;
+}
+
 }  // namespace
 
 // Draws the source rectangle of `image` into the destination rectangle (a negative size flips).
@@ -76,6 +140,10 @@ win::GpStatus DrawBitmap(win::GpGraphics* graphics, const Bitmap& image, double 
   double ey0 = dy + (iy0 - sy) * ky, ey1 = dy + (iy1 - sy) * ky;
   win::RECT part{static_cast<win::LONG>(std::floor(ix0)), static_cast<win::LONG>(std::floor(iy0)),
                  static_cast<win::LONG>(std::ceil(ix1)), static_cast<win::LONG>(std::ceil(iy1))};
+  // An unscaled, unflipped draw on whole pixels copies them: no filter may blend neighbours.
+  bool exact = kx == 1 && ky == 1 && Whole(ex0) && Whole(ey0) && Whole(ix0) && Whole(iy0);
+  if (exact && !ia && Whole(ix1) && Whole(iy1) && std::abs(ex0) < 1e8 && std::abs(ey0) < 1e8)
+    return CompositeUnscaled(*g, image, part, static_cast<int>(ex0), static_cast<int>(ey0));
   int pw = part.right - part.left, ph = part.bottom - part.top;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph));
   image.Read(part, pixels.data());
@@ -84,8 +152,6 @@ win::GpStatus DrawBitmap(win::GpGraphics* graphics, const Bitmap& image, double 
                                                               : ia->matrices[win::ColorAdjustTypeDefault];
     if (m) ApplyMatrix(*m, pixels);
   }
-  // An unscaled, unflipped draw on whole pixels copies them: no filter may blend neighbours.
-  bool exact = kx == 1 && ky == 1 && Whole(ex0) && Whole(ey0) && Whole(ix0) && Whole(iy0);
   cairo_filter_t filter = exact ? CAIRO_FILTER_NEAREST : FilterFor(g->interpolation);
   cairo_surface_t* surface = WrapPixels(pixels.data(), pw, ph);
   cairo_pattern_t* source = cairo_pattern_create_for_surface(surface);

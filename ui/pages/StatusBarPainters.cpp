@@ -155,46 +155,10 @@ TRect TdxStatusBarPainter::AdjustPanelTextRect(TdxCustomStatusBar*, TdxStatusBar
 }
 
 void TdxStatusBarPainter::DrawGripGlyph(HDC DC, const TRect& Box) {
-  const int w = WidthOfRect(Box), h = HeightOfRect(Box);
-  if (w <= 0 || h <= 0) return;
-  HDC backDC = CreateCompatibleDC(DC);
-  HBITMAP back = CreateCompatibleBitmap(DC, w, h);
-  HGDIOBJ oldBack = SelectObject(backDC, back);
-  BitBlt(backDC, 0, 0, w, h, DC, Box.Left, Box.Top, SRCCOPY);
-
-  HDC glyphDC = CreateCompatibleDC(DC);
-  HBITMAP glyph = CreateCompatibleBitmap(DC, w, h);
-  HGDIOBJ oldGlyph = SelectObject(glyphDC, glyph);
-  RECT r{0, 0, w, h};
-  DrawFrameControl(glyphDC, &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
-
-  // White where the glyph shows button face, black where it draws.
-  HDC maskDC = CreateCompatibleDC(DC);
-  HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
-  HGDIOBJ oldMask = SelectObject(maskDC, mask);
-  SetBkColor(glyphDC, GetSysColor(COLOR_BTNFACE));
-  BitBlt(maskDC, 0, 0, w, h, glyphDC, 0, 0, SRCCOPY);
-
-  // The background turns white under the glyph's strokes, the glyph white around them; ANDing
-  // the two leaves the strokes over the background.
-  SetBkColor(backDC, RGB(255, 255, 255));
-  SetTextColor(backDC, RGB(0, 0, 0));
-  BitBlt(backDC, 0, 0, w, h, maskDC, 0, 0, MERGEPAINT);
-  SetBkColor(glyphDC, RGB(255, 255, 255));
-  SetTextColor(glyphDC, RGB(0, 0, 0));
-  BitBlt(glyphDC, 0, 0, w, h, maskDC, 0, 0, SRCPAINT);
-  BitBlt(backDC, 0, 0, w, h, glyphDC, 0, 0, SRCAND);
-  BitBlt(DC, Box.Left, Box.Top, w, h, backDC, 0, 0, SRCCOPY);
-
-  SelectObject(maskDC, oldMask);
-  DeleteObject(mask);
-  DeleteDC(maskDC);
-  SelectObject(glyphDC, oldGlyph);
-  DeleteObject(glyph);
-  DeleteDC(glyphDC);
-  SelectObject(backDC, oldBack);
-  DeleteObject(back);
-  DeleteDC(backDC);
+  if (WidthOfRect(Box) <= 0 || HeightOfRect(Box) <= 0) return;
+  // Only the glyph's strokes: the background under it stays as it is.
+  RECT r = Box;
+  DrawFrameControl(DC, &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP | DFCS_TRANSPARENT);
 }
 
 // ---- standard -------------------------------------------------------------------------------------

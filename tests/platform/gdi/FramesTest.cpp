@@ -103,6 +103,28 @@ TEST(FrameControls, StatesChangeTheirLook) {
   }
 }
 
+TEST(FrameControls, ATransparentSizeGripDrawsItsStrokesAlone) {
+  // Drawn whole, and through a clip that cuts the grip (its strokes then take the long road).
+  for (UINT kind : {DFCS_SCROLLSIZEGRIP, DFCS_SCROLLSIZEGRIPRIGHT})
+    for (bool clipped : {false, true}) {
+      Canvas opaque(16, 16, RGB(9, 9, 9)), clear(16, 16, RGB(9, 9, 9));
+      if (clipped) ExcludeClipRect(clear.dc, 5, 5, 11, 11);
+      RECT rc{0, 0, 16, 16};
+      ASSERT_TRUE(DrawFrameControl(opaque.dc, &rc, DFC_SCROLL, kind));
+      ASSERT_TRUE(DrawFrameControl(clear.dc, &rc, DFC_SCROLL, kind | DFCS_TRANSPARENT));
+      int strokes = 0;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+          const bool stroke = opaque.At(x, y) != kFace;
+          const bool hidden = clipped && x >= 5 && x < 11 && y >= 5 && y < 11;
+          strokes += stroke;
+          EXPECT_EQ(clear.At(x, y), stroke && !hidden ? opaque.At(x, y) : RGB(9, 9, 9))
+              << kind << (clipped ? " clipped" : "") << " at " << x << "," << y;
+        }
+      EXPECT_GT(strokes, 0);
+    }
+}
+
 TEST(Icons, MaskAndImageCombine) {
   // Mask: left column transparent (white), right column opaque; image: red.
   Canvas dest(2, 1, RGB(0, 0, 255));

@@ -115,6 +115,29 @@ TEST(Rop3, TruthTables) {
   }
 }
 
+TEST(Rop3, PatternOnlyFillsStayInsideTheClip) {
+  // A solid brush, whiteness and blackness give one value for every pixel and fill the area in
+  // one go; the clip's hole and what lies outside the rectangle keep their pixels.
+  const struct {
+    DWORD rop;
+    COLORREF want;
+  } cases[] = {{PATCOPY, RGB(0, 0, 255)}, {WHITENESS, kWhite}, {BLACKNESS, kBlack}};
+  for (const auto& k : cases) {
+    Canvas c(6, 4, RGB(255, 0, 0));
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    HGDIOBJ old = SelectObject(c.dc, blue);
+    ExcludeClipRect(c.dc, 2, 1, 4, 3);
+    ASSERT_TRUE(PatBlt(c.dc, 0, 0, 5, 4, k.rop));
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const bool kept = x == 5 || (x >= 2 && x < 4 && y >= 1 && y < 3);
+        EXPECT_EQ(c.At(x, y), kept ? RGB(255, 0, 0) : k.want) << std::hex << k.rop << " at " << x << "," << y;
+      }
+    SelectObject(c.dc, old);
+    DeleteObject(blue);
+  }
+}
+
 TEST(Rop3, ColourChannelsCombineBitwise) {
   Canvas dest(1, 1, RGB(0x0F, 0xF0, 0x55)), src(1, 1, RGB(0x33, 0x33, 0xFF));
   BitBlt(dest.dc, 0, 0, 1, 1, src.dc, 0, 0, SRCAND);

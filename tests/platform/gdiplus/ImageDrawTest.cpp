@@ -44,6 +44,50 @@ TEST_F(GdiPlusImageDraw, OneToOneCopiesPixelsExactlyInEveryInterpolationMode) {
   }
 }
 
+TEST_F(GdiPlusImageDraw, OneToOneOverAPictureOrADeviceBlendsAsTheScaledRoadDoes) {
+  // An identity colour matrix sends the same draw the long way round; every blend of the short
+  // way must give the very same pixels, on a bitmap and on a device, clipped or not.
+  GpBitmap* src = Noise(9, 7);
+  win::ColorMatrix identity{};
+  for (int i = 0; i < 5; ++i) identity.m[i][i] = 1;
+  GpImageAttributes* same = nullptr;
+  ASSERT_EQ(GdipCreateImageAttributes(&same), Ok);
+  ASSERT_EQ(GdipSetImageAttributesColorMatrix(same, ColorAdjustTypeDefault, TRUE, &identity, nullptr,
+                                              ColorMatrixFlagsDefault),
+            Ok);
+  for (GpCompositingMode mode : {CompositingModeSourceOver, CompositingModeSourceCopy}) {
+    std::vector<std::uint32_t> drawn[2];
+    for (int road = 0; road < 2; ++road) {
+      GpBitmap* dst = Noise(12, 10);
+      GpGraphics* g = GraphicsOn(dst);
+      GdipSetCompositingMode(g, mode);
+      ASSERT_EQ(GdipDrawImageRectRectI(g, src, 2, 3, 8, 6, 1, 1, 8, 6, UnitPixel, road ? same : nullptr, nullptr,
+                                       nullptr),
+                Ok);
+      drawn[road] = Pixels(dst);
+    }
+    EXPECT_EQ(drawn[0], drawn[1]) << "on a picture, compositing mode " << mode;
+    for (int road = 0; road < 2; ++road) {
+      gditest::Canvas c(12, 10, RGB(40, 200, 90));
+      // A device pixel keeps its alpha byte where nothing is drawn.
+      platform::gdi::BitmapPixels(c.bitmap).At(11, 9) = 0x12345678;
+      IntersectClipRect(c.dc, 0, 0, 12, 8);
+      GpGraphics* g = nullptr;
+      ASSERT_EQ(GdipCreateFromHDC(c.dc, &g), Ok);
+      GdipSetCompositingMode(g, mode);
+      ASSERT_EQ(GdipDrawImageRectRectI(g, src, -2, 4, 9, 7, 0, 0, 9, 7, UnitPixel, road ? same : nullptr, nullptr,
+                                       nullptr),
+                Ok);
+      GdipDeleteGraphics(g);
+      auto px = platform::gdi::BitmapPixels(c.bitmap);
+      drawn[road].assign(px.pixels, px.pixels + 12 * 10);
+    }
+    EXPECT_EQ(drawn[0], drawn[1]) << "on a device, compositing mode " << mode;
+    EXPECT_EQ(drawn[0][9 * 12 + 11], 0x12345678u);
+  }
+  GdipDisposeImageAttributes(same);
+}
+
 TEST_F(GdiPlusImageDraw, ScaledDrawsSampleOnlyInsideTheSourceRectangle) {
   // A red frame around a green and blue middle; only the middle is drawn.
   GpBitmap* src = NewBitmap(6, 6, PixelFormat32bppPARGB, 0xFFFF0000);

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "platform/classes/FormDescription.h"
+#include "platform/classes/Streams.h"
+#include "platform/system/Resources.h"
+#include "tests/support/Artifacts.h"
+
+namespace {
+
+// The program embeds each window's description as the binary stream the build made from its text,
+// so that a start parses no text. What a window reads must be what its text says: every embedded
+// stream is the text's own conversion, byte for byte, and a stream (not text) the reader takes as is.
+TEST(EmbeddedForms, EachIsTheBinaryStreamOfItsDescription) {
+  std::ifstream manifest(testsupport::SourcePath("resources/resources.manifest"));
+  ASSERT_TRUE(manifest);
+  int forms = 0;
+  std::string line;
+  while (std::getline(manifest, line)) {
+    std::istringstream fields(line);
+    std::string type, name, path;
+    if (!(fields >> type >> name >> path) || type != "FORM") continue;
+    SCOPED_TRACE(path);
+    ++forms;
+    std::ifstream in(testsupport::SourcePath(path), std::ios::binary);
+    ASSERT_TRUE(in);
+    TStringStream text(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    TMemoryStream expected;
+    ObjectTextToBinary(&text, &expected);
+
+    win::HRSRC resource = win::FindResource(nullptr, name.c_str(), "FORM");
+    ASSERT_NE(resource, nullptr);
+    const auto* data = static_cast<const char*>(win::LockResource(win::LoadResource(nullptr, resource)));
+    const std::string embedded(data, win::SizeofResource(nullptr, resource));
+    ASSERT_GE(embedded.size(), 4u);
+    EXPECT_EQ(embedded.substr(0, 4), "VWF0") << "the description is embedded as text";
+    EXPECT_EQ(embedded, std::string(static_cast<const char*>(expected.Memory()), static_cast<std::size_t>(expected.Size())));
+  }
+  EXPECT_GE(forms, 33);
+}
+
+}  // namespace

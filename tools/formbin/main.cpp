@@ -1,0 +1,51 @@
+// The form compiler: turns a form description's text into the stored binary form that the class
+// library's reader takes, once at build time, so that creating a window reads binary and parses no
+// text. The conversion is the class library's own, the one a start would otherwise run.
+//
+//   formbin <description.form> <output>
+//
+// A description that does not parse fails the build, naming the file and the line.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "platform/classes/FormDescription.h"
+#include "platform/classes/Streams.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: formbin <description.form> <output>\n";
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::cerr << "formbin: cannot read " << argv[1] << "\n";
+    return 1;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TMemoryStream binary;
+  try {
+    TStringStream input(text);
+    ObjectTextToBinary(&input, &binary);
+  } catch (const Exception& e) {
+    std::cerr << argv[1] << ": " << e.Message() << "\n";
+    return 1;
+  }
+  // Written beside and renamed, so that a failed write leaves no half stream for the next build.
+  const std::string part = std::string(argv[2]) + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(binary.Memory()), static_cast<std::streamsize>(binary.Size()));
+    if (!out.flush()) {
+      std::cerr << "formbin: cannot write " << part << "\n";
+      return 1;
+    }
+  }
+  if (std::rename(part.c_str(), argv[2]) != 0) {
+    std::cerr << "formbin: cannot write " << argv[2] << "\n";
+    return 1;
+  }
+  return 0;
+}
