@@ -14,6 +14,7 @@
 #include "ui/foundation/ImageDrawing.h"
 #include "ui/foundation/ParentBackground.h"
 #include "ui/foundation/StandardPainters.h"
+#include "ui/foundation/ThemeParentBackground.h"
 #include "ui/foundation/WinXPPainter.h"
 
 using namespace win;

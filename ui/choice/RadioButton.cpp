@@ -8,6 +8,7 @@
 #include "ui/foundation/ParentBackground.h"
 #include "ui/foundation/RadioButtonImageList.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/ThemeParentBackground.h"
 
 using namespace win;
 

@@ -12,6 +12,7 @@
 #include "ui/foundation/OSVersion.h"
 #include "ui/foundation/ParentBackground.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/ThemeParentBackground.h"
 
 using namespace win;
 

@@ -151,6 +151,7 @@ constexpr TPoint ShiftPointByPoint(const TPoint& P, const TPoint& Offset, bool F
   return ShiftPoint(P, Offset.X, Offset.Y, Forward);
 }
 constexpr TSize MakeSize(int CX, int CY) { return TSize(CX, CY); }
+inline TSize ComposeSize(int CX, int CY) { return TSize(CX, CY); }
 // Compares pairs field by field; points and sizes alike.
 constexpr bool SizesEqual(const TSize& A, const TSize& B) { return A == B; }
 constexpr bool SizesEqual(const TPoint& A, const TPoint& B) { return A == B; }

@@ -4,7 +4,6 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "ui/foundation/Geometry.h"
-#include "ui/foundation/ThemeManager.h"
 
 using namespace win;
 
@@ -147,18 +146,4 @@ void PaintParentBackgroundShifted(TControl* Control, TcxCanvas* Canvas, const TR
     ~Back() { OffsetWindowOrgEx(DC, -O.X, -O.Y, nullptr); }
   } back{dc, Offset};
   PaintParentBackground(Control, Canvas, R, IncludeSiblings);
-}
-
-void cxDrawThemeParentBackground(TWinControl* Control, TcxCanvas* Canvas, const TRect& R) {
-  if (!Control) return;
-  const bool buffered = Control->Parent() && Control->Parent()->DoubleBuffered();
-  if (!buffered && IsUxThemeBound() && Control->HandleAllocated() &&
-      UxDrawThemeParentBackground(Control->Handle(), Canvas->DeviceContext(), &R) == S_OK)
-    return;
-  PaintParentBackground(Control, Canvas, R, false);
-}
-
-void DrawThemeParentBackgroundToCanvas(TWinControl* Control, TCanvas* Canvas, const TRect& R) {
-  TcxCanvas canvas(Canvas);
-  cxDrawThemeParentBackground(Control, &canvas, R);
 }

@@ -20,9 +20,3 @@ void PaintParentBackgroundToCanvas(TControl* Control, TCanvas* Canvas, const TRe
 void PaintParentBackgroundShifted(TControl* Control, TcxCanvas* Canvas, const TRect& R, const TPoint& Offset,
                                   bool IncludeSiblings = false);
 
-// The parent's background behind a windowed control, as the theme draws it. A double-buffered
-// parent paints into a buffer the theme cannot reach, and without the theme library there is no
-// theme to ask: then the parent paints its own copy (without siblings). A theme call that fails
-// also falls back to the parent's copy, so the area never keeps stale pixels.
-void cxDrawThemeParentBackground(TWinControl* Control, TcxCanvas* Canvas, const TRect& R);
-void DrawThemeParentBackgroundToCanvas(TWinControl* Control, TCanvas* Canvas, const TRect& R);

@@ -5,7 +5,6 @@
 
 #include "platform/classes/Component.h"
 #include "platform/win/Hooks.h"
-#include "ui/foundation/Types.h"
 
 // Calls Event (Sender) when it is set.
 inline void FireNotifyEvent(TObject* Sender, const TNotifyEvent& Event) {
@@ -27,8 +26,6 @@ void RemoveThreadHook(win::HHOOK& Hook);
 
 // The persistent's owner as its protected owner query answers it; null for null.
 TPersistent* QueryPersistentOwner(TPersistent* Persistent);
-
-inline TSize ComposeSize(int CX, int CY) { return TSize(CX, CY); }
 
 // (A + B) halved, rounded toward minus infinity: 3 and 4 give 3, -3 and 0 give -2.
 constexpr int RangeMidpoint(int A, int B) { return static_cast<int>((std::int64_t{A} + B) >> 1); }

@@ -8,6 +8,7 @@
 #include "tests/ui/foundation/Surface.h"
 #include "ui/foundation/ParentBackground.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/ThemeParentBackground.h"
 
 namespace {
 
