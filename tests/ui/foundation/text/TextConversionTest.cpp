@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ui/foundation/core/OSVersion.h"
 #include "ui/foundation/text/Locale.h"
 #include "ui/foundation/text/TextConversion.h"
 
