@@ -54,12 +54,16 @@ function(vw_test_fixture target source)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} GTest::gtest)
 endfunction()
 
-# vw_test(<name> [DEPS <targets...>])
-# One test program per area: every .cpp in the calling folder but the shared fixtures, linked with
-# GoogleTest.
+# vw_test(<name> [DEPS <targets...>] [FOLDERS <folders...>])
+# One test program per area: every .cpp in the calling folder, and in the FOLDERS under it, but the
+# shared fixtures, linked with GoogleTest.
 function(vw_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES;FOLDERS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   get_property(fixtures GLOBAL PROPERTY VW_TEST_FIXTURE_SOURCES)
   if(sources AND fixtures)
     list(REMOVE_ITEM sources ${fixtures})

@@ -18,7 +18,7 @@
 #include "ui/bars/BarPainters.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/PaintersUnit.h"
+#include "ui/foundation/painters/PaintersUnit.h"
 
 using namespace win;
 

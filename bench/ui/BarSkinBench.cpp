@@ -7,8 +7,8 @@
 #include "bench/ui/BarToolbarStage.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "ui/bars/Xmas2008BluePainter.h"
-#include "ui/foundation/GdiPlusApi.h"
-#include "ui/foundation/PNGImage.h"
+#include "ui/foundation/gdiplus/GdiPlusApi.h"
+#include "ui/foundation/gdiplus/PNGImage.h"
 #include "ui/skins/Skin.h"
 
 using namespace barbench;

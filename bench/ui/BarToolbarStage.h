@@ -17,7 +17,7 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
 #include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/PaintersUnit.h"
+#include "ui/foundation/painters/PaintersUnit.h"
 
 namespace barbench {
 

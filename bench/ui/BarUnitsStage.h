@@ -6,8 +6,8 @@
 #include "platform/display/Display.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/GraphicsUnit.h"
-#include "ui/foundation/PaintersUnit.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
+#include "ui/foundation/painters/PaintersUnit.h"
 
 namespace barbench {
 

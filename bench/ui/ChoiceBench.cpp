@@ -28,7 +28,7 @@
 #include "ui/choice/RadioGroup.h"
 #include "ui/choice/TrackBar.h"
 #include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/PaintersUnit.h"
+#include "ui/foundation/painters/PaintersUnit.h"
 
 using namespace win;
 

@@ -9,9 +9,9 @@
 #include "platform/system/Clock.h"
 #include "platform/win/Startup.h"
 #include "platform/win/Window.h"
-#include "ui/foundation/BitmapPixels.h"
-#include "ui/foundation/Fader.h"
-#include "ui/foundation/GPGraphics.h"
+#include "ui/foundation/gdiplus/GPGraphics.h"
+#include "ui/foundation/graphics/BitmapPixels.h"
+#include "ui/foundation/painters/Fader.h"
 
 namespace {
 

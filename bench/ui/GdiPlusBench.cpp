@@ -8,9 +8,9 @@
 #include "platform/classes/Streams.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Startup.h"
-#include "ui/foundation/BitmapPixels.h"
-#include "ui/foundation/GPGraphics.h"
-#include "ui/foundation/PNGImage.h"
+#include "ui/foundation/gdiplus/GPGraphics.h"
+#include "ui/foundation/gdiplus/PNGImage.h"
+#include "ui/foundation/graphics/BitmapPixels.h"
 
 namespace {
 

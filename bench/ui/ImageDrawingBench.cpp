@@ -6,8 +6,8 @@
 
 #include "platform/gdi/ImageList.h"
 #include "platform/win/Startup.h"
-#include "ui/foundation/GraphicsUnit.h"
-#include "ui/foundation/ImageDrawing.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
+#include "ui/foundation/graphics/ImageDrawing.h"
 
 using namespace win;
 

@@ -10,7 +10,7 @@
 #include "platform/display/Display.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/system/Clock.h"
-#include "ui/foundation/PaintersUnit.h"
+#include "ui/foundation/painters/PaintersUnit.h"
 #include "ui/pages/PCStandardPainter.h"
 #include "ui/pages/PageControl.h"
 

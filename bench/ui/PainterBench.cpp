@@ -7,11 +7,11 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/system/Modules.h"
 #include "platform/win/Startup.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/OfficePainters.h"
-#include "ui/foundation/PaintersUnit.h"
-#include "ui/foundation/RadioButtonImageList.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/painters/Office11Colors.h"
+#include "ui/foundation/painters/OfficePainters.h"
+#include "ui/foundation/painters/PaintersUnit.h"
+#include "ui/foundation/painters/RadioButtonImageList.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 

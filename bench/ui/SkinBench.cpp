@@ -11,8 +11,8 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/system/Modules.h"
 #include "platform/win/Startup.h"
-#include "ui/foundation/GPImage.h"
-#include "ui/foundation/PNGImage.h"
+#include "ui/foundation/gdiplus/GPImage.h"
+#include "ui/foundation/gdiplus/PNGImage.h"
 #include "ui/skins/SkinInfo.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/system/Modules.h"
 #include "platform/win/Startup.h"
-#include "ui/foundation/GdiPlusApi.h"
-#include "ui/foundation/PNGImage.h"
-#include "ui/foundation/PaintersUnit.h"
+#include "ui/foundation/gdiplus/GdiPlusApi.h"
+#include "ui/foundation/gdiplus/PNGImage.h"
+#include "ui/foundation/painters/PaintersUnit.h"
 #include "ui/skins/RegisteredSkins.h"
 
 using namespace win;

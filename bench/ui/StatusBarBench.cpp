@@ -10,7 +10,7 @@
 #include "platform/display/Display.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/system/Clock.h"
-#include "ui/foundation/PaintersUnit.h"
+#include "ui/foundation/painters/PaintersUnit.h"
 #include "ui/pages/StatusBar.h"
 #include "ui/pages/StatusBarPanelStyles.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/classes/Bitmap.h"
 #include "tests/ui/pages/FakeTabControl.h"
-#include "ui/foundation/Canvas.h"
+#include "ui/foundation/graphics/Canvas.h"
 
 namespace {
 

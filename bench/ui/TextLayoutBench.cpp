@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/classes/Bitmap.h"
-#include "ui/foundation/TextLayout.h"
+#include "ui/foundation/text/TextLayout.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "platform/win/Window.h"
 #include "ui/bars/BarRoutines.h"
 #include "ui/controls/ControlServices.h"
-#include "ui/foundation/Core.h"
-#include "ui/foundation/Geometry.h"
+#include "ui/foundation/core/Core.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 

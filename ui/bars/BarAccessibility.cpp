@@ -19,9 +19,9 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
 #include "ui/controls/ControlServices.h"
-#include "ui/foundation/Core.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/Core.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace win;
 

@@ -13,9 +13,9 @@
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/BarRoutines.h"
 #include "ui/bars/BarUnit.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/graphics/Canvas.h"
 
 using namespace win;
 

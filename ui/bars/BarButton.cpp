@@ -7,8 +7,8 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/Core.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/Core.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace dxBarStrs;
 

@@ -14,10 +14,10 @@
 #include "ui/bars/BarManager.h"
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/BarUnit.h"
-#include "ui/foundation/Bitmaps.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/ImageDrawing.h"
-#include "ui/foundation/Office11Colors.h"
+#include "ui/foundation/graphics/Bitmaps.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/graphics/ImageDrawing.h"
+#include "ui/foundation/painters/Office11Colors.h"
 
 using namespace win;
 

@@ -8,7 +8,7 @@
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/BarScreenTips.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/Component.h"
+#include "ui/foundation/core/Component.h"
 
 using namespace win;
 

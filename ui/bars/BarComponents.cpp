@@ -8,7 +8,7 @@
 #include "ui/bars/BarStrings.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 
 using namespace dxBarStrs;
 

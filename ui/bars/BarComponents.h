@@ -9,7 +9,7 @@
 #include "platform/classes/Interface.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/TypInfo.h"
-#include "ui/foundation/ComponentCollection.h"
+#include "ui/foundation/core/ComponentCollection.h"
 
 // When an item shows: never, only while the bars are customized, or always.
 VW_ENUM(TdxBarItemVisible, ivNever, ivInCustomizing, ivAlways)

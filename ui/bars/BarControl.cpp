@@ -20,9 +20,9 @@
 #include "ui/bars/BarShadow.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/Fader.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/painters/Fader.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace win;
 

@@ -18,8 +18,8 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
 #include "ui/controls/ContainerViewInfo.h"
-#include "ui/foundation/LookAndFeel.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/painters/LookAndFeel.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace win;
 using namespace dxBarStrs;

@@ -9,7 +9,7 @@
 #include "platform/classes/StdCtrls.h"
 #include "ui/bars/BarCustomizationPainters.h"
 #include "ui/bars/BarManager.h"
-#include "ui/foundation/ComponentCollection.h"
+#include "ui/foundation/core/ComponentCollection.h"
 
 // The dialog's private messages to its lists. Fill: wParam 0 refills the list; wParam an object
 // rebuilds that object's entry at index lParam. Re-read: the selection comes again from the

@@ -15,9 +15,9 @@
 #include "ui/bars/BarRoutines.h"
 #include "ui/bars/BarSubItem.h"
 #include "ui/bars/BarXPPainter.h"
-#include "ui/foundation/Accelerators.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/painters/Office11Colors.h"
+#include "ui/foundation/text/Accelerators.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 using namespace dxbar;

@@ -5,7 +5,7 @@
 // dynamic_cast, every operation answering for the class as a whole.
 #include "platform/classes/Graphics.h"
 #include "ui/bars/BarPainter.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 class TdxBarItem;
 class TdxBarCustomizationFormPainter;

@@ -22,8 +22,8 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/Component.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/Component.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace win;
 

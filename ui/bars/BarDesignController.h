@@ -10,8 +10,8 @@
 
 #include "ui/bars/BarComponents.h"
 #include "ui/controls/DesignController.h"
-#include "ui/foundation/RegisteredClasses.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/core/RegisteredClasses.h"
+#include "ui/foundation/geometry/Types.h"
 
 class TComponentList;
 class TcxFreeNotificator;

@@ -19,8 +19,8 @@
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/BarRoutines.h"
 #include "ui/bars/BarUnit.h"
-#include "ui/foundation/ObjectLinks.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/core/ScopeGuards.h"
 
 using namespace win;
 

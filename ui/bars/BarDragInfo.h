@@ -4,7 +4,7 @@
 // drop, shows that with the drag cursors and an inverted insertion mark, and edits the links on
 // the button's release.
 #include "platform/classes/Controls.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 class TCustomdxBarControl;
 class TCustomListBox;

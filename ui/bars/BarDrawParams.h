@@ -2,7 +2,7 @@
 // The record an item control refreshes before it is measured or painted, and that the painters
 // draw from: texts, states and the paint mode, with what each kind of control adds.
 #include "platform/classes/Graphics.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 class TdxBarItemControl;
 

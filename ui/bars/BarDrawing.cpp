@@ -1,9 +1,9 @@
 #include "ui/bars/BarDrawing.h"
 
 #include "platform/win/Metrics.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/ImageDrawing.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/graphics/ImageDrawing.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 

@@ -6,8 +6,8 @@
 #include "platform/classes/ImageList.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/theme/Theme.h"
-#include "ui/foundation/Bitmaps.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
+#include "ui/foundation/graphics/Bitmaps.h"
 
 // ---- item images --------------------------------------------------------------------------------
 

@@ -4,8 +4,8 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Metrics.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/Geometry.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/graphics/Canvas.h"
 
 using namespace win;
 

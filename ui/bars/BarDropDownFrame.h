@@ -4,7 +4,7 @@
 // end.
 #include "platform/win/Window.h"
 #include "ui/controls/DropDownGrip.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 // Paints the frame into the window's own DC. The grip's corner puts the panel at the top (top
 // corners) or the bottom; the close button goes to the panel's other end. GripRect and CloseRect

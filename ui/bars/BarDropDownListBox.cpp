@@ -8,7 +8,7 @@
 #include "ui/bars/BarItemLinks.h"
 #include "ui/bars/BarLookups.h"
 #include "ui/bars/BarPainter.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace win;
 

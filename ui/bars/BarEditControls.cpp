@@ -25,9 +25,9 @@
 #include "ui/controls/ContainerViewInfo.h"
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/WindowProcController.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/ObjectLinks.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 

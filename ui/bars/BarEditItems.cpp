@@ -12,9 +12,9 @@
 #include "ui/bars/BarDropDownListBox.h"
 #include "ui/bars/BarItemLinks.h"
 #include "ui/bars/BarPainter.h"
-#include "ui/foundation/Accelerators.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/text/Accelerators.h"
 
 using namespace win;
 

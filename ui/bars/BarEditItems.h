@@ -8,7 +8,7 @@
 #include "platform/classes/StdCtrls.h"
 #include "platform/classes/Strings.h"
 #include "ui/bars/BarItem.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 class TdxBarDropDownListBox;
 class TdxBarPainter;

@@ -4,8 +4,8 @@
 
 #include "platform/win/Window.h"
 #include "ui/bars/BarPainter.h"
-#include "ui/foundation/Bitmaps.h"
-#include "ui/foundation/Geometry.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/graphics/Bitmaps.h"
 
 using namespace win;
 

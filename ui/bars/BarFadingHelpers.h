@@ -3,7 +3,7 @@
 // normal and hot looks. Only a painter that draws fading pictures (IdxBarPainterFading) gives
 // them their pictures; the fader keeps its own frame counts and delays.
 #include "ui/bars/BarClasses.h"
-#include "ui/foundation/Fader.h"
+#include "ui/foundation/painters/Fader.h"
 
 class TdxBarControlMarkFadingHelper : public TdxFadingObjectHelper {
   VW_CLASS(TdxBarControlMarkFadingHelper, TdxFadingObjectHelper)

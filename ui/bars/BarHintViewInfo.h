@@ -8,7 +8,7 @@
 #include "platform/classes/Interface.h"
 #include "ui/bars/BarItemControl.h"
 #include "ui/bars/BarScreenTips.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 class TcxCanvas;
 class TdxBarHintWindow;

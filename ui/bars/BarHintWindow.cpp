@@ -8,7 +8,7 @@
 #include "platform/win/Window.h"
 #include "ui/bars/BarManager.h"
 #include "ui/bars/BarPainter.h"
-#include "ui/foundation/OSVersion.h"
+#include "ui/foundation/core/OSVersion.h"
 
 using namespace win;
 

@@ -22,8 +22,8 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
 #include "ui/controls/ControlServices.h"
-#include "ui/foundation/ObjectLinks.h"
-#include "ui/foundation/Routines.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/core/Routines.h"
 
 using namespace win;
 

@@ -1,7 +1,7 @@
 #include "ui/bars/BarImageOptions.h"
 
-#include "ui/foundation/Component.h"
-#include "ui/foundation/ImageDrawing.h"
+#include "ui/foundation/core/Component.h"
+#include "ui/foundation/graphics/ImageDrawing.h"
 
 TdxBarImageOptions::TdxBarImageOptions(TdxBarManager* ABarManager)
     : TdxBarPersistent(ABarManager), FFreeNotificator(new TcxFreeNotificator(nullptr)) {

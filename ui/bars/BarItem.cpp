@@ -13,8 +13,8 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/Accelerators.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/text/Accelerators.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace win;
 using namespace dxBarStrs;

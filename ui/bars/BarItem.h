@@ -14,8 +14,8 @@
 #include "platform/classes/Graphics.h"
 #include "platform/classes/ImageList.h"
 #include "ui/bars/BarComponents.h"
-#include "ui/foundation/Interfaced.h"
-#include "ui/foundation/Styles.h"
+#include "ui/foundation/core/Interfaced.h"
+#include "ui/foundation/painters/Styles.h"
 
 VW_ENUM(TdxBarItemAlign, iaLeft, iaCenter, iaRight, iaClient)
 VW_ENUM(TdxBarItemMergeKind, mkAdd, mkMergeByCaption, mkNone)

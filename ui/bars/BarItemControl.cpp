@@ -22,11 +22,11 @@
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/BarRoutines.h"
 #include "ui/bars/BarUnit.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/Core.h"
-#include "ui/foundation/ImageDrawing.h"
-#include "ui/foundation/ObjectLinks.h"
-#include "ui/foundation/Styles.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/core/Core.h"
+#include "ui/foundation/graphics/ImageDrawing.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/painters/Styles.h"
 
 using namespace win;
 

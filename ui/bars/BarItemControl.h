@@ -18,9 +18,9 @@
 #include "ui/bars/BarDrawParams.h"
 #include "ui/bars/BarItemLinks.h"
 #include "ui/bars/BarItem.h"
-#include "ui/foundation/Fader.h"
-#include "ui/foundation/Interfaced.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/painters/Fader.h"
+#include "ui/foundation/core/Interfaced.h"
+#include "ui/foundation/geometry/Types.h"
 
 class TBitmap;
 class TCanvas;

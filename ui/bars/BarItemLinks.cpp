@@ -17,7 +17,7 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 
 using namespace win;
 using namespace dxBarStrs;

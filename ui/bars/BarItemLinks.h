@@ -13,8 +13,8 @@
 #include "platform/classes/Menus.h"
 #include "platform/classes/TypInfo.h"
 #include "ui/bars/BarItem.h"
-#include "ui/foundation/Interfaced.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/core/Interfaced.h"
+#include "ui/foundation/geometry/Types.h"
 
 VW_ENUM(TdxBarButtonGroupPosition, bgpNone, bgpStart, bgpMember)
 VW_ENUM(TdxBarItemPosition, ipBeginsNewRow, ipBeginsNewColumn, ipContinuesRow)

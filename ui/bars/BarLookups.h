@@ -6,7 +6,7 @@
 #include "platform/classes/Forms.h"
 #include "platform/classes/Interface.h"
 #include "ui/bars/BarClasses.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 // ---- windows, controls and forms ------------------------------------------------------------------
 

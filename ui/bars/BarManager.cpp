@@ -22,8 +22,8 @@
 #include "ui/controls/ContainerViewInfo.h"
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/Core.h"
-#include "ui/foundation/Office11Colors.h"
+#include "ui/foundation/core/Core.h"
+#include "ui/foundation/painters/Office11Colors.h"
 
 using namespace win;
 using namespace dxBarStrs;

@@ -22,10 +22,10 @@
 #include "ui/bars/BarPainters.h"
 #include "ui/bars/Bars.h"
 #include "ui/controls/MouseTracking.h"
-#include "ui/foundation/Lists.h"
-#include "ui/foundation/LookAndFeel.h"
-#include "ui/foundation/ObjectLinks.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/core/Lists.h"
+#include "ui/foundation/painters/LookAndFeel.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 VW_ENUM(TdxBarManagerStyle, bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel)
 VW_ENUM(TdxBarMenuAnimations, maNone, maRandom, maUnfold, maSlide, maFade)

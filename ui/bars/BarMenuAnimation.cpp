@@ -8,7 +8,7 @@
 #include "platform/system/Clock.h"
 #include "platform/win/Window.h"
 #include "ui/bars/BarSubMenuControl.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace win;
 

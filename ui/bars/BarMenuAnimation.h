@@ -8,7 +8,7 @@
 
 #include "platform/classes/Thread.h"
 #include "platform/gdi/Gdi.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 class TcxObjectLink;
 class TdxBarSubMenuControl;

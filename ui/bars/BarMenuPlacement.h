@@ -4,7 +4,7 @@
 // opener gives; it flips to the other side of that point (or of the element it was opened from)
 // when it would leave the work area, and is cut to the work area's height when it is too tall
 // (it then scrolls).
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 struct TdxBarMenuPlacement {
   // Left, top, width and height as the window gets them.

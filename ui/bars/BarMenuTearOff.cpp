@@ -19,8 +19,8 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace win;
 

@@ -9,8 +9,8 @@
 #include "ui/bars/BarStrings.h"
 #include "ui/bars/Bars.h"
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/Core.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/Core.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace win;
 using namespace dxBarStrs;

@@ -15,8 +15,8 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/Timer.h"
-#include "ui/foundation/Core.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/core/Core.h"
+#include "ui/foundation/core/ScopeGuards.h"
 
 using namespace win;
 

@@ -9,7 +9,7 @@
 
 #include "platform/classes/Controls.h"
 #include "platform/win/Window.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 class TCustomdxBarControl;
 class TdxBarManager;

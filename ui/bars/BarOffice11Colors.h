@@ -2,7 +2,7 @@
 // The Office-2003 colour table under the names the bar library reads it by: the same entries and
 // brushes as the foundation's table, so a rebuild after a system-colour or theme change reaches
 // every reader at once. Nothing here holds a colour of its own.
-#include "ui/foundation/Office11Colors.h"
+#include "ui/foundation/painters/Office11Colors.h"
 
 inline TColor& Office11DockColor1 = Office11FaceColor;
 inline TColor& Office11DockColor2 = Office11LightFaceColor;

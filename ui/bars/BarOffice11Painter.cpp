@@ -9,7 +9,7 @@
 #include "ui/bars/BarOffice11Colors.h"
 #include "ui/bars/BarXPPainter.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 using namespace dxbar;

@@ -21,10 +21,10 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/BarXPPainter.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/DrawingRoutines.h"
-#include "ui/foundation/Fader.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/graphics/DrawingRoutines.h"
+#include "ui/foundation/painters/Fader.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 using namespace dxbar;

@@ -14,8 +14,8 @@
 #include "ui/bars/BarClasses.h"
 #include "ui/bars/BarDrawParams.h"
 #include "ui/controls/DropDownGrip.h"
-#include "ui/foundation/Interfaced.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/core/Interfaced.h"
+#include "ui/foundation/geometry/Types.h"
 
 class TcxCanvas;
 class TdxBarCustomHintViewInfo;

@@ -9,8 +9,8 @@
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/Timer.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/graphics/Canvas.h"
 
 using namespace win;
 

@@ -14,8 +14,8 @@
 #include "platform/win/Rects.h"
 #include "platform/win/Window.h"
 #include "ui/bars/BarUnit.h"
-#include "ui/foundation/Accelerators.h"
-#include "ui/foundation/ImageDrawing.h"
+#include "ui/foundation/text/Accelerators.h"
+#include "ui/foundation/graphics/ImageDrawing.h"
 #include "ui/controls/ControlServices.h"
 
 using namespace win;

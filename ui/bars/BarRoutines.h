@@ -11,8 +11,8 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Messages.h"
 #include "ui/bars/BarClasses.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/Painters.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/painters/Painters.h"
 
 // ---- strings and keys ---------------------------------------------------------------------------
 

@@ -5,7 +5,7 @@
 #include "platform/classes/Forms.h"
 #include "platform/classes/SysUtils.h"
 #include "ui/bars/BarRoutines.h"
-#include "ui/foundation/Routines.h"
+#include "ui/foundation/core/Routines.h"
 
 // ---- bands --------------------------------------------------------------------------------------
 

@@ -8,7 +8,7 @@
 #include "platform/classes/Component.h"
 #include "platform/classes/Graphics.h"
 #include "platform/classes/TypInfo.h"
-#include "ui/foundation/ComponentCollection.h"
+#include "ui/foundation/core/ComponentCollection.h"
 
 VW_ENUM(TdxBarScreenTipBandType, stbHeader, stbDescription, stbFooter)
 VW_ENUM(TdxBarScreenTipBandTextAlign, stbtaLeft, stbtaRight)

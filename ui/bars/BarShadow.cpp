@@ -7,8 +7,8 @@
 #include "platform/win/Hooks.h"
 #include "platform/win/Window.h"
 #include "ui/bars/BarUnit.h"
-#include "ui/foundation/BitmapPixels.h"
-#include "ui/foundation/Geometry.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/graphics/BitmapPixels.h"
 
 using namespace win;
 

@@ -10,7 +10,7 @@
 #include <array>
 
 #include "platform/classes/Controls.h"
-#include "ui/foundation/Bitmaps.h"
+#include "ui/foundation/graphics/Bitmaps.h"
 
 class TdxBarShadow;
 

@@ -9,9 +9,9 @@
 #include "ui/bars/BarStandardPainter.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/Fader.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/painters/Fader.h"
 #include "ui/skins/SkinInfo.h"
 #include "ui/skins/SkinLookAndFeelPainter.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The bar library's texts. Each is read through cxGetResourceString, never used literally, so a
 // replacement supplied at run time shows in every menu, caption and message of the library.
-#include "ui/foundation/ResourceStrings.h"
+#include "ui/foundation/text/ResourceStrings.h"
 
 namespace dxBarStrs {
 

@@ -11,8 +11,8 @@
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/BarSubMenuControl.h"
 #include "ui/bars/BarUnit.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/Office11Colors.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/painters/Office11Colors.h"
 
 using namespace win;
 

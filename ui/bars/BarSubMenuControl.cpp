@@ -22,9 +22,9 @@
 #include "ui/bars/BarRoutines.h"
 #include "ui/bars/BarSubItem.h"
 #include "ui/bars/BarUnit.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/ObjectLinks.h"
-#include "ui/foundation/OSVersion.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/core/OSVersion.h"
+#include "ui/foundation/graphics/Canvas.h"
 
 using namespace win;
 

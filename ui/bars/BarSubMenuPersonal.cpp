@@ -19,7 +19,7 @@
 #include "ui/bars/BarSubMenuControl.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace win;
 using namespace dxBarStrs;

@@ -19,10 +19,10 @@
 #include "ui/bars/Bars.h"
 #include "ui/controls/ContainerViewInfo.h"
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/ObjectLinks.h"
-#include "ui/foundation/OSVersion.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/core/OSVersion.h"
+#include "ui/foundation/core/ScopeGuards.h"
 
 using namespace win;
 

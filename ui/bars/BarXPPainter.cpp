@@ -9,8 +9,8 @@
 #include "ui/bars/BarFlatPainter.h"
 #include "ui/bars/BarManager.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/OSVersion.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/core/OSVersion.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 using namespace dxbar;

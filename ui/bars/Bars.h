@@ -14,8 +14,8 @@
 #include "ui/bars/BarClasses.h"
 #include "ui/bars/BarItemLinks.h"
 #include "ui/bars/BarLookups.h"
-#include "ui/foundation/ComponentCollection.h"
-#include "ui/foundation/Interfaced.h"
+#include "ui/foundation/core/ComponentCollection.h"
+#include "ui/foundation/core/Interfaced.h"
 
 using TdxBarDockingStyles = TSet<TdxBarDockingStyle>;
 VW_ENUM(TdxBarBorderStyle, bbsNone, bbsSingle)

@@ -1,8 +1,8 @@
 #include "ui/bars/Xmas2008BluePainter.h"
 
 #include "platform/system/Modules.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/GdiPlusApi.h"
+#include "ui/foundation/gdiplus/GdiPlusApi.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
 
 namespace {
 

@@ -10,11 +10,12 @@
 #include "platform/win/Keys.h"
 #include "platform/win/Rects.h"
 #include "ui/controls/ControlServices.h"
-#include "ui/foundation/DrawingRoutines.h"
-#include "ui/foundation/ImageDrawing.h"
-#include "ui/foundation/ParentBackground.h"
-#include "ui/foundation/StandardPainters.h"
-#include "ui/foundation/WinXPPainter.h"
+#include "ui/foundation/graphics/DrawingRoutines.h"
+#include "ui/foundation/graphics/ImageDrawing.h"
+#include "ui/foundation/graphics/ParentBackground.h"
+#include "ui/foundation/painters/StandardPainters.h"
+#include "ui/foundation/painters/WinXPPainter.h"
+#include "ui/foundation/themes/ThemeParentBackground.h"
 
 using namespace win;
 

@@ -11,8 +11,8 @@
 #include "platform/classes/StdCtrls.h"
 #include "platform/win/Controls.h"
 #include "ui/controls/MouseTracking.h"
-#include "ui/foundation/ImageList.h"
-#include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/graphics/ImageList.h"
+#include "ui/foundation/painters/LookAndFeel.h"
 
 VW_ENUM(TcxButtonKind, cxbkStandard, cxbkDropDown, cxbkDropDownButton)
 VW_ENUM(TcxButtonPaintStyle, bpsDefault, bpsCaption, bpsGlyph)

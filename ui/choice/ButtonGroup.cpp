@@ -4,7 +4,7 @@
 
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 

@@ -2,7 +2,7 @@
 // The items of the choice editors: a caption with a free tag, and the collection that holds them
 // (sorted by caption when asked). The button group's and the radio group's items build on these.
 #include "platform/classes/Collection.h"
-#include "ui/foundation/Interfaced.h"
+#include "ui/foundation/core/Interfaced.h"
 
 // What a list of captions answers to whoever only reads it.
 class IcxCaptionItems : public virtual IInterface {

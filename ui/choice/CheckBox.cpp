@@ -9,9 +9,9 @@
 #include "ui/controls/EditUtils.h"
 #include "ui/controls/LibraryStrings.h"
 #include "ui/controls/VariantRoutines.h"
-#include "ui/foundation/Accelerators.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/core/ScopeGuards.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/text/Accelerators.h"
 
 using namespace win;
 

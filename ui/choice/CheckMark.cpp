@@ -4,10 +4,10 @@
 
 #include "ui/controls/ContainerViewInfo.h"
 #include "ui/controls/EditUtils.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/Painters.h"
-#include "ui/foundation/ThemeManager.h"
-#include "ui/foundation/WinXPPainter.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/painters/Painters.h"
+#include "ui/foundation/painters/WinXPPainter.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/Graphics.h"
 #include "ui/controls/EditStyle.h"
-#include "ui/foundation/Painters.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
+#include "ui/foundation/painters/Painters.h"
 
 // How a grayed box is drawn: as unchecked, as an empty inactive box, or with a greyed check mark.
 VW_ENUM(TcxCheckBoxNullValueShowingStyle, nssUnchecked, nssInactive, nssGrayedChecked)

@@ -9,8 +9,8 @@
 #include "ui/choice/ExtEditStrings.h"
 #include "ui/choice/ExtEditUtils.h"
 #include "ui/controls/EditRepository.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/core/ScopeGuards.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 

@@ -7,7 +7,7 @@
 
 #include "platform/classes/Collection.h"
 #include "platform/classes/Graphics.h"
-#include "ui/foundation/Canvas.h"
+#include "ui/foundation/graphics/Canvas.h"
 
 VW_ENUM(TcxColorPrepareList, cxplNone, cxplVintor, cxplHTML4, cxplX11, cxplX11Ordered)
 VW_ENUM(TcxColorNamingConvention, cxncNone, cxncVintor, cxncHTML4, cxncX11)

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "platform/classes/Graphics.h"
-#include "ui/foundation/ResourceStrings.h"
+#include "ui/foundation/text/ResourceStrings.h"
 
 // The label's, the track bar's and the colour and font-name combo boxes' repository-item texts are
 // the editor registry's (EditProperties.h); the product lists them from there.

@@ -7,7 +7,7 @@
 #include "platform/classes/Controls.h"
 #include "platform/classes/Graphics.h"
 #include "platform/classes/Variant.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 // Two lines under the last most-recently-used entry of a list: at Bottom - 3 and Bottom - 1, from
 // Left up to (not including) Right, in clWindow when selected, else clWindowText.

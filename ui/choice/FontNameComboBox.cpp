@@ -9,10 +9,10 @@
 #include "ui/choice/ExtEditStrings.h"
 #include "ui/choice/ExtEditUtils.h"
 #include "ui/controls/EditUtils.h"
-#include "ui/foundation/Component.h"
-#include "ui/foundation/DrawingRoutines.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/core/Component.h"
+#include "ui/foundation/core/ScopeGuards.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/graphics/DrawingRoutines.h"
 
 using namespace win;
 

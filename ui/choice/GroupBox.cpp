@@ -6,12 +6,12 @@
 #include "platform/classes/StdCtrls.h"
 #include "ui/choice/ExtEditUtils.h"
 #include "ui/controls/EditUtils.h"
-#include "ui/foundation/DrawingRoutines.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/ParentBackground.h"
-#include "ui/foundation/StandardPainters.h"
-#include "ui/foundation/WinXPPainter.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/graphics/DrawingRoutines.h"
+#include "ui/foundation/graphics/ParentBackground.h"
+#include "ui/foundation/painters/Office11Colors.h"
+#include "ui/foundation/painters/StandardPainters.h"
+#include "ui/foundation/painters/WinXPPainter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Keys.h"
-#include "ui/foundation/Geometry.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 TcxGroupBoxCaptionPosition CaptionPositionOf(TcxCaptionAlignment Alignment) {
   switch (Alignment) {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/classes/TypInfo.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 enum TcxCaptionAlignment : std::uint8_t {
   alTopLeft, alTopCenter, alTopRight,

@@ -9,8 +9,8 @@
 #include "ui/controls/EditUtils.h"
 #include "ui/controls/LibraryStrings.h"
 #include "ui/controls/VariantRoutines.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/OSVersion.h"
+#include "ui/foundation/core/OSVersion.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 

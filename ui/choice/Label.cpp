@@ -7,12 +7,12 @@
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/FilterEditHelpers.h"
 #include "ui/editors/TextEdit.h"
-#include "ui/foundation/Accelerators.h"
-#include "ui/foundation/DrawingRoutines.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/ParentBackground.h"
-#include "ui/foundation/ScopeGuards.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/core/ScopeGuards.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/graphics/DrawingRoutines.h"
+#include "ui/foundation/graphics/ParentBackground.h"
+#include "ui/foundation/text/Accelerators.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 namespace {
 

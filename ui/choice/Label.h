@@ -13,7 +13,7 @@
 #include "ui/choice/LabelLineOptions.h"
 #include "ui/controls/CustomEdit.h"
 #include "ui/editors/TextEditViewInfo.h"
-#include "ui/foundation/Bitmaps.h"
+#include "ui/foundation/graphics/Bitmaps.h"
 
 class TcxCustomLabel;
 

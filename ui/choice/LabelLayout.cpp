@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "ui/foundation/Geometry.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 int EffectiveLabelAngle(int Angle, bool TrueType) { return TrueType ? (Angle % 360 + 360) % 360 : 0; }
 

@@ -7,7 +7,7 @@
 #include "platform/classes/StdCtrls.h"
 #include "platform/classes/TypInfo.h"
 #include "ui/controls/EditProperties.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 enum TcxLabelEffect : std::uint8_t { cxleNormal, cxleFun, cxleExtrude, cxleCool };
 VW_ENUM_NAMES(TcxLabelEffect, cxleNormal, cxleFun, cxleExtrude, cxleCool)

@@ -5,9 +5,10 @@
 #include "platform/classes/Menus.h"
 #include "platform/win/Focus.h"
 #include "ui/controls/ControlServices.h"
-#include "ui/foundation/ParentBackground.h"
-#include "ui/foundation/RadioButtonImageList.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/graphics/ParentBackground.h"
+#include "ui/foundation/painters/RadioButtonImageList.h"
+#include "ui/foundation/themes/ThemeManager.h"
+#include "ui/foundation/themes/ThemeParentBackground.h"
 
 using namespace win;
 

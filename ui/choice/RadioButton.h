@@ -8,7 +8,7 @@
 #include "platform/classes/StdCtrls.h"
 #include "platform/win/Controls.h"
 #include "ui/controls/MouseTracking.h"
-#include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/painters/LookAndFeel.h"
 
 class TcxRadioButton : public TRadioButton,
                        public IcxSkinnableMarker,

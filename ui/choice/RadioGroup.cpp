@@ -8,9 +8,9 @@
 #include "ui/controls/LibraryStrings.h"
 #include "ui/editors/TextEdit.h"
 #include "ui/editors/TextEditProperties.h"
-#include "ui/foundation/ParentBackground.h"
-#include "ui/foundation/ScopeGuards.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/core/ScopeGuards.h"
+#include "ui/foundation/graphics/ParentBackground.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 

@@ -13,10 +13,10 @@
 #include "ui/controls/EditUtils.h"
 #include "ui/controls/LibraryStrings.h"
 #include "ui/controls/VariantRoutines.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/OSVersion.h"
-#include "ui/foundation/ScopeGuards.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/core/OSVersion.h"
+#include "ui/foundation/core/ScopeGuards.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 

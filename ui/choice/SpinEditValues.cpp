@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/classes/SysUtils.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "ui/choice/ExtEditUtils.h"
 #include "ui/controls/EditUtils.h"
 #include "platform/win/Focus.h"
-#include "ui/foundation/DrawingRoutines.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/ParentBackground.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/graphics/DrawingRoutines.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/graphics/ParentBackground.h"
+#include "ui/foundation/core/ScopeGuards.h"
 
 using namespace win;
 

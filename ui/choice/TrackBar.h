@@ -12,7 +12,7 @@
 #include "ui/choice/SpinEdit.h"
 #include "ui/controls/CustomEdit.h"
 #include "ui/editors/TextEditViewInfo.h"
-#include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/painters/LookAndFeel.h"
 
 VW_ENUM(TcxTrackBarOrientation, tboHorizontal, tboVertical)
 VW_ENUM(TcxTrackBarTextOrientation, tbtoHorizontal, tbtoVertical)

@@ -9,9 +9,9 @@
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
 #include "ui/controls/ControlServices.h"
-#include "ui/foundation/ScopeGuards.h"
-#include "ui/foundation/OSVersion.h"
-#include "ui/foundation/Office11Colors.h"
+#include "ui/foundation/core/ScopeGuards.h"
+#include "ui/foundation/core/OSVersion.h"
+#include "ui/foundation/painters/Office11Colors.h"
 
 using namespace win;
 

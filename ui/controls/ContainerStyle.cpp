@@ -6,7 +6,7 @@
 #include "platform/win/Window.h"
 #include "ui/controls/Container.h"
 #include "ui/controls/ContainerViewInfo.h"
-#include "ui/foundation/GraphicsUnit.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "platform/classes/Component.h"
 #include "platform/classes/Graphics.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/Interfaced.h"
-#include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/core/Interfaced.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/painters/LookAndFeel.h"
 
 VW_ENUM(TcxContainerBorderStyle, cbsNone, cbsSingle, cbsThick, cbsFlat, cbs3D, cbsUltraFlat, cbsOffice11)
 

@@ -11,9 +11,9 @@
 #include "platform/classes/Forms.h"
 #include "platform/win/Controls.h"
 #include "ui/controls/ContainerStyle.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/Painters.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/painters/Painters.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 // The visual state, a set of bits.
 using TcxContainerVisualState = std::uint8_t;

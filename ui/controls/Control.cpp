@@ -13,10 +13,10 @@
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/Panning.h"
 #include "ui/controls/SettingsController.h"
-#include "ui/foundation/Bitmaps.h"
-#include "ui/foundation/ObjectLinks.h"
-#include "ui/foundation/OSVersion.h"
-#include "ui/foundation/ParentBackground.h"
+#include "ui/foundation/graphics/Bitmaps.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/core/OSVersion.h"
+#include "ui/foundation/graphics/ParentBackground.h"
 
 using namespace win;
 

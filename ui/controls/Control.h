@@ -11,10 +11,10 @@
 #include "ui/controls/DragAndDrop.h"
 #include "ui/controls/InternalScrollBars.h"
 #include "ui/controls/SettingsController.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/LookAndFeel.h"
-#include "ui/foundation/Painters.h"
-#include "ui/foundation/ResourceStrings.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/painters/LookAndFeel.h"
+#include "ui/foundation/painters/Painters.h"
+#include "ui/foundation/text/ResourceStrings.h"
 
 enum TcxControlBorder { cbNone, cbSingle };
 enum TcxDragAndDropState { ddsNone, ddsStarting, ddsInProcess };

@@ -1,7 +1,7 @@
 #pragma once
 // A component that belongs to a library control: its parent component is that control, and it is
 // attached to and detached from it as a child.
-#include "ui/foundation/Component.h"
+#include "ui/foundation/core/Component.h"
 
 class TcxControl;
 

@@ -8,8 +8,8 @@
 #include "platform/win/Keyboard.h"
 #include "platform/win/Keys.h"
 #include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/Locale.h"
-#include "ui/foundation/OSVersion.h"
+#include "ui/foundation/core/OSVersion.h"
+#include "ui/foundation/text/Locale.h"
 
 using namespace win;
 

@@ -10,7 +10,7 @@
 #include "platform/win/Menu.h"
 // StripAccelerators and StripAcceleratorsWide belong to the services too; the text layout needs
 // them first, so they live with it.
-#include "ui/foundation/Accelerators.h"
+#include "ui/foundation/text/Accelerators.h"
 
 // ---- mouse, keys and characters ----------------------------------------------------------------
 

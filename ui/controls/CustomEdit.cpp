@@ -13,7 +13,7 @@
 #include "ui/controls/Timer.h"
 #include "ui/controls/VariantRoutines.h"
 #include "ui/controls/WindowProcController.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/core/ScopeGuards.h"
 
 using namespace win;
 

@@ -13,9 +13,9 @@
 #include "ui/controls/Container.h"
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/MessageWindow.h"
-#include "ui/foundation/ObjectLinks.h"
-#include "ui/foundation/Routines.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/core/Routines.h"
+#include "ui/foundation/core/ScopeGuards.h"
 
 using namespace win;
 

@@ -5,7 +5,7 @@
 
 #include "platform/classes/Controls.h"
 #include "platform/classes/ImageList.h"
-#include "ui/foundation/Canvas.h"
+#include "ui/foundation/graphics/Canvas.h"
 
 class TcxControl;
 

@@ -1,6 +1,6 @@
 #include "ui/controls/EditButtons.h"
 
-#include "ui/foundation/Accelerators.h"
+#include "ui/foundation/text/Accelerators.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/classes/Persistent.h"
 #include "platform/classes/Variant.h"
 #include "ui/controls/EditProperties.h"
-#include "ui/foundation/Component.h"
+#include "ui/foundation/core/Component.h"
 
 class TcxCustomEdit;
 class TBasicAction;

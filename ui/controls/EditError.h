@@ -1,6 +1,6 @@
 #pragma once
 // Errors raised by the editors and their engines; the message is the text shown to the operator.
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 
 class EcxEditError : public EdxException {
  public:

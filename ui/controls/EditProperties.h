@@ -18,10 +18,10 @@
 #include "ui/controls/ContainerViewInfo.h"
 #include "ui/controls/EditButtons.h"
 #include "ui/controls/EditError.h"
-#include "ui/foundation/Component.h"
-#include "ui/foundation/Interfaced.h"
-#include "ui/foundation/RegisteredClasses.h"
-#include "ui/foundation/ResourceStrings.h"
+#include "ui/foundation/core/Component.h"
+#include "ui/foundation/core/Interfaced.h"
+#include "ui/foundation/core/RegisteredClasses.h"
+#include "ui/foundation/text/ResourceStrings.h"
 
 class TcxCustomEdit;
 class TcxCustomEditProperties;

@@ -5,7 +5,7 @@
 #include "platform/win/Focus.h"
 #include "ui/controls/CustomEdit.h"
 #include "ui/controls/EditProperties.h"
-#include "ui/foundation/Office11Colors.h"
+#include "ui/foundation/painters/Office11Colors.h"
 
 using namespace win;
 

@@ -5,7 +5,7 @@
 // controller, made at start-up, is the process-wide default.
 #include "ui/controls/Control.h"
 #include "ui/controls/ContainerStyle.h"
-#include "ui/foundation/Painters.h"
+#include "ui/foundation/painters/Painters.h"
 
 VW_ENUM(TcxEditButtonStyle, btsDefault, bts3D, btsFlat, btsSimple, btsHotFlat, btsUltraFlat, btsOffice11)
 VW_ENUM(TcxEditButtonTransparency, ebtNone, ebtInactive, ebtAlways, ebtHideInactive, ebtHideUnselected)

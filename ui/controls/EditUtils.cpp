@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "platform/win/Rects.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/OfficePainters.h"
-#include "ui/foundation/ThemeManager.h"
-#include "ui/foundation/WinXPPainter.h"
+#include "ui/foundation/painters/Office11Colors.h"
+#include "ui/foundation/painters/OfficePainters.h"
+#include "ui/foundation/painters/WinXPPainter.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 

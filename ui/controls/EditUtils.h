@@ -8,11 +8,11 @@
 #include "platform/classes/Graphics.h"
 #include "platform/classes/ImageList.h"
 #include "platform/gdi/Gdi.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/LookAndFeel.h"
-#include "ui/foundation/Painters.h"
-#include "ui/foundation/TextLayout.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/painters/LookAndFeel.h"
+#include "ui/foundation/painters/Painters.h"
+#include "ui/foundation/text/TextLayout.h"
 
 // Solid brushes keyed by colour, kept sorted for binary search. Editors paint many small areas in
 // a handful of colours; caching keeps them from making a brush per fill, and the capacity keeps

@@ -9,8 +9,8 @@
 #include "ui/controls/CustomEdit.h"
 #include "ui/controls/EditUtils.h"
 #include "ui/controls/ScrollBar.h"
-#include "ui/foundation/OSVersion.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/core/OSVersion.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 

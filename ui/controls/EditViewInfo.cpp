@@ -8,10 +8,11 @@
 #include "platform/win/Window.h"
 #include "ui/controls/CustomEdit.h"
 #include "ui/controls/EditUtils.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/OSVersion.h"
-#include "ui/foundation/ParentBackground.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/core/OSVersion.h"
+#include "ui/foundation/graphics/ParentBackground.h"
+#include "ui/foundation/painters/Office11Colors.h"
+#include "ui/foundation/themes/ThemeManager.h"
+#include "ui/foundation/themes/ThemeParentBackground.h"
 
 using namespace win;
 

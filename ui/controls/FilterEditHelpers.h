@@ -12,7 +12,7 @@
 
 #include "platform/classes/Variant.h"
 #include "ui/controls/ValueTypes.h"
-#include "ui/foundation/RegisteredClasses.h"
+#include "ui/foundation/core/RegisteredClasses.h"
 
 class TcxCustomEdit;
 class TcxCustomEditProperties;

@@ -8,7 +8,7 @@
 
 #include "platform/classes/Interface.h"
 #include "platform/system/Types.h"
-#include "ui/foundation/ResourceStrings.h"
+#include "ui/foundation/text/ResourceStrings.h"
 
 // The parts of the user's locale the platform's format settings do not carry, and the
 // separators the mask engines read. Process-wide and read at the moment of use, so a change (or a

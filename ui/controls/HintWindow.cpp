@@ -7,7 +7,7 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
 #include "ui/controls/ControlServices.h"
-#include "ui/foundation/OSVersion.h"
+#include "ui/foundation/core/OSVersion.h"
 
 using namespace win;
 

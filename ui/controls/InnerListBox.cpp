@@ -11,7 +11,7 @@
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
 #include "ui/controls/ContainerViewInfo.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/core/ScopeGuards.h"
 
 using namespace win;
 

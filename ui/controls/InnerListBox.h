@@ -7,8 +7,8 @@
 #include "platform/classes/StdCtrls.h"
 #include "ui/controls/Container.h"
 #include "ui/controls/ScrollBar.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/painters/LookAndFeel.h"
 
 class TcxCustomInnerListBox : public TListBox, public IcxContainerInnerControl {
   VW_CLASS(TcxCustomInnerListBox, TListBox)

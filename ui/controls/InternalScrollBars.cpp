@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ui/controls/Control.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace win;
 

@@ -6,7 +6,7 @@
 //
 // The records live in a namespace of their own: a few identifiers are also the names of plain
 // message constants elsewhere in the library.
-#include "ui/foundation/ResourceStrings.h"
+#include "ui/foundation/text/ResourceStrings.h"
 
 namespace cxLibraryStrings {
 

@@ -6,7 +6,7 @@
 #include "platform/win/Hooks.h"
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 
 using namespace win;
 

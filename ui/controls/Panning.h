@@ -2,7 +2,7 @@
 // The rules of middle-button panning: which way and how fast the content moves for the pointer's
 // offset from where panning began, which cursor and anchor picture show it, and on which timer
 // ticks a line is scrolled.
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 enum TcxPanDirection { pdNone, pdUp, pdRight, pdDown, pdLeft };
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/classes/Forms.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
+#include "ui/foundation/graphics/Canvas.h"
 
 class TcxPopupWindow : public TForm {
   VW_CLASS(TcxPopupWindow, TForm)

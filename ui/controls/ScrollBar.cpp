@@ -8,9 +8,9 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Metrics.h"
 #include "ui/controls/Timer.h"
-#include "ui/foundation/Bitmaps.h"
-#include "ui/foundation/StandardPainters.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/graphics/Bitmaps.h"
+#include "ui/foundation/painters/StandardPainters.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 

@@ -8,9 +8,9 @@
 #include "platform/classes/Controls.h"
 #include "platform/classes/ScrollTypes.h"
 #include "ui/controls/ScrollBarLayout.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/LookAndFeel.h"
-#include "ui/foundation/Painters.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/painters/LookAndFeel.h"
+#include "ui/foundation/painters/Painters.h"
 
 class TcxBitmap;
 class TcxTimer;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/classes/ScrollTypes.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 // The parts of a scroll bar, numbered as the painter takes them.
 enum TcxScrollBarHitPart { hpNone = 0, hpLineUp = 1, hpLineDown = 2, hpThumb = 3, hpPageUp = 4, hpPageDown = 5 };

@@ -8,7 +8,7 @@
 #include "platform/classes/DateUtils.h"
 #include "ui/controls/DbTypes.h"
 #include "ui/controls/VariantRoutines.h"
-#include "ui/foundation/TextConversion.h"
+#include "ui/foundation/text/TextConversion.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/classes/Utf8.h"
 #include "ui/controls/DbTypes.h"
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/TextConversion.h"
+#include "ui/foundation/text/TextConversion.h"
 
 namespace {
 

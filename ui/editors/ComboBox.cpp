@@ -10,7 +10,7 @@
 #include "ui/controls/EditRepository.h"
 #include "ui/controls/LibraryStrings.h"
 #include "ui/editors/PopupEdit.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/core/ScopeGuards.h"
 
 using namespace win;
 

@@ -3,7 +3,7 @@
 // item, the scroll bars it then needs) and the size a user's resize snaps to (whole rows).
 #include <functional>
 
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 struct TcxComboListMetrics {
   int Count = 0;

@@ -8,9 +8,9 @@
 #include "platform/win/Window.h"
 #include "ui/controls/EditRepository.h"
 #include "ui/controls/VariantRoutines.h"
-#include "ui/foundation/ObjectLinks.h"
-#include "ui/foundation/ScopeGuards.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/core/ScopeGuards.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 

@@ -9,9 +9,9 @@
 #include "ui/controls/ContainerViewInfo.h"
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/EditUtils.h"
-#include "ui/foundation/ObjectLinks.h"
-#include "ui/foundation/ScopeGuards.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/core/ScopeGuards.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 

@@ -10,8 +10,8 @@
 
 #include "ui/controls/CustomPopupWindow.h"
 #include "ui/controls/DragImage.h"
-#include "ui/foundation/LookAndFeel.h"
-#include "ui/foundation/Painters.h"
+#include "ui/foundation/painters/LookAndFeel.h"
+#include "ui/foundation/painters/Painters.h"
 
 // Why a drop-down closed. Reasons Tab, toggle and accept take the list's current item.
 using TcxPopupCloseReason = std::uint8_t;

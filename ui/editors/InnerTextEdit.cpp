@@ -10,7 +10,7 @@
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
 #include "ui/editors/TextEdit.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/core/ScopeGuards.h"
 
 using namespace win;
 

@@ -8,7 +8,7 @@
 #include "platform/classes/StdCtrls.h"
 #include "ui/controls/CustomEdit.h"
 #include "ui/editors/TextEditProperties.h"
-#include "ui/foundation/Interfaced.h"
+#include "ui/foundation/core/Interfaced.h"
 
 class TcxCustomInnerTextEdit;
 class TcxCustomTextEdit;

@@ -11,7 +11,7 @@
 #include "platform/win/Window.h"
 #include "ui/controls/LibraryStrings.h"
 #include "ui/controls/VariantRoutines.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/core/ScopeGuards.h"
 
 using namespace win;
 

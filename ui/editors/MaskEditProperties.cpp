@@ -5,7 +5,7 @@
 #include "ui/controls/LibraryStrings.h"
 #include "ui/controls/VariantRoutines.h"
 #include "ui/editors/MaskEdit.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/core/ScopeGuards.h"
 
 TcxCustomMaskEditProperties::TcxCustomMaskEditProperties(TPersistent* AOwner)
     : TcxCustomMaskEditProperties(AOwner, TcxCustomEditPropertiesClasses{

@@ -7,8 +7,8 @@
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/EditRepository.h"
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/ScopeGuards.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/core/ScopeGuards.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 

@@ -14,7 +14,7 @@
 #include "ui/controls/EditRepository.h"
 #include "ui/controls/LibraryStrings.h"
 #include "ui/controls/VariantRoutines.h"
-#include "ui/foundation/ScopeGuards.h"
+#include "ui/foundation/core/ScopeGuards.h"
 
 using namespace win;
 

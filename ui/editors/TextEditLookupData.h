@@ -6,7 +6,7 @@
 
 #include "platform/classes/Variant.h"
 #include "ui/editors/EditListBox.h"
-#include "ui/foundation/Interfaced.h"
+#include "ui/foundation/core/Interfaced.h"
 
 class TcxCustomTextEdit;
 class TcxCustomTextEditProperties;

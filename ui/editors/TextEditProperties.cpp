@@ -13,7 +13,7 @@
 #include "ui/editors/TextEdit.h"
 #include "ui/editors/TextEditLookupData.h"
 #include "ui/editors/TextEditViewInfo.h"
-#include "ui/foundation/TextConversion.h"
+#include "ui/foundation/text/TextConversion.h"
 
 namespace {
 

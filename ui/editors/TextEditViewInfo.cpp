@@ -7,7 +7,7 @@
 #include "platform/gdi/Gdi.h"
 #include "ui/controls/CustomEdit.h"
 #include "ui/controls/EditUtils.h"
-#include "ui/foundation/OSVersion.h"
+#include "ui/foundation/core/OSVersion.h"
 
 using namespace win;
 

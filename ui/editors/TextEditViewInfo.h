@@ -9,7 +9,7 @@
 #include "ui/controls/EditViewData.h"
 #include "ui/controls/EditViewInfo.h"
 #include "ui/editors/TextEditProperties.h"
-#include "ui/foundation/TextLayout.h"
+#include "ui/foundation/text/TextLayout.h"
 
 class TcxCustomTextEditViewInfo;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "ui/foundation/LookAndFeel.h"
-#include "ui/foundation/Office11Colors.h"
+#include "ui/foundation/painters/LookAndFeel.h"
+#include "ui/foundation/painters/Office11Colors.h"
 #include "ui/pages/TabLayout.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/classes/ImageList.h"
-#include "ui/foundation/Bitmaps.h"
-#include "ui/foundation/Canvas.h"
+#include "ui/foundation/graphics/Bitmaps.h"
+#include "ui/foundation/graphics/Canvas.h"
 
 struct TcxPCImageListRotatedImagesElement {
   bool Filled = false;

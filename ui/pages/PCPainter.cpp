@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/Gdi.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/themes/ThemeManager.h"
 #include "ui/pages/PCImageList.h"
 #include "ui/pages/PCStrings.h"
 #include "ui/pages/TabLayout.h"

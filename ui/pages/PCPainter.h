@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/classes/Controls.h"
-#include "ui/foundation/Canvas.h"
+#include "ui/foundation/graphics/Canvas.h"
 #include "ui/pages/Tabs.h"
 
 class TcxLookAndFeel;

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "platform/gdi/Gdi.h"
-#include "ui/foundation/Office11Colors.h"
+#include "ui/foundation/painters/Office11Colors.h"
 #include "ui/pages/TabLayout.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "platform/gdi/Gdi.h"
-#include "ui/foundation/LookAndFeel.h"
-#include "ui/foundation/Office11Colors.h"
+#include "ui/foundation/painters/LookAndFeel.h"
+#include "ui/foundation/painters/Office11Colors.h"
 #include "ui/pages/PCButtonPainters.h"
 #include "ui/pages/PCExtraFlatPainters.h"
 #include "ui/pages/PCSlantedPainters.h"

@@ -1,7 +1,7 @@
 #include "ui/pages/PCStrings.h"
 
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 
 const TResStringRec scxPCImageListIndexError{"Index (%d) must be between 0 and %d"};
 const TResStringRec scxPCNoBaseImages{"BaseImages is not assigned"};

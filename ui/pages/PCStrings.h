@@ -2,7 +2,7 @@
 // The page control's texts, listed in the repository under "Page Control Library" while the unit
 // runs. Every message is read at the time of the error, so a replacement shows at once.
 #include "platform/classes/SysUtils.h"
-#include "ui/foundation/ResourceStrings.h"
+#include "ui/foundation/text/ResourceStrings.h"
 
 extern const TResStringRec scxPCImageListIndexError;
 extern const TResStringRec scxPCNoBaseImages;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/gdi/Gdi.h"
-#include "ui/foundation/LookAndFeel.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/painters/LookAndFeel.h"
+#include "ui/foundation/themes/ThemeManager.h"
 #include "ui/pages/TabLayout.h"
 
 namespace {

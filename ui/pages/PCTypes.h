@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/classes/TypInfo.h"
-#include "ui/foundation/Types.h"
+#include "ui/foundation/geometry/Types.h"
 
 VW_ENUM(TcxTabPosition, tpTop, tpBottom, tpLeft, tpRight)
 VW_ENUM(TcxPCNavigatorPosition, npLeftTop, npLeftBottom, npRightTop, npRightBottom)

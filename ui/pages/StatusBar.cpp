@@ -7,11 +7,11 @@
 #include "platform/classes/Messages.h"
 #include "platform/classes/StdCtrls.h"
 #include "platform/win/Rects.h"
-#include "ui/foundation/Core.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/RegisteredClasses.h"
-#include "ui/foundation/ResourceStrings.h"
+#include "ui/foundation/core/Core.h"
+#include "ui/foundation/core/RegisteredClasses.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/painters/Office11Colors.h"
+#include "ui/foundation/text/ResourceStrings.h"
 #include "ui/pages/StatusBarPanelStyles.h"
 
 using namespace win;

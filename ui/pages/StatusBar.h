@@ -12,11 +12,11 @@
 #include "platform/classes/Collection.h"
 #include "platform/classes/Controls.h"
 #include "platform/classes/ImageList.h"
-#include "ui/foundation/AutoWidthObject.h"
-#include "ui/foundation/Canvas.h"
+#include "ui/foundation/core/AutoWidthObject.h"
+#include "ui/foundation/graphics/Canvas.h"
 #include "ui/controls/Control.h"
-#include "ui/foundation/LookAndFeel.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/painters/LookAndFeel.h"
+#include "ui/foundation/themes/ThemeManager.h"
 #include "ui/pages/StatusBarPainters.h"
 
 VW_ENUM(TdxStatusBarPaintStyle, stpsStandard, stpsFlat, stpsXP, stpsOffice11, stpsUseLookAndFeel)

@@ -1,9 +1,9 @@
 #include "ui/pages/StatusBarPainters.h"
 
 #include "platform/gdi/Gdi.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/painters/Office11Colors.h"
+#include "ui/foundation/themes/ThemeManager.h"
 #include "ui/pages/StatusBar.h"
 #include "ui/pages/StatusBarPanelStyles.h"
 

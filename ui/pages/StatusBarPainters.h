@@ -7,7 +7,7 @@
 // drawing built on it.
 #include "platform/classes/Controls.h"
 #include "platform/classes/TypInfo.h"
-#include "ui/foundation/Canvas.h"
+#include "ui/foundation/graphics/Canvas.h"
 
 VW_ENUM(TdxStatusBarPanelBevel, dxpbNone, dxpbLowered, dxpbRaised)
 

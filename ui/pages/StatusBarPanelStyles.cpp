@@ -6,9 +6,9 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/RegisteredClasses.h"
-#include "ui/foundation/ResourceStrings.h"
+#include "ui/foundation/core/RegisteredClasses.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/text/ResourceStrings.h"
 
 using namespace win;
 

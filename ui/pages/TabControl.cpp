@@ -9,10 +9,10 @@
 #include "platform/win/Keys.h"
 #include "platform/win/Messages.h"
 #include "ui/controls/Timer.h"
-#include "ui/foundation/Core.h"
-#include "ui/foundation/ObjectLinks.h"
-#include "ui/foundation/ParentBackground.h"
-#include "ui/foundation/Accelerators.h"
+#include "ui/foundation/core/Core.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/graphics/ParentBackground.h"
+#include "ui/foundation/text/Accelerators.h"
 #include "ui/pages/PCStrings.h"
 
 namespace {

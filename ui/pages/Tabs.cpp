@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 #include "ui/pages/PCStrings.h"
 #include "ui/pages/TabLayout.h"
 

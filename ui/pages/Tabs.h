@@ -7,7 +7,7 @@
 
 #include "platform/classes/Graphics.h"
 #include "platform/classes/Strings.h"
-#include "ui/foundation/Bitmaps.h"
+#include "ui/foundation/graphics/Bitmaps.h"
 #include "ui/pages/TabInterfaces.h"
 
 class TcxTabs;

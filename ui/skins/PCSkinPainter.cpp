@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/gdi/Gdi.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/painters/LookAndFeel.h"
 #include "ui/pages/TabLayout.h"
 
 using TSP = TcxPCSkinPainter;

@@ -1,9 +1,9 @@
 #include "ui/skins/RegisteredSkins.h"
 
 #include "platform/system/Modules.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/GdiPlusApi.h"
-#include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/gdiplus/GdiPlusApi.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/painters/LookAndFeel.h"
 
 void TdxSkinUserLookAndFeelPainterInfo::SkinChanged(TdxSkin* ASkin) {
   TdxSkinLookAndFeelPainterInfo::SkinChanged(ASkin);

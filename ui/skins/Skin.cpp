@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/classes/TypInfo.h"
-#include "ui/foundation/GdiPlusApi.h"
-#include "ui/foundation/PNGImage.h"
+#include "ui/foundation/gdiplus/GdiPlusApi.h"
+#include "ui/foundation/gdiplus/PNGImage.h"
 #include "ui/skins/SkinElementCache.h"
 
 // ---- named objects --------------------------------------------------------------------------

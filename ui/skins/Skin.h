@@ -9,11 +9,11 @@
 #include "platform/classes/Persistent.h"
 #include "platform/classes/Streams.h"
 #include "platform/gdiplus/GdiPlus.h"
-#include "ui/foundation/Core.h"
-#include "ui/foundation/Lists.h"
-#include "ui/foundation/Painters.h"
-#include "ui/foundation/Rect.h"
-#include "ui/foundation/Size.h"
+#include "ui/foundation/core/Core.h"
+#include "ui/foundation/core/Lists.h"
+#include "ui/foundation/geometry/Rect.h"
+#include "ui/foundation/geometry/Size.h"
+#include "ui/foundation/painters/Painters.h"
 
 class TdxPNGImage;
 class TdxSkin;

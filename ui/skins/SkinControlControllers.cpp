@@ -7,9 +7,9 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Window.h"
-#include "ui/foundation/DrawingRoutines.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/ParentBackground.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/graphics/DrawingRoutines.h"
+#include "ui/foundation/graphics/ParentBackground.h"
 #include "ui/skins/SkinController.h"
 
 using namespace win;

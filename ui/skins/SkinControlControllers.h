@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/classes/Graphics.h"
-#include "ui/foundation/Canvas.h"
+#include "ui/foundation/graphics/Canvas.h"
 #include "ui/skins/SkinFormController.h"
 #include "ui/skins/SkinWinController.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "ui/foundation/ExtendedStylePainters.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
 #include "ui/skins/SkinWinController.h"
 
 namespace {

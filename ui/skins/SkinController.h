@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/classes/Forms.h"
-#include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/painters/LookAndFeel.h"
 #include "ui/skins/SkinLookAndFeelPainter.h"
 
 class TdxSkinWinController;

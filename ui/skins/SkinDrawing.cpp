@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/gdi/Gdi.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/PNGImage.h"
+#include "ui/foundation/gdiplus/PNGImage.h"
+#include "ui/foundation/painters/Office11Colors.h"
 #include "ui/skins/SkinElementCache.h"
 
 namespace {

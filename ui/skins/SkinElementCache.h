@@ -1,8 +1,8 @@
 #pragma once
 // Drawing skin elements: the canvas one draw call paints on, the nine-part routines, and the
 // caches that keep an element's rendering for elements drawn again and again at one size.
-#include "ui/foundation/Bitmaps.h"
-#include "ui/foundation/GPGraphics.h"
+#include "ui/foundation/gdiplus/GPGraphics.h"
+#include "ui/foundation/graphics/Bitmaps.h"
 #include "ui/skins/Skin.h"
 
 // One GDI+ graphics for the length of one draw call.

@@ -10,9 +10,9 @@
 #include "platform/win/Metrics.h"
 #include "platform/win/Window.h"
 #include "ui/controls/ControlServices.h"
-#include "ui/foundation/Geometry.h"
+#include "ui/foundation/geometry/Geometry.h"
 #include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/ObjectLinks.h"
 #include "ui/skins/SkinController.h"
 
 using namespace win;

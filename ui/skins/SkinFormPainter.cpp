@@ -10,8 +10,8 @@
 #include "platform/win/Menu.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Window.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/themes/ThemeManager.h"
 #include "ui/skins/SkinFormController.h"
 #include "ui/skins/SkinInfo.h"
 

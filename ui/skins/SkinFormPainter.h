@@ -9,7 +9,7 @@
 #include "platform/classes/Graphics.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Hooks.h"
-#include "ui/foundation/Canvas.h"
+#include "ui/foundation/graphics/Canvas.h"
 #include "ui/skins/SkinElementCache.h"
 #include "ui/skins/SkinLookAndFeelPainter.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/classes/Bitmap.h"
 #include "platform/system/Modules.h"
-#include "ui/foundation/PNGImage.h"
+#include "ui/foundation/gdiplus/PNGImage.h"
 
 // ---- scroll parts -------------------------------------------------------------------------------
 

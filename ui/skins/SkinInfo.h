@@ -5,7 +5,7 @@
 // painter always finds something to draw.
 #include <vector>
 
-#include "ui/foundation/Interfaced.h"
+#include "ui/foundation/core/Interfaced.h"
 #include "ui/skins/Skin.h"
 
 class TdxSkinInfo;

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "platform/gdi/Gdi.h"
-#include "ui/foundation/Bitmaps.h"
-#include "ui/foundation/DrawingRoutines.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/Geometry.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/graphics/Bitmaps.h"
+#include "ui/foundation/graphics/DrawingRoutines.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
 
 using TSK = TdxSkinLookAndFeelPainter;
 using TOP = TcxOffice11LookAndFeelPainter;

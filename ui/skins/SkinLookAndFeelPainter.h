@@ -5,7 +5,7 @@
 // the Office-2003 painter, does with the same arguments, by calling that painter's operation.
 // Each registered skin has its own painter class derived from this one; such a class changes only
 // which table it reads.
-#include "ui/foundation/OfficePainters.h"
+#include "ui/foundation/painters/OfficePainters.h"
 #include "ui/skins/SkinInfo.h"
 
 // The table a registry entry of a skin painter keeps.

@@ -5,10 +5,10 @@
 #include "platform/classes/Consts.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/system/CodePage.h"
-#include "ui/foundation/GdiPlusApi.h"
-#include "ui/foundation/PNGImage.h"
-#include "ui/foundation/ResourceStrings.h"
-#include "ui/foundation/TextConversion.h"
+#include "ui/foundation/gdiplus/GdiPlusApi.h"
+#include "ui/foundation/gdiplus/PNGImage.h"
+#include "ui/foundation/text/ResourceStrings.h"
+#include "ui/foundation/text/TextConversion.h"
 #include "ui/skins/Skin.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/classes/Forms.h"
 #include "ui/controls/MouseTracking.h"
 #include "ui/controls/WindowProcController.h"
-#include "ui/foundation/Interfaced.h"
+#include "ui/foundation/core/Interfaced.h"
 #include "ui/skins/SkinLookAndFeelPainter.h"
 
 // Private messages of form skinning.

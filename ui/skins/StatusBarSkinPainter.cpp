@@ -1,8 +1,8 @@
 #include "ui/skins/StatusBarSkinPainter.h"
 
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/painters/LookAndFeel.h"
 #include "ui/pages/StatusBar.h"
 #include "ui/pages/StatusBarPanelStyles.h"
 #include "ui/skins/SkinInfo.h"

@@ -20,7 +20,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
-#include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/painters/LookAndFeel.h"
 
 namespace {
 

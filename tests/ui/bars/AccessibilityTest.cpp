@@ -13,7 +13,7 @@
 #include "ui/bars/BarClasses.h"
 #include "ui/bars/BarItemLinks.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 
 using namespace win;
 

@@ -15,7 +15,7 @@
 #include "ui/bars/BarNavigation.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/GraphicsUnit.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
 
 using namespace win;
 

@@ -16,7 +16,7 @@
 #include "ui/bars/BarSubMenuControl.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 
 namespace {
 

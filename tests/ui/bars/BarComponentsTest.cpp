@@ -12,7 +12,7 @@
 #include "ui/bars/BarManager.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 #include "tests/ui/bars/BarItemFixture.h"
 
 namespace {

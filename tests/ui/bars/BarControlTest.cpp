@@ -18,8 +18,8 @@
 #include "ui/bars/BarLookups.h"
 #include "ui/bars/BarShadow.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 namespace {
 

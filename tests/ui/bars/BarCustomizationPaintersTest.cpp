@@ -19,8 +19,8 @@
 #include "ui/bars/BarEditItems.h"
 #include "ui/bars/BarPainters.h"
 #include "ui/bars/BarSubItem.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/painters/Office11Colors.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 using testsupport::FakeThemeLibrary;

@@ -20,7 +20,7 @@
 #include "ui/bars/BarLookups.h"
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/GraphicsUnit.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
 
 using namespace win;
 

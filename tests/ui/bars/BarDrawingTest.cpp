@@ -12,9 +12,9 @@
 #include "tests/support/FakeThemeLibrary.h"
 #include "ui/bars/BarDrawing.h"
 #include "ui/bars/BarRoutines.h"
-#include "ui/foundation/GraphicsUnit.h"
-#include "ui/foundation/ImageDrawing.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
+#include "ui/foundation/graphics/ImageDrawing.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "ui/bars/BarDropDownFrame.h"
 #include "ui/bars/BarPainters.h"
 #include "platform/system/Version.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/Geometry.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 namespace {
 

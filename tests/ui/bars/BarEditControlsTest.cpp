@@ -16,7 +16,7 @@
 #include "tests/ui/bars/BarPainterFixture.h"
 #include "ui/bars/BarSkinPainter.h"
 #include "ui/bars/BarSubMenuControl.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/ObjectLinks.h"
 #include "ui/bars/Xmas2008BluePainter.h"
 #include "ui/bars/BarDropDownListBox.h"
 #include "ui/controls/WindowProcController.h"

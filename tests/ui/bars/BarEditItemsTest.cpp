@@ -27,7 +27,7 @@
 #include "ui/bars/BarItemLinks.h"
 #include "ui/bars/BarLookups.h"
 #include "ui/bars/BarPainter.h"
-#include "ui/foundation/Canvas.h"
+#include "ui/foundation/graphics/Canvas.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "ui/bars/BarFadingHelpers.h"
 #include "ui/bars/BarFlatPainter.h"
 #include "ui/bars/BarSkinPainter.h"
-#include "ui/foundation/BitmapPixels.h"
+#include "ui/foundation/graphics/BitmapPixels.h"
 
 namespace {
 

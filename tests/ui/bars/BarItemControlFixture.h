@@ -6,7 +6,7 @@
 #include "platform/win/Keys.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Messages.h"
-#include "ui/foundation/GraphicsUnit.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
 
 // A form with a bar manager in the standard style; buttons become stand-in button controls, every
 // other item the control its class names.

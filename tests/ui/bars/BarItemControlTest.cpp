@@ -15,9 +15,9 @@
 #include "ui/bars/BarDrawing.h"
 #include "ui/bars/BarNavigation.h"
 #include "ui/bars/BarUnit.h"
-#include "ui/foundation/Fader.h"
-#include "ui/foundation/ImageDrawing.h"
-#include "ui/foundation/Styles.h"
+#include "ui/foundation/graphics/ImageDrawing.h"
+#include "ui/foundation/painters/Fader.h"
+#include "ui/foundation/painters/Styles.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ui/bars/BarDesignController.h"
 #include "ui/bars/BarMDI.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "ui/bars/BarRoutines.h"
 #include "ui/bars/BarSubMenuControl.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 namespace {
 

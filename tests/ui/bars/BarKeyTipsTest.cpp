@@ -20,7 +20,7 @@
 #include "ui/bars/BarSubMenuControl.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/Timer.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 
 using namespace win;
 

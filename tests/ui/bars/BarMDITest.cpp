@@ -15,7 +15,7 @@
 #include "ui/bars/BarCustomizationForm.h"
 #include "ui/bars/BarLookups.h"
 #include "ui/bars/BarMDI.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 namespace {
 

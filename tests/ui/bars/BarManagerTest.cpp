@@ -24,11 +24,11 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/Core.h"
-#include "ui/foundation/ObjectLinks.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/PaintersUnit.h"
-#include "ui/foundation/OfficePainters.h"
+#include "ui/foundation/core/Core.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/painters/PaintersUnit.h"
+#include "ui/foundation/painters/OfficePainters.h"
 #include "tests/support/FakeThemeLibrary.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "ui/bars/BarSubItem.h"
 #include "ui/bars/BarSubMenuControl.h"
 #include "ui/bars/BarUnit.h"
-#include "ui/foundation/Canvas.h"
+#include "ui/foundation/graphics/Canvas.h"
 
 using namespace win;
 

@@ -4,7 +4,7 @@
 #include "tests/support/FakeThemeLibrary.h"
 #include "tests/ui/bars/BarPainterFixture.h"
 #include "ui/bars/BarOffice11Colors.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 namespace barpaintertest {
 namespace {

@@ -26,11 +26,11 @@
 #include "ui/bars/Bars.h"
 #include "ui/controls/ControlsUnit.h"
 #include "ui/bars/Xmas2008BluePainter.h"
-#include "ui/foundation/GdiPlusApi.h"
-#include "ui/foundation/GraphicsUnit.h"
-#include "ui/foundation/ObjectLinks.h"
-#include "ui/foundation/PNGImage.h"
-#include "ui/foundation/PaintersUnit.h"
+#include "ui/foundation/gdiplus/GdiPlusApi.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
+#include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/gdiplus/PNGImage.h"
+#include "ui/foundation/painters/PaintersUnit.h"
 #include "ui/skins/Skin.h"
 
 namespace barpaintertest {

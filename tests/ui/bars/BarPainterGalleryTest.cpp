@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "tests/support/FakeThemeLibrary.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/painters/Office11Colors.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 namespace barpaintertest {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/system/Version.h"
 #include "ui/bars/BarRoutines.h"
-#include "ui/foundation/Canvas.h"
+#include "ui/foundation/graphics/Canvas.h"
 
 namespace barpaintertest {
 namespace {

@@ -18,7 +18,7 @@
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/BarSubMenuControl.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/GraphicsUnit.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
 
 namespace barpainterwindows {
 

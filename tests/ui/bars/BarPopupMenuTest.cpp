@@ -19,7 +19,7 @@
 #include "ui/bars/BarPopupMenu.h"
 #include "ui/bars/BarSubItem.h"
 #include "ui/bars/BarSubMenuControl.h"
-#include "ui/foundation/GraphicsUnit.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
 
 using namespace win;
 

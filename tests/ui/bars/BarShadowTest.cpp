@@ -12,8 +12,8 @@
 #include "platform/win/Window.h"
 #include "tests/ui/bars/BarItemControlFixture.h"
 #include "ui/bars/BarShadow.h"
-#include "ui/foundation/BitmapPixels.h"
-#include "ui/foundation/Geometry.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/graphics/BitmapPixels.h"
 
 namespace {
 

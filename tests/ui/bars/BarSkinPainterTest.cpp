@@ -8,9 +8,9 @@
 #include "ui/bars/BarScreenTips.h"
 #include "tests/ui/bars/BarPainterFixture.h"
 #include "ui/bars/Xmas2008BluePainter.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/GdiPlusApi.h"
-#include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/gdiplus/GdiPlusApi.h"
+#include "ui/foundation/painters/LookAndFeel.h"
 #include "ui/skins/SkinInfo.h"
 
 namespace barpaintertest {

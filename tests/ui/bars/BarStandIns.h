@@ -15,8 +15,8 @@
 #include "ui/bars/BarManager.h"
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/BarSubMenuControl.h"
-#include "ui/foundation/Canvas.h"
-#include "ui/foundation/Fader.h"
+#include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/painters/Fader.h"
 
 // Stand-in for the button controls: draws through PaintButtonItem, pressed while SetPressed says so.
 class TStandInButtonControl : public TdxBarButtonControl {

@@ -16,7 +16,7 @@
 #include "ui/bars/BarLookups.h"
 #include "ui/bars/BarMenuPlacement.h"
 #include "ui/bars/BarSubMenuControl.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace win;
 

@@ -12,7 +12,7 @@
 #include "ui/bars/BarHooks.h"
 #include "ui/bars/BarLookups.h"
 #include "ui/bars/BarSubMenuControl.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace win;
 

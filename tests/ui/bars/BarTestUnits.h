@@ -10,7 +10,7 @@
 #include "ui/bars/BarCustomizationForm.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/GraphicsUnit.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
 
 // On the headless screen unless the test brings another.
 inline void StartBarTestUnits(std::unique_ptr<platform::Display> Screen = nullptr) {

@@ -20,7 +20,7 @@
 #include "ui/bars/BarRoutines.h"
 #include "ui/bars/Bars.h"
 #include "ui/controls/CustomPopupWindow.h"
-#include "ui/foundation/GraphicsUnit.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
 
 using namespace win;
 

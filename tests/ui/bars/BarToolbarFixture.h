@@ -9,7 +9,7 @@
 #include "ui/bars/BarClasses.h"
 #include "ui/bars/BarItemLinks.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/GraphicsUnit.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
 
 class BarToolbarFixture : public BarItemFixture {
  protected:

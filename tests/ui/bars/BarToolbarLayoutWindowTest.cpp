@@ -17,7 +17,7 @@
 #include "ui/bars/BarItemLinks.h"
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/GraphicsUnit.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
 
 using namespace win;
 

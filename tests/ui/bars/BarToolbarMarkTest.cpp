@@ -28,7 +28,7 @@
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/BarQuickControl.h"
 #include "ui/bars/Bars.h"
-#include "ui/foundation/GraphicsUnit.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
 
 using namespace win;
 

@@ -4,8 +4,8 @@
 // and the glyph offsets. Without the theme library the manager never chooses it.
 #include "tests/support/FakeThemeLibrary.h"
 #include "tests/ui/bars/BarPainterFixture.h"
-#include "ui/foundation/OSVersion.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/core/OSVersion.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 namespace barpaintertest {
 namespace {

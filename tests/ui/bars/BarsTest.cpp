@@ -13,8 +13,8 @@
 #include "ui/bars/BarScreenTips.h"
 #include "ui/bars/BarStrings.h"
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/Core.h"
-#include "ui/foundation/ObjectLinks.h"
+#include "ui/foundation/core/Core.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "tests/ui/choice/ChoiceFixture.h"
 #include "ui/choice/Button.h"
 #include "ui/controls/ControlServices.h"
-#include "ui/foundation/StandardPainters.h"
-#include "ui/foundation/WinXPPainter.h"
+#include "ui/foundation/painters/StandardPainters.h"
+#include "ui/foundation/painters/WinXPPainter.h"
 
 namespace choicetest {
 namespace {

@@ -18,9 +18,9 @@
 #include "ui/choice/CheckBox.h"
 #include "ui/controls/EditUtils.h"
 #include "ui/controls/VariantRoutines.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/OfficePainters.h"
-#include "ui/foundation/Geometry.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/painters/OfficePainters.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 namespace choicetest {
 namespace {

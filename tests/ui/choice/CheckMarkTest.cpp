@@ -4,7 +4,7 @@
 
 #include "platform/classes/Bitmap.h"
 #include "ui/choice/CheckMark.h"
-#include "ui/foundation/Painters.h"
+#include "ui/foundation/painters/Painters.h"
 
 namespace {
 

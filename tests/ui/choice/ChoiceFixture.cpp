@@ -7,9 +7,9 @@
 #include "tests/support/Artifacts.h"
 #include "tests/support/FakeThemeLibrary.h"
 #include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/PaintersUnit.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/painters/Office11Colors.h"
+#include "ui/foundation/painters/PaintersUnit.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 namespace choicetest {
 

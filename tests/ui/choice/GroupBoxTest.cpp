@@ -6,9 +6,9 @@
 #include "platform/win/Keys.h"
 #include "tests/support/FakeThemeLibrary.h"
 #include "tests/ui/choice/ChoiceFixture.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/OfficePainters.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/painters/OfficePainters.h"
+#include "ui/foundation/themes/ThemeManager.h"
 #include "ui/choice/ExtEditUtils.h"
 #include "ui/choice/GroupBox.h"
 

@@ -12,7 +12,7 @@
 #include "ui/choice/ImageComboBox.h"
 #include "ui/controls/EditRepository.h"
 #include "ui/controls/FilterEditHelpers.h"
-#include "ui/foundation/OSVersion.h"
+#include "ui/foundation/core/OSVersion.h"
 
 namespace {
 

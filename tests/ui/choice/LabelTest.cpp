@@ -13,7 +13,7 @@
 #include "ui/choice/Label.h"
 #include "ui/controls/FilterEditHelpers.h"
 #include "ui/editors/TextEdit.h"
-#include "ui/foundation/Geometry.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 namespace choicetest {
 namespace {

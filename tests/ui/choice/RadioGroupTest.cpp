@@ -15,9 +15,9 @@
 #include "ui/controls/EditStyle.h"
 #include "ui/controls/LibraryStrings.h"
 #include "ui/editors/ComboBox.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/OfficePainters.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/painters/OfficePainters.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 namespace choicetest {
 namespace {

@@ -16,7 +16,7 @@
 #include "ui/choice/RadioGroup.h"
 #include "ui/controls/ControlsUnit.h"
 #include "ui/editors/ComboBox.h"
-#include "ui/foundation/PaintersUnit.h"
+#include "ui/foundation/painters/PaintersUnit.h"
 
 namespace {
 

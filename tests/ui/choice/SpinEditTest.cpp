@@ -21,8 +21,8 @@
 #include "ui/choice/TrackBar.h"
 #include "ui/controls/EditError.h"
 #include "ui/controls/EditRepository.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/OfficePainters.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/painters/OfficePainters.h"
 
 namespace {
 

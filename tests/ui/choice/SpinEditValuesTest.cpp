@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "ui/choice/SpinEditValues.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/gdi/Gdi.h"
 #include "tests/ui/controls/ControlsFixture.h"
 #include "ui/controls/Container.h"
-#include "ui/foundation/GraphicsUnit.h"
+#include "ui/foundation/graphics/GraphicsUnit.h"
 
 namespace {
 

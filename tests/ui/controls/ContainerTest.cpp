@@ -15,11 +15,11 @@
 #include "tests/support/FakeThemeLibrary.h"
 #include "tests/ui/controls/ControlsFixture.h"
 #include "ui/controls/Container.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/OSVersion.h"
-#include "ui/foundation/OfficePainters.h"
-#include "ui/foundation/PaintersUnit.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/core/OSVersion.h"
+#include "ui/foundation/painters/OfficePainters.h"
+#include "ui/foundation/painters/PaintersUnit.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 namespace {
 

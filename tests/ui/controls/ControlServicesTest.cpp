@@ -12,7 +12,7 @@
 #include "ui/controls/ControlsUnit.h"
 #include "ui/controls/SettingsController.h"
 #include "ui/controls/WindowProcController.h"
-#include "ui/foundation/Locale.h"
+#include "ui/foundation/text/Locale.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "tests/ui/controls/ControlsFixture.h"
 #include "ui/controls/ControlChildComponent.h"
 #include "ui/controls/ControlServices.h"
-#include "ui/foundation/OSVersion.h"
+#include "ui/foundation/core/OSVersion.h"
 
 namespace {
 

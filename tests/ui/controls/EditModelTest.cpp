@@ -16,7 +16,7 @@
 #include "ui/controls/EditViewData.h"
 #include "ui/controls/EditViewInfo.h"
 #include "ui/controls/LibraryStrings.h"
-#include "ui/foundation/Office11Colors.h"
+#include "ui/foundation/painters/Office11Colors.h"
 
 namespace {
 

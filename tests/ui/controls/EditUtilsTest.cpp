@@ -1,7 +1,7 @@
 #include "ui/controls/EditUtils.h"
 #include "ui/controls/EditViewData.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/OfficePainters.h"
+#include "ui/foundation/painters/Office11Colors.h"
+#include "ui/foundation/painters/OfficePainters.h"
 
 #include <gtest/gtest.h>
 

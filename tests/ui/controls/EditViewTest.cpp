@@ -16,12 +16,12 @@
 #include "ui/controls/EditUtils.h"
 #include "ui/controls/EditViewData.h"
 #include "ui/controls/EditViewInfo.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/OSVersion.h"
-#include "ui/foundation/OfficePainters.h"
-#include "ui/foundation/PaintersUnit.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/core/OSVersion.h"
+#include "ui/foundation/painters/OfficePainters.h"
+#include "ui/foundation/painters/PaintersUnit.h"
+#include "ui/foundation/painters/Office11Colors.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "ui/controls/ControlsUnit.h"
 #include "ui/controls/MouseTracking.h"
 #include "ui/controls/WindowProcController.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "tests/ui/controls/ControlsFixture.h"
 #include "ui/controls/Container.h"
 #include "ui/editors/EditPopupWindow.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 namespace {
 

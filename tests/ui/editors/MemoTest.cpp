@@ -21,7 +21,7 @@
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/EditRepository.h"
 #include "ui/editors/Memo.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 namespace {
 

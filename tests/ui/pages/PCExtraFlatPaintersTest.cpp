@@ -3,9 +3,9 @@
 #include "tests/ui/pages/PageControlFixture.h"
 
 #include "tests/ui/foundation/Surface.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/StandardPainters.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/painters/Office11Colors.h"
+#include "ui/foundation/painters/StandardPainters.h"
 #include "ui/pages/PCExtraFlatPainters.h"
 
 namespace pagecontroltest {

@@ -5,7 +5,7 @@
 #include "platform/gdi/Gdi.h"
 #include "tests/support/Artifacts.h"
 #include "tests/ui/pages/TestPainter.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 
 namespace {
 

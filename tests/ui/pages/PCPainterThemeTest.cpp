@@ -7,7 +7,7 @@
 #include "tests/support/FakeThemeLibrary.h"
 #include "tests/ui/pages/FakeTabControl.h"
 #include "tests/ui/pages/TestPainter.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/themes/ThemeManager.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Metrics.h"
-#include "ui/foundation/PaintersUnit.h"
+#include "ui/foundation/painters/PaintersUnit.h"
 #include "tests/support/FakeThemeLibrary.h"
 #include "tests/ui/foundation/Surface.h"
-#include "ui/foundation/Core.h"
-#include "ui/foundation/Office11Colors.h"
-#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/core/Core.h"
+#include "ui/foundation/painters/Office11Colors.h"
+#include "ui/foundation/themes/ThemeManager.h"
 #include "ui/pages/PCSlantedPainters.h"
 
 namespace pagecontroltest {

@@ -1,7 +1,7 @@
 #include "tests/ui/pages/PageControlFixture.h"
 
 #include "tests/support/FakeThemeLibrary.h"
-#include "ui/foundation/PaintersUnit.h"
+#include "ui/foundation/painters/PaintersUnit.h"
 
 namespace pagecontroltest {
 

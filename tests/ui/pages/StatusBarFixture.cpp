@@ -5,7 +5,7 @@
 #include "platform/gdi/Gdi.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/FakeThemeLibrary.h"
-#include "ui/foundation/PaintersUnit.h"
+#include "ui/foundation/painters/PaintersUnit.h"
 
 namespace statusbartest {
 

@@ -4,7 +4,7 @@
 
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
-#include "ui/foundation/Geometry.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 namespace statusbartest {
 namespace {

@@ -6,9 +6,9 @@
 #include "platform/win/Focus.h"
 #include "tests/ui/foundation/Surface.h"
 #include "tests/ui/pages/StatusBarFixture.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/StandardPainters.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/painters/StandardPainters.h"
 
 namespace statusbartest {
 namespace {

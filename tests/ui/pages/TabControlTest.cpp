@@ -15,7 +15,7 @@
 #include "tests/support/Artifacts.h"
 #include "tests/ui/pages/TestPainter.h"
 #include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/pages/FakeTabControl.h"
-#include "ui/foundation/Core.h"
+#include "ui/foundation/core/Core.h"
 #include "ui/pages/PCStrings.h"
 
 namespace {

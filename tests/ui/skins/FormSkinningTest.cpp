@@ -17,7 +17,7 @@
 #include "tests/ui/skins/SkinFormFixture.h"
 #include "ui/choice/Button.h"
 #include "ui/controls/ControlsUnit.h"
-#include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/painters/LookAndFeel.h"
 #include "ui/skins/RegisteredSkins.h"
 #include "ui/skins/SkinControlControllers.h"
 #include "ui/skins/SkinController.h"

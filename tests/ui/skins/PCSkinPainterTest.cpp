@@ -2,7 +2,7 @@
 // tab and navigator frames from a probe skin, the page pane by HideTabs and ShowFrame, and "Tabs"
 // wherever there is no skin.
 #include "tests/ui/skins/SkinFormFixture.h"
-#include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/painters/LookAndFeel.h"
 #include "ui/pages/PageControl.h"
 #include "ui/skins/PCSkinPainter.h"
 

@@ -4,10 +4,10 @@
 #include "platform/display/Display.h"
 #include "tests/ui/foundation/Surface.h"
 #include "tests/ui/skins/SkinFixture.h"
-#include "ui/foundation/ExtendedStylePainters.h"
-#include "ui/foundation/GdiPlusApi.h"
-#include "ui/foundation/LookAndFeel.h"
-#include "ui/foundation/PaintersUnit.h"
+#include "ui/foundation/gdiplus/GdiPlusApi.h"
+#include "ui/foundation/painters/ExtendedStylePainters.h"
+#include "ui/foundation/painters/LookAndFeel.h"
+#include "ui/foundation/painters/PaintersUnit.h"
 #include "ui/skins/RegisteredSkins.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/win/Startup.h"
-#include "ui/foundation/GPImage.h"
-#include "ui/foundation/GdiPlusApi.h"
+#include "ui/foundation/gdiplus/GPImage.h"
+#include "ui/foundation/gdiplus/GdiPlusApi.h"
 
 namespace skintest {
 

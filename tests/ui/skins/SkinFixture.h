@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/system/Modules.h"
-#include "ui/foundation/PNGImage.h"
+#include "ui/foundation/gdiplus/PNGImage.h"
 #include "ui/skins/Skin.h"
 
 namespace skintest {

@@ -4,7 +4,7 @@
 
 #include "tests/ui/foundation/Surface.h"
 #include "tests/ui/skins/SkinFixture.h"
-#include "ui/foundation/Geometry.h"
+#include "ui/foundation/geometry/Geometry.h"
 #include "ui/skins/SkinLookAndFeelPainter.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // link, the grip inside the bar's offsets, the skin's text colours, and the standard painter
 // wherever the skin is missing.
 #include "tests/ui/skins/SkinFormFixture.h"
-#include "ui/foundation/Geometry.h"
-#include "ui/foundation/LookAndFeel.h"
+#include "ui/foundation/geometry/Geometry.h"
+#include "ui/foundation/painters/LookAndFeel.h"
 #include "ui/pages/StatusBar.h"
 #include "ui/pages/StatusBarPanelStyles.h"
 #include "ui/skins/SkinInfo.h"
