@@ -3,6 +3,7 @@
 // program, it tells the moment its frame is shown on the descriptor VW_PRESENT_FD names, and then
 // waits until it is asked to end.
 #include <SDL.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,6 +13,10 @@
 int main(int argc, char** argv) {
   const int width = argc > 2 ? std::atoi(argv[1]) : 982;
   const int height = argc > 2 ? std::atoi(argv[2]) : 670;
+  // SDL's own SIGTERM handler only notes the quit for its next look at the queue: a signal that
+  // comes just before the wait goes to sleep is never heard, and the probe waits for ever.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  ::signal(SIGTERM, [](int) { ::_exit(0); });
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;

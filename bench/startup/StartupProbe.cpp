@@ -27,6 +27,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/console/FullConfig.h"
@@ -338,7 +340,15 @@ Run Measure(const std::vector<std::string>& argv, const std::string& folder, con
   ::kill(pid, SIGTERM);
   ::close(fds[0]);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  // A program that does not hear its end must not hold the whole run.
+  pid_t ended = 0;
+  for (int i = 0; i < 100 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (ended == 0) {
+    std::fprintf(stderr, "%s: still running 5 s after SIGTERM; killed\n", argv[0].c_str());
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
   if (idleSeconds > 0 && run.ok && !alive)
     std::fprintf(stderr, "%s: ended while at rest (%s %d); not measured at rest\n", argv[0].c_str(),
                  WIFSIGNALED(status) ? "signal" : "exit status", WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
