@@ -224,7 +224,8 @@ void Restack(const std::vector<SDL_Window*>& topToBottom) {
 bool ShowWithin(SDL_Window* window, int limitMs) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
-  if (!Native(window, display, xwindow)) {
+  // Only a window manager can hold a map back; without one the server maps at once.
+  if (!Native(window, display, xwindow) || !ManagerRuns(display)) {
     SDL_ShowWindow(window);
     return true;
   }
