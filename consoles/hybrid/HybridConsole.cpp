@@ -107,9 +107,11 @@ void TForm33::LoadSceneList() {
   ComboBox3->ResetEditValue();
   // Every show appends the sixteen names: the list is emptied first so a second show keeps sixteen.
   TStrings* items = ComboBox3->Properties()->Items();
+  items->BeginUpdate();
   items->Clear();
   for (int n = 1; n <= cfg::scene::kSceneCount; ++n)
     items->Add(cfg::scene::ReadSceneName(*ConfigFileHybrid, n, LanguageHybrid));
+  items->EndUpdate();
   ComboBox3->SetItemIndex(0);
 }
 
