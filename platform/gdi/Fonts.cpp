@@ -161,6 +161,13 @@ struct Glyph {
   // never shown), and rendering them would cost more than keeping their outlines.
   FT_Glyph outline = nullptr;
 
+  Glyph() = default;
+  Glyph(const Glyph&) = delete;
+  Glyph& operator=(const Glyph&) = delete;
+  ~Glyph() {
+    if (outline) FT_Done_Glyph(outline);
+  }
+
   // Takes the runs out of the pending outline, if any.
   void Render() {
     if (!outline) return;
@@ -233,7 +240,12 @@ Strike* StrikeOf(FT_Face face, int em, bool synthBold, bool synthItalic) {
   if (!face) return nullptr;
   static std::map<std::tuple<FT_Face, int, bool, bool>, Strike> strikes;
   auto [it, fresh] = strikes.try_emplace(std::make_tuple(face, em, synthBold, synthItalic));
-  if (fresh) it->second = Strike{face, em, synthBold, synthItalic, {}};
+  if (fresh) {
+    it->second.face = face;
+    it->second.em = em;
+    it->second.synthBold = synthBold;
+    it->second.synthItalic = synthItalic;
+  }
   return &it->second;
 }
 
