@@ -9,10 +9,12 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Forms.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/MemoryDc.h"
 #include "platform/system/Profile.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
+#include "platform/win/Rects.h"
 
 using namespace win;
 using namespace controls_detail;
@@ -1020,23 +1022,25 @@ void TWinControl::WMPaint(TMessage& Message) {
     return;
   }
   // Drawn off screen in one go, then shown: no flicker of the background between the steps.
-  RECT r = ClientRect();
-  // The window's own context gives the format as well as the screen's would, without a copy of
-  // the whole screen to make and compare.
-  HDC own = GetDC(FHandle);
-  HBITMAP bmp = CreateCompatibleBitmap(own, std::max(1, static_cast<int>(r.right)), std::max(1, static_cast<int>(r.bottom)));
-  ReleaseDC(FHandle, own);
-  HDC mem = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(mem, bmp);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(FHandle, &ps);
-  // Only the area being painted reaches the window: drawing elsewhere off screen would be lost.
-  IntersectClipRect(mem, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
+  // Only the area being painted reaches the window, so the buffer holds that area alone, placed
+  // where it lies in the client: a tick that repaints one small part clears and copies no more.
+  RECT r = ClientRect();
+  RECT area{};
+  if (!IntersectRect(&area, &ps.rcPaint, &r)) area = RECT{0, 0, 1, 1};
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  // The window's own context gives the format as well as the screen's would.
+  HBITMAP bmp = CreateCompatibleBitmap(dc, w, h);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  platform::SetMemoryDcOrigin(mem, POINT{area.left, area.top});
+  IntersectClipRect(mem, area.left, area.top, area.right, area.bottom);
   try {
     Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
     TMessage paint{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
     WMPaint(paint);
-    BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
+    BitBlt(dc, area.left, area.top, w, h, mem, area.left, area.top, SRCCOPY);
   } catch (...) {
     EndPaint(FHandle, &ps);
     SelectObject(mem, old);

@@ -535,10 +535,15 @@ void TdxCustomStatusBar::PanelTextChanged(TdxStatusBarPanel* Panel) {
   }
   for (const Place& p : before)
     if (p.panel == Panel) {
-      if (HandleAllocated()) {
-        const win::RECT r = p.bounds;
-        win::InvalidateRect(Handle(), &r, FALSE);
-      }
+      if (!HandleAllocated()) return;
+      win::RECT r = p.bounds;
+      // The text of the last panel ends before the size grip, which it never changes: a clock there
+      // repaints without the grip.
+      const bool textAlone = !Panel->OnDrawPanel && dynamic_cast<TdxStatusBarTextPanelStyle*>(Panel->PanelStyle());
+      if (textAlone && Panel->Index() == FPanels->Count() - 1 && !RectHasNoArea(FSizeGripBounds) &&
+          SizeGripVisible() && p.bounds.Right - FPainter->SizeGripSize().cx - 2 <= FSizeGripBounds.Left)
+        r.right = std::max(r.left, std::min<LONG>(r.right, FSizeGripBounds.Left));
+      win::InvalidateRect(Handle(), &r, FALSE);
       return;
     }
 }
@@ -606,8 +611,9 @@ void TdxCustomStatusBar::Paint() {
   canvas->PushClipRegion();
   FPainter->PaintBarBorder(this, canvas, R);
   canvas->ClipToRect(R);
+  FSizeGripBounds = SizeGripVisible() ? FPainter->SizeGripBounds(this, R) : TRect();
   auto paintGrip = [&] {
-    if (SizeGripVisible())
+    if (!RectHasNoArea(FSizeGripBounds) && shows(FSizeGripBounds))
       FPainter->PaintSizeGrip(this, canvas, FViewInfo->PanelCount() > 0 && FViewInfo->SizeGripOverlapped(), R);
   };
   auto paintPanels = [&] {

@@ -262,6 +262,8 @@ class TdxCustomStatusBar : public TcxControl, public IcxSkinnableMarker {
   bool FThemesAvailable = false;
   std::unique_ptr<TdxThemeChangedNotificator> FThemeChangedNotificator;
   std::unique_ptr<TdxStatusBarViewInfo> FViewInfo;
+  // Where the last paint put the size grip; empty when it showed none.
+  TRect FSizeGripBounds;
 };
 
 class TdxStatusBar : public TdxCustomStatusBar {
