@@ -1,6 +1,7 @@
 #include "ui/controls/Container.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/classes/Forms.h"
 #include "platform/gdi/Gdi.h"
@@ -89,6 +90,7 @@ void TcxContainer::ApplyParentColorDefault() {
 }
 
 void TcxContainer::Loaded() {
+  TcxRefreshBatch batch(this);
   TcxControl::Loaded();
   PlaceInnerControl();
   ContainerStyleChanged(NormalStyle());
@@ -109,6 +111,12 @@ void TcxContainer::SetInnerControl(TWinControl* Control) {
 // ---- recalculation ----------------------------------------------------------------------------------
 
 bool TcxContainer::RefreshStateAtCursor(bool MouseEvent) {
+  if (FRefreshBatch > 0 && !MouseEvent) {
+    FRefreshPending = true;
+    FLayoutValid = false;
+    return false;
+  }
+  FRefreshPending = false;
   POINT p;
   MouseCursorPosThunk(p);
   TPoint point(-1, -1);
@@ -136,7 +144,20 @@ bool TcxContainer::RecalcState(const TPoint& Point, int Button, TShiftState Shif
 }
 
 void TcxContainer::EnsureLayout() {
-  if (!FLayoutValid) RefreshStateAtCursor(false);
+  if (FLayoutValid) return;
+  int batch = std::exchange(FRefreshBatch, 0);
+  try {
+    RefreshStateAtCursor(false);
+  } catch (...) {
+    FRefreshBatch = batch;
+    throw;
+  }
+  FRefreshBatch = batch;
+}
+
+void TcxContainer::EndRefreshBatch(bool Refresh) {
+  if (--FRefreshBatch > 0 || !FRefreshPending || !Refresh) return;
+  RefreshStateAtCursor(false);
 }
 
 bool TcxContainer::CanRecalculate() {
@@ -346,6 +367,7 @@ int TcxContainer::NativeState() {
 
 void TcxContainer::ContainerStyleChanged(TObject*) {
   if (FConstructing || ComponentState().Contains(csLoading) || IsDestroying()) return;
+  TcxRefreshBatch batch(this);
   RefreshStateAtCursor(false);
   {
     TcxFlagScope applying(FStyleApplying, true);
@@ -796,6 +818,7 @@ void TcxContainer::CreateWindowHandle(const TCreateParams& Params) {
 }
 
 void TcxContainer::CreateWnd() {
+  TcxRefreshBatch batch(this);
   TcxControl::CreateWnd();
   if (FInnerControl && CanGetWindowHandle(FInnerControl)) FInnerControl->HandleNeeded();
   RefreshState();
