@@ -1,7 +1,6 @@
 #include "ui/controls/Container.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/classes/Forms.h"
 #include "platform/gdi/Gdi.h"
@@ -111,11 +110,22 @@ void TcxContainer::SetInnerControl(TWinControl* Control) {
 // ---- recalculation ----------------------------------------------------------------------------------
 
 bool TcxContainer::RefreshStateAtCursor(bool MouseEvent) {
-  if (FRefreshBatch > 0 && !MouseEvent) {
+  if (!MouseEvent && DefersRefresh()) {
     FRefreshPending = true;
     FLayoutValid = false;
     return false;
   }
+  return RefreshNow(MouseEvent);
+}
+
+// A control whose window is not on the screen is laid out when it shows, or when something asks
+// for its layout first: forms are created hidden, and most are never shown.
+bool TcxContainer::DefersRefresh() {
+  return FRefreshBatch > 0 ||
+         (HandleAllocated() && !Showing() && !IsWindowVisible(Handle()) && !RefreshPlacesControl());
+}
+
+bool TcxContainer::RefreshNow(bool MouseEvent) {
   FRefreshPending = false;
   POINT p;
   MouseCursorPosThunk(p);
@@ -144,15 +154,7 @@ bool TcxContainer::RecalcState(const TPoint& Point, int Button, TShiftState Shif
 }
 
 void TcxContainer::EnsureLayout() {
-  if (FLayoutValid) return;
-  int batch = std::exchange(FRefreshBatch, 0);
-  try {
-    RefreshStateAtCursor(false);
-  } catch (...) {
-    FRefreshBatch = batch;
-    throw;
-  }
-  FRefreshBatch = batch;
+  if (!FLayoutValid) RefreshNow(false);
 }
 
 void TcxContainer::EndRefreshBatch(bool Refresh) {
@@ -404,6 +406,7 @@ bool TcxContainer::HostsChildControls() { return false; }
 bool TcxContainer::IsTrackingMouse() { return IsMouseLeaveWatched(this); }
 bool TcxContainer::IsReadOnlyState() { return false; }
 bool TcxContainer::DependsOnParentLook() { return false; }
+bool TcxContainer::RefreshPlacesControl() { return false; }
 bool TcxContainer::HasOpenPopup() { return false; }
 bool TcxContainer::IsInPlace() { return false; }
 void TcxContainer::ShadowInsets(TRect& R) { R = TRect(0, 0, 0, 0); }
@@ -947,6 +950,10 @@ void TcxContainer::Dispatch(TMessage& Message) {
     case CM_CURSORCHANGED:
       TcxControl::Dispatch(Message);
       if (FInnerControl) FInnerControl->SetCursor(Cursor());
+      return;
+    case CM_SHOWINGCHANGED:
+      TcxControl::Dispatch(Message);
+      if (FRefreshPending && Showing()) RefreshStateAtCursor(false);
       return;
     default: TcxControl::Dispatch(Message);
   }

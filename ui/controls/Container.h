@@ -72,7 +72,8 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   void EnsureLayout();
   // Within a batch a refresh that no mouse event asks for is only noted, and the batch's end runs
   // one: loading, a style change or a new window each change several things that would otherwise
-  // each lay the whole control out again. A layout asked for within the batch is made at once.
+  // each lay the whole control out again. A control that is not on the screen is refreshed when it
+  // shows. A layout asked for meanwhile (a paint, a group box aligning its children) is made at once.
   // A batch left by an exception runs no refresh: the next paint lays the control out.
   void BeginRefreshBatch() { ++FRefreshBatch; }
   void EndRefreshBatch(bool Refresh = true);
@@ -137,6 +138,9 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   virtual bool UsesNativeStyle();
   virtual bool IsReadOnlyState();
   virtual bool DependsOnParentLook();
+  // True when a refresh also sizes or places the control itself (an auto-sizing editor): its bounds
+  // are read whether it shows or not, so its refresh is never put off until it shows.
+  virtual bool RefreshPlacesControl();
   virtual void PlaceInnerControl();
   virtual void ClipOutShadow();
   virtual void ReservedHookB() {}
@@ -211,6 +215,8 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   void Construct(const TcxContainerClasses& Classes);
   void ApplyParentColorDefault();
   void ComputeState(const TPoint& Point, bool HotTrackAllowed);
+  bool DefersRefresh();
+  bool RefreshNow(bool MouseEvent);
   void HandleFontChanged(TMessage& Message);
   void HandleParentColorChanged(TMessage& Message);
   void HandleParentFontChanged(TMessage& Message);
