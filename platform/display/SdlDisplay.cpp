@@ -17,6 +17,7 @@
 #include <deque>
 #include <map>
 #include <numbers>
+#include <string>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -178,6 +179,38 @@ class NoAutolaunchedBus {
   bool set_ = false;
 };
 
+// The X library's local input method reads the locale's whole compose table (thousands of lines)
+// at every start, about a quarter of opening the display; it can keep the parsed table in a cache
+// folder instead, but only in one the user names or owns already. Where neither exists, a cache
+// folder of this program's own is named for the time of SDL's start-up: the first start parses
+// and writes it, later ones map it. The library checks the cache against the table's file, and
+// never caches for the superuser, so nothing is set up for one.
+class ComposeCache {
+ public:
+  ComposeCache() {
+    if (!Set("DISPLAY") || Set(kVariable) || ::geteuid() == 0) return;
+    const char* home = std::getenv("HOME");
+    struct stat st {};
+    if (!home || !*home || ::stat((std::string(home) + "/.compose-cache").c_str(), &st) == 0) return;
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const std::string base = xdg && *xdg ? xdg : std::string(home) + "/.cache";
+    const std::string own = base + "/videowall", folder = own + "/compose";
+    // The library takes only a folder that no one else may write to.
+    for (const std::string& f : {base, own, folder})
+      if (::mkdir(f.c_str(), 0700) != 0 && errno != EEXIST) return;
+    set_ = ::setenv(kVariable, folder.c_str(), 1) == 0;
+  }
+  ~ComposeCache() {
+    if (set_) ::unsetenv(kVariable);
+  }
+  ComposeCache(const ComposeCache&) = delete;
+  ComposeCache& operator=(const ComposeCache&) = delete;
+
+ private:
+  static constexpr const char* kVariable = "XCOMPOSECACHE";
+  bool set_ = false;
+};
+
 ScreenRect Clip(const ScreenRect& r, int width, int height) {
   return {std::max(0, r.left), std::max(0, r.top), std::min(width, r.right), std::min(height, r.bottom)};
 }
@@ -223,6 +256,7 @@ class SdlDisplay final : public Display {
     int started;
     {
       NoAutolaunchedBus noBus;
+      ComposeCache composeCache;
       started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
     if (started != 0) {
