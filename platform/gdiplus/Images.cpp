@@ -69,10 +69,37 @@ std::uint32_t Over(std::uint32_t s, std::uint32_t d) {
   return out;
 }
 
+// One colour onto `n` pixels of a device, as the per-pixel loop below would put it: what lands
+// is opaque, and a pixel whose colour stays keeps its alpha byte. Stretched fills are most of a
+// skin's pixels, and a fill over a plain background blends the same pair again and again.
+void OntoDeviceInOneColour(std::uint32_t* px, int n, std::uint32_t s, bool copy) {
+  if (!copy && s == 0) return;
+  const std::uint32_t rgb = s & 0xFFFFFFu;
+  if (s >> 24 == 255) {
+    for (int i = 0; i < n; ++i)
+      if ((px[i] & 0xFFFFFFu) != rgb) px[i] = s;
+    return;
+  }
+  if (copy) {
+    std::fill(px, px + n, 0xFF000000u | rgb);
+    return;
+  }
+  std::uint32_t lastBefore = 0, lastV = 0;  // no device pixel reads as alpha 0
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t before = 0xFF000000u | (px[i] & 0xFFFFFFu);
+    if (before != lastBefore) {
+      lastBefore = before;
+      lastV = Over(s, before);
+    }
+    if (lastV != before) px[i] = 0xFF000000u | (lastV & 0xFFFFFFu);
+  }
+}
+
 // Composites a w x h area whose pixels `Row(x, y, n, out)` gives (x, y relative to the area's
 // top left) onto the target at (dx, dy), clipped, blended as the compositor blends: no copy of
-// the target or of the area.
-template <class RowSource>
+// the target or of the area. With `OneColourRows` each row is the colour of its first pixel, and
+// `Row` is asked for that pixel alone.
+template <bool OneColourRows, class RowSource>
 win::GpStatus CompositeArea(Graphics& g, int dx, int dy, int w, int h, RowSource&& Row) {
   Target t = TargetOf(g);
   if (t.status != win::Ok) return t.status;
@@ -83,16 +110,26 @@ win::GpStatus CompositeArea(Graphics& g, int dx, int dy, int w, int h, RowSource
   if (area.Empty()) return win::Ok;
   const bool copy = g.compositing == win::CompositingModeSourceCopy;
   std::vector<std::uint32_t> source, target;
+  std::vector<std::uint8_t> changed;
   for (const win::RECT& rc : area.Rects()) {
     const int n = rc.right - rc.left;
     source.resize(static_cast<std::size_t>(n));
     for (int y = rc.top; y < rc.bottom; ++y) {
-      Row(rc.left - tx, y - ty, n, source.data());
+      if (OneColourRows) {
+        Row(rc.left - tx, y - ty, 1, source.data());
+        if (!t.bitmap) {
+          OntoDeviceInOneColour(t.dcPixels.Row(y) + rc.left, n, source[0], copy);
+          continue;
+        }
+        std::fill(source.begin() + 1, source.end(), source[0]);
+      } else {
+        Row(rc.left - tx, y - ty, n, source.data());
+      }
       if (t.bitmap) {
         target.resize(static_cast<std::size_t>(n));
         const win::RECT row{rc.left, y, rc.right, y + 1};
         t.bitmap->Read(row, target.data());
-        std::vector<std::uint8_t> changed(static_cast<std::size_t>(n), 0);
+        changed.assign(static_cast<std::size_t>(n), 0);
         bool any = false;
         for (int i = 0; i < n; ++i) {
           const std::uint32_t v = copy ? source[i] : Over(source[i], target[i]);
@@ -119,7 +156,7 @@ win::GpStatus CompositeArea(Graphics& g, int dx, int dy, int w, int h, RowSource
 // An unscaled, unflipped draw on whole pixels without colour adjustment is a plain composite of
 // the picture's pixels onto the target's. Pictures drawn 1:1 are most of a skin's drawing.
 win::GpStatus CompositeUnscaled(Graphics& g, const Bitmap& image, const win::RECT& part, int dx, int dy) {
-  return CompositeArea(g, dx, dy, part.right - part.left, part.bottom - part.top,
+  return CompositeArea<false>(g, dx, dy, part.right - part.left, part.bottom - part.top,
                        [&](int x, int y, int n, std::uint32_t* out) {
                          const int sx = part.left + x, sy = part.top + y;
                          image.Read(win::RECT{sx, sy, sx + n, sy + 1}, out);
@@ -144,19 +181,17 @@ bool CompositeUniform(Graphics& g, const std::vector<std::uint32_t>& pixels, int
   }
   solid = rows && cols;
   if (solid) {
-    status = CompositeArea(g, dx, dy, dw, dh, [&](int, int, int n, std::uint32_t* out) {
-      std::fill(out, out + n, pixels[0]);
-    });
+    status = CompositeArea<true>(g, dx, dy, dw, dh, [&](int, int, int, std::uint32_t* out) { *out = pixels[0]; });
     return true;
   }
   if (rows && dh == ph) {
-    status = CompositeArea(g, dx, dy, dw, dh, [&](int, int y, int n, std::uint32_t* out) {
-      std::fill(out, out + n, pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pw)]);
+    status = CompositeArea<true>(g, dx, dy, dw, dh, [&](int, int y, int, std::uint32_t* out) {
+      *out = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pw)];
     });
     return true;
   }
   if (cols && dw == pw) {
-    status = CompositeArea(g, dx, dy, dw, dh, [&](int x, int, int n, std::uint32_t* out) {
+    status = CompositeArea<false>(g, dx, dy, dw, dh, [&](int x, int, int n, std::uint32_t* out) {
       std::copy(pixels.data() + x, pixels.data() + x + n, out);
     });
     return true;

@@ -99,7 +99,8 @@ TEST_F(GdiPlusImageDraw, StretchedUniformPartsGiveThePixelsOfTheScalingRoad) {
   ASSERT_EQ(GdipSetImageAttributesColorMatrix(same, ColorAdjustTypeDefault, TRUE, &identity, nullptr,
                                               ColorMatrixFlagsDefault),
             Ok);
-  const std::uint32_t shades[] = {0x80402010, 0xFF336699, 0x00000000, 0x40404040, 0xFFFFFFFF};
+  // The fourth is the device's own colour.
+  const std::uint32_t shades[] = {0x80402010, 0xFF336699, 0x00000000, 0xFF28C85A, 0x40404040};
   auto picture = [&](int kind) {
     GpBitmap* b = NewBitmap(5, 4);
     std::vector<std::uint32_t> px;
@@ -112,7 +113,7 @@ TEST_F(GdiPlusImageDraw, StretchedUniformPartsGiveThePixelsOfTheScalingRoad) {
   const int draws[][8] = {{1, 2, 11, 4, 0, 0, 5, 4},  {1, 2, 5, 9, 0, 0, 5, 4},  {-3, 1, 14, 8, 1, 1, 3, 3},
                           {2, 2, 3, 2, 0, 0, 5, 4},   {0, 3, 12, 3, 1, 1, 4, 3}, {4, 0, 2, 10, 2, 0, 2, 4},
                           {1, 1, 9, 4, -2, 0, 7, 4}};
-  for (int kind = 0; kind < 3; ++kind)
+  for (int kind = 0; kind < 4; ++kind)
     for (const auto& d : draws)
       for (GpInterpolationMode mode : {InterpolationModeDefault, InterpolationModeBilinear, InterpolationModeNearestNeighbor})
         for (GpCompositingMode comp : {CompositingModeSourceOver, CompositingModeSourceCopy}) {
@@ -128,6 +129,11 @@ TEST_F(GdiPlusImageDraw, StretchedUniformPartsGiveThePixelsOfTheScalingRoad) {
                       Ok);
             drawn[road] = Pixels(dst);
             gditest::Canvas c(12, 10, RGB(40, 200, 90));
+            // A device pixel that nothing changes keeps its alpha byte.
+            for (int x = 0; x < 12; ++x) {
+              std::uint32_t& p = platform::gdi::BitmapPixels(c.bitmap).At(x, 2);
+              p = 0x12000000u | (p & 0xFFFFFFu);
+            }
             IntersectClipRect(c.dc, 0, 1, 12, 8);
             GpGraphics* dg = nullptr;
             ASSERT_EQ(GdipCreateFromHDC(c.dc, &dg), Ok);
