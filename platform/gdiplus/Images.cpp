@@ -1,5 +1,6 @@
 // Drawing images: parts, scaling with the interpolation modes, colour matrices, cached bitmaps.
 #include <cmath>
+#include <cstring>
 
 #include "platform/gdiplus/Internal.h"
 
@@ -76,7 +77,18 @@ void OntoDeviceInOneColour(std::uint32_t* px, int n, std::uint32_t s, bool copy)
   if (!copy && s == 0) return;
   const std::uint32_t rgb = s & 0xFFFFFFu;
   if (s >> 24 == 255) {
-    for (int i = 0; i < n; ++i)
+    // Four at a time: a pixel already of the colour is stored back as it was.
+    using Four = std::uint32_t __attribute__((vector_size(16)));
+    const Four colour = {s, s, s, s}, low = {rgb, rgb, rgb, rgb}, mask = Four{} + 0xFFFFFFu;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      Four p;
+      std::memcpy(&p, px + i, sizeof p);
+      const Four keep = reinterpret_cast<Four>((p & mask) == low);
+      p = (p & keep) | (colour & ~keep);
+      std::memcpy(px + i, &p, sizeof p);
+    }
+    for (; i < n; ++i)
       if ((px[i] & 0xFFFFFFu) != rgb) px[i] = s;
     return;
   }
