@@ -24,6 +24,20 @@ class GdiPlusImageDraw : public gptest::GdiPlusTest {
     gptest::SetPixels(b, px);
     return b;
   }
+  // Attributes with an identity colour matrix: they change no pixel, but send a draw the long way
+  // round, through the scaling road. The caller disposes of them.
+  static GpImageAttributes* LongRoad() {
+    win::ColorMatrix identity{};
+    for (int i = 0; i < 5; ++i) identity.m[i][i] = 1;
+    GpImageAttributes* same = nullptr;
+    if (GdipCreateImageAttributes(&same) != Ok) return nullptr;
+    if (GdipSetImageAttributesColorMatrix(same, ColorAdjustTypeDefault, TRUE, &identity, nullptr,
+                                          ColorMatrixFlagsDefault) != Ok) {
+      GdipDisposeImageAttributes(same);
+      return nullptr;
+    }
+    return same;
+  }
 };
 
 TEST_F(GdiPlusImageDraw, OneToOneCopiesPixelsExactlyInEveryInterpolationMode) {
@@ -48,13 +62,8 @@ TEST_F(GdiPlusImageDraw, OneToOneOverAPictureOrADeviceBlendsAsTheScaledRoadDoes)
   // An identity colour matrix sends the same draw the long way round; every blend of the short
   // way must give the very same pixels, on a bitmap and on a device, clipped or not.
   GpBitmap* src = Noise(9, 7);
-  win::ColorMatrix identity{};
-  for (int i = 0; i < 5; ++i) identity.m[i][i] = 1;
-  GpImageAttributes* same = nullptr;
-  ASSERT_EQ(GdipCreateImageAttributes(&same), Ok);
-  ASSERT_EQ(GdipSetImageAttributesColorMatrix(same, ColorAdjustTypeDefault, TRUE, &identity, nullptr,
-                                              ColorMatrixFlagsDefault),
-            Ok);
+  GpImageAttributes* same = LongRoad();
+  ASSERT_NE(same, nullptr);
   for (GpCompositingMode mode : {CompositingModeSourceOver, CompositingModeSourceCopy}) {
     std::vector<std::uint32_t> drawn[2];
     for (int road = 0; road < 2; ++road) {
@@ -92,13 +101,8 @@ TEST_F(GdiPlusImageDraw, StretchedUniformPartsGiveThePixelsOfTheScalingRoad) {
   // Pictures that are one colour, one colour per row or one colour per column, stretched and
   // shrunk every way, in the filters that blend: the draw without a colour matrix must match the
   // one sent the long way round by an identity matrix, pixel for pixel, on a picture and a device.
-  win::ColorMatrix identity{};
-  for (int i = 0; i < 5; ++i) identity.m[i][i] = 1;
-  GpImageAttributes* same = nullptr;
-  ASSERT_EQ(GdipCreateImageAttributes(&same), Ok);
-  ASSERT_EQ(GdipSetImageAttributesColorMatrix(same, ColorAdjustTypeDefault, TRUE, &identity, nullptr,
-                                              ColorMatrixFlagsDefault),
-            Ok);
+  GpImageAttributes* same = LongRoad();
+  ASSERT_NE(same, nullptr);
   // The fourth is the device's own colour.
   const std::uint32_t shades[] = {0x80402010, 0xFF336699, 0x00000000, 0xFF28C85A, 0x40404040};
   auto picture = [&](int kind) {
