@@ -108,8 +108,9 @@ TColor SwatchColor(int Row, int Column) {
   return static_cast<TColor>(win::RGB(level(r[0]), level(r[1]), level(r[2])));
 }
 
-void BuildSwatches(TComponent* Dialog, TWinControl* Panel, const TRzPanel* Unselected, const TMouseEvent& OnMouseDown) {
-  const int pitch = Panel->Width() / 22;
+void BuildSwatches(TComponent* Dialog, TWinControl* Panel, const TRzPanel* Unselected, const TMouseEvent& OnMouseDown,
+                   int PanelWidth) {
+  const int pitch = (PanelWidth < 0 ? Panel->Width() : PanelWidth) / 22;
   const int side = pitch - 5;
   for (int r = 0; r < kSwatchRows; ++r) {
     for (int n = 0; n < kSwatchColumns; ++n) {
@@ -269,7 +270,18 @@ void TPictureDialog::Loaded() {
 
 void TPictureDialog::ApplyLanguage(int Language) { ApplyPictureLanguage(this, Language, FOwnCaptions); }
 
-void TPictureDialog::BuildPalette(const TMouseEvent& OnMouseDown) { BuildSwatches(this, Panel1, rzpnl2, OnMouseDown); }
+void TPictureDialog::BuildPalette(const TMouseEvent& OnMouseDown) {
+  FSwatchMouseDown = OnMouseDown;
+  FPaletteWidth = Panel1->Width();
+}
+
+void TPictureDialog::DoShow() {
+  if (FPaletteWidth >= 0) {
+    BuildSwatches(this, Panel1, rzpnl2, FSwatchMouseDown, FPaletteWidth);
+    FPaletteWidth = -1;
+  }
+  TForm::DoShow();
+}
 
 void TPictureDialog::SelectSwatch(TRzPanel* Swatch) { ::SelectSwatch(SelectedSwatch, Swatch, rzpnl1, rzpnl2); }
 

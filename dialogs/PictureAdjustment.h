@@ -63,9 +63,11 @@ extern const std::array<const char*, kSwatchRows> kSwatchPrefixes;
 // the others at 255.
 TColor SwatchColor(int Row, int Column);
 
-// Builds the palette into Panel, owned by Dialog: the pitch is the panel's width div 22, each swatch
-// named by its row's prefix and its column, its column in its hint, in Unselected's frame style.
-void BuildSwatches(TComponent* Dialog, TWinControl* Panel, const TRzPanel* Unselected, const TMouseEvent& OnMouseDown);
+// Builds the palette into Panel, owned by Dialog: the pitch is PanelWidth (the panel's width unless
+// given) div 22, each swatch named by its row's prefix and its column, its column in its hint, in
+// Unselected's frame style.
+void BuildSwatches(TComponent* Dialog, TWinControl* Panel, const TRzPanel* Unselected, const TMouseEvent& OnMouseDown,
+                   int PanelWidth = -1);
 
 // The selection frame, moved from the panel that shows it (if any) to Swatch.
 void SelectSwatch(TRzPanel*& SelectedSwatch, TRzPanel* Swatch, const TRzPanel* Selected, const TRzPanel* Unselected);
@@ -147,12 +149,17 @@ class TPictureDialog : public TForm {
 
  protected:
   void Loaded() override;
-  // Builds the palette into Panel1, each swatch pressed through OnMouseDown.
+  // The palette of Panel1 as it stands at this call, each swatch pressed through OnMouseDown. Its
+  // 252 swatches are made at the first show: nothing reads them before, and a dialog the operator
+  // never opens then costs the start nothing for them.
   void BuildPalette(const TMouseEvent& OnMouseDown);
+  void DoShow() override;
   // The selection frame moves to Swatch.
   void SelectSwatch(TRzPanel* Swatch);
 
  private:
   TWidthToggle FToggle;
   std::span<const TCaptionRow> FOwnCaptions;
+  TMouseEvent FSwatchMouseDown;
+  int FPaletteWidth = -1;  // the panel's width the palette is to be built for; -1 once built
 };

@@ -150,14 +150,19 @@ void TForm1::LoadSceneSlots(TStoredValueLoading& Loading) {
 void TForm1::LoadSceneList() {
   ComboBox3->ResetEditValue();
   TStrings* items = ComboBox3->Properties()->Items();
+  items->BeginUpdate();
   for (int n = 1; n <= cfg::scene::kSceneCount; ++n) items->Add(cfg::scene::ReadSceneName(*ConfigFile, n, Language));
+  items->EndUpdate();
   ComboBox3->SetItemIndex(0);
 }
 
 void TForm1::LoadMatrixInputNames() {
   TStrings* items = ComboBox8->Properties()->Items();
+  // One change for the whole list: each name's own change would refresh the editor 255 times.
+  items->BeginUpdate();
   for (int i = 0; i < items->Count(); ++i)
     items->SetStrings(i, ReadConfig(*ConfigFile, cfg::maxtixname::Input(i), items->Strings(i)));
+  items->EndUpdate();
   ComboBox8->SetItemIndex(0);
 }
 

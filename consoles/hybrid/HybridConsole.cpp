@@ -107,9 +107,11 @@ void TForm33::LoadSceneList() {
   ComboBox3->ResetEditValue();
   // Every show appends the sixteen names: the list is emptied first so a second show keeps sixteen.
   TStrings* items = ComboBox3->Properties()->Items();
+  items->BeginUpdate();
   items->Clear();
   for (int n = 1; n <= cfg::scene::kSceneCount; ++n)
     items->Add(cfg::scene::ReadSceneName(*ConfigFileHybrid, n, LanguageHybrid));
+  items->EndUpdate();
   ComboBox3->SetItemIndex(0);
 }
 
@@ -123,7 +125,9 @@ void TForm33::initCapableOption() {
     OfferSignalTypes(kOffered[type % 3]);
     SendWallSync = type >= 3;
   }
+  FApplyingAtShow = true;
   ComboBox4->SetItemIndex(0);
+  FApplyingAtShow = false;
 }
 
 void TForm33::OfferSignalTypes(int Count) {
@@ -192,11 +196,16 @@ void TForm33::SendScreenFrameHybrid(const TScreenFrame& Frame) {
   SendScreenFrameHybrid(b[0], b[1], b[2], b[3], b[4], b[5]);
 }
 
-void TForm33::SendScreenCommandHybrid(int Command, int Value) {
+std::array<int, 6> TForm33::ScreenCommandFrameHybrid(int Command, int Value) {
   auto [start, end] = ActiveSelectionAddresses();
   // Before any selection the command goes to the first screen, never to address 00 00.
   if (start == 0 && end == 0) start = end = 0x11;
-  SendScreenFrameHybrid(TScreenFrame::kHeader, start, end, Command, Value, TScreenFrame::kTrailer);
+  return {TScreenFrame::kHeader, start, end, Command, Value, TScreenFrame::kTrailer};
+}
+
+void TForm33::SendScreenCommandHybrid(int Command, int Value) {
+  const std::array<int, 6> b = ScreenCommandFrameHybrid(Command, Value);
+  SendScreenFrameHybrid(b[0], b[1], b[2], b[3], b[4], b[5]);
 }
 
 void TForm33::WriteRgbMatrixHybrid(const std::uint8_t* Data, std::uint16_t Length) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "console/Console.h"
 
@@ -189,6 +190,16 @@ class TForm33 : public TConsole {
   // One frame to one screen, and one to the whole wall (0x11 to the grid's last screen).
   void SendToScreenHybrid(int Address, int Command, int Value);
   void SendToWallHybrid(int Command, int Value);
+
+  // The signal type that the show applies reaches the screens just after the console's first
+  // picture: its pause and frame would otherwise hold that picture back by 70 ms. The frame is
+  // the one the show addressed; a later choice sends it first, so the order on the wire holds.
+  void SendShownSignalType();
+  // A command's frame to the wall selection, as SendScreenCommandHybrid sends it.
+  std::array<int, 6> ScreenCommandFrameHybrid(int Command, int Value);
+  TTimer* FShownSignalTimer = nullptr;
+  bool FApplyingAtShow = false;
+  std::optional<std::array<int, 6>> FShownSignalFrame;
 };
 
 extern TForm33* Form33;

@@ -102,9 +102,11 @@ void TForm23::LoadSceneList() {
   ComboBox3->ResetEditValue();
   TStrings* items = ComboBox3->Properties()->Items();
   // Every show reads the names afresh rather than adding a second sixteen.
+  items->BeginUpdate();
   items->Clear();
   for (int n = 1; n <= cfg::scene::kSceneCount; ++n)
     items->Add(cfg::scene::ReadSceneName(*ConfigFileSplicing, n, LanguageSplicing));
+  items->EndUpdate();
   ComboBox3->SetItemIndex(0);
 }
 

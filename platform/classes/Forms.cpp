@@ -1387,7 +1387,10 @@ void TApplication::Idle(const MSG&) {
   } catch (...) {
     HandleException(this);
   }
-  if (done && !FTerminated) WaitMessage();
+  if (done && !FTerminated) {
+    ReleaseLargePaintBuffer();
+    WaitMessage();
+  }
 }
 
 void TApplication::HandleException(TObject* Sender) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 #include <strings.h>
 
 
@@ -15,6 +16,14 @@ String TrimBlanks(const String& s) {
 }
 
 bool SameName(const String& a, const String& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+// The key under which names that SameName holds equal are found.
+std::string NameKey(const String& name) {
+  std::string key(name);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
 
 }  // namespace
 
@@ -320,7 +329,7 @@ namespace {
 
 struct ClassRegistry {
   std::mutex lock;
-  std::vector<TClass> classes;
+  std::unordered_map<std::string, TClass> classes;  // by lower-case name
   std::vector<std::pair<TClass, TClass>> groupOf;  // class -> group root
   std::vector<TClass> groupRoots;
 };
@@ -335,11 +344,8 @@ ClassRegistry& Registry() {
 void RegisterClass(TClass cls) {
   auto& r = Registry();
   std::lock_guard g(r.lock);
-  for (TClass c : r.classes) {
-    if (c == cls) return;
-    if (c->ClassNameIs(cls->ClassName())) throw EFilerError("A class named " + cls->ClassName() + " already exists");
-  }
-  r.classes.push_back(cls);
+  auto [it, added] = r.classes.emplace(NameKey(cls->ClassName()), cls);
+  if (!added && it->second != cls) throw EFilerError("A class named " + cls->ClassName() + " already exists");
 }
 
 void RegisterClasses(std::initializer_list<TClass> classes) {
@@ -349,7 +355,8 @@ void RegisterClasses(std::initializer_list<TClass> classes) {
 void UnRegisterClass(TClass cls) {
   auto& r = Registry();
   std::lock_guard g(r.lock);
-  std::erase(r.classes, cls);
+  auto it = r.classes.find(NameKey(cls->ClassName()));
+  if (it != r.classes.end() && it->second == cls) r.classes.erase(it);
 }
 
 void UnRegisterClasses(std::initializer_list<TClass> classes) {
@@ -359,9 +366,8 @@ void UnRegisterClasses(std::initializer_list<TClass> classes) {
 TClass GetClass(const String& name) {
   auto& r = Registry();
   std::lock_guard g(r.lock);
-  for (TClass c : r.classes)
-    if (c->ClassNameIs(name)) return c;
-  return nullptr;
+  auto it = r.classes.find(NameKey(name));
+  return it == r.classes.end() ? nullptr : it->second;
 }
 
 TClass FindClass(const String& name) {

@@ -9,10 +9,12 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Forms.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/MemoryDc.h"
 #include "platform/system/Profile.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
+#include "platform/win/Rects.h"
 
 using namespace win;
 using namespace controls_detail;
@@ -23,7 +25,79 @@ constexpr LPCSTR kControlProp = "VWControl";
 // The control whose window is being made: its first messages come before CreateWindowEx returns.
 thread_local TWinControl* g_CreationControl = nullptr;
 
+// The off-screen picture a double-buffered paint draws into, kept between paints: a clock that
+// repaints one panel a second would otherwise make, clear and free a bitmap and a context each time.
+// One per thread, since a paint runs on the thread that owns the window; grown to the largest area
+// asked for, and given back when the program goes idle holding a large one.
+class PaintBuffer {
+ public:
+  // Buffers of at most this many pixels stay while idle; the clock's panel is far below it.
+  static constexpr long long kKeptPixels = 256 * 1024;
+
+  ~PaintBuffer() { Release(); }
+
+  // A context whose device pixels (0,0)-(w,h) are black and whose state is a new context's, or
+  // nullptr when the buffer is busy (a paint inside a paint) or cannot be made.
+  HDC Acquire(HDC like, int w, int h) {
+    if (FBusy) return nullptr;
+    if (!FDc || w > FWidth || h > FHeight) {
+      Release();
+      const int bw = std::max(w, FWidth), bh = std::max(h, FHeight);
+      FBitmap = CreateCompatibleBitmap(like, bw, bh);
+      FDc = FBitmap ? CreateCompatibleDC(nullptr) : nullptr;
+      if (!FDc) {
+        Release();
+        return nullptr;
+      }
+      FOld = SelectObject(FDc, FBitmap);
+      FWidth = bw;
+      FHeight = bh;
+    } else {
+      // What the last paint left: a fresh bitmap is black.
+      PatBlt(FDc, 0, 0, w, h, BLACKNESS);
+    }
+    FSaved = SaveDC(FDc);
+    FBusy = true;
+    return FDc;
+  }
+
+  // Puts the context back as it was made: origin, clip, selected objects and modes.
+  void Done() {
+    RestoreDC(FDc, FSaved);
+    if (GetCurrentObject(FDc, OBJ_BITMAP) != FBitmap) SelectObject(FDc, FBitmap);
+    platform::SetMemoryDcOrigin(FDc, POINT{0, 0});
+    FBusy = false;
+  }
+
+  void ReleaseIfLarge() {
+    if (!FBusy && static_cast<long long>(FWidth) * FHeight > kKeptPixels) Release();
+  }
+
+ private:
+  void Release() {
+    if (FDc) {
+      SelectObject(FDc, FOld);
+      DeleteDC(FDc);
+    }
+    if (FBitmap) DeleteObject(FBitmap);
+    FDc = nullptr;
+    FBitmap = nullptr;
+    FOld = nullptr;
+    FWidth = FHeight = 0;
+  }
+
+  HDC FDc = nullptr;
+  HBITMAP FBitmap = nullptr;
+  HGDIOBJ FOld = nullptr;
+  int FWidth = 0, FHeight = 0, FSaved = 0;
+  bool FBusy = false;
+};
+
+thread_local PaintBuffer g_PaintBuffer;
+
 }  // namespace
+
+void controls_detail::ReleaseLargePaintBuffer() { g_PaintBuffer.ReleaseIfLarge(); }
 
 // ---- TWinControl -----------------------------------------------------------------------------------
 
@@ -1020,34 +1094,45 @@ void TWinControl::WMPaint(TMessage& Message) {
     return;
   }
   // Drawn off screen in one go, then shown: no flicker of the background between the steps.
-  RECT r = ClientRect();
-  // The window's own context gives the format as well as the screen's would, without a copy of
-  // the whole screen to make and compare.
-  HDC own = GetDC(FHandle);
-  HBITMAP bmp = CreateCompatibleBitmap(own, std::max(1, static_cast<int>(r.right)), std::max(1, static_cast<int>(r.bottom)));
-  ReleaseDC(FHandle, own);
-  HDC mem = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(mem, bmp);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(FHandle, &ps);
-  // Only the area being painted reaches the window: drawing elsewhere off screen would be lost.
-  IntersectClipRect(mem, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
+  // Only the area being painted reaches the window, so the buffer holds that area alone, placed
+  // where it lies in the client: a tick that repaints one small part clears and copies no more.
+  RECT r = ClientRect();
+  RECT area{};
+  if (!IntersectRect(&area, &ps.rcPaint, &r)) area = RECT{0, 0, 1, 1};
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  // The window's own context gives the format as well as the screen's would.
+  HDC mem = g_PaintBuffer.Acquire(dc, w, h);
+  HBITMAP own = nullptr;
+  HGDIOBJ old = nullptr;
+  if (!mem) {
+    own = CreateCompatibleBitmap(dc, w, h);
+    mem = CreateCompatibleDC(nullptr);
+    old = SelectObject(mem, own);
+  }
+  auto finish = [&] {
+    EndPaint(FHandle, &ps);
+    if (own) {
+      SelectObject(mem, old);
+      DeleteDC(mem);
+      DeleteObject(own);
+    } else {
+      g_PaintBuffer.Done();
+    }
+  };
+  platform::SetMemoryDcOrigin(mem, POINT{area.left, area.top});
+  IntersectClipRect(mem, area.left, area.top, area.right, area.bottom);
   try {
     Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
     TMessage paint{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
     WMPaint(paint);
-    BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
+    BitBlt(dc, area.left, area.top, w, h, mem, area.left, area.top, SRCCOPY);
   } catch (...) {
-    EndPaint(FHandle, &ps);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(bmp);
+    finish();
     throw;
   }
-  EndPaint(FHandle, &ps);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  DeleteObject(bmp);
+  finish();
 }
 
 void TWinControl::PaintHandler(TMessage& Message) {

@@ -18,6 +18,7 @@
 #include <map>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -153,30 +154,55 @@ bool Set(const char* variable) {
   return value && *value;
 }
 
-// SDL's input-method support connects to the desktop's message bus; where the environment names
-// none, the bus library would spend tens of milliseconds launching one that nobody serves an input
-// method on. For the time of SDL's start-up such a desktop's bus is named as absent, so that the
-// attempt fails at once (SDL does not try again); the environment is restored afterwards, so the
-// programs this one starts see it as it was.
-class NoAutolaunchedBus {
+// A variable set for the time of SDL's start-up only (none when the value is empty): the programs
+// this one starts see the environment as it was.
+class StartUpVariable {
  public:
-  NoAutolaunchedBus() {
-    if (Set(kVariable)) return;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat st {};
-    if (runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0) return;
-    set_ = ::setenv(kVariable, "disabled:", 1) == 0;
+  StartUpVariable(const char* name, const std::string& value) : name_(name) {
+    if (!value.empty()) set_ = ::setenv(name, value.c_str(), 1) == 0;
   }
-  ~NoAutolaunchedBus() {
-    if (set_) ::unsetenv(kVariable);
+  ~StartUpVariable() {
+    if (set_) ::unsetenv(name_);
   }
-  NoAutolaunchedBus(const NoAutolaunchedBus&) = delete;
-  NoAutolaunchedBus& operator=(const NoAutolaunchedBus&) = delete;
+  StartUpVariable(const StartUpVariable&) = delete;
+  StartUpVariable& operator=(const StartUpVariable&) = delete;
 
  private:
-  static constexpr const char* kVariable = "DBUS_SESSION_BUS_ADDRESS";
+  const char* name_;
   bool set_ = false;
 };
+
+// SDL's input-method support connects to the desktop's message bus; where the environment names
+// none, the bus library would spend tens of milliseconds launching one that nobody serves an input
+// method on. Such a desktop's bus is named as absent, so that the attempt fails at once (SDL does
+// not try again).
+std::string NoAutolaunchedBus() {
+  if (Set("DBUS_SESSION_BUS_ADDRESS")) return {};
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat st {};
+  if (runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0) return {};
+  return "disabled:";
+}
+
+// The X library's local input method reads the locale's whole compose table (thousands of lines)
+// at every start, about a quarter of opening the display; it can keep the parsed table in a cache
+// folder instead, but only in one the user names or owns already. Where neither exists, a cache
+// folder of this program's own is named: the first start parses and writes it, later ones map it.
+// The library checks the cache against the table's file, and never caches for the superuser, so
+// nothing is set up for one.
+std::string OwnComposeCache() {
+  if (!Set("DISPLAY") || Set("XCOMPOSECACHE") || ::geteuid() == 0) return {};
+  const char* home = std::getenv("HOME");
+  struct stat st {};
+  if (!home || !*home || ::stat((std::string(home) + "/.compose-cache").c_str(), &st) == 0) return {};
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  const std::string base = xdg && *xdg ? xdg : std::string(home) + "/.cache";
+  const std::string own = base + "/videowall", folder = own + "/compose";
+  // The library takes only a folder that no one else may write to.
+  for (const std::string& f : {base, own, folder})
+    if (::mkdir(f.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  return folder;
+}
 
 ScreenRect Clip(const ScreenRect& r, int width, int height) {
   return {std::max(0, r.left), std::max(0, r.top), std::min(width, r.right), std::min(height, r.bottom)};
@@ -222,7 +248,8 @@ class SdlDisplay final : public Display {
     x11::EndOnConnectionLoss();
     int started;
     {
-      NoAutolaunchedBus noBus;
+      StartUpVariable noBus("DBUS_SESSION_BUS_ADDRESS", NoAutolaunchedBus());
+      StartUpVariable composeCache("XCOMPOSECACHE", OwnComposeCache());
       started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
     if (started != 0) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/gdi/Internal.h"
+#include "platform/gdi/MemoryDc.h"
 #include "platform/gdi/PaletteCalls.h"
 #include "platform/gdi/Surface.h"
 #include "platform/system/Version.h"
@@ -739,6 +740,14 @@ BOOL PtVisible(HDC h, int x, int y) {
 }  // namespace win
 
 namespace platform {
+
+bool SetMemoryDcOrigin(win::HDC h, win::POINT at) {
+  gdi::DeviceContext* dc = gdi::Dc(h);
+  if (!dc || !dc->memory) return false;
+  dc->origin = {-at.x, -at.y};
+  gdi::ClipChanged(*dc);
+  return true;
+}
 
 bool SetScreenBitsPerPixel(int bits) {
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;

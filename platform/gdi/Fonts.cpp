@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_OUTLINE_H
+#include FT_GLYPH_H
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <mutex>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -88,7 +90,7 @@ struct FaceFile {
   bool bold = false, italic = false;
 };
 
-FaceFile Match(const char* family, bool bold, bool italic) {
+FaceFile MatchUncached(const char* family, bool bold, bool italic) {
   static const bool initialised = [] {
     FcInit();
     // Fontconfig's configuration lives until the process ends; hand it back then.
@@ -121,6 +123,17 @@ FaceFile Match(const char* family, bool bold, bool italic) {
   return out;
 }
 
+// Every font of a family and style asks fontconfig once: a match is several thousand pattern
+// comparisons, and the CJK fallback is asked for by every font made.
+FaceFile Match(const char* family, bool bold, bool italic) {
+  std::lock_guard lock(TextMutex());
+  static std::map<std::tuple<std::string, bool, bool>, FaceFile> matched;
+  auto key = std::make_tuple(std::string(family), bold, italic);
+  auto it = matched.find(key);
+  if (it == matched.end()) it = matched.emplace(std::move(key), MatchUncached(family, bold, italic)).first;
+  return it->second;
+}
+
 // Faces are opened once per file and shared; sizes are set before each use under the text mutex.
 FT_Face OpenFace(const FaceFile& f) {
   static std::map<std::pair<std::string, int>, FT_Face> open;
@@ -136,14 +149,107 @@ FT_Face OpenFace(const FaceFile& f) {
 }  // namespace
 
 struct Glyph {
-  int width = 0, height = 0, left = 0, top = 0, advance = 0;
+  int advance = 0;
   // The ink as runs of pixels [x0, x1) on row y, relative to the pen on the baseline, row by row:
   // text is drawn run by run, never pixel by pixel.
   struct Run {
     int x0, x1, y;
   };
   std::vector<Run> runs;
+  // Measuring needs the hinted advance only; the hinted outline waits here until the glyph is
+  // first drawn, when it becomes runs. Many glyphs are measured and never drawn (texts of windows
+  // never shown), and rendering them would cost more than keeping their outlines.
+  FT_Glyph outline = nullptr;
+
+  Glyph() = default;
+  Glyph(const Glyph&) = delete;
+  Glyph& operator=(const Glyph&) = delete;
+  ~Glyph() {
+    if (outline) FT_Done_Glyph(outline);
+  }
+
+  // Takes the runs out of the pending outline, if any.
+  void Render() {
+    if (!outline) return;
+    FT_Glyph image = outline;
+    outline = nullptr;
+    if (FT_Glyph_To_Bitmap(&image, FT_RENDER_MODE_MONO, nullptr, 1) == 0 && image->format == FT_GLYPH_FORMAT_BITMAP) {
+      const auto* glyph = reinterpret_cast<FT_BitmapGlyph>(image);
+      const FT_Bitmap& bm = glyph->bitmap;
+      const int width = static_cast<int>(bm.width), height = static_cast<int>(bm.rows);
+      for (int y = 0; y < height; ++y) {
+        const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+        auto ink = [&](int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
+        for (int x = 0; x < width;) {
+          if (!ink(x)) {
+            ++x;
+            continue;
+          }
+          const int from = x;
+          while (x < width && ink(x)) ++x;
+          runs.push_back({glyph->left + from, glyph->left + x, y - glyph->top});
+        }
+      }
+    }
+    FT_Done_Glyph(image);
+  }
 };
+
+namespace {
+
+// The glyphs of one face file at one pixel size with one synthesis, shared by every font that
+// comes to them: fonts asking for other names, character sets or qualities of the same face and
+// size, and every font whose CJK characters fall back to the same CJK face.
+struct Strike {
+  FT_Face face = nullptr;
+  int em = 12;
+  bool synthBold = false, synthItalic = false;
+  std::unordered_map<FT_UInt, Glyph> glyphs;  // by glyph index; elements never move
+
+  Glyph& At(FT_UInt index) {
+    auto [it, fresh] = glyphs.try_emplace(index);
+    if (fresh) Load(index, it->second);
+    return it->second;
+  }
+
+ private:
+  void Load(FT_UInt index, Glyph& g) const {
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+    if (synthItalic) {
+      FT_Matrix shear{0x10000, 0x03000, 0, 0x10000};
+      FT_Set_Transform(face, &shear, nullptr);
+    } else {
+      FT_Set_Transform(face, nullptr, nullptr);
+    }
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0) {
+      if (synthBold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_EmboldenXY(&face->glyph->outline, 64, 0);
+      if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (FT_Get_Glyph(face->glyph, &g.outline) != 0) g.outline = nullptr;
+      } else if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
+        // A face with bitmaps of its own at this size gives them as they are.
+        FT_Glyph image = nullptr;
+        if (FT_Get_Glyph(face->glyph, &image) == 0) g.outline = image;
+      }
+      g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6) + (synthBold ? 1 : 0);
+    }
+    FT_Set_Transform(face, nullptr, nullptr);
+  }
+};
+
+Strike* StrikeOf(FT_Face face, int em, bool synthBold, bool synthItalic) {
+  if (!face) return nullptr;
+  static std::map<std::tuple<FT_Face, int, bool, bool>, Strike> strikes;
+  auto [it, fresh] = strikes.try_emplace(std::make_tuple(face, em, synthBold, synthItalic));
+  if (fresh) {
+    it->second.face = face;
+    it->second.em = em;
+    it->second.synthBold = synthBold;
+    it->second.synthItalic = synthItalic;
+  }
+  return &it->second;
+}
+
+}  // namespace
 
 struct FontFace {
   win::LOGFONTA lf;
@@ -152,7 +258,6 @@ struct FontFace {
   int em = 12;
   bool synthBold[2] = {false, false}, synthItalic[2] = {false, false};
   TextMetrics metrics;
-  std::unordered_map<char32_t, Glyph> cache;
 
   void Size(int i) const {
     if (faces[i]) FT_Set_Pixel_Sizes(faces[i], 0, static_cast<FT_UInt>(em));
@@ -228,10 +333,13 @@ struct FontFace {
     return contours;
   }
 
+  Strike* strikes[2] = {nullptr, nullptr};
+  std::unordered_map<char32_t, Glyph*> cache;
+
+  // The glyph for measuring: its advance. Its runs may not be made yet; see Ink.
   const Glyph& Get(char32_t ch) {
     auto it = cache.find(ch);
-    if (it != cache.end()) return it->second;
-    Glyph g;
+    if (it != cache.end()) return *it->second;
     int which = 0;
     FT_UInt index = faces[0] ? FT_Get_Char_Index(faces[0], ch) : 0;
     if (index == 0 && faces[1]) {
@@ -241,43 +349,17 @@ struct FontFace {
         index = alt;
       }
     }
-    FT_Face face = faces[which];
-    if (face) {
-      Size(which);
-      if (synthItalic[which]) {
-        FT_Matrix shear{0x10000, 0x03000, 0, 0x10000};
-        FT_Set_Transform(face, &shear, nullptr);
-      } else {
-        FT_Set_Transform(face, nullptr, nullptr);
-      }
-      if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0) {
-        if (synthBold[which] && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
-          FT_Outline_EmboldenXY(&face->glyph->outline, 64, 0);
-        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
-          const FT_Bitmap& bm = face->glyph->bitmap;
-          g.width = static_cast<int>(bm.width);
-          g.height = static_cast<int>(bm.rows);
-          g.left = face->glyph->bitmap_left;
-          g.top = face->glyph->bitmap_top;
-          for (int y = 0; y < g.height; ++y) {
-            const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-            auto ink = [&](int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
-            for (int x = 0; x < g.width;) {
-              if (!ink(x)) {
-                ++x;
-                continue;
-              }
-              const int from = x;
-              while (x < g.width && ink(x)) ++x;
-              g.runs.push_back({g.left + from, g.left + x, y - g.top});
-            }
-          }
-        }
-        g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6) + (synthBold[which] ? 1 : 0);
-      }
-      FT_Set_Transform(face, nullptr, nullptr);
-    }
-    return cache.emplace(ch, std::move(g)).first->second;
+    static Glyph none;
+    Glyph* g = strikes[which] ? &strikes[which]->At(index) : &none;
+    cache.emplace(ch, g);
+    return *g;
+  }
+
+  // The glyph for drawing: its runs made.
+  const Glyph& Ink(char32_t ch) {
+    auto& g = const_cast<Glyph&>(Get(ch));
+    g.Render();
+    return g;
   }
 };
 
@@ -342,6 +424,7 @@ std::shared_ptr<FontFace> MakeFace(const win::LOGFONTA& lf) {
   // A bitmap font cannot be turned: its text is drawn level whatever the escapement.
   if (m.raster) f->lf.lfEscapement = 0;
   m.overhang = f->synthBold[0] ? 1 : 0;
+  for (int i = 0; i < 2; ++i) f->strikes[i] = StrikeOf(f->faces[i], f->em, f->synthBold[i], f->synthItalic[i]);
   // Underline and strike-out lines, relative to the baseline (positive is down).
   int thick = std::max(1, static_cast<int>(std::lround(face->underline_thickness * scale)));
   m.lineThickness = thick;
@@ -463,7 +546,7 @@ void RenderText(DeviceContext& dc, win::POINT origin, const std::u32string& text
   std::vector<long long> starts(text.size() + 1, 0);
   for (size_t i = 0; i < text.size(); ++i) {
     starts[i] = pen;
-    for (const Glyph::Run& r : face.Get(text[i]).runs) run(pen + r.x0, pen + r.x1, m.ascent + r.y);
+    for (const Glyph::Run& r : face.Ink(text[i]).runs) run(pen + r.x0, pen + r.x1, m.ascent + r.y);
     pen += adv[i];
   }
   starts[text.size()] = pen;

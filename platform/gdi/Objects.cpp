@@ -167,9 +167,28 @@ void HoldStateObjects(const DcState& s) {
   HoldObject(s.font);
 }
 
+namespace {
+
+// One look-up for both the release and the deferred delete: this runs for every object of every
+// DC state restored or freed.
+template <class T>
+void Release(HandleTable<T>& table, std::uintptr_t v) {
+  T* o = table.Get(v);
+  if (!o) return;
+  --o->held;
+  if (o->deletePending && o->held <= 0) table.Remove(v);
+}
+
+}  // namespace
+
 void ReleaseObject(win::HGDIOBJ object) {
-  if (int* held = HeldCount(object)) --*held;
-  ReleaseIfDeleted(object);
+  auto v = HandleValue(object);
+  switch (HandleKindOf(v)) {
+    case HandleKind::Pen: Release(Pens(), v); break;
+    case HandleKind::Brush: Release(Brushes(), v); break;
+    case HandleKind::Font: Release(Fonts(), v); break;
+    default: break;
+  }
 }
 
 void ReleaseStateObjects(const DcState& s) {

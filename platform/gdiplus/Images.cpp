@@ -1,5 +1,6 @@
 // Drawing images: parts, scaling with the interpolation modes, colour matrices, cached bitmaps.
 #include <cmath>
+#include <cstring>
 
 #include "platform/gdiplus/Internal.h"
 
@@ -69,31 +70,78 @@ std::uint32_t Over(std::uint32_t s, std::uint32_t d) {
   return out;
 }
 
-// An unscaled, unflipped draw on whole pixels without colour adjustment is a plain composite of
-// the picture's pixels onto the target's: no copy of the picture, of the target or of the area.
-// Pictures drawn 1:1 are most of a skin's drawing.
-win::GpStatus CompositeUnscaled(Graphics& g, const Bitmap& image, const win::RECT& part, int dx, int dy) {
+// One colour onto `n` pixels of a device, as the per-pixel loop below would put it: what lands
+// is opaque, and a pixel whose colour stays keeps its alpha byte. Stretched fills are most of a
+// skin's pixels, and a fill over a plain background blends the same pair again and again.
+void OntoDeviceInOneColour(std::uint32_t* px, int n, std::uint32_t s, bool copy) {
+  if (!copy && s == 0) return;
+  const std::uint32_t rgb = s & 0xFFFFFFu;
+  if (s >> 24 == 255) {
+    // Four at a time: a pixel already of the colour is stored back as it was.
+    using Four = std::uint32_t __attribute__((vector_size(16)));
+    const Four colour = {s, s, s, s}, low = {rgb, rgb, rgb, rgb}, mask = Four{} + 0xFFFFFFu;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      Four p;
+      std::memcpy(&p, px + i, sizeof p);
+      const Four keep = reinterpret_cast<Four>((p & mask) == low);
+      p = (p & keep) | (colour & ~keep);
+      std::memcpy(px + i, &p, sizeof p);
+    }
+    for (; i < n; ++i)
+      if ((px[i] & 0xFFFFFFu) != rgb) px[i] = s;
+    return;
+  }
+  if (copy) {
+    std::fill(px, px + n, 0xFF000000u | rgb);
+    return;
+  }
+  std::uint32_t lastBefore = 0, lastV = 0;  // no device pixel reads as alpha 0
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t before = 0xFF000000u | (px[i] & 0xFFFFFFu);
+    if (before != lastBefore) {
+      lastBefore = before;
+      lastV = Over(s, before);
+    }
+    if (lastV != before) px[i] = 0xFF000000u | (lastV & 0xFFFFFFu);
+  }
+}
+
+// Composites a w x h area whose pixels `Row(x, y, n, out)` gives (x, y relative to the area's
+// top left) onto the target at (dx, dy), clipped, blended as the compositor blends: no copy of
+// the target or of the area. With `OneColourRows` each row is the colour of its first pixel, and
+// `Row` is asked for that pixel alone.
+template <bool OneColourRows, class RowSource>
+win::GpStatus CompositeArea(Graphics& g, int dx, int dy, int w, int h, RowSource&& Row) {
   Target t = TargetOf(g);
   if (t.status != win::Ok) return t.status;
-  const int w = part.right - part.left, h = part.bottom - part.top;
-  // Target coordinates of the picture's part.
+  // Target coordinates of the area.
   const int tx = dx + t.origin.x, ty = dy + t.origin.y;
   Region area(win::RECT{tx, ty, tx + w, ty + h});
   area.Intersect(t.clip);
   if (area.Empty()) return win::Ok;
   const bool copy = g.compositing == win::CompositingModeSourceCopy;
   std::vector<std::uint32_t> source, target;
+  std::vector<std::uint8_t> changed;
   for (const win::RECT& rc : area.Rects()) {
     const int n = rc.right - rc.left;
     source.resize(static_cast<std::size_t>(n));
     for (int y = rc.top; y < rc.bottom; ++y) {
-      const int sy = part.top + (y - ty), sx = part.left + (rc.left - tx);
-      image.Read(win::RECT{sx, sy, sx + n, sy + 1}, source.data());
+      if (OneColourRows) {
+        Row(rc.left - tx, y - ty, 1, source.data());
+        if (!t.bitmap) {
+          OntoDeviceInOneColour(t.dcPixels.Row(y) + rc.left, n, source[0], copy);
+          continue;
+        }
+        std::fill(source.begin() + 1, source.end(), source[0]);
+      } else {
+        Row(rc.left - tx, y - ty, n, source.data());
+      }
       if (t.bitmap) {
         target.resize(static_cast<std::size_t>(n));
         const win::RECT row{rc.left, y, rc.right, y + 1};
         t.bitmap->Read(row, target.data());
-        std::vector<std::uint8_t> changed(static_cast<std::size_t>(n), 0);
+        changed.assign(static_cast<std::size_t>(n), 0);
         bool any = false;
         for (int i = 0; i < n; ++i) {
           const std::uint32_t v = copy ? source[i] : Over(source[i], target[i]);
@@ -115,6 +163,52 @@ win::GpStatus CompositeUnscaled(Graphics& g, const Bitmap& image, const win::REC
     }
   }
   return win::Ok;
+}
+
+// An unscaled, unflipped draw on whole pixels without colour adjustment is a plain composite of
+// the picture's pixels onto the target's. Pictures drawn 1:1 are most of a skin's drawing.
+win::GpStatus CompositeUnscaled(Graphics& g, const Bitmap& image, const win::RECT& part, int dx, int dy) {
+  return CompositeArea<false>(g, dx, dy, part.right - part.left, part.bottom - part.top,
+                       [&](int x, int y, int n, std::uint32_t* out) {
+                         const int sx = part.left + x, sy = part.top + y;
+                         image.Read(win::RECT{sx, sy, sx + n, sy + 1}, out);
+                       });
+}
+
+// A stretched picture that is one colour, or one colour along each row stretched only sideways,
+// or along each column stretched only up and down, samples nothing but that colour: the
+// interpolation weights sum to one, and a pixel centre that maps onto a source centre takes that
+// source pixel whole. Its pixels are known without a scaling pass, and it is composited as a 1:1
+// draw is. Most of a skin's stretched parts are such edges and fills. `pixels` is the picture's
+// part (pw x ph); false leaves the draw to the scaling road.
+bool CompositeUniform(Graphics& g, const std::vector<std::uint32_t>& pixels, int pw, int ph, int dx, int dy, int dw,
+                      int dh, win::GpStatus& status) {
+  bool solid = true, rows = true, cols = true;
+  for (int y = 0; y < ph && (rows || cols); ++y) {
+    const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pw);
+    for (int x = 0; x < pw; ++x) {
+      if (row[x] != row[0]) rows = false;
+      if (row[x] != pixels[static_cast<std::size_t>(x)]) cols = false;
+    }
+  }
+  solid = rows && cols;
+  if (solid) {
+    status = CompositeArea<true>(g, dx, dy, dw, dh, [&](int, int, int, std::uint32_t* out) { *out = pixels[0]; });
+    return true;
+  }
+  if (rows && dh == ph) {
+    status = CompositeArea<true>(g, dx, dy, dw, dh, [&](int, int y, int, std::uint32_t* out) {
+      *out = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pw)];
+    });
+    return true;
+  }
+  if (cols && dw == pw) {
+    status = CompositeArea<false>(g, dx, dy, dw, dh, [&](int x, int, int n, std::uint32_t* out) {
+      std::copy(pixels.data() + x, pixels.data() + x + n, out);
+    });
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -153,6 +247,15 @@ win::GpStatus DrawBitmap(win::GpGraphics* graphics, const Bitmap& image, double 
     if (m) ApplyMatrix(*m, pixels);
   }
   cairo_filter_t filter = exact ? CAIRO_FILTER_NEAREST : FilterFor(g->interpolation);
+  // Only the filters whose weights sum to one exactly; the whole part lands on whole pixels.
+  if (!ia && (filter == CAIRO_FILTER_NEAREST || filter == CAIRO_FILTER_BILINEAR) && kx > 0 && ky > 0 &&
+      Whole(ix0) && Whole(iy0) && Whole(ix1) && Whole(iy1) && Whole(ex0) && Whole(ey0) && Whole(ex1) &&
+      Whole(ey1) && std::abs(ex0) < 1e8 && std::abs(ey0) < 1e8 && std::abs(ex1) < 1e8 && std::abs(ey1) < 1e8) {
+    win::GpStatus status = win::Ok;
+    if (CompositeUniform(*g, pixels, pw, ph, static_cast<int>(ex0), static_cast<int>(ey0),
+                         static_cast<int>(ex1 - ex0), static_cast<int>(ey1 - ey0), status))
+      return status;
+  }
   cairo_surface_t* surface = WrapPixels(pixels.data(), pw, ph);
   cairo_pattern_t* source = cairo_pattern_create_for_surface(surface);
   cairo_surface_destroy(surface);

@@ -2,12 +2,29 @@
 // A table of objects reached through handle values. A handle encodes its kind, a slot and the
 // slot's generation, so a stale handle (slot reused) or a handle of another kind is rejected
 // instead of dereferenced.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform {
+
+// A table is locked for a lookup's few instructions, hundreds of thousands of times in a start, and
+// nearly always by the one window thread: a flag taken with one atomic exchange costs a fraction of
+// a mutex's calls, and a thread that finds it taken gives way until it is free.
+class TableLock {
+ public:
+  void lock() noexcept {
+    while (taken_.exchange(true, std::memory_order_acquire))
+      while (taken_.load(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  void unlock() noexcept { taken_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> taken_{false};
+};
 
 enum class HandleKind : std::uint8_t {
   Window = 1, DeviceContext, Brush, Pen, Font, Bitmap, Region, Palette, Menu, Hook, Icon, Cursor,
@@ -115,7 +132,7 @@ class HandleTable {
   }
 
   HandleKind kind_;
-  mutable std::mutex mutex_;
+  mutable TableLock mutex_;
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
 };

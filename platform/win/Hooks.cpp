@@ -3,6 +3,8 @@
 #include "platform/win/Hooks.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <functional>
 #include <cstring>
 #include <map>
@@ -21,14 +23,13 @@ namespace platform::wm {
 
 using namespace win;
 
-std::uint64_t HookOrder(std::uintptr_t hook);
-
 namespace {
 
 struct Hook {
   int id = 0;
   HOOKPROC proc = nullptr;
   DWORD threadId = 0;
+  std::uint64_t order = 0;  // installation order: slots are reused, so their order is not enough
 };
 
 HandleTable<Hook>& Hooks() {
@@ -36,24 +37,48 @@ HandleTable<Hook>& Hooks() {
   return table;
 }
 
-// The hooks of one kind on the calling thread, newest first (the newest runs first).
-std::vector<std::uintptr_t> Chain(int id) {
-  std::vector<std::pair<std::uintptr_t, Hook*>> all;
-  DWORD tid = GetCurrentThreadId();
-  Hooks().ForEach([&](std::uintptr_t h, Hook* k) {
-    if (k->id == id && k->threadId == tid) all.emplace_back(h, k);
-  });
-  std::vector<std::uintptr_t> out;
-  for (auto it = all.rbegin(); it != all.rend(); ++it) out.push_back(it->first);
-  // Slots are reused, so order by installation: the table's slot order is not enough.
-  std::sort(out.begin(), out.end(), [](std::uintptr_t a, std::uintptr_t b) { return HookOrder(a) > HookOrder(b); });
-  return out;
+// Every installation and removal moves this on, so a thread knows when its chains are stale.
+std::atomic<std::uint64_t> g_hookChanges{0};
+std::atomic<std::uint64_t> g_nextHookOrder{0};
+
+// Hook kinds run from WH_MSGFILTER (-1) to WH_CALLWNDPROCRET (12).
+constexpr int kFirstKind = WH_MSGFILTER;
+constexpr int kKinds = WH_CALLWNDPROCRET - WH_MSGFILTER + 1;
+
+// The hooks of one kind on the calling thread, newest first (the newest runs first). Asked for on
+// every message, so each thread keeps its chains and builds them again only after a change. The
+// list is the thread's own and rebuilt by the next call: take what is needed from it before
+// calling into a hook.
+const std::vector<std::uintptr_t>& Chain(int id) {
+  struct Chains {
+    std::uint64_t changes = ~std::uint64_t{0};
+    std::array<std::vector<std::uintptr_t>, kKinds> byKind;
+  };
+  thread_local Chains chains;
+  static const std::vector<std::uintptr_t> none;
+  if (id < kFirstKind || id - kFirstKind >= kKinds) return none;
+  const std::uint64_t changes = g_hookChanges.load(std::memory_order_acquire);
+  if (chains.changes != changes) {
+    std::array<std::vector<std::pair<std::uint64_t, std::uintptr_t>>, kKinds> found;
+    DWORD tid = GetCurrentThreadId();
+    Hooks().ForEach([&](std::uintptr_t h, Hook* k) {
+      if (k->threadId == tid && k->id >= kFirstKind && k->id - kFirstKind < kKinds)
+        found[static_cast<std::size_t>(k->id - kFirstKind)].emplace_back(k->order, h);
+    });
+    for (std::size_t kind = 0; kind < found.size(); ++kind) {
+      std::sort(found[kind].begin(), found[kind].end(), std::greater<>());
+      chains.byKind[kind].clear();
+      for (const auto& [order, h] : found[kind]) chains.byKind[kind].push_back(h);
+    }
+    chains.changes = changes;
+  }
+  return chains.byKind[static_cast<std::size_t>(id - kFirstKind)];
 }
 
 bool g_anyHooks = false;
 
 LRESULT RunChain(int id, int code, WPARAM wParam, LPARAM lParam) {
-  auto chain = Chain(id);
+  const auto& chain = Chain(id);
   if (chain.empty()) return 0;
   Hook* first = Hooks().Get(chain.front());
   return first ? first->proc(code, wParam, lParam) : 0;
@@ -82,14 +107,6 @@ LRESULT HookedCall(Window& w, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
-
-std::uint64_t HookOrder(std::uintptr_t hook) {
-  static std::map<std::uintptr_t, std::uint64_t> order;
-  static std::uint64_t next = 0;
-  auto it = order.find(hook);
-  if (it == order.end()) it = order.emplace(hook, ++next).first;
-  return it->second;
-}
 
 void RunGetMessageHooks(MSG& msg, bool remove) {
   if (!g_anyHooks) return;
@@ -158,19 +175,23 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
   }
   // Hooks are per thread here; a system-wide request becomes one for the calling thread.
   DWORD tid = threadId ? threadId : GetCurrentThreadId();
-  auto h = Hooks().Add(std::make_unique<Hook>(Hook{idHook, proc, tid}));
-  HookOrder(h);
+  auto h = Hooks().Add(std::make_unique<Hook>(Hook{idHook, proc, tid, ++g_nextHookOrder}));
   g_anyHooks = true;
+  g_hookChanges.fetch_add(1, std::memory_order_release);
   return platform::MakeHandle<HHOOK>(h);
 }
 
 namespace {
 
-// The kind of each removed hook: a hook that takes itself out while it runs still passes the
-// message on to the hooks installed before it.
-std::map<std::uintptr_t, int>& RemovedHookKinds() {
-  static std::map<std::uintptr_t, int> kinds;
-  return kinds;
+// The kind and place of each removed hook: a hook that takes itself out while it runs still passes
+// the message on to the hooks installed before it.
+struct RemovedHook {
+  int id;
+  std::uint64_t order;
+};
+std::map<std::uintptr_t, RemovedHook>& RemovedHooks() {
+  static std::map<std::uintptr_t, RemovedHook> removed;
+  return removed;
 }
 
 }  // namespace
@@ -181,28 +202,34 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
     SetLastError(ERROR_INVALID_HOOK_HANDLE);
     return FALSE;
   }
-  RemovedHookKinds()[platform::HandleValue(hook)] = removed->id;
+  RemovedHooks()[platform::HandleValue(hook)] = {removed->id, removed->order};
+  g_hookChanges.fetch_add(1, std::memory_order_release);
   return TRUE;
 }
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
   std::uintptr_t value = platform::HandleValue(hook);
   int id;
+  std::uint64_t order;
   if (Hook* self = Hooks().Get(value)) {
     id = self->id;
+    order = self->order;
   } else {
-    auto removed = RemovedHookKinds().find(value);
-    if (removed == RemovedHookKinds().end()) return 0;
-    id = removed->second;
+    auto removed = RemovedHooks().find(value);
+    if (removed == RemovedHooks().end()) return 0;
+    id = removed->second.id;
+    order = removed->second.order;
   }
   // The next hook is the newest one installed before this one, whatever was removed meanwhile.
-  std::uint64_t order = HookOrder(value);
+  Hook* next = nullptr;
   for (std::uintptr_t h : Chain(id)) {
-    if (HookOrder(h) >= order) continue;
-    Hook* next = Hooks().Get(h);
-    return next ? next->proc(code, wParam, lParam) : 0;
+    Hook* k = Hooks().Get(h);
+    if (k && k->order < order) {
+      next = k;
+      break;
+    }
   }
-  return 0;
+  return next ? next->proc(code, wParam, lParam) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

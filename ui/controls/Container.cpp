@@ -89,6 +89,7 @@ void TcxContainer::ApplyParentColorDefault() {
 }
 
 void TcxContainer::Loaded() {
+  TcxRefreshBatch batch(this);
   TcxControl::Loaded();
   PlaceInnerControl();
   ContainerStyleChanged(NormalStyle());
@@ -109,6 +110,23 @@ void TcxContainer::SetInnerControl(TWinControl* Control) {
 // ---- recalculation ----------------------------------------------------------------------------------
 
 bool TcxContainer::RefreshStateAtCursor(bool MouseEvent) {
+  if (!MouseEvent && DefersRefresh()) {
+    FRefreshPending = true;
+    FLayoutValid = false;
+    return false;
+  }
+  return RefreshNow(MouseEvent);
+}
+
+// A control whose window is not on the screen is laid out when it shows, or when something asks
+// for its layout first: forms are created hidden, and most are never shown.
+bool TcxContainer::DefersRefresh() {
+  return FRefreshBatch > 0 ||
+         (HandleAllocated() && !Showing() && !IsWindowVisible(Handle()) && !RefreshPlacesControl());
+}
+
+bool TcxContainer::RefreshNow(bool MouseEvent) {
+  FRefreshPending = false;
   POINT p;
   MouseCursorPosThunk(p);
   TPoint point(-1, -1);
@@ -136,7 +154,12 @@ bool TcxContainer::RecalcState(const TPoint& Point, int Button, TShiftState Shif
 }
 
 void TcxContainer::EnsureLayout() {
-  if (!FLayoutValid) RefreshStateAtCursor(false);
+  if (!FLayoutValid) RefreshNow(false);
+}
+
+void TcxContainer::EndRefreshBatch(bool Refresh) {
+  if (--FRefreshBatch > 0 || !FRefreshPending || !Refresh) return;
+  RefreshStateAtCursor(false);
 }
 
 bool TcxContainer::CanRecalculate() {
@@ -346,6 +369,7 @@ int TcxContainer::NativeState() {
 
 void TcxContainer::ContainerStyleChanged(TObject*) {
   if (FConstructing || ComponentState().Contains(csLoading) || IsDestroying()) return;
+  TcxRefreshBatch batch(this);
   RefreshStateAtCursor(false);
   {
     TcxFlagScope applying(FStyleApplying, true);
@@ -382,6 +406,7 @@ bool TcxContainer::HostsChildControls() { return false; }
 bool TcxContainer::IsTrackingMouse() { return IsMouseLeaveWatched(this); }
 bool TcxContainer::IsReadOnlyState() { return false; }
 bool TcxContainer::DependsOnParentLook() { return false; }
+bool TcxContainer::RefreshPlacesControl() { return false; }
 bool TcxContainer::HasOpenPopup() { return false; }
 bool TcxContainer::IsInPlace() { return false; }
 void TcxContainer::ShadowInsets(TRect& R) { R = TRect(0, 0, 0, 0); }
@@ -796,6 +821,7 @@ void TcxContainer::CreateWindowHandle(const TCreateParams& Params) {
 }
 
 void TcxContainer::CreateWnd() {
+  TcxRefreshBatch batch(this);
   TcxControl::CreateWnd();
   if (FInnerControl && CanGetWindowHandle(FInnerControl)) FInnerControl->HandleNeeded();
   RefreshState();
@@ -924,6 +950,10 @@ void TcxContainer::Dispatch(TMessage& Message) {
     case CM_CURSORCHANGED:
       TcxControl::Dispatch(Message);
       if (FInnerControl) FInnerControl->SetCursor(Cursor());
+      return;
+    case CM_SHOWINGCHANGED:
+      TcxControl::Dispatch(Message);
+      if (FRefreshPending && Showing()) RefreshStateAtCursor(false);
       return;
     default: TcxControl::Dispatch(Message);
   }

@@ -3,6 +3,7 @@
 // frame, background and drop shadow itself, places the inner control inside the frame, and
 // restyles the whole by its visual state (normal, focused, disabled or hot under the mouse) from
 // its four styles. Every editor is one.
+#include <exception>
 #include <memory>
 
 #include "platform/classes/StdCtrls.h"
@@ -69,6 +70,27 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   bool RefreshStateAtCursor(bool MouseEvent);
   bool RecalcState(const TPoint& Point, int Button, TShiftState Shift, bool MouseEvent);
   void EnsureLayout();
+  // Within a batch a refresh that no mouse event asks for is only noted, and the batch's end runs
+  // one: loading, a style change or a new window each change several things that would otherwise
+  // each lay the whole control out again. A control that is not on the screen is refreshed when it
+  // shows. A layout asked for meanwhile (a paint, a group box aligning its children) is made at once.
+  // A batch left by an exception runs no refresh: the next paint lays the control out.
+  void BeginRefreshBatch() { ++FRefreshBatch; }
+  void EndRefreshBatch(bool Refresh = true);
+  class TcxRefreshBatch {
+   public:
+    explicit TcxRefreshBatch(TcxContainer* Container)
+        : FContainer(Container), FExceptions(std::uncaught_exceptions()) {
+      FContainer->BeginRefreshBatch();
+    }
+    ~TcxRefreshBatch() noexcept(false) { FContainer->EndRefreshBatch(std::uncaught_exceptions() <= FExceptions); }
+    TcxRefreshBatch(const TcxRefreshBatch&) = delete;
+    TcxRefreshBatch& operator=(const TcxRefreshBatch&) = delete;
+
+   private:
+    TcxContainer* FContainer;
+    int FExceptions;
+  };
   TFont* EffectiveFont();
   bool IsFocused();
   void TakeFocus();
@@ -116,6 +138,9 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   virtual bool UsesNativeStyle();
   virtual bool IsReadOnlyState();
   virtual bool DependsOnParentLook();
+  // True when a refresh also sizes or places the control itself (an auto-sizing editor): its bounds
+  // are read whether it shows or not, so its refresh is never put off until it shows.
+  virtual bool RefreshPlacesControl();
   virtual void PlaceInnerControl();
   virtual void ClipOutShadow();
   virtual void ReservedHookB() {}
@@ -190,6 +215,8 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   void Construct(const TcxContainerClasses& Classes);
   void ApplyParentColorDefault();
   void ComputeState(const TPoint& Point, bool HotTrackAllowed);
+  bool DefersRefresh();
+  bool RefreshNow(bool MouseEvent);
   void HandleFontChanged(TMessage& Message);
   void HandleParentColorChanged(TMessage& Message);
   void HandleParentFontChanged(TMessage& Message);
@@ -204,6 +231,8 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   TcxContainerInnerControlClip FInnerControlClip;
   bool FInnerClick = false;
   bool FLayoutValid = false;
+  int FRefreshBatch = 0;
+  bool FRefreshPending = false;
   int FInnerAlignmentLock = 0;
   int FAfterRecalcGuard = 0;
   int FRecalcDepth = 0;

@@ -691,6 +691,7 @@ void TcxCustomEdit::ReadState(TReader* Reader) {
 }
 
 void TcxCustomEdit::Loaded() {
+  TcxRefreshBatch batch(this);
   FLoadedFlag = true;
   TcxCustomEditContainer::Loaded();
   // Whatever changes while the editor settles fires nothing: it is how it was stored.

@@ -236,6 +236,7 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxInplaceEditText {
   virtual void EndPostEditValue() { FPosting = false; }
   virtual void BeginPostEditValue() { FPosting = true; }
   virtual bool AutoSizeActive() { return !IsInPlace() && FAutoSize; }
+  bool RefreshPlacesControl() override { return AutoSizeActive(); }
   virtual bool AutoSizeKeepsWidth() { return false; }
   virtual bool AutoSizeAdjustsWidth();
   virtual bool IsValueChangingKey(win::WORD, TShiftState) { return false; }

@@ -283,9 +283,13 @@ void TcxCustomEditProperties::ValidateDisplayValue(Variant& DisplayValue, String
 TcxEditAlignment* TcxCustomEditProperties::Alignment() {
   FAlignment->OnChanged = nullptr;
   FAlignment->Assign(FInnerAlignment.get());
-  TComponent* component = OwningComponentOf(this);
-  bool writing = component && component->ComponentState().Contains(csWriting);
-  if (!(FInnerAlignment->IsStored() && writing)) {
+  // Whether a stored alignment is being written matters only when there is one (the owner is
+  // sought up the chain of persistents, which is dear for a value read this often).
+  auto writing = [this] {
+    TComponent* component = OwningComponentOf(this);
+    return component && component->ComponentState().Contains(csWriting);
+  };
+  if (!(FInnerAlignment->IsStored() && writing())) {
     // The default is shown, not chosen: Horz stays unassigned and unstored.
     if (!FInnerAlignment->IsHorzAssigned()) FAlignment->ShowHorz(DefaultHorzAlignment());
   }

@@ -443,7 +443,11 @@ std::unique_ptr<TdxStatusBarViewInfo> TdxCustomStatusBar::CreateViewInfo() {
   return std::make_unique<TdxStatusBarViewInfo>(this);
 }
 
-void TdxCustomStatusBar::CalculateLayout() { FViewInfo->Calculate(ContentBounds()); }
+void TdxCustomStatusBar::CalculateLayout() {
+  FLaidOutBounds = ContentBounds();
+  FLaidOutWithGrip = SizeGripVisible();
+  FViewInfo->Calculate(FLaidOutBounds);
+}
 
 TdxStatusBarPanel* TdxCustomStatusBar::CreatePanel() {
   return static_cast<TdxStatusBarPanel*>(PanelClass()->Create(FPanels));
@@ -512,7 +516,7 @@ void TdxCustomStatusBar::Recalculate() {
 }
 
 void TdxCustomStatusBar::PanelTextChanged(TdxStatusBarPanel* Panel) {
-  // The layout as it stood: a text may widen an auto-sized panel and move the others.
+  // The layout as it stood, to see whether laying out again moved a panel.
   struct Place {
     TdxStatusBarPanel* panel;
     TRect bounds, separator;
@@ -526,19 +530,29 @@ void TdxCustomStatusBar::PanelTextChanged(TdxStatusBarPanel* Panel) {
     }
     return out;
   };
-  const std::vector<Place> before = places();
-  const bool overlapped = FViewInfo->SizeGripOverlapped();
-  Layout();
-  if (places() != before || FViewInfo->SizeGripOverlapped() != overlapped) {
-    Invalidate();
-    return;
+  // No panel's width follows its text: only a change the layout has not seen yet (the grip coming
+  // or going with the form's state, the bar's size) can move the panels.
+  const bool grip = SizeGripVisible();
+  if (ContentBounds() != FLaidOutBounds || grip != FLaidOutWithGrip) {
+    const std::vector<Place> before = places();
+    const bool overlapped = FViewInfo->SizeGripOverlapped();
+    Layout();
+    if (places() != before || FViewInfo->SizeGripOverlapped() != overlapped) {
+      Invalidate();
+      return;
+    }
   }
-  for (const Place& p : before)
-    if (p.panel == Panel) {
-      if (HandleAllocated()) {
-        const win::RECT r = p.bounds;
-        win::InvalidateRect(Handle(), &r, FALSE);
-      }
+  for (int i = 0; i < FViewInfo->PanelCount(); ++i)
+    if (const TRect bounds = FViewInfo->PanelViewInfo(i)->Bounds(); FViewInfo->PanelViewInfo(i)->Panel() == Panel) {
+      if (!HandleAllocated()) return;
+      win::RECT r = bounds;
+      // The text of the last panel ends before the size grip, which it never changes: a clock there
+      // repaints without the grip.
+      const bool textAlone = !Panel->OnDrawPanel && dynamic_cast<TdxStatusBarTextPanelStyle*>(Panel->PanelStyle());
+      if (textAlone && Panel->Index() == FPanels->Count() - 1 && !RectHasNoArea(FSizeGripBounds) &&
+          grip && bounds.Right - FPainter->SizeGripSize().cx - 2 <= FSizeGripBounds.Left)
+        r.right = std::max(r.left, std::min<LONG>(r.right, FSizeGripBounds.Left));
+      win::InvalidateRect(Handle(), &r, FALSE);
       return;
     }
 }
@@ -606,8 +620,14 @@ void TdxCustomStatusBar::Paint() {
   canvas->PushClipRegion();
   FPainter->PaintBarBorder(this, canvas, R);
   canvas->ClipToRect(R);
+  struct GripForThePaint {
+    int& grip;
+    ~GripForThePaint() { grip = -1; }
+  } gripForThePaint{FPaintGrip};
+  FPaintGrip = SizeGripVisible() ? 1 : 0;
+  FSizeGripBounds = FPaintGrip ? FPainter->SizeGripBounds(this, R) : TRect();
   auto paintGrip = [&] {
-    if (SizeGripVisible())
+    if (!RectHasNoArea(FSizeGripBounds) && shows(FSizeGripBounds))
       FPainter->PaintSizeGrip(this, canvas, FViewInfo->PanelCount() > 0 && FViewInfo->SizeGripOverlapped(), R);
   };
   auto paintPanels = [&] {

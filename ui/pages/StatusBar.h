@@ -215,10 +215,14 @@ class TdxCustomStatusBar : public TcxControl, public IcxSkinnableMarker {
   virtual void UpdatePainter();
   virtual void PainterChanged();
   virtual bool SizeGripVisible();
+  // SizeGripVisible as the paint under way found it (the panels' drawing asks for each panel), or
+  // asked now outside a paint.
+  bool SizeGripShows() { return FPaintGrip >= 0 ? FPaintGrip != 0 : SizeGripVisible(); }
   virtual void ThemeChanged();
   // A whole layout and a repaint; never partial.
   virtual void Recalculate();
-  // A panel's new text: a whole layout, and a repaint of that panel alone while the layout stands.
+  // A panel's new text: a layout where the bar's size or grip changed since the last, and a repaint
+  // of that panel alone while the layout stands.
   void PanelTextChanged(TdxStatusBarPanel* Panel);
   virtual bool CanUsePanelStyleClass(TdxStatusBarPanelStyleClass AClass);
   virtual TdxStatusBarPanel* PanelAtPos(int X, int Y);
@@ -262,6 +266,14 @@ class TdxCustomStatusBar : public TcxControl, public IcxSkinnableMarker {
   bool FThemesAvailable = false;
   std::unique_ptr<TdxThemeChangedNotificator> FThemeChangedNotificator;
   std::unique_ptr<TdxStatusBarViewInfo> FViewInfo;
+  // Where the last paint put the size grip; empty when it showed none.
+  TRect FSizeGripBounds;
+  // What the last layout was made for, beyond the panels' own settings (which lay out when they
+  // change): a text changing alone lays out again only when one of these moved since.
+  TRect FLaidOutBounds{0, 0, -1, -1};
+  bool FLaidOutWithGrip = false;
+  // During a paint, whether its size grip shows (1 or 0); -1 outside one.
+  int FPaintGrip = -1;
 };
 
 class TdxStatusBar : public TdxCustomStatusBar {

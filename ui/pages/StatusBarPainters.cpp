@@ -133,6 +133,13 @@ void TdxStatusBarPainter::PaintSizeGrip(TdxCustomStatusBar* Bar, TcxCanvas* ACan
   ACanvas->ExcludeRectFromClip(right);
 }
 
+TRect TdxStatusBarPainter::SizeGripBounds(TdxCustomStatusBar*, const TRect& R) const {
+  // The grip of each painter stands in the corner, at most a pixel in from R's edges, with a strip
+  // of a pixel around it.
+  const TSize size = SizeGripSize();
+  return TRect(R.Right - size.cx - 2, R.Bottom - size.cy - 2, R.Right, R.Bottom);
+}
+
 void TdxStatusBarPainter::PaintTopEdge(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, const TRect& R) const {
   ACanvas->FillRectWithColor(R, Bar->Color());
 }

@@ -51,6 +51,8 @@ class TdxStatusBarPainter {
   // The gap after a visible panel.
   virtual void PaintBarBackground(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, const TRect& R) const;
   virtual void PaintSizeGrip(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, bool Overlapped, const TRect& R) const;
+  // Everything PaintSizeGrip draws, and leaves out of the clip, for the same R.
+  virtual TRect SizeGripBounds(TdxCustomStatusBar* Bar, const TRect& R) const;
   virtual void PaintTopEdge(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, const TRect& R) const;
   // Panel may be null (the no-panels area, a hidden panel).
   virtual void FillPanelArea(TdxCustomStatusBar* Bar, TdxStatusBarPanel* Panel, const TRect& R,

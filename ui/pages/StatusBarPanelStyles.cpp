@@ -111,7 +111,7 @@ void TdxStatusBarPanelStyle::NotifyChanged() {
 void TdxStatusBarPanelStyle::FitToSizeGrip(TRect& R) {
   TdxCustomStatusBar* bar = StatusBarControl();
   if (!bar || !FOwner->Collection()) return;
-  if (FOwner->Index() == FOwner->Collection()->Count() - 1 && bar->SizeGripVisible())
+  if (FOwner->Index() == FOwner->Collection()->Count() - 1 && bar->SizeGripShows())
     R.Right -= bar->Painter()->SizeGripSize().cx;
 }
 

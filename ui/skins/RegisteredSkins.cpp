@@ -6,7 +6,10 @@
 #include "ui/foundation/painters/LookAndFeel.h"
 
 void TdxSkinUserLookAndFeelPainterInfo::SkinChanged(TdxSkin* ASkin) {
+  // A report in the middle of resolving is told again once the table is whole.
+  const bool waits = Resolving();
   TdxSkinLookAndFeelPainterInfo::SkinChanged(ASkin);
+  if (waits) return;
   // Building a table always reports a change, also while the look-and-feel unit has not made the
   // root yet or has already freed it.
   if (TcxLookAndFeel* root = RootLookAndFeel()) root->NotifyAllChanged();

@@ -47,6 +47,7 @@ void TdxSkinCustomPersistentObjectList::Notify(void* Ptr, TListNotification Acti
 
 void TdxSkinCustomPersistentObjectList::Changed() {
   FSorted = false;
+  FIndex.clear();
   if (FUpdateCount == 0 && OnChange) OnChange(this);
 }
 
@@ -60,10 +61,28 @@ void TdxSkinCustomPersistentObjectList::Sort() {
                           static_cast<TdxSkinCustomPersistentObject*>(B)->Name());
   });
   FSorted = true;
+  FIndex.clear();
 }
 
+// Elements, groups and properties are looked up by name tens of thousands of times while a skin's
+// painters are set up: the index answers in one hash where the locale-ordered search compared
+// names a dozen times.
 TdxSkinCustomPersistentObject* TdxSkinCustomPersistentObjectList::FindByName(const String& AName) {
   if (!FSorted) Sort();
+  if (FIndex.empty() && Count() > 0) {
+    FIndex.reserve(static_cast<std::size_t>(Count()));
+    for (int i = 0; i < Count(); ++i) {
+      auto [at, added] = FIndex.emplace(Item(i)->Name(), Item(i));
+      if (!added) at->second = nullptr;
+    }
+  }
+  auto found = FIndex.find(AName);
+  if (found == FIndex.end()) return nullptr;
+  // An item renamed since is found as the search finds it.
+  return found->second && found->second->Name() == AName ? found->second : SearchSorted(AName);
+}
+
+TdxSkinCustomPersistentObject* TdxSkinCustomPersistentObjectList::SearchSorted(const String& AName) {
   int low = 0, high = Count() - 1;
   while (low <= high) {
     const int middle = (low + high) / 2;

@@ -3,6 +3,7 @@
 // drawable elements. Every object is owned by its container, and a change anywhere in the tree
 // travels up to the skin, which tells its listeners once per change (or once per update).
 #include <cstdint>
+#include <unordered_map>
 
 #include "platform/classes/Graphics.h"
 #include "platform/classes/Interface.h"
@@ -113,8 +114,13 @@ class TdxSkinCustomPersistentObjectList : public TcxObjectList {
   TdxSkinPersistent* FOwner;
 
  private:
+  TdxSkinCustomPersistentObject* SearchSorted(const String& AName);
+
   bool FSorted = false;
   int FUpdateCount = 0;
+  // The sorted list's items by name, built at the first search after a change; a name held by
+  // several items maps to null and is searched as before.
+  std::unordered_map<String, TdxSkinCustomPersistentObject*> FIndex;
 };
 
 class TdxSkinProperties : public TdxSkinCustomPersistentObjectList {

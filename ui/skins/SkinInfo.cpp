@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/classes/Bitmap.h"
 #include "platform/system/Modules.h"
@@ -168,6 +169,10 @@ void TdxSkinInfo::AttachSkin(TdxSkin* ASkin) {
 }
 
 void TdxSkinInfo::SkinChanged(TdxSkin*) {
+  if (FResolving) {
+    FChangedWhileResolving = true;
+    return;
+  }
   ReleaseResolved();
   ResolveAll();
 }
@@ -206,14 +211,24 @@ void TdxSkinInfo::ResetMembers() {
       RibbonDocumentNameTextColorInactive = clDefault;
 }
 
+// Finishing a step sets element colours, and the skin reports each change to its listeners, this
+// table among them: resolving everything again inside the pass for each report cost a start eight
+// whole resolutions. The reports are noted instead, and the skin tells its listeners once when
+// the pass is done, as it did for each (the colours are in place by then, and set again as they
+// are while it tells them, which the skin does not report again).
 void TdxSkinInfo::ResolveAll() {
   ResetMembers();
   if (FContentPending) return;
+  const bool outermost = !FResolving;
+  FResolving = true;
   const EntryList& entries = Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     ResolveEntry(entries[i]);
     if (i + 1 == entries.size() || entries[i + 1].Step != entries[i].Step) FinishStep(entries[i].Step);
   }
+  if (!outermost) return;
+  FResolving = false;
+  if (std::exchange(FChangedWhileResolving, false) && Skin) Skin->Changed();
 }
 
 void TdxSkinInfo::ResolveEntry(const TdxSkinInfoEntry& Entry) {

@@ -261,6 +261,8 @@ class TdxSkinInfo : public TcxIUnknownObject, public IdxSkinChangeObserver, publ
   // The content is being read: the skin's change at the end of the read resolves the table.
   void SetContentPending(bool Pending) { FContentPending = Pending; }
   bool ContentPending() const { return FContentPending; }
+  // A pass of ResolveAll is running: the skin's reports of changes wait until it is done.
+  bool Resolving() const { return FResolving; }
 
   // Lookups the resolution uses; painters may use them for names outside the table.
   TdxSkinControlGroup* GroupByName(const String& AName);
@@ -279,6 +281,8 @@ class TdxSkinInfo : public TcxIUnknownObject, public IdxSkinChangeObserver, publ
 
   TdxSkin* Skin = nullptr;
   bool FContentPending = false;
+  bool FResolving = false;
+  bool FChangedWhileResolving = false;
 
 #define VW_SKININFO_DECLARE_GROUP(G) TdxSkinControlGroup* G##Group = nullptr;
   VW_SKININFO_GROUPS(VW_SKININFO_DECLARE_GROUP)

@@ -142,6 +142,14 @@ void TSP::PaintSizeGrip(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, bool Overla
                                  0, esNormal);
 }
 
+TRect TSP::SizeGripBounds(TdxCustomStatusBar* Bar, const TRect& R) const {
+  TdxSkinInfo* info = LookupSkinInfo(Bar);
+  if (!info || !info->BarsStatusBar || !info->CommonSizeGrip) return TStd::SizeGripBounds(Bar, R);
+  const TRect r = RectWithinMargins(R, OffsetsOf(info->BarsStatusBar));
+  const win::SIZE size = info->CommonSizeGrip->ImageSize();
+  return TRect(r.Right - size.cx, r.Bottom - size.cy, r.Right, r.Bottom);
+}
+
 void TSP::FillPanelArea(TdxCustomStatusBar* Bar, TdxStatusBarPanel* Panel, const TRect& R, TcxCanvas* ACanvas) const {
   // Under a skin the bar's element shows through the panels.
   if (!HasSkinPainter(Bar)) TStd::FillPanelArea(Bar, Panel, R, ACanvas);

@@ -26,6 +26,7 @@ class TdxStatusBarSkinPainter : public TdxStatusBarStandardPainter {
                       TcxCanvas* ACanvas) const override;
   void PaintBarBackground(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, const TRect& R) const override;
   void PaintSizeGrip(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, bool Overlapped, const TRect& R) const override;
+  TRect SizeGripBounds(TdxCustomStatusBar* Bar, const TRect& R) const override;
   void FillPanelArea(TdxCustomStatusBar* Bar, TdxStatusBarPanel* Panel, const TRect& R,
                      TcxCanvas* ACanvas) const override;
 

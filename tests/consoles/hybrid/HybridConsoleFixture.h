@@ -39,6 +39,11 @@ class HybridConsoleTest : public apptest::AppTest {
 
   // Creates every window and shows this console, as the start-up does for console kind 3.
   void ShowConsole(const std::string& config = "") {
+    ShowConsoleUnsettled(config);
+    Settle();
+  }
+  // The show and its paint, before the timer that sends the show's signal-type frame.
+  void ShowConsoleUnsettled(const std::string& config = "") {
     WriteConfig(config);
     CreateProgramWindows();
     Pump();
@@ -52,8 +57,10 @@ class HybridConsoleTest : public apptest::AppTest {
     Form33->Hide();
     Pump();
     Form33->Show();
-    Pump();
+    Settle();
   }
+  // The show's signal-type frame goes out just after the console's first picture.
+  void Settle() { RunFor(win::USER_TIMER_MINIMUM); }
   void ChoosePorts(const char* p, const char* pA, const char* pB, bool own) {
     Form2->ComboBox1->SetText(p);
     Form2->ComboBox2->SetText(pA);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/DeviceLinks.h"
 #include "console/ScreenFrame.h"
 #include "consoles/grid/GridConsole.h"
 #include "consoles/grid/MatrixConfig.h"
@@ -292,6 +293,33 @@ TEST_F(HybridSpliceTest, TheFirstShowAppliesItemZeroOverTheStoredSignal) {
   EXPECT_EQ(Form33->ComboBox1->Text(), "HDMI");
   EXPECT_EQ(Form1->ComboBox4->ItemIndex(), 3);
   EXPECT_EQ(Form33->Label7->Caption(), Form3->ComboBox7->Text());
+}
+
+TEST_F(HybridSpliceTest, TheShowsSignalFrameFollowsTheFirstPictureWithItsPauses) {
+  const std::uint64_t start = clock->NowMs();
+  ShowConsoleUnsettled("[setting]\nauto open port=1\ncom port=1\n");
+  ASSERT_EQ(Form18->LinkOpen, 1);
+  // On the screen, with nothing sent and no pause taken yet.
+  EXPECT_LT(clock->NowMs() - start, 50u);
+  const win::POINT label = Form33->Label3->ClientToScreen(win::POINT{2, 2});
+  EXPECT_EQ(ScreenPixel(label.x, label.y), WindowPixel(Form33, label.x - Form33->Left(), label.y - Form33->Top()));
+  EXPECT_TRUE(peers[0].Drain(30).empty());
+  EXPECT_EQ(Form33->ComboBox1->Text(), "HDMI");
+
+  // Then the pause, the frame and its pause, as a pick from the list sends them.
+  EXPECT_EQ(Elapsed([&] { Settle(); }), win::USER_TIMER_MINIMUM + 50 + kScreenFramePauseMs);
+  EXPECT_EQ(peers[0].Receive(6), Frame(0x11, 0x11, 0x20, 0x03));
+  EXPECT_TRUE(Quiet());
+}
+
+TEST_F(HybridSpliceTest, APickBeforeTheShowsSignalFrameSendsThatFrameFirst) {
+  ShowConsoleUnsettled("[setting]\nauto open port=1\ncom port=1\n[hybridGeneral]\ntype=2\n");
+  ASSERT_EQ(Form18->LinkOpen, 1);
+  EXPECT_EQ(Form33->ComboBox4->Text(), "VIDEO");
+  EXPECT_EQ(Elapsed([&] { Form33->ComboBox4->SetItemIndex(3); }), 2 * (50 + kScreenFramePauseMs));
+  EXPECT_EQ(peers[0].Receive(12), Frames({Frame(0x11, 0x11, 0x20, 0x00), Frame(0x11, 0x11, 0x20, 0x03)}));
+  Settle();
+  EXPECT_TRUE(Quiet());
 }
 
 TEST_F(HybridSpliceTest, OnePickFromTheListAppliesTheTypeTwice) {

@@ -650,5 +650,61 @@ TEST_F(ControlsTest, AWindowGivenUpAndAdoptedKeepsItsPixelsAndChildren) {
   EXPECT_FALSE(IsWindow(inner));
 }
 
+
+// Double-buffered paints share one off-screen picture: each must still start from the black of a
+// new bitmap whatever the one before left there, and a paint that makes another window paint
+// inside it must not draw into the picture it is using.
+TEST_F(ControlsTest, DoubleBufferedPaintsStartBlackAndMayPaintInsideEachOther) {
+  struct Buffered : TDemoPanel {
+    using TDemoPanel::TDemoPanel;
+    void WndProc(TMessage& m) override {
+      if (m.Msg == WM_ERASEBKGND && leavesBackground) {
+        m.Result = 1;
+        return;
+      }
+      TDemoPanel::WndProc(m);
+    }
+    void Paint() override {
+      if (!leavesBackground) return TDemoPanel::Paint();
+      Canvas()->Brush()->SetColor(Color());
+      Canvas()->FillRect(win::RECT{0, 0, Width() / 2, Height()});
+      if (inside) {
+        inside->Invalidate();
+        UpdateWindow(inside->Handle());
+      }
+    }
+    bool leavesBackground = false;
+    TWinControl* inside = nullptr;
+  };
+  auto make = [&](int x, int y, int w, int h, TColor color) {
+    auto* c = new Buffered(form);
+    c->SetParent(form);
+    c->SetBounds(x, y, w, h);
+    c->SetColor(color);
+    c->SetDoubleBuffered(true);
+    return c;
+  };
+  Buffered* wide = make(220, 10, 170, 120, clRed);
+  Buffered* half = make(220, 140, 80, 40, clLime);
+  Buffered* other = make(310, 140, 60, 40, clBlue);
+  half->leavesBackground = true;
+  half->inside = other;
+  form->Show();
+  Pump();
+  // The red one painted first, over the whole of the shared picture the green one then reuses.
+  wide->Invalidate();
+  UpdateWindow(wide->Handle());
+  half->Invalidate();
+  UpdateWindow(half->Handle());
+  POINT p = At(wide, 100, 60);
+  EXPECT_EQ(ScreenPixel(p.x, p.y), 0xFF0000u);
+  p = At(half, 10, 20);
+  EXPECT_EQ(ScreenPixel(p.x, p.y), 0x00FF00u);
+  p = At(half, 70, 20);
+  EXPECT_EQ(ScreenPixel(p.x, p.y), 0x000000u);
+  p = At(other, 30, 20);
+  EXPECT_EQ(ScreenPixel(p.x, p.y), 0x0000FFu);
+}
+
 }  // namespace
 }  // namespace formtest

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/Internal.h"
+#include "platform/gdi/MemoryDc.h"
 #include "tests/platform/gdi/Canvas.h"
 
 using namespace win;
@@ -290,6 +291,43 @@ TEST(SurfaceDC, OriginAndVisibleRegionConfineDrawing) {
   EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));  // target (2,1)
   EXPECT_EQ(GetPixel(dc, -1, 0), CLR_INVALID);        // outside the visible region
   platform::gdi::DestroySurfaceDC(dc);
+}
+
+// A bitmap holding a part of a picture, placed where the part lies, takes the same pixels as the
+// whole picture's bitmap there: patterns, shapes, text and blits keep their alignment, origins
+// set absolutely still count from the picture's corner, and the clip box is the part. (A blit
+// reading beyond the part reads nothing there.)
+TEST(MemoryDc, APartPlacedWhereItLiesDrawsAsTheWholeDoesThere) {
+  auto scene = [](HDC dc) {
+    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 0, 0));
+    RECT all{0, 0, 40, 20};
+    FillRect(dc, &all, hatch);
+    DeleteObject(hatch);
+    SetViewportOrgEx(dc, 3, 2, nullptr);
+    Ellipse(dc, 4, 1, 30, 15);
+    SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, 6, 3, "Ag", 2);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    BitBlt(dc, 20, 10, 6, 3, dc, 14, 7, SRCINVERT);
+    RECT edge{10, 4, 36, 18};
+    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+  };
+  Canvas whole(40, 20);
+  scene(whole.dc);
+  Canvas part(15, 8);
+  ASSERT_TRUE(platform::SetMemoryDcOrigin(part.dc, POINT{12, 6}));
+  RECT box{};
+  GetClipBox(part.dc, &box);
+  EXPECT_EQ(box.left, 12);
+  EXPECT_EQ(box.top, 6);
+  EXPECT_EQ(box.right, 27);
+  EXPECT_EQ(box.bottom, 14);
+  scene(part.dc);
+  int differ = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 15; ++x) differ += part.At(x, y) != whole.At(x + 12, y + 6);
+  EXPECT_EQ(differ, 0);
+  EXPECT_FALSE(platform::SetMemoryDcOrigin(nullptr, POINT{1, 1}));
 }
 
 }  // namespace

@@ -24,6 +24,20 @@ class GdiPlusImageDraw : public gptest::GdiPlusTest {
     gptest::SetPixels(b, px);
     return b;
   }
+  // Attributes with an identity colour matrix: they change no pixel, but send a draw the long way
+  // round, through the scaling road. The caller disposes of them.
+  static GpImageAttributes* LongRoad() {
+    win::ColorMatrix identity{};
+    for (int i = 0; i < 5; ++i) identity.m[i][i] = 1;
+    GpImageAttributes* same = nullptr;
+    if (GdipCreateImageAttributes(&same) != Ok) return nullptr;
+    if (GdipSetImageAttributesColorMatrix(same, ColorAdjustTypeDefault, TRUE, &identity, nullptr,
+                                          ColorMatrixFlagsDefault) != Ok) {
+      GdipDisposeImageAttributes(same);
+      return nullptr;
+    }
+    return same;
+  }
 };
 
 TEST_F(GdiPlusImageDraw, OneToOneCopiesPixelsExactlyInEveryInterpolationMode) {
@@ -48,13 +62,8 @@ TEST_F(GdiPlusImageDraw, OneToOneOverAPictureOrADeviceBlendsAsTheScaledRoadDoes)
   // An identity colour matrix sends the same draw the long way round; every blend of the short
   // way must give the very same pixels, on a bitmap and on a device, clipped or not.
   GpBitmap* src = Noise(9, 7);
-  win::ColorMatrix identity{};
-  for (int i = 0; i < 5; ++i) identity.m[i][i] = 1;
-  GpImageAttributes* same = nullptr;
-  ASSERT_EQ(GdipCreateImageAttributes(&same), Ok);
-  ASSERT_EQ(GdipSetImageAttributesColorMatrix(same, ColorAdjustTypeDefault, TRUE, &identity, nullptr,
-                                              ColorMatrixFlagsDefault),
-            Ok);
+  GpImageAttributes* same = LongRoad();
+  ASSERT_NE(same, nullptr);
   for (GpCompositingMode mode : {CompositingModeSourceOver, CompositingModeSourceCopy}) {
     std::vector<std::uint32_t> drawn[2];
     for (int road = 0; road < 2; ++road) {
@@ -85,6 +94,67 @@ TEST_F(GdiPlusImageDraw, OneToOneOverAPictureOrADeviceBlendsAsTheScaledRoadDoes)
     EXPECT_EQ(drawn[0], drawn[1]) << "on a device, compositing mode " << mode;
     EXPECT_EQ(drawn[0][9 * 12 + 11], 0x12345678u);
   }
+  GdipDisposeImageAttributes(same);
+}
+
+TEST_F(GdiPlusImageDraw, StretchedUniformPartsGiveThePixelsOfTheScalingRoad) {
+  // Pictures that are one colour, one colour per row or one colour per column, stretched and
+  // shrunk every way, in the filters that blend: the draw without a colour matrix must match the
+  // one sent the long way round by an identity matrix, pixel for pixel, on a picture and a device.
+  GpImageAttributes* same = LongRoad();
+  ASSERT_NE(same, nullptr);
+  // The fourth is the device's own colour.
+  const std::uint32_t shades[] = {0x80402010, 0xFF336699, 0x00000000, 0xFF28C85A, 0x40404040};
+  auto picture = [&](int kind) {
+    GpBitmap* b = NewBitmap(5, 4);
+    std::vector<std::uint32_t> px;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x) px.push_back(shades[kind == 0 ? 0 : kind == 1 ? y : x]);
+    gptest::SetPixels(b, px);
+    return b;
+  };
+  // Destination x, y, width, height; source part x, y, width, height.
+  const int draws[][8] = {{1, 2, 11, 4, 0, 0, 5, 4},  {1, 2, 5, 9, 0, 0, 5, 4},  {-3, 1, 14, 8, 1, 1, 3, 3},
+                          {2, 2, 3, 2, 0, 0, 5, 4},   {0, 3, 12, 3, 1, 1, 4, 3}, {4, 0, 2, 10, 2, 0, 2, 4},
+                          {1, 1, 9, 4, -2, 0, 7, 4}};
+  for (int kind = 0; kind < 4; ++kind)
+    for (const auto& d : draws)
+      for (GpInterpolationMode mode : {InterpolationModeDefault, InterpolationModeBilinear, InterpolationModeNearestNeighbor})
+        for (GpCompositingMode comp : {CompositingModeSourceOver, CompositingModeSourceCopy}) {
+          GpBitmap* src = picture(kind);
+          std::vector<std::uint32_t> drawn[2], device[2];
+          for (int road = 0; road < 2; ++road) {
+            GpBitmap* dst = Noise(12, 10);
+            GpGraphics* g = GraphicsOn(dst);
+            GdipSetInterpolationMode(g, mode);
+            GdipSetCompositingMode(g, comp);
+            ASSERT_EQ(GdipDrawImageRectRectI(g, src, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], UnitPixel,
+                                             road ? same : nullptr, nullptr, nullptr),
+                      Ok);
+            drawn[road] = Pixels(dst);
+            gditest::Canvas c(12, 10, RGB(40, 200, 90));
+            // A device pixel that nothing changes keeps its alpha byte.
+            for (int x = 0; x < 12; ++x) {
+              std::uint32_t& p = platform::gdi::BitmapPixels(c.bitmap).At(x, 2);
+              p = 0x12000000u | (p & 0xFFFFFFu);
+            }
+            IntersectClipRect(c.dc, 0, 1, 12, 8);
+            GpGraphics* dg = nullptr;
+            ASSERT_EQ(GdipCreateFromHDC(c.dc, &dg), Ok);
+            GdipSetInterpolationMode(dg, mode);
+            GdipSetCompositingMode(dg, comp);
+            ASSERT_EQ(GdipDrawImageRectRectI(dg, src, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], UnitPixel,
+                                             road ? same : nullptr, nullptr, nullptr),
+                      Ok);
+            GdipDeleteGraphics(dg);
+            auto px = platform::gdi::BitmapPixels(c.bitmap);
+            device[road].assign(px.pixels, px.pixels + 12 * 10);
+          }
+          const std::string what = "picture " + std::to_string(kind) + " draw " + std::to_string(&d - draws) +
+                                   " mode " + std::to_string(mode) + " compositing " + std::to_string(comp);
+          ASSERT_EQ(drawn[0], drawn[1]) << "on a picture, " << what;
+          ASSERT_EQ(device[0], device[1]) << "on a device, " << what;
+        }
   GdipDisposeImageAttributes(same);
 }
 

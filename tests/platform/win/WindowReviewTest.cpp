@@ -143,6 +143,43 @@ TEST_F(WindowReviewTest, AHookThatRemovesItselfStillPassesTheMessageOn) {
   UnhookWindowsHookEx(g_older);
 }
 
+TEST_F(WindowReviewTest, AHookInstalledIntoAFreedPlaceStillRunsFirst) {
+  HWND w = Make("w", WS_POPUP, 0, 0, 10, 10);
+  g_hookLog.clear();
+  g_newerUnhooks = false;
+  static HHOOK gone;
+  gone = SetWindowsHookEx(WH_GETMESSAGE, [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    g_hookLog.push_back("gone");
+    return CallNextHookEx(gone, code, wParam, lParam);
+  }, nullptr, GetCurrentThreadId());
+  g_older = SetWindowsHookEx(WH_GETMESSAGE, OlderHook, nullptr, GetCurrentThreadId());
+  PostMessage(w, WM_USER, 0, 0);
+  Pump();
+  EXPECT_EQ(g_hookLog, (Strings{"older", "gone"}));
+  // The newest hook takes the first hook's place in the table, ahead of the older one.
+  UnhookWindowsHookEx(gone);
+  g_newer = SetWindowsHookEx(WH_GETMESSAGE, NewerHook, nullptr, GetCurrentThreadId());
+  g_hookLog.clear();
+  PostMessage(w, WM_USER, 0, 0);
+  Pump();
+  EXPECT_EQ(g_hookLog, (Strings{"newer", "older"}));
+  // A hook of another thread is not in this thread's chain.
+  HHOOK theirs = nullptr;
+  std::thread([&theirs] {
+    theirs = SetWindowsHookEx(WH_GETMESSAGE, [](int, WPARAM, LPARAM) -> LRESULT {
+      g_hookLog.push_back("theirs");
+      return 0;
+    }, nullptr, 0);
+  }).join();
+  g_hookLog.clear();
+  PostMessage(w, WM_USER, 0, 0);
+  Pump();
+  EXPECT_EQ(g_hookLog, (Strings{"newer", "older"}));
+  UnhookWindowsHookEx(theirs);
+  UnhookWindowsHookEx(g_newer);
+  UnhookWindowsHookEx(g_older);
+}
+
 TEST_F(WindowReviewTest, ASendToAThreadThatEndsWithoutTakingItReturns) {
   std::atomic<HWND> target{nullptr};
   std::thread receiver([&] {

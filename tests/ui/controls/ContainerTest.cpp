@@ -405,6 +405,30 @@ TEST_F(ContainerTest, ARecalculationRefusedMeanwhileLeavesTheLayoutToTheNextPain
   delete windowless;
 }
 
+// A style change lays the container out once, however many of its values it passes on (colour,
+// font); a container that is not on the screen is laid out when it shows, with what changed meanwhile.
+TEST_F(ContainerTest, AStyleChangeIsOneLayoutAndAHiddenContainerWaitsUntilItShows) {
+  TTestContainer* c = Make(20, 20, 100, 30);
+  int layouts = 0;
+  c->DuringLayout = [&] { ++layouts; };
+  c->NormalStyle()->SetBorderStyle(cbsFlat);
+  EXPECT_EQ(layouts, 1);
+  EXPECT_EQ(c->ViewInfo()->BorderStyle, cbsFlat);
+
+  c->SetVisible(false);
+  layouts = 0;
+  c->NormalStyle()->SetBorderStyle(cbsThick);
+  c->NormalStyle()->SetColor(clYellow);
+  EXPECT_EQ(layouts, 0);
+  EXPECT_FALSE(c->LayoutValid());
+  c->SetVisible(true);
+  EXPECT_EQ(layouts, 1) << "laid out as it shows, before its first paint";
+  EXPECT_EQ(c->ViewInfo()->BorderStyle, cbsThick);
+  EXPECT_TRUE(c->LayoutValid());
+  EXPECT_EQ(At(c, 50, 15), RGBOf(clYellow));
+  EXPECT_EQ(layouts, 1) << "the paint had nothing left to lay out";
+}
+
 TEST_F(ContainerTest, ParentColourAndFontAndScaling) {
   auto* c = new TTestContainer(form);
   c->SetParent(form);

@@ -73,6 +73,27 @@ TEST_F(StatusBarTest, TheGripWidthGoesToTheCollectionsLastPanelOnlyWhenItIsVisib
   EXPECT_EQ(PanelBounds(bar), (std::vector<TRect>{{0, 2, 600, 20}}));
 }
 
+// A new text lays the bar out only when what the layout depends on moved since: here the bar slides
+// off the form's corner without changing size, so no resize lays it out, and the grip is gone.
+TEST_F(StatusBarTest, ANewTextLaysOutAgainWhenTheGripWentSinceTheLastLayout) {
+  TForm* form = MakeForm(600, 200, bsSizeable);
+  auto* bar = new TdxStatusBar(form);
+  bar->SetParent(form);
+  Pump();
+  TdxStatusBarPanel* a = AddTextPanel(bar, 100);
+  TdxStatusBarPanel* b = AddTextPanel(bar, 100);
+  a->SetFixed(false);
+  ASSERT_EQ(PanelBounds(bar).back(), TRect(600 - 118, 2, 600, 20));
+  bar->SetAlign(alNone);
+  bar->SetBounds(bar->Left() - 10, bar->Top(), bar->Width(), bar->Height());
+  ASSERT_FALSE(bar->SizeGripVisible());
+  b->SetText("12:00:01");
+  EXPECT_EQ(PanelBounds(bar).back(), TRect(600 - 102, 2, 600, 20));
+  // With nothing moved since, the next text leaves the layout as it stands.
+  b->SetText("12:00:02");
+  EXPECT_EQ(PanelBounds(bar).back(), TRect(600 - 102, 2, 600, 20));
+}
+
 TEST_F(StatusBarTest, TheSizeGripShowsOnlyInASizeableFormsBottomRightCorner) {
   TForm* form = MakeForm(400, 200, bsSizeable);
   auto* bar = new TdxStatusBar(form);

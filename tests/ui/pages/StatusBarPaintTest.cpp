@@ -176,6 +176,43 @@ TEST_F(StatusBarPaintTest, ANewTextRepaintsItsPanelAlone) {
   EXPECT_EQ(paints[0], 2);
   EXPECT_TRUE(partial == shot());
 }
+// The last panel's new text beside a size grip repaints without the grip: whatever the painter,
+// the alignment or a text too long for the panel, the bar then shows what a whole repaint shows,
+// the old text gone.
+TEST_F(StatusBarPaintTest, ALastPanelsNewTextShowsAsAWholeRepaintDoes) {
+  struct Case {
+    TdxStatusBarPaintStyle style;
+    TAlignment alignment;
+  };
+  const Case cases[] = {{stpsStandard, taRightJustify}, {stpsStandard, taLeftJustify}, {stpsFlat, taCenter},
+                        {stpsOffice11, taRightJustify}, {stpsXP, taLeftJustify}};
+  const String texts[] = {"2026-12-10 20:30:01 ---", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "1",
+                          "2026-12-10 20:30:02"};
+  for (const Case& c : cases) {
+    TForm* form = MakeForm(700, 200, bsSizeable);
+    TdxStatusBar* bar = MakeConsoleBar(form);
+    bar->SetPaintStyle(c.style);
+    bar->Panels()->PanelAt(2)->PanelStyle()->SetAlignment(c.alignment);
+    bar->Invalidate();
+    Pump();
+    ASSERT_TRUE(bar->SizeGripVisible());
+    auto shot = [&] {
+      std::vector<Rgb> pixels;
+      for (int y = 0; y < bar->Height(); ++y)
+        for (int x = 0; x < bar->Width(); ++x) pixels.push_back(Pixel(bar, x, y));
+      return pixels;
+    };
+    for (const String& text : texts) {
+      bar->Panels()->PanelAt(2)->SetText(text);
+      Pump();
+      const std::vector<Rgb> partial = shot();
+      bar->Invalidate();
+      Pump();
+      EXPECT_TRUE(partial == shot()) << "paint style " << static_cast<int>(c.style) << ", \"" << text << "\"";
+    }
+  }
+}
+
 TEST_F(StatusBarPaintTest, PaintPanelFillsHiddenPanelsAndHonoursOnDrawPanel) {
   TForm* form = MakeForm(300, 200);
   auto* bar = new TdxStatusBar(form);
