@@ -69,6 +69,8 @@ class PaintBuffer {
     FBusy = false;
   }
 
+  bool Busy() const { return FBusy; }
+
   void ReleaseIfLarge() {
     if (!FBusy && static_cast<long long>(FWidth) * FHeight > kKeptPixels) Release();
   }
@@ -1102,24 +1104,18 @@ void TWinControl::WMPaint(TMessage& Message) {
   RECT area{};
   if (!IntersectRect(&area, &ps.rcPaint, &r)) area = RECT{0, 0, 1, 1};
   const int w = area.right - area.left, h = area.bottom - area.top;
+  // A paint inside a paint (the thread's buffer busy) draws into a buffer of its own.
+  PaintBuffer nested;
+  PaintBuffer& buffer = g_PaintBuffer.Busy() ? nested : g_PaintBuffer;
   // The window's own context gives the format as well as the screen's would.
-  HDC mem = g_PaintBuffer.Acquire(dc, w, h);
-  HBITMAP own = nullptr;
-  HGDIOBJ old = nullptr;
+  HDC mem = buffer.Acquire(dc, w, h);
   if (!mem) {
-    own = CreateCompatibleBitmap(dc, w, h);
-    mem = CreateCompatibleDC(nullptr);
-    old = SelectObject(mem, own);
+    EndPaint(FHandle, &ps);
+    return;
   }
   auto finish = [&] {
     EndPaint(FHandle, &ps);
-    if (own) {
-      SelectObject(mem, old);
-      DeleteDC(mem);
-      DeleteObject(own);
-    } else {
-      g_PaintBuffer.Done();
-    }
+    buffer.Done();
   };
   platform::SetMemoryDcOrigin(mem, POINT{area.left, area.top});
   IntersectClipRect(mem, area.left, area.top, area.right, area.bottom);

@@ -337,7 +337,7 @@ struct FontFace {
   std::unordered_map<char32_t, Glyph*> cache;
 
   // The glyph for measuring: its advance. Its runs may not be made yet; see Ink.
-  const Glyph& Get(char32_t ch) {
+  Glyph& Get(char32_t ch) {
     auto it = cache.find(ch);
     if (it != cache.end()) return *it->second;
     int which = 0;
@@ -357,7 +357,7 @@ struct FontFace {
 
   // The glyph for drawing: its runs made.
   const Glyph& Ink(char32_t ch) {
-    auto& g = const_cast<Glyph&>(Get(ch));
+    Glyph& g = Get(ch);
     g.Render();
     return g;
   }

@@ -183,7 +183,7 @@ win::GpStatus CompositeUnscaled(Graphics& g, const Bitmap& image, const win::REC
 // part (pw x ph); false leaves the draw to the scaling road.
 bool CompositeUniform(Graphics& g, const std::vector<std::uint32_t>& pixels, int pw, int ph, int dx, int dy, int dw,
                       int dh, win::GpStatus& status) {
-  bool solid = true, rows = true, cols = true;
+  bool rows = true, cols = true;
   for (int y = 0; y < ph && (rows || cols); ++y) {
     const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pw);
     for (int x = 0; x < pw; ++x) {
@@ -191,8 +191,7 @@ bool CompositeUniform(Graphics& g, const std::vector<std::uint32_t>& pixels, int
       if (row[x] != pixels[static_cast<std::size_t>(x)]) cols = false;
     }
   }
-  solid = rows && cols;
-  if (solid) {
+  if (rows && cols) {
     status = CompositeArea<true>(g, dx, dy, dw, dh, [&](int, int, int, std::uint32_t* out) { *out = pixels[0]; });
     return true;
   }
