@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/gdi/Internal.h"
+#include "platform/gdi/Modules.h"
 #include "platform/gdi/Text.h"
 #include "platform/system/CodePage.h"
 
@@ -83,6 +84,20 @@ FT_Library Library() {
   return lib;
 }
 
+}  // namespace
+
+void LoadFontConfiguration() {
+  static const bool loaded = [] {
+    FcInit();
+    // Fontconfig's configuration lives until the process ends; hand it back then.
+    std::atexit(FcFini);
+    return true;
+  }();
+  (void)loaded;
+}
+
+namespace {
+
 struct FaceFile {
   std::string path;
   int index = 0;
@@ -91,13 +106,7 @@ struct FaceFile {
 };
 
 FaceFile MatchUncached(const char* family, bool bold, bool italic) {
-  static const bool initialised = [] {
-    FcInit();
-    // Fontconfig's configuration lives until the process ends; hand it back then.
-    std::atexit(FcFini);
-    return true;
-  }();
-  (void)initialised;
+  LoadFontConfiguration();
   FaceFile out;
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
