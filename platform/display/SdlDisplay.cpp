@@ -319,6 +319,8 @@ class Opening {
       } catch (...) {
         error_ = std::current_exception();
       }
+      // SDL keeps its error text per thread, and frees it only for threads of its own making.
+      SDL_TLSCleanup();
     });
   }
   // The connection, or what kept it from being made.
