@@ -1,11 +1,15 @@
 // Fonts and text output: faces found with fontconfig, glyphs rendered by FreeType as monochrome
 // bitmaps (no antialiasing), measured in whole pixels so that what is measured is what is drawn.
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_OUTLINE_H
 #include FT_GLYPH_H
+#include FT_SYSTEM_H
 
 #include <algorithm>
 #include <climits>
@@ -134,14 +138,57 @@ FaceFile Match(const char* family, bool bold, bool italic) {
   return it->second;
 }
 
+// A face file is read, not mapped. FreeType keeps what it looks up by glyph (the glyph locations,
+// advances and character map) in memory of its own either way; mapped, every glyph read would
+// also bring in the pages around it, and a CJK face file's pages would stay with the program.
+unsigned long ReadFaceFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  // A count of 0 asks only whether the offset can be reached.
+  if (count == 0) return offset > stream->size ? 1 : 0;
+  const int fd = static_cast<int>(stream->descriptor.value);
+  unsigned long done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<unsigned long>(n);
+  }
+  return done;
+}
+
+void CloseFaceFile(FT_Stream stream) {
+  ::close(static_cast<int>(stream->descriptor.value));
+  delete stream;
+}
+
+FT_Face OpenFaceFile(const std::string& path, int index) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  auto* stream = new FT_StreamRec{};
+  stream->descriptor.value = fd;
+  stream->size = static_cast<unsigned long>(st.st_size);
+  stream->read = ReadFaceFile;
+  stream->close = CloseFaceFile;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = stream;
+  FT_Face face = nullptr;
+  // FreeType closes the stream, through CloseFaceFile, when it cannot open the face too.
+  if (FT_Open_Face(Library(), &args, index, &face) != 0) return nullptr;
+  return face;
+}
+
 // Faces are opened once per file and shared; sizes are set before each use under the text mutex.
 FT_Face OpenFace(const FaceFile& f) {
   static std::map<std::pair<std::string, int>, FT_Face> open;
   auto key = std::make_pair(f.path, f.index);
   auto it = open.find(key);
   if (it != open.end()) return it->second;
-  FT_Face face = nullptr;
-  if (f.path.empty() || FT_New_Face(Library(), f.path.c_str(), f.index, &face) != 0) face = nullptr;
+  FT_Face face = f.path.empty() ? nullptr : OpenFaceFile(f.path, f.index);
   open[key] = face;
   return face;
 }
