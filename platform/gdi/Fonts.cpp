@@ -144,7 +144,8 @@ FaceFile Match(const char* family, bool bold, bool italic) {
 // and the character map) in memory of its own either way; mapped, every glyph read would also
 // bring in the pages around it, and a CJK face file's pages would stay with the program. FreeType
 // reads a glyph's metrics a few bytes at a time and its outline in two parts, so small reads go
-// through a few recently read blocks of the file.
+// through a few recently read blocks, shared by the face files (one of them, the CJK face, takes
+// nearly all the reads). Faces are used under the text mutex only, and so are the blocks.
 class FaceFileStream {
  public:
   // FreeType closes the stream, through Close, also when it cannot open the face.
@@ -169,6 +170,7 @@ class FaceFileStream {
   static constexpr unsigned long kBlockSize = 4096;
   static constexpr std::size_t kBlocks = 16;
   struct Block {
+    const FaceFileStream* file = nullptr;
     unsigned long at = ULONG_MAX;  // offset in the file; ULONG_MAX while empty
     unsigned long size = 0;        // less than kBlockSize at the file's end
     unsigned long used = 0;        // when last read from, for choosing the block to reuse
@@ -201,7 +203,16 @@ class FaceFileStream {
 
   static void Close(FT_Stream stream) { delete static_cast<FaceFileStream*>(stream->descriptor.pointer); }
 
-  ~FaceFileStream() { ::close(fd_); }
+  ~FaceFileStream() {
+    for (Block& b : Blocks())
+      if (b.file == this) b = Block{};
+    ::close(fd_);
+  }
+
+  static std::deque<Block>& Blocks() {
+    static std::deque<Block> blocks;
+    return blocks;
+  }
 
   unsigned long ReadFile(unsigned long offset, unsigned char* buffer, unsigned long count) const {
     unsigned long done = 0;
@@ -215,18 +226,21 @@ class FaceFileStream {
   }
 
   const Block* BlockAt(unsigned long at) {
-    ++clock_;
+    static unsigned long clock = 0;
+    ++clock;
+    std::deque<Block>& blocks = Blocks();
     Block* reuse = nullptr;
-    for (Block& b : blocks_) {
-      if (b.at == at) {
-        b.used = clock_;
+    for (Block& b : blocks) {
+      if (b.file == this && b.at == at) {
+        b.used = clock;
         return &b;
       }
       if (!reuse || b.used < reuse->used) reuse = &b;
     }
-    if (blocks_.size() < kBlocks) reuse = &blocks_.emplace_back();
+    if (blocks.size() < kBlocks) reuse = &blocks.emplace_back();
+    reuse->file = this;
     reuse->at = at;
-    reuse->used = clock_;
+    reuse->used = clock;
     reuse->size = ReadFile(at, reuse->bytes, std::min(kBlockSize, stream_.size - at));
     if (reuse->size == 0) reuse->at = ULONG_MAX;  // a failed read is not kept
     return reuse;
@@ -234,8 +248,6 @@ class FaceFileStream {
 
   FT_StreamRec stream_{};
   int fd_;
-  std::deque<Block> blocks_;
-  unsigned long clock_ = 0;
 };
 
 // Faces are opened once per file and shared; sizes are set before each use under the text mutex.
