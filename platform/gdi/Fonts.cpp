@@ -1,18 +1,24 @@
 // Fonts and text output: faces found with fontconfig, glyphs rendered by FreeType as monochrome
 // bitmaps (no antialiasing), measured in whole pixels so that what is measured is what is drawn.
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_OUTLINE_H
 #include FT_GLYPH_H
+#include FT_SYSTEM_H
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
 #include <mutex>
@@ -143,14 +149,123 @@ FaceFile Match(const char* family, bool bold, bool italic) {
   return it->second;
 }
 
+// A face file is read, not mapped. FreeType keeps what it looks up by glyph (the glyph locations
+// and the character map) in memory of its own either way; mapped, every glyph read would also
+// bring in the pages around it, and a CJK face file's pages would stay with the program. FreeType
+// reads a glyph's metrics a few bytes at a time and its outline in two parts, so small reads go
+// through a few recently read blocks, shared by the face files (one of them, the CJK face, takes
+// nearly all the reads). Faces are used under the text mutex only, and so are the blocks.
+class FaceFileStream {
+ public:
+  // FreeType closes the stream, through Close, also when it cannot open the face.
+  static FT_Face Open(const std::string& path, int index) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+      ::close(fd);
+      return nullptr;
+    }
+    auto* file = new FaceFileStream(fd, static_cast<unsigned long>(st.st_size));
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &file->stream_;
+    FT_Face face = nullptr;
+    if (FT_Open_Face(Library(), &args, index, &face) != 0) return nullptr;
+    return face;
+  }
+
+ private:
+  static constexpr unsigned long kBlockSize = 4096;
+  static constexpr std::size_t kBlocks = 16;
+  struct Block {
+    const FaceFileStream* file = nullptr;
+    unsigned long at = ULONG_MAX;  // offset in the file; ULONG_MAX while empty
+    unsigned long size = 0;        // less than kBlockSize at the file's end
+    unsigned long used = 0;        // when last read from, for choosing the block to reuse
+    unsigned char bytes[kBlockSize];
+  };
+
+  FaceFileStream(int fd, unsigned long size) : fd_(fd) {
+    stream_.descriptor.pointer = this;
+    stream_.size = size;
+    stream_.read = Read;
+    stream_.close = Close;
+  }
+
+  static unsigned long Read(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    auto* self = static_cast<FaceFileStream*>(stream->descriptor.pointer);
+    // A count of 0 asks only whether the offset can be reached.
+    if (count == 0) return offset > stream->size ? 1 : 0;
+    if (count > kBlockSize / 2) return self->ReadFile(offset, buffer, count);
+    unsigned long done = 0;
+    while (done < count && offset + done < stream->size) {
+      const Block* b = self->BlockAt((offset + done) / kBlockSize * kBlockSize);
+      const unsigned long from = offset + done - b->at;
+      if (from >= b->size) break;
+      const unsigned long n = std::min(count - done, b->size - from);
+      std::memcpy(buffer + done, b->bytes + from, n);
+      done += n;
+    }
+    return done;
+  }
+
+  static void Close(FT_Stream stream) { delete static_cast<FaceFileStream*>(stream->descriptor.pointer); }
+
+  ~FaceFileStream() {
+    for (Block& b : Blocks())
+      if (b.file == this) b = Block{};
+    ::close(fd_);
+  }
+
+  static std::deque<Block>& Blocks() {
+    static std::deque<Block> blocks;
+    return blocks;
+  }
+
+  unsigned long ReadFile(unsigned long offset, unsigned char* buffer, unsigned long count) const {
+    unsigned long done = 0;
+    while (done < count) {
+      const ssize_t n = ::pread(fd_, buffer + done, count - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<unsigned long>(n);
+    }
+    return done;
+  }
+
+  const Block* BlockAt(unsigned long at) {
+    static unsigned long clock = 0;
+    ++clock;
+    std::deque<Block>& blocks = Blocks();
+    Block* reuse = nullptr;
+    for (Block& b : blocks) {
+      if (b.file == this && b.at == at) {
+        b.used = clock;
+        return &b;
+      }
+      if (!reuse || b.used < reuse->used) reuse = &b;
+    }
+    if (blocks.size() < kBlocks) reuse = &blocks.emplace_back();
+    reuse->file = this;
+    reuse->at = at;
+    reuse->used = clock;
+    reuse->size = ReadFile(at, reuse->bytes, std::min(kBlockSize, stream_.size - at));
+    if (reuse->size == 0) reuse->at = ULONG_MAX;  // a failed read is not kept
+    return reuse;
+  }
+
+  FT_StreamRec stream_{};
+  int fd_;
+};
+
 // Faces are opened once per file and shared; sizes are set before each use under the text mutex.
 FT_Face OpenFace(const FaceFile& f) {
   static std::map<std::pair<std::string, int>, FT_Face> open;
   auto key = std::make_pair(f.path, f.index);
   auto it = open.find(key);
   if (it != open.end()) return it->second;
-  FT_Face face = nullptr;
-  if (f.path.empty() || FT_New_Face(Library(), f.path.c_str(), f.index, &face) != 0) face = nullptr;
+  FT_Face face = f.path.empty() ? nullptr : FaceFileStream::Open(f.path, f.index);
   open[key] = face;
   return face;
 }
