@@ -150,15 +150,15 @@ const TPropInfo* TPropTable::Find(const String& name) const {
   return it == FIndex.end() ? nullptr : FProps[it->second].get();
 }
 
-TMetaClass::~TMetaClass() { delete FProps; }
+TMetaClass::~TMetaClass() { delete FProps.load(); }
 
-const TPropTable& TMetaClass::Properties() const {
+const TPropTable& TMetaClass::BuildProperties() const {
   std::call_once(FPropsOnce, [this] {
     auto* table = FParent ? new TPropTable(FParent->Properties()) : new TPropTable();
     if (FDeclarer) FDeclarer(*table);
-    FProps = table;
+    FProps.store(table, std::memory_order_release);
   });
-  return *FProps;
+  return *FProps.load(std::memory_order_acquire);
 }
 
 // ---- access by name ----
