@@ -9,6 +9,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_OUTLINE_H
 #include FT_GLYPH_H
+#include FT_SIZES_H
 #include FT_SYSTEM_H
 
 #include <algorithm>
@@ -321,11 +322,32 @@ struct Glyph {
 
 namespace {
 
+// A size object of its own for each face and pixel size that glyphs are loaded at. Setting a
+// face's size throws away its hinting state, and the face's control value program (a few hundred
+// thousand instructions in the common faces) then runs again before the next glyph; a size kept
+// per pixel size runs it once.
+FT_Size SizeOf(FT_Face face, int em) {
+  static std::map<std::pair<FT_Face, int>, FT_Size> sizes;
+  auto [it, fresh] = sizes.try_emplace(std::make_pair(face, em), nullptr);
+  if (fresh) {
+    FT_Size previous = face->size;
+    if (FT_New_Size(face, &it->second) == 0) {
+      FT_Activate_Size(it->second);
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+    } else {
+      it->second = nullptr;
+    }
+    FT_Activate_Size(previous);
+  }
+  return it->second;
+}
+
 // The glyphs of one face file at one pixel size with one synthesis, shared by every font that
 // comes to them: fonts asking for other names, character sets or qualities of the same face and
 // size, and every font whose CJK characters fall back to the same CJK face.
 struct Strike {
   FT_Face face = nullptr;
+  FT_Size size = nullptr;
   int em = 12;
   bool synthBold = false, synthItalic = false;
   std::unordered_map<FT_UInt, Glyph> glyphs;  // by glyph index; elements never move
@@ -338,7 +360,12 @@ struct Strike {
 
  private:
   void Load(FT_UInt index, Glyph& g) const {
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+    // Others size the face's own size object as they need; this strike's stays as it was set.
+    FT_Size previous = face->size;
+    if (size)
+      FT_Activate_Size(size);
+    else
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
     if (synthItalic) {
       FT_Matrix shear{0x10000, 0x03000, 0, 0x10000};
       FT_Set_Transform(face, &shear, nullptr);
@@ -357,6 +384,7 @@ struct Strike {
       g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6) + (synthBold ? 1 : 0);
     }
     FT_Set_Transform(face, nullptr, nullptr);
+    FT_Activate_Size(previous);
   }
 };
 
@@ -366,6 +394,7 @@ Strike* StrikeOf(FT_Face face, int em, bool synthBold, bool synthItalic) {
   auto [it, fresh] = strikes.try_emplace(std::make_tuple(face, em, synthBold, synthItalic));
   if (fresh) {
     it->second.face = face;
+    it->second.size = SizeOf(face, em);
     it->second.em = em;
     it->second.synthBold = synthBold;
     it->second.synthItalic = synthItalic;
