@@ -25,6 +25,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -300,10 +301,11 @@ void Disconnect(Connection& c) {
   c = {};
 }
 
-// An opening begun ahead of the display's first use (BeginOpeningDisplay), on a thread of its own.
-// SDL sets the process's locale for a moment while it opens the input method; the thread that
-// began the opening keeps the locale it had meanwhile (a number read then must not take the
-// desktop's decimal comma), and gets the process's back once the opening is taken.
+// An opening begun ahead of the display's first use (BeginOpeningDisplay), on a thread of its own,
+// with the work asked to go alongside on another. SDL sets the process's locale for a moment while
+// it opens the input method; the thread that began the opening keeps the locale it had meanwhile
+// (a number read then must not take the desktop's decimal comma), and gets the process's back
+// once the opening is taken. The start-up's variables stay set until both threads have ended.
 class Opening {
  public:
   explicit Opening(std::function<void()> alongside)
@@ -312,16 +314,28 @@ class Opening {
         starter_(std::this_thread::get_id()),
         own_(::duplocale(LC_GLOBAL_LOCALE)) {
     if (own_) ::uselocale(own_);
-    thread_ = std::thread([this, alongside = std::move(alongside)] {
-      try {
-        if (alongside) alongside();
-        made_ = Connect();
-      } catch (...) {
-        error_ = std::current_exception();
-      }
-      // SDL keeps its error text per thread, and frees it only for threads of its own making.
-      SDL_TLSCleanup();
-    });
+    try {
+      // Work done ahead of need: where it fails, its first real use does it again and says why.
+      if (alongside)
+        alongside_ = std::thread([work = std::move(alongside)] {
+          try {
+            work();
+          } catch (...) {
+          }
+        });
+      thread_ = std::thread([this] {
+        try {
+          made_ = Connect();
+        } catch (...) {
+          error_ = std::current_exception();
+        }
+        // SDL keeps its error text per thread, and frees it only for threads of its own making.
+        SDL_TLSCleanup();
+      });
+    } catch (...) {
+      Join();
+      throw;
+    }
   }
   // The connection, or what kept it from being made.
   Connection Take() {
@@ -339,6 +353,7 @@ class Opening {
  private:
   void Join() {
     if (thread_.joinable()) thread_.join();
+    if (alongside_.joinable()) alongside_.join();
     if (own_ && std::this_thread::get_id() == starter_) {
       ::uselocale(LC_GLOBAL_LOCALE);
       ::freelocale(own_);
@@ -349,7 +364,7 @@ class Opening {
   StartUpVariable noBus_, composeCache_;
   std::thread::id starter_;
   locale_t own_;
-  std::thread thread_;
+  std::thread alongside_, thread_;
   Connection made_;
   std::exception_ptr error_;
 };
@@ -1307,7 +1322,12 @@ std::unique_ptr<Display> CreateSdlDisplay() {
 
 void BeginOpeningSdlDisplay(std::function<void()> alongside) {
   std::lock_guard lock(gOpeningMutex);
-  if (!gOpening) gOpening = std::make_unique<Opening>(std::move(alongside));
+  if (gOpening) return;
+  try {
+    gOpening = std::make_unique<Opening>(std::move(alongside));
+  } catch (const std::system_error&) {
+    // No thread to spare: the display opens when first used, as it would without this.
+  }
 }
 
 }  // namespace platform
