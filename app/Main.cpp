@@ -12,6 +12,7 @@ namespace {
 
 int ProgramMain() {
   platform::StartPlatform();
+  platform::BeginDesktop();
   InitializeForms();
   // The bar library starts before the application initialises (it hooks that step) and ends
   // after the forms are gone.

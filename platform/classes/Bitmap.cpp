@@ -446,7 +446,7 @@ void TBitmap::Draw(TCanvas* ACanvas, const win::RECT& Rect) {
 
 // ---- BMP files --------------------------------------------------------------------------------------
 
-void TBitmap::ReadBmp(const std::uint8_t* Data, std::size_t Size) {
+void TBitmap::ReadBmp(const std::uint8_t* Data, std::size_t Size, bool Defer) {
   std::size_t pos = 0;
   std::size_t pixelOffset = 0;
   if (Size >= 2 && Data[0] == 'B' && Data[1] == 'M') {
@@ -560,6 +560,13 @@ void TBitmap::ReadBmp(const std::uint8_t* Data, std::size_t Size) {
   if (table.empty() && bits <= 8) InvalidBitmap();
 
   auto w = static_cast<int>(width), h = static_cast<int>(height);
+  if (Defer) {
+    ReplaceWith(nullptr, nullptr, 0, 0, format, false);
+    FWidth = w;
+    FHeight = h;
+    FDormant.assign(Data, Data + Size);
+    return;
+  }
   InfoBuffer info(w, h, outBits, table);
   void* out = nullptr;
   win::HBITMAP section = win::CreateDIBSection(nullptr, info.Info(), win::DIB_RGB_COLORS, &out, nullptr, 0);
@@ -666,11 +673,13 @@ void TBitmap::ReadData(TStream* Stream) {
   if (size < 0 || size > Stream->Size() - Stream->Position()) InvalidBitmap();
   std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
   if (size) Stream->ReadBuffer(data.data(), size);
-  // An empty picture is stored as a length of 0 and nothing after it.
+  // An empty picture is stored as a length of 0 and nothing after it. A picture read with its
+  // form is made when first drawn or asked for: most forms are read at start and never shown, and
+  // their pictures would hold many times the room of the stored image.
   if (size == 0)
     ReplaceWith(nullptr, nullptr, 0, 0, FPixelFormat, false);
   else
-    ReadBmp(data.data(), data.size());
+    ReadBmp(data.data(), data.size(), true);
   Changed(this);
 }
 

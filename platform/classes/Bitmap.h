@@ -91,7 +91,9 @@ class TBitmap : public TGraphic {
   // Replaces the picture with Section (owned), copying the old picture's top-left corner into it.
   void ReplaceWith(win::HBITMAP Section, void* Bits, int AWidth, int AHeight, TPixelFormat Format, bool CopyOld,
                    std::vector<win::RGBQUAD> Table = {});
-  void ReadBmp(const std::uint8_t* Data, std::size_t Size);
+  // Checks the image and takes its size and format at once; deferred, the pixels are made from
+  // a dormant copy at the first use.
+  void ReadBmp(const std::uint8_t* Data, std::size_t Size, bool Defer = false);
   int Stride() const;
 
   win::HBITMAP FHandle = nullptr;

@@ -332,7 +332,7 @@ void TControl::SetParentComponent(TComponent* Value) {
 void TControl::ReadState(TReader* Reader) {
   FControlState.Include(csReadingState);
   try {
-    if (auto* p = dynamic_cast<TWinControl*>(Reader->Parent())) SetParent(p);
+    if (auto* p = ObjectCast<TWinControl>(Reader->Parent())) SetParent(p);
     TComponent::ReadState(Reader);
   } catch (...) {
     FControlState.Exclude(csReadingState);
@@ -354,7 +354,7 @@ void TControl::Loaded() {
 void TControl::SetReference(bool Enable) {
   TComponent::SetReference(Enable);
   if (!Enable) {
-    auto* owner = dynamic_cast<TControl*>(Owner());
+    auto* owner = ObjectCast<TControl>(Owner());
     FCaptionFollowsName = FControlStyle.Contains(csSetCaption) && !HasState(csLoading) && !HasState(csDesigning) &&
                           !(owner && owner->HasState(csLoading)) && GetText() == Name();
   } else if (FCaptionFollowsName) {
@@ -1246,7 +1246,7 @@ TCustomForm* GetParentForm(TControl* Control) {
 
 bool KeyboardCueHidden(const TControl* Control, WORD Cue) {
   for (const TControl* c = Control; c; c = c->Parent())
-    if (auto* w = dynamic_cast<const TWinControl*>(c)) return w->HandleAllocated() && win::KeyboardCueHidden(w->WindowHandle(), Cue);
+    if (auto* w = ObjectCast<const TWinControl>(c)) return w->HandleAllocated() && win::KeyboardCueHidden(w->WindowHandle(), Cue);
   return false;
 }
 

@@ -16,6 +16,7 @@
 // The factory takes one argument: the owner for components, the collection for collection items,
 // nothing for plain objects. A class that has no such constructor (or is abstract) has no factory;
 // creating it through its class reference raises.
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <type_traits>
@@ -52,16 +53,21 @@ class TMetaClass {
   // Runs the class's own constructor. Raises when the class cannot be created that way.
   TObject* Create(TObject* arg = nullptr) const;
 
-  // This class's published properties, its ancestors' first. Defined in TypInfo.cpp.
-  const TPropTable& Properties() const;
+  // This class's published properties, its ancestors' first. Built once, in TypInfo.cpp; every
+  // property read from a form asks for them.
+  const TPropTable& Properties() const {
+    if (const TPropTable* table = FProps.load(std::memory_order_acquire)) return *table;
+    return BuildProperties();
+  }
 
  private:
   const char* FName;
   TClass FParent;
   Factory FFactory;
   Declarer FDeclarer;
+  const TPropTable& BuildProperties() const;
   mutable std::once_flag FPropsOnce;
-  mutable TPropTable* FProps = nullptr;
+  mutable std::atomic<TPropTable*> FProps{nullptr};
 };
 
 namespace classes_detail {
@@ -111,6 +117,7 @@ TMetaClass::Declarer DeclarerOf() {
 #define VW_CLASS(Self, Parent)                                                                        \
  public:                                                                                             \
   using inherited = Parent;                                                                          \
+  using vw_class_self = Self;                                                                        \
   static TClass StaticClass() {                                                                      \
     static const TMetaClass meta(#Self, Parent::StaticClass(), classes_detail::FactoryOf<Self>(),     \
                                  classes_detail::DeclarerOf<Self, Parent>());                        \
@@ -176,6 +183,32 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 template <class T>
 TClass ClassOf() {
   return T::StaticClass();
+}
+
+namespace classes_detail {
+
+// A class that carries a metaclass of its own (VW_CLASS), as opposed to one that only inherits its
+// parent's or an interface.
+template <class T>
+concept OwnMetaClass = requires { typename T::vw_class_self; } && std::is_same_v<typename T::vw_class_self, T>;
+
+}  // namespace classes_detail
+
+// `dynamic_cast` to a class of the library, answered by the metaclass chain: a walk up a few
+// parent pointers instead of the runtime's search through every base of the object's class (the
+// interfaces make that search long). As with `dynamic_cast`, an object under construction or
+// destruction counts as the class whose constructor or destructor runs. Any other target falls
+// back to `dynamic_cast`.
+template <class T, class S>
+T* ObjectCast(S* obj) {
+  using Target = std::remove_const_t<T>;
+  if constexpr (classes_detail::OwnMetaClass<Target> && std::is_base_of_v<TObject, S> &&
+                requires { static_cast<T*>(obj); }) {
+    if (obj && obj->ClassType()->InheritsFrom(Target::StaticClass())) return static_cast<T*>(obj);
+    return nullptr;
+  } else {
+    return dynamic_cast<T*>(obj);
+  }
 }
 
 // Releases and clears a pointer in one step, so it never dangles.

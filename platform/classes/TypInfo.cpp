@@ -95,45 +95,70 @@ TPropTable::TPropTable() = default;
 TPropTable::TPropTable(const TPropTable&) = default;
 TPropTable::~TPropTable() = default;
 
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::size_t TPropTable::NameHash::operator()(std::string_view name) const noexcept {
+  std::size_t h = 14695981039346656037ull;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+  return h;
+}
+
+bool TPropTable::NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
 TPropInfo& TPropTable::Insert(std::shared_ptr<TPropInfo> p) {
-  for (auto& existing : FProps)
-    if (SameName(existing->Name, p->Name)) {
-      existing = std::move(p);
-      return *existing;
-    }
+  auto it = FIndex.find(std::string_view(p->Name));
+  if (it != FIndex.end()) {
+    auto& existing = FProps[it->second];
+    existing = std::move(p);
+    return *existing;
+  }
+  FIndex.emplace(p->Name, FProps.size());
   FProps.push_back(std::move(p));
   return *FProps.back();
 }
 
 TPropInfo& TPropTable::Redeclare(const char* name) {
-  for (auto& existing : FProps)
-    if (SameName(existing->Name, name)) {
-      // The parent's table shares the entry; the copy keeps the parent's declaration intact.
-      existing = std::make_shared<TPropInfo>(*existing);
-      return *existing;
-    }
-  throw EPropertyError(String("Unknown property: '") + name + "'");
+  auto it = FIndex.find(std::string_view(name));
+  if (it == FIndex.end()) throw EPropertyError(String("Unknown property: '") + name + "'");
+  // The parent's table shares the entry; the copy keeps the parent's declaration intact.
+  auto& existing = FProps[it->second];
+  existing = std::make_shared<TPropInfo>(*existing);
+  return *existing;
 }
 
 void TPropTable::Remove(const char* name) {
-  std::erase_if(FProps, [&](const auto& p) { return SameName(p->Name, name); });
+  auto it = FIndex.find(std::string_view(name));
+  if (it == FIndex.end()) return;
+  const std::size_t at = it->second;
+  FIndex.erase(it);
+  FProps.erase(FProps.begin() + static_cast<std::ptrdiff_t>(at));
+  for (auto& [key, place] : FIndex)
+    if (place > at) --place;
 }
 
 const TPropInfo* TPropTable::Find(const String& name) const {
-  for (const auto& p : FProps)
-    if (SameName(p->Name, name)) return p.get();
-  return nullptr;
+  auto it = FIndex.find(std::string_view(name));
+  return it == FIndex.end() ? nullptr : FProps[it->second].get();
 }
 
-TMetaClass::~TMetaClass() { delete FProps; }
+TMetaClass::~TMetaClass() { delete FProps.load(); }
 
-const TPropTable& TMetaClass::Properties() const {
+const TPropTable& TMetaClass::BuildProperties() const {
   std::call_once(FPropsOnce, [this] {
     auto* table = FParent ? new TPropTable(FParent->Properties()) : new TPropTable();
     if (FDeclarer) FDeclarer(*table);
-    FProps = table;
+    FProps.store(table, std::memory_order_release);
   });
-  return *FProps;
+  return *FProps.load(std::memory_order_acquire);
 }
 
 // ---- access by name ----

@@ -19,8 +19,10 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/classes/Object.h"
@@ -280,7 +282,18 @@ class TPropTable {
 
  private:
   TPropInfo& Insert(std::shared_ptr<TPropInfo> p);
+  // Where each name stands in FProps, names compared as SameName does (ASCII letters in either
+  // case): every property read from a form is looked up here by name.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept;
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+  };
   std::vector<std::shared_ptr<TPropInfo>> FProps;
+  std::unordered_map<std::string, std::size_t, NameHash, NameEqual> FIndex;
 };
 
 template <class G, class S>

@@ -373,11 +373,11 @@ void TWinControl::WndProc(TMessage& Message) {
 
 bool TWinControl::IsControlMouseMsg(TMessage& Message) {
   TControl* target = nullptr;
-  if (g_CaptureControl && g_CaptureControl->FParent == this && !dynamic_cast<TWinControl*>(g_CaptureControl))
+  if (g_CaptureControl && g_CaptureControl->FParent == this && !ObjectCast<TWinControl>(g_CaptureControl))
     target = g_CaptureControl;
   else if (!g_CaptureControl || g_CaptureControl == this)
     target = ControlAtPos(POINT{Message.XPos(), Message.YPos()}, false);
-  if (!target || dynamic_cast<TWinControl*>(target)) return false;
+  if (!target || ObjectCast<TWinControl>(target)) return false;
   if (target->FControlState.Contains(csDestroyingHandle)) return false;
   UINT msg = Message.Msg;
   if ((msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK) &&
@@ -471,7 +471,7 @@ TControl* TWinControl::Controls(int Index) const {
 
 void TWinControl::InsertControl(TControl* AControl) {
   if (!AControl) return;
-  if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
+  if (auto* w = ObjectCast<TWinControl>(AControl)) {
     for (TWinControl* p = this; p; p = p->FParent)
       if (p == w) throw EInvalidOperation("A control cannot have itself as its parent");
     FWinControls.push_back(AControl);
@@ -480,8 +480,8 @@ void TWinControl::InsertControl(TControl* AControl) {
     FControls.push_back(AControl);
   }
   AControl->FParent = this;
-  if (auto* w = dynamic_cast<TWinControl*>(AControl)) w->FParentWindow = nullptr;
-  if (auto* w = dynamic_cast<TWinControl*>(AControl); w && w->FHandle) {
+  if (auto* w = ObjectCast<TWinControl>(AControl)) w->FParentWindow = nullptr;
+  if (auto* w = ObjectCast<TWinControl>(AControl); w && w->FHandle) {
     if (FHandle)
       win::SetParent(w->FHandle, FHandle);
     else
@@ -492,7 +492,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
     AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
   }
-  if (auto* w = dynamic_cast<TWinControl*>(AControl)) w->UpdateControlState();
+  if (auto* w = ObjectCast<TWinControl>(AControl)) w->UpdateControlState();
   else AControl->Invalidate();
   if (AControl->FAlign != alNone) Realign();
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
@@ -501,7 +501,7 @@ void TWinControl::InsertControl(TControl* AControl) {
 void TWinControl::RemoveControl(TControl* AControl) {
   if (!AControl || AControl->FParent != this) return;
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
-  if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
+  if (auto* w = ObjectCast<TWinControl>(AControl)) {
     if (TCustomForm* form = ::GetParentForm(this)) form->DefocusControl(w, true);
     if (w->FHandle && !w->HasState(csDestroying)) w->DestroyHandle();
     std::erase(FWinControls, AControl);
@@ -931,7 +931,7 @@ void TWinControl::UpdateControlState() {
       return;
     }
   }
-  if (top == this && !FParentWindow && !dynamic_cast<TCustomForm*>(this)) return;
+  if (top == this && !FParentWindow && !ObjectCast<TCustomForm>(this)) return;
   UpdateShowing();
 }
 
@@ -1022,7 +1022,7 @@ void TWinControl::Repaint() {
 }
 
 void TWinControl::SetZOrderPosition(TControl* Child, bool TopMost) {
-  auto& list = dynamic_cast<TWinControl*>(Child) ? FWinControls : FControls;
+  auto& list = ObjectCast<TWinControl>(Child) ? FWinControls : FControls;
   auto it = std::find(list.begin(), list.end(), Child);
   if (it == list.end()) return;
   list.erase(it);
@@ -1030,16 +1030,16 @@ void TWinControl::SetZOrderPosition(TControl* Child, bool TopMost) {
     list.push_back(Child);
   else
     list.insert(list.begin(), Child);
-  if (auto* w = dynamic_cast<TWinControl*>(Child); w && w->FHandle)
+  if (auto* w = ObjectCast<TWinControl>(Child); w && w->FHandle)
     SetWindowPos(w->FHandle, TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   else
     Child->Invalidate();
 }
 
 void TWinControl::SetChildOrder(TComponent* Child, int Order) {
-  auto* c = dynamic_cast<TControl*>(Child);
+  auto* c = ObjectCast<TControl>(Child);
   if (!c || c->FParent != this) return;
-  auto& list = dynamic_cast<TWinControl*>(c) ? FWinControls : FControls;
+  auto& list = ObjectCast<TWinControl>(c) ? FWinControls : FControls;
   auto it = std::find(list.begin(), list.end(), c);
   if (it == list.end()) return;
   list.erase(it);

@@ -30,10 +30,15 @@ std::function<bool(SurfaceId, int, int)>& CloseBoxTest() {
   return test;
 }
 
+bool SdlNamed() {
+  const char* env = std::getenv("VW_DISPLAY");
+  return !env || !*env || std::string(env) == "sdl";
+}
+
 std::unique_ptr<Display> CreateFromEnvironment() {
   const char* env = std::getenv("VW_DISPLAY");
   std::string name = env ? env : "";
-  if (name.empty() || name == "sdl") return CreateSdlDisplay();
+  if (SdlNamed()) return CreateSdlDisplay();
   if (name == "headless") return CreateHeadlessDisplay();
   throw std::runtime_error("VW_DISPLAY is \"" + name + "\"; use \"sdl\" or \"headless\"");
 }
@@ -52,6 +57,10 @@ Display& CurrentDisplay() {
   auto& display = Installed();
   if (!display) display = CreateFromEnvironment();
   return *display;
+}
+
+void BeginOpeningDisplay(std::function<void()> alongside) {
+  if (SdlNamed()) BeginOpeningSdlDisplay(std::move(alongside));
 }
 
 bool HasDisplay() {

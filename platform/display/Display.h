@@ -221,6 +221,13 @@ std::uint64_t DisplayGeneration();
 
 std::unique_ptr<Display> CreateHeadlessDisplay(int width = 1920, int height = 1080);
 std::unique_ptr<Display> CreateSdlDisplay();
+// Begins opening the display that the environment names (as CurrentDisplay would) on a thread of
+// its own, and runs `alongside` on another: the program's start goes on meanwhile, and its first
+// use of the display takes the connection, waiting for both threads if need be, or what kept the
+// connection from being made. Only the program calls it; test programs install their display. For any display but SDL
+// it does nothing (nor runs `alongside`).
+void BeginOpeningDisplay(std::function<void()> alongside = {});
+void BeginOpeningSdlDisplay(std::function<void()> alongside);
 // The headless controls of the current display, or nullptr when it is not headless.
 HeadlessControl* Headless();
 

@@ -2,6 +2,7 @@
 // draws every pixel itself, frames included; this backend only shows them and reports input.
 // SDL must be driven from the thread that created the display; only Wake may come from others.
 #include <SDL.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
@@ -16,9 +17,15 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <memory>
+#include <exception>
+#include <thread>
+#include <mutex>
+#include <functional>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -225,59 +232,150 @@ struct Native {
   std::string title;
 };
 
+// What opening the display makes before the window system can use it: SDL started on the desktop
+// the environment names, and the hidden window the event loop sleeps through. It may be made on
+// any thread: the program makes it on one of its own while it reads its forms.
+struct Connection {
+  Uint32 wakeEvent = 0;
+  int wakeFd = -1;        // readable while another thread wakes the loop
+  int xConnection = -1;   // the X connection's descriptor; -1 off X (SDL's own wait then)
+  SDL_Window* helper = nullptr;
+};
+
+// The environment's variables for SDL's start (StartUpVariable) are the caller's to set.
+Connection Connect() {
+  // A console must not keep the screen saver away, nor turn Ctrl+C into a window message, and
+  // closing its last window is the window system's business, not a reason to quit.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Opacity needs the compositor, which SDL otherwise asks to step aside.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The click that activates a window is also a click in it.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Plain shared-memory images: exact pixels, no GL needed.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The desktop the environment names, and only that: probing the others fills the terminal
+  // with their complaints and can end on a screen nobody sees.
+  const bool x = Set("DISPLAY"), wayland = Set("WAYLAND_DISPLAY");
+  if (!x && !wayland && !Set("SDL_VIDEODRIVER"))
+    throw DisplayUnavailable("no display to show windows on (DISPLAY is not set)");
+  if (x != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x ? "x11" : "wayland");
+  x11::EndOnConnectionLoss();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::string why = x && !wayland ? "no X server there accepts us" : SDL_GetError();
+    throw DisplayUnavailable("cannot open the display " + std::string(std::getenv(x ? "DISPLAY" : "WAYLAND_DISPLAY")) +
+                             " (" + why + ")");
+  }
+  x11::EndOnConnectionLoss();
+  // Without a desktop SDL falls back to drawing nowhere; a console nobody can see is a fault,
+  // unless that is what was asked for.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!std::getenv("SDL_VIDEODRIVER") && driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw DisplayUnavailable(std::string("no desktop to show windows on (only SDL's ") + driver + " video driver)");
+  }
+  Connection c;
+  c.wakeEvent = SDL_RegisterEvents(1);
+  c.wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  // SDL sleeps in the X connection only while it has a window to be woken through; without
+  // one it polls every millisecond. This hidden window keeps the wait a true sleep.
+  c.helper = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+  c.xConnection = x11::ConnectionFd(c.helper);
+  // SDL would pick a visual with a colormap of its own, and the X server then lets such a
+  // window hide everything beneath its whole rectangle, shaped or not.
+  const char* visual = SDL_GetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
+  if (!visual || !*visual) {
+    std::string id = x11::DefaultVisualId(c.helper);
+    if (!id.empty()) SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id.c_str());
+  }
+  return c;
+}
+
+void Disconnect(Connection& c) {
+  if (x11::ConnectionLost()) return;
+  if (c.helper) SDL_DestroyWindow(c.helper);
+  if (c.wakeFd >= 0) ::close(c.wakeFd);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  SDL_Quit();
+  c = {};
+}
+
+// An opening begun ahead of the display's first use (BeginOpeningDisplay), on a thread of its own,
+// with the work asked to go alongside on another. SDL sets the process's locale for a moment while
+// it opens the input method; the thread that began the opening keeps the locale it had meanwhile
+// (a number read then must not take the desktop's decimal comma), and gets the process's back
+// once the opening is taken. The start-up's variables stay set until both threads have ended.
+class Opening {
+ public:
+  explicit Opening(std::function<void()> alongside)
+      : noBus_("DBUS_SESSION_BUS_ADDRESS", NoAutolaunchedBus()),
+        composeCache_("XCOMPOSECACHE", OwnComposeCache()),
+        starter_(std::this_thread::get_id()),
+        own_(::duplocale(LC_GLOBAL_LOCALE)) {
+    if (own_) ::uselocale(own_);
+    try {
+      // Work done ahead of need: where it fails, its first real use does it again and says why.
+      if (alongside)
+        alongside_ = std::thread([work = std::move(alongside)] {
+          try {
+            work();
+          } catch (...) {
+          }
+        });
+      thread_ = std::thread([this] {
+        try {
+          made_ = Connect();
+        } catch (...) {
+          error_ = std::current_exception();
+        }
+        // SDL keeps its error text per thread, and frees it only for threads of its own making.
+        SDL_TLSCleanup();
+      });
+    } catch (...) {
+      Join();
+      throw;
+    }
+  }
+  // The connection, or what kept it from being made.
+  Connection Take() {
+    Join();
+    if (error_) std::rethrow_exception(error_);
+    return std::exchange(made_, {});
+  }
+  ~Opening() {
+    Join();
+    if (made_.helper) Disconnect(made_);
+  }
+  Opening(const Opening&) = delete;
+  Opening& operator=(const Opening&) = delete;
+
+ private:
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+    if (alongside_.joinable()) alongside_.join();
+    if (own_ && std::this_thread::get_id() == starter_) {
+      ::uselocale(LC_GLOBAL_LOCALE);
+      ::freelocale(own_);
+      own_ = nullptr;
+    }
+  }
+
+  StartUpVariable noBus_, composeCache_;
+  std::thread::id starter_;
+  locale_t own_;
+  std::thread alongside_, thread_;
+  Connection made_;
+  std::exception_ptr error_;
+};
+
+std::mutex gOpeningMutex;
+std::unique_ptr<Opening> gOpening;
+
 class SdlDisplay final : public Display {
  public:
-  SdlDisplay() {
-    // A console must not keep the screen saver away, nor turn Ctrl+C into a window message, and
-    // closing its last window is the window system's business, not a reason to quit.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Opacity needs the compositor, which SDL otherwise asks to step aside.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The click that activates a window is also a click in it.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // Plain shared-memory images: exact pixels, no GL needed.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // The desktop the environment names, and only that: probing the others fills the terminal
-    // with their complaints and can end on a screen nobody sees.
-    const bool x = Set("DISPLAY"), wayland = Set("WAYLAND_DISPLAY");
-    if (!x && !wayland && !Set("SDL_VIDEODRIVER"))
-      throw DisplayUnavailable("no display to show windows on (DISPLAY is not set)");
-    if (x != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x ? "x11" : "wayland");
-    x11::EndOnConnectionLoss();
-    int started;
-    {
-      StartUpVariable noBus("DBUS_SESSION_BUS_ADDRESS", NoAutolaunchedBus());
-      StartUpVariable composeCache("XCOMPOSECACHE", OwnComposeCache());
-      started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    }
-    if (started != 0) {
-      std::string why = x && !wayland ? "no X server there accepts us" : SDL_GetError();
-      throw DisplayUnavailable("cannot open the display " + std::string(std::getenv(x ? "DISPLAY" : "WAYLAND_DISPLAY")) +
-                               " (" + why + ")");
-    }
-    x11::EndOnConnectionLoss();
-    // Without a desktop SDL falls back to drawing nowhere; a console nobody can see is a fault,
-    // unless that is what was asked for.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!std::getenv("SDL_VIDEODRIVER") && driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-      throw DisplayUnavailable(std::string("no desktop to show windows on (only SDL's ") + driver + " video driver)");
-    }
-    wakeEvent_ = SDL_RegisterEvents(1);
-    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    // SDL sleeps in the X connection only while it has a window to be woken through; without
-    // one it polls every millisecond. This hidden window keeps the wait a true sleep.
-    helper_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
-    xConnection_ = x11::ConnectionFd(helper_);
-    // SDL would pick a visual with a colormap of its own, and the X server then lets such a
-    // window hide everything beneath its whole rectangle, shaped or not.
-    const char* visual = SDL_GetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
-    if (!visual || !*visual) {
-      std::string id = x11::DefaultVisualId(helper_);
-      if (!id.empty()) SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id.c_str());
-    }
+  explicit SdlDisplay(const Connection& c)
+      : wakeEvent_(c.wakeEvent), wakeFd_(c.wakeFd), xConnection_(c.xConnection), helper_(c.helper) {
     SDL_StartTextInput();
     // The request arrives as the desktop's own request to quit.
     quitSignals_ = std::make_unique<QuitSignals>([this](int) {
@@ -1206,7 +1304,31 @@ class SdlDisplay final : public Display {
 
 }  // namespace
 
-std::unique_ptr<Display> CreateSdlDisplay() { return std::make_unique<SdlDisplay>(); }
+std::unique_ptr<Display> CreateSdlDisplay() {
+  std::unique_ptr<Opening> begun;
+  {
+    std::lock_guard lock(gOpeningMutex);
+    begun = std::move(gOpening);
+  }
+  if (begun) {
+    const Connection c = begun->Take();
+    begun.reset();  // the start-up's variables go with it
+    return std::make_unique<SdlDisplay>(c);
+  }
+  StartUpVariable noBus("DBUS_SESSION_BUS_ADDRESS", NoAutolaunchedBus());
+  StartUpVariable composeCache("XCOMPOSECACHE", OwnComposeCache());
+  return std::make_unique<SdlDisplay>(Connect());
+}
+
+void BeginOpeningSdlDisplay(std::function<void()> alongside) {
+  std::lock_guard lock(gOpeningMutex);
+  if (gOpening) return;
+  try {
+    gOpening = std::make_unique<Opening>(std::move(alongside));
+  } catch (const std::system_error&) {
+    // No thread to spare: the display opens when first used, as it would without this.
+  }
+}
 
 }  // namespace platform
 

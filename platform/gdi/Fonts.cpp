@@ -1,18 +1,25 @@
 // Fonts and text output: faces found with fontconfig, glyphs rendered by FreeType as monochrome
 // bitmaps (no antialiasing), measured in whole pixels so that what is measured is what is drawn.
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_OUTLINE_H
 #include FT_GLYPH_H
+#include FT_SIZES_H
+#include FT_SYSTEM_H
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
 #include <mutex>
@@ -21,6 +28,7 @@
 #include <utility>
 
 #include "platform/gdi/Internal.h"
+#include "platform/gdi/Modules.h"
 #include "platform/gdi/Text.h"
 #include "platform/system/CodePage.h"
 
@@ -83,6 +91,20 @@ FT_Library Library() {
   return lib;
 }
 
+}  // namespace
+
+void LoadFontConfiguration() {
+  static const bool loaded = [] {
+    FcInit();
+    // Fontconfig's configuration lives until the process ends; hand it back then.
+    std::atexit(FcFini);
+    return true;
+  }();
+  (void)loaded;
+}
+
+namespace {
+
 struct FaceFile {
   std::string path;
   int index = 0;
@@ -91,13 +113,7 @@ struct FaceFile {
 };
 
 FaceFile MatchUncached(const char* family, bool bold, bool italic) {
-  static const bool initialised = [] {
-    FcInit();
-    // Fontconfig's configuration lives until the process ends; hand it back then.
-    std::atexit(FcFini);
-    return true;
-  }();
-  (void)initialised;
+  LoadFontConfiguration();
   FaceFile out;
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
@@ -134,14 +150,123 @@ FaceFile Match(const char* family, bool bold, bool italic) {
   return it->second;
 }
 
+// A face file is read, not mapped. FreeType keeps what it looks up by glyph (the glyph locations
+// and the character map) in memory of its own either way; mapped, every glyph read would also
+// bring in the pages around it, and a CJK face file's pages would stay with the program. FreeType
+// reads a glyph's metrics a few bytes at a time and its outline in two parts, so small reads go
+// through a few recently read blocks, shared by the face files (one of them, the CJK face, takes
+// nearly all the reads). Faces are used under the text mutex only, and so are the blocks.
+class FaceFileStream {
+ public:
+  // FreeType closes the stream, through Close, also when it cannot open the face.
+  static FT_Face Open(const std::string& path, int index) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+      ::close(fd);
+      return nullptr;
+    }
+    auto* file = new FaceFileStream(fd, static_cast<unsigned long>(st.st_size));
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &file->stream_;
+    FT_Face face = nullptr;
+    if (FT_Open_Face(Library(), &args, index, &face) != 0) return nullptr;
+    return face;
+  }
+
+ private:
+  static constexpr unsigned long kBlockSize = 4096;
+  static constexpr std::size_t kBlocks = 16;
+  struct Block {
+    const FaceFileStream* file = nullptr;
+    unsigned long at = ULONG_MAX;  // offset in the file; ULONG_MAX while empty
+    unsigned long size = 0;        // less than kBlockSize at the file's end
+    unsigned long used = 0;        // when last read from, for choosing the block to reuse
+    unsigned char bytes[kBlockSize];
+  };
+
+  FaceFileStream(int fd, unsigned long size) : fd_(fd) {
+    stream_.descriptor.pointer = this;
+    stream_.size = size;
+    stream_.read = Read;
+    stream_.close = Close;
+  }
+
+  static unsigned long Read(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    auto* self = static_cast<FaceFileStream*>(stream->descriptor.pointer);
+    // A count of 0 asks only whether the offset can be reached.
+    if (count == 0) return offset > stream->size ? 1 : 0;
+    if (count > kBlockSize / 2) return self->ReadFile(offset, buffer, count);
+    unsigned long done = 0;
+    while (done < count && offset + done < stream->size) {
+      const Block* b = self->BlockAt((offset + done) / kBlockSize * kBlockSize);
+      const unsigned long from = offset + done - b->at;
+      if (from >= b->size) break;
+      const unsigned long n = std::min(count - done, b->size - from);
+      std::memcpy(buffer + done, b->bytes + from, n);
+      done += n;
+    }
+    return done;
+  }
+
+  static void Close(FT_Stream stream) { delete static_cast<FaceFileStream*>(stream->descriptor.pointer); }
+
+  ~FaceFileStream() {
+    for (Block& b : Blocks())
+      if (b.file == this) b = Block{};
+    ::close(fd_);
+  }
+
+  static std::deque<Block>& Blocks() {
+    static std::deque<Block> blocks;
+    return blocks;
+  }
+
+  unsigned long ReadFile(unsigned long offset, unsigned char* buffer, unsigned long count) const {
+    unsigned long done = 0;
+    while (done < count) {
+      const ssize_t n = ::pread(fd_, buffer + done, count - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<unsigned long>(n);
+    }
+    return done;
+  }
+
+  const Block* BlockAt(unsigned long at) {
+    static unsigned long clock = 0;
+    ++clock;
+    std::deque<Block>& blocks = Blocks();
+    Block* reuse = nullptr;
+    for (Block& b : blocks) {
+      if (b.file == this && b.at == at) {
+        b.used = clock;
+        return &b;
+      }
+      if (!reuse || b.used < reuse->used) reuse = &b;
+    }
+    if (blocks.size() < kBlocks) reuse = &blocks.emplace_back();
+    reuse->file = this;
+    reuse->at = at;
+    reuse->used = clock;
+    reuse->size = ReadFile(at, reuse->bytes, std::min(kBlockSize, stream_.size - at));
+    if (reuse->size == 0) reuse->at = ULONG_MAX;  // a failed read is not kept
+    return reuse;
+  }
+
+  FT_StreamRec stream_{};
+  int fd_;
+};
+
 // Faces are opened once per file and shared; sizes are set before each use under the text mutex.
 FT_Face OpenFace(const FaceFile& f) {
   static std::map<std::pair<std::string, int>, FT_Face> open;
   auto key = std::make_pair(f.path, f.index);
   auto it = open.find(key);
   if (it != open.end()) return it->second;
-  FT_Face face = nullptr;
-  if (f.path.empty() || FT_New_Face(Library(), f.path.c_str(), f.index, &face) != 0) face = nullptr;
+  FT_Face face = f.path.empty() ? nullptr : FaceFileStream::Open(f.path, f.index);
   open[key] = face;
   return face;
 }
@@ -197,11 +322,32 @@ struct Glyph {
 
 namespace {
 
+// A size object of its own for each face and pixel size that glyphs are loaded at. Setting a
+// face's size throws away its hinting state, and the face's control value program (a few hundred
+// thousand instructions in the common faces) then runs again before the next glyph; a size kept
+// per pixel size runs it once.
+FT_Size SizeOf(FT_Face face, int em) {
+  static std::map<std::pair<FT_Face, int>, FT_Size> sizes;
+  auto [it, fresh] = sizes.try_emplace(std::make_pair(face, em), nullptr);
+  if (fresh) {
+    FT_Size previous = face->size;
+    if (FT_New_Size(face, &it->second) == 0) {
+      FT_Activate_Size(it->second);
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+    } else {
+      it->second = nullptr;
+    }
+    FT_Activate_Size(previous);
+  }
+  return it->second;
+}
+
 // The glyphs of one face file at one pixel size with one synthesis, shared by every font that
 // comes to them: fonts asking for other names, character sets or qualities of the same face and
 // size, and every font whose CJK characters fall back to the same CJK face.
 struct Strike {
   FT_Face face = nullptr;
+  FT_Size size = nullptr;
   int em = 12;
   bool synthBold = false, synthItalic = false;
   std::unordered_map<FT_UInt, Glyph> glyphs;  // by glyph index; elements never move
@@ -214,7 +360,12 @@ struct Strike {
 
  private:
   void Load(FT_UInt index, Glyph& g) const {
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+    // Others size the face's own size object as they need; this strike's stays as it was set.
+    FT_Size previous = face->size;
+    if (size)
+      FT_Activate_Size(size);
+    else
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
     if (synthItalic) {
       FT_Matrix shear{0x10000, 0x03000, 0, 0x10000};
       FT_Set_Transform(face, &shear, nullptr);
@@ -233,6 +384,7 @@ struct Strike {
       g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6) + (synthBold ? 1 : 0);
     }
     FT_Set_Transform(face, nullptr, nullptr);
+    FT_Activate_Size(previous);
   }
 };
 
@@ -242,6 +394,7 @@ Strike* StrikeOf(FT_Face face, int em, bool synthBold, bool synthItalic) {
   auto [it, fresh] = strikes.try_emplace(std::make_tuple(face, em, synthBold, synthItalic));
   if (fresh) {
     it->second.face = face;
+    it->second.size = SizeOf(face, em);
     it->second.em = em;
     it->second.synthBold = synthBold;
     it->second.synthItalic = synthItalic;

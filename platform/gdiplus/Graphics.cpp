@@ -109,19 +109,27 @@ win::GpStatus PaintWith(Graphics& g, const win::RECT& bounds, void (*paint)(cair
   // A device's pixels stay as they were while cairo draws, so they are their own record of the
   // area before; a picture's are kept in a second copy. The copies are kept from one drawing to
   // the next: a skinned window draws hundreds of pictures, and fresh zeroed buffers for each
-  // cost as much as the drawing. Only copies of a control's size are kept; a larger area has
-  // buffers of its own for the one drawing.
+  // cost as much as the drawing. Only copies up to a control's size are kept, each as large as
+  // the largest area drawn so far; a larger area has buffers of its own for the one drawing.
   constexpr std::size_t kKept = std::size_t{1} << 18;
   const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  thread_local std::unique_ptr<std::uint32_t[]> keptBefore, keptAfter;
+  struct Kept {
+    std::unique_ptr<std::uint32_t[]> pixels;
+    std::size_t size = 0;
+  };
+  thread_local Kept keptBefore, keptAfter;
   std::unique_ptr<std::uint32_t[]> ownBefore, ownAfter;
-  auto buffer = [&](std::unique_ptr<std::uint32_t[]>& keptOne, std::unique_ptr<std::uint32_t[]>& own) {
+  auto buffer = [&](Kept& kept, std::unique_ptr<std::uint32_t[]>& own) {
     if (count > kKept) {
       own.reset(new std::uint32_t[count]);
       return own.get();
     }
-    if (!keptOne) keptOne.reset(new std::uint32_t[kKept]);
-    return keptOne.get();
+    if (kept.size < count) {
+      kept.pixels.reset();  // before the larger one is made, not beside it
+      kept.pixels.reset(new std::uint32_t[count]);
+      kept.size = count;
+    }
+    return kept.pixels.get();
   };
   std::uint32_t* after = buffer(keptAfter, ownAfter);
   std::uint32_t* before = nullptr;

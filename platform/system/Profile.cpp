@@ -93,15 +93,45 @@ bool SameName(std::string_view a, std::string_view b) {
 
 enum class LineKind { Other, Section, Key };
 
+enum class LineEnd : std::uint8_t { None, Lf, CrLf, Cr };
+
+std::string_view EndBytes(LineEnd e) {
+  switch (e) {
+    case LineEnd::Lf: return "\n";
+    case LineEnd::CrLf: return "\r\n";
+    case LineEnd::Cr: return "\r";
+    case LineEnd::None: break;
+  }
+  return {};
+}
+
 // One line of the file: its bytes as stored (kept for lines a write does not touch) and what it
-// means, decoded to UTF-8.
+// means, decoded to UTF-8. A configuration holds thousands of short lines, so each is one string:
+// the stored bytes, then, where the name and value are not plain bytes of them (a line in GBK, a
+// line a write made), the decoded text they lie in.
 struct Line {
-  std::string raw;  // without the line break
-  std::string eol;  // "\r\n", "\n" or "" on the last line
+  std::string bytes;
+  std::uint32_t rawSize = 0, nameAt = 0, nameSize = 0, valueAt = 0, valueSize = 0;
   LineKind kind = LineKind::Other;
-  std::string name;   // section or key name, trimmed
-  std::string value;  // raw value text after "=", UTF-8
+  LineEnd eol = LineEnd::None;  // None only on the last line
   bool hasEquals = false;
+
+  std::string_view Raw() const { return std::string_view(bytes).substr(0, rawSize); }
+  std::string_view Name() const { return std::string_view(bytes).substr(nameAt, nameSize); }
+  // The raw value text after "=", UTF-8.
+  std::string_view Value() const { return std::string_view(bytes).substr(valueAt, valueSize); }
+
+  // A line made by a write: its stored bytes, and its name and value as they were given.
+  void Set(std::string raw, std::string_view name, std::string_view value) {
+    rawSize = static_cast<std::uint32_t>(raw.size());
+    bytes = std::move(raw);
+    nameAt = static_cast<std::uint32_t>(bytes.size());
+    nameSize = static_cast<std::uint32_t>(name.size());
+    bytes += name;
+    valueAt = static_cast<std::uint32_t>(bytes.size());
+    valueSize = static_cast<std::uint32_t>(value.size());
+    bytes += value;
+  }
 };
 
 struct ProfileFile {
@@ -110,39 +140,49 @@ struct ProfileFile {
 
 ProfileFile Parse(const std::string& bytes) {
   ProfileFile f;
+  f.lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   size_t pos = 0;
   bool inSection = false;
   while (pos < bytes.size()) {
     size_t nl = bytes.find('\n', pos);
     Line line;
+    std::string_view raw(bytes);
     if (nl == std::string::npos) {
-      line.raw = bytes.substr(pos);
+      raw = raw.substr(pos);
       pos = bytes.size();
     } else {
-      line.raw = bytes.substr(pos, nl - pos);
-      line.eol = "\n";
+      raw = raw.substr(pos, nl - pos);
+      line.eol = LineEnd::Lf;
       pos = nl + 1;
     }
-    if (!line.raw.empty() && line.raw.back() == '\r') {
-      line.raw.pop_back();
-      line.eol = "\r" + line.eol;
+    if (!raw.empty() && raw.back() == '\r') {
+      raw.remove_suffix(1);
+      line.eol = line.eol == LineEnd::Lf ? LineEnd::CrLf : LineEnd::Cr;
     }
     // GBK trail bytes include '[' and ']' but never '=' or a line break; decoding first keeps a
     // Chinese section name from ending early.
-    bool ascii = std::all_of(line.raw.begin(), line.raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    std::string text = ascii ? line.raw : GbkToUtf8(line.raw);
-    std::string_view t = TrimView(text);
+    bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    line.rawSize = static_cast<std::uint32_t>(raw.size());
+    line.bytes = raw;
+    if (!ascii) line.bytes += GbkToUtf8(raw);
+    const std::string_view all(line.bytes);
+    std::string_view t = TrimView(ascii ? all : all.substr(line.rawSize));
+    auto place = [&](std::string_view part, std::uint32_t& at, std::uint32_t& size) {
+      at = static_cast<std::uint32_t>(part.data() - all.data());
+      size = static_cast<std::uint32_t>(part.size());
+    };
     if (!t.empty() && t.front() == '[') {
       size_t close = t.find(']');
       line.kind = LineKind::Section;
-      line.name = std::string(TrimView(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+      place(TrimView(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)), line.nameAt,
+            line.nameSize);
       inSection = true;
     } else if (inSection && !t.empty() && t.front() != ';') {
       line.kind = LineKind::Key;
       size_t eq = t.find('=');
       line.hasEquals = eq != std::string_view::npos;
-      line.name = std::string(TrimView(t.substr(0, eq)));
-      if (line.hasEquals) line.value = std::string(t.substr(eq + 1));
+      place(TrimView(t.substr(0, eq)), line.nameAt, line.nameSize);
+      if (line.hasEquals) place(t.substr(eq + 1), line.valueAt, line.valueSize);
     }
     f.lines.push_back(std::move(line));
   }
@@ -156,7 +196,7 @@ struct SectionRange {
 
 std::optional<SectionRange> FindSection(const ProfileFile& f, std::string_view section) {
   for (size_t i = 0; i < f.lines.size(); ++i) {
-    if (f.lines[i].kind != LineKind::Section || !SameName(f.lines[i].name, section)) continue;
+    if (f.lines[i].kind != LineKind::Section || !SameName(f.lines[i].Name(), section)) continue;
     size_t j = i + 1;
     while (j < f.lines.size() && f.lines[j].kind != LineKind::Section) ++j;
     return SectionRange{i, i + 1, j};
@@ -166,7 +206,7 @@ std::optional<SectionRange> FindSection(const ProfileFile& f, std::string_view s
 
 std::optional<size_t> FindKey(const ProfileFile& f, const SectionRange& r, std::string_view key) {
   for (size_t i = r.begin; i < r.end; ++i)
-    if (f.lines[i].kind == LineKind::Key && SameName(f.lines[i].name, key)) return i;
+    if (f.lines[i].kind == LineKind::Key && SameName(f.lines[i].Name(), key)) return i;
   return std::nullopt;
 }
 
@@ -194,10 +234,10 @@ struct IndexedFile {
       if (lines[i].kind != LineKind::Section) continue;
       size_t end = i + 1;
       while (end < lines.size() && lines[end].kind != LineKind::Section) ++end;
-      std::string section = Folded(lines[i].name);
+      std::string section = Folded(lines[i].Name());
       if (sections.emplace(section, SectionRange{i, i + 1, end}).second)
         for (size_t k = i + 1; k < end; ++k)
-          if (lines[k].kind == LineKind::Key) keys.emplace(section + '\0' + Folded(lines[k].name), k);
+          if (lines[k].kind == LineKind::Key) keys.emplace(section + '\0' + Folded(lines[k].Name()), k);
       i = end - 1;
     }
   }
@@ -313,7 +353,10 @@ std::string CleanValue(std::string_view v) {
 
 std::string Serialize(const ProfileFile& f) {
   std::string out;
-  for (const Line& l : f.lines) out += l.raw + l.eol;
+  for (const Line& l : f.lines) {
+    out += l.Raw();
+    out += EndBytes(l.eol);
+  }
   return out;
 }
 
@@ -384,46 +427,43 @@ void Apply(ProfileFile& f, const ProfileWrite& w) {
   std::replace(v.begin(), v.end(), '\n', ' ');
   const std::string gbkValue = Utf8ToGbk(v);
   // A new line takes the file's own line break.
-  std::string eol = "\r\n";
+  LineEnd eol = LineEnd::CrLf;
   for (const Line& l : f.lines)
-    if (!l.eol.empty()) {
+    if (l.eol != LineEnd::None) {
       eol = l.eol;
       break;
     }
   // Only the last line can lack a line break; it gets one when a line is added after it, and a
   // rewrite elsewhere leaves the file's end as it was.
   auto endLineBefore = [&](size_t at) {
-    if (at > 0 && f.lines[at - 1].eol.empty()) f.lines[at - 1].eol = eol;
+    if (at > 0 && f.lines[at - 1].eol == LineEnd::None) f.lines[at - 1].eol = eol;
   };
   std::optional<size_t> k = r ? FindKey(f, *r, *w.key) : std::nullopt;
   if (k) {
     Line& l = f.lines[*k];
-    size_t eq = l.raw.find('=');
-    l.raw = (eq == std::string::npos ? l.raw : l.raw.substr(0, eq)) + "=" + gbkValue;
-    l.value = v;
+    const std::string_view raw = l.Raw();
+    const std::string name(l.Name());
+    l.Set(std::string(raw.substr(0, raw.find('='))) + "=" + gbkValue, name, v);
     l.hasEquals = true;
     return;
   }
   Line nl;
-  nl.raw = Utf8ToGbk(*w.key) + "=" + gbkValue;
+  nl.Set(Utf8ToGbk(*w.key) + "=" + gbkValue, TrimView(*w.key), v);
   nl.eol = eol;
   nl.kind = LineKind::Key;
-  nl.name = std::string(TrimView(*w.key));
-  nl.value = v;
   nl.hasEquals = true;
   if (r) {
     // After the section's last non-blank line, so blank lines keep separating sections.
     size_t at = r->end;
-    while (at > r->begin && TrimView(f.lines[at - 1].raw).empty()) --at;
+    while (at > r->begin && TrimView(f.lines[at - 1].Raw()).empty()) --at;
     endLineBefore(at);
     f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(at), nl);
   } else {
     endLineBefore(f.lines.size());
     Line header;
-    header.raw = "[" + Utf8ToGbk(w.section) + "]";
+    header.Set("[" + Utf8ToGbk(w.section) + "]", TrimView(w.section), {});
     header.eol = eol;
     header.kind = LineKind::Section;
-    header.name = std::string(TrimView(w.section));
     f.lines.push_back(header);
     f.lines.push_back(nl);
   }
@@ -527,14 +567,14 @@ std::optional<std::string> ReadProfileString(const std::string& file, std::strin
   name += Folded(key);
   auto it = f->keys.find(name);
   if (it == f->keys.end()) return std::nullopt;
-  return CleanValue(f->file.lines[it->second].value);
+  return CleanValue(f->file.lines[it->second].Value());
 }
 
 std::vector<std::string> ReadProfileSectionNames(const std::string& file) {
   std::vector<std::string> names;
   if (std::shared_ptr<const IndexedFile> f = Current(file))
     for (const Line& l : f->file.lines)
-      if (l.kind == LineKind::Section) names.push_back(l.name);
+      if (l.kind == LineKind::Section) names.emplace_back(l.Name());
   return names;
 }
 
@@ -544,7 +584,7 @@ std::vector<std::string> ReadProfileKeys(const std::string& file, std::string_vi
   if (!f) return keys;
   if (const SectionRange* r = f->FindSection(section))
     for (size_t i = r->begin; i < r->end; ++i)
-      if (f->file.lines[i].kind == LineKind::Key) keys.push_back(f->file.lines[i].name);
+      if (f->file.lines[i].kind == LineKind::Key) keys.emplace_back(f->file.lines[i].Name());
   return keys;
 }
 
@@ -555,7 +595,7 @@ std::vector<std::string> ReadProfileSection(const std::string& file, std::string
   if (const SectionRange* r = f->FindSection(section))
     for (size_t i = r->begin; i < r->end; ++i) {
       const Line& l = f->file.lines[i];
-      if (l.kind == LineKind::Key) entries.push_back(l.name + "=" + CleanValue(l.value));
+      if (l.kind == LineKind::Key) entries.push_back(std::string(l.Name()) + "=" + CleanValue(l.Value()));
     }
   return entries;
 }

@@ -51,11 +51,13 @@ struct Value {
   std::string name;
   win::DWORD type = win::REG_NONE;
   std::string data;
+  bool operator==(const Value&) const = default;
 };
 
 struct Key {
   std::string path;  // as first written, "HKEY_CURRENT_USER\Software\..."
   std::vector<Value> values;
+  bool operator==(const Key&) const = default;
 };
 
 using KeyMap = std::map<std::string, Key>;  // by lower-case path
@@ -307,7 +309,9 @@ std::vector<Value> ValuesOf(const OpenKey* k, const std::string& path) {
   return it == s.keys.end() ? std::vector<Value>{} : it->second.values;
 }
 
-// Runs a change on a copy of the store and keeps it only once it is on disk.
+// Runs a change on a copy of the store and keeps it only once it is on disk. A change that leaves
+// the store as it was (a key created that exists, a value set to what it holds) writes nothing:
+// the program opens its keys for writing at every start, and each write waits for the disk.
 template <class F>
 win::LONG Mutate(F&& change) {
   Store& s = TheStore();
@@ -316,6 +320,7 @@ win::LONG Mutate(F&& change) {
   KeyMap copy = s.keys;
   win::LONG r = change(copy);
   if (r != win::ERROR_SUCCESS) return r;
+  if (copy == s.keys) return win::ERROR_SUCCESS;
   if (!SaveLocked(s, copy)) return win::ERROR_ACCESS_DENIED;
   s.keys = std::move(copy);
   return win::ERROR_SUCCESS;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/display/Display.h"
 #include "platform/gdi/Modules.h"
 #include "platform/system/Modules.h"
 #include "platform/win/Accessibility.h"
@@ -31,5 +32,7 @@ void StartPlatform() {
     RegisterWindowModules();
   });
 }
+
+void BeginDesktop() { BeginOpeningDisplay(gdi::LoadFontConfiguration); }
 
 }  // namespace platform

@@ -11,4 +11,10 @@ void RegisterWindowModules();
 // (InitializeForms) calls it too, and test programs that bind by name call it in their set-up.
 void StartPlatform();
 
+// Begins, on threads of their own, what the program's first window needs of the desktop and takes
+// tens of milliseconds to set up: fontconfig's configuration and the display's connection. The
+// program's own start (its skins, its forms) goes on meanwhile; the first font matched and the
+// first use of the display wait for them. Only the program calls it.
+void BeginDesktop();
+
 }  // namespace platform

@@ -67,7 +67,7 @@ void InvalidateControlTree(TWinControl* Control, bool InvalidateSelf, bool WithC
   InvalidateRect(Control->Handle(), nullptr, !Control->ControlStyle().Contains(csOpaque));
   if (!WithChildren) return;
   for (int i = 0; i < Control->ControlCount(); ++i) {
-    auto* child = dynamic_cast<TWinControl*>(Control->Controls(i));
+    auto* child = ObjectCast<TWinControl>(Control->Controls(i));
     if (!child || !child->HandleAllocated()) continue;
     TControlStyle style = child->ControlStyle();
     if (!style.Contains(csOpaque) || style.Contains(csParentBackground))

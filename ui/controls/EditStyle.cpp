@@ -32,7 +32,7 @@ TcxCustomEditStyle::TcxCustomEditStyle(TPersistent* AOwner, TcxContainerStyle* A
     SetStyleController(nullptr);
 }
 
-TcxCustomEdit* TcxCustomEditStyle::OwnerEditor() { return dynamic_cast<TcxCustomEdit*>(Owner()); }
+TcxCustomEdit* TcxCustomEditStyle::OwnerEditor() { return ObjectCast<TcxCustomEdit>(Owner()); }
 
 TcxStyleController* TcxCustomEditStyle::FallbackStyleController() {
   if (FDirectAccess) return nullptr;

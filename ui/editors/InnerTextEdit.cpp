@@ -91,7 +91,7 @@ void TcxCustomInnerTextEditHelper::SetUseLeftAlignmentOnEditing(bool Value) {
 
 template <class TBase>
 TcxCustomTextEdit* TcxInnerEditControl<TBase>::OwnerEdit() const {
-  return dynamic_cast<TcxCustomTextEdit*>(this->Owner());
+  return ObjectCast<TcxCustomTextEdit>(this->Owner());
 }
 
 template <class TBase>
@@ -105,7 +105,7 @@ void TcxInnerEditControl<TBase>::LockBounds(bool Lock) {
 template <class TBase>
 void TcxInnerEditControl<TBase>::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (FCreating || FBoundsLockCount > 0) return;
-  auto* container = dynamic_cast<TcxContainer*>(this->Owner());
+  auto* container = ObjectCast<TcxContainer>(this->Owner());
   if (container) LockInnerControlAlignment(container, true);
   try {
     TBase::SetBounds(ALeft, ATop, AWidth, AHeight);
@@ -118,26 +118,26 @@ void TcxInnerEditControl<TBase>::SetBounds(int ALeft, int ATop, int AWidth, int 
 
 template <class TBase>
 bool TcxInnerEditControl<TBase>::CanFocus() {
-  auto* owner = dynamic_cast<TWinControl*>(this->Owner());
+  auto* owner = ObjectCast<TWinControl>(this->Owner());
   return owner ? owner->CanFocus() : TBase::CanFocus();
 }
 
 template <class TBase>
 void TcxInnerEditControl<TBase>::CreateHandle() {
-  if (auto* container = dynamic_cast<TcxContainer*>(this->Owner())) container->ResetInnerRegion();
+  if (auto* container = ObjectCast<TcxContainer>(this->Owner())) container->ResetInnerRegion();
   TBase::CreateHandle();
 }
 
 template <class TBase>
 void TcxInnerEditControl<TBase>::Click() {
   TBase::Click();
-  if (auto* owner = dynamic_cast<TControl*>(this->Owner())) owner->Click();
+  if (auto* owner = ObjectCast<TControl>(this->Owner())) owner->Click();
 }
 
 template <class TBase>
 void TcxInnerEditControl<TBase>::DblClick() {
   TBase::DblClick();
-  if (auto* owner = dynamic_cast<TControl*>(this->Owner())) owner->DblClick();
+  if (auto* owner = ObjectCast<TControl>(this->Owner())) owner->DblClick();
 }
 
 template <class TBase>
@@ -192,7 +192,7 @@ void TcxInnerEditControl<TBase>::KeyDown(WORD& Key, TShiftState Shift) {
 
 template <class TBase>
 void TcxInnerEditControl<TBase>::DefaultHandler(TMessage& Message) {
-  auto* container = dynamic_cast<TcxContainer*>(this->Owner());
+  auto* container = ObjectCast<TcxContainer>(this->Owner());
   if (container && ContainerHandlesInnerMessage(container, Message)) return;
   TBase::DefaultHandler(Message);
 }

@@ -67,7 +67,7 @@ class TcxInnerEditAdapter : public TcxInterfacedPersistent, public TInterface {
   explicit TcxInnerEditAdapter(TInner* AEdit) : TcxInterfacedPersistent(nullptr), FEdit(AEdit) {}
 
   // IcxContainerInnerControl
-  TcxContainer* ControlContainer() override { return dynamic_cast<TcxContainer*>(FEdit->Owner()); }
+  TcxContainer* ControlContainer() override { return ObjectCast<TcxContainer>(FEdit->Owner()); }
   TWinControl* InnerControl() override { return FEdit; }
   // IcxCustomInnerEdit
   bool HandlesClipboardMessages() override { return false; }

@@ -46,7 +46,7 @@ TdxSkinInfo* TSP::SkinInfo() {
   TcxExtendedStylePainters* registry = ExtendedStylePainterRegistry();
   TObject* info = nullptr;
   if (!painter || !registry || !registry->InfoOfPainter(painter, info)) return nullptr;
-  return dynamic_cast<TdxSkinInfo*>(info);
+  return ObjectCast<TdxSkinInfo>(info);
 }
 
 TdxSkinElement* TSP::PageElement(TdxSkinInfo* Info) {

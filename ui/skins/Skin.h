@@ -3,6 +3,7 @@
 // drawable elements. Every object is owned by its container, and a change anywhere in the tree
 // travels up to the skin, which tells its listeners once per change (or once per update).
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/classes/Graphics.h"
@@ -440,12 +441,16 @@ class TdxSkinImage : public TPersistent {
   TcxRect* FMargins;
   TdxSkinElementStates FStates = 0;
   TdxSkinStretchMode FStretch = smStretch;
-  // Geometry.
-  win::RECT FParts[9]{};
-  bool FPartVisible[9]{};
-  win::SIZE FFrameSize{0, 0};
-  win::RECT FStateBounds[dxSkinElementStateCount]{};
-  int FStateCount = 0;
+  // Its geometry, made when the image is first measured or drawn: a skin holds two images for each of its
+  // hundreds of elements, and few of them are ever drawn.
+  struct TGeometry {
+    win::RECT Parts[9]{};
+    bool PartVisible[9]{};
+    win::SIZE FrameSize{0, 0};
+    win::RECT StateBounds[dxSkinElementStateCount]{};
+    int StateCount = 0;
+  };
+  std::unique_ptr<TGeometry> FGeometry;
 };
 
 // ---- elements, groups, the skin --------------------------------------------------------------

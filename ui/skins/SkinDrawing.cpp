@@ -153,65 +153,69 @@ void DrawImageParts(TdxSkinCanvas* Canvas, TdxSkinImage* Image, const win::RECT&
 // ---- image geometry -----------------------------------------------------------------------------
 
 void TdxSkinImage::CheckGeometry() {
-  if (!FDirty) return;
+  if (!FDirty && FGeometry) return;
   FDirty = false;
+  if (!FGeometry) FGeometry = std::make_unique<TGeometry>();
   CalculateGeometry();
 }
 
 void TdxSkinImage::CalculateGeometry() {
-  FStateCount = 0;
+  if (!FGeometry) FGeometry = std::make_unique<TGeometry>();
+  TGeometry& g = *FGeometry;
+  g.StateCount = 0;
   for (int s = 0; s < dxSkinElementStateCount; ++s)
-    if (FStates & (1u << s)) ++FStateCount;
-  FFrameSize = {FTexture->Width(), FTexture->Height()};
-  if (FStateCount >= 1) {
+    if (FStates & (1u << s)) ++g.StateCount;
+  g.FrameSize = {FTexture->Width(), FTexture->Height()};
+  if (g.StateCount >= 1) {
     const int imageCount = FOwner ? FOwner->ImageCount() : 1;
     if (FImageLayout == ilHorizontal)
-      FFrameSize.cx = FFrameSize.cx / imageCount / FStateCount;
+      g.FrameSize.cx = g.FrameSize.cx / imageCount / g.StateCount;
     else
-      FFrameSize.cy = FFrameSize.cy / imageCount / FStateCount;
+      g.FrameSize.cy = g.FrameSize.cy / imageCount / g.StateCount;
   }
-  win::RECT running{0, 0, FFrameSize.cx, FFrameSize.cy};
+  win::RECT running{0, 0, g.FrameSize.cx, g.FrameSize.cy};
   for (int s = 0; s < dxSkinElementStateCount; ++s) {
     if (FStates & (1u << s)) {
-      FStateBounds[s] = running;
-      running = FImageLayout == ilHorizontal ? Offset(running, FFrameSize.cx, 0) : Offset(running, 0, FFrameSize.cy);
+      g.StateBounds[s] = running;
+      running = FImageLayout == ilHorizontal ? Offset(running, g.FrameSize.cx, 0) : Offset(running, 0, g.FrameSize.cy);
     } else {
-      FStateBounds[s] = {0, 0, 0, 0};
+      g.StateBounds[s] = {0, 0, 0, 0};
     }
   }
-  SplitNineParts({0, 0, FFrameSize.cx, FFrameSize.cy}, FMargins->Rect(), FParts);
+  SplitNineParts({0, 0, g.FrameSize.cx, g.FrameSize.cy}, FMargins->Rect(), g.Parts);
   for (int i = 0; i < 9; ++i)
-    FPartVisible[i] = FParts[i].right - FParts[i].left > 0 && FParts[i].bottom - FParts[i].top > 0;
+    g.PartVisible[i] = g.Parts[i].right - g.Parts[i].left > 0 && g.Parts[i].bottom - g.Parts[i].top > 0;
 }
 
 int TdxSkinImage::StateCount() {
   CheckGeometry();
-  return FStateCount;
+  return FGeometry->StateCount;
 }
 
 win::SIZE TdxSkinImage::FrameSize() {
   CheckGeometry();
-  return FFrameSize;
+  return FGeometry->FrameSize;
 }
 
 bool TdxSkinImage::PartVisible(int Part) {
   CheckGeometry();
-  return Part >= 0 && Part < 9 && FPartVisible[Part];
+  return Part >= 0 && Part < 9 && FGeometry->PartVisible[Part];
 }
 
 win::RECT TdxSkinImage::SourcePart(int Part) {
   CheckGeometry();
-  return Part >= 0 && Part < 9 ? FParts[Part] : win::RECT{0, 0, 0, 0};
+  return Part >= 0 && Part < 9 ? FGeometry->Parts[Part] : win::RECT{0, 0, 0, 0};
 }
 
 win::RECT TdxSkinImage::StateFrameRect(int ImageIndex, TdxSkinElementState State) {
   CheckGeometry();
-  win::RECT r = FStateBounds[State];
+  const TGeometry& g = *FGeometry;
+  win::RECT r = g.StateBounds[State];
   if (ImageIndex > 0) {
     if (FImageLayout == ilHorizontal)
-      r = Offset(r, ImageIndex * FStateCount * FFrameSize.cx, 0);
+      r = Offset(r, ImageIndex * g.StateCount * g.FrameSize.cx, 0);
     else
-      r = Offset(r, 0, ImageIndex * FStateCount * FFrameSize.cy);
+      r = Offset(r, 0, ImageIndex * g.StateCount * g.FrameSize.cy);
   }
   return r;
 }
@@ -228,8 +232,8 @@ void TdxSkinImage::ValidateState(TdxSkinElementState& State) const {
 // ---- image drawing ------------------------------------------------------------------------------
 
 void TdxSkinImage::DrawOnDC(win::HDC DC, const win::RECT& R, int ImageIndex, TdxSkinElementState State) {
-  CheckGeometry();
-  if (FFrameSize.cx <= 0 || FFrameSize.cy <= 0 || IsEmptyRect(R) || !win::RectVisible(DC, &R)) return;
+  const win::SIZE frame = FrameSize();
+  if (frame.cx <= 0 || frame.cy <= 0 || IsEmptyRect(R) || !win::RectVisible(DC, &R)) return;
   PaintOnDC(DC, R, [&](TdxSkinCanvas* Canvas) { DrawOnCanvas(Canvas, R, ImageIndex, State); });
 }
 
@@ -240,10 +244,10 @@ void TdxSkinImage::DrawOnCanvas(TdxSkinCanvas* Canvas, const win::RECT& R, int I
     if (HasGradient()) FillSkinGradient(Canvas, Shrunk(R, FMargins->Rect()), FGradientBeginColor, FGradientEndColor, FGradient);
     return;
   }
-  CheckGeometry();
-  if (FFrameSize.cx <= 0 || FFrameSize.cy <= 0) return;
+  const win::SIZE size = FrameSize();
+  if (size.cx <= 0 || size.cy <= 0) return;
   ValidateState(State);
-  const win::RECT frame = FStates == 0 ? win::RECT{0, 0, FFrameSize.cx, FFrameSize.cy} : StateFrameRect(ImageIndex, State);
+  const win::RECT frame = FStates == 0 ? win::RECT{0, 0, size.cx, size.cy} : StateFrameRect(ImageIndex, State);
   // An image index past the strip has no frame: nothing outside the texture is ever read.
   if (IsEmptyRect(frame) || frame.left < 0 || frame.top < 0 || frame.right > FTexture->Width() ||
       frame.bottom > FTexture->Height())

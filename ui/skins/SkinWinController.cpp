@@ -288,8 +288,8 @@ TdxSkinWinControllerClass ChooseControllerClass(HWND Handle) {
   // The class's own name: descendants keep their own look.
   if (SameText(control->ClassName(), "TPanel")) return &Make<TdxSkinPanelController>;
   if (SameText(control->ClassName(), "TButton")) return &Make<TdxSkinButtonController>;
-  if (dynamic_cast<TCustomFrame*>(control)) return &Make<TdxSkinFrameController>;
-  if (dynamic_cast<TCustomForm*>(control)) return &Make<TdxSkinFormController>;
+  if (ObjectCast<TCustomFrame>(control)) return &Make<TdxSkinFrameController>;
+  if (ObjectCast<TCustomForm>(control)) return &Make<TdxSkinFormController>;
   return nullptr;
 }
 

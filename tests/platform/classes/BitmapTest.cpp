@@ -112,6 +112,7 @@ struct DataProbe : TBitmap {
 
 TEST(BitmapTest, FormDataIsALengthThenTheFile) {
   DataProbe a;
+  a.SetPixelFormat(pf4bit);
   a.SetSize(3, 2);
   a.Canvas()->SetPixels(1, 1, clYellow);
   TMemoryStream data;
@@ -123,8 +124,23 @@ TEST(BitmapTest, FormDataIsALengthThenTheFile) {
   data.SetPosition(0);
   DataProbe b;
   b.ReadData(&data);
-  EXPECT_EQ(b.Canvas()->Pixels(1, 1), clYellow);
   EXPECT_EQ(data.Position(), data.Size()) << "reads exactly its own bytes";
+  EXPECT_FALSE(b.HandleAllocated()) << "the pixels are made when first used";
+  EXPECT_EQ(b.Width(), 3);
+  EXPECT_EQ(b.Height(), 2);
+  EXPECT_EQ(b.PixelFormat(), pf4bit);
+  EXPECT_EQ(b.Canvas()->Pixels(1, 1), clYellow);
+  EXPECT_EQ(b.PixelFormat(), pf4bit);
+
+  // A damaged image is refused when it is read, not when it is first drawn.
+  std::vector<std::uint8_t> bad(static_cast<const std::uint8_t*>(data.Memory()),
+                                static_cast<const std::uint8_t*>(data.Memory()) + data.Size());
+  bad[4 + 14 + 14] = 3;  // 3 bits a pixel
+  TMemoryStream damaged;
+  damaged.WriteBuffer(bad.data(), static_cast<std::int32_t>(bad.size()));
+  damaged.SetPosition(0);
+  DataProbe c;
+  EXPECT_THROW(c.ReadData(&damaged), EInvalidGraphic);
 }
 
 TEST(BitmapTest, DormantResizeAssignAndReleaseKeepThePicture) {

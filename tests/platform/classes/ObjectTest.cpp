@@ -70,3 +70,56 @@ TEST(ObjectTest, AssignFallsBackToAssignToAndFailsWithBothClassNames) {
 }
 
 }  // namespace
+
+namespace {
+
+struct IShapeListener {
+  virtual ~IShapeListener() = default;
+};
+
+// Inherits TSquare's metaclass; is a TShape and a listener as well.
+class TListeningSquare : public TSquare, public IShapeListener {};
+
+// Asks, while its constructor runs, whether the object is already the class made.
+class TProbe : public TShape {
+  VW_CLASS(TProbe, TShape)
+ public:
+  TProbe();
+  bool childWhileBuilding = true, childAsDynamicCastSaw = false;
+};
+
+class TProbeChild : public TProbe {
+  VW_CLASS(TProbeChild, TProbe)
+};
+
+TProbe::TProbe() {
+  TObject* self = this;
+  childWhileBuilding = ObjectCast<TProbeChild>(self) != nullptr;
+  childAsDynamicCastSaw = dynamic_cast<TProbeChild*>(self) != nullptr;
+}
+
+}  // namespace
+
+TEST(ObjectTest, ObjectCastAnswersAsDynamicCastDoes) {
+  TShape shape;
+  TSquare square;
+  TListeningSquare listening;
+  TPersistent plain;
+  TObject* objects[] = {&shape, &square, &listening, &plain, nullptr};
+  for (TObject* o : objects) {
+    EXPECT_EQ(ObjectCast<TShape>(o), dynamic_cast<TShape*>(o));
+    EXPECT_EQ(ObjectCast<TSquare>(o), dynamic_cast<TSquare*>(o));
+    EXPECT_EQ(ObjectCast<TPersistent>(o), dynamic_cast<TPersistent*>(o));
+    EXPECT_EQ(ObjectCast<TAbstractThing>(o), dynamic_cast<TAbstractThing*>(o));
+    // A class without a metaclass of its own, and an interface, are answered by dynamic_cast.
+    EXPECT_EQ(ObjectCast<TListeningSquare>(o), dynamic_cast<TListeningSquare*>(o));
+    EXPECT_EQ(ObjectCast<IShapeListener>(o), dynamic_cast<IShapeListener*>(o));
+    const TObject* c = o;
+    EXPECT_EQ(ObjectCast<const TSquare>(c), dynamic_cast<const TSquare*>(c));
+  }
+
+  TProbeChild child;
+  EXPECT_FALSE(child.childWhileBuilding);
+  EXPECT_EQ(child.childWhileBuilding, child.childAsDynamicCastSaw);
+  EXPECT_EQ(ObjectCast<TProbeChild>(static_cast<TObject*>(&child)), &child);
+}

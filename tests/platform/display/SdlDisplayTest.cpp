@@ -2,6 +2,7 @@
 // real input from xdotool, and the server's own screenshots from xwd.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -319,6 +320,22 @@ TEST_F(SdlWindows, DesktopServices) {
   for (CursorShape shape : {CursorShape::SizeWE, CursorShape::Hidden, CursorShape::Help, CursorShape::Arrow})
     display_->SetCursor(shape);
   display_->Beep(platform::BeepSound{});  // silent where there is no audio device, never blocking
+}
+
+// The program begins opening the display on a thread of its own while it reads its forms.
+TEST_F(SdlWindows, AnOpeningBegunAheadIsWhatTheFirstUseGets) {
+  display_.reset();
+  std::thread::id ranOn;
+  BeginOpeningSdlDisplay([&] { ranOn = std::this_thread::get_id(); });
+  // SDL sets the process's locale for a moment while it opens; the beginner keeps its own.
+  EXPECT_NE(uselocale(locale_t{}), LC_GLOBAL_LOCALE);
+  display_ = CreateSdlDisplay();
+  EXPECT_EQ(uselocale(locale_t{}), LC_GLOBAL_LOCALE);
+  EXPECT_NE(ranOn, std::thread::id{});
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+  Pattern p(120, 80, 0x306090);
+  Show({400, 300, 520, 380}, p);
+  EXPECT_TRUE(PumpUntil([&] { return Grab().At(410, 310) == (p.pb.At(10, 10) & 0xFFFFFFu); }));
 }
 
 TEST(SdlDisplay, RefusesToShowWindowsNowhere) {

@@ -256,6 +256,11 @@ TEST(Profile, AnUnixStyleFileKeepsItsLineBreaks) {
   ASSERT_TRUE(Write(file, "a", "y", "2"));
   ASSERT_TRUE(Write(file, "b", "z", "3"));
   EXPECT_EQ(Slurp(file), "[a]\nx=1\ny=2\n[b]\nz=3\n");
+  // A line's own end is kept byte for byte, a lone carriage return at the end of the file too.
+  Spit(file, "[c]\r\nk=1\r");
+  ASSERT_TRUE(Write(file, "c", "k", "2"));
+  EXPECT_EQ(Slurp(file), "[c]\r\nk=2\r");
+  EXPECT_EQ(Read(file, "c", "k"), "2");
 }
 
 // A writer killed at any moment leaves the old file or the new one, never a mixture.

@@ -87,6 +87,34 @@ TEST_F(RegistryStore, KeysAndValuesPersistAcrossReloads) {
   EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Wall\\Bars", 0, KEY_READ, &key), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
 }
 
+// The program opens its keys for writing at every start; only a real change may reach the disk.
+TEST_F(RegistryStore, OnlyAChangeRewritesTheStore) {
+  // A save replaces the file; a second name for the file it had stays with the old one.
+  const auto rewritten = [&] { return fs::hard_link_count(store_) != 2; };
+  HKEY key = nullptr;
+  DWORD disposition = 0, row = 3;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Wall", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition), 0);
+  ASSERT_EQ(RegSetValueEx(key, "Row", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&row), sizeof row), 0);
+  RegCloseKey(key);
+  fs::create_hard_link(store_, store_ + ".seen");
+
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "software\\WALL", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition), 0);
+  EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+  ASSERT_EQ(RegSetValueEx(key, "Row", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&row), sizeof row), 0);
+  EXPECT_FALSE(rewritten());
+
+  row = 4;
+  ASSERT_EQ(RegSetValueEx(key, "Row", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&row), sizeof row), 0);
+  EXPECT_TRUE(rewritten());
+  RegCloseKey(key);
+  platform::SetRegistryStorePath(store_);
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Wall", 0, KEY_READ, &key), 0);
+  DWORD value = 0, size = sizeof value, type = 0;
+  ASSERT_EQ(RegQueryValueEx(key, "Row", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), 0);
+  EXPECT_EQ(value, 4u);
+  RegCloseKey(key);
+}
+
 class SerialPorts : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -129,7 +129,7 @@ TcxLookAndFeel::TcxLookAndFeel(TPersistent* AOwner) : TcxInterfacedPersistent(AO
   FSystemPaletteChangedNotifier = new TcxSystemPaletteChangedNotifier(false);
   FSystemPaletteChangedNotifier->OnPaletteChanged = [this](TObject*) { HandlePaletteChange(); };
   if (gRootLookAndFeel) {
-    gRootLookAndFeel->AddChangeListener(this);
+    gRootLookAndFeel->AddListener(this, false);
     RecomputeState();
   }
   FCurrentState.Painter = PainterForThemedObjects({});
@@ -146,7 +146,7 @@ TcxLookAndFeel::~TcxLookAndFeel() {
   FIsDestroying = false;
   FChangeListeners.clear();
 
-  if (TcxLookAndFeel* master = Master()) master->RemoveChangeListener(this);
+  if (TcxLookAndFeel* master = Master()) master->RemoveListener(this, false);
   if (FIsRoot) {
     if (gRootLookAndFeel == this) gRootLookAndFeel = nullptr;
     FIsRoot = false;
@@ -243,10 +243,10 @@ bool TcxLookAndFeel::CanAttachTo(TcxLookAndFeel* AMaster) const {
 }
 
 void TcxLookAndFeel::MoveToMaster(TcxLookAndFeel* AMaster) {
-  if (TcxLookAndFeel* old = Master()) old->RemoveChangeListener(this);
+  if (TcxLookAndFeel* old = Master()) old->RemoveListener(this, false);
   // The root is kept as no master, so that no follower holds the root once it is gone.
   FMasterLookAndFeel = AMaster == gRootLookAndFeel ? nullptr : AMaster;
-  if (TcxLookAndFeel* master = Master()) master->AddChangeListener(this);
+  if (TcxLookAndFeel* master = Master()) master->AddListener(this, false);
 }
 
 void TcxLookAndFeel::AttachToMaster(TcxLookAndFeel* AMaster) {
@@ -268,20 +268,29 @@ IcxLookAndFeelListener* TcxLookAndFeel::ListenerOf(TPersistent* Listener) {
 void TcxLookAndFeel::AddChangeListener(TPersistent* Listener) {
   IcxLookAndFeelListener* listener = ListenerOf(Listener);
   if (!listener) return;
-  const bool isController = dynamic_cast<TcxLookAndFeelController*>(listener->ListenerObject()) != nullptr;
+  AddListener(listener, dynamic_cast<TcxLookAndFeelController*>(listener->ListenerObject()) != nullptr);
+}
+
+void TcxLookAndFeel::RemoveChangeListener(TPersistent* Listener) {
+  IcxLookAndFeelListener* listener = ListenerOf(Listener);
+  if (!listener) return;
+  RemoveListener(listener, dynamic_cast<TcxLookAndFeelController*>(listener->ListenerObject()) != nullptr);
+}
+
+void TcxLookAndFeel::AddListener(IcxLookAndFeelListener* listener, bool isController) {
   if (isController && !FIsRoot) return;
   if (std::find(FChangeListeners.begin(), FChangeListeners.end(), listener) != FChangeListeners.end()) return;
   if (isController) ++gControllerCount;
   FChangeListeners.push_back(listener);
 }
 
-void TcxLookAndFeel::RemoveChangeListener(TPersistent* Listener) {
-  IcxLookAndFeelListener* listener = ListenerOf(Listener);
-  if (!listener) return;
-  auto it = std::find(FChangeListeners.begin(), FChangeListeners.end(), listener);
-  if (it == FChangeListeners.end()) return;
-  if (!FIsDestroying) FChangeListeners.erase(it);
-  if (FIsRoot && dynamic_cast<TcxLookAndFeelController*>(listener->ListenerObject())) {
+void TcxLookAndFeel::RemoveListener(IcxLookAndFeelListener* listener, bool isController) {
+  // Followers mostly leave soon after they came (a style moves its new look-and-feel to its
+  // parent's), so the search starts from the newest.
+  auto rit = std::find(FChangeListeners.rbegin(), FChangeListeners.rend(), listener);
+  if (rit == FChangeListeners.rend()) return;
+  if (!FIsDestroying) FChangeListeners.erase(std::next(rit).base());
+  if (FIsRoot && isController) {
     if (--gControllerCount == 0) ClearAssignedValues();
   }
 }

@@ -135,6 +135,10 @@ class TcxLookAndFeel : public TcxInterfacedPersistent,
   bool IsNativeStyleStored() const { return FAssignedValues.Contains(lfvNativeStyle); }
   bool IsSkinNameStored() const { return FAssignedValues.Contains(lfvSkinName); }
   static IcxLookAndFeelListener* ListenerOf(TPersistent* Listener);
+  // The list itself: a look-and-feel following another is no controller and needs no cast to
+  // find its listener side.
+  void AddListener(IcxLookAndFeelListener* listener, bool isController);
+  void RemoveListener(IcxLookAndFeelListener* listener, bool isController);
   bool CanAttachTo(TcxLookAndFeel* AMaster) const;
   void MoveToMaster(TcxLookAndFeel* AMaster);
 
