@@ -543,6 +543,26 @@ SharedMemory* MakeSharedMemory(SDL_Window* anyWindow, std::size_t bytes) {
     delete memory;
     return nullptr;
   }
+  // The server maps the memory a page at a time as it first reads it, a fault each (tens of
+  // microseconds where the machine is virtual). Asked now to read one pixel of every page, into a
+  // pixmap of one column thrown away at once, it does so on its own time, while the window is
+  // painted, rather than while the window waits for its first picture.
+  const int depth = DefaultDepth(display, DefaultScreen(display));
+  const std::size_t pageWords = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) / 4;
+  const std::size_t pages = bytes / (pageWords * 4);
+  if (pages > 0 && pages < 32768 && pageWords <= 32768) {
+    XImage* image = SharedImage(memory, depth, static_cast<int>(pageWords), static_cast<int>(pages));
+    if (image) {
+      const Pixmap scratch =
+          XCreatePixmap(display, xwindow, 1, static_cast<unsigned>(pages), static_cast<unsigned>(depth));
+      GC gc = XCreateGC(display, scratch, 0, nullptr);
+      XShmPutImage(display, scratch, gc, image, 0, 0, 0, 0, 1, static_cast<unsigned>(pages), False);
+      XFreeGC(display, gc);
+      XFreePixmap(display, scratch);
+      DestroySharedImage(image);
+      XFlush(display);
+    }
+  }
   return memory;
 }
 
