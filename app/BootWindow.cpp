@@ -84,15 +84,19 @@ void TForm18::FormCreate(TObject*) {
   ChooseMode = ReadConfig(*ini, cfg::config::SoftwareChooseMode);
   SoftwareType = ReadConfig(*ini, cfg::config::SoftwareType);
 
-  // A stored size beyond the screen (a typo, a damaged file) shows no more of the logo than the
-  // screen can, and asks no pixels that no screen holds.
-  const win::RECT work = Screen->WorkAreaRect();
-  height = std::clamp(height, 0, static_cast<int>(work.bottom - work.top));
-  width = std::clamp(width, 0, static_cast<int>(work.right - work.left));
-  // The logo is drawn stretched over the window, so it is decoded near that size. One that does
-  // not decode is no logo: the choice comes at once.
-  const win::SIZE drawn{width - (Width() - ClientWidth()), height - (Height() - ClientHeight())};
-  AnimationRunning = ifshow == 1 && FileExists(logoPath) && LoadPictureFile(img1->Picture(), logoPath, drawn) ? 1 : 0;
+  AnimationRunning = 0;
+  if (ifshow == 1 && FileExists(logoPath)) {
+    // A stored size beyond the screen (a typo, a damaged file) shows no more of the logo than the
+    // screen can, and asks no pixels that no screen holds. Without a logo the size is not used,
+    // and the display is not waited for here.
+    const win::RECT work = Screen->WorkAreaRect();
+    height = std::clamp(height, 0, static_cast<int>(work.bottom - work.top));
+    width = std::clamp(width, 0, static_cast<int>(work.right - work.left));
+    // The logo is drawn stretched over the window, so it is decoded near that size. One that does
+    // not decode is no logo: the choice comes at once.
+    const win::SIZE drawn{width - (Width() - ClientWidth()), height - (Height() - ClientHeight())};
+    AnimationRunning = LoadPictureFile(img1->Picture(), logoPath, drawn) ? 1 : 0;
+  }
   FadeTick = 0;
   // A hold far beyond any boot (a typo, a damaged file) would keep the console away for days: it
   // is refused, and none is held. Without a logo nothing is held at all.

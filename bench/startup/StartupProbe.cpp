@@ -13,7 +13,10 @@
 //   startup_probe --program build/ci/app/videowall --bare build/ci/bench/startup/bare_sdl_window
 //                 [--gtk build/ci/bench/startup/gtk_reference] [--runs 10] [--only grid]
 //                 [--idle-seconds 30] [--idle grid]
+//   startup_probe --program build/ci/app/videowall --prepare <folder> [--only grid]
 //
+// --prepare lays out a folder as a run of that scenario finds it and ends, for tools that start the
+// program their own way (scripts/startup-order runs it under a profiler).
 // The program is copied into a folder of its own with its skin list and a "cfg.ini" per scenario
 // (the grid console's full settings of a 15 x 15 wall) and a short "lo.wmv"; DISPLAY must name
 // the X server. bench/startup/run-on-x starts one and runs this pinned to cores.
@@ -413,10 +416,42 @@ void WriteVideo(const std::string& path) {
   writer->Finish();
 }
 
+// The program and its skin list copied into folder, with a short "lo.wmv" for the video chooser.
+// Written back to the disk first: pages of a file not yet on it count as the process's own dirty
+// memory.
+void CopyProgram(const fs::path& exe, const std::string& folder) {
+  auto copy = [](const fs::path& from, const std::string& to) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+  };
+  copy(exe, folder + "/videowall");
+  for (const auto& entry : fs::directory_iterator(exe.parent_path()))
+    if (entry.path().extension() == ".skinres") copy(entry.path(), folder + "/" + entry.path().filename().string());
+  WriteVideo(folder + "/lo.wmv");
+}
+
+int Prepare(const std::string& program, const std::string& folder, const std::string& only) {
+  for (const Scenario& s : kScenarios) {
+    if (only != s.name) continue;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    CopyProgram(fs::absolute(program), folder);
+    WriteConfig(folder, s);
+    std::printf("%s\n", s.windowClass);
+    return 0;
+  }
+  std::fprintf(stderr, "no scenario %s\n", only.c_str());
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string program, bare, gtk, only, idleOnly = "grid";
+  std::string program, bare, gtk, only, idleOnly = "grid", prepare;
   int runs = 10, idleSeconds = 30;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
@@ -427,11 +462,14 @@ int main(int argc, char** argv) {
     else if (a == "--only") only = argv[i + 1];
     else if (a == "--idle-seconds") idleSeconds = std::max(0, std::atoi(argv[i + 1]));
     else if (a == "--idle") idleOnly = argv[i + 1];
+    else if (a == "--prepare") prepare = argv[i + 1];
   }
+  if (!program.empty() && !prepare.empty()) return Prepare(program, prepare, only.empty() ? "grid" : only);
   if (program.empty() || bare.empty() || !std::getenv("DISPLAY")) {
     std::fprintf(stderr,
                  "usage: DISPLAY=:n startup_probe --program <videowall> --bare <bare_sdl_window> [--gtk <gtk_reference>]\n"
-                 "                     [--runs n] [--only grid] [--idle-seconds 30] [--idle grid|all]\n");
+                 "                     [--runs n] [--only grid] [--idle-seconds 30] [--idle grid|all]\n"
+                 "       startup_probe --program <videowall> --prepare <folder> [--only grid]\n");
     return 2;
   }
   ScreenWatch screen;
@@ -443,20 +481,7 @@ int main(int argc, char** argv) {
   if (!::mkdtemp(name)) return 1;
   const std::string folder = name;
   const fs::path exe = fs::absolute(program);
-  // Written back before the first run: pages of a file not yet on the disk count as the process's
-  // own dirty memory.
-  auto copy = [](const fs::path& from, const std::string& to) {
-    fs::copy_file(from, to);
-    int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      ::fsync(fd);
-      ::close(fd);
-    }
-  };
-  copy(exe, folder + "/videowall");
-  for (const auto& entry : fs::directory_iterator(exe.parent_path()))
-    if (entry.path().extension() == ".skinres") copy(entry.path(), folder + "/" + entry.path().filename().string());
-  WriteVideo(folder + "/lo.wmv");
+  CopyProgram(exe, folder);
 
   std::printf("%-18s %10s %8s %8s %6s %5s %10s %9s %9s %8s\n", "", "exec-shown", "cpu", "presents", "its", "half", "rss",
               "own", "files", "black");

@@ -85,15 +85,23 @@ void TForm1::RegisterTimerHandlers() {
 // ---- The one-second tick ------------------------------------------------------------------------------
 
 void TForm1::Timer1Timer(TObject* Sender) {
+  // The buttons' captions are read once a tick where nothing between can change them: the clock
+  // ticks every second, browsing or not.
+  const bool signal = Browsing(BitBtn9);
+  bool scene = Browsing(BitBtn15);
   // Browsing goes on while the console is hidden.
-  if (!Browsing(BitBtn9) && !Browsing(BitBtn15) && StopClockWhileHidden(*this, *Timer1)) return;
+  if (!signal && !scene && StopClockWhileHidden(*this, *Timer1)) return;
   ShowClock();
   // A bad box raises on every tick; while its message is up, the ticks its loop runs keep the
   // clock going and stack no further messages.
   if (FBrowseErrorShown) return;
   try {
-    if (Browsing(BitBtn9)) SignalBrowseStep();
-    if (Browsing(BitBtn15)) SceneBrowseStep();
+    if (signal) {
+      SignalBrowseStep();
+      // Its step may have shown a message, whose loop lets the scene button be pressed.
+      scene = Browsing(BitBtn15);
+    }
+    if (scene) SceneBrowseStep();
   } catch (...) {
     TBusy shown(FBrowseErrorShown);
     Application->HandleException(Sender);

@@ -54,7 +54,4 @@ void PaintOnCanvas(TCanvas* Canvas, win::HDC DC, TFont* Font, TColor Color, cons
 // Reports the exception being handled when there is no application to show it.
 void DefaultHandleException(TObject* Sender);
 
-// Gives back the double-buffered paints' off-screen picture of this thread if it is a large one.
-void ReleaseLargePaintBuffer();
-
 }  // namespace controls_detail

@@ -1387,10 +1387,7 @@ void TApplication::Idle(const MSG&) {
   } catch (...) {
     HandleException(this);
   }
-  if (done && !FTerminated) {
-    ReleaseLargePaintBuffer();
-    WaitMessage();
-  }
+  if (done && !FTerminated) WaitMessage();
 }
 
 void TApplication::HandleException(TObject* Sender) {

@@ -9,7 +9,6 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Forms.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/MemoryDc.h"
 #include "platform/system/Profile.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
@@ -25,81 +24,8 @@ constexpr LPCSTR kControlProp = "VWControl";
 // The control whose window is being made: its first messages come before CreateWindowEx returns.
 thread_local TWinControl* g_CreationControl = nullptr;
 
-// The off-screen picture a double-buffered paint draws into, kept between paints: a clock that
-// repaints one panel a second would otherwise make, clear and free a bitmap and a context each time.
-// One per thread, since a paint runs on the thread that owns the window; grown to the largest area
-// asked for, and given back when the program goes idle holding a large one.
-class PaintBuffer {
- public:
-  // Buffers of at most this many pixels stay while idle; the clock's panel is far below it.
-  static constexpr long long kKeptPixels = 256 * 1024;
-
-  ~PaintBuffer() { Release(); }
-
-  // A context whose device pixels (0,0)-(w,h) are black and whose state is a new context's, or
-  // nullptr when the buffer is busy (a paint inside a paint) or cannot be made.
-  HDC Acquire(HDC like, int w, int h) {
-    if (FBusy) return nullptr;
-    if (!FDc || w > FWidth || h > FHeight) {
-      Release();
-      const int bw = std::max(w, FWidth), bh = std::max(h, FHeight);
-      FBitmap = CreateCompatibleBitmap(like, bw, bh);
-      FDc = FBitmap ? CreateCompatibleDC(nullptr) : nullptr;
-      if (!FDc) {
-        Release();
-        return nullptr;
-      }
-      FOld = SelectObject(FDc, FBitmap);
-      FWidth = bw;
-      FHeight = bh;
-    } else {
-      // What the last paint left: a fresh bitmap is black.
-      PatBlt(FDc, 0, 0, w, h, BLACKNESS);
-    }
-    FSaved = SaveDC(FDc);
-    FBusy = true;
-    return FDc;
-  }
-
-  // Puts the context back as it was made: origin, clip, selected objects and modes.
-  void Done() {
-    RestoreDC(FDc, FSaved);
-    if (GetCurrentObject(FDc, OBJ_BITMAP) != FBitmap) SelectObject(FDc, FBitmap);
-    platform::SetMemoryDcOrigin(FDc, POINT{0, 0});
-    FBusy = false;
-  }
-
-  bool Busy() const { return FBusy; }
-
-  void ReleaseIfLarge() {
-    if (!FBusy && static_cast<long long>(FWidth) * FHeight > kKeptPixels) Release();
-  }
-
- private:
-  void Release() {
-    if (FDc) {
-      SelectObject(FDc, FOld);
-      DeleteDC(FDc);
-    }
-    if (FBitmap) DeleteObject(FBitmap);
-    FDc = nullptr;
-    FBitmap = nullptr;
-    FOld = nullptr;
-    FWidth = FHeight = 0;
-  }
-
-  HDC FDc = nullptr;
-  HBITMAP FBitmap = nullptr;
-  HGDIOBJ FOld = nullptr;
-  int FWidth = 0, FHeight = 0, FSaved = 0;
-  bool FBusy = false;
-};
-
-thread_local PaintBuffer g_PaintBuffer;
 
 }  // namespace
-
-void controls_detail::ReleaseLargePaintBuffer() { g_PaintBuffer.ReleaseIfLarge(); }
 
 // ---- TWinControl -----------------------------------------------------------------------------------
 
@@ -1095,40 +1021,21 @@ void TWinControl::WMPaint(TMessage& Message) {
       PaintHandler(Message);
     return;
   }
-  // Drawn off screen in one go, then shown: no flicker of the background between the steps.
+  // The window's pixels are themselves off screen until the loop presents them, so the erase and
+  // the paint go straight into them: nothing half-drawn can show, and a tick that repaints one small
+  // part neither clears a second picture nor copies it across.
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(FHandle, &ps);
-  // Only the area being painted reaches the window, so the buffer holds that area alone, placed
-  // where it lies in the client: a tick that repaints one small part clears and copies no more.
-  RECT r = ClientRect();
-  RECT area{};
-  if (!IntersectRect(&area, &ps.rcPaint, &r)) area = RECT{0, 0, 1, 1};
-  const int w = area.right - area.left, h = area.bottom - area.top;
-  // A paint inside a paint (the thread's buffer busy) draws into a buffer of its own.
-  PaintBuffer nested;
-  PaintBuffer& buffer = g_PaintBuffer.Busy() ? nested : g_PaintBuffer;
-  // The window's own context gives the format as well as the screen's would.
-  HDC mem = buffer.Acquire(dc, w, h);
-  if (!mem) {
-    EndPaint(FHandle, &ps);
-    return;
-  }
-  auto finish = [&] {
-    EndPaint(FHandle, &ps);
-    buffer.Done();
-  };
-  platform::SetMemoryDcOrigin(mem, POINT{area.left, area.top});
-  IntersectClipRect(mem, area.left, area.top, area.right, area.bottom);
+  if (!dc) return;
   try {
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
-    TMessage paint{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
+    TMessage paint{WM_PAINT, reinterpret_cast<WPARAM>(dc), 0, 0};
     WMPaint(paint);
-    BitBlt(dc, area.left, area.top, w, h, mem, area.left, area.top, SRCCOPY);
   } catch (...) {
-    finish();
+    EndPaint(FHandle, &ps);
     throw;
   }
-  finish();
+  EndPaint(FHandle, &ps);
 }
 
 void TWinControl::PaintHandler(TMessage& Message) {

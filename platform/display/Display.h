@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/PixelBuffer.h"
+#include "platform/display/WindowPixels.h"
 
 namespace platform {
 
@@ -122,6 +123,10 @@ class Display {
   // was asked for, so that a FocusIn for the surface is to come unless it already had the focus.
   virtual bool Activate(SurfaceId id) = 0;
 
+  // Memory for a window's backing store of `count` pixels, zero at start, for any surface of this
+  // display. Where the display shares it with the desktop, a present of it sends no pixels and
+  // copies none. Throws std::bad_alloc.
+  virtual WindowPixels MakeWindowPixels(std::size_t count) { return WindowPixels(count); }
   // Shows the parts of `pixels` (the window's backing store, same size as its bounds) that changed.
   virtual void Present(SurfaceId id, const PixelBuffer& pixels, const std::vector<ScreenRect>& dirty) = 0;
 

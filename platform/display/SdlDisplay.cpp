@@ -230,6 +230,29 @@ struct Native {
   bool focusPending = false;  // the focus was asked for while the map waited
   bool pictureHeld = false;   // the server keeps the first picture as the background until exposed
   std::string title;
+  // Pixels shown through SDL's window surface, a copy of them, where they are not in memory the
+  // X server shares with us.
+  bool sdlSurface = false;
+  int directDepth = -1;       // x11::DirectDepth, asked at the window's first present from shared memory
+  // The pixels last shown from shared memory, while that memory (of the serial given) lives.
+  PixelBuffer shared;
+  std::uint64_t sharedSerial = 0;
+};
+
+// The memory shared with the X server that windows' pixels were made in, by its address. The
+// pixels may outlive the display: the memory then goes without a word to the server, which forgot
+// it with the connection.
+struct SharedBlocks {
+  struct Block {
+    x11::SharedMemory* memory = nullptr;
+    std::size_t count = 0;
+    std::uint64_t serial = 0;
+  };
+  bool connectionOpen = true;
+  std::map<const std::uint32_t*, Block> blocks;
+  std::uint64_t nextSerial = 1;
+  bool everMade = false;
+  bool refused = false;  // the server takes no memory of ours: pixels go the usual way from then on
 };
 
 // What opening the display makes before the window system can use it: SDL started on the desktop
@@ -394,6 +417,7 @@ class SdlDisplay final : public Display {
   ~SdlDisplay() override {
     WatchPauses({});
     quitSignals_.reset();
+    shared_->connectionOpen = false;
     // Every native call would wait on a connection that is gone.
     if (x11::ConnectionLost()) return;
     for (auto& [id, s] : surfaces_)
@@ -535,9 +559,35 @@ class SdlDisplay final : public Display {
     return SDL_SetWindowInputFocus(s->window) == 0;
   }
 
+  WindowPixels MakeWindowPixels(std::size_t count) override {
+    SharedBlocks& state = *shared_;
+    if (!count || state.refused || !x11::IsX11(helper_) || x11::ConnectionLost()) return WindowPixels(count);
+    x11::SharedMemory* memory = x11::MakeSharedMemory(helper_, count * sizeof(std::uint32_t));
+    if (!memory) {
+      // Refused from the first: the server cannot take our memory at all (it runs elsewhere, or
+      // has no extension for it). Refused later: short of memory this time only.
+      state.refused = !state.everMade;
+      return WindowPixels(count);
+    }
+    state.everMade = true;
+    auto* data = static_cast<std::uint32_t*>(x11::SharedMemoryData(memory));
+    state.blocks[data] = {memory, count, state.nextSerial++};
+    return WindowPixels(data, count, [blocks = shared_](std::uint32_t* pixels, std::size_t) {
+      auto it = blocks->blocks.find(pixels);
+      if (it == blocks->blocks.end()) return;
+      x11::FreeSharedMemory(it->second.memory, blocks->connectionOpen);
+      blocks->blocks.erase(it);
+    });
+  }
+
   void Present(SurfaceId id, const PixelBuffer& pb, const std::vector<ScreenRect>& dirty) override {
     Native* s = Find(id);
     if (!s || !pb.pixels) return;
+    if (const SharedBlocks::Block* block = SharedBlockOf(pb); block && DirectDepthOf(*s)) {
+      PresentShared(*s, *block, pb, dirty);
+      return;
+    }
+    s->sdlSurface = true;
     SDL_Surface* target = SDL_GetWindowSurface(s->window);
     if (!target) return;
     int w = std::min(target->w, pb.width), h = std::min(target->h, pb.height);
@@ -574,6 +624,53 @@ class SdlDisplay final : public Display {
       MapWithPicture(*s);
     else
       SDL_UpdateWindowSurfaceRects(s->window, rects.data(), static_cast<int>(rects.size()));
+  }
+
+  // The block of shared memory that holds the whole of these pixels, if any.
+  const SharedBlocks::Block* SharedBlockOf(const PixelBuffer& pb) const {
+    auto it = shared_->blocks.find(pb.pixels);
+    if (it == shared_->blocks.end() || pb.width <= 0 || pb.height <= 0 || pb.stride < pb.width) return nullptr;
+    const std::size_t needed = static_cast<std::size_t>(pb.stride) * static_cast<std::size_t>(pb.height - 1) +
+                               static_cast<std::size_t>(pb.width);
+    return it->second.count >= needed ? &it->second : nullptr;
+  }
+
+  // The block the window's pixels were last shown from, while it lives.
+  const SharedBlocks::Block* SharedShown(const Native& s) const {
+    if (!s.shared.pixels) return nullptr;
+    const SharedBlocks::Block* block = SharedBlockOf(s.shared);
+    return block && block->serial == s.sharedSerial ? block : nullptr;
+  }
+
+  int DirectDepthOf(Native& s) {
+    if (s.directDepth < 0) s.directDepth = x11::DirectDepth(s.window);
+    return s.directDepth;
+  }
+
+  // Pixels in memory the server shares are shown by naming them: nothing is copied here, and
+  // nothing but the request goes through the connection.
+  void PresentShared(Native& s, const SharedBlocks::Block& block, const PixelBuffer& pb,
+                     const std::vector<ScreenRect>& dirty) {
+    const int w = std::min(s.bounds.Width(), pb.width), h = std::min(s.bounds.Height(), pb.height);
+    std::vector<ScreenRect> rects;
+    if (s.needsFull) {
+      rects.push_back({0, 0, w, h});
+    } else {
+      for (const ScreenRect& d : dirty) {
+        ScreenRect r = Clip(d, w, h);
+        if (r.Width() > 0 && r.Height() > 0) rects.push_back(r);
+      }
+    }
+    if (rects.empty() || w <= 0 || h <= 0) return;
+    s.needsFull = false;
+    s.sdlSurface = false;  // what SDL's copy holds is old from now on
+    s.shared = {pb.pixels, w, h, pb.stride};
+    s.sharedSerial = block.serial;
+    if (KeyedShape(s)) ApplyShape(s);
+    if (s.mapPending)
+      MapWithPicture(s);
+    else
+      x11::PutShared(s.window, s.directDepth, block.memory, w, h, pb.stride, rects);
   }
 
   bool Wait(int timeoutMs) override {
@@ -911,6 +1008,8 @@ class SdlDisplay final : public Display {
     x11::UseDefaultColormap(s.window);
     byWindow_[SDL_GetWindowID(s.window)] = id;
     s.needsFull = true;
+    s.sdlSurface = false;
+    s.directDepth = -1;
     s.pictureHeld = false;
     s.shaped = false;
     s.appliedShape.clear();
@@ -963,9 +1062,13 @@ class SdlDisplay final : public Display {
 
   void MapWithPicture(Native& s) {
     s.mapPending = false;
-    SDL_Surface* pixels = s.needsFull ? nullptr : SDL_GetWindowSurface(s.window);
-    const bool picture = pixels && pixels->format->BytesPerPixel == 4 &&
-                         x11::SetMapPicture(s.window, pixels->pixels, pixels->w, pixels->h, pixels->pitch);
+    const SharedBlocks::Block* block = s.needsFull ? nullptr : SharedShown(s);
+    SDL_Surface* pixels = s.needsFull || block || !s.sdlSurface ? nullptr : SDL_GetWindowSurface(s.window);
+    const bool picture =
+        block ? x11::SetSharedMapPicture(s.window, s.directDepth, block->memory, s.shared.width, s.shared.height,
+                                         s.shared.stride)
+              : pixels && pixels->format->BytesPerPixel == 4 &&
+                    x11::SetMapPicture(s.window, pixels->pixels, pixels->w, pixels->h, pixels->pitch);
     s.pictureHeld = picture;
     ApplyOwner(s);
     if (!x11::ShowWithin(s.window, kMapLimitMs) && !mapLimitTold_) {
@@ -977,7 +1080,11 @@ class SdlDisplay final : public Display {
     // Mapping raises the window; the window system's order stands.
     ApplyStacking();
     // Where the server could not take the picture with the map, it comes right after it.
-    if (!picture && !s.needsFull) SDL_UpdateWindowSurface(s.window);
+    if (!picture && block)
+      x11::PutShared(s.window, s.directDepth, block->memory, s.shared.width, s.shared.height, s.shared.stride,
+                     {{0, 0, s.shared.width, s.shared.height}});
+    else if (!picture && !s.needsFull && s.sdlSurface)
+      SDL_UpdateWindowSurface(s.window);
     // Under a window manager the window is not seen until the manager has framed it, and a focus
     // set now is refused: the manager is asked to activate it, as the conventions have a client
     // ask. (A manager gives a new window the focus only by rules of its own.)
@@ -1048,9 +1155,27 @@ class SdlDisplay final : public Display {
   // equal runs on consecutive rows are merged so a plain window needs few rectangles.
   std::vector<ScreenRect> OpaqueRuns(const Native& s) {
     std::vector<ScreenRect> rects;
-    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
-    if (!surface || surface->format->BytesPerPixel != 4) return s.shape;
-    int w = std::min(surface->w, s.bounds.Width()), h = std::min(surface->h, s.bounds.Height());
+    // What the window shows: its pixels in shared memory, SDL's copy of them, or (none shown yet)
+    // zero pixels.
+    const std::uint8_t* pixels = nullptr;
+    int pitch = 0, w = s.bounds.Width(), h = s.bounds.Height();
+    std::vector<std::uint32_t> none;
+    if (SharedShown(s)) {
+      pixels = reinterpret_cast<const std::uint8_t*>(s.shared.pixels);
+      pitch = s.shared.stride * 4;
+      w = std::min(w, s.shared.width);
+      h = std::min(h, s.shared.height);
+    } else if (s.sdlSurface) {
+      SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+      if (!surface || surface->format->BytesPerPixel != 4) return s.shape;
+      pixels = static_cast<const std::uint8_t*>(surface->pixels);
+      pitch = surface->pitch;
+      w = std::min(surface->w, w);
+      h = std::min(surface->h, h);
+    } else {
+      none.assign(static_cast<std::size_t>(std::max(0, w)), 0);
+      pixels = reinterpret_cast<const std::uint8_t*>(none.data());
+    }
     std::vector<std::uint8_t> inShape;
     if (!s.shape.empty()) {
       inShape.assign(static_cast<std::size_t>(std::max(0, w)) * std::max(0, h), 0);
@@ -1063,8 +1188,7 @@ class SdlDisplay final : public Display {
     std::vector<ScreenRect> previous, current;
     std::size_t previousStart = 0;
     for (int y = 0; y < h; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                                               static_cast<std::ptrdiff_t>(y) * surface->pitch);
+      const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
       current.clear();
       for (int x = 0; x < w;) {
         auto opaque = [&](int px) {
@@ -1222,9 +1346,10 @@ class SdlDisplay final : public Display {
         // Exposed, the window has shown its first picture (under a window manager it may be
         // mapped some time before its frame is): the server need not keep it any longer.
         if (std::exchange(s->pictureHeld, false)) x11::ClearMapPicture(s->window);
-        // The native window keeps our last pixels: give them back at once, and tell the
-        // window system in case it wants to draw afresh.
-        if (!s->needsFull) SDL_UpdateWindowSurface(s->window);
+        // SDL's copy of our last pixels is given back at once, and the window system is told in
+        // case it wants to draw afresh. Pixels shown from shared memory are the window system's
+        // own, perhaps half drawn over by now: it shows them all again once they are finished.
+        if (!s->needsFull && s->sdlSurface) SDL_UpdateWindowSurface(s->window);
         pending_.push_back(Event(InputKind::Exposed, w.windowID));
         break;
       case SDL_WINDOWEVENT_LEAVE: {
@@ -1275,6 +1400,7 @@ class SdlDisplay final : public Display {
 
   std::map<SurfaceId, Native> surfaces_;
   std::map<Uint32, SurfaceId> byWindow_;
+  std::shared_ptr<SharedBlocks> shared_ = std::make_shared<SharedBlocks>();
   std::vector<SurfaceId> order_;  // topmost first
   SurfaceId nextId_ = 1;
   std::deque<InputEvent> pending_;

@@ -7,8 +7,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/shape.h>
-
+#include <sys/ipc.h>
+#include <sys/mman.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -465,6 +468,177 @@ void ClearMapPicture(SDL_Window* window) {
   XFlush(display);
 }
 
+struct SharedMemory {
+  ::Display* display = nullptr;
+  XShmSegmentInfo segment{};
+};
+
+namespace {
+
+// A server reached over the network may offer the extension, but it cannot reach our memory.
+bool LocalServer(::Display* display) {
+  const std::string name = DisplayString(display);
+  return !name.empty() && (name[0] == ':' || name.rfind("unix:", 0) == 0);
+}
+
+std::atomic<bool> g_attachRefused{false};
+
+int NoteAttachRefused(::Display*, XErrorEvent*) {
+  g_attachRefused = true;
+  return 0;
+}
+
+// An image over the shared memory, `stride` pixels wide: the server takes a row's length from the
+// image's width.
+XImage* SharedImage(const SharedMemory* memory, int depth, int stride, int height) {
+  ::Display* display = memory->display;
+  auto* segment = const_cast<XShmSegmentInfo*>(&memory->segment);
+  return XShmCreateImage(display, DefaultVisual(display, DefaultScreen(display)), static_cast<unsigned>(depth),
+                         ZPixmap, segment->shmaddr, segment, static_cast<unsigned>(stride),
+                         static_cast<unsigned>(height));
+}
+
+void DestroySharedImage(XImage* image) {
+  // The pixels and the segment's description are not the image's to free.
+  image->data = nullptr;
+  image->obdata = nullptr;
+  XDestroyImage(image);
+}
+
+}  // namespace
+
+SharedMemory* MakeSharedMemory(SDL_Window* anyWindow, std::size_t bytes) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!bytes || !Native(anyWindow, display, xwindow) || !LocalServer(display) || !XShmQueryExtension(display))
+    return nullptr;
+  const int id = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return nullptr;
+  void* at = ::shmat(id, nullptr, 0);
+  if (at == reinterpret_cast<void*>(-1)) {
+    ::shmctl(id, IPC_RMID, nullptr);
+    return nullptr;
+  }
+  // A window's pixels are drawn on whole before they are first shown: their pages are made now,
+  // in one call, rather than one fault at a time as the first paint touches them (a fault costs
+  // tens of microseconds where the machine is virtual). Where the kernel cannot, the faults come.
+  ::madvise(at, bytes, MADV_POPULATE_WRITE);
+  auto* memory = new SharedMemory;
+  memory->display = display;
+  memory->segment.shmid = id;
+  memory->segment.shmaddr = static_cast<char*>(at);
+  memory->segment.readOnly = True;
+  // The server says only by an error that it cannot reach the memory (it runs as another user, in
+  // a container of its own): the question is answered before anything relies on it.
+  XSync(display, False);
+  g_attachRefused = false;
+  const XErrorHandler previous = XSetErrorHandler(NoteAttachRefused);
+  const bool sent = XShmAttach(display, &memory->segment);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  // Both sides hold the memory now; it goes when the last lets go, however this process ends.
+  ::shmctl(id, IPC_RMID, nullptr);
+  if (!sent || g_attachRefused) {
+    ::shmdt(at);
+    delete memory;
+    return nullptr;
+  }
+  // The server maps the memory a page at a time as it first reads it, a fault each (tens of
+  // microseconds where the machine is virtual). Asked now to read one pixel of every page, into a
+  // pixmap of one column thrown away at once, it does so on its own time, while the window is
+  // painted, rather than while the window waits for its first picture.
+  const int depth = DefaultDepth(display, DefaultScreen(display));
+  const std::size_t pageWords = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) / 4;
+  const std::size_t pages = bytes / (pageWords * 4);
+  if (pages > 0 && pages < 32768 && pageWords <= 32768) {
+    XImage* image = SharedImage(memory, depth, static_cast<int>(pageWords), static_cast<int>(pages));
+    if (image) {
+      const Pixmap scratch =
+          XCreatePixmap(display, xwindow, 1, static_cast<unsigned>(pages), static_cast<unsigned>(depth));
+      GC gc = XCreateGC(display, scratch, 0, nullptr);
+      XShmPutImage(display, scratch, gc, image, 0, 0, 0, 0, 1, static_cast<unsigned>(pages), False);
+      XFreeGC(display, gc);
+      XFreePixmap(display, scratch);
+      DestroySharedImage(image);
+      XFlush(display);
+    }
+  }
+  return memory;
+}
+
+void* SharedMemoryData(const SharedMemory* memory) { return memory ? memory->segment.shmaddr : nullptr; }
+
+void FreeSharedMemory(SharedMemory* memory, bool connectionOpen) {
+  if (!memory) return;
+  // The server keeps its hold until it reads the detach: whatever it was still to show from the
+  // memory is shown first.
+  if (connectionOpen && !g_lost) XShmDetach(memory->display, &memory->segment);
+  ::shmdt(memory->segment.shmaddr);
+  delete memory;
+}
+
+int DirectDepth(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return 0;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, xwindow, &attributes) || (attributes.depth != 24 && attributes.depth != 32))
+    return 0;
+  const Visual* visual = attributes.visual;
+  if (!visual || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) return 0;
+  // The server reads the memory as it is, in its own byte order.
+  const int native = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  if (ImageByteOrder(display) != native) return 0;
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  bool wordPixels = false;
+  for (int i = 0; i < count; ++i)
+    if (formats[i].depth == attributes.depth) wordPixels = formats[i].bits_per_pixel == 32;
+  if (formats) XFree(formats);
+  return wordPixels ? attributes.depth : 0;
+}
+
+void PutShared(SDL_Window* window, int depth, const SharedMemory* memory, int width, int height, int stride,
+               const std::vector<ScreenRect>& rects) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!memory || !Native(window, display, xwindow) || display != memory->display) return;
+  XImage* image = SharedImage(memory, depth, stride, height);
+  if (!image) return;
+  GC gc = XCreateGC(display, xwindow, 0, nullptr);
+  for (const ScreenRect& r : rects) {
+    const int left = std::max(0, r.left), top = std::max(0, r.top);
+    const int right = std::min(width, r.right), bottom = std::min(height, r.bottom);
+    if (right <= left || bottom <= top) continue;
+    XShmPutImage(display, xwindow, gc, image, left, top, left, top, static_cast<unsigned>(right - left),
+                 static_cast<unsigned>(bottom - top), False);
+  }
+  XFreeGC(display, gc);
+  DestroySharedImage(image);
+  // The window system draws on the pixels again as soon as this returns.
+  XSync(display, False);
+}
+
+bool SetSharedMapPicture(SDL_Window* window, int depth, const SharedMemory* memory, int width, int height,
+                         int stride) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!memory || width <= 0 || height <= 0 || !Native(window, display, xwindow) || display != memory->display)
+    return false;
+  XImage* image = SharedImage(memory, depth, stride, height);
+  if (!image) return false;
+  const Pixmap picture = XCreatePixmap(display, xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                       static_cast<unsigned>(depth));
+  GC gc = XCreateGC(display, picture, 0, nullptr);
+  XShmPutImage(display, picture, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+               False);
+  XFreeGC(display, gc);
+  DestroySharedImage(image);
+  XSetWindowBackgroundPixmap(display, xwindow, picture);
+  XFreePixmap(display, picture);
+  return true;
+}
+
 void EndOnConnectionLoss() {
   static const bool once = [] {
     std::atexit([] { g_exiting = true; });
@@ -507,6 +681,13 @@ int ConnectionFd(SDL_Window*) { return -1; }
 bool EventsWaiting(SDL_Window*) { return false; }
 bool SetMapPicture(SDL_Window*, const void*, int, int, int) { return false; }
 void ClearMapPicture(SDL_Window*) {}
+struct SharedMemory {};
+SharedMemory* MakeSharedMemory(SDL_Window*, std::size_t) { return nullptr; }
+void* SharedMemoryData(const SharedMemory*) { return nullptr; }
+void FreeSharedMemory(SharedMemory*, bool) {}
+int DirectDepth(SDL_Window*) { return 0; }
+void PutShared(SDL_Window*, int, const SharedMemory*, int, int, int, const std::vector<ScreenRect>&) {}
+bool SetSharedMapPicture(SDL_Window*, int, const SharedMemory*, int, int, int) { return false; }
 void EndOnConnectionLoss() {}
 bool ConnectionLost() { return false; }
 }  // namespace platform::x11

@@ -2,6 +2,7 @@
 // The few things SDL leaves out and the X server can do directly: exact stacking, window shapes
 // and asking whether a compositor runs. Kept apart so that X's global names never meet ours.
 // Every function is a no-op (or answers false) when the window is not an X window.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,30 @@ bool InputFocusNowhere(SDL_Window* anyWindow);
 // once the window is mapped, so the server frees the picture.
 bool SetMapPicture(SDL_Window* window, const void* pixels, int width, int height, int pitch);
 void ClearMapPicture(SDL_Window* window);
+
+// Memory shared with the X server (its shared-memory extension): pixels in it are shown by naming
+// them, with no copy in this process and nothing pushed through the connection. Only where the
+// server runs on this machine and takes the memory; elsewhere there is none, and pixels go the
+// usual way.
+struct SharedMemory;
+// `bytes` of zero memory the server of `anyWindow` can read, or nullptr where it cannot.
+SharedMemory* MakeSharedMemory(SDL_Window* anyWindow, std::size_t bytes);
+void* SharedMemoryData(const SharedMemory* memory);
+// Gives the memory back. `connectionOpen` is false once the display is closed (the server then
+// forgot the memory already).
+void FreeSharedMemory(SharedMemory* memory, bool connectionOpen);
+// The depth (24 or 32) of a window whose pixels are 0x00RRGGBB words in this machine's order, as
+// ours are, so that they can be shown unconverted; 0 for any other window.
+int DirectDepth(SDL_Window* window);
+// Shows parts of a picture of `width` x `height` pixels, `stride` pixels a row, that begins the
+// shared memory, on a window of DirectDepth `depth`; the server has read them when this returns,
+// so they may be drawn on again.
+void PutShared(SDL_Window* window, int depth, const SharedMemory* memory, int width, int height, int stride,
+               const std::vector<ScreenRect>& rects);
+// SetMapPicture from the shared memory: the server takes the picture without its pixels going
+// through the connection.
+bool SetSharedMapPicture(SDL_Window* window, int depth, const SharedMemory* memory, int width, int height,
+                         int stride);
 
 // The X library ends the process when its connection breaks, and its way of ending ran our
 // teardown into calls that wait for ever on the dead connection. From here on a lost connection

@@ -136,7 +136,10 @@ Pattern MakePattern(DeviceContext& dc, win::HBRUSH h) {
 // A solid rectangle: pixman's fill where the buffer has a layout it takes, else row by row.
 // pixman addresses rows in int bytes, so a buffer whose rows lie beyond that is filled here.
 static void FillSolid(const PixelBuffer& t, const win::RECT& rc, std::uint32_t color) {
-  if (t.stride > 0 && std::int64_t{t.stride} * t.height * 4 <= std::numeric_limits<int>::max() &&
+  // A column a few pixels wide (a bevel's or frame's side) is quicker filled here than through
+  // pixman's dispatch, which sets up each of its rows as if it were wide.
+  const bool column = rc.right - rc.left <= 4;
+  if (!column && t.stride > 0 && std::int64_t{t.stride} * t.height * 4 <= std::numeric_limits<int>::max() &&
       pixman_fill(reinterpret_cast<std::uint32_t*>(t.pixels), t.stride, 32, rc.left, rc.top, rc.right - rc.left,
                   rc.bottom - rc.top, color))
     return;
@@ -151,7 +154,11 @@ void FillArea(DeviceContext& dc, const Region& area, const Pattern& pat, std::ui
   r.Intersect(Clip(dc));
   NoteDrawn(dc, r.Bounds());
   bool mono = IsMono(dc);
-  for (const win::RECT& rc : r.Rects()) {
+  // The region's own boxes, not a copy: a bevel's lines fill a handful of small areas per paint.
+  int n = 0;
+  const pixman_box32_t* boxes = pixman_region32_rectangles(r.Raw(), &n);
+  for (int i = 0; i < n; ++i) {
+    const win::RECT rc{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2};
     if (pat.kind == Pattern::Solid && rop == 0xF0) {
       FillSolid(t, rc, pat.color);
       continue;

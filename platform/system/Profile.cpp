@@ -382,17 +382,20 @@ struct ProfileReadScope::State {
 
 thread_local ProfileReadScope* ProfileReadScope::tCurrent = nullptr;
 
+// Every paint opens a scope, and most read no profile: the state is made at the first read.
 ProfileReadScope::ProfileReadScope() {
-  if (tCurrent) return;
-  fState = std::make_unique<State>();
-  tCurrent = this;
+  if (!tCurrent) tCurrent = this;
 }
 
 ProfileReadScope::~ProfileReadScope() {
   if (tCurrent == this) tCurrent = nullptr;
 }
 
-ProfileReadScope::State* ProfileReadScope::Current() { return tCurrent ? tCurrent->fState.get() : nullptr; }
+ProfileReadScope::State* ProfileReadScope::Current() {
+  if (!tCurrent) return nullptr;
+  if (!tCurrent->fState) tCurrent->fState = std::make_unique<State>();
+  return tCurrent->fState.get();
+}
 
 namespace {
 

@@ -502,7 +502,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (sized && w->store && !w->store->pixels.empty() && count <= kMaxStorePixels) {
       // Keep what was drawn where it still fits; the rest will be painted.
       BackingStore& s = *w->store;
-      platform::ZeroPagePixels px(static_cast<std::size_t>(count));
+      platform::WindowPixels px = NewStorePixels(static_cast<std::size_t>(count));
       int copyW = std::min(s.width, w->Width()), copyH = std::min(s.height, w->Height());
       // Rows never drawn on stay untouched: a window sized again and again while its form loads
       // (hidden, unpainted) then holds no memory for them.

@@ -120,6 +120,10 @@ void RetargetWindowDcs(Window& top) {
   }
 }
 
+platform::WindowPixels NewStorePixels(std::size_t count) {
+  return platform::HasDisplay() ? platform::CurrentDisplay().MakeWindowPixels(count) : platform::WindowPixels(count);
+}
+
 void EnsureBackingStore(Window& w) {
   if (w.IsChild() || w.messageOnly || w.parent) return;
   if (!w.store) w.store = std::make_unique<BackingStore>();
@@ -132,11 +136,11 @@ void EnsureBackingStore(Window& w) {
   // The pixels are made before the store takes the new size: a store whose size outgrew its
   // pixels would have every later drawing write beyond them.
   const std::int64_t count = std::int64_t{width} * height;
-  platform::ZeroPagePixels pixels;
+  platform::WindowPixels pixels;
   bool made = count <= kMaxStorePixels;
   if (made) {
     try {
-      pixels = platform::ZeroPagePixels(static_cast<std::size_t>(count));
+      pixels = NewStorePixels(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
       made = false;
     }
@@ -158,7 +162,7 @@ void EnsureBackingStore(Window& w) {
 void ReleaseBackingStore(Window& w) {
   if (!w.store || w.layeredContent || (w.store->width == 0 && w.store->height == 0)) return;
   BackingStore& s = *w.store;
-  s.pixels = platform::ZeroPagePixels();
+  s.pixels = platform::WindowPixels();
   s.width = s.height = 0;
   s.dirty.Clear();
   RetargetWindowDcs(w);
@@ -185,9 +189,11 @@ void SyncSurfaceFlags(Window& w) {
 }
 
 void EnsureSurface(Window& w) {
-  EnsureBackingStore(w);
-  if (!w.store || w.store->surface) return;
+  if (w.IsChild() || w.messageOnly || w.parent || (w.store && w.store->surface)) return;
+  // The display is opened before the pixels are made, so that they can be made in its memory.
   auto& display = platform::CurrentDisplay();
+  EnsureBackingStore(w);
+  if (!w.store) return;
   CurrentQueue().displayThread = true;
   // Device capabilities report the screen the windows are shown on.
   platform::ScreenRect screen = display.ScreenBounds();

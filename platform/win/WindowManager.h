@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/display/Display.h"
+#include "platform/display/WindowPixels.h"
 #include "platform/gdi/Region.h"
-#include "platform/system/ZeroPages.h"
 #include "platform/system/HandleTable.h"
 #include "platform/win/Window.h"
 
@@ -46,7 +46,7 @@ struct Window;
 inline constexpr std::int64_t kMaxStorePixels = std::int64_t{1} << 28;
 
 struct BackingStore {
-  platform::ZeroPagePixels pixels;
+  platform::WindowPixels pixels;
   int width = 0;
   int height = 0;
   // The size last refused, so that it is refused (and said) once: -1 while none is.
@@ -205,6 +205,9 @@ void PresentAll();
 // A top-level window holds pixels while it is shown (or while UpdateLayeredWindow gave them):
 // made at its first show, given back when it hides.
 void EnsureBackingStore(Window& w);
+// Zero pixels for a top-level window's store, in the display's memory once it is open. Throws
+// std::bad_alloc.
+platform::WindowPixels NewStorePixels(std::size_t count);
 void ReleaseBackingStore(Window& w);
 // The top level's pixels were made anew: DCs still held into the old ones follow their windows.
 void RetargetWindowDcs(Window& top);

@@ -13,12 +13,29 @@ TdxSkinLookAndFeelPainterInfo* gInfos[] = {nullptr};
 constexpr int kCount = 1;
 
 int gStartCount = 0;
+// The skin's content waits to be read until its painter or its table is first asked for: the
+// consoles offer it in their skin lists, and only a console that chose it paints with it.
+bool gPending[] = {false};
+
+void LoadPendingSkin(int i) {
+  if (!gPending[i] || !gInfos[i]) return;
+  gPending[i] = false;
+  // The read ends with the skin's change, which resolves the table against the content.
+  gInfos[i]->SetContentPending(false);
+  try {
+    gInfos[i]->Skin->LoadFromResource(win::GetModuleHandle(nullptr));
+  } catch (const Exception&) {
+    // The resource is the program's own; one that does not read leaves the skin empty, and the
+    // painter draws as the plain painters do.
+    gInfos[i]->ResolveAll();
+  }
+}
 
 void LoadSkins() {
   if (!IsGdiPlusAvailable()) return;
   for (int i = 0; i < kCount; ++i) {
     // The info owns the skin from here on, also when making it fails.
-    auto* info = new TdxSkinLookAndFeelPainterInfo(new TdxSkin(kSkinNames[i], win::GetModuleHandle(nullptr), true));
+    auto* info = new TdxSkinLookAndFeelPainterInfo(new TdxSkin(kSkinNames[i], win::GetModuleHandle(nullptr), false), true);
     TcxExtendedStylePainters* registry = ExtendedStylePainterRegistry();
     if (!registry || !registry->RegisterPainter(kSkinNames[i], kPainters[i], info)) {
       // The name is taken (or nothing keeps it): this table is nobody's.
@@ -26,6 +43,9 @@ void LoadSkins() {
       continue;
     }
     gInfos[i] = info;
+    gPending[i] = true;
+    for (int k = 0; k < registry->Count(); ++k)
+      if (registry->Names(k) == kSkinNames[i]) registry->Items(k)->SetLoader([i] { LoadPendingSkin(i); });
   }
 }
 
@@ -39,11 +59,15 @@ TdxSkinLookAndFeelPainterInfo* RegisteredInfo(int i) {
 }
 
 void UnloadSkins() {
+  TcxExtendedStylePainters* registry = ExtendedStylePainterRegistry();
   for (int i = 0; i < kCount; ++i) {
-    if (!RegisteredInfo(i)) continue;
+    // Asked without the table, which would read a skin nobody used only to throw it away.
+    TcxCustomLookAndFeelPainterClass painter = nullptr;
+    const bool ours = gInfos[i] && registry && registry->FindPainter(kSkinNames[i], painter) && painter == kPainters[i];
     // The registry frees the info with its entry; nothing answers with it afterwards.
     gInfos[i] = nullptr;
-    if (TcxExtendedStylePainters* registry = ExtendedStylePainterRegistry()) registry->UnregisterPainter(kSkinNames[i]);
+    gPending[i] = false;
+    if (ours) registry->UnregisterPainter(kSkinNames[i]);
   }
 }
 

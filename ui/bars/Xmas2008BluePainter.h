@@ -1,7 +1,8 @@
 #pragma once
-// The skin the bar library carries: "Xmas2008Blue", read from the program's resource
-// "XMAS2008BLUE" of type "DXSKINS" and registered under its name with a painter class of its own,
-// so that a look-and-feel asking for it by name draws with it, toolbars and menus included.
+// The skin the bar library carries: "Xmas2008Blue", registered under its name with a painter class
+// of its own, so that a look-and-feel asking for it by name draws with it, toolbars and menus
+// included. Its content is read from the program's resource "XMAS2008BLUE" of type "DXSKINS" when
+// its painter or its table is first asked for.
 #include "ui/skins/SkinLookAndFeelPainter.h"
 
 class TdxXmas2008BluePainter : public TdxSkinLookAndFeelPainter {

@@ -25,6 +25,12 @@ constexpr int kThemeFillColor = 3802;
 constexpr std::size_t kLongCaption = 65536;
 constexpr DWORD kScrollBarHiddenStates = STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
 
+bool SameFont(const TFont& A, const TFont& B) {
+  return A.Height() == B.Height() && A.Name() == B.Name() && A.Style() == B.Style() && A.Charset() == B.Charset() &&
+         A.Pitch() == B.Pitch() && A.Color() == B.Color() && A.Orientation() == B.Orientation() &&
+         A.PixelsPerInch() == B.PixelsPerInch();
+}
+
 std::size_t CodePointCount(const String& S) {
   return static_cast<std::size_t>(
       std::count_if(S.begin(), S.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
@@ -376,9 +382,13 @@ void TcxContainer::ContainerStyleChanged(TObject*) {
     if (!ParentColor() || NormalStyle()->AssignedValues().Contains(csvColor))
       SetColor(NormalStyle()->ResolvedColor());
     // Taking the style's font is no choice of a font of its own: the parent's may still fill it.
-    bool parentFont = FParentFont;
-    SetFont(NormalStyle()->Font());
-    FParentFont = parentFont;
+    // A font that is already the control's changes nothing but would lay the control and its
+    // children out again for each change of the style, such as every change of the skin.
+    if (!SameFont(*Font(), *NormalStyle()->Font())) {
+      bool parentFont = FParentFont;
+      SetFont(NormalStyle()->Font());
+      FParentFont = parentFont;
+    }
   }
   if (NormalStyle()->IsValueAssigned(csvFont)) SetParentFont(false);
 }

@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <functional>
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -595,6 +597,61 @@ INSTANTIATE_ON_BOTH_DESKTOPS(SdlDesktops);
 // A window manager that never maps a window it is asked to show must not hang the program: the
 // show stops waiting within a bound and the program goes on; the window appears once the manager
 // maps it after all.
+// Pixels made in the display's memory are shared with the local X server and shown from there:
+// the first picture with the map, then only the rectangles presented, at any size the window
+// takes. They may outlive the display.
+TEST_P(SdlDesktops, PixelsInTheDisplaysMemoryAreShownFromIt) {
+  auto inSharedMemory = [](const void* p) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+      unsigned long from = 0, to = 0;
+      if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) == 2 && reinterpret_cast<unsigned long>(p) >= from &&
+          reinterpret_cast<unsigned long>(p) < to)
+        return line.find("SYSV") != std::string::npos;
+    }
+    return false;
+  };
+  auto made = [&](int w, int h, std::uint32_t base, WindowPixels& px, Pattern& expect) {
+    px = display_->MakeWindowPixels(static_cast<std::size_t>(w) * h);
+    ASSERT_EQ(px.size(), static_cast<std::size_t>(w) * h);
+    EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](std::uint32_t v) { return v == 0; })) << "made as zero";
+    EXPECT_TRUE(inSharedMemory(px.data())) << "made in memory the server shares";
+    expect = Pattern(w, h, base);
+    std::copy(expect.pixels.begin(), expect.pixels.end(), px.begin());
+  };
+  WindowPixels px;
+  Pattern expect(1, 1, 0);
+  made(240, 160, 0x2050A0, px, expect);
+  ScreenRect bounds{180, 140, 420, 300};
+  SurfaceId id = display_->CreateSurface(bounds, {});
+  // Presented while hidden: shown with the map.
+  display_->Present(id, {px.data(), 240, 160, 240}, {{0, 0, 240, 160}});
+  display_->SetVisible(id, true);
+  display_->Wait(0);
+  ASSERT_TRUE(ScreenShows(expect, bounds.left, bounds.top));
+
+  // Only the rectangle presented reaches the screen.
+  Pattern changed(240, 160, 0xB04010);
+  std::copy(changed.pixels.begin(), changed.pixels.end(), px.begin());
+  display_->Present(id, {px.data(), 240, 160, 240}, {{40, 30, 140, 90}});
+  for (int y = 30; y < 90; ++y)
+    for (int x = 40; x < 140; ++x) expect.pb.At(x, y) = changed.pb.At(x, y);
+  ASSERT_TRUE(ScreenShows(expect, bounds.left, bounds.top));
+
+  // A new size comes with new pixels, shown whole.
+  WindowPixels larger;
+  made(300, 200, 0x40C060, larger, expect);
+  px = std::move(larger);
+  bounds = {180, 140, 480, 340};
+  display_->SetBounds(id, bounds);
+  display_->Present(id, {px.data(), 300, 200, 300}, {{0, 0, 10, 10}});
+  ASSERT_TRUE(ScreenShows(expect, bounds.left, bounds.top));
+
+  display_->DestroySurface(id);
+  display_.reset();
+  px = WindowPixels();  // after the display: the memory goes without it
+}
+
 TEST_F(SdlWindows, AWindowTheManagerNeverMapsDoesNotHoldTheProgram) {
   server_.StopWindowManager();
   display_.reset();

@@ -109,14 +109,15 @@ TEST_F(EditorsRealDisplay, AHotButtonShowsOnTheServerAsItsFormHoldsIt) {
   auto pump = [&] { Pump(); };
   ASSERT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, pump, shot), 0);
   platform::wm::Window* w = platform::wm::Find(form->Handle());
-  const auto before = w->store->pixels;
+  auto held = [&] { return std::vector<std::uint32_t>(w->store->pixels.begin(), w->store->pixels.end()); };
+  const std::vector<std::uint32_t> before = held();
   button->Perform(CM_MOUSEENTER, 0, 0);
   ASSERT_TRUE(button->IsHot());
   EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, pump, shot), 0);
-  EXPECT_NE(w->store->pixels, before) << "the hot state was drawn";
+  EXPECT_NE(held(), before) << "the hot state was drawn";
   button->Perform(CM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({form->Handle()}, pump, shot), 0);
-  EXPECT_EQ(w->store->pixels, before) << "leaving draws it as before";
+  EXPECT_EQ(held(), before) << "leaving draws it as before";
 }
 
 // A disabled button's greyed glyph reaches the server without its key colour: the face shows

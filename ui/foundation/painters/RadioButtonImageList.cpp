@@ -123,7 +123,6 @@ std::uint32_t PixelOf(TColor C) {
 TcxRadioButtonImageList::TcxRadioButtonImageList() {
   Measure();
   BuildPattern();
-  Render();
 }
 
 TcxRadioButtonImageList::~TcxRadioButtonImageList() {
@@ -280,13 +279,19 @@ void TcxRadioButtonImageList::Render() {
 }
 
 void TcxRadioButtonImageList::Reset() {
+  // The next image asked for renders them all in the new colours.
   FImageList->Clear();
+}
+
+TCustomImageList* TcxRadioButtonImageList::ImageList() {
   Render();
+  return FImageList;
 }
 
 TSize TcxRadioButtonImageList::Size() const { return TSize(gGlyphWidth, gGlyphHeight); }
 
-int TcxRadioButtonImageList::ImageIndexOf(int Key) const {
+int TcxRadioButtonImageList::ImageIndexOf(int Key) {
+  Render();
   return Key >= 0 && static_cast<std::size_t>(Key) < gImageIndexes.size() ? gImageIndexes[static_cast<std::size_t>(Key)]
                                                                           : -1;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The radio buttons of the four built-in painters: every combination of look, state, check, focus
 // and design mode rendered once, pixel by pixel, from a pattern measured on the radio button the
-// window system draws itself. Painting one is then a single image-list draw; a change of the
-// system colours renders them again before any control repaints.
+// window system draws itself. Painting one is then a single image-list draw. The images are
+// rendered when the first is asked for (a skinned radio button draws none of them), and again
+// after a change of the system colours.
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +13,7 @@
 class TcxRadioButtonImageList : public TObject {
   VW_CLASS(TcxRadioButtonImageList, TObject)
  public:
-  // Measures, builds the pattern and renders every image.
+  // Measures and builds the pattern; the images wait for their first use.
   TcxRadioButtonImageList();
   ~TcxRadioButtonImageList() override;
 
@@ -21,12 +22,13 @@ class TcxRadioButtonImageList : public TObject {
   void Draw(TCanvas* Canvas, int X, int Y, TColor BackColor, TcxLookAndFeelKind Kind, TcxButtonState State,
             bool Checked, bool Focused, bool IsDesigning);
   TSize Size() const;
-  // Renders every image again in the current system colours; the measurements stay.
+  // Drops the images, to be rendered again in the current system colours when next used; the
+  // measurements stay.
   void Reset();
 
-  TCustomImageList* ImageList() const { return FImageList; }
+  TCustomImageList* ImageList();
   // The image of a glyph key: (State - 1) + Checked * 4 + Kind * 8 + IsDesigning * 32 + Focused * 64.
-  int ImageIndexOf(int Key) const;
+  int ImageIndexOf(int Key);
   // Pattern codes: 0 outside, 1 and 2 the outer ring's upper-left and lower-right halves, 3 and 4
   // the inner ring's, 5 the body, 6 the check dot.
   int PatternAt(int Row, int Column) const { return FPattern[static_cast<std::size_t>(Row * Size().cx + Column)]; }
@@ -43,13 +45,13 @@ class TcxRadioButtonImageList : public TObject {
   std::vector<std::uint8_t> FPattern;
 };
 
-// The shared instance, made and rendered on the first call.
+// The shared instance, made on the first call.
 TcxRadioButtonImageList* RadioButtonImages();
 // The painters' shutdown frees the instance and clears the image-index table.
 void FreeRadioButtonImages();
 
-// The library's primary palette notifier: renders the radio buttons again before any
-// look-and-feel hears of the new colours.
+// The library's primary palette notifier: drops the radio buttons' images before any
+// look-and-feel hears of the new colours, so that none is drawn in the old ones.
 class TSystemPaletteChangedNotifier : public TcxSystemPaletteChangedNotifier {
   VW_CLASS(TSystemPaletteChangedNotifier, TcxSystemPaletteChangedNotifier)
  public:
