@@ -1,6 +1,7 @@
 #include "ui/bars/Xmas2008BluePainter.h"
 
 #include "platform/system/Modules.h"
+#include "ui/skins/RegisteredSkins.h"
 #include "ui/foundation/gdiplus/GdiPlusApi.h"
 #include "ui/foundation/painters/ExtendedStylePainters.h"
 
@@ -20,15 +21,7 @@ bool gPending[] = {false};
 void LoadPendingSkin(int i) {
   if (!gPending[i] || !gInfos[i]) return;
   gPending[i] = false;
-  // The read ends with the skin's change, which resolves the table against the content.
-  gInfos[i]->SetContentPending(false);
-  try {
-    gInfos[i]->Skin->LoadFromResource(win::GetModuleHandle(nullptr));
-  } catch (const Exception&) {
-    // The resource is the program's own; one that does not read leaves the skin empty, and the
-    // painter draws as the plain painters do.
-    gInfos[i]->ResolveAll();
-  }
+  ReadPendingSkinContent(*gInfos[i]);
 }
 
 void LoadSkins() {
@@ -44,8 +37,7 @@ void LoadSkins() {
     }
     gInfos[i] = info;
     gPending[i] = true;
-    for (int k = 0; k < registry->Count(); ++k)
-      if (registry->Names(k) == kSkinNames[i]) registry->Items(k)->SetLoader([i] { LoadPendingSkin(i); });
+    LoadWhenFirstAsked(kSkinNames[i], [i] { LoadPendingSkin(i); });
   }
 }
 

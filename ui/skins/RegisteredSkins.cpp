@@ -43,21 +43,33 @@ TSkinModule gModules[] = {
 constexpr int kModuleCount = sizeof(gModules) / sizeof(gModules[0]);
 enum { kBlack, kBlue, kFoggy, kLiquidSky, kSilver, kUserSkin };
 
+}  // namespace
+
+void LoadWhenFirstAsked(const String& RegisteredName, std::function<void()> Load) {
+  TcxExtendedStylePainters* registry = ExtendedStylePainterRegistry();
+  if (!registry) return;
+  for (int i = 0; i < registry->Count(); ++i)
+    if (registry->Names(i) == RegisteredName) registry->Items(i)->SetLoader(std::move(Load));
+}
+
+void ReadPendingSkinContent(TdxSkinLookAndFeelPainterInfo& Table) {
+  Table.SetContentPending(false);
+  try {
+    Table.Skin->LoadFromResource(win::GetModuleHandle(nullptr));
+  } catch (const Exception&) {
+    Table.ResolveAll();
+  }
+}
+
+namespace {
+
 // Reads a registered skin's content the first time its painter or its table is asked for: the
 // program carries six skins and a console paints with one, and reading a skin builds its whole
-// model. Its table, made over the empty skin, resolves again when the content arrives. The
-// resources are the program's own; one that does not read leaves the skin empty, and its painter
-// then draws as the plain painters do.
+// model. Its table, made over the empty skin, resolves again when the content arrives.
 void LoadPendingSkin(TSkinModule& m) {
   if (!m.Pending || !m.Table) return;
   m.Pending = false;
-  // The read ends with the skin's change, which resolves the table against the content.
-  m.Table->SetContentPending(false);
-  try {
-    m.Table->Skin->LoadFromResource(win::GetModuleHandle(nullptr));
-  } catch (const Exception&) {
-    m.Table->ResolveAll();
-  }
+  ReadPendingSkinContent(*m.Table);
 }
 
 template <int N>
@@ -79,8 +91,7 @@ void StartSkinModule() {
   m.Table = table;
   if (m.UserSkin) return;
   m.Pending = true;
-  for (int i = 0; i < registry->Count(); ++i)
-    if (registry->Names(i) == m.RegisteredName) registry->Items(i)->SetLoader([] { LoadPendingSkin(gModules[N]); });
+  LoadWhenFirstAsked(m.RegisteredName, [] { LoadPendingSkin(gModules[N]); });
 }
 
 template <int N>

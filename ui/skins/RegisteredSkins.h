@@ -3,6 +3,8 @@
 // so that a look-and-feel whose skin name is "Foggy" finds its painter and that painter's table.
 // The skins load from the program's resources; the user skin is the one skin meant to be
 // replaced at run time, and every control repaints when it changes.
+#include <functional>
+
 #include "ui/skins/SkinLookAndFeelPainter.h"
 
 class TdxSkinUserLookAndFeelPainterInfo : public TdxSkinLookAndFeelPainterInfo {
@@ -35,6 +37,14 @@ const TdxBluePainter* BluePainter();
 const TdxLiquidSkyPainter* LiquidSkyPainter();
 const TdxSilverPainter* SilverPainter();
 const TdxSkinsUserSkinPainter* SkinsUserSkinPainter();
+
+// A registered skin whose content waits until its painter or its table is first asked for: Load
+// runs then, once (the entry of RegisteredName in the extended style painters' registry calls it).
+void LoadWhenFirstAsked(const String& RegisteredName, std::function<void()> Load);
+// Reads a table's pending skin content from the program's resources. The read ends with the
+// skin's change, which resolves the table against the content; a resource that does not read
+// leaves the skin empty, and its painter then draws as the plain painters do.
+void ReadPendingSkinContent(TdxSkinLookAndFeelPainterInfo& Table);
 
 // Hands each skin module's start-up and end procedures to the units loader, which runs the
 // start-ups at once: without GDI+ they register nothing. Call after the painters' start-up (the
