@@ -592,15 +592,8 @@ class SdlDisplay final : public Display {
     if (!target) return;
     int w = std::min(target->w, pb.width), h = std::min(target->h, pb.height);
     std::vector<SDL_Rect> rects;
-    if (s->needsFull) {
-      rects.push_back({0, 0, w, h});
-    } else {
-      for (const ScreenRect& d : dirty) {
-        ScreenRect r = Clip(d, w, h);
-        if (r.Width() > 0 && r.Height() > 0) rects.push_back({r.left, r.top, r.Width(), r.Height()});
-      }
-    }
-    if (rects.empty() || w <= 0 || h <= 0) return;
+    for (const ScreenRect& r : RectsToShow(*s, w, h, dirty)) rects.push_back({r.left, r.top, r.Width(), r.Height()});
+    if (rects.empty()) return;
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     const bool sameFormat = target->format->BytesPerPixel == 4 && target->format->Rmask == 0xFF0000 &&
                             target->format->Gmask == 0xFF00 && target->format->Bmask == 0xFF;
@@ -624,6 +617,22 @@ class SdlDisplay final : public Display {
       MapWithPicture(*s);
     else
       SDL_UpdateWindowSurfaceRects(s->window, rects.data(), static_cast<int>(rects.size()));
+  }
+
+  // What a present of w x h pixels shows: all of them while the window needs a full present, else
+  // the dirty rectangles clipped to them; nothing where there are no pixels.
+  static std::vector<ScreenRect> RectsToShow(const Native& s, int w, int h, const std::vector<ScreenRect>& dirty) {
+    std::vector<ScreenRect> rects;
+    if (w <= 0 || h <= 0) return rects;
+    if (s.needsFull) {
+      rects.push_back({0, 0, w, h});
+      return rects;
+    }
+    for (const ScreenRect& d : dirty) {
+      ScreenRect r = Clip(d, w, h);
+      if (r.Width() > 0 && r.Height() > 0) rects.push_back(r);
+    }
+    return rects;
   }
 
   // The block of shared memory that holds the whole of these pixels, if any.
@@ -652,16 +661,8 @@ class SdlDisplay final : public Display {
   void PresentShared(Native& s, const SharedBlocks::Block& block, const PixelBuffer& pb,
                      const std::vector<ScreenRect>& dirty) {
     const int w = std::min(s.bounds.Width(), pb.width), h = std::min(s.bounds.Height(), pb.height);
-    std::vector<ScreenRect> rects;
-    if (s.needsFull) {
-      rects.push_back({0, 0, w, h});
-    } else {
-      for (const ScreenRect& d : dirty) {
-        ScreenRect r = Clip(d, w, h);
-        if (r.Width() > 0 && r.Height() > 0) rects.push_back(r);
-      }
-    }
-    if (rects.empty() || w <= 0 || h <= 0) return;
+    const std::vector<ScreenRect> rects = RectsToShow(s, w, h, dirty);
+    if (rects.empty()) return;
     s.needsFull = false;
     s.sdlSurface = false;  // what SDL's copy holds is old from now on
     s.shared = {pb.pixels, w, h, pb.stride};
