@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
@@ -13,6 +14,7 @@
 #include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
+#include <xcb/shm.h>
 
 #include <algorithm>
 #include <atomic>
@@ -471,6 +473,10 @@ void ClearMapPicture(SDL_Window* window) {
 struct SharedMemory {
   ::Display* display = nullptr;
   XShmSegmentInfo segment{};
+  std::size_t bytes = 0;
+  // Pages of a file in memory whose descriptor the server was given, rather than a System V
+  // segment it attached by number.
+  bool passed = false;
 };
 
 namespace {
@@ -505,13 +511,77 @@ void DestroySharedImage(XImage* image) {
   XDestroyImage(image);
 }
 
-}  // namespace
+// What the server's shared-memory extension offers, asked once for the connection.
+struct SharedOffer {
+  bool any = false;
+  // Version 1.2: memory passed as a descriptor.
+  bool descriptors = false;
+  // Pixmaps whose pixels are the shared memory itself.
+  bool pixmaps = false;
+};
 
-SharedMemory* MakeSharedMemory(SDL_Window* anyWindow, std::size_t bytes) {
-  ::Display* display = nullptr;
-  ::Window xwindow = 0;
-  if (!bytes || !Native(anyWindow, display, xwindow) || !LocalServer(display) || !XShmQueryExtension(display))
+const SharedOffer& OfferOf(::Display* display) {
+  static ::Display* asked = nullptr;
+  static SharedOffer offer;
+  if (asked != display) {
+    asked = display;
+    offer = {};
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    if (XShmQueryVersion(display, &major, &minor, &pixmaps)) {
+      offer.any = true;
+      offer.descriptors = major > 1 || (major == 1 && minor >= 2);
+      offer.pixmaps = pixmaps && XShmPixmapFormat(display) == ZPixmap;
+    }
+  }
+  return offer;
+}
+
+void MakePages(void* at, std::size_t bytes) {
+  // A window's pixels are drawn on whole before they are first shown: their pages are made now,
+  // in one call, rather than one fault at a time as the first paint touches them (a fault costs
+  // tens of microseconds where the machine is virtual). Where the kernel cannot, the faults come.
+  ::madvise(at, bytes, MADV_POPULATE_WRITE);
+}
+
+// The pixels as a file in memory, its descriptor passed to the server. The server maps the file
+// as it maps any other, and its first reads then fault in many pages at a time; a System V segment
+// costs it a fault for every page (some 700 for a window of 990 x 716), all of them while the
+// window waits to be shown.
+SharedMemory* PassFile(::Display* display, std::size_t bytes, bool readOnly) {
+  const int fd = ::memfd_create("window pixels", MFD_CLOEXEC);
+  if (fd < 0) return nullptr;
+  void* at = ::ftruncate(fd, static_cast<off_t>(bytes)) == 0
+                 ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                 : MAP_FAILED;
+  if (at == MAP_FAILED) {
+    ::close(fd);
     return nullptr;
+  }
+  MakePages(at, bytes);
+  xcb_connection_t* connection = XGetXCBConnection(display);
+  const xcb_shm_seg_t segment = xcb_generate_id(connection);
+  // The library closes the descriptor once it is sent; the mapping keeps the file.
+  xcb_generic_error_t* error =
+      xcb_request_check(connection, xcb_shm_attach_fd_checked(connection, segment, fd, readOnly ? 1 : 0));
+  if (error) {
+    std::free(error);
+    ::munmap(at, bytes);
+    return nullptr;
+  }
+  auto* memory = new SharedMemory;
+  memory->display = display;
+  memory->segment.shmid = -1;
+  memory->segment.shmseg = segment;
+  memory->segment.shmaddr = static_cast<char*>(at);
+  memory->segment.readOnly = readOnly ? True : False;
+  memory->bytes = bytes;
+  memory->passed = true;
+  return memory;
+}
+
+// A System V segment the server attaches by number, for servers before version 1.2.
+SharedMemory* AttachSegment(::Display* display, std::size_t bytes, bool readOnly) {
   const int id = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (id < 0) return nullptr;
   void* at = ::shmat(id, nullptr, 0);
@@ -519,15 +589,13 @@ SharedMemory* MakeSharedMemory(SDL_Window* anyWindow, std::size_t bytes) {
     ::shmctl(id, IPC_RMID, nullptr);
     return nullptr;
   }
-  // A window's pixels are drawn on whole before they are first shown: their pages are made now,
-  // in one call, rather than one fault at a time as the first paint touches them (a fault costs
-  // tens of microseconds where the machine is virtual). Where the kernel cannot, the faults come.
-  ::madvise(at, bytes, MADV_POPULATE_WRITE);
+  MakePages(at, bytes);
   auto* memory = new SharedMemory;
   memory->display = display;
   memory->segment.shmid = id;
   memory->segment.shmaddr = static_cast<char*>(at);
-  memory->segment.readOnly = True;
+  memory->segment.readOnly = readOnly ? True : False;
+  memory->bytes = bytes;
   // The server says only by an error that it cannot reach the memory (it runs as another user, in
   // a container of its own): the question is answered before anything relies on it.
   XSync(display, False);
@@ -543,7 +611,25 @@ SharedMemory* MakeSharedMemory(SDL_Window* anyWindow, std::size_t bytes) {
     delete memory;
     return nullptr;
   }
-  // The server maps the memory a page at a time as it first reads it, a fault each (tens of
+  return memory;
+}
+
+}  // namespace
+
+SharedMemory* MakeSharedMemory(SDL_Window* anyWindow, std::size_t bytes) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!bytes || !Native(anyWindow, display, xwindow) || !LocalServer(display)) return nullptr;
+  const SharedOffer& offer = OfferOf(display);
+  if (!offer.any) return nullptr;
+  // The server reads the pixels only, but it makes a pixmap over them (the window's first picture)
+  // only of memory it may write.
+  const bool readOnly = !offer.pixmaps;
+  if (offer.descriptors)
+    if (SharedMemory* memory = PassFile(display, bytes, readOnly)) return memory;
+  SharedMemory* memory = AttachSegment(display, bytes, readOnly);
+  if (!memory) return nullptr;
+  // The server maps the segment a page at a time as it first reads it, a fault each (tens of
   // microseconds where the machine is virtual). Asked now to read one pixel of every page, into a
   // pixmap of one column thrown away at once, it does so on its own time, while the window is
   // painted, rather than while the window waits for its first picture.
@@ -573,7 +659,10 @@ void FreeSharedMemory(SharedMemory* memory, bool connectionOpen) {
   // The server keeps its hold until it reads the detach: whatever it was still to show from the
   // memory is shown first.
   if (connectionOpen && !g_lost) XShmDetach(memory->display, &memory->segment);
-  ::shmdt(memory->segment.shmaddr);
+  if (memory->passed)
+    ::munmap(memory->segment.shmaddr, memory->bytes);
+  else
+    ::shmdt(memory->segment.shmaddr);
   delete memory;
 }
 
@@ -625,15 +714,26 @@ bool SetSharedMapPicture(SDL_Window* window, int depth, const SharedMemory* memo
   ::Window xwindow = 0;
   if (!memory || width <= 0 || height <= 0 || !Native(window, display, xwindow) || display != memory->display)
     return false;
-  XImage* image = SharedImage(memory, depth, stride, height);
-  if (!image) return false;
-  const Pixmap picture = XCreatePixmap(display, xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                       static_cast<unsigned>(depth));
-  GC gc = XCreateGC(display, picture, 0, nullptr);
-  XShmPutImage(display, picture, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-               False);
-  XFreeGC(display, gc);
-  DestroySharedImage(image);
+  Pixmap picture = None;
+  if (OfferOf(display).pixmaps) {
+    // A pixmap over the memory itself, as wide as its rows: the server paints the window from our
+    // pixels at the map, with no copy of its own to allocate and fill first. Nothing draws on them
+    // until the window is shown, and the background is given back once it is.
+    picture = XShmCreatePixmap(display, xwindow, memory->segment.shmaddr,
+                               const_cast<XShmSegmentInfo*>(&memory->segment), static_cast<unsigned>(stride),
+                               static_cast<unsigned>(height), static_cast<unsigned>(depth));
+  } else {
+    XImage* image = SharedImage(memory, depth, stride, height);
+    if (!image) return false;
+    picture = XCreatePixmap(display, xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            static_cast<unsigned>(depth));
+    GC gc = XCreateGC(display, picture, 0, nullptr);
+    XShmPutImage(display, picture, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
+                 static_cast<unsigned>(height), False);
+    XFreeGC(display, gc);
+    DestroySharedImage(image);
+  }
+  if (!picture) return false;
   XSetWindowBackgroundPixmap(display, xwindow, picture);
   XFreePixmap(display, picture);
   return true;

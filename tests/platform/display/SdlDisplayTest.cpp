@@ -605,9 +605,11 @@ TEST_P(SdlDesktops, PixelsInTheDisplaysMemoryAreShownFromIt) {
     std::ifstream maps("/proc/self/maps");
     for (std::string line; std::getline(maps, line);) {
       unsigned long from = 0, to = 0;
-      if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) == 2 && reinterpret_cast<unsigned long>(p) >= from &&
-          reinterpret_cast<unsigned long>(p) < to)
-        return line.find("SYSV") != std::string::npos;
+      char permissions[5] = {};
+      // A shared mapping, as the segment or the file in memory the server was given are.
+      if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, permissions) == 3 &&
+          reinterpret_cast<unsigned long>(p) >= from && reinterpret_cast<unsigned long>(p) < to)
+        return permissions[3] == 's';
     }
     return false;
   };
