@@ -28,6 +28,9 @@ BENCHMARK(BM_ClockTick)->Unit(benchmark::kMicrosecond);
 void BM_FillRectAndDrawTextOfTheClockPanel(benchmark::State& state) {
   ShownGridConsole console;
   TdxStatusBar* bar = Form1->StatusBar1;
+  // The text of a tick as the clock runs: the console's clock starts at midnight, whose time of
+  // day the date-and-time text leaves out.
+  console.clock.SetWallMs(console.clock.WallMs() + 1000);
   Form1->Timer1Timer(Form1->Timer1);
   const String text = bar->Panels()->PanelAt(kClockPanel)->Text();
   win::RECT panel = bar->ViewInfo()->PanelViewInfo(kClockPanel)->Bounds();
