@@ -11,13 +11,13 @@
 
 namespace {
 
-long MinorFaults() {
+[[maybe_unused]] long MinorFaults() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_minflt;
 }
 
-long ResidentBytes() {
+[[maybe_unused]] long ResidentBytes() {
   long pages = 0, resident = 0;
   if (FILE* f = std::fopen("/proc/self/statm", "r")) {
     if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
