@@ -12,9 +12,9 @@
 
 namespace {
 
-// Creating the windows fills some ten megabytes of heap (10 to 14 MB at the first frame of every
-// console and chooser), all of it on the main thread before the first frame.
-constexpr std::size_t kStartHeapBytes = 10u << 20;
+// Creating the windows and painting the first one fill some thirteen megabytes of heap (the heap
+// holds 11 to 14 MB at the first frame of every console and chooser), all of it on the main thread.
+constexpr std::size_t kStartHeapBytes = 13u << 20;
 
 int ProgramMain() {
   // Made before the threads the desktop's set-up starts, so that the heap's growth is the start's.
