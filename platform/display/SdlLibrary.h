@@ -2,7 +2,9 @@
 // The video library is loaded by name when the display first needs it rather than linked: it pulls
 // in some forty libraries of its own (sound servers, Wayland, the desktop bus...), which the loader
 // would otherwise map and relocate before main on the program's only thread. Loaded on the
-// display's connection thread, they cost the start nothing while the main thread makes its windows.
+// display's connection thread, they cost the start little while the main thread makes its windows.
+// The loader holds its lock for the whole load: another thread that meanwhile first uses a
+// thread-local object with a destructor (registering it takes that lock) waits for the load to end.
 //
 // The backend calls the library's functions by their own names: SdlLibrary.cpp defines each one the
 // backend uses, with the header's prototype, to forward to the loaded library. The first call, on
