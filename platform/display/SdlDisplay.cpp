@@ -31,6 +31,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/display/QuitSignals.h"
+#include "platform/display/SdlLibrary.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/X11Native.h"
 #include "platform/system/Clock.h"
@@ -265,8 +266,24 @@ struct Connection {
   SDL_Window* helper = nullptr;
 };
 
+// The desktop the environment names, for messages: the X display, else the Wayland one (empty
+// where only SDL_VIDEODRIVER names one).
+std::string DesktopName(bool x) {
+  const char* name = std::getenv(x ? "DISPLAY" : "WAYLAND_DISPLAY");
+  return name && *name ? std::string(" ") + name : std::string();
+}
+
 // The environment's variables for SDL's start (StartUpVariable) are the caller's to set.
 Connection Connect() {
+  // The desktop the environment names, and only that: probing the others fills the terminal
+  // with their complaints and can end on a screen nobody sees.
+  const bool x = Set("DISPLAY"), wayland = Set("WAYLAND_DISPLAY");
+  if (!x && !wayland && !Set("SDL_VIDEODRIVER"))
+    throw DisplayUnavailable("no display to show windows on (DISPLAY is not set)");
+  // The library is loaded here, by the first call that needs it, unless the program was started
+  // without it.
+  if (const std::string& missing = sdl::LoadError(); !missing.empty())
+    throw DisplayUnavailable("cannot open the display" + DesktopName(x) + " (" + missing + ")");
   // A console must not keep the screen saver away, nor turn Ctrl+C into a window message, and
   // closing its last window is the window system's business, not a reason to quit.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -278,17 +295,11 @@ Connection Connect() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Plain shared-memory images: exact pixels, no GL needed.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // The desktop the environment names, and only that: probing the others fills the terminal
-  // with their complaints and can end on a screen nobody sees.
-  const bool x = Set("DISPLAY"), wayland = Set("WAYLAND_DISPLAY");
-  if (!x && !wayland && !Set("SDL_VIDEODRIVER"))
-    throw DisplayUnavailable("no display to show windows on (DISPLAY is not set)");
   if (x != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x ? "x11" : "wayland");
   x11::EndOnConnectionLoss();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::string why = x && !wayland ? "no X server there accepts us" : SDL_GetError();
-    throw DisplayUnavailable("cannot open the display " + std::string(std::getenv(x ? "DISPLAY" : "WAYLAND_DISPLAY")) +
-                             " (" + why + ")");
+    throw DisplayUnavailable("cannot open the display" + DesktopName(x) + " (" + why + ")");
   }
   x11::EndOnConnectionLoss();
   // Without a desktop SDL falls back to drawing nowhere; a console nobody can see is a fault,
@@ -353,7 +364,7 @@ class Opening {
           error_ = std::current_exception();
         }
         // SDL keeps its error text per thread, and frees it only for threads of its own making.
-        SDL_TLSCleanup();
+        if (sdl::Bound()) SDL_TLSCleanup();
       });
     } catch (...) {
       Join();

@@ -2,6 +2,7 @@
 // and in order when asked to, when its X server goes away under it, and when there is none; and
 // scripts/run passes Ctrl+C on and leaves nothing behind. Every wait here has a deadline.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -52,21 +53,43 @@ std::string OnlyWindow(const std::string& display) {
   return found.substr(0, found.size() - 1);
 }
 
+// Without a desktop, or without the video library that shows windows on one.
 TEST(Program, WithoutADisplayEndsWithOneClearLine) {
+  // Folders that stand first on the library path with a video library that is no library, and one
+  // that is a library without the video library's functions (the C library itself).
+  const fs::path noLibrary = testsupport::TempDir("no-video-library"), noFunctions = testsupport::TempDir("no-video-functions");
+  ASSERT_TRUE(std::ofstream(noLibrary / "libSDL2-2.0.so.0") << "no library\n");
+  Dl_info libc{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&getpid), &libc), 0);
+  fs::create_symlink(libc.dli_fname, noFunctions / "libSDL2-2.0.so.0");
+
   struct Case {
-    const char* display;  // empty: not set
-    const char* says;
-  } cases[] = {{"", "no display to show windows on (DISPLAY is not set)"},
-               {":4095", "cannot open the display :4095"}};
+    const char* what;
+    std::map<std::string, std::string> environment;
+    std::vector<const char*> says;
+  } cases[] = {
+      {"DISPLAY not set", {}, {"no display to show windows on (DISPLAY is not set)"}},
+      {"nobody there", {{"DISPLAY", ":4095"}}, {"cannot open the display :4095"}},
+      {"only SDL_VIDEODRIVER", {{"SDL_VIDEODRIVER", "x11"}}, {"cannot open the display ("}},
+      {"no video library",
+       {{"DISPLAY", ":4095"}, {"LD_LIBRARY_PATH", noLibrary.string()}},
+       {"cannot open the display :4095 (", "libSDL2-2.0.so.0:"}},
+      {"a video library without its functions",
+       {{"DISPLAY", ":4095"}, {"LD_LIBRARY_PATH", noFunctions.string()}},
+       {"cannot open the display :4095 (libSDL2-2.0.so.0 has no SDL_"}},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(*c.display ? c.display : "DISPLAY not set");
-    Process program({VW_PROGRAM}, ProgramEnvironment(c.display));
+    SCOPED_TRACE(c.what);
+    std::map<std::string, std::string> environment = {
+        {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"VW_DISPLAY", ""}};
+    for (const auto& [name, value] : c.environment) environment[name] = value;
+    Process program({VW_PROGRAM}, Environment(environment));
     ASSERT_TRUE(program.Started());
     ASSERT_TRUE(program.WaitEnd(kStartMs));
     EXPECT_EQ(Describe(program.Status()), "exit status 1");
     const std::string& out = program.Output();
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    for (const char* says : c.says) EXPECT_NE(out.find(says), std::string::npos) << out;
     EXPECT_NE(out.find("scripts/run"), std::string::npos) << out;
   }
 }
