@@ -477,6 +477,9 @@ struct SharedMemory {
   // Pages of a file in memory whose descriptor the server was given, rather than a System V
   // segment it attached by number.
   bool passed = false;
+  // The server makes pixmaps over it (the window's first picture); it reads the pixels only, but
+  // makes a pixmap only of memory it may write, so the memory is attached writable then.
+  bool pixmaps = false;
 };
 
 namespace {
@@ -511,7 +514,7 @@ void DestroySharedImage(XImage* image) {
   XDestroyImage(image);
 }
 
-// What the server's shared-memory extension offers, asked once for the connection.
+// What the server's shared-memory extension offers.
 struct SharedOffer {
   bool any = false;
   // Version 1.2: memory passed as a descriptor.
@@ -520,20 +523,18 @@ struct SharedOffer {
   bool pixmaps = false;
 };
 
-const SharedOffer& OfferOf(::Display* display) {
-  static ::Display* asked = nullptr;
-  static SharedOffer offer;
-  if (asked != display) {
-    asked = display;
-    offer = {};
-    int major = 0, minor = 0;
-    Bool pixmaps = False;
-    if (XShmQueryVersion(display, &major, &minor, &pixmaps)) {
-      offer.any = true;
-      offer.descriptors = major > 1 || (major == 1 && minor >= 2);
-      offer.pixmaps = pixmaps && XShmPixmapFormat(display) == ZPixmap;
-    }
-  }
+// One round trip: the version's reply names all three.
+SharedOffer AskOffer(::Display* display) {
+  SharedOffer offer;
+  if (!XShmQueryExtension(display)) return offer;
+  xcb_connection_t* connection = XGetXCBConnection(display);
+  xcb_shm_query_version_reply_t* version =
+      xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
+  if (!version) return offer;
+  offer.any = true;
+  offer.descriptors = version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2);
+  offer.pixmaps = version->shared_pixmaps && version->pixmap_format == ZPixmap;
+  std::free(version);
   return offer;
 }
 
@@ -548,7 +549,8 @@ void MakePages(void* at, std::size_t bytes) {
 // as it maps any other, and its first reads then fault in many pages at a time; a System V segment
 // costs it a fault for every page (some 700 for a window of 990 x 716), all of them while the
 // window waits to be shown.
-SharedMemory* PassFile(::Display* display, std::size_t bytes, bool readOnly) {
+SharedMemory* PassFile(::Display* display, std::size_t bytes, bool pixmaps) {
+  const bool readOnly = !pixmaps;
   const int fd = ::memfd_create("window pixels", MFD_CLOEXEC);
   if (fd < 0) return nullptr;
   void* at = ::ftruncate(fd, static_cast<off_t>(bytes)) == 0
@@ -577,11 +579,13 @@ SharedMemory* PassFile(::Display* display, std::size_t bytes, bool readOnly) {
   memory->segment.readOnly = readOnly ? True : False;
   memory->bytes = bytes;
   memory->passed = true;
+  memory->pixmaps = pixmaps;
   return memory;
 }
 
 // A System V segment the server attaches by number, for servers before version 1.2.
-SharedMemory* AttachSegment(::Display* display, std::size_t bytes, bool readOnly) {
+SharedMemory* AttachSegment(::Display* display, std::size_t bytes, bool pixmaps) {
+  const bool readOnly = !pixmaps;
   const int id = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (id < 0) return nullptr;
   void* at = ::shmat(id, nullptr, 0);
@@ -596,6 +600,7 @@ SharedMemory* AttachSegment(::Display* display, std::size_t bytes, bool readOnly
   memory->segment.shmaddr = static_cast<char*>(at);
   memory->segment.readOnly = readOnly ? True : False;
   memory->bytes = bytes;
+  memory->pixmaps = pixmaps;
   // The server says only by an error that it cannot reach the memory (it runs as another user, in
   // a container of its own): the question is answered before anything relies on it.
   XSync(display, False);
@@ -620,14 +625,11 @@ SharedMemory* MakeSharedMemory(SDL_Window* anyWindow, std::size_t bytes) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
   if (!bytes || !Native(anyWindow, display, xwindow) || !LocalServer(display)) return nullptr;
-  const SharedOffer& offer = OfferOf(display);
+  const SharedOffer offer = AskOffer(display);
   if (!offer.any) return nullptr;
-  // The server reads the pixels only, but it makes a pixmap over them (the window's first picture)
-  // only of memory it may write.
-  const bool readOnly = !offer.pixmaps;
   if (offer.descriptors)
-    if (SharedMemory* memory = PassFile(display, bytes, readOnly)) return memory;
-  SharedMemory* memory = AttachSegment(display, bytes, readOnly);
+    if (SharedMemory* memory = PassFile(display, bytes, offer.pixmaps)) return memory;
+  SharedMemory* memory = AttachSegment(display, bytes, offer.pixmaps);
   if (!memory) return nullptr;
   // The server maps the segment a page at a time as it first reads it, a fault each (tens of
   // microseconds where the machine is virtual). Asked now to read one pixel of every page, into a
@@ -715,7 +717,7 @@ bool SetSharedMapPicture(SDL_Window* window, int depth, const SharedMemory* memo
   if (!memory || width <= 0 || height <= 0 || !Native(window, display, xwindow) || display != memory->display)
     return false;
   Pixmap picture = None;
-  if (OfferOf(display).pixmaps) {
+  if (memory->pixmaps) {
     // A pixmap over the memory itself, as wide as its rows: the server paints the window from our
     // pixels at the map, with no copy of its own to allocate and fill first. Nothing draws on them
     // until the window is shown, and the background is given back once it is.
