@@ -1,5 +1,5 @@
 #pragma once
-// The video library is loaded by name when the display first needs it rather than linked: it pulls
+// The SDL library is loaded by name when the display first needs it rather than linked: it pulls
 // in some forty libraries of its own (sound servers, Wayland, the desktop bus...), which the loader
 // would otherwise map and relocate before main on the program's only thread. Loaded on the
 // display's connection thread, they cost the start little while the main thread makes its windows.

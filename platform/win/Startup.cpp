@@ -35,7 +35,7 @@ void StartPlatform() {
 }
 
 void BeginDesktop() {
-  // The display's thread loads the video library first, and the loader holds its lock for the
+  // The display's thread loads the SDL library first, and the loader holds its lock for the
   // whole load (some 15 ms). Each thread-local object with a destructor registers it at its thread's
   // first use, which takes that lock: the caller's message queue and hook chains, the first two its
   // windows need, are made before the load rather than in the middle of it.

@@ -53,11 +53,11 @@ std::string OnlyWindow(const std::string& display) {
   return found.substr(0, found.size() - 1);
 }
 
-// Without a desktop, or without the video library that shows windows on one.
+// Without a desktop, or without the SDL library that shows windows on one.
 TEST(Program, WithoutADisplayEndsWithOneClearLine) {
-  // Folders that stand first on the library path with a video library that is no library, and one
-  // that is a library without the video library's functions (the C library itself).
-  const fs::path noLibrary = testsupport::TempDir("no-video-library"), noFunctions = testsupport::TempDir("no-video-functions");
+  // Folders that stand first on the library path with an SDL library that is no library, and one
+  // that is a library without the SDL library's functions (the C library itself).
+  const fs::path noLibrary = testsupport::TempDir("no-sdl-library"), noFunctions = testsupport::TempDir("no-sdl-functions");
   ASSERT_TRUE(std::ofstream(noLibrary / "libSDL2-2.0.so.0") << "no library\n");
   Dl_info libc{};
   ASSERT_NE(dladdr(reinterpret_cast<void*>(&getpid), &libc), 0);
@@ -71,10 +71,10 @@ TEST(Program, WithoutADisplayEndsWithOneClearLine) {
       {"DISPLAY not set", {}, {"no display to show windows on (DISPLAY is not set)"}},
       {"nobody there", {{"DISPLAY", ":4095"}}, {"cannot open the display :4095"}},
       {"only SDL_VIDEODRIVER", {{"SDL_VIDEODRIVER", "x11"}}, {"cannot open the display ("}},
-      {"no video library",
+      {"no SDL library",
        {{"DISPLAY", ":4095"}, {"LD_LIBRARY_PATH", noLibrary.string()}},
        {"cannot open the display :4095 (", "libSDL2-2.0.so.0:"}},
-      {"a video library without its functions",
+      {"an SDL library without its functions",
        {{"DISPLAY", ":4095"}, {"LD_LIBRARY_PATH", noFunctions.string()}},
        {"cannot open the display :4095 (libSDL2-2.0.so.0 has no SDL_"}},
   };
