@@ -49,7 +49,7 @@ void LoadWhenFirstAsked(const String& RegisteredName, std::function<void()> Load
   TcxExtendedStylePainters* registry = ExtendedStylePainterRegistry();
   if (!registry) return;
   for (int i = 0; i < registry->Count(); ++i)
-    if (registry->Names(i) == RegisteredName) registry->Items(i)->SetLoader(std::move(Load));
+    if (registry->Names(i) == RegisteredName) registry->Items(i)->SetLoader(Load);
 }
 
 void ReadPendingSkinContent(TdxSkinLookAndFeelPainterInfo& Table) {
