@@ -114,6 +114,8 @@ void TThread::Synchronize(TThread*, TThreadMethod Method) {
   if (call->error) std::rethrow_exception(call->error);
 }
 
+void TThread::NameThreadForDebugging(const char* Name) { platform::NameThisThread(Name); }
+
 TThread::TThread(bool CreateSuspended) : FCreateSuspended(CreateSuspended) {
   FHandle = win::CreateThread(nullptr, 0, &TThread::ThreadProc, this, win::CREATE_SUSPENDED, &FThreadID);
   if (!FHandle) throw EThread("Thread creation error");
