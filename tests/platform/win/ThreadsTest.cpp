@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/system/Sync.h"
 #include "platform/win/Hooks.h"
 #include "tests/platform/win/WindowFixture.h"
 
