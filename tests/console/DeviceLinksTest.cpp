@@ -310,7 +310,9 @@ TEST_F(DeviceLinksTest, ABridgeWhoseNameDoesNotResolveIsReportedAsARefusedOne) {
     boxes.clear();
     const auto start = std::chrono::steady_clock::now();
     OpenNetworkLink(links, settings, console, true);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(TTcpClient::ConnectTimeoutMs + 1000));
+    // The link asks twice (activating the client, then opening it), each within a connect's bound.
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(2 * TTcpClient::ConnectTimeoutMs + 1000));
     EXPECT_EQ(boxes, std::vector<std::string>{"连接失败"});
     EXPECT_EQ(status.back(), "无线地址:" + std::string(host) + ":" + settings.Port + " 关闭");
     EXPECT_EQ(linkOpen, 0);
