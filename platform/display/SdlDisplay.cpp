@@ -12,7 +12,9 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -385,6 +387,7 @@ class Opening {
         });
       thread_ = std::thread([this] {
         NameThisThread("x-connect");
+        x11::LeaveConnectionLossToOwner();
         try {
           made_ = Connect();
         } catch (...) {
@@ -392,6 +395,9 @@ class Opening {
         }
         // SDL keeps its error text per thread, and frees it only for threads of its own making.
         if (sdl::Bound()) SDL_TLSCleanup();
+        std::lock_guard lock(endedMutex_);
+        ended_ = true;
+        endedChange_.notify_all();
       });
     } catch (...) {
       Join();
@@ -415,7 +421,19 @@ class Opening {
 
  private:
   void Join() {
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable()) {
+      // A connection lost while it is being opened leaves the opening's thread in the X library
+      // for good: the process then ends from here, with the other thread of the start back.
+      std::unique_lock lock(endedMutex_);
+      while (!endedChange_.wait_for(lock, std::chrono::milliseconds(5), [&] { return ended_; })) {
+        if (!x11::ConnectionLost()) continue;
+        lock.unlock();
+        if (alongside_.joinable()) alongside_.join();
+        x11::EndForLostConnection();
+      }
+      lock.unlock();
+      thread_.join();
+    }
     if (alongside_.joinable()) alongside_.join();
     if (std::this_thread::get_id() == starter_) ThreadLocale::Leave();
   }
@@ -423,6 +441,9 @@ class Opening {
   StartUpVariable noBus_, composeCache_;
   std::thread::id starter_;
   ThreadLocale starterLocale_, alongsideLocale_;
+  std::mutex endedMutex_;
+  std::condition_variable endedChange_;
+  bool ended_ = false;
   std::thread alongside_, thread_;
   Connection made_;
   std::exception_ptr error_;
