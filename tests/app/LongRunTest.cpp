@@ -326,6 +326,7 @@ void OperatorsRun(const Link& link) {
     std::this_thread::sleep_until(next);
   }
   const std::vector<Clock::time_point> recalls = watches[0]->Recalls();
+  const auto end = Clock::now();
   samples.push_back(Take(program.Pid(), Seconds(Clock::now() - begin)));
   testsupport::Screenshot shot;
   testsupport::ParseXwd(Shell("DISPLAY=" + server.Name() + " xwd -root -silent"), shot);
@@ -350,6 +351,8 @@ void OperatorsRun(const Link& link) {
     if (recalls[i] > begin) gaps.push_back(Seconds(recalls[i] - recalls[i - 1]));
   std::vector<double> sorted = gaps;
   std::sort(sorted.begin(), sorted.end());
+  // The silence since the last recall is held to the same bound: browsing must not stop.
+  const double silence = Seconds(end - recalls.back());
   std::ostringstream figures;
   figures << link.name << ": " << seconds << " s of run, " << rounds << " operator steps\n";
   figures << "time s\tRSS kB\tPSS kB\tanon kB\tthreads\tdescriptors\n";
@@ -361,7 +364,7 @@ void OperatorsRun(const Link& link) {
   if (!sorted.empty())
     figures << ", interval min " << sorted.front() << " s, median " << sorted[sorted.size() / 2] << " s, max "
             << sorted.back() << " s";
-  figures << "\n";
+  figures << "; the last " << silence << " s before the end\n";
   figures << "PSS kB at the start, once warm (" << warmed.at << " s), at the end: " << first.pssKb << ", " << warmed.pssKb
           << ", " << last.pssKb << "; own anonymous memory: " << first.anonKb << ", " << warmed.anonKb << ", "
           << last.anonKb << "; RSS: " << first.rssKb << ", " << warmed.rssKb << ", " << last.rssKb << "\n";
@@ -374,18 +377,21 @@ void OperatorsRun(const Link& link) {
     platform::WritePng(testsupport::ArtifactPath(std::string("long-run/") + link.name + ".png"), shot.pixels.data(),
                        shot.width, shot.height, shot.width);
 
-  // What the operator did left nothing behind.
-  EXPECT_LT(last.pssKb - warmed.pssKb, 3 * 1024) << figures.str();
+  // What the operator did left nothing behind. The proportional share is only reported: it moves
+  // with the other processes that map the same libraries.
+  EXPECT_LT(last.rssKb - warmed.rssKb, 3 * 1024) << figures.str();
   EXPECT_LT(last.anonKb - warmed.anonKb, 3 * 1024) << figures.str();
   EXPECT_EQ(last.threads, warmed.threads) << figures.str();
   EXPECT_EQ(last.descriptors, warmed.descriptors) << figures.str();
   // Every device heard from the program (the matrices too, on their own lines).
   for (long long n : bytes) EXPECT_GT(n, 0) << figures.str();
-  // A recall every second: none missed, none late by more than a beat of a busy machine.
-  EXPECT_GE(static_cast<double>(gaps.size()), seconds - 2.0) << figures.str();
+  // A recall every second: none missed, none late by more than a beat of a busy machine (the
+  // timer's second is counted from the tick's handling, so the beat drifts by a few milliseconds).
+  const double beat = kSanitized ? 3.0 : 1.5;
   if (!sorted.empty()) {
-    EXPECT_LT(sorted.back(), kSanitized ? 3.0 : 1.5) << figures.str();
+    EXPECT_LT(sorted.back(), beat) << figures.str();
   }
+  EXPECT_LT(silence, beat) << figures.str();
   // And it still ends at once, through its message loop, with nothing said.
   EXPECT_LT(endedIn, kSanitized ? kPromptEndMs / 1000.0 : 1.0);
   EXPECT_EQ(Describe(program.Status()), "exit status 0");
