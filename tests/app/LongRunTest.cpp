@@ -36,7 +36,6 @@ using namespace realprogram;
 using testsupport::SerialPeer;
 using testsupport::Shell;
 using testsupport::XServer;
-using std::chrono::milliseconds;
 
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -53,7 +52,7 @@ int RunSeconds() {
 // ---- What the process holds --------------------------------------------------------------------
 
 struct Sample {
-  double at = 0;          // seconds since the console showed
+  double at = 0;  // seconds since browsing began
   long rssKb = 0, pssKb = 0, anonKb = 0;
   int threads = 0, descriptors = 0;
 };
