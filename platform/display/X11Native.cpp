@@ -1,4 +1,5 @@
 #include "platform/display/X11Native.h"
+#include "platform/system/Sync.h"
 
 #ifdef VW_DISPLAY_X11
 #include <SDL.h>
@@ -38,15 +39,22 @@ std::atomic<bool> g_exiting{false};
 
 // Never returns: the X library would end the process itself if it did.
 int OnConnectionLost(::Display* display) {
-  if (g_lost.exchange(true) || g_exiting) {
-    // Lost again while ending (the teardown, or another thread, met the dead connection), or lost
-    // while the process was already ending: ending it again would start the teardown over.
-    _exit(EXIT_FAILURE);
+  // Lost while the process was already ending: ending it again would start the teardown over.
+  if (g_exiting) _exit(EXIT_FAILURE);
+  if (g_lost.exchange(true)) {
+    // Another thread met the dead connection first and is ending the process with its line.
+    for (;;) ::pause();
   }
   const char* name = display ? DisplayString(display) : nullptr;
   std::fprintf(stderr, "%s: lost the connection to the display %s (the X server ended); ending\n",
                program_invocation_short_name, name && *name ? name : "");
-  std::exit(EXIT_FAILURE);
+  // The loss is met on whichever thread talks to the server: the window thread, or the thread
+  // that opens the display while the window thread reads its forms. The process ends at once from
+  // there; running the static objects' destructors would take the tables from under the threads
+  // still running (and an opening's own thread would be asked to join itself). What the program
+  // writes to disk is written whole as it goes, so nothing is left to save.
+  std::fflush(nullptr);
+  _exit(EXIT_FAILURE);
 }
 
 XErrorHandler g_nextErrorHandler = nullptr;
@@ -243,6 +251,7 @@ bool ShowWithin(SDL_Window* window, int limitMs) {
   bool shown = false;
   bool released = false;
   std::thread watcher([&] {
+    NameThisThread("map-watch");
     std::unique_lock lock(mutex);
     if (done.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return shown; })) return;
     ::Display* other = XOpenDisplay(server.c_str());

@@ -19,11 +19,22 @@ using namespace realprogram;
 using testsupport::Shell;
 using testsupport::XServer;
 
-// Times any thread of the process went to sleep and was woken again.
+// Times any thread of the program went to sleep and was woken again. Every thread the program
+// starts has a name of its own; one that bears the program's name beside its main thread is not
+// the program's (the thread sanitizer's own, which wakes on a timer of its own).
 long long Wakeups(pid_t pid) {
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  const auto nameOf = [](const fs::path& task) {
+    std::ifstream in(task / "comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+  };
+  const std::string programName = nameOf(tasks / std::to_string(pid));
   long long total = 0;
   std::error_code error;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+  for (const auto& task : fs::directory_iterator(tasks, error)) {
+    if (task.path().filename() != std::to_string(pid) && nameOf(task.path()) == programName) continue;
     std::ifstream in(task.path() / "status");
     std::string line;
     while (std::getline(in, line))

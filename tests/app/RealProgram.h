@@ -36,11 +36,11 @@ using Clock = std::chrono::steady_clock;
 // How soon the program must be gone once told to end: what is checked is that it does not hang,
 // so the bound leaves room for a machine busy with other work, on which an ending that takes a
 // fraction of a second alone can take seconds. Under the address sanitizer its leak check at exit
-// alone takes over a second more.
+// alone takes over a second more, and the thread sanitizer slows every step several times.
 // How long the program may take to show its window, or the script to start it: seconds alone,
 // and far more while the machine builds and tests other things.
 constexpr int kStartMs = 30000;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kPromptEndMs = 12000;
 #else
 constexpr int kPromptEndMs = 6000;
