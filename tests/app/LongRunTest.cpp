@@ -377,9 +377,12 @@ void OperatorsRun(const Link& link) {
                        shot.width, shot.height, shot.width);
 
   // What the operator did left nothing behind. The proportional share is only reported: it moves
-  // with the other processes that map the same libraries.
-  EXPECT_LT(last.rssKb - warmed.rssKb, 3 * 1024) << figures.str();
-  EXPECT_LT(last.anonKb - warmed.anonKb, 3 * 1024) << figures.str();
+  // with the other processes that map the same libraries. Under a sanitizer the memory is mostly
+  // the sanitizer's own (its shadow and its history of every access grow with the run).
+  if (!kSanitized) {
+    EXPECT_LT(last.rssKb - warmed.rssKb, 3 * 1024) << figures.str();
+    EXPECT_LT(last.anonKb - warmed.anonKb, 3 * 1024) << figures.str();
+  }
   EXPECT_EQ(last.threads, warmed.threads) << figures.str();
   EXPECT_EQ(last.descriptors, warmed.descriptors) << figures.str();
   // Every device heard from the program (the matrices too, on their own lines).
