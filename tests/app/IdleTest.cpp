@@ -19,35 +19,6 @@ using namespace realprogram;
 using testsupport::Shell;
 using testsupport::XServer;
 
-struct Geometry {
-  unsigned long window = 0;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The largest window of the program the server shows: the console (the boot window is smaller).
-Geometry ConsoleWindow(const std::string& display) {
-  Geometry best;
-  const std::string env = "DISPLAY=" + display;
-  const std::string found = Shell(env + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
-  for (std::size_t at = 0; at < found.size();) {
-    std::size_t end = found.find('\n', at);
-    if (end == std::string::npos) end = found.size();
-    const std::string id = found.substr(at, end - at);
-    at = end + 1;
-    if (id.empty()) continue;
-    std::map<std::string, int> g;
-    const std::string shell = Shell(env + " xdotool getwindowgeometry --shell " + id);
-    for (std::size_t p = 0; p < shell.size();) {
-      std::size_t e = shell.find('\n', p), eq = shell.find('=', p);
-      if (eq < e) g[shell.substr(p, eq - p)] = std::atoi(shell.substr(eq + 1, e - eq - 1).c_str());
-      p = e == std::string::npos ? shell.size() : e + 1;
-    }
-    if (g["WIDTH"] * g["HEIGHT"] > best.width * best.height)
-      best = {std::stoul(id), g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]};
-  }
-  return best;
-}
-
 // Times any thread of the program went to sleep and was woken again. Every thread the program
 // starts has a name of its own; one that bears the program's name beside its main thread is not
 // the program's (the thread sanitizer's own, which wakes on a timer of its own).
