@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -198,14 +199,17 @@ namespace {
 
 // The kind and place of each removed hook: a hook that takes itself out while it runs still passes
 // the message on to the hooks installed before it. Any thread may remove a hook, so the list has a
-// lock of its own.
+// lock of its own. Only a hook still running needs its entry, and the library hooks and unhooks on
+// every hover all day, so the list keeps the latest removals and forgets the oldest.
 struct RemovedHook {
   int id;
   std::uint64_t order;
 };
 struct RemovedHooks {
+  static constexpr std::size_t kKept = 256;
   std::mutex mutex;
   std::map<std::uintptr_t, RemovedHook> byHandle;
+  std::deque<std::uintptr_t> inOrder;
 };
 RemovedHooks& Removed() {
   static RemovedHooks removed;
@@ -223,7 +227,12 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
   {
     RemovedHooks& r = Removed();
     std::lock_guard lock(r.mutex);
-    r.byHandle[platform::HandleValue(hook)] = {removed->id, removed->order};
+    const std::uintptr_t value = platform::HandleValue(hook);
+    if (r.byHandle.insert_or_assign(value, RemovedHook{removed->id, removed->order}).second) r.inOrder.push_back(value);
+    if (r.inOrder.size() > RemovedHooks::kKept) {
+      r.byHandle.erase(r.inOrder.front());
+      r.inOrder.pop_front();
+    }
   }
   g_hookChanges.fetch_add(1, std::memory_order_release);
   return TRUE;
