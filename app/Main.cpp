@@ -2,23 +2,15 @@
 // and closing the boot window ends the program.
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "app/Program.h"
 #include "platform/display/Display.h"
-#include "platform/system/StartHeap.h"
 #include "platform/win/Startup.h"
 #include "ui/bars/BarUnit.h"
 
 namespace {
 
-// Creating the windows and painting the first one fill some thirteen megabytes of heap (the heap
-// holds 11 to 14 MB at the first frame of every console and chooser), all of it on the main thread.
-constexpr std::size_t kStartHeapBytes = 13u << 20;
-
 int ProgramMain() {
-  // Made before the threads the desktop's set-up starts, so that the heap's growth is the start's.
-  auto startHeap = std::make_unique<platform::StartHeap>(kStartHeapBytes);
   platform::StartPlatform();
   platform::BeginDesktop();
   InitializeForms();
@@ -35,9 +27,6 @@ int ProgramMain() {
     Application->Initialize();
     Application->SetTitle(kProgramTitle);
     CreateProgramWindows();
-    // The start ends when the first shown window has painted and nothing waits: the heap the start
-    // did not fill goes back then.
-    Application->OnIdle = [&startHeap](TObject*, bool&) { startHeap.reset(); };
     Application->Run();
   } catch (...) {
     // A run that cannot start (no display to show the first window on) ends as a finished one

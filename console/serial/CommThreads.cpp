@@ -15,6 +15,7 @@ void TCommThread::PostHangupCall() { PostMessage(FNotifyWnd, WM_COMM_HANGUP, 0, 
 // ---- TReadThread ------------------------------------------------------------------------------
 
 void TReadThread::Execute() {
+  NameThreadForDebugging("serial-read");
   FReadOverlapped = {};
   FWaitOverlapped = {};
   FReadOverlapped.hEvent = CreateEvent(nullptr, TRUE, TRUE, nullptr);
@@ -154,6 +155,7 @@ void TWriteThread::CloseQueue() {
 }
 
 void TWriteThread::Execute() {
+  NameThreadForDebugging("serial-write");
   MSG msg;
   PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue
   SetEvent(FQueueReady);

@@ -26,8 +26,10 @@ struct SyncQueue {
   std::thread::id mainThread = std::this_thread::get_id();
 };
 
+// Never destroyed, as the platform's thread objects are not: a thread that frees itself is still
+// on its way out of its last synchronized call (waking the queue) when the program may be ending.
 SyncQueue& Queue() {
-  static SyncQueue q;
+  static SyncQueue& q = *new SyncQueue;
   return q;
 }
 
@@ -113,6 +115,8 @@ void TThread::Synchronize(TThread*, TThreadMethod Method) {
   q.served.wait(g, [&] { return call->done; });
   if (call->error) std::rethrow_exception(call->error);
 }
+
+void TThread::NameThreadForDebugging(const char* Name) { platform::NameThisThread(Name); }
 
 TThread::TThread(bool CreateSuspended) : FCreateSuspended(CreateSuspended) {
   FHandle = win::CreateThread(nullptr, 0, &TThread::ThreadProc, this, win::CREATE_SUSPENDED, &FThreadID);

@@ -65,6 +65,10 @@ class TThread : public TObject {
   void Synchronize(TThreadMethod Method) { Synchronize(this, std::move(Method)); }
   static void Synchronize(TThread* Thread, TThreadMethod Method);
 
+  // Names the calling thread (Execute calls it first), as `top -H` and a debugger show it; 15
+  // characters at most.
+  static void NameThreadForDebugging(const char* Name);
+
  protected:
   virtual void Execute() = 0;
   virtual void DoTerminate();

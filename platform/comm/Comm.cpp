@@ -1,4 +1,5 @@
 #include "platform/comm/Comm.h"
+#include "platform/system/Sync.h"
 
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -389,6 +390,7 @@ void AbortAll(Port& p) {
 }
 
 void Serve(Port* port) {
+  NameThisThread("serial-port");
   Port& p = *port;
   std::unique_lock lock(p.lock);
   while (!p.stopping) {

@@ -1,4 +1,5 @@
 #include "platform/display/QuitSignals.h"
+#include "platform/system/Sync.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -72,6 +73,7 @@ QuitSignals::~QuitSignals() {
 }
 
 void QuitSignals::Watch() {
+  NameThisThread("quit-signals");
   for (;;) {
     unsigned char byte = 0;
     ssize_t n = ::read(g_pipe[0], &byte, 1);

@@ -12,7 +12,9 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -36,6 +38,7 @@
 #include "platform/display/X11Native.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Pauses.h"
+#include "platform/system/Sync.h"
 
 namespace platform {
 namespace {
@@ -335,29 +338,56 @@ void Disconnect(Connection& c) {
   c = {};
 }
 
+// A locale of the calling thread's own for its lifetime, a copy of the process's as it stands when
+// made (duplocale): what another thread does to the process's locale meanwhile does not reach it.
+class ThreadLocale {
+ public:
+  ThreadLocale() : own_(::duplocale(LC_GLOBAL_LOCALE)) {}
+  ~ThreadLocale() {
+    if (own_) ::freelocale(own_);
+  }
+  ThreadLocale(const ThreadLocale&) = delete;
+  ThreadLocale& operator=(const ThreadLocale&) = delete;
+  // Makes it the calling thread's locale until Leave (or for good, on a thread that then ends).
+  void Enter() {
+    if (own_) ::uselocale(own_);
+  }
+  static void Leave() { ::uselocale(LC_GLOBAL_LOCALE); }
+  // Left to a thread that may still use it: never freed.
+  void Abandon() { own_ = nullptr; }
+
+ private:
+  locale_t own_;
+};
+
 // An opening begun ahead of the display's first use (BeginOpeningDisplay), on a thread of its own,
 // with the work asked to go alongside on another. SDL sets the process's locale for a moment while
-// it opens the input method; the thread that began the opening keeps the locale it had meanwhile
-// (a number read then must not take the desktop's decimal comma), and gets the process's back
-// once the opening is taken. The start-up's variables stay set until both threads have ended.
+// it opens the input method; every other thread of the start keeps the locale the process had
+// before (a number read then, by the starter or by fontconfig alongside, must not take the
+// desktop's decimal comma): each runs on a copy of its own, and the starter gets the process's
+// back once the opening is taken. The start-up's variables stay set until both threads have ended.
 class Opening {
  public:
   explicit Opening(std::function<void()> alongside)
       : noBus_("DBUS_SESSION_BUS_ADDRESS", NoAutolaunchedBus()),
         composeCache_("XCOMPOSECACHE", OwnComposeCache()),
-        starter_(std::this_thread::get_id()),
-        own_(::duplocale(LC_GLOBAL_LOCALE)) {
-    if (own_) ::uselocale(own_);
+        starter_(std::this_thread::get_id()) {
+    starterLocale_.Enter();
     try {
       // Work done ahead of need: where it fails, its first real use does it again and says why.
       if (alongside)
-        alongside_ = std::thread([work = std::move(alongside)] {
+        alongside_ = std::thread([this, work = std::move(alongside)] {
+          NameThisThread("font-config");
+          alongsideLocale_.Enter();
           try {
             work();
           } catch (...) {
           }
+          ThreadLocale::Leave();
         });
       thread_ = std::thread([this] {
+        NameThisThread("x-connect");
+        x11::LeaveConnectionLossToOwner();
         try {
           made_ = Connect();
         } catch (...) {
@@ -365,6 +395,9 @@ class Opening {
         }
         // SDL keeps its error text per thread, and frees it only for threads of its own making.
         if (sdl::Bound()) SDL_TLSCleanup();
+        std::lock_guard lock(endedMutex_);
+        ended_ = true;
+        endedChange_.notify_all();
       });
     } catch (...) {
       Join();
@@ -379,6 +412,8 @@ class Opening {
   }
   ~Opening() {
     Join();
+    // The starter may still run on its copy when another thread ends the opening.
+    if (std::this_thread::get_id() != starter_) starterLocale_.Abandon();
     if (made_.helper) Disconnect(made_);
   }
   Opening(const Opening&) = delete;
@@ -386,18 +421,29 @@ class Opening {
 
  private:
   void Join() {
-    if (thread_.joinable()) thread_.join();
-    if (alongside_.joinable()) alongside_.join();
-    if (own_ && std::this_thread::get_id() == starter_) {
-      ::uselocale(LC_GLOBAL_LOCALE);
-      ::freelocale(own_);
-      own_ = nullptr;
+    if (thread_.joinable()) {
+      // A connection lost while it is being opened leaves the opening's thread in the X library
+      // for good: the process then ends from here, with the other thread of the start back.
+      std::unique_lock lock(endedMutex_);
+      while (!endedChange_.wait_for(lock, std::chrono::milliseconds(5), [&] { return ended_; })) {
+        if (!x11::ConnectionLost()) continue;
+        lock.unlock();
+        if (alongside_.joinable()) alongside_.join();
+        x11::EndForLostConnection();
+      }
+      lock.unlock();
+      thread_.join();
     }
+    if (alongside_.joinable()) alongside_.join();
+    if (std::this_thread::get_id() == starter_) ThreadLocale::Leave();
   }
 
   StartUpVariable noBus_, composeCache_;
   std::thread::id starter_;
-  locale_t own_;
+  ThreadLocale starterLocale_, alongsideLocale_;
+  std::mutex endedMutex_;
+  std::condition_variable endedChange_;
+  bool ended_ = false;
   std::thread alongside_, thread_;
   Connection made_;
   std::exception_ptr error_;

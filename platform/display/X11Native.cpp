@@ -1,4 +1,5 @@
 #include "platform/display/X11Native.h"
+#include "platform/system/Sync.h"
 
 #ifdef VW_DISPLAY_X11
 #include <SDL.h>
@@ -36,17 +37,40 @@ namespace {
 std::atomic<bool> g_lost{false};
 std::atomic<bool> g_exiting{false};
 
+std::mutex g_lostLineMutex;
+std::string g_lostLine;  // the line that says so, kept for the thread that ends the process
+thread_local bool t_lossEndedElsewhere = false;
+
+[[noreturn]] void EndWithLostLine() {
+  {
+    std::lock_guard lock(g_lostLineMutex);
+    std::fputs(g_lostLine.c_str(), stderr);
+  }
+  // Running the static objects' destructors would take the tables from under the threads still
+  // running; what the program writes to disk is written whole as it goes, so nothing is left to
+  // save.
+  std::fflush(nullptr);
+  _exit(EXIT_FAILURE);
+}
+
 // Never returns: the X library would end the process itself if it did.
 int OnConnectionLost(::Display* display) {
-  if (g_lost.exchange(true) || g_exiting) {
-    // Lost again while ending (the teardown, or another thread, met the dead connection), or lost
-    // while the process was already ending: ending it again would start the teardown over.
-    _exit(EXIT_FAILURE);
+  // Lost while the process was already ending: ending it again would start the teardown over.
+  if (g_exiting) _exit(EXIT_FAILURE);
+  {
+    std::lock_guard lock(g_lostLineMutex);
+    if (g_lostLine.empty()) {
+      const char* name = display ? DisplayString(display) : nullptr;
+      g_lostLine = std::string(program_invocation_short_name) + ": lost the connection to the display " +
+                   (name && *name ? name : "") + " (the X server ended); ending\n";
+    }
   }
-  const char* name = display ? DisplayString(display) : nullptr;
-  std::fprintf(stderr, "%s: lost the connection to the display %s (the X server ended); ending\n",
-               program_invocation_short_name, name && *name ? name : "");
-  std::exit(EXIT_FAILURE);
+  // Another thread met the dead connection first and is ending the process; or this is the
+  // opening's thread, whose owner ends the process once it has its other threads back (this one
+  // stays here, in the X library's hands, until then).
+  if (g_lost.exchange(true) || t_lossEndedElsewhere)
+    for (;;) ::pause();
+  EndWithLostLine();
 }
 
 XErrorHandler g_nextErrorHandler = nullptr;
@@ -243,6 +267,7 @@ bool ShowWithin(SDL_Window* window, int limitMs) {
   bool shown = false;
   bool released = false;
   std::thread watcher([&] {
+    NameThisThread("map-watch");
     std::unique_lock lock(mutex);
     if (done.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return shown; })) return;
     ::Display* other = XOpenDisplay(server.c_str());
@@ -756,10 +781,17 @@ void EndOnConnectionLoss() {
 
 bool ConnectionLost() { return g_lost; }
 
+void LeaveConnectionLossToOwner() { t_lossEndedElsewhere = true; }
+
+void EndForLostConnection() { EndWithLostLine(); }
+
 }  // namespace platform::x11
 
 #else
 #include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace platform::x11 {
 bool IsX11(SDL_Window*) { return false; }
@@ -792,6 +824,8 @@ void PutShared(SDL_Window*, int, const SharedMemory*, int, int, int, const std::
 bool SetSharedMapPicture(SDL_Window*, int, const SharedMemory*, int, int, int) { return false; }
 void EndOnConnectionLoss() {}
 bool ConnectionLost() { return false; }
+void LeaveConnectionLossToOwner() {}
+void EndForLostConnection() { _exit(EXIT_FAILURE); }
 }  // namespace platform::x11
 
 #endif

@@ -95,5 +95,11 @@ bool SetSharedMapPicture(SDL_Window* window, int depth, const SharedMemory* memo
 // since that puts its own handler in front of ours.
 void EndOnConnectionLoss();
 bool ConnectionLost();
+// On a thread whose owner waits for it (the display's opening): a loss met there does not end the
+// process from there, where the owner could not have its other threads back; the thread stays in
+// the X library, ConnectionLost() turns true, and the owner calls EndForLostConnection, which
+// prints the line and ends the process with status 1.
+void LeaveConnectionLossToOwner();
+[[noreturn]] void EndForLostConnection();
 
 }  // namespace platform::x11

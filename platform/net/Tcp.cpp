@@ -1,6 +1,7 @@
 #include "platform/net/Tcp.h"
 
 #include "platform/system/Pauses.h"
+#include "platform/system/Sync.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -12,10 +13,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -119,6 +126,113 @@ int ConnectOne(const addrinfo* ai, SteadyClock::time_point deadline, int& error)
   return fd;
 }
 
+std::atomic<HostLookup> g_hostLookup{&::getaddrinfo};
+
+// One name to look up, shared by the thread that asked (and may stop waiting) and the lookup thread.
+struct Lookup {
+  std::string host, port;
+  bool done = false;
+  int status = EAI_AGAIN;
+  int systemError = 0;
+  addrinfo* list = nullptr;
+  ~Lookup() {
+    if (list) ::freeaddrinfo(list);
+  }
+};
+
+// Names are looked up on threads of their own, so that a resolver that stalls holds no caller past
+// its connect's time-out. A lookup cannot be cut short: a caller that gives up leaves it to finish
+// on its thread, and a caller asking for a name still being looked up waits for that lookup rather
+// than starting another. Each thread ends with its lookup and is joined by the next request or at
+// the end, so there are only ever as many as names stalled at once.
+class Resolver {
+ public:
+  ~Resolver() {
+    std::list<Pending> all;
+    {
+      std::lock_guard lock(mutex_);
+      all.swap(pending_);
+    }
+    for (Pending& p : all) p.thread.join();
+  }
+
+  std::shared_ptr<Lookup> Ask(const std::string& host, const std::string& port) {
+    std::list<Pending> finished;
+    std::shared_ptr<Lookup> lookup;
+    {
+      std::lock_guard lock(mutex_);
+      for (auto it = pending_.begin(); it != pending_.end();) {
+        auto here = it++;
+        if (here->lookup->done) finished.splice(finished.end(), pending_, here);
+        else if (!lookup && here->lookup->host == host && here->lookup->port == port) lookup = here->lookup;
+      }
+      if (!lookup) {
+        lookup = std::make_shared<Lookup>();
+        lookup->host = host;
+        lookup->port = port;
+        try {
+          pending_.push_back({lookup, std::thread([this, lookup] { Run(*lookup); })});
+        } catch (const std::system_error&) {
+          lookup->done = true;
+          lookup->status = EAI_SYSTEM;
+          lookup->systemError = EAGAIN;
+        }
+      }
+    }
+    // Done with their lookups: what is left of them is their return.
+    for (Pending& p : finished) p.thread.join();
+    return lookup;
+  }
+
+  // Waits until the lookup is done or the deadline passes; true when done.
+  bool WaitFor(const Lookup& lookup, SteadyClock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    return done_.wait_until(lock, deadline, [&] { return lookup.done; });
+  }
+
+ private:
+  struct Pending {
+    std::shared_ptr<Lookup> lookup;
+    std::thread thread;
+  };
+
+  void Run(Lookup& lookup) {
+    NameThisThread("tcp-lookup");
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
+    addrinfo* list = nullptr;
+    const int status = g_hostLookup.load()(lookup.host.c_str(), lookup.port.c_str(), &hints, &list);
+    const int systemError = errno;
+    if (status != 0 && list) {
+      ::freeaddrinfo(list);
+      list = nullptr;
+    }
+    std::lock_guard lock(mutex_);
+    lookup.status = status;
+    lookup.systemError = systemError;
+    lookup.list = list;
+    lookup.done = true;
+    done_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::list<Pending> pending_;
+};
+
+Resolver& TheResolver() {
+  static Resolver resolver;
+  return resolver;
+}
+
+}  // namespace
+
+HostLookup SetHostLookup(HostLookup lookup) { return g_hostLookup.exchange(lookup ? lookup : &::getaddrinfo); }
+
+namespace {
+
 }  // namespace
 
 // A thread asleep in poll until the peer hangs up or the watch is stopped: no time-out, so an idle
@@ -127,6 +241,7 @@ class TcpConnection::HangupWatch {
  public:
   HangupWatch(int fd, std::function<void()> onHangup) : stop_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     thread_ = std::thread([fd, stop = stop_, onHangup = std::move(onHangup)] {
+      NameThisThread("tcp-watch");
       pollfd p[2] = {{fd, POLLRDHUP, 0}, {stop, POLLIN, 0}};
       for (;;) {
         int n = ::poll(p, stop >= 0 ? 2 : 1, -1);
@@ -186,16 +301,30 @@ bool TcpConnection::Connect(const std::string& host, const std::string& port, st
     return false;
   }
   auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
-  addrinfo* list = nullptr;
-  int gai = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &list);
-  if (gai != 0 || !list) {
-    error_ = gai == EAI_SYSTEM ? errno : EHOSTUNREACH;
-    if (list) ::freeaddrinfo(list);
-    return false;
+  // A numeric address needs no lookup. A name is looked up elsewhere within the same bound: a
+  // lookup that stalls fails the connect as a peer that never answers does, and one that fails as
+  // a peer that is not there.
+  addrinfo numericHints{};
+  numericHints.ai_family = AF_UNSPEC;
+  numericHints.ai_socktype = SOCK_STREAM;
+  numericHints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+  addrinfo* numeric = nullptr;
+  std::unique_ptr<addrinfo, void (*)(addrinfo*)> numericList(
+      ::getaddrinfo(host.c_str(), port.c_str(), &numericHints, &numeric) == 0 ? numeric : nullptr, &::freeaddrinfo);
+  std::shared_ptr<Lookup> lookup;
+  const addrinfo* list = numericList.get();
+  if (!list) {
+    Resolver& resolver = TheResolver();
+    lookup = resolver.Ask(host, port);
+    if (!resolver.WaitFor(*lookup, deadline)) {
+      error_ = ETIMEDOUT;
+      return false;
+    }
+    if (lookup->status != 0 || !lookup->list) {
+      error_ = lookup->status == EAI_SYSTEM && lookup->systemError ? lookup->systemError : EHOSTUNREACH;
+      return false;
+    }
+    list = lookup->list;
   }
   error_ = ETIMEDOUT;
   for (const addrinfo* ai = list; ai && fd_ < 0; ai = ai->ai_next) {
@@ -205,7 +334,6 @@ bool TcpConnection::Connect(const std::string& host, const std::string& port, st
     }
     fd_ = ConnectOne(ai, deadline, error_);
   }
-  ::freeaddrinfo(list);
   return fd_ >= 0;
 }
 

@@ -8,7 +8,14 @@
 #include <memory>
 #include <string>
 
+struct addrinfo;
+
 namespace platform {
+
+// How names are looked up: the system's resolver unless a test puts a stand-in in its place (one
+// that stalls, say). Returns the lookup it replaces; nullptr puts the system's back.
+using HostLookup = int (*)(const char* host, const char* service, const addrinfo* hints, addrinfo** result);
+HostLookup SetHostLookup(HostLookup lookup);
 
 class TcpConnection {
  public:
@@ -20,7 +27,8 @@ class TcpConnection {
   TcpConnection& operator=(TcpConnection&& other) noexcept;
 
   // One attempt at host:port (a numeric address or a name; port a decimal number 1..65535).
-  // Tries each address the name resolves to until one answers, within timeoutMs in total.
+  // Tries each address the name resolves to until one answers, within timeoutMs in total, the
+  // name's lookup included (made on a thread of its own, so that one that stalls holds no caller).
   // False leaves the connection closed and the reason in LastError.
   bool Connect(const std::string& host, const std::string& port, std::uint32_t timeoutMs);
   // False once closed, also when the connection was found lost: the peer closed it or reset it.

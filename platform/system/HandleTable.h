@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -96,6 +97,15 @@ class HandleTable {
         if (slots_[i].object) all.emplace_back(EncodeHandle(kind_, i, slots_[i].generation), slots_[i].object.get());
     }
     for (auto& [h, p] : all) f(h, p);
+  }
+
+  // Runs f on every object under the table's lock, so that no object can be taken out and freed by
+  // another thread while f reads it: `f` must not call back into this table.
+  template <class F>
+  void ForEachLocked(F&& f) const {
+    std::lock_guard lock(mutex_);
+    for (std::uint32_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].object) f(EncodeHandle(kind_, i, slots_[i].generation), std::as_const(*slots_[i].object));
   }
 
   // Whether `pred` holds for any object, asked under the table's lock without copying the list:

@@ -1,11 +1,13 @@
 #include "platform/system/Sync.h"
 
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -111,6 +113,12 @@ void StartThread(Thread* t) {
 std::atomic<HandleCloser> g_closers[256];
 
 }  // namespace
+
+void NameThisThread(const char* name) {
+  char cut[16] = {};
+  std::strncpy(cut, name, sizeof cut - 1);
+  ::pthread_setname_np(::pthread_self(), cut);
+}
 
 void RegisterHandleCloser(unsigned kind, HandleCloser closer) { g_closers[kind & 0xFF].store(closer); }
 

@@ -47,6 +47,10 @@ constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 
 namespace platform {
 
+// Names the calling thread as `top -H`, a debugger and the sanitizers show it: at most 15
+// characters (a longer name is cut).
+void NameThisThread(const char* name);
+
 // As WaitForMultipleObjects, and also ends as soon as `woken` answers true, with WAIT_OBJECT_0 +
 // count: for a thread that waits on objects and on something else at once (its message queue).
 // `woken` is asked when the wait starts, whenever an object changes, and whenever

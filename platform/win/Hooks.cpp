@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -49,6 +50,9 @@ constexpr int kKinds = WH_CALLWNDPROCRET - WH_MSGFILTER + 1;
 // every message, so each thread keeps its chains and builds them again only after a change. The
 // list is the thread's own and rebuilt by the next call: take what is needed from it before
 // calling into a hook.
+//
+// Any thread may install or remove a hook while another walks its own chain, so the table is read
+// only under its lock: a hook removed meanwhile is never reached, and its handle simply goes stale.
 const std::vector<std::uintptr_t>& Chain(int id) {
   struct Chains {
     std::uint64_t changes = ~std::uint64_t{0};
@@ -61,9 +65,9 @@ const std::vector<std::uintptr_t>& Chain(int id) {
   if (chains.changes != changes) {
     std::array<std::vector<std::pair<std::uint64_t, std::uintptr_t>>, kKinds> found;
     DWORD tid = GetCurrentThreadId();
-    Hooks().ForEach([&](std::uintptr_t h, Hook* k) {
-      if (k->threadId == tid && k->id >= kFirstKind && k->id - kFirstKind < kKinds)
-        found[static_cast<std::size_t>(k->id - kFirstKind)].emplace_back(k->order, h);
+    Hooks().ForEachLocked([&](std::uintptr_t h, const Hook& k) {
+      if (k.threadId == tid && k.id >= kFirstKind && k.id - kFirstKind < kKinds)
+        found[static_cast<std::size_t>(k.id - kFirstKind)].emplace_back(k.order, h);
     });
     for (std::size_t kind = 0; kind < found.size(); ++kind) {
       std::sort(found[kind].begin(), found[kind].end(), std::greater<>());
@@ -75,12 +79,20 @@ const std::vector<std::uintptr_t>& Chain(int id) {
   return chains.byKind[static_cast<std::size_t>(id - kFirstKind)];
 }
 
-bool g_anyHooks = false;
+// A hook as it stands, copied under the table's lock; nothing when it has been removed.
+std::optional<Hook> HookAt(std::uintptr_t h) {
+  std::optional<Hook> copy;
+  Hooks().Visit(h, [&](const Hook& k) { copy = k; });
+  return copy;
+}
+
+// Whether any hook was ever installed: the cheap test every message makes first.
+std::atomic<bool> g_anyHooks{false};
 
 LRESULT RunChain(int id, int code, WPARAM wParam, LPARAM lParam) {
   const auto& chain = Chain(id);
   if (chain.empty()) return 0;
-  Hook* first = Hooks().Get(chain.front());
+  std::optional<Hook> first = HookAt(chain.front());
   return first ? first->proc(code, wParam, lParam) : 0;
 }
 
@@ -178,7 +190,7 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
   // Hooks are per thread here; a system-wide request becomes one for the calling thread.
   DWORD tid = threadId ? threadId : GetCurrentThreadId();
   auto h = Hooks().Add(std::make_unique<Hook>(Hook{idHook, proc, tid, ++g_nextHookOrder}));
-  g_anyHooks = true;
+  g_anyHooks.store(true, std::memory_order_relaxed);
   g_hookChanges.fetch_add(1, std::memory_order_release);
   return platform::MakeHandle<HHOOK>(h);
 }
@@ -186,13 +198,21 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
 namespace {
 
 // The kind and place of each removed hook: a hook that takes itself out while it runs still passes
-// the message on to the hooks installed before it.
+// the message on to the hooks installed before it. Any thread may remove a hook, so the list has a
+// lock of its own. Only a hook still running needs its entry, and the library hooks and unhooks on
+// every hover all day, so the list keeps the latest removals and forgets the oldest.
 struct RemovedHook {
   int id;
   std::uint64_t order;
 };
-std::map<std::uintptr_t, RemovedHook>& RemovedHooks() {
-  static std::map<std::uintptr_t, RemovedHook> removed;
+struct RemovedHooks {
+  static constexpr std::size_t kKept = 256;
+  std::mutex mutex;
+  std::map<std::uintptr_t, RemovedHook> byHandle;
+  std::deque<std::uintptr_t> inOrder;
+};
+RemovedHooks& Removed() {
+  static RemovedHooks removed;
   return removed;
 }
 
@@ -204,7 +224,16 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
     SetLastError(ERROR_INVALID_HOOK_HANDLE);
     return FALSE;
   }
-  RemovedHooks()[platform::HandleValue(hook)] = {removed->id, removed->order};
+  {
+    RemovedHooks& r = Removed();
+    std::lock_guard lock(r.mutex);
+    const std::uintptr_t value = platform::HandleValue(hook);
+    if (r.byHandle.insert_or_assign(value, RemovedHook{removed->id, removed->order}).second) r.inOrder.push_back(value);
+    if (r.inOrder.size() > RemovedHooks::kKept) {
+      r.byHandle.erase(r.inOrder.front());
+      r.inOrder.pop_front();
+    }
+  }
   g_hookChanges.fetch_add(1, std::memory_order_release);
   return TRUE;
 }
@@ -213,19 +242,21 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
   std::uintptr_t value = platform::HandleValue(hook);
   int id;
   std::uint64_t order;
-  if (Hook* self = Hooks().Get(value)) {
+  if (std::optional<Hook> self = HookAt(value)) {
     id = self->id;
     order = self->order;
   } else {
-    auto removed = RemovedHooks().find(value);
-    if (removed == RemovedHooks().end()) return 0;
-    id = removed->second.id;
-    order = removed->second.order;
+    RemovedHooks& r = Removed();
+    std::lock_guard lock(r.mutex);
+    auto found = r.byHandle.find(value);
+    if (found == r.byHandle.end()) return 0;
+    id = found->second.id;
+    order = found->second.order;
   }
   // The next hook is the newest one installed before this one, whatever was removed meanwhile.
-  Hook* next = nullptr;
+  std::optional<Hook> next;
   for (std::uintptr_t h : Chain(id)) {
-    Hook* k = Hooks().Get(h);
+    std::optional<Hook> k = HookAt(h);
     if (k && k->order < order) {
       next = k;
       break;

@@ -1,6 +1,8 @@
 // Input from the display turned into window messages, and the state that goes with it:
 // activation, focus, capture, the cursor, key states and window regions.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -26,7 +28,6 @@ struct InputState {
   HWND active = nullptr;
   HWND focus = nullptr;
   HWND capture = nullptr;
-  POINT cursor{0, 0};
   BYTE keys[256] = {};
   UINT doubleClickTime = 500;
   // The last button press, for double clicks.
@@ -51,6 +52,15 @@ struct InputState {
   std::uint64_t hoverDue = UINT64_MAX;
   RECT hoverRect{};
 };
+
+// Where the mouse is: written by the window thread as the mouse moves, read by every thread that
+// posts (a message carries the cursor's place), so kept in one word that is read and written whole.
+std::atomic<std::uint64_t> g_cursor{0};
+
+void SetCursorPoint(POINT pt) {
+  g_cursor.store((static_cast<std::uint64_t>(static_cast<std::uint32_t>(pt.x)) << 32) | static_cast<std::uint32_t>(pt.y),
+                 std::memory_order_relaxed);
+}
 
 InputState& S() {
   static InputState s;
@@ -100,7 +110,7 @@ void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::uint64_t 
   m.wParam = wParam;
   m.lParam = lParam;
   m.time = static_cast<DWORD>(timeMs ? timeMs : platform::CurrentClock().NowMs());
-  m.pt = S().cursor;
+  m.pt = CursorPosition();
   PlaceInputMessage(m);
 }
 
@@ -186,7 +196,7 @@ void TrackMove(HWND target, LRESULT hit, POINT pt) {
 void HandleMouse(const platform::InputEvent& e) {
   InputState& s = S();
   POINT pt{e.x, e.y};
-  s.cursor = pt;
+  SetCursorPoint(pt);
   bool isDown = e.kind == platform::InputKind::MouseDown;
   bool isUp = e.kind == platform::InputKind::MouseUp;
   int button = e.button;
@@ -425,7 +435,10 @@ void PumpDisplay(ThreadQueue& q) {
   }
 }
 
-POINT CursorPosition() { return S().cursor; }
+POINT CursorPosition() {
+  const std::uint64_t packed = g_cursor.load(std::memory_order_relaxed);
+  return POINT{static_cast<std::int32_t>(packed >> 32), static_cast<std::int32_t>(packed & 0xFFFFFFFFu)};
+}
 
 std::uint64_t HoverDeadline() { return S().hoverDue; }
 
@@ -439,7 +452,7 @@ void CheckHover() {
   // Hover is reported once; the caller tracks again for the next one.
   s.trackFlags &= ~TME_HOVER;
   bool nc = (s.trackFlags & TME_NONCLIENT) != 0;
-  POINT c = s.cursor;
+  POINT c = CursorPosition();
   if (!nc) ScreenToClient(h, &c);
   if (!(s.trackFlags & TME_LEAVE)) s.tracked = nullptr;
   PostMessage(h, nc ? WM_NCMOUSEHOVER : WM_MOUSEHOVER, nc ? HTCLIENT : MouseKeyFlags(),
@@ -665,12 +678,12 @@ BOOL ReleaseCapture() {
 
 BOOL GetCursorPos(POINT* pt) {
   if (!pt) return FALSE;
-  *pt = S().cursor;
+  *pt = CursorPosition();
   return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
-  S().cursor = {x, y};
+  SetCursorPoint(POINT{x, y});
   if (platform::HasDisplay()) platform::CurrentDisplay().WarpMouse(x, y);
   return TRUE;
 }
@@ -704,7 +717,8 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
   }
   // The mouse must be over the window now, or the leave comes at once.
   LRESULT hit = HTNOWHERE;
-  HWND under = MouseTarget(s.cursor, hit);
+  const POINT cursor = CursorPosition();
+  HWND under = MouseTarget(cursor, hit);
   bool nc = (tme->dwFlags & TME_NONCLIENT) != 0;
   if (s.tracked && s.tracked != tme->hwndTrack && (s.trackFlags & TME_LEAVE)) PostLeave(s);
   s.tracked = tme->hwndTrack;
@@ -715,7 +729,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
     return TRUE;
   }
   if (tme->dwFlags & TME_HOVER) {
-    s.hoverRect = {s.cursor.x - 2, s.cursor.y - 2, s.cursor.x + 3, s.cursor.y + 3};
+    s.hoverRect = {cursor.x - 2, cursor.y - 2, cursor.x + 3, cursor.y + 3};
     s.hoverDue = platform::CurrentClock().NowMs() + s.hoverTime;
   }
   return TRUE;

@@ -143,7 +143,10 @@ struct ThreadQueue {
   bool quitPending = false;
   int quitCode = 0;
   bool ended = false;  // the thread has ended: nothing sent to it is taken any more
-  bool displayThread = false;
+  // Set by the owner when it makes its first surface, read by every thread that posts to it (to
+  // wake the display's wait rather than the condition): a post before the owner sleeps is seen by
+  // the owner's look at its queue, taken under the lock, and one after sees this set.
+  std::atomic<bool> displayThread{false};
   // In MsgWaitForMultipleObjects on objects: what arrives must wake the objects' wait as well.
   std::atomic<bool> waitingOnObjects{false};
   std::vector<Timer> timers;

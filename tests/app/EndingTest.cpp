@@ -7,10 +7,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -92,6 +95,132 @@ TEST(Program, WithoutADisplayEndsWithOneClearLine) {
     for (const char* says : c.says) EXPECT_NE(out.find(says), std::string::npos) << out;
     EXPECT_NE(out.find("scripts/run"), std::string::npos) << out;
   }
+}
+
+// A display that passes the program's X connections on to a real server and cuts each of them
+// once the server has sent so many bytes on it, as a server that goes away at that moment would.
+class CuttingDisplay {
+ public:
+  CuttingDisplay(const std::string& server, std::size_t cutAfter) : cutAfter_(cutAfter) {
+    target_ = "/tmp/.X11-unix/X" + server.substr(server.find(':') + 1);
+    for (int n = 700; n < 800 && listen_ < 0; ++n) {
+      const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (fs::exists(path)) continue;
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+      if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 8) == 0) {
+        listen_ = fd;
+        path_ = path;
+        name_ = ":" + std::to_string(n);
+      } else {
+        ::close(fd);
+      }
+    }
+    if (listen_ >= 0) thread_ = std::thread([this] { Run(); });
+  }
+  ~CuttingDisplay() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (listen_ >= 0) ::close(listen_);
+    if (!path_.empty()) fs::remove(path_);
+  }
+  const std::string& Name() const { return name_; }
+  // Cuts every connection now, and those made from now on at once.
+  void CutAll() { cutAll_ = true; }
+
+ private:
+  struct Pair {
+    int client, server;
+    std::size_t fromServer = 0;
+  };
+  void Run() {
+    std::vector<Pair> pairs;
+    while (!stop_) {
+      std::vector<pollfd> fds{{listen_, POLLIN, 0}};
+      for (const Pair& p : pairs) {
+        fds.push_back({p.client, POLLIN, 0});
+        fds.push_back({p.server, POLLIN, 0});
+      }
+      if (::poll(fds.data(), fds.size(), 20) < 0) continue;
+      const std::size_t polled = pairs.size();
+      for (std::size_t i = 0; i < polled && i < pairs.size();) {
+        Pair& p = pairs[i];
+        const pollfd& fromClient = fds[1 + 2 * i];
+        const pollfd& fromServer = fds[2 + 2 * i];
+        bool cut = cutAll_;
+        char buffer[8192];
+        if (!cut && fromClient.revents) {
+          const ssize_t n = ::read(p.client, buffer, sizeof buffer);
+          cut = n <= 0 || ::write(p.server, buffer, static_cast<std::size_t>(n)) != n;
+        }
+        if (!cut && fromServer.revents) {
+          const std::size_t room = cutAfter_ - p.fromServer;
+          const ssize_t n = ::read(p.server, buffer, std::min(sizeof buffer, room));
+          cut = n <= 0 || ::write(p.client, buffer, static_cast<std::size_t>(n)) != n;
+          p.fromServer += n > 0 ? static_cast<std::size_t>(n) : 0;
+          cut = cut || p.fromServer >= cutAfter_;
+        }
+        if (cut) {
+          ::close(p.client);
+          ::close(p.server);
+          pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(i));
+          // The poll's answers for the pairs after this one no longer line up: look again.
+          break;
+        }
+        ++i;
+      }
+      if (fds[0].revents & POLLIN) {
+        const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, target_.c_str(), sizeof address.sun_path - 1);
+        if (client >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+          pairs.push_back({client, server});
+        } else {
+          if (client >= 0) ::close(client);
+          ::close(server);
+        }
+      }
+    }
+    for (const Pair& p : pairs) {
+      ::close(p.client);
+      ::close(p.server);
+    }
+  }
+
+  std::size_t cutAfter_;
+  std::string target_, path_, name_;
+  int listen_ = -1;
+  std::atomic<bool> stop_{false}, cutAll_{false};
+  std::thread thread_;
+};
+
+// The connection lost at any moment of the start, while the display is still being opened beside
+// the forms among them: the program ends with its one line, from whichever thread met the loss.
+TEST(Program, AConnectionLostWhileTheDisplayOpensEndsWithOneClearLine) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
+  XServer server;
+  ASSERT_EQ(server.Start(true), "");
+  for (std::size_t cutAfter : {std::size_t{40}, std::size_t{3000}, std::size_t{12000}, std::size_t{40000}}) {
+    SCOPED_TRACE("cut after " + std::to_string(cutAfter) + " bytes from the server");
+    CuttingDisplay display(server.Name(), cutAfter);
+    ASSERT_FALSE(display.Name().empty());
+    Process program({VW_PROGRAM}, ProgramEnvironment(display.Name()));
+    ASSERT_TRUE(program.Started());
+    // A start that has not met its cut by then (it needed fewer bytes) meets one now.
+    if (!program.WaitEnd(kStartMs / 3)) display.CutAll();
+    ASSERT_TRUE(program.WaitEnd(kPromptEndMs)) << program.Output();
+    EXPECT_EQ(Describe(program.Status()), "exit status 1");
+    const std::string& out = program.Output();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_TRUE(out.find("lost the connection to the display " + display.Name()) != std::string::npos ||
+                out.find("cannot open the display " + display.Name()) != std::string::npos)
+        << out;
+  }
+  server.Stop();
 }
 
 TEST(Program, EndsAtOnceWhenItsXServerIsKilled) {

@@ -19,40 +19,22 @@ using namespace realprogram;
 using testsupport::Shell;
 using testsupport::XServer;
 
-struct Geometry {
-  unsigned long window = 0;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The largest window of the program the server shows: the console (the boot window is smaller).
-Geometry ConsoleWindow(const std::string& display) {
-  Geometry best;
-  const std::string env = "DISPLAY=" + display;
-  const std::string found = Shell(env + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
-  for (std::size_t at = 0; at < found.size();) {
-    std::size_t end = found.find('\n', at);
-    if (end == std::string::npos) end = found.size();
-    const std::string id = found.substr(at, end - at);
-    at = end + 1;
-    if (id.empty()) continue;
-    std::map<std::string, int> g;
-    const std::string shell = Shell(env + " xdotool getwindowgeometry --shell " + id);
-    for (std::size_t p = 0; p < shell.size();) {
-      std::size_t e = shell.find('\n', p), eq = shell.find('=', p);
-      if (eq < e) g[shell.substr(p, eq - p)] = std::atoi(shell.substr(eq + 1, e - eq - 1).c_str());
-      p = e == std::string::npos ? shell.size() : e + 1;
-    }
-    if (g["WIDTH"] * g["HEIGHT"] > best.width * best.height)
-      best = {std::stoul(id), g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]};
-  }
-  return best;
-}
-
-// Times any thread of the process went to sleep and was woken again.
+// Times any thread of the program went to sleep and was woken again. Every thread the program
+// starts has a name of its own; one that bears the program's name beside its main thread is not
+// the program's (the thread sanitizer's own, which wakes on a timer of its own).
 long long Wakeups(pid_t pid) {
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  const auto nameOf = [](const fs::path& task) {
+    std::ifstream in(task / "comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+  };
+  const std::string programName = nameOf(tasks / std::to_string(pid));
   long long total = 0;
   std::error_code error;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+  for (const auto& task : fs::directory_iterator(tasks, error)) {
+    if (task.path().filename() != std::to_string(pid) && nameOf(task.path()) == programName) continue;
     std::ifstream in(task.path() / "status");
     std::string line;
     while (std::getline(in, line))

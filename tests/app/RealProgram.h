@@ -36,11 +36,11 @@ using Clock = std::chrono::steady_clock;
 // How soon the program must be gone once told to end: what is checked is that it does not hang,
 // so the bound leaves room for a machine busy with other work, on which an ending that takes a
 // fraction of a second alone can take seconds. Under the address sanitizer its leak check at exit
-// alone takes over a second more.
+// alone takes over a second more, and the thread sanitizer slows every step several times.
 // How long the program may take to show its window, or the script to start it: seconds alone,
 // and far more while the machine builds and tests other things.
 constexpr int kStartMs = 30000;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kPromptEndMs = 12000;
 #else
 constexpr int kPromptEndMs = 6000;
@@ -181,6 +181,43 @@ inline std::vector<std::string> ProgramEnvironment(const std::string& display) {
 inline bool WindowShown(const std::string& display, const std::string& authority = {}) {
   std::string env = "DISPLAY=" + display + (authority.empty() ? "" : " XAUTHORITY='" + authority + "'");
   return !Shell(env + " xdotool search --onlyvisible --class '" + kWindowClass + "'").empty();
+}
+
+// A window of the program the server shows, where it lies.
+struct Geometry {
+  unsigned long window = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The windows of the program the server shows, each with where it lies.
+inline std::vector<Geometry> ShownWindows(const std::string& display) {
+  std::vector<Geometry> shown;
+  const std::string env = "DISPLAY=" + display;
+  const std::string found = Shell(env + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
+  for (std::size_t at = 0; at < found.size();) {
+    std::size_t end = found.find('\n', at);
+    if (end == std::string::npos) end = found.size();
+    const std::string id = found.substr(at, end - at);
+    at = end + 1;
+    if (id.empty()) continue;
+    std::map<std::string, int> g;
+    const std::string shell = Shell(env + " xdotool getwindowgeometry --shell " + id);
+    for (std::size_t p = 0; p < shell.size();) {
+      std::size_t e = shell.find('\n', p), eq = shell.find('=', p);
+      if (eq < e) g[shell.substr(p, eq - p)] = std::atoi(shell.substr(eq + 1, e - eq - 1).c_str());
+      p = e == std::string::npos ? shell.size() : e + 1;
+    }
+    shown.push_back({std::stoul(id), g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]});
+  }
+  return shown;
+}
+
+// The largest window of the program the server shows: the console (the boot window is smaller).
+inline Geometry ConsoleWindow(const std::string& display) {
+  Geometry best;
+  for (const Geometry& g : ShownWindows(display))
+    if (g.width * g.height > best.width * best.height) best = g;
+  return best;
 }
 
 // Tests that need real windows say why they cannot run, once for all.

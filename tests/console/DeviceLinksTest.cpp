@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/net/Tcp.h"
 #include "platform/system/Clock.h"
 #include "tests/support/SerialPeer.h"
+#include "tests/support/StandInResolver.h"
 
 namespace {
 
@@ -295,6 +297,26 @@ TEST_F(DeviceLinksTest, ARefusedConnectionIsReported) {
   console.English = true;
   OpenNetworkLink(links, settings, console, false);
   EXPECT_EQ(status.back(), "RemoteAddr:127.0.0.1:" + settings.Port + " Closed");
+}
+
+// A bridge named by a host whose name cannot be looked up, or whose lookup never ends, is told as
+// one that refuses, and within the connect's own bound: the console is not held by the resolver.
+TEST_F(DeviceLinksTest, ABridgeWhoseNameDoesNotResolveIsReportedAsARefusedOne) {
+  testsupport::StandInResolver resolver;
+  settings.Serial = false;
+  for (const char* host : {"stalls.test", "unknown.test"}) {
+    SCOPED_TRACE(host);
+    settings.Address = host;
+    boxes.clear();
+    const auto start = std::chrono::steady_clock::now();
+    OpenNetworkLink(links, settings, console, true);
+    // The link asks twice (activating the client, then opening it), each within a connect's bound.
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(2 * TTcpClient::ConnectTimeoutMs + 1000));
+    EXPECT_EQ(boxes, std::vector<std::string>{"连接失败"});
+    EXPECT_EQ(status.back(), "无线地址:" + std::string(host) + ":" + settings.Port + " 关闭");
+    EXPECT_EQ(linkOpen, 0);
+  }
 }
 
 }  // namespace

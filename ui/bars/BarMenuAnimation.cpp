@@ -88,6 +88,7 @@ bool TdxBarAnimationThread::MenuGone() const {
 }
 
 void TdxBarAnimationThread::Execute() {
+  NameThreadForDebugging("menu-animation");
   const int frames = FrameCount();
   for (int i = 1; i <= frames && !Terminated(); ++i) {
     const DWORD tick = GetTickCount();

@@ -102,6 +102,7 @@ TcxFontLoader::~TcxFontLoader() {
 }
 
 void TcxFontLoader::Execute() {
+  NameThreadForDebugging("font-loader");
   TStringList* list = FEnumeratedFonts.get();
   list->BeginUpdate();
   try {

@@ -5,6 +5,7 @@
 
 #include "platform/classes/StdCtrls.h"
 #include "platform/classes/SysUtils.h"
+#include "platform/classes/Thread.h"
 #include "platform/win/Window.h"
 #include "ui/choice/ExtEditStrings.h"
 #include "ui/choice/ExtEditUtils.h"
@@ -894,6 +895,9 @@ void FontNameComboBoxUnitStartup() {
 
 void FontNameComboBoxUnitShutdown() {
   if (gUnitStarts == 0 || --gUnitStarts > 0) return;
+  // A loader told to stop ends at the next font it meets and frees itself through this thread:
+  // none outlives the unit.
+  while (TcxFontLoader::LiveCount() > 0) CheckSynchronize(5);
   FilterEditsControllerInstance()->RemoveHelper(TcxFontNameComboBoxProperties::StaticClass(),
                                                 FilterEditHelperClass<TcxFilterFontNameComboBoxHelper>());
   EditPropertiesClassRegistry()->RemoveClass(TcxFontNameComboBoxProperties::StaticClass());

@@ -44,11 +44,17 @@ bool Pump(const std::function<bool()>& done, int ms = 3000) {
   return true;
 }
 
+// The port's own threads (read, write and the device's service), known by their names: a sanitizer
+// or a library may run threads of its own beside them.
 int ThreadCount() {
   int n = 0;
   if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
+      std::string name;
+      if (std::getline(comm, name) && name.rfind("serial-", 0) == 0) ++n;
+    }
     closedir(d);
   }
   return n;

@@ -11,6 +11,7 @@
 
 #include "platform/net/Tcp.h"
 #include "platform/system/Pauses.h"
+#include "tests/support/StandInResolver.h"
 
 namespace {
 
@@ -105,6 +106,37 @@ TEST(Tcp, BadAddressesFailWithoutWaiting) {
     auto start = Clock::now();
     EXPECT_FALSE(client.Connect(c.host, c.port, 2000)) << c.host << ":" << c.port;
     EXPECT_LT(ElapsedMs(start), 1500) << c.host << ":" << c.port;
+  }
+}
+
+// A name is looked up on a thread of its own within the connect's bound: one whose lookup stalls
+// holds the caller no longer than a peer that never answers would, nor holds the next name behind it.
+TEST(Tcp, ANameIsLookedUpWithinTheConnectsBound) {
+  testsupport::StandInResolver resolver;
+  TcpListener bridge;
+  ASSERT_TRUE(bridge.Listen());
+  const std::string port = std::to_string(bridge.Port());
+  struct Case {
+    const char* host;
+    bool connects;
+    int error;
+    long atLeastMs;
+  } cases[] = {
+      {"bridge.test", true, 0, 0},
+      {"stalls.test", false, ETIMEDOUT, 250},
+      {"stalls.test", false, ETIMEDOUT, 250},  // asked again while the first lookup still hangs
+      {"unknown.test", false, EHOSTUNREACH, 0},
+      {"bridge.test", true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    TcpConnection client;
+    const auto start = Clock::now();
+    EXPECT_EQ(client.Connect(c.host, port, 300), c.connects);
+    const long took = ElapsedMs(start);
+    EXPECT_EQ(client.LastError(), c.error);
+    EXPECT_GE(took, c.atLeastMs);
+    EXPECT_LT(took, 1500);
   }
 }
 

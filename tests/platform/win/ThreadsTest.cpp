@@ -1,0 +1,113 @@
+// The window system's contract with threads: any thread may post, post to a thread, or run its
+// hook chains while the window thread changes the tables they read. Short rounds that put the two
+// side by side, for the thread sanitizer to see, and for the outcome to hold without it.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/system/Sync.h"
+#include "platform/win/Hooks.h"
+#include "tests/platform/win/WindowFixture.h"
+
+namespace wintest {
+namespace {
+
+using namespace win;
+
+LRESULT PassOn(int code, WPARAM wParam, LPARAM lParam) { return CallNextHookEx(nullptr, code, wParam, lParam); }
+
+// A thread peeks, running its chains, while this one hooks and unhooks as the library's mouse-leave
+// watch does on every hover: a walk never reaches a hook freed meanwhile.
+TEST_F(WindowTest, AThreadRunsItsHookChainsWhileAnotherHooksAndUnhooks) {
+  std::atomic<bool> started{false}, stop{false};
+  std::atomic<int> seen{0};
+  std::thread peeker([&] {
+    MSG m;
+    const DWORD self = GetCurrentThreadId();
+    while (!stop) {
+      PostThreadMessage(self, WM_APP, 0, 0);
+      if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE) && m.message == WM_APP) ++seen;
+      started = true;
+    }
+  });
+  while (!started) std::this_thread::yield();
+  int installed = 0;
+  for (int i = 0; i < 2000; ++i) {
+    HHOOK hook = SetWindowsHookEx(i % 2 ? WH_GETMESSAGE : WH_MOUSE, &PassOn, nullptr, GetCurrentThreadId());
+    installed += hook != nullptr;
+    UnhookWindowsHookEx(hook);
+  }
+  stop = true;
+  peeker.join();
+  EXPECT_EQ(installed, 2000);
+  EXPECT_GT(seen.load(), 0);
+}
+
+// A thread posts while the window's owner makes its first surface, from then on sleeping in the
+// display rather than on its queue: every post arrives, none waits for a later event to wake it.
+TEST_F(WindowTest, PostsWhileTheOwnerMakesItsFirstSurfaceAllArrive) {
+  constexpr int kPosts = 300;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<HWND> target{nullptr};
+    std::atomic<DWORD> ownerThread{0};
+    std::atomic<int> got{0};
+    std::atomic<bool> done{false};
+    std::thread owner([&] {
+      HWND w = Make("owned", WS_POPUP, 0, 0, 60, 40);
+      ownerThread = GetCurrentThreadId();
+      target = w;
+      ShowWindow(w, SW_SHOWNOACTIVATE);  // its surface is made while the posts arrive
+      MSG m;
+      while (got < kPosts && GetMessage(&m, nullptr, 0, 0))
+        if (m.message == WM_APP) ++got;
+      DestroyWindow(w);
+      done = true;
+    });
+    std::thread poster([&] {
+      while (!target) std::this_thread::yield();
+      for (int i = 0; i < kPosts; ++i) PostMessage(target, WM_APP, static_cast<WPARAM>(i), 0);
+    });
+    poster.join();
+    // A post that found the owner's queue unwoken would leave it asleep: it is given a few seconds,
+    // then woken from outside (which ends its loop) so that the test ends either way.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool arrived = done;
+    if (!arrived) PostThreadMessage(ownerThread, WM_QUIT, 0, 0);
+    owner.join();
+    EXPECT_TRUE(arrived) << got.load() << " of " << kPosts << " posts taken";
+  }
+}
+
+// A message posted from any thread carries where the mouse is, read while the window thread moves it.
+TEST_F(WindowTest, AThreadPostsWhileTheMouseMoves) {
+  HWND w = Make("w", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+  SetCursorPos(0, 0);
+  Pump();
+  constexpr int kPosts = 2000;
+  std::atomic<bool> posting{true};
+  std::thread poster([&] {
+    for (int i = 0; i < kPosts; ++i) PostMessage(w, WM_APP, 0, 0);
+    posting = false;
+  });
+  int taken = 0;
+  for (int i = 0; posting || i < 200; ++i) {
+    Screen().InjectMouseMove(i % 200, (i * 7) % 200);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_APP) {
+        ++taken;
+        // The place is one the mouse was at, whole: both coordinates from the same move.
+        EXPECT_EQ(m.pt.y % 200, (m.pt.x * 7) % 200) << m.pt.x << "," << m.pt.y;
+      }
+      DispatchMessage(&m);
+    }
+  }
+  poster.join();
+  Pump();
+  EXPECT_GE(taken, 1);
+}
+
+}  // namespace
+}  // namespace wintest
