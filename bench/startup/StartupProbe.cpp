@@ -19,10 +19,11 @@
 // it, each start of one followed by a start of the next, so that whatever else the machine does
 // falls on them alike. --cold drops the page cache before every start (the superuser's right to
 // write /proc/sys/vm/drop_caches): each program then reads its own file and its libraries from the
-// disk, as at the first start after the machine's.
+// disk, as at the first start after the machine's. --each prints every run's times as well, a line a
+// run, for differences taken run by run.
 //
 // --prepare lays out a folder as a run of that scenario finds it and ends, for tools that start the
-// program their own way (scripts/startup-order runs it under a profiler).
+// program their own way (a profiler).
 // The program is copied into a folder of its own with its skin list and a "cfg.ini" per scenario
 // (the grid console's full settings of a 15 x 15 wall) and a short "lo.wmv"; DISPLAY must name
 // the X server. bench/startup/run-on-x starts one and runs this pinned to cores.
@@ -466,12 +467,12 @@ int Prepare(const std::string& program, const std::string& folder, const std::st
 int main(int argc, char** argv) {
   std::string program, bare, gtk, only, idleOnly = "grid", prepare;
   int runs = 10, idleSeconds = 30;
-  bool cold = false;
+  bool cold = false, each = false;
   std::vector<std::pair<std::string, std::string>> variants;  // label, program
   for (int i = 1; i < argc; i += 2) {
     std::string a = argv[i];
-    if (a == "--cold") {
-      cold = true;
+    if (a == "--cold" || a == "--each") {
+      (a == "--cold" ? cold : each) = true;
       --i;
       continue;
     }
@@ -499,7 +500,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: DISPLAY=:n startup_probe --program <videowall> --bare <bare_sdl_window> [--gtk <gtk_reference>]\n"
                  "                     [--runs n] [--only grid] [--idle-seconds 30] [--idle grid|all]\n"
-                 "                     [--variant label=<videowall> ...] [--cold]\n"
+                 "                     [--variant label=<videowall> ...] [--cold] [--each]\n"
                  "       startup_probe --program <videowall> --prepare <folder> [--only grid]\n");
     return 2;
   }
@@ -553,14 +554,27 @@ int main(int argc, char** argv) {
       return Measure(argv, in, windowClass, screen);
     };
     for (int i = 0; i < runs; ++i) {
+      std::string line = "run " + std::to_string(i + 1) + ":";
+      auto tell = [&](const std::string& label, const Run& r) {
+        line += " " + label + " " + (r.ok ? std::to_string(static_cast<int>(r.ms + 0.5)) : std::string("-"));
+      };
       for (std::size_t k = 0; k < measured.size(); ++k) {
         Run r = measure({measured[k].folder + "/videowall"}, measured[k].folder, s.windowClass);
         programs[k].Add(r);
+        tell(k ? measured[k].label : std::string(s.name), r);
         if (r.ok && width <= 0) width = r.width, height = r.height;
       }
-      if (width <= 0) continue;
-      bareRuns.Add(measure(yardstick(bare), folder, "bare"));
-      if (withGtk) gtkRuns.Add(measure(yardstick(gtk), folder, "gtk"));
+      if (width > 0) {
+        Run r = measure(yardstick(bare), folder, "bare");
+        bareRuns.Add(r);
+        tell("bare", r);
+        if (withGtk) {
+          r = measure(yardstick(gtk), folder, "gtk");
+          gtkRuns.Add(r);
+          tell("gtk", r);
+        }
+      }
+      if (each) std::printf("%s\n", line.c_str());
     }
     auto print = [](const char* what, const Summary& m) {
       std::printf("%-18s %7.0f ms %5.0f ms %8d %6d %5d %7.1f MB %6.1f MB %6.1f MB", what, Median(m.ms), Median(m.cpu),
