@@ -31,6 +31,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/display/QuitSignals.h"
+#include "platform/display/SdlLibrary.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/X11Native.h"
 #include "platform/system/Clock.h"
@@ -279,6 +280,10 @@ Connection Connect() {
   const bool x = Set("DISPLAY"), wayland = Set("WAYLAND_DISPLAY");
   if (!x && !wayland && !Set("SDL_VIDEODRIVER"))
     throw DisplayUnavailable("no display to show windows on (DISPLAY is not set)");
+  // The library is loaded here, by the first call that needs it, unless the program was started
+  // without it.
+  if (const std::string& missing = sdl::LoadError(); !missing.empty())
+    throw DisplayUnavailable("cannot open the display" + DesktopName(x) + " (" + missing + ")");
   // A console must not keep the screen saver away, nor turn Ctrl+C into a window message, and
   // closing its last window is the window system's business, not a reason to quit.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -359,7 +364,7 @@ class Opening {
           error_ = std::current_exception();
         }
         // SDL keeps its error text per thread, and frees it only for threads of its own making.
-        SDL_TLSCleanup();
+        if (sdl::Bound()) SDL_TLSCleanup();
       });
     } catch (...) {
       Join();

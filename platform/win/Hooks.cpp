@@ -108,6 +108,8 @@ LRESULT HookedCall(Window& w, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+void MakeThreadHookChains() { Chain(WH_CALLWNDPROC); }
+
 void RunGetMessageHooks(MSG& msg, bool remove) {
   if (!g_anyHooks) return;
   RunChain(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&msg));

@@ -9,6 +9,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Menu.h"
+#include "platform/win/WindowManager.h"
 
 namespace platform {
 
@@ -33,6 +34,14 @@ void StartPlatform() {
   });
 }
 
-void BeginDesktop() { BeginOpeningDisplay(gdi::LoadFontConfiguration); }
+void BeginDesktop() {
+  // The display's thread loads the SDL library first, and the loader holds its lock for the
+  // whole load (some 15 ms). Each thread-local object with a destructor registers it at its thread's
+  // first use, which takes that lock: the caller's message queue and hook chains, the first two its
+  // windows need, are made before the load rather than in the middle of it.
+  wm::CurrentQueue();
+  wm::MakeThreadHookChains();
+  BeginOpeningDisplay(gdi::LoadFontConfiguration);
+}
 
 }  // namespace platform

@@ -263,6 +263,8 @@ bool RunInputHooks(const win::MSG& msg, bool remove);
 // The thread's queue has run dry: WH_FOREGROUNDIDLE hooks run (never inside one another).
 bool HasForegroundIdleHooks();
 void RunForegroundIdleHooks();
+// Makes the calling thread's hook chains now rather than at its first window's first message.
+void MakeThreadHookChains();
 // A pending hover notification's time (platform clock), or UINT64_MAX.
 std::uint64_t HoverDeadline();
 void CheckHover();

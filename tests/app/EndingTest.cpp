@@ -2,6 +2,7 @@
 // and in order when asked to, when its X server goes away under it, and when there is none; and
 // scripts/run passes Ctrl+C on and leaves nothing behind. Every wait here has a deadline.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -52,7 +53,16 @@ std::string OnlyWindow(const std::string& display) {
   return found.substr(0, found.size() - 1);
 }
 
+// Without a desktop, or without the SDL library that shows windows on one.
 TEST(Program, WithoutADisplayEndsWithOneClearLine) {
+  // Folders that stand first on the library path with an SDL library that is no library, and one
+  // that is a library without the SDL library's functions (the C library itself).
+  const fs::path noLibrary = testsupport::TempDir("no-sdl-library"), noFunctions = testsupport::TempDir("no-sdl-functions");
+  ASSERT_TRUE(std::ofstream(noLibrary / "libSDL2-2.0.so.0") << "no library\n");
+  Dl_info libc{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&getpid), &libc), 0);
+  fs::create_symlink(libc.dli_fname, noFunctions / "libSDL2-2.0.so.0");
+
   struct Case {
     const char* what;
     std::map<std::string, std::string> environment;
@@ -61,6 +71,12 @@ TEST(Program, WithoutADisplayEndsWithOneClearLine) {
       {"DISPLAY not set", {}, {"no display to show windows on (DISPLAY is not set)"}},
       {"nobody there", {{"DISPLAY", ":4095"}}, {"cannot open the display :4095"}},
       {"only SDL_VIDEODRIVER", {{"SDL_VIDEODRIVER", "x11"}}, {"cannot open the display ("}},
+      {"no SDL library",
+       {{"DISPLAY", ":4095"}, {"LD_LIBRARY_PATH", noLibrary.string()}},
+       {"cannot open the display :4095 (", "libSDL2-2.0.so.0:"}},
+      {"an SDL library without its functions",
+       {{"DISPLAY", ":4095"}, {"LD_LIBRARY_PATH", noFunctions.string()}},
+       {"cannot open the display :4095 (libSDL2-2.0.so.0 has no SDL_"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
