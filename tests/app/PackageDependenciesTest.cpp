@@ -73,16 +73,31 @@ bool Holds(const std::vector<std::string>& texts, const std::string& part) {
 TEST(Program, ItsFileNamesTheLibrariesItLinksAndThoseItLoadsByName) {
   const Named named = ReadProgram(VW_PROGRAM);
   ASSERT_EQ(named.error, "");
-  EXPECT_TRUE(Holds(named.needed, "libSDL2-2.0.so.0")) << "SDL among the NEEDED entries";
   EXPECT_TRUE(Holds(named.needed, "libcairo.so.")) << "cairo among the NEEDED entries";
-  // One feature, the media player's video, with the four libraries it loads together.
-  ASSERT_EQ(named.byName.size(), 1u);
-  const std::string& video = named.byName.front();
-  for (const char* part : {"\"feature\":\"video\"", "\"soname\":[\"libavutil.so.", "\"libavcodec.so.",
-                           "\"libavformat.so.", "\"libswscale.so.", "\"priority\":\"recommended\""})
-    EXPECT_NE(video.find(part), std::string::npos) << part << " in " << video;
-  EXPECT_EQ(video.front(), '[');
-  EXPECT_EQ(video.back(), ']');
+  EXPECT_FALSE(Holds(named.needed, "libSDL2")) << "SDL is loaded by name, on the display's thread";
+  // Two features: the display, which SDL shows, and the media player's video, with the four
+  // libraries it loads together.
+  ASSERT_EQ(named.byName.size(), 2u);
+  const struct {
+    const char* feature;
+    std::vector<const char*> parts;
+  } features[] = {
+      {"display", {"\"soname\":[\"libSDL2-2.0.so.0\"]", "\"priority\":\"required\""}},
+      {"video",
+       {"\"soname\":[\"libavutil.so.", "\"libavcodec.so.", "\"libavformat.so.", "\"libswscale.so.",
+        "\"priority\":\"recommended\""}},
+  };
+  for (const auto& f : features) {
+    SCOPED_TRACE(f.feature);
+    const std::string feature = std::string("\"feature\":\"") + f.feature + "\"";
+    std::string text;
+    for (const std::string& t : named.byName)
+      if (t.find(feature) != std::string::npos) text = t;
+    ASSERT_NE(text, "");
+    for (const char* part : f.parts) EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    EXPECT_EQ(text.front(), '[');
+    EXPECT_EQ(text.back(), ']');
+  }
 }
 
 }  // namespace
