@@ -280,6 +280,21 @@ void XServer::StopWindowManager() {
 
 bool XServer::Managed() const { return !name_.empty() && WindowManagerRuns(name_); }
 
+bool ServerOffers(const std::string& display, const char* extension) {
+#ifdef VW_TEST_XLIB
+  Display* server = XOpenDisplay(display.c_str());
+  if (!server) return false;
+  int opcode = 0, event = 0, error = 0;
+  const bool offers = XQueryExtension(server, extension, &opcode, &event, &error);
+  XCloseDisplay(server);
+  return offers;
+#else
+  (void)display;
+  (void)extension;
+  return false;
+#endif
+}
+
 bool WindowManagerRuns(const std::string& display) {
 #ifdef VW_TEST_XLIB
   Display* server = XOpenDisplay(display.c_str());

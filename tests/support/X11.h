@@ -58,6 +58,8 @@ class XServer {
 // Whether a window manager manages the X server `display` names now: one has redirected the root
 // window's children and names a check window of its own on the root (_NET_SUPPORTING_WM_CHECK).
 bool WindowManagerRuns(const std::string& display);
+// Whether the X server `display` names offers the extension (false where the tests have no Xlib).
+bool ServerOffers(const std::string& display, const char* extension);
 
 // Starts the suite's server and checks for the tools real-window tests drive it with (xdotool, xwd):
 // empty when ready, otherwise why the tests cannot run.

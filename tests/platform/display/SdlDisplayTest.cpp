@@ -670,8 +670,10 @@ void SdlWindows::ShowsItsPixels(Held expected) {
 // Each way the pixels can take to a local server, as much of its offer as VW_SHARED_PIXELS lets
 // the display take: pixmaps over a file in memory (the server's whole offer), a file in memory and
 // a copy for the first picture, a System V segment the server is first asked to read, and SDL's
-// own surface.
+// own surface. A server without shared memory (VW_TEST_XVFB_OPTIONS="-extension MIT-SHM") gives
+// the process's own memory every time.
 TEST_P(SdlDesktops, PixelsInTheDisplaysMemoryAreShownFromIt) {
+  const bool shares = testsupport::ServerOffers(std::getenv("DISPLAY"), "MIT-SHM");
   const struct {
     const char* limit;
     Held held;
@@ -681,7 +683,7 @@ TEST_P(SdlDesktops, PixelsInTheDisplaysMemoryAreShownFromIt) {
     ::setenv("VW_SHARED_PIXELS", way.limit, 1);
     display_.reset();
     display_ = CreateSdlDisplay();
-    ShowsItsPixels(way.held);
+    ShowsItsPixels(shares ? way.held : Held::Own);
     ::unsetenv("VW_SHARED_PIXELS");
     if (HasFatalFailure()) return;
   }
