@@ -15,8 +15,15 @@
 //                 [--idle-seconds 30] [--idle grid]
 //   startup_probe --program build/ci/app/videowall --prepare <folder> [--only grid]
 //
+// --variant label=<program> (again for each) measures other builds of the program in turns with
+// it, each start of one followed by a start of the next, so that whatever else the machine does
+// falls on them alike. --cold drops the page cache before every start (the superuser's right to
+// write /proc/sys/vm/drop_caches): each program then reads its own file and its libraries from the
+// disk, as at the first start after the machine's. --each prints every run's times as well, a line a
+// run, for differences taken run by run.
+//
 // --prepare lays out a folder as a run of that scenario finds it and ends, for tools that start the
-// program their own way (scripts/startup-order runs it under a profiler).
+// program their own way (a profiler).
 // The program is copied into a folder of its own with its skin list and a "cfg.ini" per scenario
 // (the grid console's full settings of a 15 x 15 wall) and a short "lo.wmv"; DISPLAY must name
 // the X server. bench/startup/run-on-x starts one and runs this pinned to cores.
@@ -231,6 +238,13 @@ class ScreenWatch {
   ::Display* display_ = nullptr;
   std::vector<Mapped> mapped_;
 };
+
+// Written-back and then dropped: every file's pages, the libraries' too, come from the disk again.
+bool DropPageCache() {
+  ::sync();
+  std::ofstream drop("/proc/sys/vm/drop_caches");
+  return drop && (drop << "3" << std::flush);
+}
 
 // Execs argv in folder and waits (at most 20 s) for a finished frame of windowClass; then, when
 // idleSeconds > 0, rests the pointer over that window and counts what the process does meanwhile.
@@ -453,9 +467,26 @@ int Prepare(const std::string& program, const std::string& folder, const std::st
 int main(int argc, char** argv) {
   std::string program, bare, gtk, only, idleOnly = "grid", prepare;
   int runs = 10, idleSeconds = 30;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool cold = false, each = false;
+  std::vector<std::pair<std::string, std::string>> variants;  // label, program
+  for (int i = 1; i < argc; i += 2) {
     std::string a = argv[i];
+    if (a == "--cold" || a == "--each") {
+      (a == "--cold" ? cold : each) = true;
+      --i;
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (a == "--program") program = argv[i + 1];
+    else if (a == "--variant") {
+      const std::string v = argv[i + 1];
+      const std::size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) {
+        std::fprintf(stderr, "--variant wants label=<program>, not %s\n", v.c_str());
+        return 2;
+      }
+      variants.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    }
     else if (a == "--bare") bare = argv[i + 1];
     else if (a == "--gtk") gtk = argv[i + 1];
     else if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
@@ -469,6 +500,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: DISPLAY=:n startup_probe --program <videowall> --bare <bare_sdl_window> [--gtk <gtk_reference>]\n"
                  "                     [--runs n] [--only grid] [--idle-seconds 30] [--idle grid|all]\n"
+                 "                     [--variant label=<videowall> ...] [--cold] [--each]\n"
                  "       startup_probe --program <videowall> --prepare <folder> [--only grid]\n");
     return 2;
   }
@@ -477,11 +509,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open the display %s\n", std::getenv("DISPLAY"));
     return 1;
   }
-  char name[] = "/tmp/vw-startup-probe-XXXXXX";
-  if (!::mkdtemp(name)) return 1;
-  const std::string folder = name;
-  const fs::path exe = fs::absolute(program);
-  CopyProgram(exe, folder);
+  if (cold && !DropPageCache()) {
+    std::fprintf(stderr, "--cold: cannot drop the page cache (/proc/sys/vm/drop_caches is the superuser's)\n");
+    return 1;
+  }
+  // The program and each variant, each in a folder of its own.
+  struct Measured {
+    std::string label, folder;
+  };
+  std::vector<Measured> measured;
+  auto place = [&](const std::string& label, const std::string& path) {
+    char name[] = "/tmp/vw-startup-probe-XXXXXX";
+    if (!::mkdtemp(name)) return false;
+    measured.push_back({label, name});
+    CopyProgram(fs::absolute(path), name);
+    return true;
+  };
+  if (!place("", program)) return 1;
+  for (const auto& [label, path] : variants)
+    if (!place(label, path)) return 1;
+  const std::string folder = measured.front().folder;
 
   std::printf("%-18s %10s %8s %8s %6s %5s %10s %9s %9s %8s\n", "", "exec-shown", "cpu", "presents", "its", "half", "rss",
               "own", "files", "black");
@@ -493,21 +540,41 @@ int main(int argc, char** argv) {
   bool gtkDone = false;
   for (const Scenario& s : kScenarios) {
     if (!only.empty() && only != s.name) continue;
-    WriteConfig(folder, s);
-    Summary program, bareRuns, gtkRuns;
+    for (const Measured& m : measured) WriteConfig(m.folder, s);
+    std::vector<Summary> programs(measured.size());
+    Summary bareRuns, gtkRuns;
     // The small GTK program is a yardstick of the first scenario measured only: it reads no settings.
     const bool withGtk = !gtk.empty() && !gtkDone;
     int width = 0, height = 0;
     auto yardstick = [&](const std::string& path) {
       return std::vector<std::string>{fs::absolute(path).string(), std::to_string(width), std::to_string(height)};
     };
+    auto measure = [&](const std::vector<std::string>& argv, const std::string& in, const std::string& windowClass) {
+      if (cold) DropPageCache();
+      return Measure(argv, in, windowClass, screen);
+    };
     for (int i = 0; i < runs; ++i) {
-      Run r = Measure({folder + "/videowall"}, folder, s.windowClass, screen);
-      program.Add(r);
-      if (r.ok) width = r.width, height = r.height;
-      if (width <= 0) continue;
-      bareRuns.Add(Measure(yardstick(bare), folder, "bare", screen));
-      if (withGtk) gtkRuns.Add(Measure(yardstick(gtk), folder, "gtk", screen));
+      std::string line = "run " + std::to_string(i + 1) + ":";
+      auto tell = [&](const std::string& label, const Run& r) {
+        line += " " + label + " " + (r.ok ? std::to_string(static_cast<int>(r.ms + 0.5)) : std::string("-"));
+      };
+      for (std::size_t k = 0; k < measured.size(); ++k) {
+        Run r = measure({measured[k].folder + "/videowall"}, measured[k].folder, s.windowClass);
+        programs[k].Add(r);
+        tell(k ? measured[k].label : std::string(s.name), r);
+        if (r.ok && width <= 0) width = r.width, height = r.height;
+      }
+      if (width > 0) {
+        Run r = measure(yardstick(bare), folder, "bare");
+        bareRuns.Add(r);
+        tell("bare", r);
+        if (withGtk) {
+          r = measure(yardstick(gtk), folder, "gtk");
+          gtkRuns.Add(r);
+          tell("gtk", r);
+        }
+      }
+      if (each) std::printf("%s\n", line.c_str());
     }
     auto print = [](const char* what, const Summary& m) {
       std::printf("%-18s %7.0f ms %5.0f ms %8d %6d %5d %7.1f MB %6.1f MB %6.1f MB", what, Median(m.ms), Median(m.cpu),
@@ -519,7 +586,8 @@ int main(int argc, char** argv) {
       if (m.failed) std::printf("   (%d runs never showed a finished frame)", m.failed);
       std::printf("\n");
     };
-    print(s.name, program);
+    print(s.name, programs[0]);
+    for (std::size_t k = 1; k < measured.size(); ++k) print(("  " + measured[k].label).c_str(), programs[k]);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     print(("  bare " + size).c_str(), bareRuns);
     if (withGtk && width > 0) {
@@ -533,6 +601,7 @@ int main(int argc, char** argv) {
       if (!gtk.empty()) idles.push_back({"  gtk " + size, Measure(yardstick(gtk), folder, "gtk", screen, idleSeconds)});
     }
   }
+  if (cold) std::printf("Each start from a dropped page cache.\n");
   std::printf("Medians of %d runs. presents: of every window until the awaited one showed a finished frame; its: of\n"
               "that window, the finished one included; half: of it before then (frames a user sees flash); the\n"
               "counts are the most of any run. rss: resident memory at that moment; own: of it, the process's\n"
@@ -551,6 +620,6 @@ int main(int argc, char** argv) {
     }
     std::printf("wake-ups: voluntary context switches of all the process's threads; cpu: share of one core.\n");
   }
-  fs::remove_all(folder);
+  for (const Measured& m : measured) fs::remove_all(m.folder);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/display/Display.h"
+#include "platform/system/LoadedByName.h"
 
 // After our own headers: the window-manager header brings the X library's names, macros among them.
 #include <SDL.h>
@@ -102,7 +103,13 @@ namespace platform::sdl {
 namespace {
 
 // The library's major version: the headers describe its structures and event numbers.
-constexpr const char* kLibrary = "libSDL2-2.0.so.0";
+#define VW_SDL_SONAME "libSDL2-2.0.so.0"
+constexpr const char* kLibrary = VW_SDL_SONAME;
+
+// The program's package dependency on it, which no NEEDED entry records: the program shows nothing
+// without it.
+VW_LOADED_BY_NAME(display, "[{\"feature\":\"display\",\"description\":\"windows on the desktop\","
+                           "\"priority\":\"required\",\"soname\":[\"" VW_SDL_SONAME "\"]}]");
 
 struct Functions {
 #define VW_SDL_POINTER(result, name, parameters, arguments) decltype(&::name) name = nullptr;
@@ -126,18 +133,18 @@ Library Load() {
     return lib;
   }
   Functions& f = lib.functions;
-#define VW_SDL_BIND(result, name, parameters, arguments)                      \
-  f.name = reinterpret_cast<decltype(f.name)>(::dlsym(handle, #name));        \
-  if (!f.name) {                                                              \
-    lib = Library{};                                                          \
-    lib.error = std::string(kLibrary) + " has no " #name;                     \
-    ::dlclose(handle);                                                        \
-    return lib;                                                               \
+  // The library stays loaded even when a function is missing: loading it ran its constructors and
+  // those of the libraries it pulled in, which may have left threads and exit handlers behind
+  // that must not outlive their code.
+#define VW_SDL_BIND(result, name, parameters, arguments)               \
+  f.name = reinterpret_cast<decltype(f.name)>(::dlsym(handle, #name)); \
+  if (!f.name) {                                                       \
+    lib = Library{};                                                   \
+    lib.error = std::string(kLibrary) + " has no " #name;              \
+    return lib;                                                        \
   }
   VW_SDL_FUNCTIONS(VW_SDL_BIND)
 #undef VW_SDL_BIND
-  // The library stays loaded: it leaves threads and exit handlers behind that must not outlive
-  // its code.
   return lib;
 }
 

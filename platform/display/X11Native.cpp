@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -548,6 +549,19 @@ struct SharedOffer {
   bool pixmaps = false;
 };
 
+// The most of the server's offer the program takes, as VW_SHARED_PIXELS names it: "pixmaps" (all
+// of it, as when unset), "file" (memory passed as a file, no pixmaps over it), "segment" (System V
+// segments, no pixmaps over them), "none" (no shared memory: pixels go through SDL's surface). Each
+// is the whole offer of some server; tests take each way on the one server they have.
+SharedOffer Limited(SharedOffer offer) {
+  const char* limit = std::getenv("VW_SHARED_PIXELS");
+  if (!limit) return offer;
+  if (std::strcmp(limit, "none") == 0) return {};
+  if (std::strcmp(limit, "file") == 0 || std::strcmp(limit, "segment") == 0) offer.pixmaps = false;
+  if (std::strcmp(limit, "segment") == 0) offer.descriptors = false;
+  return offer;
+}
+
 // One round trip: the version's reply names all three.
 SharedOffer AskOffer(::Display* display) {
   SharedOffer offer;
@@ -560,7 +574,7 @@ SharedOffer AskOffer(::Display* display) {
   offer.descriptors = version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2);
   offer.pixmaps = version->shared_pixmaps && version->pixmap_format == ZPixmap;
   std::free(version);
-  return offer;
+  return Limited(offer);
 }
 
 void MakePages(void* at, std::size_t bytes) {

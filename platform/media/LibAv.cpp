@@ -1,6 +1,7 @@
 #include "platform/media/LibAv.h"
 
 #include "platform/media/Video.h"
+#include "platform/system/LoadedByName.h"
 
 #include <dlfcn.h>
 
@@ -11,6 +12,12 @@ namespace platform::media {
 namespace {
 
 #define VW_SONAME(lib, MAJOR) "lib" #lib ".so." AV_STRINGIFY(MAJOR)
+
+// The program's package dependencies on them, which no NEEDED entry records.
+VW_LOADED_BY_NAME(video, "[{\"feature\":\"video\",\"description\":\"the media player's video files\","
+                         "\"priority\":\"recommended\",\"soname\":[\"" VW_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR)
+                         "\",\"" VW_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR) "\",\"" VW_SONAME(
+                             avformat, LIBAVFORMAT_VERSION_MAJOR) "\",\"" VW_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR) "\"]}]");
 
 struct Binding {
   std::mutex mutex;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -163,7 +164,7 @@ std::string Shell(const std::string& command) {
   return pclose(pipe) == 0 ? out : std::string();
 }
 
-std::string XServer::Start(bool privateServer) {
+std::string XServer::Start(bool privateServer, const std::vector<std::string>& options) {
   private_ = privateServer;
   // Real-window tests drive the pointer and the keyboard and take the focus: on the desktop the
   // user works on, or on a server other tests drive at the same time, each would disturb the other.
@@ -184,8 +185,13 @@ std::string XServer::Start(bool privateServer) {
   std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
   // -noreset: each test opens and closes its own display, and a server resetting after the
   // last client leaves refuses the next one for a moment.
-  pid_ = SpawnTiedToThisProgram({"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
-                                Environment(), fds[0]);
+  std::vector<std::string> argv{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  if (const char* more = std::getenv("VW_TEST_XVFB_OPTIONS")) {
+    std::istringstream words(more);
+    for (std::string word; words >> word;) argv.push_back(word);
+  }
+  pid_ = SpawnTiedToThisProgram(argv, Environment(), fds[0]);
   close(fds[1]);
   if (pid_ <= 0) {
     close(fds[0]);
@@ -273,6 +279,21 @@ void XServer::StopWindowManager() {
 }
 
 bool XServer::Managed() const { return !name_.empty() && WindowManagerRuns(name_); }
+
+bool ServerOffers(const std::string& display, const char* extension) {
+#ifdef VW_TEST_XLIB
+  Display* server = XOpenDisplay(display.c_str());
+  if (!server) return false;
+  int opcode = 0, event = 0, error = 0;
+  const bool offers = XQueryExtension(server, extension, &opcode, &event, &error);
+  XCloseDisplay(server);
+  return offers;
+#else
+  (void)display;
+  (void)extension;
+  return false;
+#endif
+}
 
 bool WindowManagerRuns(const std::string& display) {
 #ifdef VW_TEST_XLIB

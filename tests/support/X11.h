@@ -28,8 +28,10 @@ class XServer {
 
   // Empty when a server is ready; otherwise why the real-window tests cannot run. The suite's
   // server becomes DISPLAY; a private one (for a test that kills it) is always started and left
-  // out of the environment: Name() says where it is.
-  std::string Start(bool privateServer = false);
+  // out of the environment: Name() says where it is. `options` go to Xvfb after ours, and so do
+  // those VW_TEST_XVFB_OPTIONS names (words apart by spaces: "-extension MIT-SHM" runs the tests
+  // on a server without shared memory, as a remote display is).
+  std::string Start(bool privateServer = false, const std::vector<std::string>& options = {});
   void Stop();
   bool Own() const { return own_; }
   const std::string& Name() const { return name_; }
@@ -56,6 +58,8 @@ class XServer {
 // Whether a window manager manages the X server `display` names now: one has redirected the root
 // window's children and names a check window of its own on the root (_NET_SUPPORTING_WM_CHECK).
 bool WindowManagerRuns(const std::string& display);
+// Whether the X server `display` names offers the extension (false where the tests have no Xlib).
+bool ServerOffers(const std::string& display, const char* extension);
 
 // Starts the suite's server and checks for the tools real-window tests drive it with (xdotool, xwd):
 // empty when ready, otherwise why the tests cannot run.

@@ -53,6 +53,30 @@ struct Pattern {
   }
 };
 
+// What memory a window's pixels were made in: the file in memory passed to the server, a System V
+// segment it attached, or the process's own.
+enum class Held { File, Segment, Own };
+
+Held HeldIn(const void* p) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long from = 0, to = 0;
+    char permissions[5] = {};
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, permissions) != 3 ||
+        reinterpret_cast<unsigned long>(p) < from || reinterpret_cast<unsigned long>(p) >= to)
+      continue;
+    if (permissions[3] != 's') return Held::Own;
+    return line.find("/memfd:") != std::string::npos ? Held::File
+           : line.find("/SYSV") != std::string::npos ? Held::Segment
+                                                     : Held::Own;
+  }
+  return Held::Own;
+}
+
+const char* HeldName(Held held) {
+  return held == Held::File ? "a file in memory" : held == Held::Segment ? "a System V segment" : "its own memory";
+}
+
 class SdlWindows : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -141,6 +165,8 @@ class SdlWindows : public ::testing::Test {
     EXPECT_EQ(PausesEnded(), ends);
     ResumePauses();
   }
+
+  void ShowsItsPixels(Held expected);
 
   static XServer server_;
   static std::string* skip_;
@@ -597,27 +623,14 @@ INSTANTIATE_ON_BOTH_DESKTOPS(SdlDesktops);
 // A window manager that never maps a window it is asked to show must not hang the program: the
 // show stops waiting within a bound and the program goes on; the window appears once the manager
 // maps it after all.
-// Pixels made in the display's memory are shared with the local X server and shown from there:
-// the first picture with the map, then only the rectangles presented, at any size the window
-// takes. They may outlive the display.
-TEST_P(SdlDesktops, PixelsInTheDisplaysMemoryAreShownFromIt) {
-  auto inSharedMemory = [](const void* p) {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-      unsigned long from = 0, to = 0;
-      char permissions[5] = {};
-      // A shared mapping, as the segment or the file in memory the server was given are.
-      if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, permissions) == 3 &&
-          reinterpret_cast<unsigned long>(p) >= from && reinterpret_cast<unsigned long>(p) < to)
-        return permissions[3] == 's';
-    }
-    return false;
-  };
+// Pixels made by the display are shown as they are: the first picture with the map, then only the
+// rectangles presented, at any size the window takes. They may outlive the display.
+void SdlWindows::ShowsItsPixels(Held expected) {
   auto made = [&](int w, int h, std::uint32_t base, WindowPixels& px, Pattern& expect) {
     px = display_->MakeWindowPixels(static_cast<std::size_t>(w) * h);
     ASSERT_EQ(px.size(), static_cast<std::size_t>(w) * h);
     EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](std::uint32_t v) { return v == 0; })) << "made as zero";
-    EXPECT_TRUE(inSharedMemory(px.data())) << "made in memory the server shares";
+    EXPECT_EQ(HeldName(HeldIn(px.data())), std::string(HeldName(expected)));
     expect = Pattern(w, h, base);
     std::copy(expect.pixels.begin(), expect.pixels.end(), px.begin());
   };
@@ -652,6 +665,50 @@ TEST_P(SdlDesktops, PixelsInTheDisplaysMemoryAreShownFromIt) {
   display_->DestroySurface(id);
   display_.reset();
   px = WindowPixels();  // after the display: the memory goes without it
+}
+
+// Each way the pixels can take to a local server, as much of its offer as VW_SHARED_PIXELS lets
+// the display take: pixmaps over a file in memory (the server's whole offer), a file in memory and
+// a copy for the first picture, a System V segment the server is first asked to read, and SDL's
+// own surface. A server without shared memory (VW_TEST_XVFB_OPTIONS="-extension MIT-SHM") gives
+// the process's own memory every time.
+TEST_P(SdlDesktops, PixelsInTheDisplaysMemoryAreShownFromIt) {
+  const bool shares = testsupport::ServerOffers(std::getenv("DISPLAY"), "MIT-SHM");
+  const struct {
+    const char* limit;
+    Held held;
+  } ways[] = {{"pixmaps", Held::File}, {"file", Held::File}, {"segment", Held::Segment}, {"none", Held::Own}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(std::string("VW_SHARED_PIXELS=") + way.limit);
+    ::setenv("VW_SHARED_PIXELS", way.limit, 1);
+    display_.reset();
+    display_ = CreateSdlDisplay();
+    ShowsItsPixels(shares ? way.held : Held::Own);
+    ::unsetenv("VW_SHARED_PIXELS");
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A server without the shared-memory extension, as a remote display is: the pixels are the
+// process's own, and reach the screen all the same.
+TEST_F(SdlWindows, PixelsReachAServerWithoutSharedMemory) {
+  XServer plain;
+  ASSERT_EQ(plain.Start(true, {"-extension", "MIT-SHM"}), "");
+  display_.reset();
+  // The display goes before its server, and the suite's server is DISPLAY again, however this ends.
+  struct Back {
+    std::unique_ptr<Display>& display;
+    XServer& server;
+    std::string name = std::getenv("DISPLAY");
+    ~Back() {
+      display.reset();
+      server.Stop();
+      ::setenv("DISPLAY", name.c_str(), 1);
+    }
+  } back{display_, plain};
+  ::setenv("DISPLAY", plain.Name().c_str(), 1);
+  display_ = CreateSdlDisplay();
+  ShowsItsPixels(Held::Own);
 }
 
 TEST_F(SdlWindows, AWindowTheManagerNeverMapsDoesNotHoldTheProgram) {
