@@ -303,8 +303,55 @@ TEST_F(MediaPlayback, TheSoundPlaysInStepWithThePicture) {
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(changes[k].colour, k % 2 == 0 ? 0xFFFFFFu : 0x000000u);
     EXPECT_NEAR(changes[k].playedMs, edges[k], 100) << "change " << k;
-    std::printf("change %d: %lld ms played at %lld\n", k, (long long)changes[k].playedMs, (long long)edges[k]);
   }
+}
+
+TEST_F(MediaPlayback, WithSoundPlayPausesAndRepeatsAndAShortTrackLeavesThePicturePlayingToItsEnd) {
+  const std::string played = testsupport::ArtifactPath("media-sound-short.raw");
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
+  platform::sdl::ForgetSoundForTesting();
+  // The sound ends a little after the first tone sets in.
+  mp->SetFileName(WriteToneVideo("tone-short.wmv", 500));
+  mp->Open();
+  mp->SetDisplayRect(win::RECT{0, 0, 320, 240});
+  const auto start = std::chrono::steady_clock::now();
+  const std::uint64_t base = clock->NowMs();
+  // Runs the loop in real time while `go` holds.
+  auto runWhile = [&](auto go) {
+    while (go() && std::chrono::steady_clock::now() - start < std::chrono::seconds(8)) {
+      const auto elapsed = std::chrono::steady_clock::now() - start;
+      clock->AdvanceTo(base + std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  mp->Play();
+  runWhile([&] { return mp->Position() < 200; });
+  mp->Pause();
+  const std::int64_t pausedAt = mp->Position();
+  const auto pauseEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  runWhile([&] { return std::chrono::steady_clock::now() < pauseEnds; });
+  EXPECT_EQ(mp->Mode(), mpPaused);
+  EXPECT_EQ(mp->Position(), pausedAt);
+  EXPECT_EQ(Seen(50, 50), 0x000000u);
+  mp->Play();
+  std::vector<std::uint32_t> seen{Seen(50, 50)};
+  runWhile([&] {
+    if (std::uint32_t now = Seen(50, 50); seen.back() != now) seen.push_back(now);
+    return mp->Mode() == mpPlaying;
+  });
+  EXPECT_EQ(mp->Mode(), mpStopped);
+  EXPECT_EQ(mp->Position(), 4 * kSegmentMs);
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF}));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4 * kSegmentMs + 250))
+      << "the picture kept its pace, and the pause";
+  // Played again from the start.
+  mp->Play();
+  EXPECT_EQ(mp->Mode(), mpPlaying);
+  EXPECT_LT(mp->Position(), 100);
+  EXPECT_EQ(Seen(50, 50), 0x000000u);
+  mp->Stop();
 }
 
 TEST_F(MediaPlayback, WithoutASoundDeviceThePicturePlaysAloneAndOneLineSaysSo) {
