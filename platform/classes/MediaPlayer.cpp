@@ -120,7 +120,7 @@ void TMediaPlayer::Open() {
       Fail(kErrInvalidFile, SCannotPlay);
   }
   // A file without a sound track, or whose sound cannot be decoded, plays its picture alone.
-  FSound = platform::media::SoundTrack::Open(FFileName, FReader->StartMs());
+  if (FReader->HasSound()) FSound = platform::media::SoundTrack::Open(FFileName, FReader->StartMs());
   FOpen = true;
   FMode = mpStopped;
   FError = 0;

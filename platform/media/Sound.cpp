@@ -240,11 +240,15 @@ struct SoundTrack::Impl {
         av->av_frame_unref(frame);
         return true;
       }
-      if (r == AVERROR_EOF || (r == AVERROR(EAGAIN) && flushed) || ++errors > kMaxErrors) {
+      if (r == AVERROR_EOF || (r == AVERROR(EAGAIN) && flushed)) {
         decoderEnded = true;
         break;
       }
-      if (r != AVERROR(EAGAIN)) continue;  // a damaged frame is passed over
+      if (r != AVERROR(EAGAIN)) {
+        // A damaged frame is passed over.
+        if (++errors > kMaxErrors) decoderEnded = true;
+        continue;
+      }
       if (packets >= kPacketsPerFeed) return false;
       ++packets;
       if (av->av_read_frame(format, packet) < 0) {

@@ -126,6 +126,9 @@ std::int64_t VideoReader::FrameIntervalMs() const { return impl_->intervalMs; }
 bool VideoReader::Decode() { return impl_->Decode(); }
 std::int64_t VideoReader::TimeMs() const { return impl_->timeMs; }
 std::int64_t VideoReader::StartMs() const { return impl_->firstMs; }
+bool VideoReader::HasSound() const {
+  return impl_->av->av_find_best_stream(impl_->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+}
 
 void VideoReader::Picture(VideoPicture& out) {
   const AVFrame* f = impl_->current;

@@ -40,6 +40,8 @@ class VideoReader {
   std::int64_t TimeMs() const;
   // The first frame's presentation time on the file's own timeline: the sound is placed against it.
   std::int64_t StartMs() const;
+  // Whether the file has a sound track beside the picture.
+  bool HasSound() const;
   void Picture(VideoPicture& out);
 
  private:
