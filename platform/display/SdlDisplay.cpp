@@ -33,6 +33,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/display/QuitSignals.h"
+#include "platform/display/SdlAudio.h"
 #include "platform/display/SdlLibrary.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/X11Native.h"
@@ -485,8 +486,7 @@ class SdlDisplay final : public Display {
       if (c) SDL_FreeCursor(c);
     for (auto& [image, made] : imageCursors_)
       if (made.second) SDL_FreeCursor(made.second);
-    if (audio_) SDL_CloseAudioDevice(audio_);
-    if (audioTried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl::ClosePlayback(audio_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SDL_Quit();
   }
@@ -967,14 +967,12 @@ class SdlDisplay final : public Display {
   void OpenAudio() {
     if (audioTried_) return;
     audioTried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      SDL_AudioSpec want{};
-      want.freq = 22050;
-      want.format = AUDIO_S16SYS;
-      want.channels = 1;
-      want.samples = 512;
-      audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &audioSpec_, 0);
-    }
+    SDL_AudioSpec want{};
+    want.freq = 22050;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    audio_ = sdl::OpenPlayback(want, audioSpec_, 0);
   }
 
   void Beep(const BeepSound& sound) override {
