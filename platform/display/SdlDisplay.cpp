@@ -1268,12 +1268,12 @@ class SdlDisplay final : public Display {
     return e;
   }
 
-  // Window-relative mouse coordinates made screen coordinates.
+  // Window-relative mouse coordinates made screen coordinates, by the window's place as the window
+  // system has it (SDL's own figure may hold a move it misread, see SDL_WINDOWEVENT_MOVED).
   void ToScreen(InputEvent& e, Uint32 windowId, int x, int y) {
-    int wx = 0, wy = 0;
-    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowPosition(w, &wx, &wy);
-    e.x = wx + x;
-    e.y = wy + y;
+    const Native* s = Find(Owner(windowId));
+    e.x = (s ? s->bounds.left : 0) + x;
+    e.y = (s ? s->bounds.top : 0) + y;
   }
 
   void Translate(const SDL_Event& e) {
@@ -1398,11 +1398,17 @@ class SdlDisplay final : public Display {
         pending_.push_back(Event(InputKind::FocusOut, w.windowID));
         break;
       case SDL_WINDOWEVENT_MOVED: {
+        // SDL reads the place of a move relative to the window's parent as it is when SDL takes the
+        // event, not as it was when the server sent it: the move a window was given before a window
+        // manager framed it, taken after, comes with the frame's place added once more. The place
+        // is the server's answer now.
+        int x = w.data1, y = w.data2;
+        x11::ScreenPosition(s->window, x, y);
         // Our own moves come back as well; only the desktop's are news.
-        if (w.data1 == s->bounds.left && w.data2 == s->bounds.top) break;
+        if (x == s->bounds.left && y == s->bounds.top) break;
         InputEvent ev = Event(InputKind::Moved, w.windowID);
-        ev.x = w.data1;
-        ev.y = w.data2;
+        ev.x = x;
+        ev.y = y;
         pending_.push_back(std::move(ev));
         break;
       }

@@ -410,6 +410,14 @@ bool CompositorRunning(SDL_Window* anyWindow) {
   return atom != None && XGetSelectionOwner(display, atom) != None;
 }
 
+bool ScreenPosition(SDL_Window* window, int& x, int& y) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return false;
+  ::Window child = None;
+  return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+}
+
 bool WindowManagerRunning(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
@@ -776,6 +784,7 @@ void SetTransientFor(SDL_Window*, SDL_Window*) {}
 void SetShape(SDL_Window*, const std::vector<ScreenRect>*) {}
 bool QueryPointer(SDL_Window*, int&, int&) { return false; }
 bool CompositorRunning(SDL_Window*) { return false; }
+bool ScreenPosition(SDL_Window*, int&, int&) { return false; }
 bool WindowManagerRunning(SDL_Window*) { return false; }
 bool HasInputFocus(SDL_Window*) { return false; }
 bool InputFocusNowhere(SDL_Window*) { return false; }

@@ -47,6 +47,8 @@ bool EventsWaiting(SDL_Window* anyWindow);
 
 // True when a compositing manager owns the screen, so window opacity can be seen.
 bool CompositorRunning(SDL_Window* anyWindow);
+// Where the window's top left corner is on the screen now, as the server has it.
+bool ScreenPosition(SDL_Window* window, int& x, int& y);
 // True when a window manager owns the screen, and with it the say over the input focus.
 bool WindowManagerRunning(SDL_Window* anyWindow);
 // Whether the server's input focus is on this window now.
