@@ -19,9 +19,10 @@ bool OnPath(const std::string& program);
 std::string Shell(const std::string& command);
 
 // A private X server (Xvfb) for the suite, or the display VW_TEST_DISPLAY names, optionally with
-// a window manager (openbox) managing it, as users' desktops have one. The server and the manager
-// the test starts end with the test program however it ends (a crash, a time-out's kill): each is
-// sent SIGTERM when the thread that started it is gone.
+// a window manager (openbox) managing it, as users' desktops have one, and a compositing manager
+// (xcompmgr), as some have. The server and the managers the test starts end with the test program
+// however it ends (a crash, a time-out's kill): each is sent SIGTERM when the thread that started
+// it is gone.
 class XServer {
  public:
   static constexpr int kWidth = 1024, kHeight = 768;
@@ -45,9 +46,16 @@ class XServer {
   bool Managed() const;
   pid_t WindowManagerPid() const { return wmPid_; }
 
+  // Starts xcompmgr on the server and waits until it owns the screen's compositing selection
+  // (_NET_WM_CM_S0): empty then, otherwise why not. One that already runs there is used as it is.
+  std::string StartCompositor();
+  // Ends the compositing manager this object started, and waits until the selection is free.
+  void StopCompositor();
+
  private:
   pid_t pid_ = 0;
   pid_t wmPid_ = 0;
+  pid_t cmPid_ = 0;
   bool own_ = false;
   bool private_ = false;
   std::string name_;
@@ -56,6 +64,8 @@ class XServer {
 // Whether a window manager manages the X server `display` names now: one has redirected the root
 // window's children and names a check window of its own on the root (_NET_SUPPORTING_WM_CHECK).
 bool WindowManagerRuns(const std::string& display);
+// Whether a compositing manager owns the screen of the X server `display` names.
+bool CompositorRuns(const std::string& display);
 
 // Starts the suite's server and checks for the tools real-window tests drive it with (xdotool, xwd):
 // empty when ready, otherwise why the tests cannot run.
