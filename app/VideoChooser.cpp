@@ -41,6 +41,8 @@ void TForm22::rzpnl1Click(TObject*) {
   win::POINT p{};
   win::GetCursorPos(&p);
   win::ScreenToClient(win::WindowFromPoint(p), &p);
+  // The video is not seen again: its picture and its sound end with the choice.
+  mp1->Close();
   Hide();
   if (p.y < kVideoChooserSplitY) {
     Form18->ConsoleKind = ckGrid;
@@ -51,7 +53,10 @@ void TForm22::rzpnl1Click(TObject*) {
   }
 }
 
-void TForm22::FormClose(TObject*, TCloseAction&) { Form18->Close(); }
+void TForm22::FormClose(TObject*, TCloseAction&) {
+  mp1->Close();
+  Form18->Close();
+}
 
 namespace {
 

@@ -88,6 +88,7 @@ void TMediaPlayer::SetDisplayRect(const RECT& Value) {
 std::int64_t TMediaPlayer::Position() const {
   if (!FOpen) return 0;
   if (FMode != mpPlaying) return FPositionMs;
+  if (FSound) return FSound->ClockMs();
   return static_cast<std::int64_t>(platform::CurrentClock().NowMs() - FStartMs);
 }
 
@@ -118,6 +119,8 @@ void TMediaPlayer::Open() {
     case platform::media::OpenResult::Unplayable:
       Fail(kErrInvalidFile, SCannotPlay);
   }
+  // A file without a sound track, or whose sound cannot be decoded, plays its picture alone.
+  if (FReader->HasSound()) FSound = platform::media::SoundTrack::Open(FFileName, FReader->StartMs());
   FOpen = true;
   FMode = mpStopped;
   FError = 0;
@@ -143,6 +146,8 @@ void TMediaPlayer::Play() {
     UpdateSurface();
   }
   FStartMs = platform::CurrentClock().NowMs() - static_cast<std::uint64_t>(FPositionMs);
+  // Without a sound device the picture plays on the platform clock.
+  if (FSound && !FSound->Start()) FSound.reset();
   FMode = mpPlaying;
   FError = 0;
   Advance();
@@ -150,9 +155,17 @@ void TMediaPlayer::Play() {
 
 void TMediaPlayer::Halt(TMPModes Mode) {
   FPositionMs = Position();
+  if (FSound) FSound->Pause();
   FMode = Mode;
   FError = 0;
   if (FTimer) FTimer->SetEnabled(false);
+}
+
+void TMediaPlayer::DropSound() {
+  // The picture goes on from where the sound stood, on the platform clock.
+  FPositionMs = Position();
+  FSound.reset();
+  FStartMs = platform::CurrentClock().NowMs() - static_cast<std::uint64_t>(FPositionMs);
 }
 
 void TMediaPlayer::Pause() {
@@ -169,6 +182,7 @@ void TMediaPlayer::Close() {
   // Closing a device that is not open is no failure.
   if (FTimer) FTimer->SetEnabled(false);
   DestroySurface();
+  FSound.reset();
   FReader.reset();
   FPicture = platform::media::VideoPicture{};
   FPending = false;
@@ -200,6 +214,10 @@ void TMediaPlayer::Advance() {
   // unconverted, as is every frame while the display is hidden. The work of one tick is bounded,
   // so a slow decoder cannot starve the window.
   constexpr int kFramesPerTick = 8;
+  // The sound is decoded ahead at every tick, which comes at least this often while it plays.
+  constexpr std::int64_t kSoundTickMs = 40;
+  if (FSound && FSound->Stalled()) DropSound();
+  if (FSound) FSound->Feed();
   std::int64_t now = Position();
   bool showing = DisplayShowing();
   bool changed = false;
@@ -231,12 +249,8 @@ void TMediaPlayer::Advance() {
     if (OnNotify) OnNotify(this);
     return;
   }
-  if (steps == kFramesPerTick)
-    Schedule(1);
-  else if (FPending)
-    Schedule(FReader->TimeMs() - now);
-  else
-    Schedule(FReader->DurationMs() - now);
+  std::int64_t delay = steps == kFramesPerTick ? 1 : FPending ? FReader->TimeMs() - now : FReader->DurationMs() - now;
+  Schedule(FSound ? std::min(delay, kSoundTickMs) : delay);
 }
 
 // ---- the picture's window --------------------------------------------------------------------------

@@ -1,12 +1,14 @@
 #pragma once
-// The media player: opens a video file, shows its picture in a Display control and plays it.
-// Frames are shown at their presentation times on the platform clock; frames that come due while
-// an earlier one is still being caught up are dropped, and a hidden display shows none. At the end
-// the last frame stays and the mode becomes stopped. Sound is not played.
+// The media player: opens a video file, shows its picture in a Display control and plays it with
+// its sound. Frames are shown at their presentation times on the sound's clock, or on the platform
+// clock where there is no sound (no track, or no device); frames that come due while an earlier one
+// is still being caught up are dropped, and a hidden display shows none. At the end the last frame
+// stays and the mode becomes stopped.
 #include <cstdint>
 #include <memory>
 
 #include "platform/classes/Controls.h"
+#include "platform/media/Sound.h"
 #include "platform/media/Video.h"
 
 class TTimer;
@@ -65,6 +67,7 @@ class TMediaPlayer : public TCustomControl {
   void Advance();
   void Schedule(std::int64_t DelayMs);
   void Halt(TMPModes Mode);
+  void DropSound();
   bool DisplayShowing() const;
   void UpdateSurface();
   void DestroySurface();
@@ -72,6 +75,8 @@ class TMediaPlayer : public TCustomControl {
   void PaintSurface(win::HWND hwnd);
 
   std::unique_ptr<platform::media::VideoReader> FReader;
+  // The sound track while it plays or may play; its clock is the position while playing.
+  std::unique_ptr<platform::media::SoundTrack> FSound;
   platform::media::VideoPicture FPicture;
   TTimer* FTimer = nullptr;
   win::HWND FSurface = nullptr;

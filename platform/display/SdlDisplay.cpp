@@ -33,6 +33,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/display/QuitSignals.h"
+#include "platform/display/SdlAudio.h"
 #include "platform/display/SdlLibrary.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/X11Native.h"
@@ -241,6 +242,12 @@ struct Native {
   // The pixels last shown from shared memory, while that memory (of the serial given) lives.
   PixelBuffer shared;
   std::uint64_t sharedSerial = 0;
+  // A window of constant alpha where no compositor blends it: what the screen showed beneath it
+  // when it began to show (taken at `beneathAt`), and its pixels blended over that as it shows them.
+  std::vector<std::uint32_t> beneath;
+  ScreenRect beneathAt;
+  std::vector<std::uint32_t> blended;
+  bool blending = false;  // what the native window shows is blended here, at full opacity
 };
 
 // The memory shared with the X server that windows' pixels were made in, by its address. The
@@ -485,8 +492,7 @@ class SdlDisplay final : public Display {
       if (c) SDL_FreeCursor(c);
     for (auto& [image, made] : imageCursors_)
       if (made.second) SDL_FreeCursor(made.second);
-    if (audio_) SDL_CloseAudioDevice(audio_);
-    if (audioTried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl::ClosePlayback(audio_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SDL_Quit();
   }
@@ -536,6 +542,7 @@ class SdlDisplay final : public Display {
     if (!s) return;
     bool resized = bounds.Width() != s->bounds.Width() || bounds.Height() != s->bounds.Height();
     bool moved = bounds.left != s->bounds.left || bounds.top != s->bounds.top;
+    if ((moved || resized) && ConstantAlpha(*s)) MoveBeneath(*s, bounds);
     s->bounds = bounds;
     if (moved) SDL_SetWindowPosition(s->window, bounds.left, bounds.top);
     if (resized) {
@@ -637,9 +644,10 @@ class SdlDisplay final : public Display {
     });
   }
 
-  void Present(SurfaceId id, const PixelBuffer& pb, const std::vector<ScreenRect>& dirty) override {
+  void Present(SurfaceId id, const PixelBuffer& given, const std::vector<ScreenRect>& dirty) override {
     Native* s = Find(id);
-    if (!s || !pb.pixels) return;
+    if (!s || !given.pixels) return;
+    const PixelBuffer pb = Shown(*s, given, dirty);
     if (const SharedBlocks::Block* block = SharedBlockOf(pb); block && DirectDepthOf(*s)) {
       PresentShared(*s, *block, pb, dirty);
       return;
@@ -735,7 +743,10 @@ class SdlDisplay final : public Display {
     // The loop goes idle with every frame presented: a shown window that had nothing to present
     // (fully transparent, or its pixels kept while it was hidden) maps now with what it holds.
     for (auto& [id, native] : surfaces_)
-      if (native.mapPending) MapWithPicture(native);
+      if (native.mapPending) {
+        ShowingKeptPixels(native);
+        MapWithPicture(native);
+      }
     if (!pending_.empty()) return true;
     // The input that may have seen a window manager raise a window the window system keeps lower
     // (a console clicked under its modal dialog) has been handled: the order is the system's again.
@@ -967,14 +978,12 @@ class SdlDisplay final : public Display {
   void OpenAudio() {
     if (audioTried_) return;
     audioTried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      SDL_AudioSpec want{};
-      want.freq = 22050;
-      want.format = AUDIO_S16SYS;
-      want.channels = 1;
-      want.samples = 512;
-      audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &audioSpec_, 0);
-    }
+    SDL_AudioSpec want{};
+    want.freq = 22050;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    audio_ = sdl::OpenPlayback(want, audioSpec_, 0);
   }
 
   void Beep(const BeepSound& sound) override {
@@ -1094,6 +1103,9 @@ class SdlDisplay final : public Display {
         HandOnFocus(s);
         SDL_HideWindow(s.window);
       }
+      // What lies beneath is read again when the window shows again.
+      std::vector<std::uint32_t>().swap(s.beneath);
+      s.beneathAt = {};
       return;
     }
     if (!shown) s.mapPending = true;
@@ -1185,10 +1197,126 @@ class SdlDisplay final : public Display {
   static bool Invisible(const Native& s) { return s.layer.layered && s.layer.useAlpha && s.layer.alpha == 0; }
 
   void ApplyLayer(Native& s) {
-    float opacity = s.layer.layered && s.layer.useAlpha ? s.layer.alpha / 255.0f : 1.0f;
+    if (ConstantAlpha(s)) {
+      compositor_ = x11::CompositorRunning(helper_);
+      // Taken before the window shows anything: a window at alpha 0 has no shape yet.
+      TakeBeneath(s);
+      // Blended again with the new alpha, or shown as it is for the compositor's opacity.
+      if (s.blending || BlendsItself(s)) ShowAfresh(s);
+    }
+    ApplyOpacity(s);
+    ApplyShape(s);
+  }
+
+  // Opacity is the compositor's to apply, to pixels not blended here already.
+  void ApplyOpacity(Native& s) {
+    float opacity = s.layer.layered && s.layer.useAlpha && !s.blending ? s.layer.alpha / 255.0f : 1.0f;
     SDL_SetWindowOpacity(s.window, opacity);
     x11::Flush(s.window);
-    ApplyShape(s);
+  }
+
+  // A constant alpha for the whole window, which the desktop shows only where a compositing manager
+  // runs. Where none does, the window blends its pixels itself over what the screen showed beneath
+  // it when it began to show (a window of the same depth on an X server without a compositor
+  // covers what lies beneath, and its pixels are all the screen shows there). A window that moves
+  // keeps what lay beneath its old place where its new one overlaps it; what changes beneath it
+  // while it stands is not seen. A compositor that comes or goes is followed from the window's next
+  // alpha (each step of a fade) or its next showing.
+  static bool ConstantAlpha(const Native& s) { return s.layer.layered && s.layer.useAlpha && !s.layer.perPixelAlpha; }
+
+  bool BlendsItself(const Native& s) const {
+    return ConstantAlpha(s) && s.layer.alpha != 255 && !compositor_ && !s.beneath.empty() && s.beneathAt == s.bounds;
+  }
+
+  // Nothing of the window is on the screen: not mapped yet, or shaped away entirely.
+  static bool ShowsNothing(const Native& s) {
+    return s.mapPending || !(SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) || (s.shaped && s.appliedShape.empty());
+  }
+
+  // What the screen shows beneath a window about to show something, while it still shows nothing.
+  void TakeBeneath(Native& s) {
+    if (!ConstantAlpha(s) || !s.visible || Invisible(s) || !ShowsNothing(s) || s.bounds.Width() <= 0 ||
+        s.bounds.Height() <= 0)
+      return;
+    if (x11::ReadScreen(helper_, s.bounds, s.beneath)) {
+      s.beneathAt = s.bounds;
+    } else {
+      s.beneath.clear();
+      s.beneathAt = {};
+    }
+  }
+
+  // A window that shows moves or changes size: the screen's pixels at its new place, but where it
+  // covers that already, what lay beneath its old place. Read before it moves.
+  void MoveBeneath(Native& s, const ScreenRect& to) {
+    std::vector<std::uint32_t> now;
+    const ScreenRect from = s.beneathAt;
+    if (s.beneath.empty() || ShowsNothing(s) || !x11::ReadScreen(helper_, to, now)) {
+      std::vector<std::uint32_t>().swap(s.beneath);
+      s.beneathAt = {};
+      return;
+    }
+    const int left = std::max(from.left, to.left), right = std::min(from.right, to.right);
+    for (int y = std::max(from.top, to.top); y < std::min(from.bottom, to.bottom); ++y)
+      for (int x = left; x < right; ++x)
+        now[static_cast<std::size_t>(y - to.top) * to.Width() + (x - to.left)] =
+            s.beneath[static_cast<std::size_t>(y - from.top) * from.Width() + (x - from.left)];
+    s.beneath = std::move(now);
+    s.beneathAt = to;
+    if (s.blending) ShowAfresh(s);
+  }
+
+  // The native window's pixels are no longer the ones to show: the window system presents them all
+  // again, as after an exposure.
+  void ShowAfresh(Native& s) {
+    s.needsFull = true;
+    if (s.visible) pending_.push_back(Event(InputKind::Exposed, SDL_GetWindowID(s.window)));
+  }
+
+  // The pixels a present shows: the window system's, or for a window that blends itself, those
+  // blended over what lies beneath it (kept in the window's own buffer). A colour-keyed pixel
+  // keeps its key, so that the window's shape still leaves it out.
+  PixelBuffer Shown(Native& s, const PixelBuffer& pb, const std::vector<ScreenRect>& dirty) {
+    if (!ConstantAlpha(s)) return pb;
+    if (s.mapPending) {
+      compositor_ = x11::CompositorRunning(helper_);
+      TakeBeneath(s);
+    }
+    const bool blend = BlendsItself(s);
+    if (blend != s.blending) {
+      s.blending = blend;
+      s.needsFull = true;
+      ApplyOpacity(s);
+    }
+    if (!blend) return pb;
+    const int w = std::min({pb.width, s.beneathAt.Width()}), h = std::min({pb.height, s.beneathAt.Height()});
+    s.blended.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    s.shared = {};  // what the window shows is no longer the shared memory's
+    const std::uint32_t a = s.layer.alpha, b = 255 - a, key = s.layer.colorKey & 0xFFFFFF;
+    auto mix = [&](std::uint32_t own, std::uint32_t under, int shift) {
+      const std::uint32_t v = ((own >> shift) & 0xFF) * a + ((under >> shift) & 0xFF) * b + 128;
+      return ((v + (v >> 8)) >> 8) << shift;
+    };
+    for (const ScreenRect& r : RectsToShow(s, w, h, dirty))
+      for (int y = r.top; y < r.bottom; ++y) {
+        const std::uint32_t* own = pb.Row(y);
+        const std::uint32_t* under = s.beneath.data() + static_cast<std::size_t>(y) * s.beneathAt.Width();
+        std::uint32_t* out = s.blended.data() + static_cast<std::size_t>(y) * w;
+        for (int x = r.left; x < r.right; ++x)
+          out[x] = s.layer.useColorKey && (own[x] & 0xFFFFFF) == key
+                       ? own[x]
+                       : mix(own[x], under[x], 16) | mix(own[x], under[x], 8) | mix(own[x], under[x], 0);
+      }
+    return {s.blended.data(), w, h, w};
+  }
+
+  // A window shown again with the pixels it kept while hidden: those were blended over what lay
+  // beneath it then.
+  void ShowingKeptPixels(Native& s) {
+    if (!ConstantAlpha(s) || Invisible(s)) return;
+    compositor_ = x11::CompositorRunning(helper_);
+    TakeBeneath(s);
+    if (s.blending || BlendsItself(s)) ShowAfresh(s);
   }
 
   // Without a compositor an X window cannot let single pixels through, but it can be shaped:
@@ -1314,12 +1442,12 @@ class SdlDisplay final : public Display {
     return e;
   }
 
-  // Window-relative mouse coordinates made screen coordinates.
+  // Window-relative mouse coordinates made screen coordinates, by the window's place as the window
+  // system has it (SDL's own figure may hold a move it misread, see SDL_WINDOWEVENT_MOVED).
   void ToScreen(InputEvent& e, Uint32 windowId, int x, int y) {
-    int wx = 0, wy = 0;
-    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowPosition(w, &wx, &wy);
-    e.x = wx + x;
-    e.y = wy + y;
+    const Native* s = Find(Owner(windowId));
+    e.x = (s ? s->bounds.left : 0) + x;
+    e.y = (s ? s->bounds.top : 0) + y;
   }
 
   void Translate(const SDL_Event& e) {
@@ -1444,11 +1572,17 @@ class SdlDisplay final : public Display {
         pending_.push_back(Event(InputKind::FocusOut, w.windowID));
         break;
       case SDL_WINDOWEVENT_MOVED: {
+        // SDL reads the place of a move relative to the window's parent as it is when SDL takes the
+        // event, not as it was when the server sent it: the move a window was given before a window
+        // manager framed it, taken after, comes with the frame's place added once more. The place
+        // is the server's answer now.
+        int x = w.data1, y = w.data2;
+        x11::ScreenPosition(s->window, x, y);
         // Our own moves come back as well; only the desktop's are news.
-        if (w.data1 == s->bounds.left && w.data2 == s->bounds.top) break;
+        if (x == s->bounds.left && y == s->bounds.top) break;
         InputEvent ev = Event(InputKind::Moved, w.windowID);
-        ev.x = w.data1;
-        ev.y = w.data2;
+        ev.x = x;
+        ev.y = y;
         pending_.push_back(std::move(ev));
         break;
       }
@@ -1469,6 +1603,8 @@ class SdlDisplay final : public Display {
   SDL_Window* helper_ = nullptr;
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cursors_{};
   std::map<const CursorImage*, std::pair<std::shared_ptr<const CursorImage>, SDL_Cursor*>> imageCursors_;
+  // Whether a compositing manager owned the screen when last asked (by a window of constant alpha).
+  bool compositor_ = false;
   bool audioTried_ = false;
   SDL_AudioDeviceID audio_ = 0;
   SDL_AudioSpec audioSpec_{};

@@ -436,6 +436,48 @@ bool CompositorRunning(SDL_Window* anyWindow) {
   return atom != None && XGetSelectionOwner(display, atom) != None;
 }
 
+bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::uint32_t>& pixels) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (area.Width() <= 0 || area.Height() <= 0 || !Native(anyWindow, display, xwindow)) return false;
+  const int screen = DefaultScreen(display);
+  const int left = std::max(0, area.left), top = std::max(0, area.top);
+  const int right = std::min(DisplayWidth(display, screen), area.right);
+  const int bottom = std::min(DisplayHeight(display, screen), area.bottom);
+  pixels.assign(static_cast<std::size_t>(area.Width()) * static_cast<std::size_t>(area.Height()), 0);
+  if (right <= left || bottom <= top) return true;
+  const Visual* visual = DefaultVisual(display, screen);
+  if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) return false;
+  XImage* image = nullptr;
+  {
+    ErrorTrap trap(display);
+    // The root window's image holds what its children show where they have its depth: the screen.
+    image = XGetImage(display, RootWindow(display, screen), left, top, static_cast<unsigned>(right - left),
+                      static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+  }
+  if (!image) return false;
+  const bool words = image->bits_per_pixel == 32 &&
+                     image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
+  for (int y = top; y < bottom; ++y) {
+    std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y - area.top) * area.Width() + (left - area.left);
+    if (words)
+      std::memcpy(row, image->data + static_cast<std::ptrdiff_t>(y - top) * image->bytes_per_line,
+                  static_cast<std::size_t>(right - left) * 4);
+    for (int x = 0; x < right - left; ++x)
+      row[x] = (words ? row[x] : static_cast<std::uint32_t>(XGetPixel(image, x, y - top))) & 0xFFFFFF;
+  }
+  XDestroyImage(image);
+  return true;
+}
+
+bool ScreenPosition(SDL_Window* window, int& x, int& y) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return false;
+  ::Window child = None;
+  return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+}
+
 bool WindowManagerRunning(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
@@ -822,6 +864,8 @@ void SetTransientFor(SDL_Window*, SDL_Window*) {}
 void SetShape(SDL_Window*, const std::vector<ScreenRect>*) {}
 bool QueryPointer(SDL_Window*, int&, int&) { return false; }
 bool CompositorRunning(SDL_Window*) { return false; }
+bool ReadScreen(SDL_Window*, const ScreenRect&, std::vector<std::uint32_t>&) { return false; }
+bool ScreenPosition(SDL_Window*, int&, int&) { return false; }
 bool WindowManagerRunning(SDL_Window*) { return false; }
 bool HasInputFocus(SDL_Window*) { return false; }
 bool InputFocusNowhere(SDL_Window*) { return false; }

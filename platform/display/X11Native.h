@@ -3,6 +3,7 @@
 // and asking whether a compositor runs. Kept apart so that X's global names never meet ours.
 // Every function is a no-op (or answers false) when the window is not an X window.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ bool EventsWaiting(SDL_Window* anyWindow);
 
 // True when a compositing manager owns the screen, so window opacity can be seen.
 bool CompositorRunning(SDL_Window* anyWindow);
+// What the screen shows in `area` now, other clients' windows included, as 0x00RRGGBB rows
+// area.Width() pixels long (black where the area leaves the screen). False off X, or where the
+// server's pixels are not 8 bits a colour.
+bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::uint32_t>& pixels);
+// Where the window's top left corner is on the screen now, as the server has it.
+bool ScreenPosition(SDL_Window* window, int& x, int& y);
 // True when a window manager owns the screen, and with it the say over the input focus.
 bool WindowManagerRunning(SDL_Window* anyWindow);
 // Whether the server's input focus is on this window now.

@@ -8,9 +8,11 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/frame.h>
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -23,6 +25,11 @@ namespace platform::media {
   X(avutil, av_frame_free)                                                                               \
   X(avutil, av_frame_get_buffer)                                                                         \
   X(avutil, av_frame_make_writable)                                                                      \
+  X(avutil, av_frame_unref)                                                                              \
+  X(avutil, av_channel_layout_default)                                                                   \
+  X(avutil, av_channel_layout_copy)                                                                      \
+  X(avutil, av_channel_layout_compare)                                                                   \
+  X(avutil, av_channel_layout_uninit)                                                                    \
   X(avcodec, av_packet_alloc)                                                                            \
   X(avcodec, av_packet_free)                                                                             \
   X(avcodec, av_packet_unref)                                                                            \
@@ -55,14 +62,29 @@ namespace platform::media {
   X(swscale, sws_scale)                                                                                  \
   X(swscale, sws_freeContext)
 
-struct LibAv {
+// Converting sound to the device's rate and format: only the sound track needs it, so a machine
+// without it still plays the picture.
+#define VW_SWRESAMPLE_FUNCTIONS(X)                                                                       \
+  X(swresample, swr_alloc_set_opts2)                                                                     \
+  X(swresample, swr_init)                                                                                \
+  X(swresample, swr_convert)                                                                             \
+  X(swresample, swr_get_out_samples)                                                                     \
+  X(swresample, swr_free)
+
 #define VW_LIBAV_POINTER(lib, name) decltype(&::name) name = nullptr;
+struct LibAv {
   VW_LIBAV_FUNCTIONS(VW_LIBAV_POINTER)
-#undef VW_LIBAV_POINTER
 };
+
+struct LibSwResample {
+  VW_SWRESAMPLE_FUNCTIONS(VW_LIBAV_POINTER)
+};
+#undef VW_LIBAV_POINTER
 
 // The bound libraries, loaded on the first call; null when one of them or one of its functions is
 // missing, and then `error` says which. A failed binding is not tried again.
 const LibAv* BindLibAv(std::string& error);
+// The same for the resampling library, which needs the others bound first.
+const LibSwResample* BindSwResample(std::string& error);
 
 }  // namespace platform::media

@@ -125,6 +125,10 @@ std::int64_t VideoReader::DurationMs() const { return std::max(impl_->durationMs
 std::int64_t VideoReader::FrameIntervalMs() const { return impl_->intervalMs; }
 bool VideoReader::Decode() { return impl_->Decode(); }
 std::int64_t VideoReader::TimeMs() const { return impl_->timeMs; }
+std::int64_t VideoReader::StartMs() const { return impl_->firstMs; }
+bool VideoReader::HasSound() const {
+  return impl_->av->av_find_best_stream(impl_->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+}
 
 void VideoReader::Picture(VideoPicture& out) {
   const AVFrame* f = impl_->current;
@@ -152,6 +156,11 @@ struct VideoWriter::Impl {
   AVPacket* packet = nullptr;
   SwsContext* scaler = nullptr;
   std::int64_t next = 0;
+  // The sound track, where there is one: plain 16-bit samples.
+  AVCodecContext* soundCodec = nullptr;
+  AVStream* soundStream = nullptr;
+  AVFrame* soundFrame = nullptr;
+  std::int64_t soundNext = 0;
   bool headerWritten = false;
   bool finished = false;
 
@@ -160,21 +169,23 @@ struct VideoWriter::Impl {
     if (headerWritten && !finished) av->av_write_trailer(format);
     av->sws_freeContext(scaler);
     av->av_frame_free(&frame);
+    av->av_frame_free(&soundFrame);
     av->av_packet_free(&packet);
     av->avcodec_free_context(&codec);
+    av->avcodec_free_context(&soundCodec);
     if (format) {
       if (format->pb) av->avio_closep(&format->pb);
       av->avformat_free_context(format);
     }
   }
 
-  bool Drain() {
+  bool Drain(AVCodecContext* from, AVStream* to) {
     for (;;) {
-      int r = av->avcodec_receive_packet(codec, packet);
+      int r = av->avcodec_receive_packet(from, packet);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return false;
-      av->av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-      packet->stream_index = stream->index;
+      av->av_packet_rescale_ts(packet, from->time_base, to->time_base);
+      packet->stream_index = to->index;
       if (av->av_interleaved_write_frame(format, packet) < 0) return false;
     }
   }
@@ -184,7 +195,7 @@ VideoWriter::VideoWriter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 VideoWriter::~VideoWriter() = default;
 
 std::unique_ptr<VideoWriter> VideoWriter::Create(const std::string& path, int width, int height, int framesPerSecond,
-                                                 std::string& error) {
+                                                 std::string& error, int soundRate) {
   auto fail = [&](const std::string& what) {
     error = what;
     return nullptr;
@@ -210,6 +221,23 @@ std::unique_ptr<VideoWriter> VideoWriter::Create(const std::string& path, int wi
   if (av->avcodec_open2(impl->codec, encoder, nullptr) < 0) return fail("the encoder does not take this size");
   if (av->avcodec_parameters_from_context(impl->stream->codecpar, impl->codec) < 0) return fail("no stream parameters");
   impl->stream->time_base = impl->codec->time_base;
+  if (soundRate > 0) {
+    const AVCodec* soundEncoder = av->avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    if (!soundEncoder) return fail("no PCM encoder");
+    impl->soundStream = av->avformat_new_stream(impl->format, nullptr);
+    impl->soundCodec = av->avcodec_alloc_context3(soundEncoder);
+    if (!impl->soundStream || !impl->soundCodec) return fail("out of memory");
+    impl->soundCodec->sample_fmt = AV_SAMPLE_FMT_S16;
+    impl->soundCodec->sample_rate = soundRate;
+    av->av_channel_layout_default(&impl->soundCodec->ch_layout, 2);
+    impl->soundCodec->time_base = AVRational{1, soundRate};
+    if (av->avcodec_open2(impl->soundCodec, soundEncoder, nullptr) < 0) return fail("the encoder does not take this rate");
+    if (av->avcodec_parameters_from_context(impl->soundStream->codecpar, impl->soundCodec) < 0)
+      return fail("no stream parameters");
+    impl->soundStream->time_base = impl->soundCodec->time_base;
+    impl->soundFrame = av->av_frame_alloc();
+    if (!impl->soundFrame) return fail("out of memory");
+  }
   if (av->avio_open(&impl->format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return fail("cannot write the file");
   if (av->avformat_write_header(impl->format, nullptr) < 0) return fail("cannot write the header");
   impl->headerWritten = true;
@@ -234,7 +262,30 @@ bool VideoWriter::Write(const std::uint32_t* pixels) {
   int srcStride[4] = {w.codec->width * 4, 0, 0, 0};
   av->sws_scale(w.scaler, src, srcStride, 0, w.codec->height, w.frame->data, w.frame->linesize);
   w.frame->pts = w.next++;
-  return av->avcodec_send_frame(w.codec, w.frame) >= 0 && w.Drain();
+  return av->avcodec_send_frame(w.codec, w.frame) >= 0 && w.Drain(w.codec, w.stream);
+}
+
+bool VideoWriter::WriteSound(const std::int16_t* samples, std::size_t frames) {
+  Impl& w = *impl_;
+  const LibAv* av = w.av;
+  if (w.finished || !w.soundCodec) return false;
+  // In pieces of a tenth of a second, as a stream's packets would come.
+  const std::size_t piece = static_cast<std::size_t>(std::max(1, w.soundCodec->sample_rate / 10));
+  for (std::size_t at = 0; at < frames; at += piece) {
+    const int n = static_cast<int>(std::min(piece, frames - at));
+    AVFrame* f = w.soundFrame;
+    av->av_frame_unref(f);
+    f->format = AV_SAMPLE_FMT_S16;
+    f->sample_rate = w.soundCodec->sample_rate;
+    f->nb_samples = n;
+    if (av->av_channel_layout_copy(&f->ch_layout, &w.soundCodec->ch_layout) < 0 || av->av_frame_get_buffer(f, 0) < 0)
+      return false;
+    std::copy(samples + 2 * at, samples + 2 * (at + n), reinterpret_cast<std::int16_t*>(f->data[0]));
+    f->pts = w.soundNext;
+    w.soundNext += n;
+    if (av->avcodec_send_frame(w.soundCodec, f) < 0 || !w.Drain(w.soundCodec, w.soundStream)) return false;
+  }
+  return true;
 }
 
 bool VideoWriter::Finish() {
@@ -242,7 +293,8 @@ bool VideoWriter::Finish() {
   if (w.finished) return true;
   w.finished = true;
   const LibAv* av = w.av;
-  bool ok = av->avcodec_send_frame(w.codec, nullptr) >= 0 && w.Drain();
+  bool ok = av->avcodec_send_frame(w.codec, nullptr) >= 0 && w.Drain(w.codec, w.stream);
+  if (w.soundCodec) ok = av->avcodec_send_frame(w.soundCodec, nullptr) >= 0 && w.Drain(w.soundCodec, w.soundStream) && ok;
   ok = av->av_write_trailer(w.format) >= 0 && ok;
   ok = av->avio_closep(&w.format->pb) >= 0 && ok;
   return ok;

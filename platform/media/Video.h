@@ -1,6 +1,6 @@
 #pragma once
-// Video files, decoded frame by frame: what the platform's media playback stands on. Only the
-// picture is decoded; sound is not played.
+// Video files, decoded frame by frame: what the platform's media playback stands on. The sound
+// track is read apart (Sound.h).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +38,10 @@ class VideoReader {
   bool Decode();
   // The current (last decoded) frame: its presentation time from the first frame's, and its picture.
   std::int64_t TimeMs() const;
+  // The first frame's presentation time on the file's own timeline: the sound is placed against it.
+  std::int64_t StartMs() const;
+  // Whether the file has a sound track beside the picture.
+  bool HasSound() const;
   void Picture(VideoPicture& out);
 
  private:
@@ -46,18 +50,22 @@ class VideoReader {
   std::unique_ptr<Impl> impl_;
 };
 
-// Writes a video of WMV2 pictures in an ASF file ("lo.wmv"), one picture at a time at a fixed rate.
+// Writes a video of WMV2 pictures in an ASF file ("lo.wmv"), one picture at a time at a fixed rate,
+// with a sound track of 16-bit stereo samples where a sound rate is given.
 class VideoWriter {
  public:
   // Null, with a message, when the file cannot be written or the encoding libraries cannot be loaded.
   static std::unique_ptr<VideoWriter> Create(const std::string& path, int width, int height, int framesPerSecond,
-                                             std::string& error);
+                                             std::string& error, int soundRate = 0);
   ~VideoWriter();
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
   // A picture of width × height 0x00RRGGBB pixels, top row first.
   bool Write(const std::uint32_t* pixels);
+  // The next frames of the sound track (left and right sample each), from its start at the first
+  // picture's time.
+  bool WriteSound(const std::int16_t* samples, std::size_t frames);
   // Writes what the encoder holds back and the file's index; the file is complete afterwards.
   bool Finish();
 
@@ -68,10 +76,10 @@ class VideoWriter {
 };
 
 // The file names the decoding libraries are loaded by, in the order avutil, avcodec, avformat,
-// swscale (an empty name: the version the program was built against). A test names missing ones
-// to see a machine without them. The binding made so far is dropped: call it while no reader or
-// writer lives.
+// swscale, swresample (an empty name: the version the program was built against). A test names
+// missing ones to see a machine without them. The binding made so far is dropped: call it while no
+// reader, writer or sound track lives.
 void SetLibraryNamesForTesting(const std::string& avutil, const std::string& avcodec, const std::string& avformat,
-                               const std::string& swscale);
+                               const std::string& swscale, const std::string& swresample = "");
 
 }  // namespace platform::media

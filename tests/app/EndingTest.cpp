@@ -34,6 +34,7 @@
 #include "platform/net/Tcp.h"
 #include "tests/app/RealProgram.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/RealWindowSuite.h"
 #include "tests/support/X11.h"
 
 extern char** environ;
@@ -400,14 +401,67 @@ INSTANTIATE_TEST_SUITE_P(, ProgramStart,
                                            StartPath{"PictureChooser", 2, 0}, StartPath{"VideoChooser", 3, 0}),
                          [](const ::testing::TestParamInfo<StartPath>& info) { return std::string(info.param.name); });
 
+// The message a window's show puts up comes while a window manager frames the window: once the
+// message is closed the window stands where its form places it (centred), with or without the
+// manager, and takes clicks where they land. The place the window was given before the manager
+// framed it was once applied a second time, from inside the frame.
+class AfterAStartUpMessage : public ::testing::TestWithParam<testsupport::Desktop> {
+ protected:
+  // The suite's X server, under openbox in the managed row; empty when ready.
+  std::string StartDesktop() {
+    if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) return why;
+    if (std::string why = testsupport::StartForRealWindows(server_); !why.empty()) return why;
+    return GetParam() == testsupport::Desktop::Managed ? server_.StartWindowManager() : std::string();
+  }
+  void TearDown() override { server_.Stop(); }
+
+  // Clicks the start-up message's OK and waits until it is gone.
+  void CloseTheMessage(Process& program) {
+    const std::string env = "DISPLAY=" + server_.Name();
+    const std::string findBox = env + " xdotool search --onlyvisible --name '^Normal Large-Screen Control System$'";
+    std::string box;
+    ASSERT_TRUE(Eventually([&] { return !(box = Shell(findBox)).empty(); }, kStartMs)) << program.Output();
+    const WindowGeometry b = GeometryOf(env, box.substr(0, box.find('\n')));
+    Shell(env + " xdotool mousemove " + std::to_string(b.x + b.width / 2) + " " + std::to_string(b.y + b.height - 27) +
+          " click 1");
+    ASSERT_TRUE(Eventually([&] { return Shell(findBox).empty(); }, 5000)) << "the click on OK did nothing";
+  }
+
+  // The program's one window once it alone is shown and has stood still a moment, centred on the
+  // screen as its form says.
+  WindowGeometry CentredWindow(const std::string& what) {
+    const std::string env = "DISPLAY=" + server_.Name();
+    std::string window;
+    WindowGeometry g;
+    EXPECT_TRUE(Eventually(
+        [&] {
+          window = Shell(env + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
+          if (window.empty() || window.find('\n') + 1 != window.size()) return false;
+          const WindowGeometry now = GeometryOf(env, window.substr(0, window.size() - 1));
+          const bool still = now.x == g.x && now.y == g.y && now.width == g.width && now.height == g.height;
+          g = now;
+          if (!still) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          return still && g.width > 0;
+        },
+        kStartMs))
+        << what << " never stood alone";
+    EXPECT_EQ(g.x, (XServer::kWidth - g.width) / 2) << what << " is " << g.width << " x " << g.height << " at " << g.x
+                                                     << "," << g.y;
+    EXPECT_EQ(g.y, (XServer::kHeight - g.height) / 2) << what << " is " << g.width << " x " << g.height << " at "
+                                                      << g.x << "," << g.y;
+    return g;
+  }
+
+  XServer server_;
+};
+
 // A stored value that is no number (the matrix input count the stored linkage converts at start)
 // is reported in a message that takes its click; behind it the grid console comes up whole and
 // working: its controls drawn in its skin, and power-on (the 4K broadcast, ticked by default)
 // reaching the bridge the start connected.
-TEST(Program, ABadStoredValueLeavesTheConsoleWholeAndWorking) {
-  if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) GTEST_SKIP() << why;
-  XServer server;
-  ASSERT_EQ(testsupport::StartForRealWindows(server), "");
+TEST_P(AfterAStartUpMessage, ABadStoredValueLeavesTheConsoleWholeWorkingAndCentred) {
+  if (std::string why = StartDesktop(); !why.empty()) GTEST_SKIP() << why;
+  XServer& server = server_;
   platform::TcpListener bridge;
   ASSERT_TRUE(bridge.Listen());
   const fs::path exe = ProgramIn("bad-stored-value", "[config]\nsoftwareChooseMode=1\nsoftwareType=1\n[setting]\nlinkage=1\n"
@@ -418,29 +472,16 @@ TEST(Program, ABadStoredValueLeavesTheConsoleWholeAndWorking) {
   platform::TcpConnection peer;
   ASSERT_TRUE(bridge.Accept(peer, kStartMs)) << program.Output();
   const std::string env = "DISPLAY=" + server.Name();
-  const std::string findBox = env + " xdotool search --onlyvisible --name '^Normal Large-Screen Control System$'";
-  std::string box;
-  ASSERT_TRUE(Eventually([&] { return !(box = Shell(findBox)).empty(); }, kStartMs)) << program.Output();
-  const WindowGeometry b = GeometryOf(env, box.substr(0, box.find('\n')));
-  Shell(env + " xdotool mousemove " + std::to_string(b.x + b.width / 2) + " " + std::to_string(b.y + b.height - 27) +
-        " click 1");
-  ASSERT_TRUE(Eventually([&] { return Shell(findBox).empty(); }, 5000)) << "the click on OK did nothing";
+  ASSERT_NO_FATAL_FAILURE(CloseTheMessage(program));
   // The message was the only one: the console alone stands now.
-  std::string console;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        console = Shell(env + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
-        return !console.empty() && console.find('\n') + 1 == console.size();
-      },
-      kStartMs));
-  const WindowGeometry c = GeometryOf(env, console.substr(0, console.size() - 1));
+  const WindowGeometry c = CentredWindow("the grid console");
   ASSERT_GT(c.width, 600);
   // Its first finished frame on the screen before the shot.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   testsupport::Screenshot shot = testsupport::GrabScreen();
   ASSERT_GT(shot.width, 0);
-  platform::WritePng(testsupport::ArtifactPath("bad-stored-value-x11.png"), shot.pixels.data(), shot.width, shot.height,
-                     shot.width);
+  platform::WritePng(testsupport::ArtifactPath("bad-stored-value-" + testsupport::DesktopName({GetParam(), 0}) + ".png"),
+                     shot.pixels.data(), shot.width, shot.height, shot.width);
   // Drawn: the dark letters of power-on's caption on its face, where an empty console shows none.
   int letters = 0;
   for (int py = c.y + kPowerOnY - 8; py < c.y + kPowerOnY + 8; ++py)
@@ -458,6 +499,40 @@ TEST(Program, ABadStoredValueLeavesTheConsoleWholeAndWorking) {
   EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
   fs::remove_all(exe.parent_path());
 }
+
+// The boot-video chooser without its video reports it; once the message is closed the chooser
+// stands centred, and a click in its upper part (above y 361 of its picture) opens the grid console.
+TEST_P(AfterAStartUpMessage, TheVideoChooserWithoutItsVideoStandsCentredAndTakesItsClicks) {
+  if (std::string why = StartDesktop(); !why.empty()) GTEST_SKIP() << why;
+  const fs::path exe = ProgramIn("no-boot-video", "[config]\nsoftwareChooseMode=3\n");
+  Process program({exe.string()}, ProgramEnvironment(server_.Name()));
+  ASSERT_TRUE(program.Started());
+  ASSERT_NO_FATAL_FAILURE(CloseTheMessage(program));
+  const WindowGeometry c = CentredWindow("the video chooser");
+  ASSERT_EQ(c.width, 720);
+  testsupport::Screenshot shot = testsupport::GrabScreen();
+  platform::WritePng(testsupport::ArtifactPath("no-boot-video-" + testsupport::DesktopName({GetParam(), 0}) + ".png"),
+                     shot.pixels.data(), shot.width, shot.height, shot.width);
+  // Low in the upper part: a click taken a window's offset too far down would open the splicing
+  // console instead.
+  const std::string env = "DISPLAY=" + server_.Name();
+  Shell(env + " xdotool mousemove " + std::to_string(c.x + 360) + " " + std::to_string(c.y + 300) + " click 1");
+  EXPECT_TRUE(Eventually(
+      [&] {
+        const std::string shown = Shell(env + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
+        return !shown.empty() && shown.find('\n') + 1 == shown.size() &&
+               GeometryOf(env, shown.substr(0, shown.size() - 1)).width == 990;
+      },
+      kStartMs))
+      << "the click did not open the grid console";
+  program.Signal(SIGTERM);
+  EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
+  fs::remove_all(exe.parent_path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, AfterAStartUpMessage,
+                         ::testing::Values(testsupport::Desktop::Bare, testsupport::Desktop::Managed),
+                         testsupport::DesktopName);
 
 // A boot window stored far larger than any screen, with a logo to show: every console still comes
 // up after the logo, and the program ends when asked, as after any start.

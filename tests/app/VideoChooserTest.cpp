@@ -110,6 +110,7 @@ TEST_F(VideoChooser, ClicksOnThePlayingPictureOpenTheGridOrTheSplicingConsole) {
     ClickAt(p);
     EXPECT_EQ(Form18->ConsoleKind, c.kind);
     EXPECT_FALSE(Form22->Visible());
+    EXPECT_EQ(Form22->mp1->Mode(), mpNotReady) << "the video ends with the choice";
     EXPECT_EQ(Form1->Visible(), c.kind == ckGrid);
     EXPECT_EQ(Form23->Visible(), c.kind == ckSplicing);
     TearDown();

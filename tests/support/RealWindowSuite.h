@@ -36,11 +36,17 @@ class RealWindowTest : public Base {
 
 // Users' desktops have a window manager, which puts the program's windows into frames of its own,
 // stacks and focuses them by its own rules, and answers requests instead of the server: the
-// real-display level runs its tests both on the bare server and under one (openbox).
-enum class Desktop { Bare, Managed };
+// real-display level runs its tests both on the bare server and under one (openbox). Some desktops
+// composite as well, and show a window's opacity only then: what depends on it runs a third time,
+// under openbox with a compositing manager (xcompmgr).
+enum class Desktop { Bare, Managed, Composited };
 
 inline std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
-  return info.param == Desktop::Managed ? "UnderAWindowManager" : "WithoutAWindowManager";
+  switch (info.param) {
+    case Desktop::Managed: return "UnderAWindowManager";
+    case Desktop::Composited: return "UnderACompositingManager";
+    default: return "WithoutAWindowManager";
+  }
 }
 
 // A fixture on the suite's server in the desktop its row names. The manager is started (or ended)
@@ -52,11 +58,16 @@ class RealDesktopTest : public RealWindowTest<Base>, public ::testing::WithParam
 
   void SetUp() override {
     if (Suite::SkipReason().empty()) {
-      if (GetParam() == Desktop::Managed) {
+      if (GetParam() != Desktop::Composited) Suite::Server().StopCompositor();
+      if (GetParam() != Desktop::Bare) {
         noManager_ = Suite::Server().StartWindowManager();
         if (!noManager_.empty()) GTEST_SKIP() << "window-manager tests skipped: " << noManager_;
       } else {
         Suite::Server().StopWindowManager();
+      }
+      if (GetParam() == Desktop::Composited) {
+        noManager_ = Suite::Server().StartCompositor();
+        if (!noManager_.empty()) GTEST_SKIP() << "compositing-manager tests skipped: " << noManager_;
       }
     }
     Suite::SetUp();
@@ -77,4 +88,13 @@ class RealDesktopTest : public RealWindowTest<Base>, public ::testing::WithParam
 #define INSTANTIATE_ON_BOTH_DESKTOPS(Fixture)                                                                      \
   INSTANTIATE_TEST_SUITE_P(Desktops, Fixture,                                                                      \
                            ::testing::Values(::testsupport::Desktop::Bare, ::testsupport::Desktop::Managed), \
+                           ::testsupport::DesktopName)
+
+// Both rows and the compositing one, for what shows through a window's opacity:
+// INSTANTIATE_WITH_AND_WITHOUT_A_COMPOSITOR(Fixture). A compositing manager that already runs on a
+// display VW_TEST_DISPLAY names stays for every row.
+#define INSTANTIATE_WITH_AND_WITHOUT_A_COMPOSITOR(Fixture)                                                       \
+  INSTANTIATE_TEST_SUITE_P(Desktops, Fixture,                                                                    \
+                           ::testing::Values(::testsupport::Desktop::Bare, ::testsupport::Desktop::Managed,    \
+                                             ::testsupport::Desktop::Composited),                              \
                            ::testsupport::DesktopName)

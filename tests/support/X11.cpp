@@ -224,6 +224,7 @@ std::string XServer::Start(bool privateServer, const std::vector<std::string>& o
 }
 
 void XServer::Stop() {
+  StopCompositor();
   StopWindowManager();
   if (pid_ <= 0) return;
   EndChild(pid_);
@@ -291,6 +292,55 @@ bool ServerOffers(const std::string& display, const char* extension) {
 #else
   (void)display;
   (void)extension;
+  return false;
+#endif
+}
+
+std::string XServer::StartCompositor() {
+  if (name_.empty()) return "no X server to composite";
+  if (CompositorRuns(name_)) return {};
+  if (!OnPath("xcompmgr")) return "xcompmgr is not installed (package xcompmgr)";
+#ifndef VW_TEST_XLIB
+  return "the tests were built without Xlib, which tells when the compositing manager runs";
+#else
+  cmPid_ = SpawnTiedToThisProgram({"xcompmgr"}, Environment(name_));
+  if (cmPid_ <= 0) {
+    cmPid_ = 0;
+    return "cannot start xcompmgr";
+  }
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kRealWaitMs);
+  while (!CompositorRuns(name_)) {
+    if (waitpid(cmPid_, nullptr, WNOHANG) == cmPid_) {
+      cmPid_ = 0;
+      return "xcompmgr ended without compositing " + name_;
+    }
+    if (Clock::now() >= deadline) {
+      StopCompositor();
+      return "xcompmgr did not composite " + name_ + " within " + std::to_string(kRealWaitMs / 1000) + " s";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return {};
+#endif
+}
+
+void XServer::StopCompositor() {
+  if (cmPid_ <= 0) return;
+  EndChild(cmPid_);
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (CompositorRuns(name_) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+bool CompositorRuns(const std::string& display) {
+#ifdef VW_TEST_XLIB
+  Display* server = XOpenDisplay(display.c_str());
+  if (!server) return false;
+  const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(server));
+  const bool runs = XGetSelectionOwner(server, XInternAtom(server, name.c_str(), False)) != None;
+  XCloseDisplay(server);
+  return runs;
+#else
+  (void)display;
   return false;
 #endif
 }

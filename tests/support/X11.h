@@ -19,9 +19,10 @@ bool OnPath(const std::string& program);
 std::string Shell(const std::string& command);
 
 // A private X server (Xvfb) for the suite, or the display VW_TEST_DISPLAY names, optionally with
-// a window manager (openbox) managing it, as users' desktops have one. The server and the manager
-// the test starts end with the test program however it ends (a crash, a time-out's kill): each is
-// sent SIGTERM when the thread that started it is gone.
+// a window manager (openbox) managing it, as users' desktops have one, and a compositing manager
+// (xcompmgr), as some have. The server and the managers the test starts end with the test program
+// however it ends (a crash, a time-out's kill): each is sent SIGTERM when the thread that started
+// it is gone.
 class XServer {
  public:
   static constexpr int kWidth = 1024, kHeight = 768;
@@ -47,9 +48,16 @@ class XServer {
   bool Managed() const;
   pid_t WindowManagerPid() const { return wmPid_; }
 
+  // Starts xcompmgr on the server and waits until it owns the screen's compositing selection
+  // (_NET_WM_CM_S0): empty then, otherwise why not. One that already runs there is used as it is.
+  std::string StartCompositor();
+  // Ends the compositing manager this object started, and waits until the selection is free.
+  void StopCompositor();
+
  private:
   pid_t pid_ = 0;
   pid_t wmPid_ = 0;
+  pid_t cmPid_ = 0;
   bool own_ = false;
   bool private_ = false;
   std::string name_;
@@ -60,6 +68,8 @@ class XServer {
 bool WindowManagerRuns(const std::string& display);
 // Whether the X server `display` names offers the extension (false where the tests have no Xlib).
 bool ServerOffers(const std::string& display, const char* extension);
+// Whether a compositing manager owns the screen of the X server `display` names.
+bool CompositorRuns(const std::string& display);
 
 // Starts the suite's server and checks for the tools real-window tests drive it with (xdotool, xwd):
 // empty when ready, otherwise why the tests cannot run.

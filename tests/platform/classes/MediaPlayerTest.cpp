@@ -1,9 +1,20 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <numbers>
+#include <thread>
 
 #include "platform/classes/MediaPlayer.h"
+#include "platform/display/SdlAudio.h"
 #include "platform/media/Video.h"
 #include "tests/platform/classes/FormFixture.h"
 #include "tests/support/Artifacts.h"
@@ -108,7 +119,7 @@ class MediaPlayback : public formtest::FormTest {
         if (std::abs(int((px >> shift) & 0xFF) - int((c >> shift) & 0xFF)) > 40) return false;
       return true;
     };
-    for (std::uint32_t c : {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu, 0x808080u})
+    for (std::uint32_t c : {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu, 0x808080u, 0x000000u})
       if (near(c)) return c;
     return px | 0xFF000000u;
   }
@@ -179,5 +190,210 @@ TEST_F(MediaPlayback, LateFramesAreSkippedAndAHiddenDisplayShowsNone) {
   EXPECT_EQ(mp->Length(), 0);
 }
 
-}  // namespace
+// A clip with sound: black and silent, then white with a 1 kHz tone, twice over, 400 ms each (the
+// sound track, 48 kHz stereo, is cut short after `soundMs` where given).
+constexpr int kSoundRate = 48000;
+constexpr int kSegmentMs = 400;
 
+std::string WriteToneVideo(const std::string& name, int soundMs = 4 * kSegmentMs) {
+  std::string path = testsupport::ArtifactPath(name);
+  std::string error;
+  auto writer = platform::media::VideoWriter::Create(path, 64, 48, 10, error, kSoundRate);
+  EXPECT_TRUE(writer) << error;
+  if (!writer) return path;
+  std::vector<std::int16_t> tenth(kSoundRate / 10 * 2);
+  for (int i = 0; i < 4 * kSegmentMs / 100; ++i) {
+    const bool white = (i * 100 / kSegmentMs) % 2 == 1;
+    std::vector<std::uint32_t> frame(64 * 48, white ? 0xFFFFFF : 0x000000);
+    EXPECT_TRUE(writer->Write(frame.data()));
+    if (i * 100 >= soundMs) continue;
+    for (std::size_t k = 0; k < tenth.size() / 2; ++k) {
+      const double t = static_cast<double>(i * kSoundRate / 10 + k) / kSoundRate;
+      tenth[2 * k] = tenth[2 * k + 1] =
+          white ? static_cast<std::int16_t>(10000 * std::sin(2 * std::numbers::pi * 1000 * t)) : 0;
+    }
+    EXPECT_TRUE(writer->WriteSound(tenth.data(), tenth.size() / 2));
+  }
+  EXPECT_TRUE(writer->Finish());
+  return path;
+}
+
+// Whether each 5 ms of the samples holds the tone.
+std::vector<bool> ToneAt(const std::vector<std::int16_t>& samples) {
+  constexpr std::size_t kWindow = kSoundRate / 200;
+  std::vector<bool> tone;
+  for (std::size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
+    double sum = 0;
+    for (std::size_t i = at; i < at + kWindow; ++i) sum += double(samples[i]) * samples[i];
+    tone.push_back(std::sqrt(sum / kWindow) > 3000);
+  }
+  return tone;
+}
+
+TEST_F(MediaPlayback, TheSoundPlaysInStepWithThePicture) {
+  // SDL's disk driver plays at the device's pace into a file, which shows what was played when.
+  const std::string played = testsupport::ArtifactPath("media-sound.raw");
+  std::remove(played.c_str());
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
+  platform::sdl::ForgetSoundForTesting();
+  mp->SetFileName(WriteToneVideo("tone.wmv"));
+  mp->Open();
+  mp->SetDisplayRect(win::RECT{0, 0, 320, 240});
+  Pump();
+  ASSERT_EQ(Seen(50, 50), 0x000000u);
+
+  // The platform's clock follows the real one: the device plays in real time. Each change of the
+  // picture is noted with how much sound had been played by then.
+  struct Change {
+    std::uint32_t colour;
+    std::int64_t playedMs;
+  };
+  std::vector<Change> changes;
+  auto bytesPlayed = [&] {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(played, ec);
+    return ec ? std::int64_t{0} : static_cast<std::int64_t>(size);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  const std::uint64_t base = clock->NowMs();
+  mp->Play();
+  std::uint32_t shown = 0x000000;
+  for (;;) {
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (mp->Mode() != mpPlaying || elapsed > std::chrono::seconds(6)) break;
+    clock->AdvanceTo(base + std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    Pump();
+    if (std::uint32_t now = Seen(50, 50); now != shown) {
+      changes.push_back({now, bytesPlayed() / 4 * 1000 / kSoundRate});
+      shown = now;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(mp->Mode(), mpStopped);
+  EXPECT_EQ(mp->Position(), 4 * kSegmentMs);
+  mp->Close();
+
+  std::ifstream in(played, std::ios::binary);
+  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // The left channel (the right one is the same).
+  std::vector<std::int16_t> stereo(bytes.size() / 2), samples(stereo.size() / 2);
+  std::memcpy(stereo.data(), bytes.data(), stereo.size() * 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = stereo[2 * i];
+  ASSERT_GE(samples.size(), std::size_t{kSoundRate} * 4 * kSegmentMs / 1000) << "the whole track was played";
+  // The tone comes and goes where the track has it, to the 5 ms of a window: the device plays
+  // silence of its own before it starts (while it waits, paused, for the first samples) and after
+  // the track's end, until the picture's.
+  std::vector<bool> tone = ToneAt(samples);
+  std::vector<std::int64_t> edges;
+  for (std::size_t i = 1; i < tone.size(); ++i)
+    if (tone[i] != tone[i - 1]) edges.push_back(static_cast<std::int64_t>(i) * 5);
+  ASSERT_EQ(edges.size(), 4u) << "silence, tone, silence, tone, silence";
+  const std::int64_t lead = edges[0] - kSegmentMs;
+  EXPECT_GE(lead, 0);
+  EXPECT_LT(lead, 100);
+  for (int k = 1; k < 4; ++k) EXPECT_NEAR(edges[k] - lead, (k + 1) * kSegmentMs, 10) << "edge " << k;
+  // Its pitch: two crossings of zero a period.
+  int crossings = 0;
+  for (std::size_t i = kSoundRate / 2; i < std::size_t{kSoundRate} * 3 / 4; ++i)
+    crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+  EXPECT_NEAR(crossings, 2 * 1000 / 4, 5);
+  // And the picture changed as the sound did.
+  ASSERT_EQ(changes.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(changes[k].colour, k % 2 == 0 ? 0xFFFFFFu : 0x000000u);
+    EXPECT_NEAR(changes[k].playedMs, edges[k], 100) << "change " << k;
+  }
+}
+
+TEST_F(MediaPlayback, WithSoundPlayPausesAndRepeatsAndAShortTrackLeavesThePicturePlayingToItsEnd) {
+  const std::string played = testsupport::ArtifactPath("media-sound-short.raw");
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
+  platform::sdl::ForgetSoundForTesting();
+  // The sound ends a little after the first tone sets in.
+  mp->SetFileName(WriteToneVideo("tone-short.wmv", 500));
+  mp->Open();
+  mp->SetDisplayRect(win::RECT{0, 0, 320, 240});
+  const auto start = std::chrono::steady_clock::now();
+  const std::uint64_t base = clock->NowMs();
+  // Runs the loop in real time while `go` holds.
+  auto runWhile = [&](auto go) {
+    while (go() && std::chrono::steady_clock::now() - start < std::chrono::seconds(8)) {
+      const auto elapsed = std::chrono::steady_clock::now() - start;
+      clock->AdvanceTo(base + std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  mp->Play();
+  runWhile([&] { return mp->Position() < 200; });
+  mp->Pause();
+  const std::int64_t pausedAt = mp->Position();
+  const auto pauseEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  runWhile([&] { return std::chrono::steady_clock::now() < pauseEnds; });
+  EXPECT_EQ(mp->Mode(), mpPaused);
+  EXPECT_EQ(mp->Position(), pausedAt);
+  EXPECT_EQ(Seen(50, 50), 0x000000u);
+  mp->Play();
+  std::vector<std::uint32_t> seen{Seen(50, 50)};
+  runWhile([&] {
+    if (std::uint32_t now = Seen(50, 50); seen.back() != now) seen.push_back(now);
+    return mp->Mode() == mpPlaying;
+  });
+  EXPECT_EQ(mp->Mode(), mpStopped);
+  EXPECT_EQ(mp->Position(), 4 * kSegmentMs);
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF}));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4 * kSegmentMs + 250))
+      << "the picture kept its pace, and the pause";
+  // Played again from the start.
+  mp->Play();
+  EXPECT_EQ(mp->Mode(), mpPlaying);
+  EXPECT_LT(mp->Position(), 100);
+  EXPECT_EQ(Seen(50, 50), 0x000000u);
+  mp->Stop();
+}
+
+TEST_F(MediaPlayback, WithoutASoundDeviceThePicturePlaysAloneAndOneLineSaysSo) {
+  // The sound library finds no device: its configuration names none, as on a machine without a
+  // sound card, where it would write a dozen lines of its own.
+  const std::string config = testsupport::ArtifactPath("no-sound-device.conf");
+  std::ofstream(config) << "# no devices\n";
+  ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  platform::sdl::ForgetSoundForTesting();
+  const std::string said = testsupport::ArtifactPath("no-sound-device.stderr");
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  const int file = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0);
+  ::dup2(file, 2);
+  ::close(file);
+
+  mp->SetFileName(WriteToneVideo("tone-no-device.wmv"));
+  mp->Open();
+  mp->SetDisplayRect(win::RECT{0, 0, 320, 240});
+  // Played through twice: the second time asks for no device again.
+  for (int round = 0; round < 2; ++round) {
+    std::uint64_t start = clock->NowMs();
+    mp->Play();
+    for (int i = 0; i < 4; ++i) {
+      clock->AdvanceTo(start + kSegmentMs * i + 200);
+      Pump();
+      EXPECT_EQ(Seen(50, 50), i % 2 ? 0xFFFFFFu : 0x000000u) << "round " << round << " segment " << i;
+    }
+    RunFor(kSegmentMs);
+    EXPECT_EQ(mp->Mode(), mpStopped);
+  }
+
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::ifstream in(said);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0] + "\n" + lines.back());
+  EXPECT_NE(lines[0].find("no sound"), std::string::npos) << lines[0];
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 
 #include "platform/display/Display.h"
@@ -15,6 +16,7 @@
 #include "platform/win/Window.h"
 #include "platform/win/WindowManager.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/RealWindowSuite.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/X11.h"
 
@@ -50,18 +52,10 @@ LRESULT SolidProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-class RealWindows : public ::testing::Test {
+// Plain windows of one colour each on the sdl backend, on the suite's X server.
+class SolidWindows : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    skip_ = new std::string(testsupport::StartForRealWindows(server_));
-  }
-  static void TearDownTestSuite() {
-    server_.Stop();
-    delete skip_;
-  }
-
   void SetUp() override {
-    if (!skip_->empty()) GTEST_SKIP() << "real-window tests skipped: " << *skip_;
     platform::InstallDisplay(platform::CreateSdlDisplay());
     WNDCLASS wc;
     wc.lpfnWndProc = SolidProc;
@@ -71,7 +65,6 @@ class RealWindows : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (!skip_->empty()) return;
     for (HWND h : made_) DestroyWindow(h);
     Pump();
     UnregisterClass("Solid", nullptr);
@@ -118,13 +111,10 @@ class RealWindows : public ::testing::Test {
     return true;
   }
 
-  static testsupport::XServer server_;
-  static std::string* skip_;
   std::vector<HWND> made_;
 };
 
-testsupport::XServer RealWindows::server_;
-std::string* RealWindows::skip_ = nullptr;
+class RealWindows : public testsupport::RealWindowTest<SolidWindows> {};
 
 // A wake-up from another thread can reach a window destroyed a moment before; the server's
 // BadWindow answer must not end the program.
@@ -242,21 +232,56 @@ TEST_F(RealWindows, ATopmostWindowStaysAboveAnActivatedOne) {
   EXPECT_TRUE(above);
 }
 
-TEST_F(RealWindows, LayeredAlphaReachesTheDesktop) {
-  HWND w = Make("Half", 100, 100, 200, 150, RGB(255, 255, 255), WS_EX_LAYERED);
-  ASSERT_TRUE(SetLayeredWindowAttributes(w, 0, 128, LWA_ALPHA));
-  Pump();
-  if (!platform::CurrentDisplay().SupportsTranslucency())
-    GTEST_SKIP() << "this X server does not composite, so blended pixels cannot be seen in a screenshot";
+// A window's constant alpha shows on every desktop: where a compositing manager blends the window
+// and where none does. Half white over a blue and an orange window, the screen shows them halfway
+// (the screen's own background is the compositor's to paint); and at its next alpha after a
+// compositor came or went.
+class RealLayeredWindows : public testsupport::RealDesktopTest<SolidWindows> {};
+
+TEST_P(RealLayeredWindows, LayeredAlphaReachesTheDesktop) {
+  Make("Blue", 100, 100, 200, 200, RGB(0, 0, 255));
+  Make("Orange", 300, 100, 300, 300, RGB(255, 128, 0));
   testsupport::Screenshot shot;
-  bool blended = PumpUntil([&] {
-    shot = testsupport::GrabScreen();
-    if (shot.pixels.empty()) return false;
-    std::uint32_t p = shot.At(200, 180);
-    return p != 0xFFFFFF && (p & 0xFF) > 0x60 && (p & 0xFF) < 0xA0;
-  });
-  EXPECT_TRUE(blended);
+  ASSERT_TRUE(PumpUntil([&] { return ScreenMatchesStore(made_[0], shot) && ScreenMatchesStore(made_[1], shot); }));
+  HWND w = Make("Half", 200, 150, 300, 200, RGB(255, 255, 255), WS_EX_LAYERED);
+  ASSERT_TRUE(SetLayeredWindowAttributes(w, 0, 128, LWA_ALPHA));
+  // Points of its client area over the two windows' client areas.
+  const POINT overBlue{250, 250}, overOrange{400, 300};
+  auto near = [](std::uint32_t shown, std::uint32_t expected) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) > 3)
+        return false;
+    return true;
+  };
+  auto blendedAt = [&](int alpha, const std::string& when) {
+    auto over = [&](int under) { return (255 * alpha + under * (255 - alpha) + 127) / 255; };
+    const std::uint32_t blue = static_cast<std::uint32_t>(over(0) << 16 | over(0) << 8 | over(255));
+    const std::uint32_t orange = static_cast<std::uint32_t>(over(255) << 16 | over(128) << 8 | over(0));
+    const bool shown = PumpUntil([&] {
+      shot = testsupport::GrabScreen();
+      return !shot.pixels.empty() && near(shot.At(overBlue.x, overBlue.y), blue) &&
+             near(shot.At(overOrange.x, overOrange.y), orange);
+    });
+    if (!shot.pixels.empty())
+      platform::WritePng(testsupport::ArtifactPath("layered/alpha-" + std::to_string(alpha) + "-" + when + "-" +
+                                                   testsupport::DesktopName({GetParam(), 0}) + ".png"),
+                         shot.pixels.data(), shot.width, shot.height, shot.width);
+    EXPECT_TRUE(shown) << when << ": over the blue " << std::hex << shot.At(overBlue.x, overBlue.y) << " (want "
+                       << blue << "), over the orange " << shot.At(overOrange.x, overOrange.y) << " (want " << orange
+                       << ")";
+  };
+  blendedAt(128, "shown");
+  const bool composited = GetParam() == testsupport::Desktop::Composited;
+  if (composited) {
+    Server().StopCompositor();
+  } else {
+    ASSERT_EQ(Server().StartCompositor(), "");
+  }
+  ASSERT_TRUE(SetLayeredWindowAttributes(w, 0, 64, LWA_ALPHA));
+  blendedAt(64, composited ? "after-the-compositor-went" : "after-a-compositor-came");
 }
+
+INSTANTIATE_WITH_AND_WITHOUT_A_COMPOSITOR(RealLayeredWindows);
 
 // Each way pixels reach a window, and each change of a shaped child's place and shape: after each,
 // within a bounded wait, the server shows the window pixel for pixel as its backing store holds it,
