@@ -20,10 +20,13 @@ function(vw_library target)
   if(ARG_FORBID)
     file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     list(JOIN ARG_FORBID "|" above)
+    # A floor inside a folder named above it (console/serial below console) may include its own.
+    file(RELATIVE_PATH own ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     foreach(file IN LISTS sources headers)
       # Read again whenever the file changes, so a new include is caught at the next build.
       set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
       file(STRINGS ${file} reaching REGEX "^#include \"(${above})/")
+      list(FILTER reaching EXCLUDE REGEX "^#include \"${own}/")
       if(reaching)
         file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${file})
         message(FATAL_ERROR "${name} reaches above its floor: ${reaching}")

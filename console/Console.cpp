@@ -9,6 +9,7 @@
 #include "console/Captions.h"
 #include "console/CommSettings.h"
 #include "console/Config.h"
+#include "console/ConsoleControls.h"
 #include "console/StoredValues.h"
 #include "console/WallGrid.h"
 #include "matrix/MatrixEngine.h"

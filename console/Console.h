@@ -4,35 +4,19 @@
 // console". Each console derives from it and registers itself by its kind; the windows below the
 // consoles reach them only through this class and the registry at the end of this file.
 #include <cstddef>
-#include <memory>
 #include <utility>
 #include <vector>
 
-#include "console/DeviceLinks.h"
+#include "console/Forward.h"
 #include "console/RunState.h"
-#include "console/ScreenFrame.h"
-#include "console/TimedPower.h"
-#include "console/serial/Comm.h"
-#include "platform/classes/Dialogs.h"
-#include "platform/classes/ExtCtrls.h"
+#include "console/serial/Forward.h"
 #include "platform/classes/Forms.h"
-#include "platform/classes/Grids.h"
-#include "platform/classes/IniFiles.h"
-#include "platform/classes/Menus.h"
-#include "platform/classes/StdCtrls.h"
-#include "platform/classes/TcpClient.h"
-#include "platform/classes/Timer.h"
-#include "ui/choice/Button.h"
-#include "ui/choice/CheckBox.h"
-#include "ui/choice/GroupBox.h"
-#include "ui/choice/Label.h"
-#include "ui/choice/RadioButton.h"
-#include "ui/editors/ComboBox.h"
-#include "ui/editors/TextEdit.h"
-#include "ui/pages/PageControl.h"
-#include "ui/pages/StatusBar.h"
-#include "ui/panels/Panel.h"
-#include "ui/skins/SkinController.h"
+#include "platform/classes/Forward.h"
+#include "ui/choice/Forward.h"
+#include "ui/editors/Forward.h"
+#include "ui/pages/Forward.h"
+#include "ui/panels/Forward.h"
+#include "ui/skins/Forward.h"
 
 // The names of a comma-separated list, without the spaces around them.
 std::vector<String> FieldNames(const char* Names);

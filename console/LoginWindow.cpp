@@ -5,6 +5,9 @@
 #include "console/RunState.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/win/Keys.h"
+#include "ui/choice/Button.h"
+#include "ui/pages/PageControl.h"
+#include "ui/pages/StatusBar.h"
 
 TForm7* Form7 = nullptr;
 

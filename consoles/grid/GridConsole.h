@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "console/Console.h"
+#include "console/ConsoleControls.h"
 #include "matrix/PresetCommands.h"
 #include "ui/editors/Memo.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "console/Console.h"
+#include "console/ConsoleControls.h"
 
 // The cell model's arrays: the wall is at most 15 × 15 screens, the arrays are 25 × 25 (and four
 // signal names per cell), indexed [row − 1][column − 1].

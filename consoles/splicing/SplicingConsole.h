@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "console/Console.h"
+#include "console/ConsoleControls.h"
 
 class TForm23 : public TConsole {
   VW_CLASS(TForm23, TConsole)

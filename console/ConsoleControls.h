@@ -1,0 +1,28 @@
+#pragma once
+// The components every console's form holds (the fields of TConsole) with the links, frames and
+// timed power they drive, for the console base and the consoles that work them. Windows that only
+// ask a console for something include console/Console.h alone.
+#include "console/Console.h"
+#include "console/DeviceLinks.h"
+#include "console/ScreenFrame.h"
+#include "console/TimedPower.h"
+#include "console/serial/Comm.h"
+#include "platform/classes/Dialogs.h"
+#include "platform/classes/ExtCtrls.h"
+#include "platform/classes/Grids.h"
+#include "platform/classes/IniFiles.h"
+#include "platform/classes/Menus.h"
+#include "platform/classes/StdCtrls.h"
+#include "platform/classes/TcpClient.h"
+#include "platform/classes/Timer.h"
+#include "ui/choice/Button.h"
+#include "ui/choice/CheckBox.h"
+#include "ui/choice/GroupBox.h"
+#include "ui/choice/Label.h"
+#include "ui/choice/RadioButton.h"
+#include "ui/editors/ComboBox.h"
+#include "ui/editors/TextEdit.h"
+#include "ui/pages/PageControl.h"
+#include "ui/pages/StatusBar.h"
+#include "ui/panels/Panel.h"
+#include "ui/skins/SkinController.h"

@@ -1,0 +1,6 @@
+#pragma once
+// The console ground's classes for headers that hold them by pointer or reference only.
+struct TDeviceLinks;
+struct TScreenFrame;
+struct TTimedPowerFields;
+class TConsole;

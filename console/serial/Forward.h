@@ -1,0 +1,3 @@
+#pragma once
+// The serial port component for headers that hold it by pointer or reference only.
+class TComm;

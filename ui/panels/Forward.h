@@ -1,0 +1,3 @@
+#pragma once
+// The panels for headers that hold them by pointer or reference only.
+class TRzPanel;
