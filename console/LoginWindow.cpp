@@ -142,7 +142,7 @@ void TForm7::Button2Click(TObject*) { Close(); }
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kLoginWindowRegistered = [] {
   RegisterClassesOf<TForm7>();
   return true;
 }();

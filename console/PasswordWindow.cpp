@@ -93,7 +93,7 @@ void TForm8::Button2Click(TObject*) { Close(); }
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kPasswordWindowRegistered = [] {
   RegisterClassesOf<TForm8>();
   return true;
 }();

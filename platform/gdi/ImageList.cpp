@@ -46,8 +46,6 @@ platform::HandleTable<ImageListObj>& Lists() {
 
 ImageListObj* Get(HIMAGELIST h) { return Lists().Get(reinterpret_cast<std::uintptr_t>(h)); }
 
-std::uint32_t ToPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-
 constexpr int kMaxSide = 1 << 14;
 
 // A bitmap's pixels as 0xAARRGGBB, top row first.

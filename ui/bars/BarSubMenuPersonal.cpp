@@ -20,6 +20,7 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/LibraryStrings.h"
 #include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 using namespace dxBarStrs;
@@ -30,8 +31,6 @@ namespace {
 constexpr UINT_PTR kMarkHotTimer = 2;
 constexpr UINT_PTR kExpandTimer = 3;
 constexpr UINT kExpandDelay = 4000;
-
-bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 TPoint CursorIn(HWND Window) {
   POINT p{};
@@ -153,7 +152,7 @@ void TdxBarSubMenuControl::SetMarkState(int AState) {
   if (InCustomizingMode() || !IsPersonalised()) return;
   if (AState == 1 && IsEditing(SelectedControl())) AState = 0;
   TdxBarManager* manager = BarManager();
-  const bool overMark = HandleAllocated() && HasMark() && Contains(MarkRect(), CursorIn(Handle()));
+  const bool overMark = HandleAllocated() && HasMark() && RectContainsPoint(MarkRect(), CursorIn(Handle()));
   const bool changed = AState != FMarkState;
   // Hot with the cursor resting on the mark: the wait starts unless it already runs.
   const bool rests = AState == 1 && overMark && FExpandTimer != kExpandTimer;
@@ -298,7 +297,7 @@ void TdxBarSubMenuControl::WMLButtonDown(TMessage& Message) {
 }
 
 void TdxBarSubMenuControl::HandleMarkPress(const TPoint& P) {
-  if (!HasMark() || !Contains(MarkRect(), P)) return;
+  if (!HasMark() || !RectContainsPoint(MarkRect(), P)) return;
   if (FMarkState != 0) {
     // The release of this press lands on the window made anew: it clicks nothing.
     SetIgnoreMouseClick(true);

@@ -23,12 +23,11 @@
 #include "ui/foundation/core/ObjectLinks.h"
 #include "ui/foundation/core/OSVersion.h"
 #include "ui/foundation/core/ScopeGuards.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
 namespace {
-
-bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 TRect Moved(const TRect& R, int DX, int DY) {
   RECT r = R;
@@ -972,7 +971,7 @@ void TdxBarControl::NCHitTest(TMessage& Message) {
   auto onMDIButton = [&]() {
     if (!ShowsMDIOrCloseButtons()) return false;
     for (int i = 0; i < 3; ++i)
-      if (Contains(MDIButtonRect(i), p)) return true;
+      if (RectContainsPoint(MDIButtonRect(i), p)) return true;
     return false;
   };
   if (DockingStyle() != dsNone) {
@@ -981,11 +980,11 @@ void TdxBarControl::NCHitTest(TMessage& Message) {
         FLastHitCode = dxBarHitClient;
       } else {
         const bool outsideGrip = IsVertical() ? p.Y >= 0 : p.X >= 0;
-        if (outsideGrip && (onMDIButton() || (HasMark() && Contains(MarkRect(), p)))) {
+        if (outsideGrip && (onMDIButton() || (HasMark() && RectContainsPoint(MarkRect(), p)))) {
           FLastHitCode = dxBarHitNone;
           return;
         }
-        if (FSizeGripShown && Contains(SizeGripBounds(), p)) {
+        if (FSizeGripShown && RectContainsPoint(SizeGripBounds(), p)) {
           FLastHitCode = dxBarHitSizeGrip;
           Message.Result = HTBOTTOMRIGHT;
           return;
@@ -1018,9 +1017,9 @@ void TdxBarControl::NCHitTest(TMessage& Message) {
       return;
     }
     Message.Result = HTCLIENT;
-    if (!customizing && HasMark() && Contains(MarkRectInWindow(), q)) {
+    if (!customizing && HasMark() && RectContainsPoint(MarkRectInWindow(), q)) {
       FLastHitCode = dxBarHitClient;
-    } else if (ShowsCloseButton() && Contains(CloseButtonBounds(), q)) {
+    } else if (ShowsCloseButton() && RectContainsPoint(CloseButtonBounds(), q)) {
       if (painter && painter->TracksCloseButton()) {
         FLastHitCode = dxBarHitClient;
         Message.Result = HTCLOSE;

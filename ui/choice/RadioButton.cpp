@@ -394,7 +394,7 @@ void TcxRadioButton::WndProc(TMessage& Message) {
 
 namespace {
 // Form descriptions create radio buttons by class name.
-const bool kRegistered = [] {
+const bool kRadioButtonRegistered = [] {
   RegisterClassesOf<TcxRadioButton>();
   return true;
 }();

@@ -12,7 +12,7 @@ using TStd = TdxStatusBarStandardPainter;
 
 namespace {
 
-TRect OffsetsOf(TdxSkinElement* Element) { return Element->ContentOffset()->Rect(); }
+TRect ContentOffsetsOf(TdxSkinElement* Element) { return Element->ContentOffset()->Rect(); }
 
 // The bar's skin element, when the bar has a skin that holds it.
 TdxSkinElement* BarElement(TdxCustomStatusBar* Bar) {
@@ -36,7 +36,7 @@ bool TSP::HasSkinPainter(TdxCustomStatusBar* Bar) {
 }
 
 TRect TSP::ExtendToSkinBorders(TdxSkinElement* Element, const TRect& R) {
-  const TRect o = OffsetsOf(Element);
+  const TRect o = ContentOffsetsOf(Element);
   return TRect(R.Left - o.Left, R.Top, R.Right + o.Right, R.Bottom + o.Bottom);
 }
 
@@ -80,7 +80,7 @@ void TSP::AdjustTextColor(TdxCustomStatusBar* Bar, TColor& Color, bool Enabled) 
 TRect TSP::BarBorderWidths(TdxCustomStatusBar* Bar) const {
   TdxSkinInfo* info = LookupSkinInfo(Bar);
   if (!info) return TStd::BarBorderWidths(Bar);
-  const int top = info->BarsStatusBar ? OffsetsOf(info->BarsStatusBar).Top : 0;
+  const int top = info->BarsStatusBar ? ContentOffsetsOf(info->BarsStatusBar).Top : 0;
   const int w = Bar->BorderWidth();
   return TRect(1 + w, top + w, 1 + w, 1 + w);
 }
@@ -88,7 +88,7 @@ TRect TSP::BarBorderWidths(TdxCustomStatusBar* Bar) const {
 TRect TSP::PanelContentMargins(TdxStatusBarPanel* Panel, bool HasBevel) const {
   if (!HasBevel) return TRect();
   TdxSkinInfo* info = Panel ? LookupSkinInfo(Panel->StatusBarControl()) : nullptr;
-  if (info && info->BarsLinkStatic) return OffsetsOf(info->BarsLinkStatic);
+  if (info && info->BarsLinkStatic) return ContentOffsetsOf(info->BarsLinkStatic);
   return TStd::PanelContentMargins(Panel, HasBevel);
 }
 
@@ -122,7 +122,7 @@ void TSP::DrawPanelBevel(TdxCustomStatusBar* Bar, TdxStatusBarPanelBevel Bevel, 
     return;
   }
   info->BarsLinkStatic->DrawOnDC(ACanvas->DeviceContext(), R, 0, esNormal);
-  R = RectWithinMargins(R, OffsetsOf(info->BarsLinkStatic));
+  R = RectWithinMargins(R, ContentOffsetsOf(info->BarsLinkStatic));
 }
 
 void TSP::PaintBarBackground(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, const TRect& R) const {
@@ -136,7 +136,7 @@ void TSP::PaintSizeGrip(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, bool Overla
     TStd::PaintSizeGrip(Bar, ACanvas, Overlapped, R);
     return;
   }
-  const TRect r = RectWithinMargins(R, OffsetsOf(info->BarsStatusBar));
+  const TRect r = RectWithinMargins(R, ContentOffsetsOf(info->BarsStatusBar));
   const win::SIZE size = info->CommonSizeGrip->ImageSize();
   info->CommonSizeGrip->DrawOnDC(ACanvas->DeviceContext(), TRect(r.Right - size.cx, r.Bottom - size.cy, r.Right, r.Bottom),
                                  0, esNormal);
@@ -145,7 +145,7 @@ void TSP::PaintSizeGrip(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, bool Overla
 TRect TSP::SizeGripBounds(TdxCustomStatusBar* Bar, const TRect& R) const {
   TdxSkinInfo* info = LookupSkinInfo(Bar);
   if (!info || !info->BarsStatusBar || !info->CommonSizeGrip) return TStd::SizeGripBounds(Bar, R);
-  const TRect r = RectWithinMargins(R, OffsetsOf(info->BarsStatusBar));
+  const TRect r = RectWithinMargins(R, ContentOffsetsOf(info->BarsStatusBar));
   const win::SIZE size = info->CommonSizeGrip->ImageSize();
   return TRect(r.Right - size.cx, r.Bottom - size.cy, r.Right, r.Bottom);
 }
