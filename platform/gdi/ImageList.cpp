@@ -5,11 +5,13 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/gdi/Internal.h"
 #include "platform/system/HandleTable.h"
 
 namespace {
 
 using namespace win;
+using platform::gdi::ToPixel;
 
 struct ImageListObj {
   int cx = 16, cy = 16;
