@@ -83,3 +83,10 @@ class TDragScript {
   win::DWORD FStart = 0;
 };
 
+
+// A window's rectangle on the screen.
+inline TRect ScreenRect(TWinControl* W) {
+  win::RECT r;
+  win::GetWindowRect(W->Handle(), &r);
+  return {r.left, r.top, r.right, r.bottom};
+}
