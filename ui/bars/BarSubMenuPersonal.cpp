@@ -39,7 +39,7 @@ TPoint CursorIn(HWND Window) {
   return {p.x, p.y};
 }
 
-bool IsEditing(TdxBarItemControl* AControl) {
+bool EditingIn(TdxBarItemControl* AControl) {
   auto* window = dynamic_cast<TdxBarWinControl*>(AControl);
   return window && window->Focused();
 }
@@ -150,7 +150,7 @@ void TdxBarSubMenuControl::ExpandTimerFired(UINT_PTR AId) {
 
 void TdxBarSubMenuControl::SetMarkState(int AState) {
   if (InCustomizingMode() || !IsPersonalised()) return;
-  if (AState == 1 && IsEditing(SelectedControl())) AState = 0;
+  if (AState == 1 && EditingIn(SelectedControl())) AState = 0;
   TdxBarManager* manager = BarManager();
   const bool overMark = HandleAllocated() && HasMark() && RectContainsPoint(MarkRect(), CursorIn(Handle()));
   const bool changed = AState != FMarkState;

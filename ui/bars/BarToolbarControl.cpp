@@ -29,7 +29,7 @@ using namespace win;
 
 namespace {
 
-TRect Moved(const TRect& R, int DX, int DY) {
+TRect MovedBy(const TRect& R, int DX, int DY) {
   RECT r = R;
   OffsetRect(&r, DX, DY);
   return r;
@@ -595,7 +595,7 @@ TRect TdxBarControl::CaptionBand(bool AInWindow) const {
   TRect band = painter->FloatCaptionBounds(const_cast<TdxBarControl*>(this), NonClientRect());
   if (AInWindow) return band;
   const TPoint offset = ClientOffset();
-  return Moved(band, -offset.X, -offset.Y);
+  return MovedBy(band, -offset.X, -offset.Y);
 }
 
 TRect TdxBarControl::CloseButtonBounds() const {
@@ -608,14 +608,14 @@ TRect TdxBarControl::CloseButtonBounds() const {
 
 TRect TdxBarControl::MarkRectInWindow() const {
   const TPoint offset = ClientOffset();
-  return Moved(MarkRect(), offset.X, offset.Y);
+  return MovedBy(MarkRect(), offset.X, offset.Y);
 }
 
 TRect TdxBarControl::MarkScreenRect() const {
   if (!HandleAllocated()) return {};
   POINT origin{0, 0};
   win::ClientToScreen(FHandle, &origin);
-  return Moved(MarkRect(), origin.x, origin.y);
+  return MovedBy(MarkRect(), origin.x, origin.y);
 }
 
 TRect TdxBarControl::SizeGripBounds() const {
@@ -624,7 +624,7 @@ TRect TdxBarControl::SizeGripBounds() const {
   const TRect w = NonClientRect();
   const TSize grip = painter->SizeGripSize();
   const TPoint offset = ClientOffset();
-  return Moved(TRect{w.Right - grip.cx, w.Bottom - grip.cy, w.Right, w.Bottom}, -offset.X, -offset.Y);
+  return MovedBy(TRect{w.Right - grip.cx, w.Bottom - grip.cy, w.Right, w.Bottom}, -offset.X, -offset.Y);
 }
 
 // ---- popups -----------------------------------------------------------------------------------------

@@ -18,9 +18,9 @@ using namespace win;
 namespace {
 
 // TMT_FILLCOLOR: a disabled themed edit's background.
-constexpr int kThemeFillColor = 3802;
+constexpr int kEditThemeFillColor = 3802;
 constexpr int kEditShadowSize = 3;
-constexpr int kTransparentBorderWidth = 2;
+constexpr int kEditTransparentBorderWidth = 2;
 
 bool IsZeroRect(const TRect& R) { return R.Left == 0 && R.Top == 0 && R.Right == 0 && R.Bottom == 0; }
 TRect Deflated(const TRect& R, const TRect& By) {
@@ -276,7 +276,7 @@ void TcxCustomEditViewData::CalculateColors(TcxCustomEditViewInfo* AViewInfo) {
     if (NativeStyle && !Enabled && !FStyle->IsValueAssigned(csvColor)) {
       COLORREF fill = 0;
       int part = IsWindowsVistaOrLater ? 3 : 1;
-      if (UxGetThemeColor(AcquireThemeHandle(tciEdit), part, AViewInfo->NativeState, kThemeFillColor, fill) == S_OK)
+      if (UxGetThemeColor(AcquireThemeHandle(tciEdit), part, AViewInfo->NativeState, kEditThemeFillColor, fill) == S_OK)
         background = static_cast<TColor>(fill);
     }
   }
@@ -310,7 +310,7 @@ void TcxCustomEditViewData::BorderExtent(TRect& R) {
   if (FStyle->LookAndFeel()->SkinPainter())
     PainterBorderExtent(R);
   else if (FStyle->TransparentBorder())
-    R = TRect(kTransparentBorderWidth, kTransparentBorderWidth, kTransparentBorderWidth, kTransparentBorderWidth);
+    R = TRect(kEditTransparentBorderWidth, kEditTransparentBorderWidth, kEditTransparentBorderWidth, kEditTransparentBorderWidth);
   else if (!FStyle->ShowsBorder() || (NativeStyle && root->EditBorderStyle() == ebsNone))
     R = TRect();
   else if (NativeStyle)

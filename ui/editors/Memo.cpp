@@ -14,7 +14,7 @@ using namespace win;
 
 namespace {
 
-constexpr UINT kImeComposition = 0x010F;
+constexpr UINT kMemoImeComposition = 0x010F;
 
 int gMemoUnitStarts = 0;
 
@@ -249,7 +249,7 @@ void TcxCustomInnerMemo::WndProc(TMessage& Message) {
         owner->DeleteSelectedText();
       }
       return;
-    case kImeComposition:
+    case kMemoImeComposition:
       if (owner && !owner->RequestEditing()) return;
       break;
     case EM_SETSEL:
