@@ -82,7 +82,8 @@ struct PainterStage {
 
 const int kButtonWidth = 70;
 
-void PaintToolbarAndMenu(TdxBarPainter& P, PainterStage& S, std::vector<std::unique_ptr<TdxBarButtonLikeControlDrawParams>>& Buttons,
+void PaintToolbarAndMenu(TdxBarPainter& P, PainterStage& S,
+                         std::vector<std::unique_ptr<TdxBarButtonLikeControlDrawParams>>& Buttons,
                          std::vector<std::unique_ptr<TdxBarButtonLikeControlDrawParams>>& Rows) {
   const TRect bar(0, 0, 12 * kButtonWidth, 24);
   P.FillBarBackground(S.toolbar.get(), S.dc, bar, bar, P.ToolbarBrush(S.manager), clNone);
