@@ -19,27 +19,32 @@ LRESULT PassOn(int code, WPARAM wParam, LPARAM lParam) { return CallNextHookEx(n
 // A thread peeks, running its chains, while this one hooks and unhooks as the library's mouse-leave
 // watch does on every hover: a walk never reaches a hook freed meanwhile.
 TEST_F(WindowTest, AThreadRunsItsHookChainsWhileAnotherHooksAndUnhooks) {
-  std::atomic<bool> started{false}, stop{false};
+  std::atomic<bool> stop{false};
   std::atomic<int> seen{0};
+  // Counted relaxed, as the sanitizer takes it: waiting for a walk orders nothing between the
+  // walk and the removal that follows, as nothing does in the program.
+  std::atomic<int> walks{0};
   std::thread peeker([&] {
     MSG m;
     const DWORD self = GetCurrentThreadId();
     while (!stop) {
       PostThreadMessage(self, WM_APP, 0, 0);
       if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE) && m.message == WM_APP) ++seen;
-      started = true;
+      walks.fetch_add(1, std::memory_order_relaxed);
     }
   });
-  while (!started) std::this_thread::yield();
   int installed = 0;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 500; ++i) {
     HHOOK hook = SetWindowsHookEx(i % 2 ? WH_GETMESSAGE : WH_MOUSE, &PassOn, nullptr, GetCurrentThreadId());
     installed += hook != nullptr;
+    // The other thread walks its chains at least once with the hook in the table, then it goes.
+    const int from = walks.load(std::memory_order_relaxed);
+    while (walks.load(std::memory_order_relaxed) < from + 2) std::this_thread::yield();
     UnhookWindowsHookEx(hook);
   }
   stop = true;
   peeker.join();
-  EXPECT_EQ(installed, 2000);
+  EXPECT_EQ(installed, 500);
   EXPECT_GT(seen.load(), 0);
 }
 
