@@ -51,27 +51,38 @@ TEST_F(WindowTest, AThreadRunsItsHookChainsWhileAnotherHooksAndUnhooks) {
 // A thread posts while the window's owner makes its first surface, from then on sleeping in the
 // display rather than on its queue: every post arrives, none waits for a later event to wake it.
 TEST_F(WindowTest, PostsWhileTheOwnerMakesItsFirstSurfaceAllArrive) {
-  constexpr int kPosts = 300;
+  constexpr UINT kLast = WM_APP + 1;
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
     std::atomic<HWND> target{nullptr};
     std::atomic<DWORD> ownerThread{0};
+    // Relaxed, as the sanitizer takes it: each thread learns where the other is without that
+    // ordering the posts and the making of the surface.
+    std::atomic<bool> shown{false};
+    std::atomic<int> posted{0};
     std::atomic<int> got{0};
     std::atomic<bool> done{false};
     std::thread owner([&] {
       HWND w = Make("owned", WS_POPUP, 0, 0, 60, 40);
       ownerThread = GetCurrentThreadId();
       target = w;
+      while (posted.load(std::memory_order_relaxed) == 0) std::this_thread::yield();
       ShowWindow(w, SW_SHOWNOACTIVATE);  // its surface is made while the posts arrive
+      shown.store(true, std::memory_order_relaxed);
       MSG m;
-      while (got < kPosts && GetMessage(&m, nullptr, 0, 0))
+      while (GetMessage(&m, nullptr, 0, 0) && m.message != kLast)
         if (m.message == WM_APP) ++got;
       DestroyWindow(w);
       done = true;
     });
     std::thread poster([&] {
       while (!target) std::this_thread::yield();
-      for (int i = 0; i < kPosts; ++i) PostMessage(target, WM_APP, static_cast<WPARAM>(i), 0);
+      // All through the making of the surface, then one last post once it is made.
+      while (!shown.load(std::memory_order_relaxed)) {
+        PostMessage(target, WM_APP, 0, 0);
+        posted.fetch_add(1, std::memory_order_relaxed);
+      }
+      PostMessage(target, kLast, 0, 0);
     });
     poster.join();
     // A post that found the owner's queue unwoken would leave it asleep: it is given a few seconds,
@@ -81,7 +92,8 @@ TEST_F(WindowTest, PostsWhileTheOwnerMakesItsFirstSurfaceAllArrive) {
     const bool arrived = done;
     if (!arrived) PostThreadMessage(ownerThread, WM_QUIT, 0, 0);
     owner.join();
-    EXPECT_TRUE(arrived) << got.load() << " of " << kPosts << " posts taken";
+    EXPECT_TRUE(arrived) << got.load() << " of " << posted.load() << " posts taken";
+    EXPECT_EQ(got.load(), posted.load());
   }
 }
 
