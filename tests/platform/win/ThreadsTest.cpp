@@ -99,31 +99,35 @@ TEST_F(WindowTest, PostsWhileTheOwnerMakesItsFirstSurfaceAllArrive) {
 
 // A message posted from any thread carries where the mouse is, read while the window thread moves it.
 TEST_F(WindowTest, AThreadPostsWhileTheMouseMoves) {
-  HWND w = Make("w", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+  Make("w", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
   SetCursorPos(0, 0);
   Pump();
-  constexpr int kPosts = 2000;
-  std::atomic<bool> posting{true};
+  // Relaxed, as the sanitizer takes it: each thread learns where the other is without that
+  // ordering the posts and the moves.
+  std::atomic<int> posted{0};
+  std::atomic<bool> moving{true};
+  int torn = 0;
+  // Posts to itself, sharing nothing with the window thread but the mouse's place.
   std::thread poster([&] {
-    for (int i = 0; i < kPosts; ++i) PostMessage(w, WM_APP, 0, 0);
-    posting = false;
-  });
-  int taken = 0;
-  for (int i = 0; posting || i < 200; ++i) {
-    Screen().InjectMouseMove(i % 200, (i * 7) % 200);
+    const DWORD self = GetCurrentThreadId();
     MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_APP) {
-        ++taken;
-        // The place is one the mouse was at, whole: both coordinates from the same move.
-        EXPECT_EQ(m.pt.y % 200, (m.pt.x * 7) % 200) << m.pt.x << "," << m.pt.y;
-      }
-      DispatchMessage(&m);
+    while (moving.load(std::memory_order_relaxed)) {
+      PostThreadMessage(self, WM_APP, 0, 0);
+      posted.fetch_add(1, std::memory_order_relaxed);
+      // The place is one the mouse was at, whole: both coordinates from the same move.
+      while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+        if (m.message == WM_APP && m.pt.y % 200 != (m.pt.x * 7) % 200) ++torn;
     }
+  });
+  while (posted.load(std::memory_order_relaxed) == 0) std::this_thread::yield();
+  for (int i = 0; i < 500; ++i) {
+    Screen().InjectMouseMove(i % 200, (i * 7) % 200);
+    Pump();
   }
+  moving.store(false, std::memory_order_relaxed);
   poster.join();
-  Pump();
-  EXPECT_GE(taken, 1);
+  EXPECT_EQ(torn, 0);
+  EXPECT_GT(posted.load(), 0);
 }
 
 }  // namespace
