@@ -2,6 +2,7 @@
 // real input from xdotool, and the server's own screenshots from xwd.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,14 +15,17 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <SDL.h>
+#include <fontconfig/fontconfig.h>
 
 #include "platform/display/Display.h"
 #include "platform/system/Clock.h"
@@ -364,6 +368,75 @@ TEST_F(SdlWindows, AnOpeningBegunAheadIsWhatTheFirstUseGets) {
   Pattern p(120, 80, 0x306090);
   Show({400, 300, 520, 380}, p);
   EXPECT_TRUE(PumpUntil([&] { return Grab().At(410, 310) == (p.pb.At(10, 10) & 0xFFFFFFu); }));
+}
+
+// Whether the process's locale, as it stands, writes numbers with a decimal comma: asked of a
+// copy, as the calling thread may run on a locale of its own.
+bool ProcessTakesDecimalComma() {
+  const locale_t now = duplocale(LC_GLOBAL_LOCALE);
+  if (!now) return false;
+  const bool comma = std::strcmp(nl_langinfo_l(RADIXCHAR, now), ",") == 0;
+  freelocale(now);
+  return comma;
+}
+
+// An environment variable set, or taken out (nullptr), for the scope, and put back after.
+class EnvironmentVariable {
+ public:
+  EnvironmentVariable(const char* name, const char* value) : name_(name) {
+    const char* was = std::getenv(name);
+    had_ = was != nullptr;
+    if (was) was_ = was;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~EnvironmentVariable() {
+    if (had_) setenv(name_, was_.c_str(), 1);
+    else unsetenv(name_);
+  }
+  EnvironmentVariable(const EnvironmentVariable&) = delete;
+  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string was_;
+};
+
+double FontSize(const char* name) {
+  double size = 0;
+  if (FcPattern* font = FcNameParse(reinterpret_cast<const FcChar8*>(name))) {
+    FcPatternGetDouble(font, FC_SIZE, 0, &size);
+    FcPatternDestroy(font);
+  }
+  return size;
+}
+
+// SDL switches the process's locale to the one the environment names for a moment while it opens
+// the input method. The work begun alongside (the font configuration) reads its numbers all the
+// while as the process read them before: here the environment names a decimal comma.
+TEST_F(SdlWindows, WorkAlongsideAnOpeningReadsNumbersAsThoughTheLocaleStoodStill) {
+  const locale_t comma = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", locale_t{});
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma (de_DE.UTF-8): scripts/install-deps makes it";
+  freelocale(comma);
+  display_.reset();
+  EnvironmentVariable all("LC_ALL", nullptr), numeric("LC_NUMERIC", "de_DE.UTF-8");
+  int reads = 0, misread = 0;
+  bool switched = false, back = false;
+  BeginOpeningSdlDisplay([&] {
+    // Until the process's locale has been switched and back again, read after read.
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (!back && Clock::now() < until) {
+      ++reads;
+      if (FontSize("Sans-10.5") != 10.5) ++misread;
+      const bool now = ProcessTakesDecimalComma();
+      switched = switched || now;
+      back = switched && !now;
+    }
+  });
+  display_ = CreateSdlDisplay();
+  ASSERT_TRUE(back) << "the opening did not switch the process's locale while the work ran";
+  EXPECT_EQ(misread, 0) << "of " << reads;
 }
 
 TEST(SdlDisplay, RefusesToShowWindowsNowhere) {
