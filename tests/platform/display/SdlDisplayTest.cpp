@@ -15,7 +15,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -370,16 +369,6 @@ TEST_F(SdlWindows, AnOpeningBegunAheadIsWhatTheFirstUseGets) {
   EXPECT_TRUE(PumpUntil([&] { return Grab().At(410, 310) == (p.pb.At(10, 10) & 0xFFFFFFu); }));
 }
 
-// Whether the process's locale, as it stands, writes numbers with a decimal comma: asked of a
-// copy, as the calling thread may run on a locale of its own.
-bool ProcessTakesDecimalComma() {
-  const locale_t now = duplocale(LC_GLOBAL_LOCALE);
-  if (!now) return false;
-  const bool comma = std::strcmp(nl_langinfo_l(RADIXCHAR, now), ",") == 0;
-  freelocale(now);
-  return comma;
-}
-
 // An environment variable set, or taken out (nullptr), for the scope, and put back after.
 class EnvironmentVariable {
  public:
@@ -421,21 +410,29 @@ TEST_F(SdlWindows, WorkAlongsideAnOpeningReadsNumbersAsThoughTheLocaleStoodStill
   freelocale(comma);
   display_.reset();
   EnvironmentVariable all("LC_ALL", nullptr), numeric("LC_NUMERIC", "de_DE.UTF-8");
-  int reads = 0, misread = 0;
-  bool switched = false, back = false;
-  BeginOpeningSdlDisplay([&] {
-    // Until the process's locale has been switched and back again, read after read.
+  enum Watch { kWatching, kSwitchedAndBack, kNeverSwitched };
+  std::atomic<Watch> watch{kWatching};
+  // On the process's locale, as a thread is that takes none of its own: sees the switch and the
+  // switch back. (A copy of the process's locale, duplocale, taken while SDL switches it corrupted
+  // the heap here: the C library sizes the copy before it takes its lock.)
+  std::thread watcher([&] {
+    bool switched = false;
     const auto until = Clock::now() + std::chrono::seconds(5);
-    while (!back && Clock::now() < until) {
-      ++reads;
-      if (FontSize("Sans-10.5") != 10.5) ++misread;
-      const bool now = ProcessTakesDecimalComma();
+    while (watch == kWatching) {
+      const bool now = *nl_langinfo(RADIXCHAR) == ',';
       switched = switched || now;
-      back = switched && !now;
+      if (switched && !now) watch = kSwitchedAndBack;
+      else if (Clock::now() > until) watch = kNeverSwitched;
     }
   });
+  int reads = 0, misread = 0;
+  BeginOpeningSdlDisplay([&] {
+    for (; watch == kWatching; ++reads)
+      if (FontSize("Sans-10.5") != 10.5) ++misread;
+  });
   display_ = CreateSdlDisplay();
-  ASSERT_TRUE(back) << "the opening did not switch the process's locale while the work ran";
+  watcher.join();
+  ASSERT_EQ(watch, kSwitchedAndBack) << "the opening did not switch the process's locale";
   EXPECT_EQ(misread, 0) << "of " << reads;
 }
 
