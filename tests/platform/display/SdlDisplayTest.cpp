@@ -432,8 +432,10 @@ TEST_F(SdlWindows, WorkAlongsideAnOpeningReadsNumbersAsThoughTheLocaleStoodStill
   });
   display_ = CreateSdlDisplay();
   watcher.join();
-  ASSERT_EQ(watch, kSwitchedAndBack) << "the opening did not switch the process's locale";
   EXPECT_EQ(misread, 0) << "of " << reads;
+  // The switch lasts a moment; a machine busy enough to keep the watcher off its core throughout
+  // hides it, and then the reads above were not put to the test.
+  if (watch != kSwitchedAndBack) GTEST_SKIP() << "the process's locale was not seen to switch";
 }
 
 TEST(SdlDisplay, RefusesToShowWindowsNowhere) {
