@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -172,6 +173,8 @@ class HeadlessControl {
   virtual void InjectEvent(const InputEvent& event) = 0;
   // The whole screen composed in z-order, layered alpha and colour keys applied.
   virtual std::vector<std::uint32_t> ComposeScreen(int& width, int& height) const = 0;
+  // One pixel of it, composed alone: reading a point costs no whole screen. Nothing off the screen.
+  virtual std::optional<std::uint32_t> ComposePixel(int x, int y) const = 0;
   // The last presented pixels of one surface.
   virtual std::vector<std::uint32_t> SurfacePixels(SurfaceId id, int& width, int& height) const = 0;
   virtual bool SaveScreenshot(const std::string& pngPath) const = 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -284,6 +285,24 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
     clipboard_ = utf8;
   }
 
+  // A surface's pixel laid over the screen's pixel below it.
+  static std::uint32_t Over(const Surface& s, int sx, int sy, std::uint32_t below) {
+    if (!s.InShape(sx, sy) || s.Transparent(sx, sy)) return below;
+    const std::uint32_t p = s.Pixel(sx, sy);
+    const LayerAttributes& l = s.layer;
+    if (!l.layered) return p & 0xFFFFFF;
+    if (l.perPixelAlpha) {
+      // The constant alpha scales the premultiplied colour and its alpha alike.
+      const unsigned ca = l.useAlpha ? l.alpha : 255;
+      std::uint32_t src = p;
+      if (ca != 255) src = Blend(0, p, ca, false);
+      const unsigned a = ((p >> 24) * ca + 127) / 255;
+      return Blend(below, src & 0xFFFFFF, a, true);
+    }
+    if (l.useAlpha) return Blend(below, p, l.alpha, false);
+    return p & 0xFFFFFF;
+  }
+
   // HeadlessControl
   void SetScreenSize(int width, int height) override {
     std::lock_guard lock(mutex_);
@@ -370,31 +389,23 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
       int x0 = std::max(0, s.bounds.left), y0 = std::max(0, s.bounds.top);
       int x1 = std::min(width_, s.bounds.left + s.Width()), y1 = std::min(height_, s.bounds.top + s.Height());
       for (int y = y0; y < y1; ++y) {
-        int sy = y - s.bounds.top;
         std::uint32_t* out = screen.data() + static_cast<std::size_t>(y) * width_;
-        for (int x = x0; x < x1; ++x) {
-          int sx = x - s.bounds.left;
-          if (!s.InShape(sx, sy) || s.Transparent(sx, sy)) continue;
-          std::uint32_t p = s.Pixel(sx, sy);
-          const LayerAttributes& l = s.layer;
-          if (!l.layered) {
-            out[x] = p & 0xFFFFFF;
-          } else if (l.perPixelAlpha) {
-            // The constant alpha scales the premultiplied colour and its alpha alike.
-            unsigned ca = l.useAlpha ? l.alpha : 255;
-            std::uint32_t src = p;
-            if (ca != 255) src = Blend(0, p, ca, false);
-            unsigned a = ((p >> 24) * ca + 127) / 255;
-            out[x] = Blend(out[x], src & 0xFFFFFF, a, true);
-          } else if (l.useAlpha) {
-            out[x] = Blend(out[x], p, l.alpha, false);
-          } else {
-            out[x] = p & 0xFFFFFF;
-          }
-        }
+        for (int x = x0; x < x1; ++x) out[x] = Over(s, x - s.bounds.left, y - s.bounds.top, out[x]);
       }
     }
     return screen;
+  }
+
+  std::optional<std::uint32_t> ComposePixel(int x, int y) const override {
+    std::lock_guard lock(mutex_);
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return std::nullopt;
+    std::uint32_t p = kDesktopColor;
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+      const Surface& s = surfaces_.at(*it);
+      const int sx = x - s.bounds.left, sy = y - s.bounds.top;
+      if (s.visible && sx >= 0 && sy >= 0 && sx < s.Width() && sy < s.Height()) p = Over(s, sx, sy, p);
+    }
+    return p;
   }
 
   std::vector<std::uint32_t> SurfacePixels(SurfaceId id, int& width, int& height) const override {

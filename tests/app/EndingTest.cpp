@@ -352,18 +352,15 @@ TEST_P(ProgramStart, ReachesItsWindowUnderAWindowManagerAsWithoutOne) {
     Process program({exe.string()}, ProgramEnvironment(server.Name()));
     EXPECT_TRUE(program.Started());
     // Reached once a window other than the boot window ("Form18") shows and the screen stands
-    // still: two looks a fifth of a second apart show the same pixels.
+    // still: two looks a fifth of a second apart show the same pixels. The consoles' status bar
+    // shows the time to the second: looks read through a shell and parsed in between came a second
+    // apart on a busy machine under the thread sanitizer, and never saw the screen stand.
     const std::string env = "DISPLAY=" + server.Name() + " ";
-    testsupport::Screenshot before;
     const bool settled = Eventually(
         [&] {
           const std::string shown = Shell(env + "xdotool search --onlyvisible --class '" + kWindowClass + "' getwindowname %@");
           if (shown.empty() || shown == "Form18\n") return false;
-          if (!before.pixels.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-          testsupport::ParseXwd(Shell(env + "xwd -root -silent"), reached.shot);
-          const bool same = !before.pixels.empty() && before.pixels == reached.shot.pixels;
-          before = reached.shot;
-          return same;
+          return testsupport::ScreenStandsStill(server.Name(), 200, reached.shot);
         },
         kStartMs);
     reached.ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count());

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -389,6 +390,23 @@ bool WindowManagerRuns(const std::string& display) {
 #endif
 }
 
+namespace {
+
+// A pixel of the server's as 0x00RRGGBB, by its visual's red, green and blue masks.
+std::uint32_t ToRgb(std::uint32_t pixel, const std::uint32_t (&masks)[3]) {
+  std::uint32_t rgb = 0;
+  for (int c = 0; c < 3; ++c) {
+    const std::uint32_t m = masks[c];
+    if (!m) continue;
+    const int shift = __builtin_ctz(m);
+    const std::uint32_t v = (pixel & m) >> shift, max = m >> shift;
+    rgb |= (v * 255 / max) << (16 - 8 * c);
+  }
+  return rgb;
+}
+
+}  // namespace
+
 bool ParseXwd(const std::string& data, Screenshot& shot) {
   auto card = [&](std::size_t index) -> std::uint32_t {
     const auto* b = reinterpret_cast<const unsigned char*>(data.data()) + index * 4;
@@ -410,23 +428,70 @@ bool ParseXwd(const std::string& data, Screenshot& shot) {
       const auto* b = reinterpret_cast<const unsigned char*>(data.data()) + offset + y * bytesPerLine + x * bytes;
       std::uint32_t p = 0;
       for (std::uint32_t i = 0; i < bytes; ++i) p = byteOrder == 0 ? p | std::uint32_t{b[i]} << (8 * i) : p << 8 | b[i];
-      std::uint32_t rgb = 0;
-      for (int c = 0; c < 3; ++c) {
-        std::uint32_t m = masks[c];
-        if (!m) continue;
-        int shift = __builtin_ctz(m);
-        std::uint32_t v = (p & m) >> shift, max = m >> shift;
-        rgb |= (v * 255 / max) << (16 - 8 * c);
-      }
-      shot.pixels[static_cast<std::size_t>(y) * width + x] = rgb;
+      shot.pixels[static_cast<std::size_t>(y) * width + x] = ToRgb(p, masks);
     }
   return true;
 }
 
-Screenshot GrabScreen() {
+#ifdef VW_TEST_XLIB
+namespace {
+
+// The root window's pixels as the server holds them, or null.
+XImage* RootImage(Display* server) {
+  const Window root = DefaultRootWindow(server);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(server, root, &attributes)) return nullptr;
+  return XGetImage(server, root, 0, 0, static_cast<unsigned>(attributes.width),
+                   static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+}
+
+void Convert(XImage* image, Screenshot& shot) {
+  const std::uint32_t masks[3] = {static_cast<std::uint32_t>(image->red_mask),
+                                  static_cast<std::uint32_t>(image->green_mask),
+                                  static_cast<std::uint32_t>(image->blue_mask)};
+  shot.width = image->width;
+  shot.height = image->height;
+  shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      shot.pixels[static_cast<std::size_t>(y) * shot.width + x] =
+          ToRgb(static_cast<std::uint32_t>(XGetPixel(image, x, y)), masks);
+}
+
+}  // namespace
+#endif
+
+Screenshot GrabScreen(const std::string& display) {
   Screenshot shot;
-  ParseXwd(Shell("xwd -root -silent"), shot);
+  ParseXwd(Shell((display.empty() ? std::string() : "DISPLAY=" + display + " ") + "xwd -root -silent"), shot);
   return shot;
+}
+
+bool ScreenStandsStill(const std::string& display, int pauseMs, Screenshot& shot) {
+#ifdef VW_TEST_XLIB
+  // Read here rather than through xwd and a shell, which take a good part of a second on a busy
+  // machine, and compared as the server sent them: converting the first would add to the pause.
+  // (The root window's own image: unlike xwd's, it does not compose windows of other depths.)
+  Display* server = XOpenDisplay(display.c_str());
+  if (!server) return false;
+  XImage* first = RootImage(server);
+  std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+  XImage* second = first ? RootImage(server) : nullptr;
+  const auto bytes = [](const XImage* image) { return static_cast<std::size_t>(image->bytes_per_line) * image->height; };
+  const bool same = second && first->width == second->width && first->height == second->height &&
+                    first->bytes_per_line == second->bytes_per_line &&
+                    std::memcmp(first->data, second->data, bytes(first)) == 0;
+  if (same) Convert(second, shot);
+  if (first) XDestroyImage(first);
+  if (second) XDestroyImage(second);
+  XCloseDisplay(server);
+  return same;
+#else
+  const Screenshot first = GrabScreen(display);
+  std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+  shot = GrabScreen(display);
+  return !first.pixels.empty() && first.pixels == shot.pixels;
+#endif
 }
 
 void SendEventToAGoneWindow() {

@@ -83,8 +83,12 @@ struct Screenshot {
 };
 
 bool ParseXwd(const std::string& data, Screenshot& shot);
-// The whole screen as the X server shows it; empty when it cannot be read.
-Screenshot GrabScreen();
+// The whole screen as the X server `display` names (the environment's DISPLAY where empty) shows
+// it; empty when it cannot be read.
+Screenshot GrabScreen(const std::string& display = "");
+// Whether two looks at that screen `pauseMs` apart show the same pixels; the second is left in
+// `shot` when they do. Nothing but the pause lies between the two.
+bool ScreenStandsStill(const std::string& display, int pauseMs, Screenshot& shot);
 
 // The cursor the X server shows now, as premultiplied 0xAARRGGBB with its hot spot; empty when
 // it cannot be read (no server, or the tests were built without the X fixes extension).

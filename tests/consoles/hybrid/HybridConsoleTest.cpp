@@ -706,12 +706,14 @@ TEST_F(HybridConsoleTest, DrawnCellsShowTheirThreeLines) {
       "signalSource_col=1\n[stringgrid]\n2,2=clYellow\n3,3=noColour\n[cellAddress]\n2,3=1 , 1\n");
   TStringGrid* grid = Form33->stringgrid1;
   grid->SetSelection({3, 3, 3, 3});
-  Pump();
+  // One look at the grid: taking it again for each pixel copies the whole window each time.
+  const std::vector<std::uint32_t> shown = WindowPixels(grid);
+  auto pixel = [&](int x, int y) { return shown.at(static_cast<std::size_t>(y) * grid->Width() + x); };
   auto count = [&](int column, int row, std::uint32_t colour, int top, int bottom) {
     const RECT r = grid->CellRect(column, row);
     int n = 0;
     for (int y = r.top + top; y < r.top + bottom && y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += WindowPixel(grid, x, y) == colour;
+      for (int x = r.left; x < r.right; ++x) n += pixel(x, y) == colour;
     return n;
   };
   const std::uint32_t black = 0x000000;
@@ -731,7 +733,9 @@ TEST_F(HybridConsoleTest, EveryCellLineReadsOnItsCell) {
       "[config]\nlanguage=1\nrow=3\ncol=3\n[stringgrid]\n2,2=clYellow\n3,2=clNavy\n[cellAddress]\n2,3=1 , 1\n");
   TStringGrid* grid = Form33->stringgrid1;
   grid->SetSelection({3, 3, 3, 3});
-  Pump();
+  // One look at the grid, read pixel by pixel below.
+  const std::vector<std::uint32_t> shown = WindowPixels(grid);
+  auto pixel = [&](int x, int y) { return shown.at(static_cast<std::size_t>(y) * grid->Width() + x); };
   ASSERT_FALSE(grid->Focused()) << "the selected cell is to be drawn exactly selected";
   auto luminance = [](std::uint32_t rgb) {
     auto channel = [](std::uint32_t c) {
@@ -754,7 +758,7 @@ TEST_F(HybridConsoleTest, EveryCellLineReadsOnItsCell) {
   } bands[] = {{"address", 5, 19}, {"signal", 20, 34}, {"name", 35, 50}};
   for (const Cell& cell : cells) {
     const RECT r = grid->CellRect(cell.Column, cell.Row);
-    const std::uint32_t back = WindowPixel(grid, r.left + 1, r.top + 1);
+    const std::uint32_t back = pixel(r.left + 1, r.top + 1);
     for (const Band& band : bands) {
       SCOPED_TRACE(std::string(cell.Name) + " " + band.Name);
       // The line's own colour is the one of its pixels that stands furthest from the background;
@@ -762,7 +766,7 @@ TEST_F(HybridConsoleTest, EveryCellLineReadsOnItsCell) {
       std::uint32_t text = back;
       for (int y = r.top + band.Top; y < r.top + band.Bottom && y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)
-          if (contrast(WindowPixel(grid, x, y), back) > contrast(text, back)) text = WindowPixel(grid, x, y);
+          if (contrast(pixel(x, y), back) > contrast(text, back)) text = pixel(x, y);
       ASSERT_NE(text, back) << "the line is drawn";
       EXPECT_GE(contrast(text, back), 4.5) << std::hex << text << " on " << back;
       const int red = (text >> 16) & 0xFF, green = (text >> 8) & 0xFF, blue = text & 0xFF;
@@ -776,7 +780,7 @@ TEST_F(HybridConsoleTest, EveryCellLineReadsOnItsCell) {
   }
   // The selection still shows: its cell is not painted like the others.
   const RECT selected = grid->CellRect(3, 3), plain = grid->CellRect(1, 2);
-  EXPECT_NE(WindowPixel(grid, selected.left + 1, selected.top + 1), WindowPixel(grid, plain.left + 1, plain.top + 1));
+  EXPECT_NE(pixel(selected.left + 1, selected.top + 1), pixel(plain.left + 1, plain.top + 1));
   SaveWindowShot(Form33, "consoles/hybrid-cells-readable.png");
 }
 

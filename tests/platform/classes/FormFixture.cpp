@@ -194,10 +194,7 @@ void FormTest::ClickAt(POINT p, int button) {
 
 std::uint32_t FormTest::ScreenPixel(int x, int y) {
   Pump();
-  int w = 0, h = 0;
-  auto pixels = Headless().ComposeScreen(w, h);
-  if (x < 0 || y < 0 || x >= w || y >= h) return 0xDEADBEEF;
-  return pixels[static_cast<std::size_t>(y) * w + x] & 0xFFFFFF;
+  return Headless().ComposePixel(x, y).value_or(0xDEADBEEF) & 0xFFFFFF;
 }
 
 }  // namespace formtest

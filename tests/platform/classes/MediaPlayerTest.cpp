@@ -244,7 +244,8 @@ TEST_F(MediaPlayback, TheSoundPlaysInStepWithThePicture) {
   ASSERT_EQ(Seen(50, 50), 0x000000u);
 
   // The platform's clock follows the real one: the device plays in real time. Each change of the
-  // picture is noted with how much sound had been played by then.
+  // picture is noted with how much sound had been played when it was presented, read before the
+  // look at the screen: the look's own time is not the player's.
   struct Change {
     std::uint32_t colour;
     std::int64_t playedMs;
@@ -264,8 +265,9 @@ TEST_F(MediaPlayback, TheSoundPlaysInStepWithThePicture) {
     if (mp->Mode() != mpPlaying || elapsed > std::chrono::seconds(6)) break;
     clock->AdvanceTo(base + std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
     Pump();
+    const std::int64_t playedMs = bytesPlayed() / 4 * 1000 / kSoundRate;
     if (std::uint32_t now = Seen(50, 50); now != shown) {
-      changes.push_back({now, bytesPlayed() / 4 * 1000 / kSoundRate});
+      changes.push_back({now, playedMs});
       shown = now;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

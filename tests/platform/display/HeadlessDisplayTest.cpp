@@ -37,10 +37,13 @@ class HeadlessScreen : public ::testing::Test {
     return id;
   }
 
+  // The composed screen's pixel, which a point composed alone agrees with.
   std::uint32_t ScreenAt(int x, int y) {
     int w = 0, h = 0;
     std::vector<std::uint32_t> screen = control_.ComposeScreen(w, h);
-    return screen[static_cast<std::size_t>(y) * w + x];
+    const std::uint32_t p = screen[static_cast<std::size_t>(y) * w + x];
+    EXPECT_EQ(control_.ComposePixel(x, y), p) << "at (" << x << ", " << y << ")";
+    return p;
   }
 
   std::vector<InputEvent> Drain() {
@@ -88,6 +91,8 @@ TEST_F(HeadlessScreen, ComposesInZOrderWithShapesLayersAndVisibility) {
   display_->DestroySurface(b);
   EXPECT_EQ(control_.SurfaceAt(15, 15), 0u);
   EXPECT_NE(ScreenAt(15, 15), 0x0000FFu);
+  EXPECT_EQ(control_.ComposePixel(40, 0), std::nullopt) << "off the screen";
+  EXPECT_EQ(control_.ComposePixel(0, -1), std::nullopt);
 }
 
 TEST_F(HeadlessScreen, PerPixelAlphaIsPremultipliedAndZeroAlphaIsClickThrough) {

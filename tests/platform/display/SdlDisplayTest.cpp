@@ -2,6 +2,7 @@
 // real input from xdotool, and the server's own screenshots from xwd.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,9 +20,11 @@
 #include <functional>
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <SDL.h>
+#include <fontconfig/fontconfig.h>
 
 #include "platform/display/Display.h"
 #include "platform/system/Clock.h"
@@ -364,6 +367,75 @@ TEST_F(SdlWindows, AnOpeningBegunAheadIsWhatTheFirstUseGets) {
   Pattern p(120, 80, 0x306090);
   Show({400, 300, 520, 380}, p);
   EXPECT_TRUE(PumpUntil([&] { return Grab().At(410, 310) == (p.pb.At(10, 10) & 0xFFFFFFu); }));
+}
+
+// An environment variable set, or taken out (nullptr), for the scope, and put back after.
+class EnvironmentVariable {
+ public:
+  EnvironmentVariable(const char* name, const char* value) : name_(name) {
+    const char* was = std::getenv(name);
+    had_ = was != nullptr;
+    if (was) was_ = was;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~EnvironmentVariable() {
+    if (had_) setenv(name_, was_.c_str(), 1);
+    else unsetenv(name_);
+  }
+  EnvironmentVariable(const EnvironmentVariable&) = delete;
+  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string was_;
+};
+
+double FontSize(const char* name) {
+  double size = 0;
+  if (FcPattern* font = FcNameParse(reinterpret_cast<const FcChar8*>(name))) {
+    FcPatternGetDouble(font, FC_SIZE, 0, &size);
+    FcPatternDestroy(font);
+  }
+  return size;
+}
+
+// SDL switches the process's locale to the one the environment names for a moment while it opens
+// the input method. The work begun alongside (the font configuration) reads its numbers all the
+// while as the process read them before: here the environment names a decimal comma.
+TEST_F(SdlWindows, WorkAlongsideAnOpeningReadsNumbersAsThoughTheLocaleStoodStill) {
+  const locale_t comma = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", locale_t{});
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma (de_DE.UTF-8): scripts/install-deps makes it";
+  freelocale(comma);
+  display_.reset();
+  EnvironmentVariable all("LC_ALL", nullptr), numeric("LC_NUMERIC", "de_DE.UTF-8");
+  enum Watch { kWatching, kSwitchedAndBack, kNeverSwitched };
+  std::atomic<Watch> watch{kWatching};
+  // On the process's locale, as a thread is that takes none of its own: sees the switch and the
+  // switch back. (A copy of the process's locale, duplocale, taken while SDL switches it corrupted
+  // the heap here: the C library sizes the copy before it takes its lock.)
+  std::thread watcher([&] {
+    bool switched = false;
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (watch == kWatching) {
+      const bool now = *nl_langinfo(RADIXCHAR) == ',';
+      switched = switched || now;
+      if (switched && !now) watch = kSwitchedAndBack;
+      else if (Clock::now() > until) watch = kNeverSwitched;
+    }
+  });
+  int reads = 0, misread = 0;
+  BeginOpeningSdlDisplay([&] {
+    for (; watch == kWatching; ++reads)
+      if (FontSize("Sans-10.5") != 10.5) ++misread;
+  });
+  display_ = CreateSdlDisplay();
+  watcher.join();
+  EXPECT_EQ(misread, 0) << "of " << reads;
+  // The switch lasts a moment; a machine busy enough to keep the watcher off its core throughout
+  // hides it, and then the reads above were not put to the test.
+  if (watch != kSwitchedAndBack) GTEST_SKIP() << "the process's locale was not seen to switch";
 }
 
 TEST(SdlDisplay, RefusesToShowWindowsNowhere) {
