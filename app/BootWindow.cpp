@@ -160,7 +160,7 @@ void MakeConsoleChoice() {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kBootWindowRegistered = [] {
   RegisterClassesOf<TForm18>();
   return true;
 }();

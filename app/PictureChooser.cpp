@@ -22,7 +22,7 @@ void TForm26::FormClose(TObject*, TCloseAction&) {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kPictureChooserRegistered = [] {
   RegisterClassesOf<TForm26>();
   return true;
 }();

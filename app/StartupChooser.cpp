@@ -71,7 +71,7 @@ void TForm25::FormClose(TObject*, TCloseAction&) {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kStartupChooserRegistered = [] {
   RegisterClassesOf<TForm25>();
   return true;
 }();

@@ -60,7 +60,7 @@ void TForm22::FormClose(TObject*, TCloseAction&) {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kVideoChooserRegistered = [] {
   RegisterClassesOf<TForm22>();
   return true;
 }();

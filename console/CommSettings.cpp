@@ -189,7 +189,7 @@ void TForm2::Button2Click(TObject*) {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kCommSettingsRegistered = [] {
   RegisterClassesOf<TForm2>();
   return true;
 }();

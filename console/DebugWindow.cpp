@@ -57,7 +57,7 @@ void TForm6::Button2Click(TObject*) { Close(); }
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kDebugWindowRegistered = [] {
   RegisterClassesOf<TForm6>();
   return true;
 }();

@@ -18,11 +18,11 @@ namespace {
 constexpr const char* kEngineeringCode = "40619";
 constexpr const char* kFactoryCode = "270318";
 
-bool English() { return ConsoleOf(ckHybrid)->ConsoleLanguage() == 1; }
+bool HybridInEnglish() { return ConsoleOf(ckHybrid)->ConsoleLanguage() == 1; }
 
 // The user level as every console's status bar shows it.
 void ShowUserLevel(const char* English, const char* Chinese) {
-  const String text = ::English() ? English : Chinese;
+  const String text = HybridInEnglish() ? English : Chinese;
   for (TConsoleKind kind : kConsoleKinds) ConsoleOf(kind)->StatusBar1->Panels()->PanelAt(1)->SetText(text);
 }
 
@@ -67,7 +67,7 @@ void TForm7::FormShow(TObject*) {
     MaskEdit1->SetFocus();
     Label1->SetEnabled(true);
   }
-  if (!English()) return;
+  if (!HybridInEnglish()) return;
   SetCaption(" Administrator Manage");
   Label1->SetCaption("Input Admin Password:");
   Button1->SetCaption("Login");
@@ -88,7 +88,7 @@ void TForm7::Button1Click(TObject*) {
   const bool factory = entry == kFactoryCode;
   if (entry != ConsoleOf(ckHybrid)->StoredPassword() && entry != ConsoleOf(ckGrid)->StoredPassword() && !engineering &&
       !factory) {
-    ShowMessage(English() ? "Password is wrong，please check and input again!" : "密码错误，请确认后重新输入!");
+    ShowMessage(HybridInEnglish() ? "Password is wrong，please check and input again!" : "密码错误，请确认后重新输入!");
     return;
   }
   RunState->AdminLoggedIn = 1;
@@ -105,7 +105,7 @@ void TForm7::Button1Click(TObject*) {
     for (TConsoleKind kind : kConsoleKinds) ConsoleOf(kind)->SetLogVisible(true);
   }
   ConsoleOf(ckHybrid)->UpdateControlStates();
-  ShowMessage(English() ? "OK, Please logout in time after operation" : "管理员登录成功，请操作完成后及时退出");
+  ShowMessage(HybridInEnglish() ? "OK, Please logout in time after operation" : "管理员登录成功，请操作完成后及时退出");
   Close();
 }
 
@@ -142,7 +142,7 @@ void TForm7::Button2Click(TObject*) { Close(); }
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kLoginWindowRegistered = [] {
   RegisterClassesOf<TForm7>();
   return true;
 }();

@@ -9,7 +9,7 @@ TForm8* Form8 = nullptr;
 
 namespace {
 
-bool English() { return ConsoleOf(ckSplicing)->ConsoleLanguage() == 1; }
+bool SplicingInEnglish() { return ConsoleOf(ckSplicing)->ConsoleLanguage() == 1; }
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void TForm8::FormShow(TObject*) {
   Edit2->SetText("");
   Edit3->SetText("");
   Edit1->SetFocus();
-  if (!English()) return;
+  if (!SplicingInEnglish()) return;
   SetCaption(" Change password");
   Label1->SetCaption("Old password:");
   Label2->SetCaption("New password:");
@@ -68,21 +68,21 @@ void TForm8::Button1Click(TObject*) {
   // Only the password itself proves the operator: a service code is no old password.
   const String old = Edit1->Text();
   if (old != ConsoleOf(ckSplicing)->StoredPassword() && old != ConsoleOf(ckGrid)->StoredPassword()) {
-    ShowMessage(English() ? "old password is not correct，please check and input again!"
+    ShowMessage(SplicingInEnglish() ? "old password is not correct，please check and input again!"
                           : "旧密码输入不正确，请确认后重新输入");
     Edit1->SetFocus();
     return;
   }
   if (Edit2->Text() != Edit3->Text()) {
-    ShowMessage(English() ? "new password can not be confirmed，please check and input again!"
+    ShowMessage(SplicingInEnglish() ? "new password can not be confirmed，please check and input again!"
                           : "两次输入密码不符，请确认后重新输入");
     Edit2->SetFocus();
     return;
   }
   const String password = Edit3->Text();
   // A password the file refuses would be gone at the next start: the old one stays.
-  if (!StoreConfig(English() ? 1 : 0, [&] { WriteConfig(*OpenConfigFile(), cfg::config::Password, password); })) return;
-  ShowMessage(English() ? "Password be changed successfully, please remember it!" : "密码更改成功，请牢记密码");
+  if (!StoreConfig(SplicingInEnglish() ? 1 : 0, [&] { WriteConfig(*OpenConfigFile(), cfg::config::Password, password); })) return;
+  ShowMessage(SplicingInEnglish() ? "Password be changed successfully, please remember it!" : "密码更改成功，请牢记密码");
   ConsoleOf(ckGrid)->StoredPassword() = password;
   ConsoleOf(ckSplicing)->StoredPassword() = password;
   ConsoleOf(ckHybrid)->StoredPassword() = password;
@@ -93,7 +93,7 @@ void TForm8::Button2Click(TObject*) { Close(); }
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kPasswordWindowRegistered = [] {
   RegisterClassesOf<TForm8>();
   return true;
 }();

@@ -68,7 +68,7 @@ void TForm9::Button2Click(TObject*) { Close(); }
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kSceneRenameRegistered = [] {
   RegisterClassesOf<TForm9>();
   return true;
 }();

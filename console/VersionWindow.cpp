@@ -38,7 +38,7 @@ void TForm5::BitBtn1Click(TObject*) { Close(); }
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kVersionWindowRegistered = [] {
   RegisterClassesOf<TForm5>();
   return true;
 }();

@@ -64,7 +64,7 @@ void TForm36::Bitbtn164Click(TObject*) { ConsoleOf(ckHybrid)->SendScreenCommand(
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kAddressToolRegistered = [] {
   RegisterClassesOf<TForm36>();
   return true;
 }();

@@ -69,7 +69,7 @@ void TForm20::lbl9Click(TObject*) { PaintSelection(lbl9); }
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kCellColoursRegistered = [] {
   RegisterClassesOf<TForm20>();
   return true;
 }();

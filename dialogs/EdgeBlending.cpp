@@ -74,7 +74,7 @@ void TForm11::BitBtn10Click(TObject*) {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kEdgeBlendingRegistered = [] {
   RegisterClassesOf<TForm11>();
   return true;
 }();

@@ -72,7 +72,7 @@ void TForm16::Button3Click(TObject*) { SendPair(Edit5, scShapeVSizeHigh, scShape
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kIrregularShapeRegistered = [] {
   RegisterClassesOf<TForm16>();
   return true;
 }();

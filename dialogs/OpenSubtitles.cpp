@@ -137,7 +137,7 @@ void TForm31::Bitbtn166Click(TObject*) { Close(); }
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kOpenSubtitlesRegistered = [] {
   RegisterClassesOf<TForm31>();
   return true;
 }();

@@ -185,7 +185,7 @@ void TForm4::SwatchMouseDown(TObject* Sender, TMouseButton, TShiftState, int, in
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kPictureParametersRegistered = [] {
   RegisterClassesOf<TForm4>();
   return true;
 }();

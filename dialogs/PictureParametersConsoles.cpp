@@ -14,10 +14,10 @@ TForm32* Form32 = nullptr;
 namespace {
 
 // The ">>>" panel of this dialog.
-constexpr TWidthToggle kWidthToggle{440, 765, 115};
+constexpr TWidthToggle kConsolesWidthToggle{440, 765, 115};
 
 // The texts of this dialog alone that change with the interface language.
-constexpr TCaptionRow kOwnCaptions[] = {
+constexpr TCaptionRow kConsolesOwnCaptions[] = {
     {"cxtbsht1", "信号源调整", "Signal Source ADJ"},
     {"tsCOLORTEMP", "色温", "COLOR TEMP"},
     {"ColorAdjust", "一致性调整", "COLOR ADJUST"},
@@ -85,7 +85,7 @@ void SendChannels(void (*Send)(int, int), int FirstCommand, const TChannels& Cha
 
 }  // namespace
 
-TForm32::TForm32(TComponent* AOwner) : TPictureDialog(AOwner, kWidthToggle, kOwnCaptions) {
+TForm32::TForm32(TComponent* AOwner) : TPictureDialog(AOwner, kConsolesWidthToggle, kConsolesOwnCaptions) {
   RegisterHandler("FormCreate", &TForm32::FormCreate);
   RegisterHandler("FormShow", &TForm32::FormShow);
   RegisterHandler("BitBtn8Click", &TForm32::BitBtn8Click);
@@ -198,7 +198,7 @@ void TForm32::SwatchMouseDown(TObject* Sender, TMouseButton, TShiftState, int, i
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kPictureParametersConsolesRegistered = [] {
   RegisterClassesOf<TForm32>();
   return true;
 }();

@@ -71,7 +71,7 @@ void TfrmPlayMode::rbThevtyMouseDown(TObject*, TMouseButton, TShiftState, int, i
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kPlaybackSettingsRegistered = [] {
   RegisterClassesOf<TfrmPlayMode>();
   return true;
 }();

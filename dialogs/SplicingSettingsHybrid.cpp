@@ -96,7 +96,7 @@ void TForm34::BitbtnUnlockAddrClick(TObject*) { Grid()->SendScreenCommand(scAddr
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kSplicingSettingsHybridRegistered = [] {
   RegisterClassesOf<TForm34>();
   return true;
 }();

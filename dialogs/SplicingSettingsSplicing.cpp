@@ -82,7 +82,7 @@ void TForm24::rbRightBottomMouseDown(TObject*, TMouseButton, TShiftState, int, i
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kSplicingSettingsSplicingRegistered = [] {
   RegisterClassesOf<TForm24>();
   return true;
 }();

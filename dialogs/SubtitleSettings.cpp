@@ -203,7 +203,7 @@ void TfrmSubtitleSettings::btnCloseClick(TObject*) { Close(); }
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kSubtitleSettingsRegistered = [] {
   RegisterClassesOf<TfrmSubtitleSettings>();
   return true;
 }();

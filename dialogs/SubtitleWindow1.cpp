@@ -10,7 +10,7 @@ TfrmLEDDisplay::~TfrmLEDDisplay() {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kSubtitleWindow1Registered = [] {
   RegisterClassesOf<TfrmLEDDisplay>();
   return true;
 }();

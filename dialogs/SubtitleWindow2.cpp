@@ -10,7 +10,7 @@ TForm29::~TForm29() {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kSubtitleWindow2Registered = [] {
   RegisterClassesOf<TForm29>();
   return true;
 }();

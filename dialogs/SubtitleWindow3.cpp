@@ -10,7 +10,7 @@ TForm30::~TForm30() {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kSubtitleWindow3Registered = [] {
   RegisterClassesOf<TForm30>();
   return true;
 }();

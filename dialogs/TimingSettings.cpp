@@ -119,7 +119,7 @@ void TfrmTimingSetting::UseEnglishModeList() {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kTimingSettingsRegistered = [] {
   RegisterClassesOf<TfrmTimingSetting>();
   return true;
 }();

@@ -84,7 +84,7 @@ void TForm27::btn23Click(TObject*) { SendKey(kNext); }
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kVirtualRemoteRegistered = [] {
   RegisterClassesOf<TForm27>();
   return true;
 }();

@@ -32,8 +32,8 @@ struct Folder {
   }
 };
 
-struct Stage : Folder, benchsupport::ProgramStage {
-  Stage() {
+struct MatrixConfigStage : Folder, benchsupport::ProgramStage {
+  MatrixConfigStage() {
     CreateProgramWindows();
     Pump();
     Form18->ConsoleKind = ckGrid;
@@ -48,14 +48,14 @@ struct Stage : Folder, benchsupport::ProgramStage {
 
 // Every key rewritten in a file that already holds them all, as at every OK after the first.
 void BM_MatrixConfigOkFifteenByFifteen(benchmark::State& state) {
-  Stage stage;
+  MatrixConfigStage stage;
   Form3->Button4Click(nullptr);
   for (auto _ : state) Form3->Button4Click(nullptr);
 }
 BENCHMARK(BM_MatrixConfigOkFifteenByFifteen)->Unit(benchmark::kMillisecond);
 
 void BM_MatrixConfigFileWrittenOnce(benchmark::State& state) {
-  Stage stage;
+  MatrixConfigStage stage;
   Form3->Button4Click(nullptr);
   const std::string bytes = *platform::ReadWholeFile(ConfigFilePath());
   for (auto _ : state) benchmark::DoNotOptimize(platform::WriteFileAtomically(ConfigFilePath(), bytes));

@@ -11,7 +11,7 @@
 
 namespace {
 
-using Stage = benchsupport::ProgramStage;
+using benchsupport::ProgramStage;
 
 TForm4* CreateDialog() {
   TForm4* dialog = nullptr;
@@ -33,24 +33,24 @@ TForm4* ShowColourPage(bool WithSwatches) {
   dialog->OnShow = nullptr;
   dialog->cxPageControl1->SetActivePage(dialog->ColorAdjust);
   dialog->Show();
-  Stage::Pump();
+  ProgramStage::Pump();
   return dialog;
 }
 
 void BM_CreatePictureDialogFromDescription(benchmark::State& state) {
-  Stage stage;
+  ProgramStage stage;
   for (auto _ : state) {
     TForm4* dialog = CreateDialog();
     state.PauseTiming();
     delete dialog;
-    Stage::Pump();
+    ProgramStage::Pump();
     state.ResumeTiming();
   }
 }
 BENCHMARK(BM_CreatePictureDialogFromDescription)->Unit(benchmark::kMillisecond);
 
 void PaintColourPage(benchmark::State& state, bool WithSwatches) {
-  Stage stage;
+  ProgramStage stage;
   TForm4* dialog = ShowColourPage(WithSwatches);
   const win::UINT flags = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW;
   for (auto _ : state) win::RedrawWindow(dialog->ColorAdjust->Handle(), nullptr, nullptr, flags);

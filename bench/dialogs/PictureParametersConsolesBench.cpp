@@ -9,16 +9,16 @@
 
 namespace {
 
-using Stage = benchsupport::ProgramStage;
+using benchsupport::ProgramStage;
 
 void BM_CreateConsolesPictureDialog(benchmark::State& state) {
-  Stage stage;
+  ProgramStage stage;
   for (auto _ : state) {
     TForm32* dialog = nullptr;
     Application->CreateForm(dialog);
     state.PauseTiming();
     delete dialog;
-    Stage::Pump();
+    ProgramStage::Pump();
     state.ResumeTiming();
   }
 }
@@ -43,7 +43,7 @@ struct PaletteHost {
 };
 
 void BM_BuildSwatchPanels(benchmark::State& state) {
-  Stage stage;
+  ProgramStage stage;
   for (auto _ : state) {
     state.PauseTiming();
     auto* host = new PaletteHost;
@@ -58,7 +58,7 @@ BENCHMARK(BM_BuildSwatchPanels)->Unit(benchmark::kMillisecond);
 
 // The same grid of named, hinted, coloured panels, as the class library's plain panels.
 void BM_BuildPlainPanels(benchmark::State& state) {
-  Stage stage;
+  ProgramStage stage;
   for (auto _ : state) {
     state.PauseTiming();
     auto* host = new PaletteHost;

@@ -16,9 +16,9 @@
 
 namespace {
 
-struct Stage {
+struct SubtitleStage {
   platform::VirtualClock clock;
-  explicit Stage(bool Real) {
+  explicit SubtitleStage(bool Real) {
     platform::StartPlatform();
     platform::InstallClock(&clock);
     platform::InstallDisplay(Real ? platform::CreateSdlDisplay() : platform::CreateHeadlessDisplay(1920, 1080));
@@ -26,7 +26,7 @@ struct Stage {
     StartLibraryUnits();
     Application->Initialize();
   }
-  ~Stage() {
+  ~SubtitleStage() {
     FinalizeForms();
     EndLibraryUnits();
     win::MSG m;
@@ -47,7 +47,7 @@ void ScrollStep(benchmark::State& state, bool Transparent, bool Real) {
     state.SkipWithError("no display");
     return;
   }
-  Stage stage(Real);
+  SubtitleStage stage(Real);
   TfrmLEDDisplay* window = nullptr;
   Application->CreateForm(window);
   window->ConfigureSubtitle("欢迎光临 Welcome to the video wall\r\n", "DejaVu Sans", "clYellow", clBlue, 36, 30, false);
@@ -58,10 +58,10 @@ void ScrollStep(benchmark::State& state, bool Transparent, bool Real) {
     window->SetTransparentColor(true);
   }
   window->Show();
-  Stage::Pump();
+  SubtitleStage::Pump();
   for (auto _ : state) {
     stage.clock.Advance(30);
-    Stage::Pump();
+    SubtitleStage::Pump();
   }
   benchmark::DoNotOptimize(window->rzmrqstsText->ScrollOffset());
 }

@@ -13,18 +13,18 @@
 
 namespace {
 
-constexpr int kToolbars = 10, kButtons = 20;
+constexpr int kDockedToolbars = 10, kButtonsPerToolbar = 20;
 
-struct TStage : barbench::TToolbarWindowStage {
+struct TTenToolbarsStage : barbench::TToolbarWindowStage {
   std::vector<TdxBar*> bars;
 
-  TStage() : TToolbarWindowStage(dsTop, kButtons, false) {
+  TTenToolbarsStage() : TToolbarWindowStage(dsTop, kButtonsPerToolbar, false) {
     bars.push_back(bar);
-    for (int t = 1; t < kToolbars; ++t) {
+    for (int t = 1; t < kDockedToolbars; ++t) {
       TdxBar* more = manager->Bars()->Add();
-      for (int i = 0; i < kButtons; ++i) {
+      for (int i = 0; i < kButtonsPerToolbar; ++i) {
         auto* button = new TdxBarButton(form);
-        button->SetCaption("Scene " + std::to_string(t * kButtons + i + 1));
+        button->SetCaption("Scene " + std::to_string(t * kButtonsPerToolbar + i + 1));
         button->Glyph()->Assign(&glyph);
         button->SetPaintStyle(TdxBarPaintStyle::psCaptionGlyph);
         more->ItemLinks()->AddItem(button);
@@ -36,7 +36,7 @@ struct TStage : barbench::TToolbarWindowStage {
     Application->ProcessMessages();
     // Until sites lay out their rows, each window takes the length its layout asks for.
     int height = 0;
-    for (int t = 0; t < kToolbars; ++t) {
+    for (int t = 0; t < kDockedToolbars; ++t) {
       TdxBarControl* window = bars[static_cast<std::size_t>(t)]->Control();
       TRect insets;
       window->BarPainter()->CalcBarNonClient(window, dsTop, insets, false);
@@ -47,7 +47,7 @@ struct TStage : barbench::TToolbarWindowStage {
       window->SetBounds((t % 2) * width, (t / 2) * height, width, height);
       window->CalcViewInfo();
     }
-    bar->Control()->DockControl()->SetHeight(height * (kToolbars / 2));
+    bar->Control()->DockControl()->SetHeight(height * (kDockedToolbars / 2));
     Application->ProcessMessages();
   }
   TdxBarAccessibilityHelper* ButtonHelper(int AToolbar, int AButton) const {
@@ -59,7 +59,7 @@ struct TStage : barbench::TToolbarWindowStage {
   }
   std::vector<TRect> CollectBounds() const {
     std::vector<TRect> rects;
-    rects.reserve(kToolbars * kButtons);
+    rects.reserve(kDockedToolbars * kButtonsPerToolbar);
     for (TdxBar* b : bars) {
       TdxBarControl* window = b->Control();
       for (int i = 0; i < b->ItemLinks()->VisibleCount(); ++i)
@@ -70,7 +70,7 @@ struct TStage : barbench::TToolbarWindowStage {
 };
 
 void BM_RightFromAButtonInADockOf10Toolbars(benchmark::State& state) {
-  TStage s;
+  TTenToolbarsStage s;
   TdxBarAccessibilityHelper* from = s.ButtonHelper(4, 10);
   for (auto _ : state) {
     IdxBarAccessibilityHelper* next = nullptr;
@@ -80,7 +80,7 @@ void BM_RightFromAButtonInADockOf10Toolbars(benchmark::State& state) {
 }
 
 void BM_RightFromAToolbarAcrossADockOf10Toolbars(benchmark::State& state) {
-  TStage s;
+  TTenToolbarsStage s;
   TdxBarAccessibilityHelper* from = s.ToolbarHelper(4);
   for (auto _ : state) {
     IdxBarAccessibilityHelper* next = nullptr;
@@ -90,7 +90,7 @@ void BM_RightFromAToolbarAcrossADockOf10Toolbars(benchmark::State& state) {
 }
 
 void BM_CollectButtonBoundsBaseline(benchmark::State& state) {
-  TStage s;
+  TTenToolbarsStage s;
   for (auto _ : state) benchmark::DoNotOptimize(s.CollectBounds());
 }
 

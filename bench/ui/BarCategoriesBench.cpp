@@ -5,26 +5,23 @@
 #include <algorithm>
 #include <random>
 
+#include "bench/ui/BarBenchForm.h"
 #include "platform/classes/Forms.h"
 #include "platform/display/Display.h"
 #include "ui/bars/BarManager.h"
 #include "ui/bars/BarUnit.h"
 
+using barbench::TBenchForm;
+
 namespace {
 
 constexpr int kCategories = 200;
-constexpr int kItems = 5000;
+constexpr int kCategorizedItems = 5000;
 
-class TBenchForm : public TForm {
-  VW_CLASS(TBenchForm, TForm)
+class TCategorizedItem : public TdxBarItem {
+  VW_CLASS(TCategorizedItem, TdxBarItem)
  public:
-  explicit TBenchForm(TComponent* AOwner) : TForm(AOwner, 0) {}
-};
-
-class TBenchItem : public TdxBarItem {
-  VW_CLASS(TBenchItem, TdxBarItem)
- public:
-  TBenchItem(TComponent* AOwner, TdxBarManager* AManager) : TdxBarItem(AOwner) {
+  TCategorizedItem(TComponent* AOwner, TdxBarManager* AManager) : TdxBarItem(AOwner) {
     SetBarManagerReference(AManager);
     AManager->AddItem(this);
   }
@@ -37,17 +34,17 @@ std::vector<String> ShuffledNames() {
   return names;
 }
 
-struct Stage {
-  Stage() {
+struct CategoriesStage {
+  CategoriesStage() {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(1024, 768));
     InitializeForms();
     Application->Initialize();
     BarUnitStartup();
     Application->CreateForm(Form);
     Manager = new TdxBarManager(Form);
-    for (int i = 0; i < kItems; ++i) Items.push_back(new TBenchItem(Form, Manager));
+    for (int i = 0; i < kCategorizedItems; ++i) Items.push_back(new TCategorizedItem(Form, Manager));
   }
-  ~Stage() {
+  ~CategoriesStage() {
     TObject::Free(Form);
     BarUnitShutdown();
     FinalizeForms();
@@ -59,7 +56,7 @@ struct Stage {
     categories->Clear();
     for (const String& name : Names) categories->Add(name);
     categories->EndUpdate();
-    for (int i = 0; i < kItems; ++i) Items[static_cast<std::size_t>(i)]->SetCategoryIndex(i % kCategories);
+    for (int i = 0; i < kCategorizedItems; ++i) Items[static_cast<std::size_t>(i)]->SetCategoryIndex(i % kCategories);
   }
   TBenchForm* Form = nullptr;
   TdxBarManager* Manager = nullptr;
@@ -67,7 +64,7 @@ struct Stage {
 };
 
 void BM_CategoriesSortWithItems(benchmark::State& state) {
-  Stage stage;
+  CategoriesStage stage;
   const std::vector<String> names = ShuffledNames();
   for (auto _ : state) {
     state.PauseTiming();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "bench/ui/BarBenchForm.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Utf8.h"
 #include "platform/display/Display.h"
@@ -11,16 +12,12 @@
 #include "ui/bars/BarManager.h"
 #include "ui/bars/BarUnit.h"
 
+using barbench::TBenchForm;
+
 namespace {
 
-class TBenchComboForm : public TForm {
-  VW_CLASS(TBenchComboForm, TForm)
- public:
-  explicit TBenchComboForm(TComponent* AOwner) : TForm(AOwner, 0) {}
-};
-
-struct Stage {
-  Stage() {
+struct ComboStage {
+  ComboStage() {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(1024, 768));
     InitializeForms();
     Application->Initialize();
@@ -36,27 +33,27 @@ struct Stage {
     }
     Combo->Items()->EndUpdate();
   }
-  ~Stage() {
+  ~ComboStage() {
     TObject::Free(Form);
     BarUnitShutdown();
     FinalizeForms();
     platform::ResetDisplay();
   }
-  TBenchComboForm* Form = nullptr;
+  TBenchForm* Form = nullptr;
   TdxBarCombo* Combo = nullptr;
 };
 
 const String kTyped = "pORT 9";
 
 void BM_ComboFindItemOneKeystroke(benchmark::State& state) {
-  Stage stage;
+  ComboStage stage;
   for (auto _ : state) benchmark::DoNotOptimize(stage.Combo->FindItem(kTyped));
 }
 BENCHMARK(BM_ComboFindItemOneKeystroke)->Unit(benchmark::kMicrosecond);
 
 // The first entry that starts with the text, ignoring case.
 void BM_PlainPrefixScan(benchmark::State& state) {
-  Stage stage;
+  ComboStage stage;
   TStrings* items = stage.Combo->Items();
   for (auto _ : state) {
     std::u32string typed;

@@ -15,8 +15,8 @@ using namespace win;
 namespace {
 
 // Three edits and two list combos on a toolbar, each showing its caption and a text.
-struct Stage : barbench::TStandInBarStage {
-  Stage()
+struct EditsToolbarStage : barbench::TStandInBarStage {
+  EditsToolbarStage()
       : TStandInBarStage(dxBarKindToolbar, [](TStandInBarStage& S) {
           for (int i = 0; i < 5; ++i) {
             TdxBarEdit* item = i % 2 == 0 ? new TdxBarEdit(S.form) : new TdxBarCombo(S.form);
@@ -35,7 +35,7 @@ struct Stage : barbench::TStandInBarStage {
 };
 
 void BM_PaintToolbarOfFiveEdits(benchmark::State& state) {
-  Stage s;
+  EditsToolbarStage s;
   for (auto _ : state) {
     s.Repaint();
     benchmark::ClobberMemory();
@@ -45,7 +45,7 @@ BENCHMARK(BM_PaintToolbarOfFiveEdits)->Unit(benchmark::kMicrosecond);
 
 // The same rectangles filled and the captions and texts drawn into the bar's window.
 void BM_PaintToolbarOfFiveEditsBaseline(benchmark::State& state) {
-  Stage s;
+  EditsToolbarStage s;
   for (auto _ : state) {
     HDC dc = GetDC(s.bar->Handle());
     HGDIOBJ font = SelectObject(dc, s.manager->Font()->Handle());
@@ -69,7 +69,7 @@ void BM_PaintToolbarOfFiveEditsBaseline(benchmark::State& state) {
 BENCHMARK(BM_PaintToolbarOfFiveEditsBaseline)->Unit(benchmark::kMicrosecond);
 
 void BM_EditFocusUnfocusCycle(benchmark::State& state) {
-  Stage s;
+  EditsToolbarStage s;
   auto* edit = static_cast<TdxBarEditControl*>(s.links->Items(0)->Control());
   s.bar->ActivateWithControl(edit);
   for (auto _ : state) {

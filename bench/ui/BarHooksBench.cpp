@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/ui/BarBenchForm.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
 #include "platform/display/Display.h"
@@ -18,18 +19,14 @@
 #include "ui/bars/Bars.h"
 #include "ui/controls/ControlsUnit.h"
 
+using barbench::TBenchForm;
+
 namespace {
 
 constexpr int kKeys = 10000;
 
-class TBenchForm : public TForm {
-  VW_CLASS(TBenchForm, TForm)
- public:
-  explicit TBenchForm(TComponent* AOwner) : TForm(AOwner, 0) {}
-};
-
-struct Stage {
-  explicit Stage(bool AManagers) {
+struct ManagersStage {
+  explicit ManagersStage(bool AManagers) {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(1024, 768));
     InitializeForms();
     Application->Initialize();
@@ -58,7 +55,7 @@ struct Stage {
     win::SetActiveWindow(Main->Handle());
     win::SetFocus(Main->Handle());
   }
-  ~Stage() {
+  ~ManagersStage() {
     for (TBenchForm* other : Others) TObject::Free(other);
     TObject::Free(Main);
     BarUnitShutdown();
@@ -90,13 +87,13 @@ struct Stage {
 };
 
 void BM_KeyPressFiveManagers(benchmark::State& state) {
-  Stage stage(true);
+  ManagersStage stage(true);
   for (auto _ : state) stage.Press();
 }
 BENCHMARK(BM_KeyPressFiveManagers)->Iterations(kKeys);
 
 void BM_KeyPressNoManager(benchmark::State& state) {
-  Stage stage(false);
+  ManagersStage stage(false);
   for (auto _ : state) stage.Press();
 }
 BENCHMARK(BM_KeyPressNoManager)->Iterations(kKeys);

@@ -16,8 +16,8 @@ using namespace win;
 namespace {
 
 // A bar of the kind with Count buttons, every other one with a glyph, shown on the screen.
-struct Stage : barbench::TStandInBarStage {
-  Stage(int AKind, int Count)
+struct ButtonsBarStage : barbench::TStandInBarStage {
+  ButtonsBarStage(int AKind, int Count)
       : TStandInBarStage(
             AKind,
             [AKind, Count](TStandInBarStage& S) {
@@ -36,7 +36,7 @@ struct Stage : barbench::TStandInBarStage {
 };
 
 // The same rectangles filled and the same captions drawn into the bar's window.
-void FillAndDraw(const Stage& S) {
+void FillAndDraw(const ButtonsBarStage& S) {
   HDC dc = GetDC(S.bar->Handle());
   HGDIOBJ font = SelectObject(dc, S.manager->Font()->Handle());
   SetBkMode(dc, TRANSPARENT);
@@ -55,7 +55,7 @@ void FillAndDraw(const Stage& S) {
 }
 
 void BM_OpenMenu50(benchmark::State& state) {
-  Stage s(dxBarKindMenu, 50);
+  ButtonsBarStage s(dxBarKindMenu, 50);
   for (auto _ : state) {
     // Controls made and measured anew, then the window painted.
     s.bar->RebuildRecreating();
@@ -66,7 +66,7 @@ void BM_OpenMenu50(benchmark::State& state) {
 BENCHMARK(BM_OpenMenu50)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenMenu50Baseline(benchmark::State& state) {
-  Stage s(dxBarKindMenu, 50);
+  ButtonsBarStage s(dxBarKindMenu, 50);
   for (auto _ : state) {
     FillAndDraw(s);
     benchmark::ClobberMemory();
@@ -75,7 +75,7 @@ void BM_OpenMenu50Baseline(benchmark::State& state) {
 BENCHMARK(BM_OpenMenu50Baseline)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintToolbar20(benchmark::State& state) {
-  Stage s(dxBarKindToolbar, 20);
+  ButtonsBarStage s(dxBarKindToolbar, 20);
   for (auto _ : state) {
     s.Repaint();
     benchmark::ClobberMemory();
@@ -84,7 +84,7 @@ void BM_PaintToolbar20(benchmark::State& state) {
 BENCHMARK(BM_PaintToolbar20)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintToolbar20Baseline(benchmark::State& state) {
-  Stage s(dxBarKindToolbar, 20);
+  ButtonsBarStage s(dxBarKindToolbar, 20);
   for (auto _ : state) {
     FillAndDraw(s);
     benchmark::ClobberMemory();

@@ -4,22 +4,19 @@
 
 #include <vector>
 
+#include "bench/ui/BarBenchForm.h"
 #include "platform/classes/Forms.h"
 #include "platform/display/Display.h"
 #include "ui/bars/BarManager.h"
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
 
+using barbench::TBenchForm;
+
 namespace {
 
 constexpr int kMenus = 10;
 constexpr int kItemsPerMenu = 50;
-
-class TBenchLinksForm : public TForm {
-  VW_CLASS(TBenchLinksForm, TForm)
- public:
-  explicit TBenchLinksForm(TComponent* AOwner) : TForm(AOwner, 0) {}
-};
 
 // A sub-menu with links of its own, as the sub-item unit gives them.
 class TBenchSubMenu : public TdxBarSubItem {
@@ -34,8 +31,8 @@ class TBenchSubMenu : public TdxBarSubItem {
   TdxBarSubMenuControlItemLinks* FLinks;
 };
 
-struct Stage {
-  Stage() {
+struct MainMenuStage {
+  MainMenuStage() {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(1024, 768));
     InitializeForms();
     Application->Initialize();
@@ -54,13 +51,13 @@ struct Stage {
       }
     }
   }
-  ~Stage() {
+  ~MainMenuStage() {
     TObject::Free(Form);
     BarUnitShutdown();
     FinalizeForms();
     platform::ResetDisplay();
   }
-  TBenchLinksForm* Form = nullptr;
+  TBenchForm* Form = nullptr;
   TdxBarManager* Manager = nullptr;
   TdxBar* MainMenu = nullptr;
   std::vector<TdxBarButton*> Buttons;
@@ -69,13 +66,13 @@ struct Stage {
 constexpr TShortCut kUnbound = 0x6000 | 'Q';
 
 void BM_OfferUnboundShortCutToMainMenu(benchmark::State& state) {
-  Stage stage;
+  MainMenuStage stage;
   for (auto _ : state) benchmark::DoNotOptimize(stage.MainMenu->ItemLinks()->OfferShortCut(kUnbound));
 }
 BENCHMARK(BM_OfferUnboundShortCutToMainMenu)->Unit(benchmark::kMicrosecond);
 
 void BM_LoopOverShortCutFields(benchmark::State& state) {
-  Stage stage;
+  MainMenuStage stage;
   for (auto _ : state) {
     bool found = false;
     for (TdxBarButton* button : stage.Buttons) found |= button->ShortCut() == kUnbound;

@@ -3,24 +3,21 @@
 // frame repainted; against InvalidateRect plus UpdateWindow of that site.
 #include <benchmark/benchmark.h>
 
+#include "bench/ui/BarBenchForm.h"
 #include "platform/classes/Forms.h"
 #include "platform/display/Display.h"
 #include "platform/win/Window.h"
 #include "ui/bars/BarManager.h"
 #include "ui/bars/BarUnit.h"
 
+using barbench::TBenchForm;
+
 namespace {
 
 constexpr int kToolbars = 10;
 
-class TBenchForm : public TForm {
-  VW_CLASS(TBenchForm, TForm)
- public:
-  explicit TBenchForm(TComponent* AOwner) : TForm(AOwner, 0) {}
-};
-
-struct Stage {
-  Stage() {
+struct DockSiteStage {
+  DockSiteStage() {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(1024, 768));
     InitializeForms();
     Application->Initialize();
@@ -40,7 +37,7 @@ struct Stage {
     }
     Site->HandleNeeded();
   }
-  ~Stage() {
+  ~DockSiteStage() {
     TObject::Free(Form);
     BarUnitShutdown();
     FinalizeForms();
@@ -52,7 +49,7 @@ struct Stage {
 };
 
 void BM_BarManagerEndUpdate(benchmark::State& state) {
-  Stage stage;
+  DockSiteStage stage;
   for (auto _ : state) {
     stage.Manager->BeginUpdate();
     for (int i = 0; i < kToolbars; ++i) stage.Manager->Bars()->Items(i)->SetChanged(true);
@@ -62,7 +59,7 @@ void BM_BarManagerEndUpdate(benchmark::State& state) {
 BENCHMARK(BM_BarManagerEndUpdate);
 
 void BM_DockSiteInvalidateAndUpdate(benchmark::State& state) {
-  Stage stage;
+  DockSiteStage stage;
   for (auto _ : state) {
     win::InvalidateRect(stage.Site->Handle(), nullptr, win::TRUE);
     win::UpdateWindow(stage.Site->Handle());

@@ -7,14 +7,14 @@
 #include "bench/ui/BarToolbarStage.h"
 
 using namespace win;
-using namespace barbench;
+using barbench::TToolbarStage;
 
 namespace {
 
-using Stage = TToolbarStage<TdxBarOffice11Painter>;
+using Office11Stage = TToolbarStage<TdxBarOffice11Painter>;
 
 void BM_Office11DockedToolbar(benchmark::State& state) {
-  Stage s;
+  Office11Stage s;
   for (auto _ : state) {
     s.PaintToolbar();
     benchmark::ClobberMemory();
@@ -22,7 +22,7 @@ void BM_Office11DockedToolbar(benchmark::State& state) {
 }
 
 void BM_Office11ToolbarFillRectAndDrawTextBaseline(benchmark::State& state) {
-  Stage s;
+  Office11Stage s;
   for (auto _ : state) {
     s.PaintBaseline();
     benchmark::ClobberMemory();
@@ -30,7 +30,7 @@ void BM_Office11ToolbarFillRectAndDrawTextBaseline(benchmark::State& state) {
 }
 
 void BM_Office11DockFromCache(benchmark::State& state) {
-  Stage s;
+  Office11Stage s;
   const TRect all(0, 0, 1000, 30);
   for (auto _ : state) {
     s.painter.FillDockBackground(s.dock.get(), s.dc, all, all, nullptr, clNone);
@@ -39,7 +39,7 @@ void BM_Office11DockFromCache(benchmark::State& state) {
 }
 
 void BM_Office11DockRefilled(benchmark::State& state) {
-  Stage s;
+  Office11Stage s;
   const TRect all(0, 0, 1000, 30);
   for (auto _ : state) {
     s.dock->ResetBackgroundCache();

@@ -34,7 +34,7 @@ class TBenchBar : public TdxBarControl {
   bool FMenu;
 };
 
-struct Stage {
+struct PainterStage {
   platform::ScopedVirtualClock clock;
   TForm* form = nullptr;
   TdxBarManager* manager = nullptr;
@@ -43,7 +43,7 @@ struct Stage {
   std::vector<std::unique_ptr<TBenchItem>> items;
   HDC dc = nullptr;
 
-  Stage() {
+  PainterStage() {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(1200, 900));
     InitializeForms();
     Application->Initialize();
@@ -63,7 +63,7 @@ struct Stage {
     dc = target.Canvas()->Handle();
     SelectObject(dc, manager->Font()->Handle());
   }
-  ~Stage() {
+  ~PainterStage() {
     items.clear();
     toolbar.reset();
     menu.reset();
@@ -82,7 +82,8 @@ struct Stage {
 
 const int kButtonWidth = 70;
 
-void PaintToolbarAndMenu(TdxBarPainter& P, Stage& S, std::vector<std::unique_ptr<TdxBarButtonLikeControlDrawParams>>& Buttons,
+void PaintToolbarAndMenu(TdxBarPainter& P, PainterStage& S,
+                         std::vector<std::unique_ptr<TdxBarButtonLikeControlDrawParams>>& Buttons,
                          std::vector<std::unique_ptr<TdxBarButtonLikeControlDrawParams>>& Rows) {
   const TRect bar(0, 0, 12 * kButtonWidth, 24);
   P.FillBarBackground(S.toolbar.get(), S.dc, bar, bar, P.ToolbarBrush(S.manager), clNone);
@@ -93,7 +94,7 @@ void PaintToolbarAndMenu(TdxBarPainter& P, Stage& S, std::vector<std::unique_ptr
 
 template <class Painter>
 void BM_PaintToolbarAndMenu(benchmark::State& state) {
-  Stage s;
+  PainterStage s;
   Painter painter;
   std::vector<std::unique_ptr<TdxBarButtonLikeControlDrawParams>> buttons, rows;
   for (int i = 0; i < 12; ++i) {
@@ -115,7 +116,7 @@ void BM_PaintToolbarAndMenu(benchmark::State& state) {
 }
 
 void BM_FillRectAndDrawTextBaseline(benchmark::State& state) {
-  Stage s;
+  PainterStage s;
   HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
   SetBkMode(s.dc, TRANSPARENT);
   std::vector<std::string> buttons, rows;

@@ -10,7 +10,7 @@ using namespace win;
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 26;
+constexpr int kStripWidth = 1920, kStripHeight = 26;
 
 struct Strip {
   HDC dc;
@@ -19,8 +19,8 @@ struct Strip {
   Strip() {
     dc = CreateCompatibleDC(nullptr);
     BITMAPINFO bi{};
-    bi.bmiHeader.biWidth = kWidth;
-    bi.bmiHeader.biHeight = -kHeight;
+    bi.bmiHeader.biWidth = kStripWidth;
+    bi.bmiHeader.biHeight = -kStripHeight;
     bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -43,24 +43,24 @@ void BM_FillOrTile1920x26With16x16(benchmark::State& state) {
   SelectObject(t, old);
   DeleteDC(t);
   // The strip lies 5 pixels into its bar, so the grid does not start at its corner.
-  const RECT r{0, 0, kWidth, kHeight}, origin{5, 3, kWidth + 5, kHeight + 3};
+  const RECT r{0, 0, kStripWidth, kStripHeight}, origin{5, 3, kStripWidth + 5, kStripHeight + 3};
   for (auto _ : state) {
     FillOrTile(strip.dc, r, origin, tile, clBtnFace, nullptr);
     benchmark::ClobberMemory();
   }
   DeleteObject(tile);
-  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+  state.SetItemsProcessed(state.iterations() * kStripWidth * kStripHeight);
 }
 
 void BM_FillRect1920x26(benchmark::State& state) {
   Strip strip;
   HBRUSH brush = GetSysColorBrush(COLOR_BTNFACE);
-  const RECT r{0, 0, kWidth, kHeight};
+  const RECT r{0, 0, kStripWidth, kStripHeight};
   for (auto _ : state) {
     FillRect(strip.dc, &r, brush);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+  state.SetItemsProcessed(state.iterations() * kStripWidth * kStripHeight);
 }
 
 }  // namespace

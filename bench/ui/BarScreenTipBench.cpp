@@ -22,7 +22,7 @@ constexpr const char* kHeader = "Save scene (Ctrl+S)";
 constexpr const char* kDescription = "Writes the windows of the wall and their sources into the scene slot chosen.";
 constexpr const char* kFooter = "Press F1 for more help.";
 
-struct Stage {
+struct ScreenTipStage {
   platform::ScopedVirtualClock clock;
   TForm* form = nullptr;
   TdxBarManager* manager = nullptr;
@@ -31,7 +31,7 @@ struct Stage {
   TdxBarScreenTip* tip = nullptr;
   TBitmap small, large, target;
 
-  Stage() {
+  ScreenTipStage() {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(1200, 900));
     InitializeForms();
     Application->Initialize();
@@ -59,7 +59,7 @@ struct Stage {
     target.SetPixelFormat(pf32bit);
     target.SetSize(400, 200);
   }
-  ~Stage() {
+  ~ScreenTipStage() {
     TObject::Free(form);
     BarUnitShutdown();
     ControlsUnitShutdown();
@@ -70,7 +70,7 @@ struct Stage {
 };
 
 void BM_ScreenTipCalculateAndPaint(benchmark::State& state) {
-  Stage s;
+  ScreenTipStage s;
   for (auto _ : state) {
     TdxBarScreenTipViewInfo info(s.tip, " (Ctrl+S)", "", &s.painter, s.manager);
     info.Calculate(s.target.Canvas());
@@ -80,7 +80,7 @@ void BM_ScreenTipCalculateAndPaint(benchmark::State& state) {
 }
 
 void BM_ScreenTipDrawTextBaseline(benchmark::State& state) {
-  Stage s;
+  ScreenTipStage s;
   TCanvas* canvas = s.target.Canvas();
   for (auto _ : state) {
     HDC dc = canvas->Handle();

@@ -11,7 +11,7 @@
 #include "ui/foundation/gdiplus/PNGImage.h"
 #include "ui/skins/Skin.h"
 
-using namespace barbench;
+using barbench::TToolbarStage;
 
 namespace {
 

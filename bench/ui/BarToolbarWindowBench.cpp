@@ -14,11 +14,11 @@ namespace {
 
 constexpr int kButtons = 20;
 
-struct TStage : barbench::TToolbarWindowStage {
+struct TTwentyButtonsStage : barbench::TToolbarWindowStage {
   TdxBarControl* window;
   // Until sites lay out their rows, the window takes the length its layout asks for and the top
   // site its height.
-  TStage() : TToolbarWindowStage(dsTop, kButtons, false), window(Window()) {
+  TTwentyButtonsStage() : TToolbarWindowStage(dsTop, kButtons, false), window(Window()) {
     TRect insets;
     window->BarPainter()->CalcBarNonClient(window, dsTop, insets, false);
     const int length = window->FullWidthFor(dsTop);
@@ -47,7 +47,7 @@ struct TStage : barbench::TToolbarWindowStage {
 };
 
 void BM_DockedToolbarWindowOf20Buttons(benchmark::State& state) {
-  TStage s;
+  TTwentyButtonsStage s;
   for (auto _ : state) {
     s.PaintWindow();
     benchmark::ClobberMemory();
@@ -55,7 +55,7 @@ void BM_DockedToolbarWindowOf20Buttons(benchmark::State& state) {
 }
 
 void BM_DockedToolbarFillRectAndDrawTextBaseline(benchmark::State& state) {
-  TStage s;
+  TTwentyButtonsStage s;
   for (auto _ : state) {
     s.PaintBaseline();
     benchmark::ClobberMemory();

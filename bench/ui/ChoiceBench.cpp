@@ -34,10 +34,10 @@ using namespace win;
 
 namespace {
 
-struct Stage {
+struct ChoiceStage {
   platform::ScopedVirtualClock clock;
   TForm* form = nullptr;
-  Stage(int w, int h, int ScreenWidth = 1024, int ScreenHeight = 768) {
+  ChoiceStage(int w, int h, int ScreenWidth = 1024, int ScreenHeight = 768) {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(ScreenWidth, ScreenHeight));
     InitializeForms();
     Application->Initialize();
@@ -49,7 +49,7 @@ struct Stage {
     form->Show();
     form->Update();
   }
-  ~Stage() {
+  ~ChoiceStage() {
     delete form;
     ControlsUnitShutdown();
     PaintingUnitsShutdown();
@@ -69,7 +69,7 @@ std::unique_ptr<TBitmap> Glyph() {
 }
 
 void BM_ButtonWithGlyphAndCaption(benchmark::State& state) {
-  Stage stage(200, 100);
+  ChoiceStage stage(200, 100);
   auto glyph = Glyph();
   auto* b = new TcxButton(stage.form);
   b->SetParent(stage.form);
@@ -85,7 +85,7 @@ void BM_ButtonWithGlyphAndCaption(benchmark::State& state) {
 
 // The same area the plain way, straight onto the window.
 void BM_FillRectAndDrawText(benchmark::State& state) {
-  Stage stage(200, 100);
+  ChoiceStage stage(200, 100);
   HDC dc = GetDC(stage.form->Handle());
   TCanvas c;
   c.SetHandle(dc);
@@ -101,7 +101,7 @@ void BM_FillRectAndDrawText(benchmark::State& state) {
 }
 
 void BM_FirstPaintOf300GlyphButtons(benchmark::State& state) {
-  Stage stage(1000, 700);
+  ChoiceStage stage(1000, 700);
   auto glyph = Glyph();
   for (auto _ : state) {
     state.PauseTiming();
@@ -124,7 +124,7 @@ void BM_FirstPaintOf300GlyphButtons(benchmark::State& state) {
   }
 }
 
-TcxTrackBar* Bar(Stage& stage, int Min, int Max, int Frequency, TcxTrackBarTickType Type) {
+TcxTrackBar* Bar(ChoiceStage& stage, int Min, int Max, int Frequency, TcxTrackBarTickType Type) {
   auto* t = new TcxTrackBar(stage.form);
   t->SetParent(stage.form);
   t->SetBounds(10, 10, 300, 60);
@@ -145,18 +145,18 @@ void RepaintTrackBar(benchmark::State& state, TcxTrackBar* t) {
 }
 
 void BM_TrackBar0To100WithNumbers(benchmark::State& state) {
-  Stage stage(400, 120);
+  ChoiceStage stage(400, 120);
   RepaintTrackBar(state, Bar(stage, 0, 100, 10, tbttNumbers));
 }
 
 void BM_TrackBarWholeIntegerRange(benchmark::State& state) {
-  Stage stage(400, 120);
+  ChoiceStage stage(400, 120);
   RepaintTrackBar(state, Bar(stage, -2147483647 - 1, 2147483647, 1, tbttValueNumber));
 }
 
 // A plain fill of a control's area on the form, what a control's paint is set against.
-void FillArea(benchmark::State& state, int FormWidth, int FormHeight, const RECT& Area) {
-  Stage stage(FormWidth, FormHeight);
+void FillAreaOnForm(benchmark::State& state, int FormWidth, int FormHeight, const RECT& Area) {
+  ChoiceStage stage(FormWidth, FormHeight);
   HDC dc = GetDC(stage.form->Handle());
   TCanvas c;
   c.SetHandle(dc);
@@ -166,10 +166,10 @@ void FillArea(benchmark::State& state, int FormWidth, int FormHeight, const RECT
   ReleaseDC(stage.form->Handle(), dc);
 }
 
-void BM_TrackBarAreaFillRect(benchmark::State& state) { FillArea(state, 400, 120, RECT{10, 10, 310, 70}); }
+void BM_TrackBarAreaFillRect(benchmark::State& state) { FillAreaOnForm(state, 400, 120, RECT{10, 10, 310, 70}); }
 
 void BM_FontLoaderTimeToReady(benchmark::State& state) {
-  Stage stage(100, 100);
+  ChoiceStage stage(100, 100);
   for (auto _ : state) {
     int count = 0;
     auto* loader = new TcxFontLoader(AllFontTypes());
@@ -184,7 +184,7 @@ void BM_FontLoaderTimeToReady(benchmark::State& state) {
 
 const char* const kLabelCaption = "信号源 Input 1";
 
-TcxLabel* TurnedExtrudedLabel(Stage& stage) {
+TcxLabel* TurnedExtrudedLabel(ChoiceStage& stage) {
   auto* l = new TcxLabel(stage.form);
   l->SetParent(stage.form);
   l->SetLeft(10);
@@ -199,7 +199,7 @@ TcxLabel* TurnedExtrudedLabel(Stage& stage) {
 }
 
 void BM_TurnedLabelDepth5Drawn(benchmark::State& state) {
-  Stage stage(400, 200);
+  ChoiceStage stage(400, 200);
   TcxLabel* l = TurnedExtrudedLabel(stage);
   for (auto _ : state) {
     l->LabelViewInfo()->BitmapDirty = true;
@@ -209,7 +209,7 @@ void BM_TurnedLabelDepth5Drawn(benchmark::State& state) {
 }
 
 void BM_TurnedLabelDepth5FromBitmap(benchmark::State& state) {
-  Stage stage(400, 200);
+  ChoiceStage stage(400, 200);
   TcxLabel* l = TurnedExtrudedLabel(stage);
   for (auto _ : state) {
     InvalidateRect(l->Handle(), nullptr, FALSE);
@@ -218,7 +218,7 @@ void BM_TurnedLabelDepth5FromBitmap(benchmark::State& state) {
 }
 
 void BM_LabelCaptionDrawText(benchmark::State& state) {
-  Stage stage(400, 200);
+  ChoiceStage stage(400, 200);
   HDC dc = GetDC(stage.form->Handle());
   TCanvas c;
   c.SetHandle(dc);
@@ -236,7 +236,7 @@ void BM_LabelCaptionDrawText(benchmark::State& state) {
 // A 16-item radio group in two columns, laid out anew (its width changes by a pixel, so every
 // item and child button moves) and painted with its buttons, against a plain fill of its area.
 void BM_RadioGroup16ItemsLayoutAndPaint(benchmark::State& state) {
-  Stage stage(340, 240);
+  ChoiceStage stage(340, 240);
   auto* group = new TcxRadioGroup(stage.form);
   group->SetParent(stage.form);
   group->SetBounds(10, 10, 300, 200);
@@ -254,12 +254,12 @@ void BM_RadioGroup16ItemsLayoutAndPaint(benchmark::State& state) {
   }
 }
 
-void BM_RadioGroupAreaFillRect(benchmark::State& state) { FillArea(state, 340, 240, RECT{10, 10, 310, 210}); }
+void BM_RadioGroupAreaFillRect(benchmark::State& state) { FillAreaOnForm(state, 340, 240, RECT{10, 10, 310, 210}); }
 
 constexpr int kColorListScreenHeight = 2400;
 
 void BM_ColorList140Painted(benchmark::State& state) {
-  Stage stage(300, 60, 1024, kColorListScreenHeight);
+  ChoiceStage stage(300, 60, 1024, kColorListScreenHeight);
   auto* combo = new TcxColorComboBox(stage.form);
   combo->SetParent(stage.form);
   combo->SetBounds(10, 10, 200, 21);
@@ -282,7 +282,7 @@ void BM_ColorList140Painted(benchmark::State& state) {
 }
 
 void BM_ColorList140FillRectAndDrawText(benchmark::State& state) {
-  Stage stage(300, kColorListScreenHeight - 100, 1024, kColorListScreenHeight);
+  ChoiceStage stage(300, kColorListScreenHeight - 100, 1024, kColorListScreenHeight);
   TcxColorComboBoxItems items(nullptr);
   FillColorSet(&items, cxplX11);
   HDC dc = GetDC(stage.form->Handle());

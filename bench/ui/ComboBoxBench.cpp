@@ -13,16 +13,16 @@ using namespace win;
 
 namespace {
 
-constexpr int kItems = 255;
+constexpr int kInputItems = 255;
 
-struct Stage : benchstage::ControlsStage {
+struct ComboBoxStage : benchstage::ControlsStage {
   TcxComboBox* combo = nullptr;
   TBitmap target;
-  Stage() : ControlsStage(400, 300) {
+  ComboBoxStage() : ControlsStage(400, 300) {
     combo = new TcxComboBox(form);
     combo->SetParent(form);
     combo->SetBounds(10, 10, 160, 21);
-    for (int i = 1; i <= kItems; ++i) combo->Properties()->Items()->Add("输入 " + std::to_string(i));
+    for (int i = 1; i <= kInputItems; ++i) combo->Properties()->Items()->Add("输入 " + std::to_string(i));
     combo->SetItemIndex(100);
     Application->ProcessMessages();
     combo->SetFocus();
@@ -35,7 +35,7 @@ struct Stage : benchstage::ControlsStage {
 };
 
 void BM_ComboBox255OpenUntilShown(benchmark::State& state) {
-  Stage stage;
+  ComboBoxStage stage;
   for (auto _ : state) {
     stage.Open();
     if (!stage.combo->DroppedDown()) state.SkipWithError("the popup did not open");
@@ -47,7 +47,7 @@ void BM_ComboBox255OpenUntilShown(benchmark::State& state) {
 }
 
 void BM_ComboBox255ListPaint(benchmark::State& state) {
-  Stage stage;
+  ComboBoxStage stage;
   stage.Open();
   TcxCustomComboBoxListBox* list = stage.combo->ListBox();
   stage.target.SetPixelFormat(pf32bit);
@@ -61,7 +61,7 @@ void BM_ComboBox255ListPaint(benchmark::State& state) {
 
 // The same visible rows, each filled and its text drawn.
 void BM_FillRectDrawTextOfTheSameRows(benchmark::State& state) {
-  Stage stage;
+  ComboBoxStage stage;
   stage.Open();
   TcxCustomComboBoxListBox* list = stage.combo->ListBox();
   const int rows = stage.combo->Properties()->DropDownRows(), height = list->ItemHeightAt(0), top = list->TopIndex();

@@ -14,11 +14,11 @@ using namespace win;
 
 namespace {
 
-struct Stage {
+struct ContainerStage {
   platform::ScopedVirtualClock clock;
   TBitmap target;
   TForm* form = nullptr;
-  Stage() {
+  ContainerStage() {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(1024, 768));
     InitializeForms();
     Application->Initialize();
@@ -29,7 +29,7 @@ struct Stage {
     form->SetBounds(0, 0, 400, 300);
     form->Show();
   }
-  ~Stage() {
+  ~ContainerStage() {
     delete form;
     ControlsUnitShutdown();
     FinalizeForms();
@@ -49,7 +49,7 @@ struct Stage {
 };
 
 void BM_FillRect200x24(benchmark::State& state) {
-  Stage stage;
+  ContainerStage stage;
   HDC dc = stage.target.Canvas()->Handle();
   HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
   const RECT r{0, 0, 200, 24};
@@ -61,7 +61,7 @@ void BM_FillRect200x24(benchmark::State& state) {
 }
 
 void BM_ShadowedContainer200x24(benchmark::State& state) {
-  Stage stage;
+  ContainerStage stage;
   TcxContainer* c = stage.ShadowedContainer();
   HDC dc = stage.target.Canvas()->Handle();
   for (auto _ : state) {
@@ -71,7 +71,7 @@ void BM_ShadowedContainer200x24(benchmark::State& state) {
 }
 
 void BM_RecalcStatePerMouseMove(benchmark::State& state) {
-  Stage stage;
+  ContainerStage stage;
   TcxContainer* c = stage.ShadowedContainer();
   int x = 0;
   for (auto _ : state) {

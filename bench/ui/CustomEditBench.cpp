@@ -18,9 +18,9 @@ using namespace win;
 
 namespace {
 
-struct Stage : benchstage::ControlsStage {
+struct CustomEditStage : benchstage::ControlsStage {
   TcxCustomEdit* edit = nullptr;
-  Stage() : ControlsStage(300, 100) {
+  CustomEditStage() : ControlsStage(300, 100) {
     edit = new TcxCustomEdit(form);
     edit->SetParent(form);
     for (int i = 0; i < 3; ++i) edit->Properties()->Buttons()->AddButton()->SetWidth(20);
@@ -36,7 +36,7 @@ struct Stage : benchstage::ControlsStage {
 };
 
 void BM_EditorStateForOneMouseMove(benchmark::State& state) {
-  Stage stage;
+  CustomEditStage stage;
   TPoint points[2] = {stage.ButtonCentre(0), stage.ButtonCentre(1)};
   int i = 0;
   for (auto _ : state) {
@@ -46,7 +46,7 @@ void BM_EditorStateForOneMouseMove(benchmark::State& state) {
 }
 
 void BM_EditorAreaInvalidateRect(benchmark::State& state) {
-  Stage stage;
+  CustomEditStage stage;
   HWND window = stage.edit->Handle();
   RECT r{0, 0, 200, 24};
   for (auto _ : state) {

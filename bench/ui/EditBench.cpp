@@ -25,10 +25,10 @@ constexpr int kFills = 100000;
 constexpr COLORREF kColors[8] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),   RGB(10, 20, 30),
                                  RGB(200, 200, 0), RGB(0, 200, 200), RGB(128, 64, 32), RGB(1, 2, 3)};
 
-struct Stage {
+struct EditPaintStage {
   platform::ScopedVirtualClock clock;
   TBitmap target;
-  Stage() {
+  EditPaintStage() {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(1024, 768));
     InitializeForms();
     Application->Initialize();
@@ -36,7 +36,7 @@ struct Stage {
     target.SetPixelFormat(pf32bit);
     target.SetSize(200, 24);
   }
-  ~Stage() {
+  ~EditPaintStage() {
     ControlsUnitShutdown();
     FinalizeForms();
     platform::ResetDisplay();
@@ -44,7 +44,7 @@ struct Stage {
 };
 
 void BM_FillsThroughTheBrushCache(benchmark::State& state) {
-  Stage stage;
+  EditPaintStage stage;
   HDC dc = stage.target.Canvas()->Handle();
   const RECT r{2, 2, 18, 18};
   for (auto _ : state) {
@@ -54,7 +54,7 @@ void BM_FillsThroughTheBrushCache(benchmark::State& state) {
 }
 
 void BM_FillsWithABrushEach(benchmark::State& state) {
-  Stage stage;
+  EditPaintStage stage;
   HDC dc = stage.target.Canvas()->Handle();
   const RECT r{2, 2, 18, 18};
   for (auto _ : state) {
@@ -68,7 +68,7 @@ void BM_FillsWithABrushEach(benchmark::State& state) {
 }
 
 void BM_EditorLayoutAndPaint(benchmark::State& state) {
-  Stage stage;
+  EditPaintStage stage;
   TcxCustomEditProperties properties(nullptr);
   for (TcxEditButtonKind kind : {TcxEditButtonKind::bkText, TcxEditButtonKind::bkEllipsis, TcxEditButtonKind::bkDown}) {
     TcxEditButton* b = properties.Buttons()->AddButton();
@@ -89,7 +89,7 @@ void BM_EditorLayoutAndPaint(benchmark::State& state) {
 }
 
 void BM_EditorAreaFillRectAndDrawText(benchmark::State& state) {
-  Stage stage;
+  EditPaintStage stage;
   HDC dc = stage.target.Canvas()->Handle();
   HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
   for (auto _ : state) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kWidth = 64, kHeight = 24, kCount = 10;
+constexpr int kFadeWidth = 64, kFadeHeight = 24, kCount = 10;
 
 void StartGdiPlus() {
   static bool started = [] {
@@ -30,24 +30,24 @@ void StartGdiPlus() {
 std::unique_ptr<TBitmap> NewStrip(int Width, std::uint8_t Grey) {
   auto b = std::make_unique<TBitmap>();
   b->SetPixelFormat(pf32bit);
-  b->SetSize(Width, kHeight);
-  TRGBColors px(static_cast<std::size_t>(Width) * kHeight, TRGBQuad{Grey, Grey, Grey, 255});
+  b->SetSize(Width, kFadeHeight);
+  TRGBColors px(static_cast<std::size_t>(Width) * kFadeHeight, TRGBQuad{Grey, Grey, Grey, 255});
   StoreBitmapColors(b->Handle(), px, true);
   return b;
 }
 
 // An item that paints its fade into its own place on a shared strip.
-class TBenchItem : public TdxFadingObjectHelper {
+class TFadingStripItem : public TdxFadingObjectHelper {
  public:
-  TBenchItem(TBitmap* Strip, int Index) : FStrip(Strip), FIndex(Index) {}
+  TFadingStripItem(TBitmap* Strip, int Index) : FStrip(Strip), FIndex(Index) {}
   bool CanFade() override { return true; }
   void RepaintOwner() override {
-    DrawFadingImage(FStrip->Canvas()->Handle(), {FIndex * kWidth, 0, (FIndex + 1) * kWidth, kHeight});
+    DrawFadingImage(FStrip->Canvas()->Handle(), {FIndex * kFadeWidth, 0, (FIndex + 1) * kFadeWidth, kFadeHeight});
   }
   void PrepareFadingImages(TBitmap*& NormalImage, TBitmap*& HotImage, int& FadeInFrameCount, int& FadeInFrameDelay,
                            int&, int&) override {
-    NormalImage = NewStrip(kWidth, 40).release();
-    HotImage = NewStrip(kWidth, 220).release();
+    NormalImage = NewStrip(kFadeWidth, 40).release();
+    HotImage = NewStrip(kFadeWidth, 220).release();
     // The longest fade, a frame a tick: every tick blends.
     FadeInFrameCount = TdxFadingElement::MaxFrameCount;
     FadeInFrameDelay = TdxFadingElement::MinFrameDelay;
@@ -66,10 +66,10 @@ void Pump() {
 void BM_FaderTick(benchmark::State& state) {
   StartGdiPlus();
   platform::ScopedVirtualClock clock;
-  auto strip = NewStrip(kWidth * kCount, 0);
+  auto strip = NewStrip(kFadeWidth * kCount, 0);
   TdxFader fader(1);
-  std::vector<std::unique_ptr<TBenchItem>> items;
-  for (int i = 0; i < kCount; ++i) items.push_back(std::make_unique<TBenchItem>(strip.get(), i));
+  std::vector<std::unique_ptr<TFadingStripItem>> items;
+  for (int i = 0; i < kCount; ++i) items.push_back(std::make_unique<TFadingStripItem>(strip.get(), i));
   auto restart = [&] {
     for (auto& item : items) fader.FadeIn(item.get());
   };
@@ -89,11 +89,11 @@ BENCHMARK(BM_FaderTick)->Unit(benchmark::kMicrosecond);
 
 void BM_BitBltTenAreas(benchmark::State& state) {
   StartGdiPlus();
-  auto source = NewStrip(kWidth, 220);
-  auto strip = NewStrip(kWidth * kCount, 0);
+  auto source = NewStrip(kFadeWidth, 220);
+  auto strip = NewStrip(kFadeWidth * kCount, 0);
   win::HDC d = strip->Canvas()->Handle(), s = source->Canvas()->Handle();
   for (auto _ : state) {
-    for (int i = 0; i < kCount; ++i) win::BitBlt(d, i * kWidth, 0, kWidth, kHeight, s, 0, 0, win::SRCCOPY);
+    for (int i = 0; i < kCount; ++i) win::BitBlt(d, i * kFadeWidth, 0, kFadeWidth, kFadeHeight, s, 0, 0, win::SRCCOPY);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kCount);

@@ -28,10 +28,10 @@ using namespace win;
 
 namespace {
 
-struct Stage {
+struct FormSkinStage {
   platform::ScopedVirtualClock clock;
   platform::ScopedModuleOverrides modules;
-  Stage() {
+  FormSkinStage() {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(1280, 800));
     InitializeForms();
     Application->Initialize();
@@ -47,7 +47,7 @@ struct Stage {
     FormSkinsUnitStartup();
     if (!FoggyPainter()->SkinPainterInfo()) std::abort();
   }
-  ~Stage() {
+  ~FormSkinStage() {
     Pump();
     FinalizeForms();
     FormSkinsUnitShutdown();
@@ -68,7 +68,7 @@ struct Stage {
 };
 
 void PageControl(benchmark::State& state, bool Skin) {
-  Stage stage;
+  FormSkinStage stage;
   auto* form = new TForm(Application, 0);
   form->SetBorderStyle(bsNone);
   form->SetBounds(0, 0, 320, 180);
@@ -115,13 +115,13 @@ TForm* MenuWindow(bool Skin) {
   }
   form->SetMenu(menu);
   form->Show();
-  Stage::Pump();
+  FormSkinStage::Pump();
   if (IsSkinnedWindow(form->Handle()) != Skin) std::abort();
   return form;
 }
 
 void NonClient(benchmark::State& state, bool Skin) {
-  Stage stage;
+  FormSkinStage stage;
   TForm* form = MenuWindow(Skin);
   for (auto _ : state) {
     SendMessage(form->Handle(), WM_NCPAINT, 1, 0);
@@ -134,7 +134,7 @@ void BM_ClassicNonClient800x600WithMenu(benchmark::State& state) { NonClient(sta
 
 // Forty mouse moves along the caption, across the minimize, maximize and close buttons and back.
 void BM_SkinnedCaptionHotTrackingSweep(benchmark::State& state) {
-  Stage stage;
+  FormSkinStage stage;
   TForm* form = MenuWindow(true);
   RECT r{};
   GetWindowRect(form->Handle(), &r);
@@ -142,7 +142,7 @@ void BM_SkinnedCaptionHotTrackingSweep(benchmark::State& state) {
     for (int i = 0; i < 40; ++i) {
       const int x = r.right - 120 + (i < 20 ? i : 39 - i) * 6;
       platform::Headless()->InjectMouseMove(x, r.top + 10);
-      Stage::Pump();
+      FormSkinStage::Pump();
     }
     benchmark::ClobberMemory();
   }

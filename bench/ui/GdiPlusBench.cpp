@@ -14,7 +14,7 @@
 
 namespace {
 
-void StartGdiPlus() {
+void StartGdiPlusAndPng() {
   static bool started = [] {
     platform::StartPlatform();
     platform::RegisterGdiPlusModule();
@@ -41,7 +41,7 @@ std::unique_ptr<TBitmap> Noise(int size) {
 }
 
 void BM_GPDrawImagePart(benchmark::State& state) {
-  StartGdiPlus();
+  StartGdiPlusAndPng();
   auto source = Noise(64);
   std::unique_ptr<TdxGPImage> image(GPImageClass()->CreateFromBitmap(source.get()));
   TBitmap dest;
@@ -73,7 +73,7 @@ void BM_StretchBlt(benchmark::State& state) {
 BENCHMARK(BM_StretchBlt)->Arg(win::COLORONCOLOR)->Arg(win::HALFTONE);
 
 void BM_DecodePng256(benchmark::State& state) {
-  StartGdiPlus();
+  StartGdiPlusAndPng();
   auto source = Noise(256);
   TdxPNGImage png;
   png.Assign(source.get());

@@ -17,9 +17,9 @@ LRESULT CountingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-struct Stage {
+struct HookChainStage {
   HWND window = nullptr;
-  Stage() {
+  HookChainStage() {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(800, 600));
     InitializeForms();
     ControlsUnitStartup();
@@ -29,7 +29,7 @@ struct Stage {
     RegisterClass(&wc);
     window = CreateWindowEx(0, "HookChainBench", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   }
-  ~Stage() {
+  ~HookChainStage() {
     DestroyWindow(window);
     ControlsUnitShutdown();
     FinalizeForms();
@@ -44,13 +44,13 @@ void Send(benchmark::State& state, HWND window) {
 }
 
 void BM_SendUnhooked(benchmark::State& state) {
-  Stage stage;
+  HookChainStage stage;
   Send(state, stage.window);
 }
 BENCHMARK(BM_SendUnhooked);
 
 void BM_SendThroughThreeHooks(benchmark::State& state) {
-  Stage stage;
+  HookChainStage stage;
   TcxWindowProcLinkedObject* hooks[3] = {};
   for (auto*& h : hooks)
     h = WindowProcControllerInstance()->HookWindow(stage.window, [&h](TMessage& m) { CallPreviousWindowProc(h, m); });

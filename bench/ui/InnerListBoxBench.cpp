@@ -34,9 +34,9 @@ class TListContainer : public TcxContainer {
   TcxCustomInnerListBox* List;
 };
 
-struct Stage : benchstage::ControlsStage {
+struct ListBoxStage : benchstage::ControlsStage {
   std::vector<std::string> items;
-  Stage() : ControlsStage(400, 300) {
+  ListBoxStage() : ControlsStage(400, 300) {
     for (int i = 0; i < 10000; ++i) items.push_back("item " + std::to_string(i));
   }
   // A windowed control of the form at (10, 10), 200 x 150, with its window made.
@@ -55,19 +55,19 @@ struct Stage : benchstage::ControlsStage {
 };
 
 void BM_FillPlainListBox5000(benchmark::State& state) {
-  Stage stage;
+  ListBoxStage stage;
   auto* list = stage.Place(new TListBox(stage.form));
   for (auto _ : state) stage.Fill(list, 5000);
 }
 
 void BM_FillInnerListBox5000(benchmark::State& state) {
-  Stage stage;
+  ListBoxStage stage;
   TcxCustomInnerListBox* list = stage.Place(new TListContainer(stage.form))->List;
   for (auto _ : state) stage.Fill(list, 5000);
 }
 
 void BM_SearchKeyOver10000(benchmark::State& state) {
-  Stage stage;
+  ListBoxStage stage;
   TcxCustomInnerListBox* list = stage.Place(new TListContainer(stage.form))->List;
   stage.Fill(list, 10000);
   // "item 9999" is the last one: the search runs over every item before it.

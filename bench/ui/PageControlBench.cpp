@@ -18,16 +18,16 @@ using namespace win;
 
 namespace {
 
-struct Stage {
+struct PageControlStage {
   platform::ScopedVirtualClock clock;
-  Stage() {
+  PageControlStage() {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(1200, 400));
     InitializeForms();
     Application->Initialize();
     PaintingUnitsStartup();
     PCPaintersUnitStartup();
   }
-  ~Stage() {
+  ~PageControlStage() {
     FinalizeForms();
     PCPaintersUnitShutdown();
     PaintingUnitsShutdown();
@@ -37,19 +37,19 @@ struct Stage {
 
 const char* const kCaptions[] = {"Scenes", "Signals", "Wall layout", "Subtitles", "Timing",
                                  "Splicing", "Colours", "Playback", "Pictures", "Remote"};
-constexpr int kWidth = 900, kHeight = 300;
+constexpr int kControlWidth = 900, kControlHeight = 300;
 
 void BM_PageControlFillAndDrawTextBaseline(benchmark::State& state) {
-  Stage stage;
+  PageControlStage stage;
   TBitmap target;
   target.SetPixelFormat(pf32bit);
-  target.SetSize(kWidth, kHeight);
+  target.SetSize(kControlWidth, kControlHeight);
   HDC dc = target.Canvas()->Handle();
   HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
   HGDIOBJ old = SelectObject(dc, font);
   HBRUSH brush = GetSysColorBrush(COLOR_BTNFACE);
   SetBkMode(dc, TRANSPARENT);
-  const RECT area{0, 0, kWidth, kHeight};
+  const RECT area{0, 0, kControlWidth, kControlHeight};
   for (auto _ : state) {
     FillRect(dc, &area, brush);
     for (int i = 0; i < 10; ++i) {
@@ -63,14 +63,14 @@ void BM_PageControlFillAndDrawTextBaseline(benchmark::State& state) {
 }
 
 void PaintTenTabs(benchmark::State& state, int Style) {
-  Stage stage;
+  PageControlStage stage;
   auto* form = new TForm(Application, 0);
   form->SetBorderStyle(bsNone);
-  form->SetBounds(0, 0, kWidth, kHeight);
+  form->SetBounds(0, 0, kControlWidth, kControlHeight);
   form->Show();
   auto* control = new TcxPageControl(form);
   control->SetParent(form);
-  control->SetBounds(0, 0, kWidth, kHeight);
+  control->SetBounds(0, 0, kControlWidth, kControlHeight);
   control->Font()->SetHeight(-11);
   control->SetStyle(Style);
   for (const char* caption : kCaptions) {

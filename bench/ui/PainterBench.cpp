@@ -17,11 +17,11 @@ using namespace win;
 
 namespace {
 
-struct Scene {
+struct PainterScene {
   TBitmap Bitmap;
   TcxCanvas Canvas{nullptr};
   TFont Font;
-  Scene() {
+  PainterScene() {
     platform::StartPlatform();
     PaintingUnitsStartup();
     Bitmap.SetPixelFormat(pf32bit);
@@ -30,11 +30,11 @@ struct Scene {
     Font.SetName("DejaVu Sans");
     Font.SetSize(8);
   }
-  ~Scene() { PaintingUnitsShutdown(); }
+  ~PainterScene() { PaintingUnitsShutdown(); }
 };
 
-void FillArea(benchmark::State& state, int W, int H) {
-  Scene scene;
+void FillAreaOnBitmap(benchmark::State& state, int W, int H) {
+  PainterScene scene;
   HDC dc = scene.Bitmap.Canvas()->Handle();
   HBRUSH brush = CreateSolidBrush(RGB(200, 200, 200));
   const RECT r{0, 0, W, H};
@@ -45,12 +45,12 @@ void FillArea(benchmark::State& state, int W, int H) {
   DeleteObject(brush);
 }
 
-void BM_FillRect100x20(benchmark::State& state) { FillArea(state, 100, 20); }
-void BM_FillRect200x20(benchmark::State& state) { FillArea(state, 200, 20); }
-void BM_FillRect75x23(benchmark::State& state) { FillArea(state, 75, 23); }
+void BM_FillRect100x20(benchmark::State& state) { FillAreaOnBitmap(state, 100, 20); }
+void BM_FillRect200x20(benchmark::State& state) { FillAreaOnBitmap(state, 200, 20); }
+void BM_FillRect75x23(benchmark::State& state) { FillAreaOnBitmap(state, 75, 23); }
 
 void BM_Office2003Header100x20(benchmark::State& state) {
-  Scene scene;
+  PainterScene scene;
   const TRect r(0, 0, 100, 20);
   for (auto _ : state) {
     Office11LookAndFeelPainter()->DrawColumnHeader(&scene.Canvas, r, TRect(2, 0, 98, 20), TcxBorders{},
@@ -62,7 +62,7 @@ void BM_Office2003Header100x20(benchmark::State& state) {
 
 void BM_SoftwareGradient200x20(benchmark::State& state) {
   platform::HideModuleEntry("msimg32.dll", "GradientFill");
-  Scene scene;
+  PainterScene scene;
   HDC dc = scene.Bitmap.Canvas()->Handle();
   for (auto _ : state) {
     PaintGradientRect(dc, TRect(0, 0, 200, 20), RGB(250, 250, 250), RGB(120, 140, 200), true);
@@ -72,7 +72,7 @@ void BM_SoftwareGradient200x20(benchmark::State& state) {
 }
 
 void BM_PushButton75x23(benchmark::State& state) {
-  Scene scene;
+  PainterScene scene;
   const TcxCustomLookAndFeelPainter* painters[] = {StandardLookAndFeelPainter(), FlatLookAndFeelPainter(),
                                                    UltraFlatLookAndFeelPainter(), Office11LookAndFeelPainter()};
   const TcxCustomLookAndFeelPainter* p = painters[state.range(0)];
@@ -83,10 +83,10 @@ void BM_PushButton75x23(benchmark::State& state) {
   }
 }
 
-void BM_FillRect13x13(benchmark::State& state) { FillArea(state, 13, 13); }
+void BM_FillRect13x13(benchmark::State& state) { FillAreaOnBitmap(state, 13, 13); }
 
 void BM_BitBlt13x13(benchmark::State& state) {
-  Scene scene;
+  PainterScene scene;
   TBitmap glyph;
   glyph.SetPixelFormat(pf32bit);
   glyph.SetSize(13, 13);
@@ -99,7 +99,7 @@ void BM_BitBlt13x13(benchmark::State& state) {
 
 // The glyph of the painter's kind, drawn masked (clDefault) or on an opaque square.
 void BM_RadioButton(benchmark::State& state) {
-  Scene scene;
+  PainterScene scene;
   const TcxCustomLookAndFeelPainter* painters[] = {StandardLookAndFeelPainter(), FlatLookAndFeelPainter(),
                                                    UltraFlatLookAndFeelPainter(), Office11LookAndFeelPainter()};
   const TcxCustomLookAndFeelPainter* p = painters[state.range(0)];

@@ -19,11 +19,11 @@ using namespace win;
 
 namespace {
 
-struct Target {
+struct DibTarget {
   HDC dc;
   HBITMAP bitmap;
   TCanvas canvas;
-  Target(int w, int h) {
+  DibTarget(int w, int h) {
     dc = CreateCompatibleDC(nullptr);
     BITMAPINFO bi{};
     bi.bmiHeader.biWidth = w;
@@ -34,7 +34,7 @@ struct Target {
     SelectObject(dc, bitmap);
     canvas.SetHandle(dc);
   }
-  ~Target() {
+  ~DibTarget() {
     canvas.SetHandle(nullptr);
     DeleteDC(dc);
     DeleteObject(bitmap);
@@ -42,7 +42,7 @@ struct Target {
 };
 
 void Gradient(benchmark::State& state, int w, int h, TGradientDirection d) {
-  Target t(w, h);
+  DibTarget t(w, h);
   for (auto _ : state) {
     rz::PaintGradientBands(&t.canvas, RECT{0, 0, w, h}, d, static_cast<TColor>(RGB(255, 255, 255)),
                            static_cast<TColor>(RGB(190, 186, 176)), 1);
@@ -51,7 +51,7 @@ void Gradient(benchmark::State& state, int w, int h, TGradientDirection d) {
 }
 
 void Fill(benchmark::State& state, int w, int h) {
-  Target t(w, h);
+  DibTarget t(w, h);
   t.canvas.Brush()->SetColor(clBtnFace);
   for (auto _ : state) {
     t.canvas.FillRect(RECT{0, 0, w, h});
@@ -65,10 +65,10 @@ void BM_GradientDiagonal800x300(benchmark::State& s) { Gradient(s, 800, 300, gdD
 void BM_Fill800x300(benchmark::State& s) { Fill(s, 800, 300); }
 
 // A headless screen with one form shown.
-struct Stage {
+struct PanelsStage {
   platform::ScopedVirtualClock clock;
   TForm* form = nullptr;
-  Stage(int w, int h) {
+  PanelsStage(int w, int h) {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(1024, 768));
     InitializeForms();
     Application->Initialize();
@@ -78,7 +78,7 @@ struct Stage {
     form->Show();
     form->Update();
   }
-  ~Stage() {
+  ~PanelsStage() {
     delete form;
     FinalizeForms();
     platform::ResetDisplay();
@@ -88,7 +88,7 @@ struct Stage {
 const char* const kSubtitle = "欢迎光临 Welcome to the video wall";
 
 void BM_MarqueeTick48pt(benchmark::State& state) {
-  Stage stage(585, 129);
+  PanelsStage stage(585, 129);
   auto* m = new TRzMarqueeStatus(stage.form);
   m->SetParent(stage.form);
   m->SetAlign(alClient);
@@ -104,7 +104,7 @@ void BM_MarqueeTick48pt(benchmark::State& state) {
 
 // The same area drawn the plain way: the text on a bitmap, the bitmap onto the form.
 void BM_TextOutAndBitBlt(benchmark::State& state) {
-  Stage stage(585, 129);
+  PanelsStage stage(585, 129);
   TBitmap bitmap;
   bitmap.SetSize(583, 127);
   TCanvas* c = bitmap.Canvas();
@@ -123,7 +123,7 @@ void BM_TextOutAndBitBlt(benchmark::State& state) {
 
 template <class Panel>
 void Swatches(benchmark::State& state) {
-  Stage stage(600, 130);
+  PanelsStage stage(600, 130);
   for (auto _ : state) {
     std::vector<Panel*> panels;
     panels.reserve(252);

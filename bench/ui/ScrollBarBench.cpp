@@ -14,10 +14,10 @@ using namespace win;
 
 namespace {
 
-struct Stage {
+struct ScrollBarStage {
   platform::ScopedVirtualClock clock;
   TBitmap target;
-  Stage() {
+  ScrollBarStage() {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(1024, 768));
     InitializeForms();
     Application->Initialize();
@@ -25,7 +25,7 @@ struct Stage {
     target.SetPixelFormat(pf32bit);
     target.SetSize(200, 16);
   }
-  ~Stage() {
+  ~ScrollBarStage() {
     ControlsUnitShutdown();
     FinalizeForms();
     platform::ResetDisplay();
@@ -33,7 +33,7 @@ struct Stage {
 };
 
 void BM_FillRect200x16(benchmark::State& state) {
-  Stage stage;
+  ScrollBarStage stage;
   HDC dc = stage.target.Canvas()->Handle();
   HBRUSH brush = CreateSolidBrush(RGB(200, 200, 200));
   const RECT r{0, 0, 200, 16};
@@ -45,7 +45,7 @@ void BM_FillRect200x16(benchmark::State& state) {
 }
 
 void BM_ScrollBar200x16(benchmark::State& state) {
-  Stage stage;
+  ScrollBarStage stage;
   TcxScrollBar bar(nullptr);
   bar.SetBounds(0, 0, 200, 16);
   bar.ApplyScrollParams(0, 100, 50, 20);

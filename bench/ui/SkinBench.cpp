@@ -40,8 +40,8 @@ void SetFace(TdxSkinImage* Image, int Width, int Height) {
   Image->Texture()->SetImage(GPImageClass()->CreateFromBits(Width, Height, px, true));
 }
 
-struct Scene {
-  Scene() {
+struct ElementScene {
+  ElementScene() {
     StartSkins();
     element = skin.AddGroup("Common")->AddElement("Button");
     element->Image()->SetStates(StateBit(esNormal) | StateBit(esHot));
@@ -56,7 +56,7 @@ struct Scene {
 };
 
 void BM_SkinElementDraw(benchmark::State& state) {
-  Scene s;
+  ElementScene s;
   s.element->SetUseCache(state.range(0) != 0);
   for (auto _ : state) {
     s.element->DrawOnDC(s.target.Canvas()->Handle(), {0, 0, 100, 24}, 0, esNormal);
@@ -67,7 +67,7 @@ void BM_SkinElementDraw(benchmark::State& state) {
 BENCHMARK(BM_SkinElementDraw)->Arg(0)->Arg(1);
 
 void BM_FillRectSameArea(benchmark::State& state) {
-  Scene s;
+  ElementScene s;
   win::HBRUSH brush = win::CreateSolidBrush(0xC0C0C0);
   const win::RECT r{0, 0, 100, 24};
   for (auto _ : state) {

@@ -17,11 +17,11 @@ using namespace win;
 
 namespace {
 
-struct Scene {
+struct SkinPainterScene {
   TBitmap Bitmap;
   TcxCanvas Canvas{nullptr};
   TFont Font;
-  Scene() {
+  SkinPainterScene() {
     platform::StartPlatform();
     platform::RegisterGdiPlusModule();
     GdiPlusUnitStartup();
@@ -37,7 +37,7 @@ struct Scene {
     Font.SetSize(8);
     Canvas.AssignFont(&Font);
   }
-  ~Scene() {
+  ~SkinPainterScene() {
     RegisteredSkinsUnitShutdown();
     PaintingUnitsShutdown();
     SkinUnitShutdown();
@@ -47,7 +47,7 @@ struct Scene {
 };
 
 void Button(benchmark::State& state, const TcxCustomLookAndFeelPainter* Painter) {
-  Scene scene;
+  SkinPainterScene scene;
   const TRect r(0, 0, 100, 25);
   for (auto _ : state) {
     Painter->DrawPushButton(&scene.Canvas, r, "Splice", cxbsNormal, true, clDefault, clDefault, false, 0);
@@ -59,7 +59,7 @@ void BM_SkinPushButton100x25(benchmark::State& state) { Button(state, FoggyPaint
 void BM_Office2003PushButton100x25(benchmark::State& state) { Button(state, Office11LookAndFeelPainter()); }
 
 void BM_FillRectAndDrawText100x25(benchmark::State& state) {
-  Scene scene;
+  SkinPainterScene scene;
   HDC dc = scene.Bitmap.Canvas()->Handle();
   HBRUSH brush = CreateSolidBrush(RGB(200, 200, 200));
   RECT r{0, 0, 100, 25};

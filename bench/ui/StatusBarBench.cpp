@@ -18,15 +18,15 @@ using namespace win;
 
 namespace {
 
-struct Stage {
+struct StatusBarStage {
   platform::ScopedVirtualClock clock;
-  Stage() {
+  StatusBarStage() {
     platform::InstallDisplay(platform::CreateHeadlessDisplay(1200, 200));
     InitializeForms();
     Application->Initialize();
     PaintingUnitsStartup();
   }
-  ~Stage() {
+  ~StatusBarStage() {
     FinalizeForms();
     PaintingUnitsShutdown();
     platform::ResetDisplay();
@@ -36,7 +36,7 @@ struct Stage {
 const char* const kTexts[] = {"Link: COM1 open", "User: operator", "2026-12-10 20:30:00"};
 
 void BM_FillAndDrawTextBaseline(benchmark::State& state) {
-  Stage stage;
+  StatusBarStage stage;
   TBitmap target;
   target.SetPixelFormat(pf32bit);
   target.SetSize(1000, 20);
@@ -61,7 +61,7 @@ void BM_FillAndDrawTextBaseline(benchmark::State& state) {
 }
 
 void BM_StatusBarClockTick(benchmark::State& state) {
-  Stage stage;
+  StatusBarStage stage;
   auto* form = new TForm(Application, 0);
   form->SetBorderStyle(bsNone);
   form->SetBounds(0, 0, 1000, 60);

@@ -17,9 +17,9 @@ using namespace win;
 
 namespace {
 
-struct Stage : benchstage::ControlsStage {
+struct TextEditStage : benchstage::ControlsStage {
   TcxTextEdit* edit = nullptr;
-  Stage() : ControlsStage(300, 100) {
+  TextEditStage() : ControlsStage(300, 100) {
     edit = new TcxTextEdit(form);
     edit->SetParent(form);
     edit->SetBounds(10, 10, 121, 21);
@@ -30,7 +30,7 @@ struct Stage : benchstage::ControlsStage {
 };
 
 void BM_TextEditPaint(benchmark::State& state) {
-  Stage stage;
+  TextEditStage stage;
   for (auto _ : state) {
     RedrawWindow(stage.edit->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     benchmark::ClobberMemory();
@@ -39,7 +39,7 @@ void BM_TextEditPaint(benchmark::State& state) {
 BENCHMARK(BM_TextEditPaint);
 
 void BM_PlainFillAndDrawText(benchmark::State& state) {
-  Stage stage;
+  TextEditStage stage;
   HDC dc = GetDC(stage.form->Handle());
   RECT r{10, 10, 131, 31};
   HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
@@ -55,7 +55,7 @@ void BM_PlainFillAndDrawText(benchmark::State& state) {
 BENCHMARK(BM_PlainFillAndDrawText);
 
 void BM_IncrementalSearchKeystroke10000Items(benchmark::State& state) {
-  Stage stage;
+  TextEditStage stage;
   TStringList* items = stage.edit->Properties()->LookupItems();
   items->BeginUpdate();
   for (int i = 0; i < 10000; ++i) items->Add("item " + std::to_string(i));

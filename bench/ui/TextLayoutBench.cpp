@@ -31,10 +31,10 @@ String LongLine() {
   return text;
 }
 
-struct Target {
+struct LayoutTarget {
   TBitmap Bitmap;
   win::HDC DC;
-  Target() {
+  LayoutTarget() {
     Bitmap.SetPixelFormat(pf32bit);
     Bitmap.SetSize(320, 2400);
     Bitmap.Canvas()->Font()->SetName("DejaVu Sans");
@@ -44,7 +44,7 @@ struct Target {
 };
 
 void BM_DrawLayoutTextParagraph(benchmark::State& state) {
-  Target t;
+  LayoutTarget t;
   const String text = MixedParagraph();
   for (auto _ : state) {
     TRect r(0, 0, 300, 2400);
@@ -54,7 +54,7 @@ void BM_DrawLayoutTextParagraph(benchmark::State& state) {
 BENCHMARK(BM_DrawLayoutTextParagraph)->Unit(benchmark::kMillisecond);
 
 void BM_PlatformDrawTextParagraph(benchmark::State& state) {
-  Target t;
+  LayoutTarget t;
   const String text = MixedParagraph();
   for (auto _ : state) {
     win::RECT r{0, 0, 300, 2400};
@@ -64,7 +64,7 @@ void BM_PlatformDrawTextParagraph(benchmark::State& state) {
 BENCHMARK(BM_PlatformDrawTextParagraph)->Unit(benchmark::kMillisecond);
 
 void BM_DrawLayoutTextLongLine(benchmark::State& state) {
-  Target t;
+  LayoutTarget t;
   const String text = LongLine();
   for (auto _ : state) {
     TRect r(0, 0, 1000000, 40);

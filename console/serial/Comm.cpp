@@ -298,7 +298,7 @@ void TComm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 namespace {
 // Form descriptions create serial ports by class name.
-const bool kRegistered = [] {
+const bool kCommRegistered = [] {
   RegisterClassesOf<TComm>();
   return true;
 }();

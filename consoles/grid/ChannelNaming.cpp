@@ -45,7 +45,7 @@ void TForm37::btn2Click(TObject*) { Hide(); }
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kChannelNamingRegistered = [] {
   RegisterClassesOf<TForm37>();
   return true;
 }();

@@ -200,7 +200,7 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kGridConsoleRegistered = [] {
   RegisterClassesOf<TForm1>();
   return true;
 }();

@@ -297,7 +297,7 @@ void TForm3::ApplyEnglishCaptions() {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kMatrixConfigRegistered = [] {
   RegisterClassesOf<TForm3>();
   return true;
 }();

@@ -52,7 +52,7 @@ void TForm15::SendWallSizeToMatrix() {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kSplicingSettingsRegistered = [] {
   RegisterClassesOf<TForm15>();
   return true;
 }();

@@ -224,7 +224,7 @@ void TForm33::FormClose(TObject*, TCloseAction&) {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kHybridConsoleRegistered = [] {
   RegisterClassesOf<TForm33>();
   return true;
 }();

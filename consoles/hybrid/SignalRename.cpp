@@ -48,7 +48,7 @@ void TForm35::BitbtnClick(TObject*) {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kSignalRenameRegistered = [] {
   RegisterClassesOf<TForm35>();
   return true;
 }();

@@ -153,7 +153,7 @@ void TForm23::EXIT1Click(TObject*) {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kSplicingConsoleRegistered = [] {
   RegisterClassesOf<TForm23>();
   return true;
 }();

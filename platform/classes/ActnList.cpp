@@ -416,7 +416,7 @@ void TCustomActionList::SetState(TActionListState Value) { FState = Value; }
 namespace {
 
 // Form descriptions name these classes; the reader finds them here.
-const bool kRegistered = [] {
+const bool kActnListRegistered = [] {
   RegisterClassesOf<TActionList, TAction, THintAction>();
   return true;
 }();

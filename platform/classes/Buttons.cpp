@@ -232,7 +232,7 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& Item) {
 namespace {
 
 // Form descriptions name these classes; the reader finds them here.
-const bool kRegistered = [] {
+const bool kButtonsRegistered = [] {
   RegisterClassesOf<TBitBtn>();
   return true;
 }();

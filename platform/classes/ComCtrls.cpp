@@ -1375,7 +1375,7 @@ void TToolBar::CMDialogChar(TMessage& Message) {
 namespace {
 
 // Form descriptions name these classes; the reader finds them here.
-const bool kRegistered = [] {
+const bool kComCtrlsRegistered = [] {
   RegisterClassesOf<TPageControl, TTabSheet, TTreeView, TToolBar, TToolButton>();
   return true;
 }();

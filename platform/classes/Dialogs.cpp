@@ -184,7 +184,7 @@ TOpenPictureDialog::TOpenPictureDialog(TComponent* AOwner) : TOpenDialog(AOwner)
 namespace {
 
 // Form descriptions name these classes; the reader finds them here.
-const bool kRegistered = [] {
+const bool kDialogsRegistered = [] {
   RegisterClassesOf<TColorDialog, TFontDialog, TOpenDialog, TOpenPictureDialog>();
   return true;
 }();

@@ -609,7 +609,7 @@ void TCustomLabeledEdit::CMEnabledChanged(TMessage& Message) {
 namespace {
 
 // Form descriptions name these classes; the reader finds them here.
-const bool kRegistered = [] {
+const bool kExtCtrlsRegistered = [] {
   RegisterClassesOf<TPanel, TBevel, TImage, TShape, TRadioGroup, TLabeledEdit>();
   return true;
 }();

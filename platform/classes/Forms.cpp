@@ -1656,7 +1656,7 @@ namespace {
 
 // Form descriptions name frame classes; the reader finds the library's own here, a frame class of
 // the program registers itself.
-const bool kRegistered = [] {
+const bool kFormsRegistered = [] {
   RegisterClassesOf<TFrame>();
   return true;
 }();

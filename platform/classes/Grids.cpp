@@ -972,7 +972,7 @@ void TStringGrid::SetEditText(int ACol, int ARow, const String& Value) {
 namespace {
 
 // Form descriptions name these classes; the reader finds them here.
-const bool kRegistered = [] {
+const bool kGridsRegistered = [] {
   RegisterClassesOf<TDrawGrid, TStringGrid>();
   return true;
 }();

@@ -8,15 +8,15 @@ namespace {
 
 [[noreturn]] void InvalidIcon() { throw EInvalidGraphic(SInvalidIcon); }
 
-std::uint32_t U32(const std::uint8_t* p) {
+std::uint32_t IconU32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
+std::uint16_t IconU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+void PutIcon32(std::vector<std::uint8_t>& v, std::uint32_t x) {
   for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
 }
-void Put16(std::vector<std::uint8_t>& v, std::uint16_t x) {
+void PutIcon16(std::vector<std::uint8_t>& v, std::uint16_t x) {
   v.push_back(static_cast<std::uint8_t>(x));
   v.push_back(static_cast<std::uint8_t>(x >> 8));
 }
@@ -139,8 +139,8 @@ void TIcon::LoadFromStream(TStream* Stream) {
   std::vector<std::uint8_t> file(static_cast<std::size_t>(size));
   Stream->ReadBuffer(file.data(), static_cast<std::int32_t>(size));
   const std::uint8_t* d = file.data();
-  if (U16(d) != 0 || U16(d + 2) != 1) InvalidIcon();
-  std::size_t count = U16(d + 4);
+  if (IconU16(d) != 0 || IconU16(d + 2) != 1) InvalidIcon();
+  std::size_t count = IconU16(d + 4);
   if (count == 0 || (file.size() - 6) / 16 < count) InvalidIcon();
 
   // The entry nearest the chosen size, the deepest of equals.
@@ -148,7 +148,7 @@ void TIcon::LoadFromStream(TStream* Stream) {
   long bestScore = std::numeric_limits<long>::max();
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint8_t* e = d + 6 + k * 16;
-    int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256, bits = U16(e + 6);
+    int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256, bits = IconU16(e + 6);
     long score = (std::labs(w - FWidth) + std::labs(h - FHeight)) * 64 - bits;
     if (score < bestScore) {
       bestScore = score;
@@ -156,16 +156,16 @@ void TIcon::LoadFromStream(TStream* Stream) {
     }
   }
   const std::uint8_t* e = d + 6 + best * 16;
-  std::size_t bytes = U32(e + 8), offset = U32(e + 12);
+  std::size_t bytes = IconU32(e + 8), offset = IconU32(e + 12);
   if (offset > file.size() || bytes > file.size() - offset || bytes < 40) InvalidIcon();
   const std::uint8_t* img = d + offset;
   if (img[0] == 0x89 && img[1] == 'P') InvalidIcon();
-  std::uint32_t headerSize = U32(img);
+  std::uint32_t headerSize = IconU32(img);
   if (headerSize < 40 || headerSize > bytes) InvalidIcon();
-  auto w = static_cast<std::int32_t>(U32(img + 4));
-  auto h2 = static_cast<std::int32_t>(U32(img + 8));
-  int bits = U16(img + 14);
-  std::uint32_t compression = U32(img + 16), used = U32(img + 32);
+  auto w = static_cast<std::int32_t>(IconU32(img + 4));
+  auto h2 = static_cast<std::int32_t>(IconU32(img + 8));
+  int bits = IconU16(img + 14);
+  std::uint32_t compression = IconU32(img + 16), used = IconU32(img + 32);
   if (w <= 0 || w > 1024 || h2 <= 0 || h2 > 2048 || h2 % 2 || compression != win::BI_RGB) InvalidIcon();
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) InvalidIcon();
   int h = h2 / 2;
@@ -222,24 +222,24 @@ void TIcon::SaveToStream(TStream* Stream) {
         maskBits[static_cast<std::size_t>(y * maskStride + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
   auto imageBytes = static_cast<std::uint32_t>(40 + color.size() * 4 + maskBits.size());
   std::vector<std::uint8_t> out;
-  Put16(out, 0);
-  Put16(out, 1);
-  Put16(out, 1);
+  PutIcon16(out, 0);
+  PutIcon16(out, 1);
+  PutIcon16(out, 1);
   out.push_back(static_cast<std::uint8_t>(w >= 256 ? 0 : w));
   out.push_back(static_cast<std::uint8_t>(h >= 256 ? 0 : h));
   out.push_back(0);
   out.push_back(0);
-  Put16(out, 1);
-  Put16(out, 32);
-  Put32(out, imageBytes);
-  Put32(out, 22);
-  Put32(out, 40);
-  Put32(out, static_cast<std::uint32_t>(w));
-  Put32(out, static_cast<std::uint32_t>(h * 2));
-  Put16(out, 1);
-  Put16(out, 32);
-  for (int i = 0; i < 6; ++i) Put32(out, 0);
-  for (std::uint32_t p : color) Put32(out, p);
+  PutIcon16(out, 1);
+  PutIcon16(out, 32);
+  PutIcon32(out, imageBytes);
+  PutIcon32(out, 22);
+  PutIcon32(out, 40);
+  PutIcon32(out, static_cast<std::uint32_t>(w));
+  PutIcon32(out, static_cast<std::uint32_t>(h * 2));
+  PutIcon16(out, 1);
+  PutIcon16(out, 32);
+  for (int i = 0; i < 6; ++i) PutIcon32(out, 0);
+  for (std::uint32_t p : color) PutIcon32(out, p);
   out.insert(out.end(), maskBits.begin(), maskBits.end());
   Stream->WriteBuffer(out.data(), static_cast<std::int32_t>(out.size()));
 }

@@ -41,7 +41,7 @@ void TCustomIniFile::WriteBool(const String& Section, const String& Ident, bool 
 
 namespace {
 
-int HexDigit(char c) {
+int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -55,7 +55,7 @@ int TCustomIniFile::ReadBinaryStream(const String& Section, const String& Name, 
   String bytes;
   // Decoding stops at the first pair that is not hexadecimal.
   for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+    int hi = HexDigitValue(text[i]), lo = HexDigitValue(text[i + 1]);
     if (hi < 0 || lo < 0) break;
     bytes.push_back(static_cast<char>(hi * 16 + lo));
   }

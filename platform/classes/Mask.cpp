@@ -277,7 +277,7 @@ void TCustomMaskEdit::DoExit() {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kMaskRegistered = [] {
   RegisterClassesOf<TMaskEdit>();
   return true;
 }();

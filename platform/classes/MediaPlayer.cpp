@@ -354,7 +354,7 @@ void TMediaPlayer::Paint() {
 namespace {
 
 // Form descriptions name these classes; the reader finds them here.
-const bool kRegistered = [] {
+const bool kMediaPlayerRegistered = [] {
   RegisterClassesOf<TMediaPlayer>();
   return true;
 }();

@@ -728,7 +728,7 @@ void TPopupMenu::Popup(int X, int Y) {
 namespace {
 
 // Form descriptions name these classes; the reader finds them here.
-const bool kRegistered = [] {
+const bool kMenusRegistered = [] {
   RegisterClassesOf<TMainMenu, TPopupMenu, TMenuItem>();
   return true;
 }();

@@ -175,7 +175,7 @@ void TScrollBox::AlignControls(TControl* AControl, RECT& Rect) {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kScrollBoxRegistered = [] {
   RegisterClassesOf<TScrollBox>();
   return true;
 }();

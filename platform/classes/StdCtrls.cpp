@@ -13,7 +13,6 @@
 
 using namespace win;
 
-
 namespace {
 
 // A standard window class paints itself from its own BeginPaint: a control of one that has no
@@ -1477,7 +1476,7 @@ void TCustomComboBox::WndProc(TMessage& Message) {
 namespace {
 
 // Form descriptions name these classes; the reader finds them here.
-const bool kRegistered = [] {
+const bool kStdCtrlsRegistered = [] {
   RegisterClassesOf<TLabel, TEdit, TMemo, TButton, TCheckBox, TRadioButton, TListBox, TComboBox, TGroupBox>();
   return true;
 }();

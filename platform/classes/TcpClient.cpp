@@ -116,7 +116,7 @@ int TTcpClient::SendBuf(const void* Buf, int BufSize, int /*Flags*/) {
 namespace {
 
 // Form descriptions name these classes; the reader finds them here.
-const bool kRegistered = [] {
+const bool kTcpClientRegistered = [] {
   RegisterClassesOf<TTcpClient>();
   return true;
 }();

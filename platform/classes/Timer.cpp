@@ -86,7 +86,7 @@ win::LRESULT TTimer::WndProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, 
 namespace {
 
 // Form descriptions name these classes; the reader finds them here.
-const bool kRegistered = [] {
+const bool kTimerRegistered = [] {
   RegisterClassesOf<TTimer>();
   return true;
 }();

@@ -169,7 +169,7 @@ win::RECT ButtonFace(DeviceContext& dc, win::RECT rc, win::UINT state) {
 // Draws a glyph in the button's text colour, or embossed grey when inactive; pushed glyphs move
 // one pixel right and down.
 template <class F>
-void Glyph(win::RECT rc, win::UINT state, F draw) {
+void PaintGlyph(win::RECT rc, win::UINT state, F draw) {
   if (state & win::DFCS_PUSHED) {
     ++rc.left;
     ++rc.top;
@@ -390,13 +390,13 @@ BOOL DrawFrameControl(HDC h, RECT* rc, UINT type, UINT state) {
         in = ButtonFace(*dc, r, state & ~DFCS_CHECKED);
       }
       int dir = kind == DFCS_SCROLLUP ? 0 : kind == DFCS_SCROLLLEFT ? 2 : kind == DFCS_SCROLLRIGHT ? 3 : 1;
-      Glyph(in, state, [&](const RECT& g, COLORREF c) { Arrow(*dc, g, dir, c); });
+      PaintGlyph(in, state, [&](const RECT& g, COLORREF c) { Arrow(*dc, g, dir, c); });
       return TRUE;
     }
     case DFC_CAPTION: {
       RECT in = ButtonFace(*dc, r, state);
       UINT kind = state & 0xFF;
-      Glyph(in, state, [&](const RECT& g, COLORREF c) { CaptionGlyph(*dc, g, kind, c); });
+      PaintGlyph(in, state, [&](const RECT& g, COLORREF c) { CaptionGlyph(*dc, g, kind, c); });
       return TRUE;
     }
     case DFC_MENU:

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/gdi/Internal.h"
 #include "platform/system/HandleTable.h"
 
 namespace {
 
 using namespace win;
+using platform::gdi::ToPixel;
 
 struct ImageListObj {
   int cx = 16, cy = 16;
@@ -45,8 +47,6 @@ platform::HandleTable<ImageListObj>& Lists() {
 }
 
 ImageListObj* Get(HIMAGELIST h) { return Lists().Get(reinterpret_cast<std::uintptr_t>(h)); }
-
-std::uint32_t ToPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 constexpr int kMaxSide = 1 << 14;
 

@@ -70,9 +70,9 @@ void PaintHook(HWND hwnd, bool hide) {
   }
 }
 
-struct Installer {
-  Installer() { HideCaretHook = PaintHook; }
-} g_installer;
+struct CaretHookInstaller {
+  CaretHookInstaller() { HideCaretHook = PaintHook; }
+} g_caretHookInstaller;
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_helpMutex;
 std::vector<platform::WinHelpCall> g_calls;
 
 // Kept as a window property: few windows have one, and it goes with the window.
@@ -17,7 +17,7 @@ constexpr const char* kContextHelpProp = "vw.ContextHelpId";
 namespace win {
 
 BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR data) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_helpMutex);
   g_calls.push_back({hwnd, helpFile ? helpFile : "", command, data});
   return TRUE;
 }
@@ -40,12 +40,12 @@ DWORD GetWindowContextHelpId(HWND hwnd) {
 namespace platform {
 
 std::vector<WinHelpCall> WinHelpCalls() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_helpMutex);
   return g_calls;
 }
 
 void ClearWinHelpCalls() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_helpMutex);
   g_calls.clear();
 }
 

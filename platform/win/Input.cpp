@@ -55,10 +55,10 @@ struct InputState {
 
 // Where the mouse is: written by the window thread as the mouse moves, read by every thread that
 // posts (a message carries the cursor's place), so kept in one word that is read and written whole.
-std::atomic<std::uint64_t> g_cursor{0};
+std::atomic<std::uint64_t> g_cursorPosition{0};
 
 void SetCursorPoint(POINT pt) {
-  g_cursor.store((static_cast<std::uint64_t>(static_cast<std::uint32_t>(pt.x)) << 32) | static_cast<std::uint32_t>(pt.y),
+  g_cursorPosition.store((static_cast<std::uint64_t>(static_cast<std::uint32_t>(pt.x)) << 32) | static_cast<std::uint32_t>(pt.y),
                  std::memory_order_relaxed);
 }
 
@@ -436,7 +436,7 @@ void PumpDisplay(ThreadQueue& q) {
 }
 
 POINT CursorPosition() {
-  const std::uint64_t packed = g_cursor.load(std::memory_order_relaxed);
+  const std::uint64_t packed = g_cursorPosition.load(std::memory_order_relaxed);
   return POINT{static_cast<std::int32_t>(packed >> 32), static_cast<std::int32_t>(packed & 0xFFFFFFFFu)};
 }
 

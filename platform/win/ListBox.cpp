@@ -21,7 +21,7 @@ namespace {
 
 constexpr DWORD kTypeAheadMs = 1000;
 
-struct Item {
+struct ListItem {
   std::string text;
   ULONG_PTR data = 0;
   bool selected = false;
@@ -33,7 +33,7 @@ struct ListBox {
   // The window the list was created under. A list lifted to the desktop afterwards (the drop-down
   // lists of bar combos) still reports to it: items are measured and drawn there.
   HWND createdParent = nullptr;
-  std::vector<Item> items;
+  std::vector<ListItem> items;
   int top = 0;
   int caret = 0;
   int anchor = 0;
@@ -209,9 +209,9 @@ bool HasPrefix(const std::string& text, const std::string& prefix) {
   return true;
 }
 
-void Measure(ListBox& lb, int i) {
+void MeasureItem(ListBox& lb, int i) {
   if (!lb.Variable()) return;
-  Item& it = lb.items[static_cast<std::size_t>(i)];
+  ListItem& it = lb.items[static_cast<std::size_t>(i)];
   MEASUREITEMSTRUCT mis;
   mis.CtlType = ODT_LISTBOX;
   mis.CtlID = static_cast<UINT>(ControlId(lb));
@@ -225,7 +225,7 @@ void Measure(ListBox& lb, int i) {
 }
 
 LRESULT Insert(ListBox& lb, int at, LPARAM lParam, bool sorted) {
-  Item it;
+  ListItem it;
   if (lb.HasStrings()) {
     const char* s = reinterpret_cast<const char*>(lParam);
     it.text = s ? s : "";
@@ -243,14 +243,14 @@ LRESULT Insert(ListBox& lb, int at, LPARAM lParam, bool sorted) {
   if (lb.cursel >= at) ++lb.cursel;
   if (lb.caret >= at && lb.Count() > 1) ++lb.caret;
   if (lb.anchor >= at && lb.Count() > 1) ++lb.anchor;
-  Measure(lb, at);
+  MeasureItem(lb, at);
   Invalidate(lb);
   UpdateScroll(lb);
   return at;
 }
 
 void Delete(ListBox& lb, int i) {
-  Item it = lb.items[static_cast<std::size_t>(i)];
+  ListItem it = lb.items[static_cast<std::size_t>(i)];
   lb.items.erase(lb.items.begin() + i);
   if (lb.cursel == i) lb.cursel = -1;
   else if (lb.cursel > i) --lb.cursel;
@@ -296,7 +296,7 @@ bool SetRange(ListBox& lb, int from, int to, bool select) {
   to = std::min(to, lb.Count() - 1);
   bool changed = false;
   for (int i = from; i <= to; ++i) {
-    Item& it = lb.items[static_cast<std::size_t>(i)];
+    ListItem& it = lb.items[static_cast<std::size_t>(i)];
     if (it.selected != select) {
       it.selected = select;
       InvalidateItem(lb, i);
@@ -312,7 +312,7 @@ bool SelectOnlyRange(ListBox& lb, int from, int to) {
   int a = std::min(from, to), b = std::max(from, to);
   for (int i = 0; i < lb.Count(); ++i) {
     bool want = i >= a && i <= b;
-    Item& it = lb.items[static_cast<std::size_t>(i)];
+    ListItem& it = lb.items[static_cast<std::size_t>(i)];
     if (it.selected != want) {
       it.selected = want;
       InvalidateItem(lb, i);
@@ -336,7 +336,7 @@ void UserMove(ListBox& lb, int i, bool shift, bool ctrl, bool toggle) {
   } else if (!lb.Extended()) {
     SetCaret(lb, i);
     if (toggle) {
-      Item& it = lb.items[static_cast<std::size_t>(i)];
+      ListItem& it = lb.items[static_cast<std::size_t>(i)];
       it.selected = !it.selected;
       InvalidateItem(lb, i);
       changed = true;
@@ -346,7 +346,7 @@ void UserMove(ListBox& lb, int i, bool shift, bool ctrl, bool toggle) {
       changed = SelectOnlyRange(lb, lb.anchor, i);
     } else if (ctrl) {
       if (toggle) {
-        Item& it = lb.items[static_cast<std::size_t>(i)];
+        ListItem& it = lb.items[static_cast<std::size_t>(i)];
         it.selected = !it.selected;
         InvalidateItem(lb, i);
         lb.anchor = i;
@@ -480,7 +480,7 @@ LRESULT FindString(const ListBox& lb, WPARAM start, LPARAM lParam, bool exact) {
   if (from < -1 || from >= n) from = -1;
   for (int k = 1; k <= n; ++k) {
     int i = (from + k) % n;
-    const Item& it = lb.items[static_cast<std::size_t>(i)];
+    const ListItem& it = lb.items[static_cast<std::size_t>(i)];
     if (!lb.HasStrings()) {
       if (it.data == static_cast<ULONG_PTR>(lParam)) return i;
       continue;
@@ -790,7 +790,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_GETTEXT: {
       int i = static_cast<int>(static_cast<INT_PTR>(wParam));
       if (i < 0 || i >= lb->Count() || !lParam) return LB_ERR;
-      const Item& it = lb->items[static_cast<std::size_t>(i)];
+      const ListItem& it = lb->items[static_cast<std::size_t>(i)];
       if (!lb->HasStrings()) {
         std::memcpy(reinterpret_cast<void*>(lParam), &it.data, sizeof it.data);
         return sizeof it.data;
@@ -853,7 +853,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case LB_GETSELCOUNT: {
       if (!lb->Multi()) return LB_ERR;
-      return std::count_if(lb->items.begin(), lb->items.end(), [](const Item& it) { return it.selected; });
+      return std::count_if(lb->items.begin(), lb->items.end(), [](const ListItem& it) { return it.selected; });
     }
     case LB_GETSELITEMS: {
       if (!lb->Multi()) return LB_ERR;

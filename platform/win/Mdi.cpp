@@ -58,15 +58,15 @@ std::vector<HWND> Candidates(HWND client, const ClientState& c) {
   return out;
 }
 
-const UINT kButtons[] = {static_cast<UINT>(SC_MINIMIZE), static_cast<UINT>(SC_RESTORE), static_cast<UINT>(SC_CLOSE)};
+const UINT kCaptionButtons[] = {static_cast<UINT>(SC_MINIMIZE), static_cast<UINT>(SC_RESTORE), static_cast<UINT>(SC_CLOSE)};
 
 void Undecorate(ClientState& c) {
   HMENU m = c.decorated;
   c.decorated = nullptr;
   if (!m || !IsMenu(m)) return;
   int n = GetMenuItemCount(m);
-  if (n >= 3 && GetMenuItemID(m, n - 3) == kButtons[0] && GetMenuItemID(m, n - 2) == kButtons[1] &&
-      GetMenuItemID(m, n - 1) == kButtons[2])
+  if (n >= 3 && GetMenuItemID(m, n - 3) == kCaptionButtons[0] && GetMenuItemID(m, n - 2) == kCaptionButtons[1] &&
+      GetMenuItemID(m, n - 1) == kCaptionButtons[2])
     for (int i = 0; i < 3; ++i) RemoveMenu(m, static_cast<UINT>(n - 1 - i), MF_BYPOSITION);
   // The window menu belongs to the child: taken out, not destroyed.
   if (c.sysMenu && GetMenuItemCount(m) > 0 && GetSubMenu(m, 0) == c.sysMenu) RemoveMenu(m, 0, MF_BYPOSITION);
@@ -96,10 +96,10 @@ void UpdateFrameMenu(HWND client) {
     auto grayed = [&](UINT id) { return sys && (GetMenuState(sys, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0; };
     bool noMin = grayed(static_cast<UINT>(SC_MINIMIZE)) || !(GetWindowLong(max, GWL_STYLE) & WS_MINIMIZEBOX);
     bool noClose = grayed(static_cast<UINT>(SC_CLOSE));
-    AppendMenu(menu, MF_BITMAP | MF_RIGHTJUSTIFY | (noMin ? MF_GRAYED : 0), kButtons[0],
+    AppendMenu(menu, MF_BITMAP | MF_RIGHTJUSTIFY | (noMin ? MF_GRAYED : 0), kCaptionButtons[0],
                reinterpret_cast<LPCSTR>(noMin ? HBMMENU_MBAR_MINIMIZE_D : HBMMENU_MBAR_MINIMIZE));
-    AppendMenu(menu, MF_BITMAP | MF_RIGHTJUSTIFY, kButtons[1], reinterpret_cast<LPCSTR>(HBMMENU_MBAR_RESTORE));
-    AppendMenu(menu, MF_BITMAP | MF_RIGHTJUSTIFY | (noClose ? MF_GRAYED : 0), kButtons[2],
+    AppendMenu(menu, MF_BITMAP | MF_RIGHTJUSTIFY, kCaptionButtons[1], reinterpret_cast<LPCSTR>(HBMMENU_MBAR_RESTORE));
+    AppendMenu(menu, MF_BITMAP | MF_RIGHTJUSTIFY | (noClose ? MF_GRAYED : 0), kCaptionButtons[2],
                reinterpret_cast<LPCSTR>(noClose ? HBMMENU_MBAR_CLOSE_D : HBMMENU_MBAR_CLOSE));
   }
   if (frame) DrawMenuBar(frame);

@@ -10,7 +10,7 @@
 namespace win {
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_metricsMutex;
 std::map<int, int>& Overrides() {
   static std::map<int, int> m;
   return m;
@@ -19,13 +19,13 @@ std::map<int, int>& Overrides() {
 }  // namespace
 
 void SetSystemMetricOverride(int index, int value) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_metricsMutex);
   Overrides()[index] = value;
 }
 
 int GetSystemMetrics(int index) {
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_metricsMutex);
     auto it = Overrides().find(index);
     if (it != Overrides().end()) return it->second;
   }

@@ -168,7 +168,7 @@ UINT GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {
 
 namespace {
 
-bool Usable(HWND h) { return IsWindowVisible(h) && IsWindowEnabled(h); }
+bool Reachable(HWND h) { return IsWindowVisible(h) && IsWindowEnabled(h); }
 
 }  // namespace
 
@@ -187,7 +187,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   std::size_t n = end - start;
   for (std::size_t step = 1; step < n; ++step) {
     std::size_t i = previous ? start + (at - start + n - step) % n : start + (at - start + step) % n;
-    if (Usable(kids[i])) return kids[i];
+    if (Reachable(kids[i])) return kids[i];
   }
   return control;
 }
@@ -202,7 +202,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   if (at == n) at = previous ? 0 : n - 1;
   for (std::size_t step = 1; step <= n; ++step) {
     std::size_t i = previous ? (at + n - step) % n : (at + step) % n;
-    if (Usable(kids[i]) && (GetWindowLong(kids[i], GWL_STYLE) & WS_TABSTOP)) return kids[i];
+    if (Reachable(kids[i]) && (GetWindowLong(kids[i], GWL_STYLE) & WS_TABSTOP)) return kids[i];
   }
   return control;
 }

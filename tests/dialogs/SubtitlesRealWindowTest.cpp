@@ -20,7 +20,8 @@ namespace {
 
 using testsupport::Screenshot;
 
-constexpr std::uint32_t kYellow = 0xFFFF00;
+// The subtitle text's colour as the screen shows it.
+constexpr std::uint32_t kYellowText = 0xFFFF00;
 constexpr int kGestureMs = 60000;
 
 class SubtitleRealWindow : public ::testing::Test {
@@ -51,7 +52,7 @@ class SubtitleRealWindow : public ::testing::Test {
   static int TextLeft(const Screenshot& shot, TForm* w) {
     for (int x = std::max(0, w->Left()); x < std::min(shot.width, w->Left() + w->Width()); ++x)
       for (int y = std::max(0, w->Top()); y < std::min(shot.height, w->Top() + w->Height()); ++y)
-        if (shot.At(x, y) == kYellow) return x;
+        if (shot.At(x, y) == kYellowText) return x;
     return -1;
   }
 
@@ -105,7 +106,7 @@ TEST_F(SubtitleRealWindow, ATransparentSubtitleScrollsAndIsDraggedByItsText) {
     still = testsupport::GrabScreen();
     for (int y = before.top + 55; y < before.bottom - 5 && px < 0; ++y)
       for (int x = before.left + 5; x < before.right - 5; ++x)
-        if (still.At(x - 2, y) == kYellow && still.At(x, y) == kYellow && still.At(x + 2, y) == kYellow) {
+        if (still.At(x - 2, y) == kYellowText && still.At(x, y) == kYellowText && still.At(x + 2, y) == kYellowText) {
           px = x, py = y;
           break;
         }
@@ -133,7 +134,7 @@ TEST_F(SubtitleRealWindow, ATransparentSubtitleScrollsAndIsDraggedByItsText) {
   Screenshot after;
   EXPECT_TRUE(PumpUntil([&] {
     after = testsupport::GrabScreen();
-    return after.At(px + dx, py + dy) == kYellow && after.At(px, py) != kYellow;
+    return after.At(px + dx, py + dy) == kYellowText && after.At(px, py) != kYellowText;
   })) << "the native window went along";
   Save(after, "subtitles-real-after-drag.png");
 }

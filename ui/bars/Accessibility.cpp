@@ -13,7 +13,7 @@ using namespace win;
 
 namespace {
 
-int gUnitStarts = 0;
+int gAccessibilityUnitStarts = 0;
 HMODULE gOleacc = nullptr;
 TAccessibleObjectFromWindow gAccessibleObjectFromWindow = nullptr;
 TLresultFromObject gLresultFromObject = nullptr;
@@ -423,7 +423,7 @@ void DetachAccessibilityHelper(TObject*& AHelper) {
 // ---- the accessibility library ------------------------------------------------------------------
 
 void AccessibilityUnitStartup() {
-  if (gUnitStarts++ > 0) return;
+  if (gAccessibilityUnitStarts++ > 0) return;
   gOleacc = LoadLibrary("oleacc.dll");
   if (!gOleacc) return;
   gAccessibleObjectFromWindow =
@@ -432,7 +432,7 @@ void AccessibilityUnitStartup() {
 }
 
 void AccessibilityUnitShutdown() {
-  if (gUnitStarts == 0 || --gUnitStarts > 0) return;
+  if (gAccessibilityUnitStarts == 0 || --gAccessibilityUnitStarts > 0) return;
   gAccessibleObjectFromWindow = nullptr;
   gLresultFromObject = nullptr;
   if (gOleacc) FreeLibrary(gOleacc);

@@ -27,7 +27,7 @@ using namespace win;
 
 namespace {
 
-[[noreturn]] void MustBeProvided(const char* What) {
+[[noreturn]] void BarHelperMustProvide(const char* What) {
   throw EdxException(String("The bar accessibility helper does not provide ") + What);
 }
 
@@ -47,8 +47,6 @@ TPoint WindowOrigin(TCustomdxBarControl* Bar) {
   const TRect r = Bar ? Bar->WindowRect() : TRect{};
   return {r.Left, r.Top};
 }
-
-bool IsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 bool IsActionKey(WORD Key) { return Key == VK_RETURN || Key == VK_SPACE || Key == VK_ESCAPE; }
 
@@ -88,9 +86,9 @@ bool TdxBarAccessibilityHelper::KeyTipsAvailable(IKeyTipWindowHost*& WindowHost)
   return parent && parent->KeyTipsAvailable(WindowHost);
 }
 
-TdxBarManager* TdxBarAccessibilityHelper::OwningBarManager() { MustBeProvided("OwningBarManager"); }
+TdxBarManager* TdxBarAccessibilityHelper::OwningBarManager() { BarHelperMustProvide("OwningBarManager"); }
 
-void TdxBarAccessibilityHelper::DefaultSelectable(IdxBarAccessibilityHelper*&) { MustBeProvided("DefaultSelectable"); }
+void TdxBarAccessibilityHelper::DefaultSelectable(IdxBarAccessibilityHelper*&) { BarHelperMustProvide("DefaultSelectable"); }
 
 void TdxBarAccessibilityHelper::RootObject(IdxBarAccessibilityHelper*& Object) {
   Object = BarInterfaceOf(RootHelper());
@@ -745,7 +743,7 @@ void TdxBarControlMarkAccessibilityHelper::ScreenBounds(int, TRect& R) {
   TdxBarControl* toolbar = Toolbar();
   if (!toolbar || !toolbar->HandleAllocated()) return;
   const TRect mark = toolbar->MarkRect();
-  if (IsEmptyRect(mark)) return;
+  if (RectHasNoArea(mark)) return;
   const POINT origin = toolbar->ClientToScreen(POINT{0, 0});
   R = ShiftRectByPoint(mark, TPoint{origin.x, origin.y}, true);
 }
@@ -754,7 +752,7 @@ int TdxBarControlMarkAccessibilityHelper::StateOf(int) {
   TcxAccessibilityHelper* parent = ParentHelper();
   int state = parent ? parent->StateOf(0) : static_cast<int>(STATE_SYSTEM_INVISIBLE);
   TdxBarControl* toolbar = Toolbar();
-  if (!toolbar || !toolbar->HasMark() || IsEmptyRect(toolbar->MarkRect())) state |= STATE_SYSTEM_INVISIBLE;
+  if (!toolbar || !toolbar->HasMark() || RectHasNoArea(toolbar->MarkRect())) state |= STATE_SYSTEM_INVISIBLE;
   return state;
 }
 
@@ -835,7 +833,7 @@ int TdxBarCaptionButtonsAccessibilityHelper::StateOf(int) {
   auto* parent = dynamic_cast<TCustomdxBarControlAccessibilityHelper*>(ParentHelper());
   int state = parent ? parent->StateOf(0) : static_cast<int>(STATE_SYSTEM_INVISIBLE);
   TdxBarCaptionButtons* buttons = Buttons();
-  if (!buttons || IsEmptyRect(buttons->Bounds()) || (parent && parent->HidesItems())) state |= STATE_SYSTEM_INVISIBLE;
+  if (!buttons || RectHasNoArea(buttons->Bounds()) || (parent && parent->HidesItems())) state |= STATE_SYSTEM_INVISIBLE;
   return state;
 }
 
@@ -887,7 +885,7 @@ int TdxBarCaptionButtonAccessibilityHelper::StateOf(int) {
   TcxAccessibilityHelper* parent = ParentHelper();
   int state = parent ? parent->StateOf(0) : static_cast<int>(STATE_SYSTEM_INVISIBLE);
   TdxBarCaptionButton* button = Button();
-  if (!button || IsEmptyRect(button->Rect())) state |= STATE_SYSTEM_INVISIBLE;
+  if (!button || RectHasNoArea(button->Rect())) state |= STATE_SYSTEM_INVISIBLE;
   return state;
 }
 

@@ -230,7 +230,7 @@ bool ShowAddGroupItemsDialog(TdxBarGroup* AGroup, TList* AList) {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kBarAddItemEditorsRegistered = [] {
   RegisterClassesOf<TdxBarItemAddEditor, TfrmAddGroupItems>();
   return true;
 }();

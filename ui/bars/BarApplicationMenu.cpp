@@ -21,11 +21,9 @@ using namespace win;
 
 namespace {
 
-bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
-
 TRect Union(const TRect& A, const TRect& B) {
-  if (IsEmpty(A)) return B;
-  if (IsEmpty(B)) return A;
+  if (RectHasNoArea(A)) return B;
+  if (RectHasNoArea(B)) return A;
   return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
 }
 
@@ -107,7 +105,7 @@ void TdxBarApplicationMenuControlViewInfo::Calculate() {
   for (int i = 0; i < links->VisibleCount(); ++i) {
     TdxBarItemLink* link = links->VisibleLinks(i);
     TdxBarItemControl* control = link->Control();
-    if (!control || IsEmpty(link->ItemRect())) continue;
+    if (!control || RectHasNoArea(link->ItemRect())) continue;
     AddItemControl(control);
     if (control->LayoutInfo()) control->LayoutInfo()->SetBounds(link->ItemRect());
   }
@@ -225,7 +223,7 @@ void TdxBarApplicationMenuControl::CalcItemRects(int AKind, int ATopIndex) {
 
 bool TdxBarApplicationMenuControl::ChildMenuBounds(TRect& R) {
   // Without a pane a child menu places itself as any other.
-  if (InCustomizingMode() || !HandleAllocated() || IsEmpty(FExtraPaneRect)) return false;
+  if (InCustomizingMode() || !HandleAllocated() || RectHasNoArea(FExtraPaneRect)) return false;
   POINT a{FExtraPaneRect.Left, FExtraPaneRect.Top}, b{FExtraPaneRect.Right, FExtraPaneRect.Bottom};
   win::ClientToScreen(Handle(), &a);
   win::ClientToScreen(Handle(), &b);
@@ -333,7 +331,7 @@ void TdxBarApplicationMenuControl::PaintBackgroundAround(HDC DC) {
   // The buttons drawn already stay.
   for (int i = 0; FButtonItemLinks && i < FButtonItemLinks->VisibleCount(); ++i) {
     const TRect b = FButtonItemLinks->VisibleLinks(i)->ItemRect();
-    if (!IsEmpty(b) && FButtonItemLinks->VisibleLinks(i)->Control()) ExcludeClipRect(DC, b.Left, b.Top, b.Right, b.Bottom);
+    if (!RectHasNoArea(b) && FButtonItemLinks->VisibleLinks(i)->Control()) ExcludeClipRect(DC, b.Left, b.Top, b.Right, b.Bottom);
   }
   painter->FillApplicationMenu(this, DC, content);
   RestoreDC(DC, saved);
@@ -579,7 +577,7 @@ namespace {
 int ShownCount(TdxBarItemLinks* ALinks) {
   int n = 0;
   for (int i = 0; ALinks && i < ALinks->VisibleCount(); ++i)
-    if (ALinks->VisibleLinks(i)->Control() && !IsEmpty(ALinks->VisibleLinks(i)->ItemRect())) ++n;
+    if (ALinks->VisibleLinks(i)->Control() && !RectHasNoArea(ALinks->VisibleLinks(i)->ItemRect())) ++n;
   return n;
 }
 

@@ -23,6 +23,7 @@
 #include "ui/foundation/graphics/Canvas.h"
 #include "ui/foundation/painters/Fader.h"
 #include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
@@ -30,7 +31,6 @@ TCustomdxBarControl* ActiveBarWindow = nullptr;
 bool BarFullMenus = false;
 
 namespace {
-bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 bool Overlaps(int a1, int a2, int b1, int b2) { return a1 < b2 && b1 < a2; }
 TRect Moved(const TRect& R, int DX, int DY) { return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
 POINT ToScreen(const TWinControl* Control, POINT P) {
@@ -849,13 +849,13 @@ bool TCustomdxBarControl::ShouldIgnoreMouse(bool ACheckUnmoved) const {
   POINT p{};
   GetCursorPos(&p);
   if (ACheckUnmoved && p.x == FLastMousePos.X && p.y == FLastMousePos.Y) return true;
-  return !Contains(WindowRect(), TPoint{p.x, p.y});
+  return !RectContainsPoint(WindowRect(), TPoint{p.x, p.y});
 }
 
 bool TCustomdxBarControl::ContainsScreenPoint(const TPoint& P) const {
   if (!HandleAllocated()) return false;
   POINT s = ToScreen(this, POINT{P.X, P.Y});
-  if (IsFocusedBar()) return Contains(MouseTrackingArea(), TPoint{s.x, s.y});
+  if (IsFocusedBar()) return RectContainsPoint(MouseTrackingArea(), TPoint{s.x, s.y});
   return WindowFromPoint(s) == FHandle || ItemControlAtPoint(P) != nullptr;
 }
 
@@ -1100,7 +1100,7 @@ TdxBarItemControl* TCustomdxBarControl::ItemControlAtPoint(const TPoint& P) cons
   TCustomdxBarControlViewInfo* info = ViewInfo();
   for (int i = 0; i < info->Count(); ++i) {
     TdxBarItemControl* control = info->Items(i);
-    if (!Contains(ControlRect(control), P)) continue;
+    if (!RectContainsPoint(ControlRect(control), P)) continue;
     return customizing && control->SkippedByCustomizingHitTest() ? nullptr : control;
   }
   return nullptr;
@@ -1181,7 +1181,7 @@ bool TCustomdxBarControl::DropPositionAt(const TPoint& P, TdxBarItemLink*& ALink
     ALink = control->ItemLink();
     TRect r = ItemInnerRect(control);
     int index = -1;
-    if (!Contains(r, P) && ViewInfo()->FindSeparator(control, index)) {
+    if (!RectContainsPoint(r, P) && ViewInfo()->FindSeparator(control, index)) {
       AOnSeparator = true;
       r = ViewInfo()->SeparatorBounds(index);
       if (P.Y < r.Top) AVertical = true;

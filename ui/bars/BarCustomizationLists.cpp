@@ -14,7 +14,7 @@ using namespace win;
 
 namespace {
 
-bool NoModifiers(TShiftState AShift) {
+bool IsPlainKey(TShiftState AShift) {
   return !AShift.Contains(ssShift) && !AShift.Contains(ssAlt) && !AShift.Contains(ssCtrl);
 }
 
@@ -260,7 +260,7 @@ void TdxBarCustomizationFormCategoryListHelper::DragOver(TObject* ASource, int X
 }
 
 void TdxBarCustomizationFormCategoryListHelper::KeyDown(WORD& AKey, TShiftState AShift) {
-  if (!IsDesigning() || !NoModifiers(AShift)) return;
+  if (!IsDesigning() || !IsPlainKey(AShift)) return;
   if (AKey == VK_INSERT) OwnerForm()->ExecuteListAction(claInsertCategory);
   if (AKey == VK_DELETE) OwnerForm()->ExecuteListAction(claDeleteCategory);
 }
@@ -430,7 +430,7 @@ void TdxBarCustomizationFormItemsListHelper::MouseUp(TMouseButton AButton, TShif
 
 void TdxBarCustomizationFormItemsListHelper::KeyDown(WORD& AKey, TShiftState AShift) {
   if (!IsDesigning()) return;
-  if (NoModifiers(AShift)) {
+  if (IsPlainKey(AShift)) {
     if (AKey == VK_INSERT) OwnerForm()->ExecuteListAction(claAddItem);
     if (AKey == VK_DELETE) OwnerForm()->ExecuteListAction(claDeleteItem);
   } else if (AShift.Contains(ssCtrl) && (AKey == VK_UP || AKey == VK_DOWN)) {

@@ -28,6 +28,7 @@
 #include "ui/foundation/graphics/Canvas.h"
 #include "ui/foundation/core/ObjectLinks.h"
 #include "ui/foundation/themes/ThemeManager.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
@@ -64,8 +65,6 @@ String FirstCodePoints(const String& AText, int AMax) {
 }
 
 bool IsKeyDown(int AKey) { return (GetKeyState(AKey) & 0x8000) != 0; }
-
-bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 bool IsRoutedMouseMessage(UINT Msg) {
   switch (Msg) {
@@ -127,7 +126,7 @@ void TdxBarWinControl::PressAgain(bool ASameControl, bool& AHandled) {
   POINT cursor{};
   GetCursorPos(&cursor);
   ScreenToClient(Parent()->Handle(), &cursor);
-  if (Contains(VisibleWindowRect(), {cursor.x, cursor.y})) return;
+  if (RectContainsPoint(VisibleWindowRect(), {cursor.x, cursor.y})) return;
   const TMessage& m = Parent()->CurrentMessage();
   POINT p{m.XPos(), m.YPos()};
   MapWindowPoints(Parent()->Handle(), window, &p, 1);
@@ -141,7 +140,7 @@ void TdxBarWinControl::ForwardPress(bool AByMouse) {
   GetCursorPos(&p);
   POINT client = p;
   ScreenToClient(Parent()->Handle(), &client);
-  if (Contains(VisibleWindowRect(), {client.x, client.y})) return;
+  if (RectContainsPoint(VisibleWindowRect(), {client.x, client.y})) return;
   ScreenToClient(window, &p);
   WPARAM keys = MK_LBUTTON;
   if (IsKeyDown(VK_SHIFT)) keys |= MK_SHIFT;
@@ -410,7 +409,7 @@ void TdxBarWinControl::RouteMouseMessage(TMessage& Message) {
   else
     MapWindowPoints(window, Parent()->Handle(), &p, 1);
   const TPoint point{p.x, p.y};
-  if (GetCapture() == window || Contains(VisibleWindowRect(), point) || !Contains(ItemRect(), point))
+  if (GetCapture() == window || RectContainsPoint(VisibleWindowRect(), point) || !RectContainsPoint(ItemRect(), point))
     DefaultInnerWndProc(Message);
 }
 

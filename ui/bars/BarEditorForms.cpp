@@ -85,7 +85,7 @@ bool ShowNameDialog(String& AName, int AKind, int AMode, TdxBar* ABar, TdxBarMan
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kBarEditorFormsRegistered = [] {
   RegisterClassesOf<TdxBarNameEd>();
   return true;
 }();

@@ -26,12 +26,12 @@ HDC FontReadyDC(TCanvas* Canvas) {
 }
 
 // The shared paint canvas bound to Canvas for the scope, released also when painting raises.
-class TPaintCanvasLevel {
+class THintCanvasLevel {
  public:
-  explicit TPaintCanvasLevel(TCanvas* Canvas) : FCanvas(PaintCanvasInstance()) { FCanvas->PushCanvas(Canvas); }
-  ~TPaintCanvasLevel() { FCanvas->PopLevel(); }
-  TPaintCanvasLevel(const TPaintCanvasLevel&) = delete;
-  TPaintCanvasLevel& operator=(const TPaintCanvasLevel&) = delete;
+  explicit THintCanvasLevel(TCanvas* Canvas) : FCanvas(PaintCanvasInstance()) { FCanvas->PushCanvas(Canvas); }
+  ~THintCanvasLevel() { FCanvas->PopLevel(); }
+  THintCanvasLevel(const THintCanvasLevel&) = delete;
+  THintCanvasLevel& operator=(const THintCanvasLevel&) = delete;
   TcxPaintCanvas* operator->() const { return FCanvas; }
   TcxPaintCanvas* get() const { return FCanvas; }
 
@@ -131,7 +131,7 @@ void TdxBarLikeHintScreenTipViewInfo::TextRect(TRect& R) {
 }
 
 void TdxBarLikeHintScreenTipViewInfo::PaintHint(TCanvas* Canvas) {
-  TPaintCanvasLevel level(Canvas);
+  THintCanvasLevel level(Canvas);
   TCanvas* canvas = level->Canvas();
   if (FPainter) {
     const TColor title = FPainter->ScreenTipTitleColor();
@@ -302,7 +302,7 @@ void TdxBarScreenTipViewInfo::Calculate(TCanvas* Canvas) {
 }
 
 void TdxBarScreenTipViewInfo::PaintHint(TCanvas* Canvas) {
-  TPaintCanvasLevel level(Canvas);
+  THintCanvasLevel level(Canvas);
   if (FPainter) FPainter->DrawScreenTipBackground(level->Canvas()->Handle(), FBounds);
   for (TdxBarScreenTipBandViewInfo* band : FBands) band->Paint(level.get(), FPainter);
 }

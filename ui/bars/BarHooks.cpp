@@ -97,7 +97,7 @@ void Suppress(WORD Key) {
 }
 
 // An edit-type control of a bar that is editing keeps its keys.
-bool IsEditing(TdxBarItemControl* AControl) {
+bool EditorOpenIn(TdxBarItemControl* AControl) {
   auto* edit = dynamic_cast<TdxBarEditControl*>(AControl);
   return edit && edit->Focused();
 }
@@ -129,7 +129,7 @@ bool HandleGeneralKey(WORD Key, LPARAM KeyData) {
   }
   TCustomdxBarControl* active = ActiveBarWindow;
   if (IsLive(active) && active->HandleAllocated() && IsWindowEnabled(active->Handle()) && !active->InCustomizingMode()) {
-    if (IsEditing(active->SelectedControl())) return false;
+    if (EditorOpenIn(active->SelectedControl())) return false;
     if (down) Suppress(Key);
     const HWND window = active->Handle();
     TcxObjectLinkScope alive(active);
@@ -572,7 +572,7 @@ HWND CustomizingRedirection(UINT& Message, MOUSEHOOKSTRUCT& Data) {
 bool HandleMouse(UINT Message, MOUSEHOOKSTRUCT& Data) {
   TdxBarNavigationController* navigation = Navigation();
   if (IsMouseDown(Message) && navigation) navigation->LeaveNavigation();
-  if (Message == WM_MOUSEWHEEL && IsLive(ActiveBarWindow) && !IsEditing(ActiveBarWindow->SelectedControl()) &&
+  if (Message == WM_MOUSEWHEEL && IsLive(ActiveBarWindow) && !EditorOpenIn(ActiveBarWindow->SelectedControl()) &&
       !ActiveBarWindow->PassesKeyboardInput())
     return true;
   if (GetCapture() == Data.hwnd && Message != WM_RBUTTONUP) return false;

@@ -27,13 +27,11 @@
 #include "ui/foundation/graphics/ImageDrawing.h"
 #include "ui/foundation/core/ObjectLinks.h"
 #include "ui/foundation/painters/Styles.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
 namespace {
-
-bool IsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
-bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 // The highest-numbered level of a set; -1 for none.
 int HighestLevel(TdxBarItemViewLevels Levels) {
@@ -210,7 +208,7 @@ void TdxBarItemControl::ShowHintAt(const TPoint& Cursor, int Height, TPoint& Pos
   if (!painter || !Parent()) return;
   // Bars that lay out by the link rectangles leave the layout bounds empty.
   TRect bounds = LayoutInfo() ? LayoutInfo()->LayoutBounds() : TRect{};
-  if (IsEmptyRect(bounds)) bounds = ItemRect();
+  if (RectHasNoArea(bounds)) bounds = ItemRect();
   painter->ShowHintWindow(Parent(), bounds, Cursor, Height, Position);
 }
 
@@ -344,9 +342,9 @@ TdxBarItemAlign TdxBarItemControl::EffectiveAlign() const {
 }
 
 int TdxBarItemControl::PartIndexAt(const TPoint& P) const {
-  if (!Contains(ItemRect(), P)) return -1;
+  if (!RectContainsPoint(ItemRect(), P)) return -1;
   for (std::size_t i = 0; i < FPartRects.size(); ++i)
-    if (Contains(FPartRects[i], P)) return static_cast<int>(i);
+    if (RectContainsPoint(FPartRects[i], P)) return static_cast<int>(i);
   return 100;
 }
 
@@ -388,7 +386,7 @@ bool TdxBarItemControl::PressedInPlace() const {
   POINT cursor{};
   GetCursorPos(&cursor);
   ScreenToClient(Parent()->Handle(), &cursor);
-  if (!Contains(ItemRect(), {cursor.x, cursor.y})) return false;
+  if (!RectContainsPoint(ItemRect(), {cursor.x, cursor.y})) return false;
   // While keyboard navigation drives the bar its selection presses nothing with the pointer: a
   // button held down elsewhere before does not count.
   if (BarNavigationController && BarNavigationController->DrivesBarControl(Parent())) return false;
@@ -910,7 +908,7 @@ TRect TdxBarItemControl::OwnerBounds() const {
 }
 
 void TdxBarItemControl::Paint(TcxCanvas* ACanvas, const TRect& R, int APaintMode) {
-  if (IsEmptyRect(R) || !ACanvas) return;
+  if (RectHasNoArea(R) || !ACanvas) return;
   ACanvas->PushDrawingState();
   if (TcxCanvas* current = CurrentCanvas(); current && current != ACanvas) ACanvas->AssignFont(current->ActiveFont());
   FPaintCanvas = ACanvas;

@@ -20,7 +20,7 @@ using namespace win;
 
 namespace {
 
-HWND HandleOf(TWinControl* AControl) { return AControl && AControl->HandleAllocated() ? AControl->Handle() : nullptr; }
+HWND WindowHandleOf(TWinControl* AControl) { return AControl && AControl->HandleAllocated() ? AControl->Handle() : nullptr; }
 
 bool IsFloating(TdxBar* ABar) { return ABar->DockingStyle() == dsNone && ABar->Control(); }
 
@@ -120,7 +120,7 @@ void TdxBarManager::HandleActivate(WPARAM WParam, HWND AOther) {
   TCustomForm* form = FormOfManager(this, bfkTopLevelOrMDIChild);
   if (form && form->FormStyle() == fsMDIChild && !IsActiveMDIChild(form)) return;
   TCustomForm* mainForm = FormOfManager(this, bfkTopLevel);
-  const HWND main = HandleOf(mainForm);
+  const HWND main = WindowHandleOf(mainForm);
   const bool becomesActive = LOWORD(WParam) != WA_INACTIVE;
   if (becomesActive || !IsBarWindowOfForm(AOther, mainForm)) {
     TdxBarItemControl* selected = ActiveBarWindow ? ActiveBarWindow->SelectedControl() : nullptr;
@@ -146,7 +146,7 @@ void TdxBarManager::HandleActivateApp(bool AActive) {
     SetOwnerFormActive(true, false);
     return;
   }
-  const HWND main = HandleOf(FormOfManager(this, bfkTopLevel));
+  const HWND main = WindowHandleOf(FormOfManager(this, bfkTopLevel));
   if (FOwnerFormActive && main && !IsWindowEnabled(main)) FInternalState |= bmsOwnerFormDisabledOnDeactivate;
   TcxObjectLinkScope alive(this);
   SetOwnerFormActive(false, false);
@@ -177,13 +177,13 @@ void TdxBarManager::SetOwnerFormActive(bool AActive, bool AForce, HWND AActivate
   if (AActive) {
     if (!option) return repaintCaptions();
     TCustomForm* form = FormOfManager(this, bfkTopLevelOrMDIChild);
-    if (!(ShownAndNotMinimized(HandleOf(owner)) || (form && form->FormStyle() == fsMDIChild))) return;
+    if (!(ShownAndNotMinimized(WindowHandleOf(owner)) || (form && form->FormStyle() == fsMDIChild))) return;
     for (int i = 0; i < FBars->Count(); ++i)
       if (TdxBar* bar = FBars->Items(i); IsFloating(bar) && bar->Visible() && bar->Control()->HandleAllocated())
         ShowWindow(bar->Control()->Handle(), SW_SHOWNA);
     return;
   }
-  const HWND top = HandleOf(topForm);
+  const HWND top = WindowHandleOf(topForm);
   if (AActivated && top && (GetParent(AActivated) == top || GetWindow(AActivated, GW_OWNER) == top)) return;
   if (ActiveBarWindow && ActiveBarWindow->ClosesForWindow(this, AActivated)) ActiveBarWindow->CloseUp();
   if (!clear.Alive.Alive()) return;
@@ -208,7 +208,7 @@ void TdxBarManager::SetOwnerFormActive(bool AActive, bool AForce, HWND AActivate
 void TdxBarManager::KeepFloatingBarsInWorkArea() {
   auto* owner = dynamic_cast<TWinControl*>(Owner());
   POINT centre{0, 0};
-  if (HWND window = HandleOf(owner)) {
+  if (HWND window = WindowHandleOf(owner)) {
     RECT r;
     GetWindowRect(window, &r);
     centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};

@@ -9,6 +9,7 @@
 #include "platform/win/Window.h"
 #include "ui/bars/BarSubMenuControl.h"
 #include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
@@ -23,8 +24,6 @@ TPoint ImageOrigin(const TdxBarMenuAnimationParams& P, int AWidth, int AHeight) 
   if (P.FromBottom) return {0, 0};
   return {P.FromRight ? P.FinalClientWidth - AWidth : 0, P.FinalClientHeight - AHeight};
 }
-
-bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 }  // namespace
 
@@ -125,7 +124,7 @@ void TdxBarAnimationThread::DrawFrame(int AIndex) {
   const int lastWidth = last.Right - last.Left, lastHeight = last.Bottom - last.Top;
   HDC kept = nullptr;
   HGDIOBJ keptPrevious = nullptr;
-  if (!IsEmpty(last)) {
+  if (!RectHasNoArea(last)) {
     HDC dc = GetDC(window);
     kept = CreateCompatibleDC(dc);
     keptPrevious = SelectObject(kept, CreateCompatibleBitmap(dc, lastWidth, lastHeight));
@@ -168,11 +167,11 @@ void TdxBarAnimationThread::DrawFrame(int AIndex) {
       {client.Left, moved.Top, moved.Left, moved.Bottom},
       {moved.Right, moved.Top, client.Right, moved.Bottom},
   };
-  if (IsEmpty(moved)) {
+  if (RectHasNoArea(moved)) {
     BitBlt(dc, 0, 0, size.cx, size.cy, FMemDC, now.X, now.Y, SRCCOPY);
   } else {
     for (const TRect& r : strips)
-      if (!IsEmpty(r))
+      if (!RectHasNoArea(r))
         BitBlt(dc, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, FMemDC, r.Left + now.X, r.Top + now.Y, SRCCOPY);
   }
   RECT shown{};

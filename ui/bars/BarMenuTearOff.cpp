@@ -21,6 +21,7 @@
 #include "ui/controls/LibraryStrings.h"
 #include "ui/foundation/graphics/Canvas.h"
 #include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
@@ -28,8 +29,6 @@ namespace {
 
 // How far the pointer may stray from the caption before the toolbar comes off.
 constexpr int kReturnZone = 15;
-
-bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 TCustomdxBarSubItem* SubItemOf(TdxBarItemControl* AControl) {
   return AControl ? dynamic_cast<TCustomdxBarSubItem*>(AControl->Item()) : nullptr;
@@ -111,7 +110,7 @@ void TTearOffDrag::Run() {
         const TPoint p{cursor.x, cursor.y};
         if (last && *last == p) continue;
         last = p;
-        const bool inZone = Contains(Zone, p);
+        const bool inZone = RectContainsPoint(Zone, p);
         if (!FFloating) {
           if (!inZone) Detach(p);
         } else if (inZone) {
@@ -188,7 +187,7 @@ bool TdxBarSubMenuControl::DetachCaptionHitTest(TMessage& Message) {
   if (!IsDetachable() || !HandleAllocated()) return false;
   const TRect window = WindowRect();
   const TPoint p{GET_X_LPARAM(Message.LParam) - window.Left, GET_Y_LPARAM(Message.LParam) - window.Top};
-  if (!Contains(DetachCaptionRect(), p)) return false;
+  if (!RectContainsPoint(DetachCaptionRect(), p)) return false;
   Message.Result = HTCLIENT;
   return true;
 }
@@ -196,7 +195,7 @@ bool TdxBarSubMenuControl::DetachCaptionHitTest(TMessage& Message) {
 void TdxBarSubMenuControl::TrackDetachCaption(const TPoint& P) {
   if (InCustomizingMode() || GetCapture()) return;
   const TPoint offset = ClientOffset();
-  SetDetachCaptionSelected(IsDetachable() && Contains(DetachCaptionRect(), {P.X + offset.X, P.Y + offset.Y}));
+  SetDetachCaptionSelected(IsDetachable() && RectContainsPoint(DetachCaptionRect(), {P.X + offset.X, P.Y + offset.Y}));
 }
 
 void TdxBarSubMenuControl::SetDetachCaptionSelected(bool Value) {

@@ -140,7 +140,7 @@ COLORREF ResolveArrowColor(TColor Color, bool Enabled, bool Selected) {
   return GetSysColor(COLOR_BTNFACE) == RGB(255, 255, 255) ? GetSysColor(COLOR_BTNFACE) : GetSysColor(COLOR_HIGHLIGHTTEXT);
 }
 
-void Line(HDC DC, int x0, int y0, int x1, int y1) {
+void DrawLine(HDC DC, int x0, int y0, int x1, int y1) {
   MoveToEx(DC, x0, y0, nullptr);
   LineTo(DC, x1, y1);
 }
@@ -170,11 +170,11 @@ void DrawBarArrow(HDC DC, const RECT& R, TdxBarArrowDirection Direction, TColor 
   HPEN highlight = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
   HGDIOBJ old = SelectObject(DC, highlight);
   if (Direction == adDown) {
-    Line(DC, x0 + S, y0 + S - 1, x0 + 2 * S - 1, y0);
-    Line(DC, x0 + S, y0 + S, x0 + 2 * S, y0);
+    DrawLine(DC, x0 + S, y0 + S - 1, x0 + 2 * S - 1, y0);
+    DrawLine(DC, x0 + S, y0 + S, x0 + 2 * S, y0);
   } else {
-    Line(DC, x0 + S - 1, y0 + S, x0, y0 + 2 * S - 1);
-    Line(DC, x0 + S, y0 + S, x0, y0 + 2 * S);
+    DrawLine(DC, x0 + S - 1, y0 + S, x0, y0 + 2 * S - 1);
+    DrawLine(DC, x0 + S, y0 + S, x0, y0 + 2 * S);
   }
   SelectObject(DC, old);
   DeleteObject(highlight);

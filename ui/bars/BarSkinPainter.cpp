@@ -90,7 +90,7 @@ TcxButtonState EditButtonState(bool Enabled, bool Pressed, bool Selected) {
   return Selected ? cxbsHot : cxbsNormal;
 }
 
-int gStartCount = 0;
+int gSkinPainterStarts = 0;
 
 }  // namespace
 
@@ -1022,10 +1022,10 @@ void TdxBarSkinPainter::DrawScreenTipSeparator(HDC DC, const TRect& R) {
 // ---- the unit -----------------------------------------------------------------------------------
 
 void BarSkinPainterUnitStartup() {
-  if (gStartCount++ == 0) DefaultBarPainterClass = TdxBarSkinPainter::StaticClass();
+  if (gSkinPainterStarts++ == 0) DefaultBarPainterClass = TdxBarSkinPainter::StaticClass();
 }
 
 void BarSkinPainterUnitShutdown() {
-  if (gStartCount == 0) return;
-  if (--gStartCount == 0) DefaultBarPainterClass = TdxBarStandardPainter::StaticClass();
+  if (gSkinPainterStarts == 0) return;
+  if (--gSkinPainterStarts == 0) DefaultBarPainterClass = TdxBarStandardPainter::StaticClass();
 }

@@ -25,6 +25,7 @@
 #include "ui/foundation/core/ObjectLinks.h"
 #include "ui/foundation/core/OSVersion.h"
 #include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
@@ -39,9 +40,6 @@ namespace {
 
 constexpr UINT_PTR kScrollTimer = 1;
 constexpr int kLightening = 20;
-
-bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 TPoint CursorInClient(HWND Window) {
   POINT p{};
@@ -381,7 +379,7 @@ bool TdxBarSubMenuControl::ClipsLastItem(const TRect& R) const { return R.Top < 
 int TdxBarSubMenuControl::LaidOutCount() const {
   TdxBarItemLinks* links = ItemLinks();
   int count = 0;
-  for (int i = std::max(0, FTopIndex); links && i < links->VisibleCount() && !IsEmpty(links->VisibleLinks(i)->ItemRect()); ++i)
+  for (int i = std::max(0, FTopIndex); links && i < links->VisibleCount() && !RectHasNoArea(links->VisibleLinks(i)->ItemRect()); ++i)
     ++count;
   return count;
 }
@@ -436,7 +434,7 @@ void TdxBarSubMenuControlViewInfo::Calculate() {
   for (int i = menu->FirstDrawnIndex(); i <= last; ++i) {
     TdxBarItemLink* link = links->VisibleLinks(i);
     TdxBarItemControl* control = link->Control();
-    if (!control || IsEmpty(link->ItemRect())) continue;
+    if (!control || RectHasNoArea(link->ItemRect())) continue;
     AddItemControl(control);
     const bool underUpperArrow = menu->CanScrollUp() && i == top + 1;
     if (painter && link->BeginGroup() && i > top && !underUpperArrow)
@@ -445,8 +443,8 @@ void TdxBarSubMenuControlViewInfo::Calculate() {
 }
 
 bool TdxBarSubMenuControl::HandleScrollArrows(const TPoint& P) {
-  const bool overUp = CanScrollUp() && Contains(ScrollButtonBounds(true), P);
-  const bool overDown = CanScrollDown() && Contains(ScrollButtonBounds(false), P);
+  const bool overUp = CanScrollUp() && RectContainsPoint(ScrollButtonBounds(true), P);
+  const bool overDown = CanScrollDown() && RectContainsPoint(ScrollButtonBounds(false), P);
   if (!overUp && !overDown) return false;
   POINT cursor{};
   GetCursorPos(&cursor);
@@ -486,10 +484,10 @@ void TdxBarSubMenuControl::ScrollTimerTick() {
   CalcLayout();
   const TPoint p = CursorInClient(Handle());
   // A tick scrolls only while the menu can still scroll that way; at the end scrolling stops.
-  if (CanScrollUp() && Contains(ScrollButtonBounds(true), p)) {
+  if (CanScrollUp() && RectContainsPoint(ScrollButtonBounds(true), p)) {
     SetTopIndex(FTopIndex - 1);
     CalcLayout();
-  } else if (CanScrollDown() && Contains(ScrollButtonBounds(false), p)) {
+  } else if (CanScrollDown() && RectContainsPoint(ScrollButtonBounds(false), p)) {
     SetTopIndex(FTopIndex + 1);
     CalcLayout();
   } else {
@@ -524,9 +522,9 @@ void TdxBarSubMenuControl::MakeControlVisible(TdxBarItemControl* AControl) {
 
 bool TdxBarSubMenuControl::DropPositionAt(const TPoint& P, TdxBarItemLink*& ALink, bool& AVertical, bool& ABefore,
                                           bool& AOnSeparator) const {
-  const bool overArrow = (CanScrollUp() && Contains(ScrollButtonBounds(true), P)) ||
-                         (CanScrollDown() && Contains(ScrollButtonBounds(false), P));
-  if (overArrow || (HasMark() && Contains(MarkRect(), P))) {
+  const bool overArrow = (CanScrollUp() && RectContainsPoint(ScrollButtonBounds(true), P)) ||
+                         (CanScrollDown() && RectContainsPoint(ScrollButtonBounds(false), P));
+  if (overArrow || (HasMark() && RectContainsPoint(MarkRect(), P))) {
     ALink = nullptr;
     AVertical = true;
     ABefore = AOnSeparator = false;
@@ -558,7 +556,7 @@ void TdxBarSubMenuControl::HandleItemMouseMove(TShiftState Shift, const TPoint& 
     parent->HotTrackControl(owner);
     if (!alive.Alive()) return;
   }
-  SetMarkState(HasMark() && Contains(MarkRect(), P) ? 1 : 0);
+  SetMarkState(HasMark() && RectContainsPoint(MarkRect(), P) ? 1 : 0);
   if (!alive.Alive() || !HandleAllocated()) return;
   if (!HandleScrollArrows(P)) {
     if (!alive.Alive()) return;
@@ -668,7 +666,7 @@ void TdxBarSubMenuControl::PaintItems() {
 HBRUSH TdxBarSubMenuControl::BkBrush() const { return FItemBrush ? FItemBrush : BackgroundBrush(); }
 
 void TdxBarSubMenuControl::DrawItemControl(TdxBarItemControl* AControl, TcxCanvas* ACanvas, const TRect& R) {
-  if (IsEmpty(R)) return;
+  if (RectHasNoArea(R)) return;
   TdxBarPainter* painter = BarPainter();
   if (!painter) return;
   HDC dc = ACanvas->DeviceContext();

@@ -170,7 +170,7 @@ void ShowSubMenuEditor(TdxBarItemLinks* AItemLinks) {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kBarSubMenuEditorRegistered = [] {
   RegisterClassesOf<TdxBarSubMenuEditor>();
   return true;
 }();

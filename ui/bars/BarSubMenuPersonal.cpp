@@ -20,6 +20,7 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/LibraryStrings.h"
 #include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 using namespace dxBarStrs;
@@ -31,8 +32,6 @@ constexpr UINT_PTR kMarkHotTimer = 2;
 constexpr UINT_PTR kExpandTimer = 3;
 constexpr UINT kExpandDelay = 4000;
 
-bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-
 TPoint CursorIn(HWND Window) {
   POINT p{};
   GetCursorPos(&p);
@@ -40,7 +39,7 @@ TPoint CursorIn(HWND Window) {
   return {p.x, p.y};
 }
 
-bool IsEditing(TdxBarItemControl* AControl) {
+bool EditingIn(TdxBarItemControl* AControl) {
   auto* window = dynamic_cast<TdxBarWinControl*>(AControl);
   return window && window->Focused();
 }
@@ -151,9 +150,9 @@ void TdxBarSubMenuControl::ExpandTimerFired(UINT_PTR AId) {
 
 void TdxBarSubMenuControl::SetMarkState(int AState) {
   if (InCustomizingMode() || !IsPersonalised()) return;
-  if (AState == 1 && IsEditing(SelectedControl())) AState = 0;
+  if (AState == 1 && EditingIn(SelectedControl())) AState = 0;
   TdxBarManager* manager = BarManager();
-  const bool overMark = HandleAllocated() && HasMark() && Contains(MarkRect(), CursorIn(Handle()));
+  const bool overMark = HandleAllocated() && HasMark() && RectContainsPoint(MarkRect(), CursorIn(Handle()));
   const bool changed = AState != FMarkState;
   // Hot with the cursor resting on the mark: the wait starts unless it already runs.
   const bool rests = AState == 1 && overMark && FExpandTimer != kExpandTimer;
@@ -298,7 +297,7 @@ void TdxBarSubMenuControl::WMLButtonDown(TMessage& Message) {
 }
 
 void TdxBarSubMenuControl::HandleMarkPress(const TPoint& P) {
-  if (!HasMark() || !Contains(MarkRect(), P)) return;
+  if (!HasMark() || !RectContainsPoint(MarkRect(), P)) return;
   if (FMarkState != 0) {
     // The release of this press lands on the window made anew: it clicks nothing.
     SetIgnoreMouseClick(true);

@@ -23,14 +23,13 @@
 #include "ui/foundation/core/ObjectLinks.h"
 #include "ui/foundation/core/OSVersion.h"
 #include "ui/foundation/core/ScopeGuards.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
 namespace {
 
-bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-
-TRect Moved(const TRect& R, int DX, int DY) {
+TRect MovedBy(const TRect& R, int DX, int DY) {
   RECT r = R;
   OffsetRect(&r, DX, DY);
   return r;
@@ -596,7 +595,7 @@ TRect TdxBarControl::CaptionBand(bool AInWindow) const {
   TRect band = painter->FloatCaptionBounds(const_cast<TdxBarControl*>(this), NonClientRect());
   if (AInWindow) return band;
   const TPoint offset = ClientOffset();
-  return Moved(band, -offset.X, -offset.Y);
+  return MovedBy(band, -offset.X, -offset.Y);
 }
 
 TRect TdxBarControl::CloseButtonBounds() const {
@@ -609,14 +608,14 @@ TRect TdxBarControl::CloseButtonBounds() const {
 
 TRect TdxBarControl::MarkRectInWindow() const {
   const TPoint offset = ClientOffset();
-  return Moved(MarkRect(), offset.X, offset.Y);
+  return MovedBy(MarkRect(), offset.X, offset.Y);
 }
 
 TRect TdxBarControl::MarkScreenRect() const {
   if (!HandleAllocated()) return {};
   POINT origin{0, 0};
   win::ClientToScreen(FHandle, &origin);
-  return Moved(MarkRect(), origin.x, origin.y);
+  return MovedBy(MarkRect(), origin.x, origin.y);
 }
 
 TRect TdxBarControl::SizeGripBounds() const {
@@ -625,7 +624,7 @@ TRect TdxBarControl::SizeGripBounds() const {
   const TRect w = NonClientRect();
   const TSize grip = painter->SizeGripSize();
   const TPoint offset = ClientOffset();
-  return Moved(TRect{w.Right - grip.cx, w.Bottom - grip.cy, w.Right, w.Bottom}, -offset.X, -offset.Y);
+  return MovedBy(TRect{w.Right - grip.cx, w.Bottom - grip.cy, w.Right, w.Bottom}, -offset.X, -offset.Y);
 }
 
 // ---- popups -----------------------------------------------------------------------------------------
@@ -972,7 +971,7 @@ void TdxBarControl::NCHitTest(TMessage& Message) {
   auto onMDIButton = [&]() {
     if (!ShowsMDIOrCloseButtons()) return false;
     for (int i = 0; i < 3; ++i)
-      if (Contains(MDIButtonRect(i), p)) return true;
+      if (RectContainsPoint(MDIButtonRect(i), p)) return true;
     return false;
   };
   if (DockingStyle() != dsNone) {
@@ -981,11 +980,11 @@ void TdxBarControl::NCHitTest(TMessage& Message) {
         FLastHitCode = dxBarHitClient;
       } else {
         const bool outsideGrip = IsVertical() ? p.Y >= 0 : p.X >= 0;
-        if (outsideGrip && (onMDIButton() || (HasMark() && Contains(MarkRect(), p)))) {
+        if (outsideGrip && (onMDIButton() || (HasMark() && RectContainsPoint(MarkRect(), p)))) {
           FLastHitCode = dxBarHitNone;
           return;
         }
-        if (FSizeGripShown && Contains(SizeGripBounds(), p)) {
+        if (FSizeGripShown && RectContainsPoint(SizeGripBounds(), p)) {
           FLastHitCode = dxBarHitSizeGrip;
           Message.Result = HTBOTTOMRIGHT;
           return;
@@ -1018,9 +1017,9 @@ void TdxBarControl::NCHitTest(TMessage& Message) {
       return;
     }
     Message.Result = HTCLIENT;
-    if (!customizing && HasMark() && Contains(MarkRectInWindow(), q)) {
+    if (!customizing && HasMark() && RectContainsPoint(MarkRectInWindow(), q)) {
       FLastHitCode = dxBarHitClient;
-    } else if (ShowsCloseButton() && Contains(CloseButtonBounds(), q)) {
+    } else if (ShowsCloseButton() && RectContainsPoint(CloseButtonBounds(), q)) {
       if (painter && painter->TracksCloseButton()) {
         FLastHitCode = dxBarHitClient;
         Message.Result = HTCLOSE;

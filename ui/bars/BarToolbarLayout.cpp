@@ -10,6 +10,7 @@
 #include "ui/bars/BarManager.h"
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/Bars.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 namespace {
 
@@ -402,8 +403,6 @@ void TdxBarToolbarMeasure::PlaceItems() {
 
 namespace {
 
-bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-
 // The sizes item controls measured during one size rule of a window, searches included: nothing
 // an item shows changes meanwhile, and the search of a column toolbar would otherwise measure every
 // control again for each height it tries. A control is measured anew when its alignment on the
@@ -610,7 +609,7 @@ bool TdxBarControl::DropPositionAt(const TPoint& P, TdxBarItemLink*& ALink, bool
                                    bool& AOnSeparator) const {
   if (TCustomdxBarControl::DropPositionAt(P, ALink, AVertical, ABefore, AOnSeparator)) return true;
   auto* self = const_cast<TdxBarControl*>(this);
-  if (!FItemLinks || !Contains(TRect(self->ClientRect()), P)) return false;
+  if (!FItemLinks || !RectContainsPoint(TRect(self->ClientRect()), P)) return false;
   const bool vertical = IsVertical();
   TdxBarItemLink* rowStart = nullptr;
   for (int i = 0; i < FItemLinks->VisibleCount(); ++i) {

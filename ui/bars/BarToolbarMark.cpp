@@ -26,6 +26,7 @@
 #include "ui/bars/Bars.h"
 #include "ui/controls/LibraryStrings.h"
 #include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
@@ -35,8 +36,6 @@ constexpr UINT_PTR kMarkWatchTimerId = 1;
 constexpr UINT kMarkWatchInterval = 50;
 // The close button's target in the caption's tracking; caption buttons are their indexes.
 constexpr int kCloseTarget = -2;
-
-bool Contains(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 // The MDI buttons' tracking is one for every toolbar window: only one main menu bar shows them.
 struct TMDIButtonTracking {
@@ -79,7 +78,7 @@ int TdxBarControl::MarkState() const {
 
 bool TdxBarControl::OnClickableMark(const TPoint& P) const {
   TdxBarPainter* painter = BarPainter();
-  return painter && painter->AllowsQuickCustomizing() && HasMark() && Contains(MarkRect(), P);
+  return painter && painter->AllowsQuickCustomizing() && HasMark() && RectContainsPoint(MarkRect(), P);
 }
 
 void TdxBarControl::SetMarkState(int AState) {
@@ -118,7 +117,7 @@ void TdxBarControl::SetMarkState(int AState) {
 void TdxBarControl::MarkWatchTick() {
   POINT s{};
   GetCursorPos(&s);
-  if (IsShowing() && Contains(MarkScreenRect(), TPoint{s.x, s.y})) return;
+  if (IsShowing() && RectContainsPoint(MarkScreenRect(), TPoint{s.x, s.y})) return;
   KillTimerSafe(Handle(), FMarkWatchTimer);
   if (FMarkState == 1) SetMarkState(0);
 }
@@ -132,7 +131,7 @@ void TdxBarControl::DoCloseUp() {
   // The press that closes the popup would open it again when it lies on the mark.
   POINT s{};
   GetCursorPos(&s);
-  if (GetAsyncKeyState(VK_LBUTTON) < 0 && Contains(parent->MarkScreenRect(), TPoint{s.x, s.y}))
+  if (GetAsyncKeyState(VK_LBUTTON) < 0 && RectContainsPoint(parent->MarkScreenRect(), TPoint{s.x, s.y}))
     parent->SetIgnoreMouseClick(true);
   ResetParentMark();
 }
@@ -223,7 +222,7 @@ void TdxBarControl::TrackCaptionButtons(TMessage& Message) {
   auto windowPoint = [&](POINT AScreen) { return TPoint{AScreen.x - window.Left, AScreen.y - window.Top}; };
   const TPoint start = windowPoint(POINT{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
   int target = -1;
-  if (ShowsCloseButton() && Contains(CloseButtonBounds(), start))
+  if (ShowsCloseButton() && RectContainsPoint(CloseButtonBounds(), start))
     target = kCloseTarget;
   else if (buttons)
     target = buttons->ButtonAtPoint(start);
@@ -232,7 +231,7 @@ void TdxBarControl::TrackCaptionButtons(TMessage& Message) {
     return;
   }
   auto onTarget = [&](const TPoint& P) {
-    return target == kCloseTarget ? Contains(CloseButtonBounds(), P) : buttons && buttons->ButtonAtPoint(P) == target;
+    return target == kCloseTarget ? RectContainsPoint(CloseButtonBounds(), P) : buttons && buttons->ButtonAtPoint(P) == target;
   };
   auto showStates = [&](const TPoint& P, bool APressed) {
     if (target == kCloseTarget)
@@ -262,7 +261,7 @@ void TdxBarControl::TrackCaptionButtons(TMessage& Message) {
       POINT s{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
       win::ClientToScreen(self, &s);
       last = windowPoint(s);
-      if (Contains(TRect{0, 0, window.Right - window.Left, window.Bottom - window.Top}, last)) {
+      if (RectContainsPoint(TRect{0, 0, window.Right - window.Left, window.Bottom - window.Top}, last)) {
         if (LastMousePos().X == -1 && LastMousePos().Y == -1 && manager) manager->StartMouseTracking(this);
         showStates(last, (msg.wParam & MK_LBUTTON) != 0);
       }
@@ -358,7 +357,7 @@ bool TdxBarControl::MDIButtonEnabled(int AIndex, bool AForPressing) const {
 int TdxBarControl::MDIButtonAt(const TPoint& P, bool AForPressing) const {
   if (!ShowsMDIOrCloseButtons()) return -1;
   for (int i = ShowsMDIButtons() ? 0 : 2; i < 3; ++i)
-    if (Contains(MDIButtonRect(i), P) && MDIButtonEnabled(i, AForPressing)) return i;
+    if (RectContainsPoint(MDIButtonRect(i), P) && MDIButtonEnabled(i, AForPressing)) return i;
   return -1;
 }
 
@@ -424,7 +423,7 @@ void TdxBarControl::EndMDIButtonTracking() {
 
 void TdxBarControl::HandleItemMouseMove(TShiftState Shift, const TPoint& P, TdxBarItemControl* AControl) {
   if (MDITracking.Pressed) {
-    const bool inside = Contains(MDIButtonRect(MDITracking.PressedIndex), P);
+    const bool inside = RectContainsPoint(MDIButtonRect(MDITracking.PressedIndex), P);
     if (inside != MDITracking.Hot) {
       MDITracking.Hot = inside;
       RedrawMDIButtons();
@@ -458,14 +457,14 @@ void TdxBarControl::HandleItemMouseMove(TShiftState Shift, const TPoint& P, TdxB
       TdxBarPainter* painter = BarPainter();
       const bool clickable = painter && painter->AllowsQuickCustomizing() && HasMark();
       if (clickable && FMarkState != 2) {
-        if (Contains(MarkRect(), P))
+        if (RectContainsPoint(MarkRect(), P))
           SetMarkState(1);
         else
           markBack = FMarkState == 1;
       }
       if (!alive.Alive()) return;
       if (ShowsCloseButton() && painter && painter->MenuItemsUseMenuBrush())
-        SetCloseGlyphState(Contains(CloseButtonBounds(), windowPoint) ? 1 : 0);
+        SetCloseGlyphState(RectContainsPoint(CloseButtonBounds(), windowPoint) ? 1 : 0);
     }
   }
   TCustomdxBarControl::HandleItemMouseMove(Shift, P, AControl);
@@ -621,7 +620,7 @@ bool TdxBarControl::HandleControlsMessage(TMessage& Message) {
       }
       if (MDITracking.Pressed) {
         const int index = MDITracking.PressedIndex;
-        const bool over = Contains(MDIButtonRect(index), TPoint{Message.XPos(), Message.YPos()});
+        const bool over = RectContainsPoint(MDIButtonRect(index), TPoint{Message.XPos(), Message.YPos()});
         const bool mdi = ShowsMDIButtons();
         TcxObjectLinkScope alive(this);
         EndMDIButtonTracking();
@@ -665,7 +664,7 @@ bool TdxBarControl::HandleControlsMessage(TMessage& Message) {
         Message.Result = 1;
         return true;
       }
-      if (!FBeingDragged && CanMove()) SetDetachCursor(Contains(GripHitBounds(), TPoint{p.x, p.y}));
+      if (!FBeingDragged && CanMove()) SetDetachCursor(RectContainsPoint(GripHitBounds(), TPoint{p.x, p.y}));
       return false;
     }
     default:

@@ -13,7 +13,7 @@ const TdxSkinLookAndFeelPainter* const kPainters[] = {Xmas2008BluePainter()};
 TdxSkinLookAndFeelPainterInfo* gInfos[] = {nullptr};
 constexpr int kCount = 1;
 
-int gStartCount = 0;
+int gXmasPainterStarts = 0;
 // The skin's content waits to be read until its painter or its table is first asked for: the
 // consoles offer it in their skin lists, and only a console that chose it paints with it.
 bool gPending[] = {false};
@@ -73,10 +73,10 @@ const TdxXmas2008BluePainter* Xmas2008BluePainter() {
 }
 
 void Xmas2008BlueSkinUnitStartup() {
-  if (gStartCount++ == 0) UnitsLoaderInstance()->AddUnitProcs(LoadSkins, UnloadSkins);
+  if (gXmasPainterStarts++ == 0) UnitsLoaderInstance()->AddUnitProcs(LoadSkins, UnloadSkins);
 }
 
 void Xmas2008BlueSkinUnitShutdown() {
-  if (gStartCount == 0) return;
-  if (--gStartCount == 0) UnitsLoaderInstance()->RemoveUnitProc(UnloadSkins);
+  if (gXmasPainterStarts == 0) return;
+  if (--gXmasPainterStarts == 0) UnitsLoaderInstance()->RemoveUnitProc(UnloadSkins);
 }

@@ -1208,7 +1208,7 @@ void TcxButtonActionLink::SetImageIndex(int Value) {
 
 namespace {
 // Form descriptions create buttons by class name.
-const bool kRegistered = [] {
+const bool kButtonRegistered = [] {
   RegisterClassesOf<TcxButton>();
   return true;
 }();

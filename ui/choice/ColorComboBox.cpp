@@ -16,7 +16,7 @@ using namespace win;
 
 namespace {
 
-int gUnitStarts = 0;
+int gColorComboBoxUnitStarts = 0;
 
 // The colour a value names: the integer it holds, or the colour its text reads as.
 bool ValueToColor(const Variant& Value, TColor& AColor) {
@@ -822,7 +822,7 @@ void TcxFilterColorComboBoxHelper::PrepareFilterProperties(TcxCustomEditProperti
 // ---- registration -------------------------------------------------------------------------------------------------
 
 void ColorComboBoxUnitStartup() {
-  if (gUnitStarts++ > 0) return;
+  if (gColorComboBoxUnitStarts++ > 0) return;
   RegisterClass(TcxColorComboBox::StaticClass());
   EditPropertiesClassRegistry()->AddClass(TcxColorComboBoxProperties::StaticClass(),
                                           GetLocalizedResString(scxSEditRepositoryColorComboBoxItem));
@@ -831,7 +831,7 @@ void ColorComboBoxUnitStartup() {
 }
 
 void ColorComboBoxUnitShutdown() {
-  if (gUnitStarts == 0 || --gUnitStarts > 0) return;
+  if (gColorComboBoxUnitStarts == 0 || --gColorComboBoxUnitStarts > 0) return;
   FilterEditsControllerInstance()->RemoveHelper(TcxColorComboBoxProperties::StaticClass(),
                                                 FilterEditHelperClass<TcxFilterColorComboBoxHelper>());
   EditPropertiesClassRegistry()->RemoveClass(TcxColorComboBoxProperties::StaticClass());

@@ -19,7 +19,7 @@ using namespace win;
 
 namespace {
 
-int gUnitStarts = 0;
+int gFontNameComboBoxUnitStarts = 0;
 // Freed by the unit's shutdown, never by the exit of a program that ends without it: the drawing
 // layer may be gone by then.
 TBitmap* gTTFGlyph = nullptr;
@@ -883,7 +883,7 @@ TcxFilterOperatorSet TcxFilterFontNameComboBoxHelper::SupportedFilterOperators(T
 // ---- registration -------------------------------------------------------------------------------------------------
 
 void FontNameComboBoxUnitStartup() {
-  if (gUnitStarts++ > 0) return;
+  if (gFontNameComboBoxUnitStarts++ > 0) return;
   RegisterClass(TcxFontNameComboBox::StaticClass());
   EditPropertiesClassRegistry()->AddClass(TcxFontNameComboBoxProperties::StaticClass(),
                                           GetLocalizedResString(scxSEditRepositoryFontNameComboBoxItem));
@@ -894,7 +894,7 @@ void FontNameComboBoxUnitStartup() {
 }
 
 void FontNameComboBoxUnitShutdown() {
-  if (gUnitStarts == 0 || --gUnitStarts > 0) return;
+  if (gFontNameComboBoxUnitStarts == 0 || --gFontNameComboBoxUnitStarts > 0) return;
   // A loader told to stop ends at the next font it meets and frees itself through this thread:
   // none outlives the unit.
   while (TcxFontLoader::LiveCount() > 0) CheckSynchronize(5);

@@ -690,7 +690,7 @@ void TcxGroupBox::DeclareProperties(TPropTable& t) {
 
 namespace {
 // Form descriptions create group boxes by class name.
-const bool kRegistered = [] {
+const bool kGroupBoxRegistered = [] {
   RegisterClassesOf<TcxGroupBox>();
   return true;
 }();

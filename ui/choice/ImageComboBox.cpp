@@ -16,7 +16,7 @@ using namespace win;
 
 namespace {
 
-int gUnitStarts = 0;
+int gImageComboBoxUnitStarts = 0;
 
 bool ImageIndexValid(TCustomImageList* Images, int Index) { return Images && Index >= 0 && Index < Images->Count(); }
 
@@ -576,7 +576,7 @@ void TcxFilterImageComboBoxHelper::PrepareFilterProperties(TcxCustomEditProperti
 // ---- registration -----------------------------------------------------------------------------------------------------
 
 void ImageComboBoxUnitStartup() {
-  if (gUnitStarts++ > 0) return;
+  if (gImageComboBoxUnitStarts++ > 0) return;
   RegisterClass(TcxImageComboBox::StaticClass());
   EditPropertiesClassRegistry()->AddClass(TcxImageComboBoxProperties::StaticClass(),
                                           GetLocalizedResString(cxLibraryStrings::scxSEditRepositoryImageComboBoxItem));
@@ -585,7 +585,7 @@ void ImageComboBoxUnitStartup() {
 }
 
 void ImageComboBoxUnitShutdown() {
-  if (gUnitStarts == 0 || --gUnitStarts > 0) return;
+  if (gImageComboBoxUnitStarts == 0 || --gImageComboBoxUnitStarts > 0) return;
   FilterEditsControllerInstance()->RemoveHelper(TcxImageComboBoxProperties::StaticClass(),
                                                 FilterEditHelperClass<TcxFilterImageComboBoxHelper>());
   EditPropertiesClassRegistry()->RemoveClass(TcxImageComboBoxProperties::StaticClass());

@@ -17,12 +17,12 @@ namespace {
 // Single line, vertically centred, with accelerators; wrapped ones break words and do not clip.
 constexpr LibraryTextFlags kCaptionFlags = 0x261, kWrappedCaptionFlags = 0x6A1;
 
-TRect ClientTRect(TControl* Control) {
+TRect ClientRectOf(TControl* Control) {
   RECT r = Control->ClientRect();
   return TRect(r.left, r.top, r.right, r.bottom);
 }
 
-bool PointIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+bool PointInRect(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 }  // namespace
 
@@ -121,7 +121,7 @@ void TcxRadioButton::UpdateButtonState(TMouseButton, TShiftState Shift, const TP
     Shift.Exclude(ssMiddle);
   }
   std::uint8_t state;
-  const bool inside = PointIn(ClientTRect(this), P);
+  const bool inside = PointInRect(ClientRectOf(this), P);
   if (!Enabled()) state = 0;
   else if (HasState(csDesigning)) state = 2;
   else if (HandleAllocated() && GetCapture() == Handle()) state = inside ? 3 : 1;
@@ -183,7 +183,7 @@ void TcxRadioButton::WMContextMenu(TMessage& Message) {
   const bool keyboard = p.x == -1 && p.y == -1;
   if (!keyboard) {
     p = ScreenToClient(p);
-    if (!PointIn(ClientTRect(this), TPoint(p.x, p.y))) {
+    if (!PointInRect(ClientRectOf(this), TPoint(p.x, p.y))) {
       TRadioButton::WMContextMenu(Message);
       return;
     }
@@ -203,7 +203,7 @@ void TcxRadioButton::WMContextMenu(TMessage& Message) {
 }
 
 void TcxRadioButton::DrawBackground() {
-  if (!IsBackgroundTransparent()) FCanvas->FillRectWithColor(ClientTRect(this), Color());
+  if (!IsBackgroundTransparent()) FCanvas->FillRectWithColor(ClientRectOf(this), Color());
 }
 
 void TcxRadioButton::AdjustCaptionRect(TRect& R, bool Native) {
@@ -246,7 +246,7 @@ TcxButtonState TcxRadioButton::PainterButtonState() const {
 void TcxRadioButton::DrawCaption(TcxCanvas* ACanvas, bool Native) {
   ACanvas->AssignFont(CaptionFont());
   ACanvas->ActiveFont()->SetColor(CaptionTextColor());
-  TRect r = ClientTRect(this);
+  TRect r = ClientRectOf(this);
   if (Alignment() == taRightJustify) r.Left = FButtonRect.Right;
   else r.Right = FButtonRect.Left;
   ACanvas->ActiveBrush()->SetStyle(bsClear);
@@ -288,7 +288,7 @@ const TRect& TcxRadioButton::PlaceButtonRect(const TSize& GlyphSize) {
 
 void TcxRadioButton::PaintButton(bool FocusOnly) {
   const bool native = IsNativeStyle();
-  const TRect client = ClientTRect(this);
+  const TRect client = ClientRectOf(this);
   if (!FocusOnly) {
     if (IsTransparentDrawing()) {
       PaintParentBackground(this, FCanvas.get(), client, true);
@@ -394,7 +394,7 @@ void TcxRadioButton::WndProc(TMessage& Message) {
 
 namespace {
 // Form descriptions create radio buttons by class name.
-const bool kRegistered = [] {
+const bool kRadioButtonRegistered = [] {
   RegisterClassesOf<TcxRadioButton>();
   return true;
 }();

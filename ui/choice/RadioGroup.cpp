@@ -752,11 +752,11 @@ TcxFilterOperatorSet TcxFilterRadioGroupHelper::SupportedFilterOperators(TcxCust
 // ---- unit ---------------------------------------------------------------------------------------------
 
 namespace {
-int gUnitStarts = 0;
+int gRadioGroupUnitStarts = 0;
 }  // namespace
 
 void RadioGroupUnitStartup() {
-  if (gUnitStarts++ > 0) return;
+  if (gRadioGroupUnitStarts++ > 0) return;
   RegisterClassesOf<TcxRadioGroup>();
   EditPropertiesClassRegistry()->AddClass(
       TcxRadioGroupProperties::StaticClass(),
@@ -766,7 +766,7 @@ void RadioGroupUnitStartup() {
 }
 
 void RadioGroupUnitShutdown() {
-  if (gUnitStarts == 0 || --gUnitStarts > 0) return;
+  if (gRadioGroupUnitStarts == 0 || --gRadioGroupUnitStarts > 0) return;
   FilterEditsControllerInstance()->RemoveHelper(TcxRadioGroupProperties::StaticClass(),
                                                 FilterEditHelperClass<TcxFilterRadioGroupHelper>());
   EditPropertiesClassRegistry()->RemoveClass(TcxRadioGroupProperties::StaticClass());

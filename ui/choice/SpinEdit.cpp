@@ -22,7 +22,7 @@ using namespace win;
 
 namespace {
 
-int gUnitStarts = 0;
+int gSpinEditUnitStarts = 0;
 
 constexpr unsigned kRepeatFirstDelay = 400;
 constexpr unsigned kRepeatInterval = 100;
@@ -931,7 +931,7 @@ void TcxFilterSpinEditHelper::PrepareFilterProperties(TcxCustomEditProperties* P
 // ---- registration ------------------------------------------------------------------------------------------
 
 void SpinEditUnitStartup() {
-  if (gUnitStarts++ > 0) return;
+  if (gSpinEditUnitStarts++ > 0) return;
   RegisterClassesOf<TcxSpinEdit>();
   EditPropertiesClassRegistry()->AddClass(TcxSpinEditProperties::StaticClass(),
                                           GetLocalizedResString(cxLibraryStrings::scxSEditRepositorySpinItem));
@@ -940,7 +940,7 @@ void SpinEditUnitStartup() {
 }
 
 void SpinEditUnitShutdown() {
-  if (gUnitStarts == 0 || --gUnitStarts > 0) return;
+  if (gSpinEditUnitStarts == 0 || --gSpinEditUnitStarts > 0) return;
   FilterEditsControllerInstance()->RemoveHelper(TcxSpinEditProperties::StaticClass(),
                                                 FilterEditHelperClass<TcxFilterSpinEditHelper>());
 }

@@ -18,10 +18,10 @@ using namespace win;
 
 namespace {
 
-constexpr std::int64_t kIntMin = std::numeric_limits<int>::min();
-constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
+constexpr std::int64_t kTrackMin = std::numeric_limits<int>::min();
+constexpr std::int64_t kTrackMax = std::numeric_limits<int>::max();
 
-int Saturated(std::int64_t Value) { return static_cast<int>(std::clamp(Value, kIntMin, kIntMax)); }
+int Saturated(std::int64_t Value) { return static_cast<int>(std::clamp(Value, kTrackMin, kTrackMax)); }
 
 // Round half to even, as the layout's positions are rounded; out-of-range results saturate.
 std::int64_t RoundEven(double Value) {

@@ -8,12 +8,13 @@
 #include "platform/win/Window.h"
 #include "ui/controls/Container.h"
 #include "ui/controls/ControlServices.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
 namespace {
 
-constexpr int kShadowSize = 3;
+constexpr int kViewShadowSize = 3;
 // TMT_BORDERCOLOR: the frame around a themed edit's content.
 constexpr int kThemeBorderColor = 3801;
 
@@ -22,8 +23,6 @@ GetScrollBarInfoProc gGetScrollBarInfo = nullptr;
 
 std::vector<TcxShownPopup*> gShownPopups;
 int gPopupShowingLock = 0;
-
-bool IsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 }  // namespace
 
@@ -145,10 +144,10 @@ void ControlLocalBounds(TControl* Control, TRect& R) { R = TRect(0, 0, Control->
 
 void PaintContainerShadow(TcxCanvas* Canvas, const TRect& R) {
   Canvas->ChangeBrushColor(clBtnShadow);
-  TRect bottom(R.Left + kShadowSize, R.Bottom, R.Right, R.Bottom + kShadowSize);
+  TRect bottom(R.Left + kViewShadowSize, R.Bottom, R.Right, R.Bottom + kViewShadowSize);
   Canvas->FillRectWithBitmap(bottom, nullptr);
   Canvas->ExcludeRectFromClip(bottom);
-  TRect right(R.Right, R.Top + kShadowSize, R.Right + kShadowSize, R.Bottom + kShadowSize);
+  TRect right(R.Right, R.Top + kViewShadowSize, R.Right + kViewShadowSize, R.Bottom + kViewShadowSize);
   Canvas->FillRectWithBitmap(right, nullptr);
   Canvas->ExcludeRectFromClip(right);
 }
@@ -157,12 +156,12 @@ HRGN MakeShadowRegion(HWND, const TRect& Outline, const TRect& Insets, const TRe
                       bool NativeBorder) {
   if (!Shadow || NativeBorder) return nullptr;
   HRGN region = CreateRectRgn(Outline.Left, Outline.Top, Outline.Right, Outline.Bottom);
-  TRect shifted(Outline.Left + kShadowSize + Insets.Left, Outline.Top + kShadowSize + Insets.Top,
-                Outline.Right + kShadowSize - Insets.Right, Outline.Bottom + kShadowSize - Insets.Bottom);
+  TRect shifted(Outline.Left + kViewShadowSize + Insets.Left, Outline.Top + kViewShadowSize + Insets.Top,
+                Outline.Right + kViewShadowSize - Insets.Right, Outline.Bottom + kViewShadowSize - Insets.Bottom);
   HRGN shadow = CreateRectRgn(shifted.Left, shifted.Top, shifted.Right, shifted.Bottom);
   CombineRgn(region, region, shadow, RGN_OR);
   DeleteObject(shadow);
-  if (!IsEmptyRect(Excluded)) {
+  if (!RectHasNoArea(Excluded)) {
     HRGN excluded = CreateRectRgn(Excluded.Left, Excluded.Top, Excluded.Right, Excluded.Bottom);
     CombineRgn(region, region, excluded, RGN_DIFF);
     DeleteObject(excluded);
@@ -307,7 +306,7 @@ void InvalidateControlRect(TWinControl* Control, const TRect& R, bool Erase) {
 }
 
 void InvalidateAroundRect(HWND Window, const TRect& Outer, const TRect& Inner, bool Erase) {
-  if (IsEmptyRect(Inner)) {
+  if (RectHasNoArea(Inner)) {
     RECT r = Outer;
     InvalidateRect(Window, &r, Erase);
     return;
@@ -323,9 +322,9 @@ void InvalidateAroundRect(HWND Window, const TRect& Outer, const TRect& Inner, b
 }
 
 void FillRectAround(TcxCanvas* Canvas, const TRect& Outer, const TRect& Inner, TColor Color) {
-  if (IsEmptyRect(Outer) || Outer == Inner) return;
+  if (RectHasNoArea(Outer) || Outer == Inner) return;
   Canvas->ChangeBrushColor(Color);
-  if (IsEmptyRect(Inner)) {
+  if (RectHasNoArea(Inner)) {
     Canvas->FillRectWithBitmap(Outer, nullptr);
     return;
   }
@@ -361,7 +360,7 @@ bool IsNativeThemeActive(bool NativeStyle, TdxThemeClassId ClassId) {
 }
 
 void FillInnerSizeGripCorner(TcxContainer* Container, const TRect& R) {
-  if (IsEmptyRect(R) || !Container || !Container->InnerControl() || !Container->InnerControl()->HandleAllocated())
+  if (RectHasNoArea(R) || !Container || !Container->InnerControl() || !Container->InnerControl()->HandleAllocated())
     return;
   HWND inner = Container->InnerControl()->Handle();
   HDC dc = GetWindowDC(inner);

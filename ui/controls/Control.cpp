@@ -17,6 +17,7 @@
 #include "ui/foundation/core/ObjectLinks.h"
 #include "ui/foundation/core/OSVersion.h"
 #include "ui/foundation/graphics/ParentBackground.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
@@ -34,8 +35,6 @@ class TLinkGuard {
  private:
   TcxObjectLink* FLink;
 };
-
-bool IsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 // Beyond this a 16-bit message coordinate has wrapped.
 constexpr int kMaxMessageCoordinate = 32768;
@@ -251,7 +250,7 @@ void TcxControl::EndMouseOperations() {
 int TcxControl::BorderSize() { return FBorderStyle == cbNone ? 0 : CurrentPainter()->BorderWidth(); }
 
 TRect TcxControl::ControlBounds() {
-  if (!IsEmptyRect(FExplicitBounds)) return FExplicitBounds;
+  if (!RectHasNoArea(FExplicitBounds)) return FExplicitBounds;
   if (HandleAllocated()) return ClientRect();
   return TRect(0, 0, Width(), Height());
 }
@@ -979,7 +978,7 @@ void TcxControl::PaintOffScreen() {
   HDC dc = BeginPaint(Handle(), &ps);
   TRect r = ps.rcPaint;
   try {
-    if (dc && !IsEmptyRect(r)) {
+    if (dc && !RectHasNoArea(r)) {
       TcxBitmap bitmap(r.Right - r.Left, r.Bottom - r.Top, pf32bit);
       TCanvas* canvas = bitmap.Canvas();
       canvas->Lock();

@@ -11,21 +11,18 @@
 #include "ui/controls/ScrollBar.h"
 #include "ui/foundation/core/OSVersion.h"
 #include "ui/foundation/themes/ThemeManager.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
 namespace {
 
 // TMT_FILLCOLOR: a disabled themed edit's background.
-constexpr int kThemeFillColor = 3802;
-constexpr int kShadowSize = 3;
-constexpr int kTransparentBorderWidth = 2;
+constexpr int kEditThemeFillColor = 3802;
+constexpr int kEditShadowSize = 3;
+constexpr int kEditTransparentBorderWidth = 2;
 
-bool IsEmptyArea(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 bool IsZeroRect(const TRect& R) { return R.Left == 0 && R.Top == 0 && R.Right == 0 && R.Bottom == 0; }
-bool Contains(const TRect& R, const TPoint& P) {
-  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
-}
 TRect Deflated(const TRect& R, const TRect& By) {
   return TRect(R.Left + By.Left, R.Top + By.Top, R.Right - By.Right, R.Bottom - By.Bottom);
 }
@@ -170,7 +167,7 @@ TcxContainerVisualState TcxCustomEditViewData::ButtonStateAt(const TPoint& P, TS
   else
     hot = Deflated(Bounds, InplaceContentOffsets);
   bool captured = Edit && Edit->HandleAllocated() && GetCapture() == Edit->Handle();
-  if (Contains(hot, P) && ((Shift * kMouseButtons).Empty() || captured)) state |= cvsHot;
+  if (RectContainsPoint(hot, P) && ((Shift * kMouseButtons).Empty() || captured)) state |= cvsHot;
   return state;
 }
 
@@ -279,7 +276,7 @@ void TcxCustomEditViewData::CalculateColors(TcxCustomEditViewInfo* AViewInfo) {
     if (NativeStyle && !Enabled && !FStyle->IsValueAssigned(csvColor)) {
       COLORREF fill = 0;
       int part = IsWindowsVistaOrLater ? 3 : 1;
-      if (UxGetThemeColor(AcquireThemeHandle(tciEdit), part, AViewInfo->NativeState, kThemeFillColor, fill) == S_OK)
+      if (UxGetThemeColor(AcquireThemeHandle(tciEdit), part, AViewInfo->NativeState, kEditThemeFillColor, fill) == S_OK)
         background = static_cast<TColor>(fill);
     }
   }
@@ -313,7 +310,7 @@ void TcxCustomEditViewData::BorderExtent(TRect& R) {
   if (FStyle->LookAndFeel()->SkinPainter())
     PainterBorderExtent(R);
   else if (FStyle->TransparentBorder())
-    R = TRect(kTransparentBorderWidth, kTransparentBorderWidth, kTransparentBorderWidth, kTransparentBorderWidth);
+    R = TRect(kEditTransparentBorderWidth, kEditTransparentBorderWidth, kEditTransparentBorderWidth, kEditTransparentBorderWidth);
   else if (!FStyle->ShowsBorder() || (NativeStyle && root->EditBorderStyle() == ebsNone))
     R = TRect();
   else if (NativeStyle)
@@ -321,8 +318,8 @@ void TcxCustomEditViewData::BorderExtent(TRect& R) {
   else
     ExtentOnEdges(ContainerBorderWidth(static_cast<TcxContainerBorderStyle>(EffectiveBorderStyle())), R);
   if (HasShadow()) {
-    R.Right += kShadowSize;
-    R.Bottom += kShadowSize;
+    R.Right += kEditShadowSize;
+    R.Bottom += kEditShadowSize;
   }
 }
 
@@ -495,7 +492,7 @@ void TcxCustomEditViewData::FillButtonViewInfo(TcxCanvas* ACanvas, TcxCustomEdit
 
 void TcxCustomEditViewData::PlaceButton(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, TRect& Area, int Index) {
   TcxEditButtonViewInfo* entry = AViewInfo->Button(Index);
-  if (IsEmptyArea(Area)) {
+  if (RectHasNoArea(Area)) {
     entry->Bounds = TRect();
     entry->VisibleBounds = TRect();
     return;
@@ -587,7 +584,7 @@ TcxEditButtonState TcxCustomEditViewData::MouseButtonState(TcxCustomEditViewInfo
                                                            const TPoint& P, int AButton, TShiftState AShift,
                                                            int PressedBefore) {
   const bool held = ButtonHeldDown(AViewInfo, Index);
-  if (!held && (IsDesigning || !Contains(Bounds, P))) return ebsNormal;
+  if (!held && (IsDesigning || !RectContainsPoint(Bounds, P))) return ebsNormal;
   const bool anyButton = !(AShift * kMouseButtons).Empty();
   const bool leftOnly = OnlyLeftButton(AShift);
   const bool returnPress = AButton == 0 && AShift.Contains(ssLeft) && Previous == ebsNormal && Index == HeldButtonIndex();

@@ -13,20 +13,17 @@
 #include "ui/foundation/painters/Office11Colors.h"
 #include "ui/foundation/themes/ThemeManager.h"
 #include "ui/foundation/themes/ThemeParentBackground.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
 namespace {
 
-bool IsEmptyArea(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
-bool Contains(const TRect& R, const TPoint& P) {
-  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
-}
 TRect Moved(const TRect& R, int DX, int DY) { return TRect(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY); }
 TRect Inset(const TRect& R, int DX, int DY) { return TRect(R.Left + DX, R.Top + DY, R.Right - DX, R.Bottom - DY); }
 TRect Intersection(const TRect& A, const TRect& B) {
   TRect r(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom));
-  return IsEmptyArea(r) ? TRect() : r;
+  return RectHasNoArea(r) ? TRect() : r;
 }
 
 // The canvas's drawing state, saved for a scope.
@@ -190,8 +187,8 @@ void TcxCustomEditViewInfo::ShiftBy(int DX, int DY) {
 
 int TcxCustomEditViewInfo::ButtonIndexAt(const TPoint& P) {
   for (int i = 0; i < ButtonCount(); ++i)
-    if (Contains(Button(i)->Bounds, P)) return i;
-  return Contains(BorderRect, P) ? -1 : -2;
+    if (RectContainsPoint(Button(i)->Bounds, P)) return i;
+  return RectContainsPoint(BorderRect, P) ? -1 : -2;
 }
 
 void TcxCustomEditViewInfo::PartBounds(int Part, TRect& R) {
@@ -211,7 +208,7 @@ void TcxCustomEditViewInfo::PartBounds(int Part, TRect& R) {
 bool TcxCustomEditViewInfo::PointOnButton(const TPoint& P) {
   TPoint local(P.X - Left, P.Y - Top);
   for (const auto& b : Buttons)
-    if (Contains(b->Bounds, local)) return true;
+    if (RectContainsPoint(b->Bounds, local)) return true;
   return false;
 }
 
@@ -395,7 +392,7 @@ void TcxCustomEditViewInfo::CalculateBorderBounds(TcxCanvas* ACanvas, int Native
         break;
     }
     TSavedDC saved(ACanvas);
-    if (!IsEmptyArea(inner)) ACanvas->ExcludeRectFromClip(inner);
+    if (!RectHasNoArea(inner)) ACanvas->ExcludeRectFromClip(inner);
     if (UxIsThemeBackgroundPartiallyTransparent(theme, part, NativeState) && WindowHandle) {
       if (Edit)
         cxDrawThemeParentBackground(Edit, ACanvas, frame);
@@ -477,7 +474,7 @@ void TcxCustomEditViewInfo::PaintButtons(TcxCanvas* ACanvas) {
 void TcxCustomEditViewInfo::PaintButtonAt(TcxCanvas* ACanvas, int Index) {
   TcxEditButtonViewInfo* b = Button(Index);
   b->Data.BackgroundColor = BackgroundColor;
-  if (IsEmptyArea(b->VisibleBounds)) return;
+  if (RectHasNoArea(b->VisibleBounds)) return;
   const TRect& r = b->Bounds;
   bool sticksOut = r.Left < BorderRect.Left || r.Right > BorderRect.Right || r.Top < BorderRect.Top ||
                    r.Bottom > BorderRect.Bottom;
@@ -517,7 +514,7 @@ void TcxCustomEditViewInfo::DrawEditButton(TcxCanvas* ACanvas, int Index) {
   }
   TRect border = b->Bounds;
   DrawButtonBorderByStyle(canvas, Index, border, content, brush, text);
-  if (!IsEmptyArea(border)) {
+  if (!RectHasNoArea(border)) {
     bool handled = false;
     if (OnDrawButtonBackground) OnDrawButtonBackground(this, canvas, border, Index, handled);
     if (!handled) {
@@ -527,7 +524,7 @@ void TcxCustomEditViewInfo::DrawEditButton(TcxCanvas* ACanvas, int Index) {
         FillButtonBackground(canvas, b, brush, border);
     }
   }
-  if (!IsEmptyArea(content)) {
+  if (!RectHasNoArea(content)) {
     int shift = b->Data.State == ebsPressed && (!Edit || PressedButtonShiftsContent) ? 1 : 0;
     DrawButtonContent(canvas, Index, shift, brush, text, content);
   }

@@ -11,6 +11,7 @@
 #include "ui/foundation/graphics/Bitmaps.h"
 #include "ui/foundation/painters/StandardPainters.h"
 #include "ui/foundation/themes/ThemeManager.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
@@ -19,9 +20,6 @@ namespace {
 constexpr unsigned kFirstRepeatDelay = 400;
 constexpr unsigned kRepeatInterval = 60;
 constexpr int kMaxStep = 32767;
-
-bool Contains(const TRect& R, TPoint P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 }  // namespace
 
@@ -60,7 +58,7 @@ void TcxScrollBarViewInfo::CalcPartRects() {
 }
 
 void TcxScrollBarViewInfo::PlaceThumb(int Start) {
-  if (IsEmpty(ThumbRect)) return;
+  if (RectHasNoArea(ThumbRect)) return;
   if (ScrollBar->Kind() == sbHorizontal) {
     int length = ThumbRect.Right - ThumbRect.Left;
     ThumbRect.Left = Start;
@@ -282,9 +280,9 @@ void TcxScrollBar::DrawScrollBar(TcxCanvas* ACanvas) {
   DrawTrack(ACanvas, TRect(0, 0, Width(), Height()));
   DrawPartInState(ACanvas, FViewInfo->LineUpArrowRect, hpLineUp);
   DrawPartInState(ACanvas, FViewInfo->LineDownArrowRect, hpLineDown);
-  if (!IsEmpty(FViewInfo->ThumbRect)) DrawPartInState(ACanvas, FViewInfo->ThumbRect, hpThumb);
-  if (!IsEmpty(FViewInfo->PageUpRect)) DrawPartInState(ACanvas, FViewInfo->PageUpRect, hpPageUp);
-  if (!IsEmpty(FViewInfo->PageDownRect)) DrawPartInState(ACanvas, FViewInfo->PageDownRect, hpPageDown);
+  if (!RectHasNoArea(FViewInfo->ThumbRect)) DrawPartInState(ACanvas, FViewInfo->ThumbRect, hpThumb);
+  if (!RectHasNoArea(FViewInfo->PageUpRect)) DrawPartInState(ACanvas, FViewInfo->PageUpRect, hpPageUp);
+  if (!RectHasNoArea(FViewInfo->PageDownRect)) DrawPartInState(ACanvas, FViewInfo->PageDownRect, hpPageDown);
 }
 
 void TcxScrollBar::Paint() {
@@ -383,7 +381,7 @@ void TcxScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
 }
 
 void TcxScrollBar::TrackThumb(int X, int Y) {
-  if (FUnlimitedTracking || Contains(ScrollBarTrackingZone(FKind, Width(), Height()), TPoint(X, Y))) {
+  if (FUnlimitedTracking || RectContainsPoint(ScrollBarTrackingZone(FKind, Width(), Height()), TPoint(X, Y))) {
     bool horizontal = FKind == sbHorizontal;
     int along = horizontal ? X : Y;
     int down = horizontal ? FDownMousePos.X : FDownMousePos.Y;
@@ -466,7 +464,7 @@ void TcxScrollBar::EndScrolling() {
 
 namespace {
 // Form descriptions create scroll bars by class name.
-const bool kRegistered = [] {
+const bool kScrollBarRegistered = [] {
   RegisterClassesOf<TcxScrollBar>();
   return true;
 }();

@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "platform/win/Metrics.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 namespace {
-
-bool Contains(const TRect& R, TPoint P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 // Positions along the bar: x for a horizontal bar, y for a vertical one.
 struct Axis {
@@ -79,20 +77,20 @@ int ScrollBarPositionFromThumb(const TcxScrollBarParams& P, const TcxScrollBarPa
   Axis axis = AxisOf(P);
   int first = axis.End(Parts.LineUpArrowRect);
   int room = axis.Start(Parts.LineDownArrowRect) - first - (axis.End(Parts.ThumbRect) - axis.Start(Parts.ThumbRect));
-  if (IsEmpty(Parts.ThumbRect) || room <= 0) return P.Position;
+  if (RectHasNoArea(Parts.ThumbRect) || room <= 0) return P.Position;
   std::int64_t span = static_cast<std::int64_t>(P.Max) - P.Min + (P.PageSize > 0 ? 1 - P.PageSize : 0);
   std::int64_t position = P.Min + MulDiv64(span, axis.Start(Parts.ThumbRect) - first, room);
   return static_cast<int>(std::clamp<std::int64_t>(position, P.Min, P.Max));
 }
 
 TcxScrollBarHitPart ScrollBarPartAtPoint(const TcxScrollBarParams& P, const TcxScrollBarParts& Parts, TPoint Pt) {
-  if (!Contains(TRect(0, 0, P.Width, P.Height), Pt)) return hpNone;
-  if (Contains(Parts.LineUpArrowRect, Pt)) return hpLineUp;
-  if (Contains(Parts.LineDownArrowRect, Pt)) return hpLineDown;
-  if (IsEmpty(Parts.ThumbRect)) return hpNone;
-  if (Contains(Parts.ThumbRect, Pt)) return hpThumb;
-  if (Contains(Parts.PageUpRect, Pt)) return hpPageUp;
-  if (Contains(Parts.PageDownRect, Pt)) return hpPageDown;
+  if (!RectContainsPoint(TRect(0, 0, P.Width, P.Height), Pt)) return hpNone;
+  if (RectContainsPoint(Parts.LineUpArrowRect, Pt)) return hpLineUp;
+  if (RectContainsPoint(Parts.LineDownArrowRect, Pt)) return hpLineDown;
+  if (RectHasNoArea(Parts.ThumbRect)) return hpNone;
+  if (RectContainsPoint(Parts.ThumbRect, Pt)) return hpThumb;
+  if (RectContainsPoint(Parts.PageUpRect, Pt)) return hpPageUp;
+  if (RectContainsPoint(Parts.PageDownRect, Pt)) return hpPageDown;
   return hpNone;
 }
 

@@ -118,7 +118,7 @@ void TcxTimerWindow::HandleMessage(TMessage& Message) {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kTimerRegistered = [] {
   RegisterClassesOf<TcxTimer>();
   return true;
 }();

@@ -16,7 +16,7 @@ using namespace win;
 
 namespace {
 
-int gUnitStarts = 0;
+int gComboBoxUnitStarts = 0;
 
 TcxCustomComboBoxProperties* ComboPropertiesOf(TcxEditRepositoryItem* Item) {
   return Item ? dynamic_cast<TcxCustomComboBoxProperties*>(Item->Properties()) : nullptr;
@@ -557,7 +557,7 @@ void TcxFilterComboBoxHelper::PrepareFilterProperties(TcxCustomEditProperties* P
 // ---- registration -----------------------------------------------------------------------------------------
 
 void ComboBoxUnitStartup() {
-  if (gUnitStarts++ > 0) return;
+  if (gComboBoxUnitStarts++ > 0) return;
   // Form descriptions create the editors by class name.
   RegisterClasses({TcxComboBox::StaticClass(), TcxPopupEdit::StaticClass()});
   EditPropertiesClassRegistry()->AddClass(TcxComboBoxProperties::StaticClass(),
@@ -569,7 +569,7 @@ void ComboBoxUnitStartup() {
 }
 
 void ComboBoxUnitShutdown() {
-  if (gUnitStarts == 0 || --gUnitStarts > 0) return;
+  if (gComboBoxUnitStarts == 0 || --gComboBoxUnitStarts > 0) return;
   FilterEditsControllerInstance()->RemoveHelper(TcxComboBoxProperties::StaticClass(),
                                                 FilterEditHelperClass<TcxFilterComboBoxHelper>());
 }

@@ -12,6 +12,7 @@
 #include "ui/foundation/core/ObjectLinks.h"
 #include "ui/foundation/core/ScopeGuards.h"
 #include "ui/foundation/themes/ThemeManager.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
@@ -26,8 +27,6 @@ constexpr int kSmallCloseButtonPart = 19;
 // Process-wide: one popup is resized at a time.
 TRect gSizeFrameRect;
 TRect gLastNonEmptyFrameRect;
-
-bool IsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 TSize ThemePartSize(TdxThemeClassId ClassId, int Part, int State) {
   TSize size(0, 0);
@@ -118,7 +117,7 @@ void TcxCustomEditPopupWindowViewInfo::BorderExtents(TRect& R) {
 
 int TcxCustomEditPopupWindowViewInfo::HitTest(const TPoint& P) {
   auto inside = [&](const TRect& r) {
-    return !IsEmptyRect(r) && P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom;
+    return !RectHasNoArea(r) && P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom;
   };
   if (SysPanelStyle && CloseButton && inside(CloseButtonRect)) return 0;
   if (SysPanelStyle && Sizeable && inside(SizeGripSizingRect)) return 1;
@@ -203,11 +202,11 @@ void TcxCustomEditPopupWindowViewInfo::PaintBody(TcxCanvas* Canvas) {
     if (e > 1) Canvas->Draw3DEdge(TRect(edge.Left + 1, edge.Top + 1, edge.Right - 1, edge.Bottom - 1), true, false);
   }
   TcxCustomLookAndFeelPainterClass painter = LookPainter();
-  if (SysPanelStyle && Sizeable && !IsEmptyRect(SizeGripRect)) {
+  if (SysPanelStyle && Sizeable && !RectHasNoArea(SizeGripRect)) {
     painter->DrawSizeGripAtCorner(Canvas, SizeGripRect, face, SizeGripCorner);
     Canvas->ExcludeRectFromClip(SizeGripRect);
   }
-  if (SysPanelStyle && CloseButton && !IsEmptyRect(CloseButtonRect)) {
+  if (SysPanelStyle && CloseButton && !RectHasNoArea(CloseButtonRect)) {
     if (ThemedCloseButton()) {
       UxDrawThemeBackground(AcquireThemeHandle(tciWindow), Canvas->DeviceContext(), kSmallCloseButtonPart,
                             CloseButtonNativeState, CloseButtonRect, nullptr);
@@ -571,7 +570,7 @@ void TcxCustomEditPopupWindow::SizeTo(const TPoint& ScreenPoint) {
   r.Right = std::min(r.Right, static_cast<int>(work.right));
   r.Bottom = std::min(r.Bottom, static_cast<int>(work.bottom));
   gSizeFrameRect = r;
-  if (!IsEmptyRect(r)) gLastNonEmptyFrameRect = r;
+  if (!RectHasNoArea(r)) gLastNonEmptyFrameRect = r;
   if (LiveResize) {
     ApplyUserBounds(r);
     FSizingStart = ScreenPoint;
@@ -587,7 +586,7 @@ void TcxCustomEditPopupWindow::EndSizing(bool Apply) {
   if (HasMouseCapture()) ReleaseCapture();
   FSizeFrame.reset();
   if (Apply && !LiveResize) {
-    const TRect r = IsEmptyRect(gSizeFrameRect) ? gLastNonEmptyFrameRect : gSizeFrameRect;
+    const TRect r = RectHasNoArea(gSizeFrameRect) ? gLastNonEmptyFrameRect : gSizeFrameRect;
     if (r != TRect(Left(), Top(), Left() + Width(), Top() + Height())) ApplyUserBounds(r);
   }
 }

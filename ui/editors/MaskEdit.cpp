@@ -17,7 +17,7 @@ using namespace win;
 
 namespace {
 
-int gUnitStarts = 0;
+int gMaskEditUnitStarts = 0;
 
 // The properties' change notifications held back for a scope. A lock already set by a derived
 // editor's own step stays set afterwards; inside an update bracket the flag cannot be told apart
@@ -540,7 +540,7 @@ void TcxFilterMaskEditHelper::PrepareFilterProperties(TcxCustomEditProperties* P
 // ---- registration ---------------------------------------------------------------------------------------
 
 void MaskEditUnitStartup() {
-  if (gUnitStarts++ > 0) return;
+  if (gMaskEditUnitStarts++ > 0) return;
   EditPropertiesClassRegistry()->AddClass(TcxMaskEditProperties::StaticClass(),
                                           GetLocalizedResString(cxLibraryStrings::scxSEditRepositoryMaskItem));
   FilterEditsControllerInstance()->AddHelper(TcxMaskEditProperties::StaticClass(),
@@ -548,14 +548,14 @@ void MaskEditUnitStartup() {
 }
 
 void MaskEditUnitShutdown() {
-  if (gUnitStarts == 0 || --gUnitStarts > 0) return;
+  if (gMaskEditUnitStarts == 0 || --gMaskEditUnitStarts > 0) return;
   FilterEditsControllerInstance()->RemoveHelper(TcxMaskEditProperties::StaticClass(),
                                                 FilterEditHelperClass<TcxFilterMaskEditHelper>());
 }
 
 namespace {
 // Form descriptions create mask editors by class name.
-const bool kRegistered = [] {
+const bool kMaskEditRegistered = [] {
   RegisterClassesOf<TcxMaskEdit>();
   return true;
 }();

@@ -14,9 +14,9 @@ using namespace win;
 
 namespace {
 
-constexpr UINT kImeComposition = 0x010F;
+constexpr UINT kMemoImeComposition = 0x010F;
 
-int gUnitStarts = 0;
+int gMemoUnitStarts = 0;
 
 // Each LF directly followed by CR becomes two CR LF breaks; CR LF pairs and everything else stay.
 String NormalizeLfCrBreaks(const String& Text) {
@@ -249,7 +249,7 @@ void TcxCustomInnerMemo::WndProc(TMessage& Message) {
         owner->DeleteSelectedText();
       }
       return;
-    case kImeComposition:
+    case kMemoImeComposition:
       if (owner && !owner->RequestEditing()) return;
       break;
     case EM_SETSEL:
@@ -618,7 +618,7 @@ void TcxMemo::DeclareProperties(TPropTable& t) {
 // ---- registration ---------------------------------------------------------------------------------------
 
 void MemoUnitStartup() {
-  if (gUnitStarts++ > 0) return;
+  if (gMemoUnitStarts++ > 0) return;
   RegisterClassesOf<TcxMemo>();
   EditPropertiesClassRegistry()->AddClass(TcxMemoProperties::StaticClass(),
                                           GetLocalizedResString(cxLibraryStrings::scxSEditRepositoryMemoItem));
@@ -627,7 +627,7 @@ void MemoUnitStartup() {
 }
 
 void MemoUnitShutdown() {
-  if (gUnitStarts == 0 || --gUnitStarts > 0) return;
+  if (gMemoUnitStarts == 0 || --gMemoUnitStarts > 0) return;
   FilterEditsControllerInstance()->RemoveHelper(TcxMemoProperties::StaticClass(),
                                                 FilterEditHelperClass<TcxFilterMemoHelper>());
 }

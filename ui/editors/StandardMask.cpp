@@ -6,13 +6,13 @@
 
 namespace {
 
-bool InRange(char Ch, char Low, char High) { return Ch >= Low && Ch <= High; }
+bool Between(char Ch, char Low, char High) { return Ch >= Low && Ch <= High; }
 
 }  // namespace
 
 void TcxStandardMaskManyItem::ConvertCase(char& Ch) const {
-  if (CaseConversion == cxStandardMaskUpperCase && InRange(Ch, 'a', 'z')) Ch = static_cast<char>(Ch - 'a' + 'A');
-  else if (CaseConversion == cxStandardMaskLowerCase && InRange(Ch, 'A', 'Z')) Ch = static_cast<char>(Ch - 'A' + 'a');
+  if (CaseConversion == cxStandardMaskUpperCase && Between(Ch, 'a', 'z')) Ch = static_cast<char>(Ch - 'a' + 'A');
+  else if (CaseConversion == cxStandardMaskLowerCase && Between(Ch, 'A', 'Z')) Ch = static_cast<char>(Ch - 'A' + 'a');
 }
 
 bool TcxStandardMaskManyItem::AcceptsChar(char& Ch) const {
@@ -21,15 +21,15 @@ bool TcxStandardMaskManyItem::AcceptsChar(char& Ch) const {
   return accepted;
 }
 
-bool TcxStandardMaskAlphaItem::Accepts(char Ch) const { return InRange(Ch, 'A', 'Z') || InRange(Ch, 'a', 'z'); }
+bool TcxStandardMaskAlphaItem::Accepts(char Ch) const { return Between(Ch, 'A', 'Z') || Between(Ch, 'a', 'z'); }
 
 bool TcxStandardMaskAlphaNumericItem::Accepts(char Ch) const {
-  return InRange(Ch, 'A', 'Z') || InRange(Ch, 'a', 'z') || InRange(Ch, '0', '9');
+  return Between(Ch, 'A', 'Z') || Between(Ch, 'a', 'z') || Between(Ch, '0', '9');
 }
 
-bool TcxStandardMaskNumericItem::Accepts(char Ch) const { return InRange(Ch, '0', '9'); }
+bool TcxStandardMaskNumericItem::Accepts(char Ch) const { return Between(Ch, '0', '9'); }
 
-bool TcxStandardMaskNumericSymbolItem::Accepts(char Ch) const { return InRange(Ch, '0', '9') || Ch == '+' || Ch == '-'; }
+bool TcxStandardMaskNumericSymbolItem::Accepts(char Ch) const { return Between(Ch, '0', '9') || Ch == '+' || Ch == '-'; }
 
 void TcxStandardMask::Clear() {
   FMask.clear();

@@ -41,7 +41,7 @@ String Utf8Mid(const String& S, int From, int Count) {
 
 bool ClipboardText(HWND Owner, String& Text) { return platform::wm::GetClipboardTextUtf8(Owner, Text); }
 
-int gUnitStarts = 0;
+int gTextEditUnitStarts = 0;
 
 }  // namespace
 
@@ -1199,7 +1199,7 @@ void TcxFilterTextEditHelper::ApplyFilterValue(TcxCustomEdit* Edit, TcxCustomEdi
 // ---- registration ---------------------------------------------------------------------------------------
 
 void TextEditUnitStartup() {
-  if (gUnitStarts++ > 0) return;
+  if (gTextEditUnitStarts++ > 0) return;
   EditPropertiesClassRegistry()->AddClass(TcxTextEditProperties::StaticClass(),
                                           GetLocalizedResString(cxLibraryStrings::scxSEditRepositoryTextItem));
   FilterEditsControllerInstance()->AddHelper(TcxTextEditProperties::StaticClass(),
@@ -1207,14 +1207,14 @@ void TextEditUnitStartup() {
 }
 
 void TextEditUnitShutdown() {
-  if (gUnitStarts == 0 || --gUnitStarts > 0) return;
+  if (gTextEditUnitStarts == 0 || --gTextEditUnitStarts > 0) return;
   FilterEditsControllerInstance()->RemoveHelper(TcxTextEditProperties::StaticClass(),
                                                 FilterEditHelperClass<TcxFilterTextEditHelper>());
 }
 
 namespace {
 // Form descriptions create text editors by class name.
-const bool kRegistered = [] {
+const bool kTextEditRegistered = [] {
   RegisterClassesOf<TcxTextEdit>();
   return true;
 }();

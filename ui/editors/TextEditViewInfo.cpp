@@ -8,12 +8,11 @@
 #include "ui/controls/CustomEdit.h"
 #include "ui/controls/EditUtils.h"
 #include "ui/foundation/core/OSVersion.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
 namespace {
-
-bool IsEmptyArea(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 TRect Moved(const TRect& R, int DX, int DY) { return TRect(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY); }
 
@@ -360,7 +359,7 @@ void TcxCustomTextEditViewInfo::PrepareTextOutData(TcxCanvas* ACanvas) {
   out.TextParams = TcxTextLayoutParams();
   FillTextParams(dc, DrawFlags, out.TextParams);
   out.TextRect = ApplyTextIndents(TextRect, out.TextParams, 0, 0);
-  if (IsEmptyArea(out.TextRect)) return;
+  if (RectHasNoArea(out.TextRect)) return;
   bool fits = BuildDCTextRows(dc, Text, out.TextRect, out.TextParams, out.TextRows, out.RowCount, MaxLineCount);
   out.ForceEndEllipsis = !fits;
   if (out.RowCount == 0) return;
@@ -399,13 +398,13 @@ bool TcxCustomTextEditViewInfo::HintAt(const TPoint& P, TRect& R, bool& Multilin
 bool TcxCustomTextEditViewInfo::HintAtClipped(const TPoint& P, TRect& R, bool& Multiline, String& AText,
                                               const TRect& ClipRect) {
   TRect area = TextRect;
-  if (!IsEmptyArea(ClipRect)) {
+  if (!RectHasNoArea(ClipRect)) {
     TRect clip = Moved(ClipRect, -Left, -Top);
     area = TRect(std::max(area.Left, clip.Left), std::max(area.Top, clip.Top), std::min(area.Right, clip.Right),
                  std::min(area.Bottom, clip.Bottom));
   }
   TPoint local(P.X - Left, P.Y - Top);
-  bool inside = !IsEmptyArea(area) && local.X >= area.Left && local.X < area.Right && local.Y >= area.Top &&
+  bool inside = !RectHasNoArea(area) && local.X >= area.Left && local.X < area.Right && local.Y >= area.Top &&
                 local.Y < area.Bottom;
   if (inside && !Text.empty()) {
     TRect needed = area;

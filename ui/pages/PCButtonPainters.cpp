@@ -1,6 +1,7 @@
 #include "ui/pages/PCButtonPainters.h"
 
 #include "ui/pages/TabLayout.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ class TFlatButtonsStyle : public TcxPCStandardPainterClassInfo {
 
 const TButtonsStyle kButtonsStyle;
 const TFlatButtonsStyle kFlatButtonsStyle;
-
-bool IsEmptyRect(const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; }
 
 }  // namespace
 
@@ -135,7 +134,7 @@ void TcxPCFlatButtonsPainter::DrawTab(int TabVisibleIndex) {
   TcxPCButtonedPainter::DrawTab(TabVisibleIndex);
   TRect gap = SeparatorGap(TabVisibleIndex);
   TcxCanvas* canvas = Canvas();
-  if (IsEmptyRect(gap) || !canvas->IsRectVisible(gap)) return;
+  if (RectHasNoArea(gap) || !canvas->IsRectVisible(gap)) return;
   TRect f = VisibleTab(TabVisibleIndex)->FullRect();
   bool vertical = cxPCHasVerticalText(Control()->TabPosition(), Control()->Rotate());
   int inset = (TabSpacing().dw - 2) / 2;

@@ -6,10 +6,10 @@
 #include "ui/foundation/painters/LookAndFeel.h"
 #include "ui/foundation/painters/Office11Colors.h"
 #include "ui/pages/TabLayout.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 namespace {
 
-bool IsEmptyRect(const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; }
 bool CodeIn(int Code, std::initializer_list<int> Codes) { return std::find(Codes.begin(), Codes.end(), Code) != Codes.end(); }
 TRect Grow(const TRect& R, const TRect& E) { return TRect(R.Left - E.Left, R.Top - E.Top, R.Right + E.Right, R.Bottom + E.Bottom); }
 TRect Deflate(const TRect& R, int N) { return TRect(R.Left + N, R.Top + N, R.Right - N, R.Bottom - N); }
@@ -386,7 +386,7 @@ void TcxPCExtraFlatPainter::PaintTabs() {
       DrawTab(index);
       data = TabImageAndTextData();
       TRect separator = SeparatorBounds(index);
-      if (!IsEmptyRect(separator)) PaintSeparator(separator);
+      if (!RectHasNoArea(separator)) PaintSeparator(separator);
     }
     TRect band;
     TabBodyBounds(painted.front().first, true, band);
@@ -527,7 +527,7 @@ void TcxPCUltraFlatPainter::PaintRowLines(const TRect& R, int VisibleRow) {
 TColor TcxPCOffice11Painter::Office11FrameColor() { return Office11HighlightFrameColor; }
 
 void TcxPCOffice11Painter::PaintPair(TcxCanvas* ACanvas, const TRect& R, TColor C1, TColor C2) {
-  if (IsEmptyRect(R)) return;
+  if (RectHasNoArea(R)) return;
   if (!Gradient()) {
     ACanvas->FillRectWithColor(R, BlendColorsByPercent(C1, C2, 50));
     return;
@@ -707,7 +707,7 @@ TColor TcxPCOffice11Painter::NavigatorArrowColor(TcxPCNavigatorButtonState State
 void TcxPCOffice11Painter::FillNavigatorButton(const TRect& R, TcxPCNavigatorButtonState State) {
   TPair pair = State == nbsPressed ? PressedPair() : State == nbsHotTrack ? SelectedPair() : BackgroundPair();
   TRect band = Control()->Layout()->BandOfRow(0);
-  if (IsEmptyRect(band)) band = R;
+  if (RectHasNoArea(band)) band = R;
   TcxCanvas* canvas = Canvas();
   canvas->PushClipRegion();
   canvas->ApplyClipRegion(new TcxRegion(R), rcmIntersect);

@@ -7,12 +7,11 @@
 #include "ui/pages/PCImageList.h"
 #include "ui/pages/PCStrings.h"
 #include "ui/pages/TabLayout.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 namespace {
 
 constexpr win::UINT kTabTextFlags = win::DT_SINGLELINE | win::DT_END_ELLIPSIS;  // 0x8020
-
-bool IsEmptyRect(const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; }
 
 // The width DrawText gives a single line, accelerator marks taken out.
 int SingleLineWidth(TcxCanvas* ACanvas, const String& Text) {
@@ -239,7 +238,7 @@ void TcxPCCustomPainter::PaintContent() {
     const TRect strips[] = {TRect(0, 0, frame.Left, h), TRect(0, 0, w, frame.Top), TRect(frame.Right, 0, w, h),
                             TRect(0, frame.Bottom, w, h)};
     if (std::any_of(std::begin(strips), std::end(strips),
-                    [&](const TRect& r) { return !IsEmptyRect(r) && canvas->IsRectVisible(r); }))
+                    [&](const TRect& r) { return !RectHasNoArea(r) && canvas->IsRectVisible(r); }))
       PaintTabs();
   }
   PaintPageArea();
@@ -389,7 +388,7 @@ void TcxPCCustomPainter::InvalidateBandOfTab(int TabVisibleIndex) {
 }
 
 bool TcxPCCustomPainter::ClipToRect(const TRect& R, bool Intersect) {
-  if (IsEmptyRect(R)) return false;
+  if (RectHasNoArea(R)) return false;
   TcxCanvas* canvas = Canvas();
   if (Intersect && !canvas->IsRectVisible(R)) return false;
   SaveClipRegion();
@@ -590,7 +589,7 @@ void TcxPCCustomPainter::PaintTabImageAndText(TcxTab* Tab, int TabVisibleIndex) 
     FControl->TabImages()->Draw(target, FTabImageAndTextData.ImageRect.Left, FTabImageAndTextData.ImageRect.Top,
                                 imageIndex, Tab->RealEnabled(), fill);
   }
-  if (!Tab->Caption().empty() && !IsEmptyRect(FTabImageAndTextData.TextRect)) {
+  if (!Tab->Caption().empty() && !RectHasNoArea(FTabImageAndTextData.TextRect)) {
     if (!native && cxPCHasVerticalText(FControl->TabPosition(), FControl->Rotate()))
       PaintRotatedCaption(Tab, fill);
     else

@@ -6,10 +6,9 @@
 #include "platform/gdi/Gdi.h"
 #include "ui/foundation/painters/Office11Colors.h"
 #include "ui/pages/TabLayout.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 namespace {
-
-bool IsEmptyRect(const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; }
 
 class TSlantedStyle : public TcxPCStandardPainterClassInfo {
  public:
@@ -357,7 +356,7 @@ std::unique_ptr<TcxRegion> TcxPCOneNotePainter::TabShapeRegion(int TabVisibleInd
 std::unique_ptr<TcxRegion> TcxPCSlantedPainter::TabRegion(int TabVisibleIndex) {
   TcxTab* tab = VisibleTab(TabVisibleIndex);
   TRect clipped = tab->ClippedRect();
-  if (IsEmptyRect(clipped)) return std::make_unique<TcxRegion>(clipped);
+  if (RectHasNoArea(clipped)) return std::make_unique<TcxRegion>(clipped);
   std::unique_ptr<TcxRegion> region = TabShapeRegion(TabVisibleIndex, false);
   region->CombineWith(new TcxRegion(clipped), rcmIntersect);
   if (tab->IsSelectedTab()) region->CombineWith(new TcxRegion(BeyondPageSide(tab->FullRect(), tab->RowSide())), rcmUnion);
@@ -545,7 +544,7 @@ void TcxPCSlantedPainter::PaintTabFrame(TcxTab* Tab, int TabVisibleIndex) {
   RestoreClipRegion();
   if (Tab->IsSelectedTab()) PaintPageJoin(TabVisibleIndex);
   const TRect& text = StoredImageAndTextRects().TextRect;
-  if (IsEmptyRect(text)) return;
+  if (RectHasNoArea(text)) return;
   bool vertical = cxPCHasVerticalText(Control()->TabPosition(), Control()->Rotate());
   int across = vertical ? 2 : 3, along = vertical ? 3 : 2;
   TRect focus = vertical ? TRect(text.Left - across, text.Top - along, text.Right + across, text.Bottom + along)

@@ -11,6 +11,7 @@
 #include "ui/pages/PCSlantedPainters.h"
 #include "ui/pages/PCTabsPainter.h"
 #include "ui/pages/TabLayout.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 namespace {
 
@@ -47,8 +48,6 @@ TSize GlyphSize(TGlyph Glyph, bool SideStrip) {
     default: return SideStrip ? TSize(9, 5) : TSize(5, 9);
   }
 }
-
-bool IsEmptyRect(const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; }
 
 TColor gLightButtonFaceColor = clBtnFace;
 std::array<TColor, 6> gOneNoteSchemeColors{clBtnShadow, clBtnShadow, static_cast<TColor>(0xFFFFFF),
@@ -288,7 +287,7 @@ TRect TcxPCStandardPainter::NavigatorButtonsRect() {
 
 TPoint TcxPCStandardPainter::PopupPointFor(int Width, int Height) {
   TRect b = NavigatorButtonsRect();
-  if (IsEmptyRect(b)) return TPoint();
+  if (RectHasNoArea(b)) return TPoint();
   TcxTabPosition position = Control()->TabPosition();
   TcxPCNavigatorPosition n = Control()->NavigatorPosition();
   bool rightAligned = position == tpRight || (!IsSideStrip() && (n == npRightTop || n == npRightBottom));
@@ -492,7 +491,7 @@ void TcxPCStandardPainter::PaintThemedTabBackground(TcxTab*, int) {}
 void TcxPCStandardPainter::PaintTabFocusRect(int TabVisibleIndex, const TRect& R) {
   TcxTab* tab = VisibleTab(TabVisibleIndex);
   TRect clipped = tab->ClippedRect();
-  if (!tab->IsSelectedTab() || !tab->RealEnabled() || !Control()->Focused() || IsEmptyRect(clipped) ||
+  if (!tab->IsSelectedTab() || !tab->RealEnabled() || !Control()->Focused() || RectHasNoArea(clipped) ||
       Control()->CueHidden(win::UISF_HIDEFOCUS))
     return;
   TcxCanvas* canvas = Canvas();

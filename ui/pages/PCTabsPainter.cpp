@@ -6,11 +6,11 @@
 #include "ui/foundation/painters/LookAndFeel.h"
 #include "ui/foundation/themes/ThemeManager.h"
 #include "ui/pages/TabLayout.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 namespace {
 
-bool IsEmptyRect(const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; }
-bool CodeIn(int Code, std::initializer_list<int> Codes) { return std::find(Codes.begin(), Codes.end(), Code) != Codes.end(); }
+bool IsCodeIn(int Code, std::initializer_list<int> Codes) { return std::find(Codes.begin(), Codes.end(), Code) != Codes.end(); }
 
 bool DefaultFor(TcxLookAndFeel* LookAndFeel, std::initializer_list<TcxPainterStyle> Styles) {
   if (!LookAndFeel) return false;
@@ -94,25 +94,25 @@ TRect TcxPCTabsPainter::PageClientExtents() {
 
 TRect TcxPCTabsPainter::TabContentOffsets(int TabVisibleIndex) {
   TRect o = TcxPCStandardPainter::TabContentOffsets(TabVisibleIndex);
-  if (CodeIn(VisibleTab(TabVisibleIndex)->OrientationCode(), {5, 7, 10})) ++o.Bottom;
+  if (IsCodeIn(VisibleTab(TabVisibleIndex)->OrientationCode(), {5, 7, 10})) ++o.Bottom;
   return o;
 }
 
 TRect TcxPCTabsPainter::TabImageTextOffsets(int TabVisibleIndex) {
   TRect o = TcxPCStandardPainter::TabImageTextOffsets(TabVisibleIndex);
-  if (CodeIn(VisibleTab(TabVisibleIndex)->OrientationCode(), {5, 7, 10})) ++o.Bottom;
+  if (IsCodeIn(VisibleTab(TabVisibleIndex)->OrientationCode(), {5, 7, 10})) ++o.Bottom;
   return o;
 }
 
 TcxPCWOffset TcxPCTabsPainter::TabSizeCorrection(int TabVisibleIndex) {
   if (!IsSelected(TabVisibleIndex) || !Control()->Rotate()) return {0, 0};
-  return CodeIn(VisibleTab(TabVisibleIndex)->OrientationCode(), {3, 6, 11}) ? TcxPCWOffset{2, 1} : TcxPCWOffset{1, 2};
+  return IsCodeIn(VisibleTab(TabVisibleIndex)->OrientationCode(), {3, 6, 11}) ? TcxPCWOffset{2, 1} : TcxPCWOffset{1, 2};
 }
 
 TcxPCWOffset TcxPCTabsPainter::TabContentPadding(int TabVisibleIndex) {
   TcxPCWOffset pair{3, 3};
   if (IsTabActiveLook(TabVisibleIndex)) pair = Control()->Rotate() ? TcxPCWOffset{4, 5} : TcxPCWOffset{5, 5};
-  if (CodeIn(VisibleTab(TabVisibleIndex)->OrientationCode(), {3, 6, 11})) std::swap(pair.Left, pair.Right);
+  if (IsCodeIn(VisibleTab(TabVisibleIndex)->OrientationCode(), {3, 6, 11})) std::swap(pair.Left, pair.Right);
   return pair;
 }
 
@@ -152,7 +152,7 @@ void TcxPCTabsPainter::CalculateTabsAndButtonsArea(TcxPCNavigatorButtons Buttons
 std::unique_ptr<TcxRegion> TcxPCTabsPainter::TabRegion(int TabVisibleIndex) {
   TcxTab* tab = VisibleTab(TabVisibleIndex);
   TRect clipped = tab->ClippedRect();
-  if (!tab->IsSelectedTab() || IsEmptyRect(clipped)) return std::make_unique<TcxRegion>(clipped);
+  if (!tab->IsSelectedTab() || RectHasNoArea(clipped)) return std::make_unique<TcxRegion>(clipped);
   TRect r = GrownTowardPage(tab->FullRect(), 1, tab->RowSide());
   // Its region replaces the clip: keep it off the navigator at the end of the row.
   TRect band = Control()->Layout()->BandOfRow(tab->VisibleRow());
@@ -173,7 +173,7 @@ TcxRegionCombineMode TcxPCTabsPainter::TabClipOperation(int TabVisibleIndex) {
 void TcxPCTabsPainter::InvalidateTabRect(int TabVisibleIndex) {
   TcxTab* tab = VisibleTab(TabVisibleIndex);
   TRect r = tab->ClippedRect();
-  if (!IsEmptyRect(r)) InvalidateControlRect(GrownTowardPage(r, 1, tab->RowSide()));
+  if (!RectHasNoArea(r)) InvalidateControlRect(GrownTowardPage(r, 1, tab->RowSide()));
 }
 
 void TcxPCTabsPainter::RepaintTab(int TabVisibleIndex, TcxPCTabPropertyChanged Kind) {
@@ -187,7 +187,7 @@ void TcxPCTabsPainter::RepaintTab(int TabVisibleIndex, TcxPCTabPropertyChanged K
 void TcxPCTabsPainter::SetTabImageTextRects(int TabVisibleIndex, const TRect& ImageRect, const TRect& TextRect) {
   TRect image = ImageRect, text = TextRect;
   if (IsNativePainting() && IsSelected(TabVisibleIndex) &&
-      CodeIn(VisibleTab(TabVisibleIndex)->OrientationCode(), {5, 7, 10})) {
+      IsCodeIn(VisibleTab(TabVisibleIndex)->OrientationCode(), {5, 7, 10})) {
     image = TRect(image.Left, image.Top + 1, image.Right, image.Bottom + 1);
     text = TRect(text.Left, text.Top + 1, text.Right, text.Bottom + 1);
   }
@@ -294,7 +294,7 @@ void TcxPCTabsPainter::PaintThemedTabBackground(TcxTab* Tab, int TabVisibleIndex
   if (Tab->IsSelectedTab()) b = GrownTowardPage(b, 1, Tab->RowSide());
   int code = Tab->OrientationCode();
   bool sideRow = Tab->RowSide() == tpLeft || Tab->RowSide() == tpRight;
-  bool mirrored = CodeIn(code, {4, 5, 6, 10, 11, 12});
+  bool mirrored = IsCodeIn(code, {4, 5, 6, 10, 11, 12});
   TcxBitmap32* bitmap = Tab->EnsurePaintBitmap();
   int w = b.Right - b.Left, h = b.Bottom - b.Top;
   bitmap->SetSize(sideRow ? h : w, sideRow ? w : h);
@@ -305,16 +305,16 @@ void TcxPCTabsPainter::PaintThemedTabBackground(TcxTab* Tab, int TabVisibleIndex
   PaintTabBitmapBackground(bitmap, b, Tab);
   canvas->RotateBitmap(bitmap, sideCode ? rcTurnLeft : rcNone, mirrored);
   PaintThemedTabPart(bitmap->Canvas()->Handle(), TabVisibleIndex, TRect(0, 0, bitmap->Width(), bitmap->Height()));
-  TcxRotationCode final = CodeIn(code, {2, 9, 12})   ? rcTurnRight
-                          : CodeIn(code, {3, 6, 11}) ? rcTurnLeft
-                          : CodeIn(code, {4, 7})     ? rcHalfTurn
+  TcxRotationCode final = IsCodeIn(code, {2, 9, 12})   ? rcTurnRight
+                          : IsCodeIn(code, {3, 6, 11}) ? rcTurnLeft
+                          : IsCodeIn(code, {4, 7})     ? rcHalfTurn
                                                      : rcNone;
   canvas->RotateBitmap(bitmap, final, mirrored);
 }
 
 void TcxPCTabsPainter::PaintThemedPage(TcxCanvas* ACanvas) {
   TRect r = PageFrameBounds();
-  if (IsEmptyRect(r)) return;
+  if (RectHasNoArea(r)) return;
   TRect m = ThemedContentMargins();
   r.Right = std::max(r.Right, r.Left + m.Left + m.Right);
   r.Bottom = std::max(r.Bottom, r.Top + m.Top + m.Bottom);
@@ -365,9 +365,9 @@ void TcxPCTabsPainter::PaintTabFrame(TcxTab* Tab, int TabVisibleIndex) {
     TRect b = Tab->FullRect();
     if (Tab->IsSelectedTab()) b = GrownTowardPage(b, 1, side);
     int code = Tab->OrientationCode();
-    if (CodeIn(code, {2, 4, 7, 11}))
+    if (IsCodeIn(code, {2, 4, 7, 11}))
       canvas->RotateBitmap(bitmap, rcTurnLeft);
-    else if (CodeIn(code, {3, 5, 8, 12}))
+    else if (IsCodeIn(code, {3, 5, 8, 12}))
       canvas->RotateBitmap(bitmap, rcTurnRight);
     canvas->Canvas()->Draw(b.Left, b.Top, bitmap);
     TRect focus;

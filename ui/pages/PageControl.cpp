@@ -583,7 +583,7 @@ void TcxPageControl::DockClientVisibilityChanged(TControl* Client) {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kPageControlRegistered = [] {
   RegisterClassesOf<TcxPageControl, TcxTabSheet>();
   return true;
 }();

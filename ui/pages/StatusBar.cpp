@@ -772,7 +772,7 @@ void TdxStatusBar::DeclareProperties(TPropTable& t) {
 
 namespace {
 // Form descriptions create the bar and the container control by class name.
-const bool kRegistered = [] {
+const bool kStatusBarRegistered = [] {
   RegisterStatusBarPanelStyles();
   return true;
 }();

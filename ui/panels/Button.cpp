@@ -688,7 +688,7 @@ void TRzButton::SetHotTrack(bool Value) {
 
 namespace {
 // Form descriptions create these by class name.
-const bool kRegistered = [] {
+const bool kButtonRegistered = [] {
   RegisterClassesOf<TRzButton>();
   return true;
 }();

@@ -302,7 +302,7 @@ void TRzRegIniFile::SetFileEncoding(TRzIniFileEncoding Value) { Change(FFileEnco
 
 namespace {
 // Form descriptions create these by class name.
-const bool kRegistered = [] {
+const bool kFrameControllerRegistered = [] {
   RegisterClassesOf<TRzFrameController, TRzRegIniFile>();
   return true;
 }();

@@ -552,7 +552,7 @@ void TRzPanelDockManager::PaintDockFrame(TCanvas* Canvas, TControl* Client, cons
 
 namespace {
 // Form descriptions create these by class name.
-const bool kRegistered = [] {
+const bool kPanelRegistered = [] {
   RegisterClassesOf<TRzPanel>();
   return true;
 }();

@@ -536,7 +536,7 @@ void TRzMarqueeStatus::DrawCaption(const String& Text) {
 
 namespace {
 // Form descriptions create these by class name.
-const bool kRegistered = [] {
+const bool kStatusPaneRegistered = [] {
   RegisterClassesOf<TRzStatusPane, TRzMarqueeStatus>();
   return true;
 }();

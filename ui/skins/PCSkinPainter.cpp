@@ -28,8 +28,6 @@ const TSkinStyle kSkinStyle;
 
 TRect OffsetsOf(TdxSkinElement* E) { return E->ContentOffset()->Rect(); }
 
-bool IsEmpty(const TRect& R) { return R.Left >= R.Right || R.Top >= R.Bottom; }
-
 }  // namespace
 
 TcxPCPainterClass cxPCSkinStyle() { return &kSkinStyle; }
@@ -322,7 +320,7 @@ void TSP::PaintThemedPage(TcxCanvas* ACanvas) {
     return;
   }
   TRect r = PageFrameBounds();
-  if (IsEmpty(r)) return;
+  if (RectHasNoArea(r)) return;
   if (page->NeedsAlphaBlend()) Control()->DrawParentBackground(ACanvas->DeviceContext(), r);
   const bool own = ACanvas == Canvas();
   ACanvas->PushClipRegion();

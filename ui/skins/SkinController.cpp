@@ -162,7 +162,7 @@ const TdxSkinLookAndFeelPainter* RefreshedFormSkinPainter(TdxSkinWinController* 
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kSkinControllerRegistered = [] {
   RegisterClassesOf<TdxSkinController>();
   return true;
 }();

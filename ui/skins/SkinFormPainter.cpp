@@ -25,7 +25,7 @@ TSize ElementMinSize(TdxSkinElement* E) { return E ? TSize(E->MinSize()->Width()
 
 TSize ElementImageSize(TdxSkinElement* E) { return E ? TSize(E->ImageSize()) : TSize(); }
 
-TRect OffsetsOf(TdxSkinElement* E) { return E ? E->ContentOffset()->Rect() : TRect(); }
+TRect OffsetsOrNone(TdxSkinElement* E) { return E ? E->ContentOffset()->Rect() : TRect(); }
 
 TRect CentredIn(const TRect& R, TSize Size) {
   const int x = R.Left + (WidthOfRect(R) - Size.cx) / 2;
@@ -290,7 +290,7 @@ int TdxSkinFormNonClientAreaInfo::CaptionHeight() {
     if (HasMenu) top -= MenuBarHeightValue + ClientEdge.cy;
     return std::max(0, top - FrameRect.Top);
   }
-  const TRect o = OffsetsOf(CaptionElement());
+  const TRect o = OffsetsOrNone(CaptionElement());
   return std::max(CaptionTextHeight(), TallestButtonHeight()) + o.Top + o.Bottom;
 }
 
@@ -337,7 +337,7 @@ void TdxSkinFormNonClientAreaInfo::CalcFrameParts() {
 }
 
 TRect TdxSkinFormNonClientAreaInfo::CaptionContentRect() {
-  TRect o = OffsetsOf(CaptionElement());
+  TRect o = OffsetsOrNone(CaptionElement());
   if (UsesSystemMetrics() && HasCaption()) {
     const int image = ElementImageSize(CaptionElement()).cy;
     const int caption = BorderWidths.Top;
@@ -397,7 +397,7 @@ void TdxSkinFormNonClientAreaInfo::CalcCaption() {
     if (IsMaximized()) b->HitBounds.Top = std::min(b->HitBounds.Top, maxTop);
   }
   R.Right -= 5;
-  R.Left += OffsetsOf(CaptionElement()).Left;
+  R.Left += OffsetsOrNone(CaptionElement()).Left;
   const int th = CaptionTextHeight();
   const int top = R.Top + (HeightOfRect(R) - th) / 2;
   CaptionTextRect = TRect(R.Left, top, std::max(R.Left, R.Right), top + th);

@@ -43,9 +43,9 @@ void DrawSkinElement(TcxCanvas* ACanvas, TdxSkinElement* Element, const TRect& R
 
 namespace {
 
-bool IsValidColor(TColor C) { return C != clNone && C != clDefault; }
+bool IsUsableColor(TColor C) { return C != clNone && C != clDefault; }
 bool Present(const TdxSkinColor* C) { return C != nullptr; }
-bool Valid(const TdxSkinColor* C) { return C && IsValidColor(C->Value()); }
+bool Valid(const TdxSkinColor* C) { return C && IsUsableColor(C->Value()); }
 
 TRect ContentOffsetOf(TdxSkinElement* E) { return E->ContentOffset()->Rect(); }
 TSize ImageSizeOf(TdxSkinElement* E) { return TSize(E->ImageSize()); }
@@ -82,7 +82,7 @@ String TSK::SkinUnitName() const { return "dxSkinsLookAndFeelPainter"; }
 #define VW_ELEMENT_COLOR_VALID(Op, Element, Which)                             \
   TColor TSK::Op() const {                                                     \
     TdxSkinInfo* I = SkinPainterInfo();                                        \
-    if (I && I->Element && IsValidColor(I->Element->Which())) return I->Element->Which(); \
+    if (I && I->Element && IsUsableColor(I->Element->Which())) return I->Element->Which(); \
     return TOP::Op();                                                          \
   }
 

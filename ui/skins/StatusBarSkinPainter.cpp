@@ -7,22 +7,22 @@
 #include "ui/pages/StatusBarPanelStyles.h"
 #include "ui/skins/SkinInfo.h"
 
-using TSP = TdxStatusBarSkinPainter;
+using TStatusSP = TdxStatusBarSkinPainter;
 using TStd = TdxStatusBarStandardPainter;
 
 namespace {
 
-TRect OffsetsOf(TdxSkinElement* Element) { return Element->ContentOffset()->Rect(); }
+TRect ContentOffsetsOf(TdxSkinElement* Element) { return Element->ContentOffset()->Rect(); }
 
 // The bar's skin element, when the bar has a skin that holds it.
 TdxSkinElement* BarElement(TdxCustomStatusBar* Bar) {
-  TdxSkinInfo* info = TSP::LookupSkinInfo(Bar);
+  TdxSkinInfo* info = TStatusSP::LookupSkinInfo(Bar);
   return info ? info->BarsStatusBar : nullptr;
 }
 
 }  // namespace
 
-TdxSkinInfo* TSP::LookupSkinInfo(TdxCustomStatusBar* Bar) {
+TdxSkinInfo* TStatusSP::LookupSkinInfo(TdxCustomStatusBar* Bar) {
   if (!Bar || !Bar->LookAndFeel()) return nullptr;
   TcxCustomLookAndFeelPainterClass painter = Bar->LookAndFeel()->SkinPainter();
   TcxExtendedStylePainters* registry = ExtendedStylePainterRegistry();
@@ -31,16 +31,16 @@ TdxSkinInfo* TSP::LookupSkinInfo(TdxCustomStatusBar* Bar) {
   return dynamic_cast<TdxSkinInfo*>(info);
 }
 
-bool TSP::HasSkinPainter(TdxCustomStatusBar* Bar) {
+bool TStatusSP::HasSkinPainter(TdxCustomStatusBar* Bar) {
   return Bar && Bar->LookAndFeel() && Bar->LookAndFeel()->SkinPainter() != nullptr;
 }
 
-TRect TSP::ExtendToSkinBorders(TdxSkinElement* Element, const TRect& R) {
-  const TRect o = OffsetsOf(Element);
+TRect TStatusSP::ExtendToSkinBorders(TdxSkinElement* Element, const TRect& R) {
+  const TRect o = ContentOffsetsOf(Element);
   return TRect(R.Left - o.Left, R.Top, R.Right + o.Right, R.Bottom + o.Bottom);
 }
 
-void TSP::DrawElementClipped(TdxSkinElement* Element, TcxCanvas* ACanvas, TcxRegionCombineMode Mode,
+void TStatusSP::DrawElementClipped(TdxSkinElement* Element, TcxCanvas* ACanvas, TcxRegionCombineMode Mode,
                              const TRect& ClipRect, const TRect& R) {
   ACanvas->PushClipRegion();
   struct TRestore {
@@ -51,7 +51,7 @@ void TSP::DrawElementClipped(TdxSkinElement* Element, TcxCanvas* ACanvas, TcxReg
   Element->DrawOnDC(ACanvas->DeviceContext(), R, 0, esNormal);
 }
 
-void TSP::PaintContainerBackground(TdxStatusBarContainerPanelStyle* Style) const {
+void TStatusSP::PaintContainerBackground(TdxStatusBarContainerPanelStyle* Style) const {
   TdxStatusBarContainerControl* container = Style->Container();
   TdxCustomStatusBar* bar = Style->StatusBarControl();
   TdxSkinElement* element = BarElement(bar);
@@ -64,9 +64,9 @@ void TSP::PaintContainerBackground(TdxStatusBarContainerPanelStyle* Style) const
                      ExtendToSkinBorders(element, R));
 }
 
-bool TSP::GripOverlapsLastPanel(TdxCustomStatusBar* Bar) const { return !HasSkinPainter(Bar); }
+bool TStatusSP::GripOverlapsLastPanel(TdxCustomStatusBar* Bar) const { return !HasSkinPainter(Bar); }
 
-void TSP::AdjustTextColor(TdxCustomStatusBar* Bar, TColor& Color, bool Enabled) const {
+void TStatusSP::AdjustTextColor(TdxCustomStatusBar* Bar, TColor& Color, bool Enabled) const {
   if (Color != clWindowText) return;
   TdxSkinInfo* info = LookupSkinInfo(Bar);
   if (!info) return;
@@ -77,26 +77,26 @@ void TSP::AdjustTextColor(TdxCustomStatusBar* Bar, TColor& Color, bool Enabled) 
   }
 }
 
-TRect TSP::BarBorderWidths(TdxCustomStatusBar* Bar) const {
+TRect TStatusSP::BarBorderWidths(TdxCustomStatusBar* Bar) const {
   TdxSkinInfo* info = LookupSkinInfo(Bar);
   if (!info) return TStd::BarBorderWidths(Bar);
-  const int top = info->BarsStatusBar ? OffsetsOf(info->BarsStatusBar).Top : 0;
+  const int top = info->BarsStatusBar ? ContentOffsetsOf(info->BarsStatusBar).Top : 0;
   const int w = Bar->BorderWidth();
   return TRect(1 + w, top + w, 1 + w, 1 + w);
 }
 
-TRect TSP::PanelContentMargins(TdxStatusBarPanel* Panel, bool HasBevel) const {
+TRect TStatusSP::PanelContentMargins(TdxStatusBarPanel* Panel, bool HasBevel) const {
   if (!HasBevel) return TRect();
   TdxSkinInfo* info = Panel ? LookupSkinInfo(Panel->StatusBarControl()) : nullptr;
-  if (info && info->BarsLinkStatic) return OffsetsOf(info->BarsLinkStatic);
+  if (info && info->BarsLinkStatic) return ContentOffsetsOf(info->BarsLinkStatic);
   return TStd::PanelContentMargins(Panel, HasBevel);
 }
 
-int TSP::SeparatorWidthBetween(TdxCustomStatusBar* Bar) const {
+int TStatusSP::SeparatorWidthBetween(TdxCustomStatusBar* Bar) const {
   return LookupSkinInfo(Bar) ? PanelSeparatorWidth() : TStd::PanelSeparatorWidth();
 }
 
-void TSP::PaintBarBorder(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, TRect& R) const {
+void TStatusSP::PaintBarBorder(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, TRect& R) const {
   TdxSkinElement* element = BarElement(Bar);
   if (!element) {
     TStd::PaintBarBorder(Bar, ACanvas, R);
@@ -106,7 +106,7 @@ void TSP::PaintBarBorder(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, TRect& R) 
   R = RectWithinMargins(R, BarBorderWidths(Bar));
 }
 
-void TSP::PaintNoPanelsArea(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, const TRect& R) const {
+void TStatusSP::PaintNoPanelsArea(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, const TRect& R) const {
   TdxSkinElement* element = BarElement(Bar);
   if (!element) {
     TStd::PaintNoPanelsArea(Bar, ACanvas, R);
@@ -115,42 +115,42 @@ void TSP::PaintNoPanelsArea(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, const T
   DrawElementClipped(element, ACanvas, rcmCopy, R, ExtendToSkinBorders(element, Bar->ControlBounds()));
 }
 
-void TSP::DrawPanelBevel(TdxCustomStatusBar* Bar, TdxStatusBarPanelBevel Bevel, TRect& R, TcxCanvas* ACanvas) const {
+void TStatusSP::DrawPanelBevel(TdxCustomStatusBar* Bar, TdxStatusBarPanelBevel Bevel, TRect& R, TcxCanvas* ACanvas) const {
   TdxSkinInfo* info = Bevel != dxpbNone ? LookupSkinInfo(Bar) : nullptr;
   if (!info || !info->BarsLinkStatic) {
     TStd::DrawPanelBevel(Bar, Bevel, R, ACanvas);
     return;
   }
   info->BarsLinkStatic->DrawOnDC(ACanvas->DeviceContext(), R, 0, esNormal);
-  R = RectWithinMargins(R, OffsetsOf(info->BarsLinkStatic));
+  R = RectWithinMargins(R, ContentOffsetsOf(info->BarsLinkStatic));
 }
 
-void TSP::PaintBarBackground(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, const TRect& R) const {
+void TStatusSP::PaintBarBackground(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, const TRect& R) const {
   // Under a skin the bar's element shows between the panels.
   if (!HasSkinPainter(Bar)) TStd::PaintBarBackground(Bar, ACanvas, R);
 }
 
-void TSP::PaintSizeGrip(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, bool Overlapped, const TRect& R) const {
+void TStatusSP::PaintSizeGrip(TdxCustomStatusBar* Bar, TcxCanvas* ACanvas, bool Overlapped, const TRect& R) const {
   TdxSkinInfo* info = LookupSkinInfo(Bar);
   if (!info || !info->BarsStatusBar || !info->CommonSizeGrip) {
     TStd::PaintSizeGrip(Bar, ACanvas, Overlapped, R);
     return;
   }
-  const TRect r = RectWithinMargins(R, OffsetsOf(info->BarsStatusBar));
+  const TRect r = RectWithinMargins(R, ContentOffsetsOf(info->BarsStatusBar));
   const win::SIZE size = info->CommonSizeGrip->ImageSize();
   info->CommonSizeGrip->DrawOnDC(ACanvas->DeviceContext(), TRect(r.Right - size.cx, r.Bottom - size.cy, r.Right, r.Bottom),
                                  0, esNormal);
 }
 
-TRect TSP::SizeGripBounds(TdxCustomStatusBar* Bar, const TRect& R) const {
+TRect TStatusSP::SizeGripBounds(TdxCustomStatusBar* Bar, const TRect& R) const {
   TdxSkinInfo* info = LookupSkinInfo(Bar);
   if (!info || !info->BarsStatusBar || !info->CommonSizeGrip) return TStd::SizeGripBounds(Bar, R);
-  const TRect r = RectWithinMargins(R, OffsetsOf(info->BarsStatusBar));
+  const TRect r = RectWithinMargins(R, ContentOffsetsOf(info->BarsStatusBar));
   const win::SIZE size = info->CommonSizeGrip->ImageSize();
   return TRect(r.Right - size.cx, r.Bottom - size.cy, r.Right, r.Bottom);
 }
 
-void TSP::FillPanelArea(TdxCustomStatusBar* Bar, TdxStatusBarPanel* Panel, const TRect& R, TcxCanvas* ACanvas) const {
+void TStatusSP::FillPanelArea(TdxCustomStatusBar* Bar, TdxStatusBarPanel* Panel, const TRect& R, TcxCanvas* ACanvas) const {
   // Under a skin the bar's element shows through the panels.
   if (!HasSkinPainter(Bar)) TStd::FillPanelArea(Bar, Panel, R, ACanvas);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "app/BootWindow.h"
@@ -17,6 +18,22 @@
 #include "tests/support/ComPorts.h"
 
 namespace testsupport {
+
+// The serial peers in the order the fixture opens them.
+enum GridPeer { kScreens, kPortA, kPortB };
+// The matrix input kinds in the order the source lists show them.
+enum GridInputKind { kVideo, kVga, kDvi, kHdmi, kSdi, kYuv, kVideo2 };
+
+// A frame on the screens' port: C6 11 FF, the command, its one value, BB.
+inline SerialPeer::Bytes ScreenFrame(std::uint8_t command, std::uint8_t value) {
+  return {0xC6, 0x11, 0xFF, command, value, 0xBB};
+}
+// Frames one after the other, as one send puts them on the wire.
+inline SerialPeer::Bytes Join(std::initializer_list<SerialPeer::Bytes> parts) {
+  SerialPeer::Bytes all;
+  for (const SerialPeer::Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
 
 class GridConsoleTest : public apptest::AppTest {
  protected:

@@ -24,16 +24,10 @@ namespace {
 
 using Bytes = testsupport::SerialPeer::Bytes;
 using namespace win;
-
-enum { kVideo, kVga, kDvi, kHdmi };
-enum { kScreens, kPortA, kPortB };
-
-Bytes Frame(std::uint8_t command, std::uint8_t scene) { return {0xC6, 0x11, 0xFF, command, scene, 0xBB}; }
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
+using enum testsupport::GridInputKind;
+using enum testsupport::GridPeer;
+using testsupport::Join;
+using testsupport::ScreenFrame;
 
 class ScenesTest : public testsupport::GridConsoleTest {
  protected:
@@ -81,7 +75,7 @@ TEST_F(ScenesTest, ScreensFirstWithoutPortBoxesSendsTheFrameAndPausesOnly) {
   Pick(kVideo, false);
   Scene(3);
   EXPECT_EQ(Elapsed([&] { Save(); }), 20u + 5u + 100u);
-  EXPECT_EQ(peers[kScreens].Receive(6), Frame(0x59, 3));
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x59, 3));
   EXPECT_TRUE(QuietEverywhere());
   EXPECT_TRUE(boxes.empty());
 
@@ -106,7 +100,7 @@ TEST_F(ScenesTest, MatrixFirstRecallsThePresetsThenTheScreensThenTheMakesCommand
   Form1->Label7->SetCaption("HDMI06");
   Scene(3);
   EXPECT_EQ(Elapsed([&] { Recall(); }), 100u + 30u + 5u + 20u + 100u);
-  EXPECT_EQ(peers[kScreens].Receive(13), Join({{0x96, 0x03, 0x15, 0x03, 0x00, 0x03, 0xB4}, Frame(0x5A, 3)}));
+  EXPECT_EQ(peers[kScreens].Receive(13), Join({{0x96, 0x03, 0x15, 0x03, 0x00, 0x03, 0xB4}, ScreenFrame(0x5A, 3)}));
   EXPECT_EQ(peers[kPortB].Receive(11), Join({{0x2A, 0x03, 0x02, 0x00, 0x00, 0x21}, Text("Load3")}));
   EXPECT_TRUE(QuietEverywhere());
 }
@@ -167,7 +161,7 @@ TEST_F(ScenesTest, EachMakesPresetReachesItsPortByteForByte) {
     c.setup();
     Scene(c.scene);
     EXPECT_EQ(Elapsed([&] { c.save ? Save() : Recall(); }), 20u + 5u + 100u + 30u + 100u + c.extraMs);
-    EXPECT_EQ(peers[kScreens].Receive(6), Frame(c.save ? 0x59 : 0x5A, c.scene));
+    EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(c.save ? 0x59 : 0x5A, c.scene));
     EXPECT_EQ(peers[c.peer].Receive(c.bytes.size()), c.bytes);
     EXPECT_TRUE(QuietEverywhere());
   }
@@ -238,13 +232,13 @@ TEST_F(ScenesTest, NativeScenesRecordTheSplicesAndReplayThem) {
   EXPECT_EQ(ConfigValue("nativeMatrix", "scene2"), "2,1,1,2,2,5,3,1,3,2,7,");
   EXPECT_EQ(Form1->BitBtn12->Caption(), "保存预案");
   EXPECT_FALSE(Form1->Recording);
-  EXPECT_EQ(peers[kScreens].Receive(12), Join({Frame(0x59, 2), Frame(0x59, 2)}));
+  EXPECT_EQ(peers[kScreens].Receive(12), Join({ScreenFrame(0x59, 2), ScreenFrame(0x59, 2)}));
   EXPECT_TRUE(QuietEverywhere());
 
   // The replay runs each recorded splice as the splice button would, without the grid.
   Form1->stringgrid1->SetSelection({1, 3, 1, 3});
   Recall();
-  EXPECT_EQ(peers[kScreens].Receive(6), Frame(0x5A, 2));
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x5A, 2));
   EXPECT_EQ(Form1->SelectionLeft, 3);
   EXPECT_EQ(Form1->SelectionTop, 1);
   EXPECT_EQ(Form1->SelectionRight, 3);
@@ -286,7 +280,7 @@ TEST_F(ScenesTest, FailuresStopTheSceneWhereTheyStand) {
   Scene(1);
   Order(0, "x", "30");
   EXPECT_EQ(Elapsed([&] { Save(); }), 20u + 5u);
-  EXPECT_EQ(peers[kScreens].Receive(6), Frame(0x59, 1));
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x59, 1));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("'x' is not a valid integer value"), std::string::npos) << boxes[0];
   EXPECT_TRUE(QuietEverywhere());
@@ -352,7 +346,7 @@ TEST_F(ScenesTest, RenameChangesTheChosenSceneAndStoresAllSixteen) {
   Pick(kVideo, false);
   Scene(7);
   Save();
-  EXPECT_EQ(peers[kScreens].Receive(6), Frame(0x59, 3));
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x59, 3));
   ClickOn(Form1->Button2);
   Form9->Edit1->SetText("Hall");
   ClickOn(Form9->Button1);

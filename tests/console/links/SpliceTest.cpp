@@ -28,8 +28,7 @@ namespace {
 
 using Bytes = testsupport::SerialPeer::Bytes;
 using namespace win;
-
-enum { kVideo, kVga, kDvi, kHdmi, kSdi, kYuv, kVideo2 };
+using enum testsupport::GridInputKind;
 
 class SpliceTest : public testsupport::GridConsoleTest {
  protected:

@@ -29,19 +29,14 @@ namespace {
 
 using Bytes = testsupport::SerialPeer::Bytes;
 using namespace win;
-
-enum { kScreens, kPortA, kPortB };
-enum { kVideo, kVga, kDvi, kHdmi };
+using enum testsupport::GridInputKind;
+using enum testsupport::GridPeer;
+using testsupport::Join;
+using testsupport::ScreenFrame;
 
 // 2026-01-01 00:00 local time in UTC+8, as UTC milliseconds.
 constexpr std::int64_t kNewYearLocalMidnightMs = 1'767'225'600'000 - 8 * 3'600'000LL;
 
-Bytes Frame(std::uint8_t command, std::uint8_t value) { return {0xC6, 0x11, 0xFF, command, value, 0xBB}; }
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
 
 // What matrix sends put on the three peers with both matrix port boxes ticked, and how long their
 // own pauses hold.
@@ -393,7 +388,7 @@ TEST_F(TimersTest, SceneBrowsingRecallsEachSceneOnScreensAndMatricesInTurn) {
   // matrix shares the screens' port.
   auto recall = [&](int scene, bool ownPorts) {
     Routed r;
-    r.Add(kScreens, Frame(0x5A, static_cast<std::uint8_t>(scene)));
+    r.Add(kScreens, ScreenFrame(0x5A, static_cast<std::uint8_t>(scene)));
     Routed presets;
     presets.Add(VideoMatrixPresetSends(ReadMatrixSettings(), MatrixPresetOp::Recall, scene));
     presets.Add(RgbMatrixPresetSends(ReadMatrixSettings(), MatrixPresetOp::Recall, scene));
@@ -457,7 +452,7 @@ TEST_F(TimersTest, ASlotRecallsItsSceneOnceInItsMinuteAndTheListReturns) {
   RunUntil(8, 29, 59);
   EXPECT_TRUE(peers[kScreens].Drain(30).empty());
   RunUntil(8, 30, 3);
-  EXPECT_EQ(peers[kScreens].Receive(6), Frame(0x5A, 5));
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x5A, 5));
   EXPECT_EQ(Form1->ComboBox3->ItemIndex(), 1);
   EXPECT_EQ(Form1->tmrSceneSwitch->Interval(), 60000u);
   // The next poll, a minute later, finds 08:31 and polls every 3 s again.
@@ -479,7 +474,7 @@ TEST_F(TimersTest, SlotsDueTogetherFireInSlotOrderInOneTick) {
   Form1->tmrSceneSwitch->SetOnTimer([&, poll = Form1->tmrSceneSwitch->OnTimer()](TObject* sender) {
     poll(sender);
     if (++polls > 1) return;
-    EXPECT_EQ(peers[kScreens].Receive(12, 200), Join({Frame(0x5A, 4), Frame(0x5A, 6)}));
+    EXPECT_EQ(peers[kScreens].Receive(12, 200), Join({ScreenFrame(0x5A, 4), ScreenFrame(0x5A, 6)}));
   });
   RunUntil(12, 0, 2);
   EXPECT_EQ(polls, 1);
@@ -531,7 +526,7 @@ TEST_F(TimersTest, UntickingAndBadSlotsFollowTheirRules) {
   EXPECT_EQ(ConfigValue("SceneSwitch", "switch4"), "0");
   EXPECT_TRUE(Form1->tmrSceneSwitch->Enabled());
   RunUntil(10, 1, 5);
-  EXPECT_EQ(peers[kScreens].Receive(6), Frame(0x5A, 9));
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x5A, 9));
   ClickShown(Form1->CheckBoxS[6]);
   EXPECT_FALSE(Form1->tmrSceneSwitch->Enabled());
   EXPECT_TRUE(QuietEverywhere());
@@ -576,7 +571,7 @@ TEST_F(TimersTest, ARecallThatEndsInAMessageFiresOnceAndStillRestoresTheList) {
   RunUntil(8, 0, 5);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], std::string(Application->Title()) + "|无预案记录");
-  EXPECT_EQ(peers[kScreens].Receive(6), Frame(0x5A, 2));
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x5A, 2));
   EXPECT_EQ(Form1->ComboBox3->ItemIndex(), 3);
   EXPECT_EQ(Form1->tmrSceneSwitch->Interval(), 60000u);
 
@@ -591,7 +586,7 @@ TEST_F(TimersTest, ARecallThatEndsInAMessageFiresOnceAndStillRestoresTheList) {
   RunUntil(8, 2, 5);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_NE(boxes[1].find("'x' is not a valid integer value"), std::string::npos);
-  EXPECT_EQ(peers[kScreens].Receive(6), Frame(0x5A, 6));
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x5A, 6));
   EXPECT_EQ(Form1->ComboBox3->ItemIndex(), 3);
   EXPECT_EQ(deepest, 1);
   RunUntil(8, 3, 30);
@@ -618,7 +613,7 @@ TEST_F(TimersTest, OnceModeSendsTheFirstTimeOnlyAndStoresTheScheduleOff) {
   RunUntil(7, 0, 4);
   // Every console polls the schedule; the wall gets the time's frame once.
   ASSERT_EQ(TimedPowerConsoleCount(), 3u);
-  EXPECT_EQ(peers[kScreens].Receive(6), Frame(0x10, 1));
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x10, 1));
   for (TTimer* timer : {Form1->tmrTimingSet, Form23->tmrTimingSet, Form33->tmrTimingSet}) EXPECT_FALSE(timer->Enabled());
   EXPECT_EQ(ConfigValue("timesetting", "flag"), "0");
   EXPECT_EQ(Form1->TimedPowerEnabled, 1);
@@ -630,7 +625,7 @@ TEST_F(TimersTest, EqualTimesPowerOnThenOffInOneTick) {
   At(6, 59, 59);
   Show(Schedule(700, 700, 1, 1));
   RunUntil(7, 0, 3);
-  EXPECT_EQ(peers[kScreens].Receive(12), Join({Frame(0x10, 1), Frame(0x10, 0)}));
+  EXPECT_EQ(peers[kScreens].Receive(12), Join({ScreenFrame(0x10, 1), ScreenFrame(0x10, 0)}));
   for (TTimer* timer : {Form1->tmrTimingSet, Form23->tmrTimingSet, Form33->tmrTimingSet})
     EXPECT_EQ(timer->Interval(), 61000u);
   RunUntil(7, 2, 0);
@@ -644,7 +639,7 @@ TEST_F(TimersTest, ADisabledScheduleStopsTheTimerAtItsFirstTick) {
   Form1->TimedPowerEnabled = 0;
   RunUntil(7, 0, 3);
   // The other consoles' timers keep the schedule, and the wall gets its frame once.
-  EXPECT_EQ(peers[kScreens].Receive(6), Frame(0x10, 1));
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x10, 1));
   EXPECT_FALSE(Form1->tmrTimingSet->Enabled());
   EXPECT_TRUE(QuietEverywhere());
 }
@@ -668,10 +663,10 @@ TEST_F(TimersTest, ADayOfSlotsAndPowerSendsExactlyTheExpectedFramesWithoutGrowin
   // All three consoles poll the power schedule, and each time is one frame; the slots are the
   // grid console's.
   ASSERT_EQ(TimedPowerConsoleCount(), 3u);
-  const std::vector<std::pair<int, Bytes>> expected = {{7 * 3600, Frame(0x10, 1)},
-                                                       {8 * 3600 + 30 * 60, Frame(0x5A, 3)},
-                                                       {18 * 3600 + 45 * 60, Frame(0x5A, 12)},
-                                                       {19 * 3600, Frame(0x10, 0)}};
+  const std::vector<std::pair<int, Bytes>> expected = {{7 * 3600, ScreenFrame(0x10, 1)},
+                                                       {8 * 3600 + 30 * 60, ScreenFrame(0x5A, 3)},
+                                                       {18 * 3600 + 45 * 60, ScreenFrame(0x5A, 12)},
+                                                       {19 * 3600, ScreenFrame(0x10, 0)}};
   // The day before, each time fires once, so what a first firing sets up for good (caches, queue
   // capacity) is in place before the day is measured.
   for (int minute : {7 * 60, 8 * 60 + 30, 18 * 60 + 45, 19 * 60}) {

@@ -147,6 +147,8 @@ std::vector<Row> PopupRows(bool chinese) {
       CAPTION(Form1, N22, pick("inverse", "图像倒显")), CAPTION(Form1, N18, pick("Update", "程序升级")),
       CAPTION(Form1, EDID1, "拼接模式"),
   };
+#undef CAPTION
+#undef BOUND_LABEL
   const char* const edid[] = {"2K拼接", "4K拼接"};
   EXPECT_EQ(Form1->EDID1->Count(), 2);
   for (int i = 0; i < Form1->EDID1->Count() && i < 2; ++i)

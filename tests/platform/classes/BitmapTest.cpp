@@ -5,11 +5,11 @@
 
 #include "platform/classes/Bitmap.h"
 #include "platform/win/Clipboard.h"
+#include "tests/platform/classes/FormFixture.h"
+
+using formtest::Px;
 
 namespace {
-
-// 0x00RRGGBB of a 32-bit bitmap's pixel, read through its scan lines.
-std::uint32_t Px(TBitmap& b, int x, int y) { return static_cast<std::uint32_t*>(b.ScanLine(y))[x] & 0xFFFFFF; }
 
 TEST(BitmapTest, CanvasDrawingReachesTheScanLinesInEveryFormat) {
   struct Case {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/classes/Bitmap.h"
 #include "platform/classes/Forms.h"
 #include "platform/display/Display.h"
 #include "platform/system/Clock.h"
@@ -74,6 +75,15 @@ class FormTest : public ::testing::Test {
   // Message boxes the application showed: "caption|text".
   static std::vector<std::string> boxes;
 };
+
+// 0x00RRGGBB of a 32-bit bitmap's pixel.
+inline std::uint32_t Px(TBitmap& b, int x, int y) { return static_cast<std::uint32_t*>(b.ScanLine(y))[x] & 0xFFFFFF; }
+
+// A colour as a 32-bit bitmap holds it, 0x00RRGGBB.
+inline std::uint32_t Rgb(TColor c) {
+  win::COLORREF r = ColorToRGB(c);
+  return ((r & 0xFF) << 16) | (r & 0xFF00) | ((r >> 16) & 0xFF);
+}
 
 // Adds a form description under the class name as an embedded form.
 void RegisterFormText(const char* className, const std::string& text);

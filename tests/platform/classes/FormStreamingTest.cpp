@@ -18,14 +18,14 @@ namespace {
 
 std::vector<String>* gLog = nullptr;
 
-bool ColorToIdent(std::int64_t v, String& ident) {
+bool PanelColorToIdent(std::int64_t v, String& ident) {
   if (v == 0xFF) ident = "clRed";
   else if (v == 0x800000) ident = "clNavy";
   else return false;
   return true;
 }
 
-bool IdentToColor(const String& ident, std::int64_t& v) {
+bool PanelIdentToColor(const String& ident, std::int64_t& v) {
   if (SameText(ident, "clRed")) v = 0xFF;
   else if (SameText(ident, "clNavy")) v = 0x800000;
   else return false;
@@ -71,7 +71,7 @@ class TTestPanel : public TComponent {
   static void DeclareProperties(TPropTable& t) {
     t.Add("Align", &TTestPanel::FAlign).SetDefault(taNone);
     t.Add("Caption", &TTestPanel::FCaption);
-    t.Add("Color", &TTestPanel::FColor).SetDefault(0x800000).Idents(ColorToIdent, IdentToColor);
+    t.Add("Color", &TTestPanel::FColor).SetDefault(0x800000).Idents(PanelColorToIdent, PanelIdentToColor);
     t.Add("Options", &TTestPanel::FOptions).SetDefault(TTestOptions{});
     t.Add("Ratio", &TTestPanel::FRatio);
     t.Add("Visible", &TTestPanel::FVisible).SetDefault(true);

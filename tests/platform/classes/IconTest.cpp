@@ -5,11 +5,12 @@
 
 #include "platform/classes/ImageList.h"
 #include "platform/classes/Picture.h"
+#include "tests/platform/classes/FormFixture.h"
 #include "tests/support/Artifacts.h"
 
-namespace {
+using formtest::Px;
 
-std::uint32_t Px(TBitmap& b, int x, int y) { return static_cast<std::uint32_t*>(b.ScanLine(y))[x] & 0xFFFFFF; }
+namespace {
 
 // A 16 x 16 icon: a blue square with a transparent one-pixel ring, made through an image list.
 std::unique_ptr<TIcon> BlueIcon() {

@@ -6,16 +6,13 @@
 #include "platform/classes/FormDescription.h"
 #include "platform/classes/ImageList.h"
 #include "platform/display/Display.h"
+#include "tests/platform/classes/FormFixture.h"
 #include "tests/support/Artifacts.h"
 
+using formtest::Px;
+using formtest::Rgb;
+
 namespace {
-
-std::uint32_t Px(TBitmap& b, int x, int y) { return static_cast<std::uint32_t*>(b.ScanLine(y))[x] & 0xFFFFFF; }
-
-std::uint32_t Rgb(TColor c) {
-  win::COLORREF r = ColorToRGB(c);
-  return ((r & 0xFF) << 16) | (r & 0xFF00) | ((r >> 16) & 0xFF);
-}
 
 // A strip of 16 x 16 images in the given colours, each with a fuchsia border pixel ring.
 std::unique_ptr<TBitmap> Strip(std::initializer_list<TColor> colors) {

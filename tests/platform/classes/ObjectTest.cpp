@@ -81,21 +81,21 @@ struct IShapeListener {
 class TListeningSquare : public TSquare, public IShapeListener {};
 
 // Asks, while its constructor runs, whether the object is already the class made.
-class TProbe : public TShape {
-  VW_CLASS(TProbe, TShape)
+class TBuildingProbe : public TShape {
+  VW_CLASS(TBuildingProbe, TShape)
  public:
-  TProbe();
+  TBuildingProbe();
   bool childWhileBuilding = true, childAsDynamicCastSaw = false;
 };
 
-class TProbeChild : public TProbe {
-  VW_CLASS(TProbeChild, TProbe)
+class TBuildingProbeChild : public TBuildingProbe {
+  VW_CLASS(TBuildingProbeChild, TBuildingProbe)
 };
 
-TProbe::TProbe() {
+TBuildingProbe::TBuildingProbe() {
   TObject* self = this;
-  childWhileBuilding = ObjectCast<TProbeChild>(self) != nullptr;
-  childAsDynamicCastSaw = dynamic_cast<TProbeChild*>(self) != nullptr;
+  childWhileBuilding = ObjectCast<TBuildingProbeChild>(self) != nullptr;
+  childAsDynamicCastSaw = dynamic_cast<TBuildingProbeChild*>(self) != nullptr;
 }
 
 }  // namespace
@@ -118,8 +118,8 @@ TEST(ObjectTest, ObjectCastAnswersAsDynamicCastDoes) {
     EXPECT_EQ(ObjectCast<const TSquare>(c), dynamic_cast<const TSquare*>(c));
   }
 
-  TProbeChild child;
+  TBuildingProbeChild child;
   EXPECT_FALSE(child.childWhileBuilding);
   EXPECT_EQ(child.childWhileBuilding, child.childAsDynamicCastSaw);
-  EXPECT_EQ(ObjectCast<TProbeChild>(static_cast<TObject*>(&child)), &child);
+  EXPECT_EQ(ObjectCast<TBuildingProbeChild>(static_cast<TObject*>(&child)), &child);
 }

@@ -9,16 +9,20 @@
 #include "platform/classes/JpegImage.h"
 #include "platform/classes/Picture.h"
 #include "platform/display/Display.h"
+#include "tests/platform/classes/FormFixture.h"
 #include "tests/support/Artifacts.h"
 
 // After the platform headers: the library defines TRUE and FALSE as macros.
 #include <jpeglib.h>
 #include <jerror.h>
+// Kept from the files compiled after this one, where TRUE and FALSE are the platform's own.
+#undef TRUE
+#undef FALSE
+
+using formtest::Px;
+using formtest::Rgb;
 
 namespace {
-
-// 0x00RRGGBB of a 32-bit bitmap's pixel.
-std::uint32_t Px(TBitmap& b, int x, int y) { return static_cast<std::uint32_t*>(b.ScanLine(y))[x] & 0xFFFFFF; }
 
 // A 32-bit bitmap as a PNG to look at, top row first.
 bool SavePng(TBitmap& b, const std::string& name) {
@@ -28,11 +32,6 @@ bool SavePng(TBitmap& b, const std::string& name) {
     rows.insert(rows.end(), row, row + b.Width());
   }
   return platform::WritePng(testsupport::ArtifactPath(name), rows.data(), b.Width(), b.Height(), b.Width());
-}
-
-std::uint32_t Rgb(TColor c) {
-  win::COLORREF r = ColorToRGB(c);
-  return ((r & 0xFF) << 16) | (r & 0xFF00) | ((r >> 16) & 0xFF);
 }
 
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
@@ -64,8 +63,8 @@ std::string WriteJpeg(const std::string& path, int w, int h, int quality,
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  jpeg_start_compress(&info, TRUE);
+  jpeg_set_quality(&info, quality, true);
+  jpeg_start_compress(&info, true);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
   while (info.next_scanline < info.image_height) {
     for (int x = 0; x < w; ++x) {

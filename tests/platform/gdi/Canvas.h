@@ -8,6 +8,11 @@
 
 namespace gditest {
 
+// The colours the pixel tests paint and read back; kInk is what a default pen and text draw with.
+inline constexpr win::COLORREF kWhite = win::RGB(255, 255, 255);
+inline constexpr win::COLORREF kBlack = 0;
+inline constexpr win::COLORREF kInk = win::RGB(0, 0, 0);
+
 struct Canvas {
   win::HDC dc = nullptr;
   win::HBITMAP bitmap = nullptr;

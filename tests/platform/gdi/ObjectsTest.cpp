@@ -8,10 +8,10 @@
 
 using namespace win;
 using gditest::Canvas;
+using gditest::kBlack;
+using gditest::kWhite;
 
 namespace {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = 0;
 
 // Every ROP2 over the four pen/destination combinations: pixel i has pen bit (i >> 1), destination
 // bit (i & 1); the result is bit i of (mode - 1).

@@ -10,11 +10,10 @@
 
 using namespace win;
 using gditest::Canvas;
+using gditest::kBlack;
+using gditest::kWhite;
 
 namespace {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = 0;
 
 TEST(FillRect, CoversLeftTopButNotRightBottom) {
   Canvas c(6, 4);

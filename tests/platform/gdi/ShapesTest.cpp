@@ -5,11 +5,10 @@
 
 using namespace win;
 using gditest::Canvas;
+using gditest::kInk;
+using gditest::kWhite;
 
 namespace {
-
-constexpr COLORREF kInk = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 TEST(Lines, LeaveOutTheLastPoint) {
   struct Case {

@@ -11,10 +11,9 @@
 
 using namespace win;
 using gditest::Canvas;
+using gditest::kInk;
 
 namespace {
-
-constexpr COLORREF kInk = RGB(0, 0, 0);
 
 HFONT MakeFont(const char* face, int height, int escapement = 0, bool underline = false) {
   LOGFONTA lf;

@@ -21,7 +21,8 @@ using namespace win;
 
 namespace {
 
-constexpr int kButton = 23, kRow = 22;
+using bartest::kButton;
+using bartest::kRow;
 
 // Until the item layout stands: equal buttons in a row, or a column on a vertical toolbar.
 class TRowToolbar : public TdxBarControl {

@@ -76,8 +76,6 @@ class TButtonRowPainter : public TdxBarStandardPainter {
   TRect ApplicationMenuInsets() override { return {0, 0, 0, 30}; }
 };
 
-}  // namespace
-
 class BarApplicationMenuTest : public BarInputFixture {
  protected:
   void SetUp() override {
@@ -443,8 +441,6 @@ TEST_F(BarApplicationMenuTest, EveryPainterStyleDrawsTheMenuWithItsPaneAndButton
   barpaintertest::ForEachBarStyle(M, shoot);
 }
 
-namespace {
-
 // An owner that names the helper holding the menu's key tips.
 class TKeyTipOwner : public TAppMenuOwner, public IdxBarApplicationMenuKeyTipParent {
   VW_CLASS(TKeyTipOwner, TAppMenuOwner)
@@ -453,8 +449,6 @@ class TKeyTipOwner : public TAppMenuOwner, public IdxBarApplicationMenuKeyTipPar
   TdxBarAccessibilityHelper* ApplicationMenuKeyTipParent() override { return Parent; }
   TdxBarAccessibilityHelper* Parent = nullptr;
 };
-
-}  // namespace
 
 TEST_F(BarApplicationMenuNavigationTest, TheHelperEndsWithThePaneSiteAndPlacesButtonTipsAtTheirCentres) {
   Fill();
@@ -547,3 +541,5 @@ TEST_F(BarApplicationMenuNavigationTest, ABottomButtonFindsItsNeighbourAboveOver
   TObject::Free(menu);
   Menu = nullptr;
 }
+
+}  // namespace

@@ -24,15 +24,7 @@ using namespace win;
 
 namespace {
 
-TBitmap* Square(int Size, TColor Colour) {
-  auto* b = new TBitmap;
-  b->SetSize(Size, Size);
-  b->Canvas()->Brush()->SetColor(clNavy);
-  b->Canvas()->FillRect(TRect{0, 0, Size, Size});
-  b->Canvas()->Brush()->SetColor(Colour);
-  b->Canvas()->FillRect(TRect{2, 2, Size - 2, Size - 2});
-  return b;
-}
+using bartest::Square;
 
 // Areas of the composed screen, each taken when it is added, stacked into one picture with each
 // pixel Zoom times as wide and high.

@@ -20,11 +20,7 @@ namespace {
 using namespace bartest;
 using namespace win;
 
-class TOtherForm : public TForm {
-  VW_CLASS(TOtherForm, TForm)
- public:
-  explicit TOtherForm(TComponent* AOwner) : TForm(AOwner, 0) {}
-};
+using bartest::TOtherForm;
 
 class BarCustomizationFormTest : public BarCustomizationFormFixture {
  protected:

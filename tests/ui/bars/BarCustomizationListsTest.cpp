@@ -46,7 +46,7 @@ class TTestListsOwner : public IdxBarCustomizationListsOwner {
 };
 
 // A designer that only records the selection it is given.
-class TRecordingDesigner : public IdxBarDesigner {
+class TActionRecordingDesigner : public IdxBarDesigner {
  public:
   bool CanDeleteComponent(TComponent*) override { return true; }
   void GetSelection(TList*) override {}
@@ -278,7 +278,7 @@ TEST_F(BarCustomizationListsTest, TheCategoriesListHidesInvisibleCategoriesAtRun
 }
 
 TEST_F(BarCustomizationListsTest, AtDesignTimeDraggingACategoryMovesItInTheManager) {
-  TRecordingDesigner designer;
+  TActionRecordingDesigner designer;
   M->SetDesigning(true);
   M->SetDesigner(&designer);
   M->Categories()->Add("Edit");
@@ -346,7 +346,7 @@ TEST_F(BarCustomizationListsTest, TheCommandsListTracksTheMouseAndErasesOnlyBelo
 }
 
 TEST_F(BarCustomizationListsTest, AtDesignTimeTheCommandsListRunsItsKeysPopupAndDesignerAction) {
-  TRecordingDesigner designer;
+  TActionRecordingDesigner designer;
   M->SetDesigning(true);
   M->SetDesigner(&designer);
   auto* command = new TdxBarButton(Form);

@@ -56,21 +56,21 @@ class TLongButtonControl : public TdxBarButtonControl {
 };
 
 // A toolbar window kThickness thick at every length, at least kMinLength long.
-class TRowToolbar : public TdxBarControl {
-  VW_CLASS(TRowToolbar, TdxBarControl)
+class TFixedThicknessToolbar : public TdxBarControl {
+  VW_CLASS(TFixedThicknessToolbar, TdxBarControl)
  public:
-  explicit TRowToolbar(TComponent* AOwner) : TdxBarControl(AOwner) {}
+  explicit TFixedThicknessToolbar(TComponent* AOwner) : TdxBarControl(AOwner) {}
   int MinLengthFor(TdxBarDockingStyle) override { return kMinLength; }
   int MinThicknessFor(TdxBarDockingStyle) override { return kMinLength; }
   TSize CalcSizeForWidth(TdxBarDockingStyle, int AWidth) override { return {AWidth, kThickness}; }
   TSize CalcSizeForHeight(TdxBarDockingStyle, int AHeight) override { return {kThickness, AHeight}; }
 };
 
-class TRowBar : public TdxBar {
-  VW_CLASS(TRowBar, TdxBar)
+class TFixedThicknessBar : public TdxBar {
+  VW_CLASS(TFixedThicknessBar, TdxBar)
  public:
-  explicit TRowBar(TComponent* AOwner) : TdxBar(AOwner) {}
-  TClass BarControlClass() const override { return TRowToolbar::StaticClass(); }
+  explicit TFixedThicknessBar(TComponent* AOwner) : TdxBar(AOwner) {}
+  TClass BarControlClass() const override { return TFixedThicknessToolbar::StaticClass(); }
 };
 
 // A stand-alone site that records its toolbars popup.
@@ -106,7 +106,7 @@ class BarDockControlTest : public BarItemFixture {
   static void Pump() { Application->ProcessMessages(); }
   // A shown toolbar one button ALength long, on row ARow (alone on it unless AShare) at ADockedLeft.
   TdxBar* NewBar(TdxBarDockingStyle AStyle, int ALength, int ARow = 0, bool AShare = false, int ADockedLeft = 0) {
-    auto* bar = new TRowBar(Form);
+    auto* bar = new TFixedThicknessBar(Form);
     bar->AttachToParent(M);
     bar->SetCaption("Bar" + std::to_string(++FBars));
     auto* button = new TdxBarButton(Form);
@@ -414,7 +414,7 @@ TEST_F(BarDockControlTest, AStandAloneSiteIsThreeHighWhenEmptyAtDesignTimeAndRes
   EXPECT_EQ(site->ClientHeight(), 0) << "unless zero is allowed";
   site->SetDesigning(false);
 
-  auto* bar = new TRowBar(Form);
+  auto* bar = new TFixedThicknessBar(Form);
   bar->AttachToParent(M);
   auto* button = new TdxBarButton(Form);
   button->SetTag(80);
@@ -549,7 +549,7 @@ TEST_F(BarDockControlTest, TheBackgroundBitmapIsTiledFromTheSitesOrigin) {
   site->SetBackgroundBitmap(&tile);
   site->HandleNeeded();
   // A toolbar gives the site its height: an empty one is none high at run time.
-  auto* bar = new TRowBar(Form);
+  auto* bar = new TFixedThicknessBar(Form);
   bar->AttachToParent(M);
   auto* button = new TdxBarButton(Form);
   button->SetTag(30);

@@ -26,7 +26,7 @@ namespace {
 
 // The steps of a drag, one per tick of a thread timer that runs inside the drag's loop. After each
 // step the drag's state and cursor are noted.
-struct TDragScript {
+struct TDragStateScript {
   static inline std::vector<std::function<void()>> Steps;
   static inline std::size_t Next = 0;
   static inline std::vector<int> States;
@@ -120,17 +120,17 @@ class BarDragInfoTest : public BarToolbarFixture {
   void Drag(TdxBarItem* AItem, TdxBarItemLink* ALink, TPoint AStart, std::vector<std::function<void()>> ASteps) {
     Headless().InjectMouseMove(AStart.X, AStart.Y);
     Pump();
-    TDragScript::Steps = std::move(ASteps);
-    TDragScript::Next = 0;
-    TDragScript::States.clear();
-    TDragScript::Cursors.clear();
-    TDragScript::Manager = M;
-    TDragScript::Overran = false;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 10, TDragScript::Tick);
+    TDragStateScript::Steps = std::move(ASteps);
+    TDragStateScript::Next = 0;
+    TDragStateScript::States.clear();
+    TDragStateScript::Cursors.clear();
+    TDragStateScript::Manager = M;
+    TDragStateScript::Overran = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, TDragStateScript::Tick);
     M->DragItem(AItem, ALink);
     KillTimer(nullptr, timer);
     Pump();
-    EXPECT_FALSE(TDragScript::Overran) << "the drag outlived its script";
+    EXPECT_FALSE(TDragStateScript::Overran) << "the drag outlived its script";
   }
   void DragLink(TdxBar* ABar, int AIndex, std::vector<std::function<void()>> ASteps, TPoint AGrab = {0, 0}) {
     TdxBarItemLink* link = ABar->ItemLinks()->Items(AIndex);
@@ -261,7 +261,7 @@ TEST_F(BarDragInfoTest, DropsEditTheLinksByWhereTheyLand) {
     EXPECT_EQ(Layout(Two), c.Two);
     EXPECT_EQ(Layout(Side), c.Side);
     EXPECT_EQ(Layout(Empty), c.Empty);
-    EXPECT_EQ(TDragScript::States, c.States);
+    EXPECT_EQ(TDragStateScript::States, c.States);
     TdxBarDragInfo* drag = M->DragInfo();
     EXPECT_FALSE(drag->Running());
     EXPECT_FALSE(drag->MarkVisible());
@@ -279,14 +279,14 @@ TEST_F(BarDragInfoTest, DropsEditTheLinksByWhereTheyLand) {
 TEST_F(BarDragInfoTest, CtrlSwitchesTheCopyAndTheMoveCursorWhereTheMouseStands) {
   const TPoint target = Offset(ScreenRect(Two, 1).TopLeft(), 3, 5);
   DragLink(One, 0, {Move(target), Key(VK_CONTROL, true), Key(VK_CONTROL, false), Key(VK_ESCAPE, true)});
-  EXPECT_EQ(TDragScript::States, (std::vector<int>{dsMove, dsCopy, dsMove}));
-  EXPECT_EQ(TDragScript::Cursors, (std::vector<int>{crdxBarDrag, crdxBarDragCopy, crdxBarDrag}));
+  EXPECT_EQ(TDragStateScript::States, (std::vector<int>{dsMove, dsCopy, dsMove}));
+  EXPECT_EQ(TDragStateScript::Cursors, (std::vector<int>{crdxBarDrag, crdxBarDragCopy, crdxBarDrag}));
   // An item from the command list only ever copies, whatever Ctrl does.
   Headless().InjectKey(VK_ESCAPE, false);
   TdxBarItem* item = One->ItemLinks()->Items(2)->Item();
   Drag(item, nullptr, target, {Move(Offset(target, 1, 0)), Key(VK_CONTROL, true), Key(VK_CONTROL, false), Release()});
-  EXPECT_EQ(TDragScript::States, (std::vector<int>{dsCopy, dsCopy, dsCopy}));
-  EXPECT_EQ(TDragScript::Cursors, (std::vector<int>{crdxBarDragCopy, crdxBarDragCopy, crdxBarDragCopy}));
+  EXPECT_EQ(TDragStateScript::States, (std::vector<int>{dsCopy, dsCopy, dsCopy}));
+  EXPECT_EQ(TDragStateScript::Cursors, (std::vector<int>{crdxBarDragCopy, crdxBarDragCopy, crdxBarDragCopy}));
   EXPECT_EQ(Layout(Two), "B0 A2 B1 B2");
 }
 
@@ -369,7 +369,7 @@ TEST_F(BarDragInfoTest, AtDesignTimeAnItemDropsOntoACategoryOfTheDialog) {
   const TPoint onSecond = ToScreen(list, {10, (second.top + second.bottom) / 2});
   const TPoint belowLines = ToScreen(list, {10, 140});
   Drag(item, nullptr, Centre(ScreenRect(Two, 0)), {Move(belowLines), Move(onSecond), Release()});
-  EXPECT_EQ(TDragScript::States, (std::vector<int>{dsNoDrop, dsCategory}));
+  EXPECT_EQ(TDragStateScript::States, (std::vector<int>{dsNoDrop, dsCategory}));
   EXPECT_EQ(item->Category(), 1);
   EXPECT_EQ(Layout(Two), "B0 B1 B2") << "no link was made";
   M->DragInfo()->SetCategoryList(nullptr);
@@ -387,7 +387,7 @@ TEST_F(BarDragInfoTest, ALinkDropsIntoAMenuButAScrollingMenuRefusesIt) {
     return menu->ControlScreenRect(menu->ItemLinks()->Items(AIndex)->Control());
   };
   DragLink(One, 2, {Move(Offset(menuItem(1).TopLeft(), 10, 2)), Release()});
-  EXPECT_EQ(TDragScript::States, (std::vector<int>{dsMove}));
+  EXPECT_EQ(TDragStateScript::States, (std::vector<int>{dsMove}));
   EXPECT_EQ(Layout(menu->ItemLinks()), "M0 A2 M1 M2");
   EXPECT_EQ(Layout(One), "A0 |A1 A3");
   menu->CloseUp();
@@ -397,7 +397,7 @@ TEST_F(BarDragInfoTest, ALinkDropsIntoAMenuButAScrollingMenuRefusesIt) {
   ASSERT_TRUE(tall->CanScrollDown());
   const TPoint scroll = ToScreen(tall, Centre(tall->ScrollButtonBounds(false)));
   DragLink(One, 0, {Move(scroll), Release()});
-  EXPECT_EQ(TDragScript::States, (std::vector<int>{dsNoDrop}));
+  EXPECT_EQ(TDragStateScript::States, (std::vector<int>{dsNoDrop}));
   EXPECT_EQ(Layout(One), "A1 A3") << "refused, the link came off its bar";
   EXPECT_EQ(tall->ItemLinks()->Count(), 80);
   tall->CloseUp();

@@ -7,10 +7,12 @@
 #include <functional>
 #include <vector>
 
+#include "platform/classes/Controls.h"
 #include "platform/system/Clock.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
+#include "ui/foundation/geometry/Types.h"
 
 // Steps that run at set virtual times while the drag's own message loop waits: the user's input
 // and the checks of what the toolbar shows meanwhile. A drag still running a second after the
@@ -83,3 +85,10 @@ class TDragScript {
   win::DWORD FStart = 0;
 };
 
+
+// A window's rectangle on the screen.
+inline TRect ScreenRect(TWinControl* W) {
+  win::RECT r;
+  win::GetWindowRect(W->Handle(), &r);
+  return {r.left, r.top, r.right, r.bottom};
+}

@@ -35,12 +35,6 @@ int WindowCount() {
 
 platform::HeadlessControl& Screen() { return *platform::Headless(); }
 
-TRect ScreenRect(TWinControl* W) {
-  RECT r;
-  GetWindowRect(W->Handle(), &r);
-  return {r.left, r.top, r.right, r.bottom};
-}
-
 class BarDraggingTest : public BarToolbarFixture {
  protected:
   void SetUp() override {

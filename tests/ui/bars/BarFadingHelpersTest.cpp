@@ -28,8 +28,8 @@ constexpr TColor kNormal = clBlue, kHot = clRed;
 
 // Draws the mark and the MDI buttons in one colour for the normal look and another for the hot
 // one, into the left half of the picture only: the right half keeps the cleared picture's alpha.
-class TFadingTestPainter : public TdxBarFlatPainter, public IdxBarPainterFading {
-  VW_CLASS(TFadingTestPainter, TdxBarFlatPainter)
+class TFadingMarkPainter : public TdxBarFlatPainter, public IdxBarPainterFading {
+  VW_CLASS(TFadingMarkPainter, TdxBarFlatPainter)
  public:
   bool MakesImagesOpaque() override { return Opaque; }
   void DrawMarkForFade(TCustomdxBarControl* /*BarControl*/, HDC DC, bool Hot, const TRect& R) override {
@@ -136,7 +136,7 @@ class BarFadingHelpersTest : public BarItemControlFixture {
   platform::ScopedVirtualClock Clock;
   std::unique_ptr<TdxFader> Fader;
   std::unique_ptr<barpaintertest::TScopedBarSkin> Skin;
-  TFadingTestPainter Painter;
+  TFadingMarkPainter Painter;
   TFadingToolbar* Bar = nullptr;
 };
 

@@ -105,3 +105,21 @@ class BarInputFixture : public BarItemControlFixture {
 
   platform::ScopedVirtualClock Clock;
 };
+
+namespace bartest {
+
+// A square picture of one colour with a darker frame.
+inline TBitmap* Square(int Size, TColor Colour) {
+  auto* b = new TBitmap;
+  b->SetSize(Size, Size);
+  b->Canvas()->Brush()->SetColor(clNavy);
+  b->Canvas()->FillRect(TRect{0, 0, Size, Size});
+  b->Canvas()->Brush()->SetColor(Colour);
+  b->Canvas()->FillRect(TRect{2, 2, Size - 2, Size - 2});
+  return b;
+}
+
+// The work area the sub-menu tests place their menus in.
+inline const TRect kWork{0, 0, 1024, 738};
+
+}  // namespace bartest

@@ -23,16 +23,7 @@ namespace {
 
 using namespace win;
 
-// A square picture of one colour with a darker frame.
-TBitmap* Square(int Size, TColor Colour) {
-  auto* b = new TBitmap;
-  b->SetSize(Size, Size);
-  b->Canvas()->Brush()->SetColor(clNavy);
-  b->Canvas()->FillRect(TRect{0, 0, Size, Size});
-  b->Canvas()->Brush()->SetColor(Colour);
-  b->Canvas()->FillRect(TRect{2, 2, Size - 2, Size - 2});
-  return b;
-}
+using bartest::Square;
 
 TPoint Center(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
 

@@ -104,3 +104,17 @@ class BarItemFixture : public ::testing::Test {
 
   TItemFixtureForm* Form = nullptr;
 };
+
+namespace bartest {
+
+// A form class of the tests' own, apart from the fixture's.
+class TOtherForm : public TForm {
+  VW_CLASS(TOtherForm, TForm)
+ public:
+  explicit TOtherForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+};
+
+// The size of every button on the equal-button toolbars that stand in until the item layout stands.
+inline constexpr int kButton = 23, kRow = 22;
+
+}  // namespace bartest

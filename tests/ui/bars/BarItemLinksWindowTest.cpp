@@ -31,7 +31,7 @@ class TDesignBar : public TStandInBar {
 };
 
 // Records the selection calls and answers 1 for what it holds selected.
-class TRecordingDesigner : public IdxBarDesigner {
+class TSingleSelectionDesigner : public IdxBarDesigner {
  public:
   bool CanDeleteComponent(TComponent*) override { return false; }
   void GetSelection(TList*) override {}
@@ -55,11 +55,7 @@ class TRestoreProbe : public TdxBarButton {
   std::function<void()> Probe;
 };
 
-class TOtherForm : public TForm {
-  VW_CLASS(TOtherForm, TForm)
- public:
-  explicit TOtherForm(TComponent* AOwner) : TForm(AOwner, 0) {}
-};
+using bartest::TOtherForm;
 
 class BarItemLinksWindowTest : public BarItemControlFixture {
  protected:
@@ -340,7 +336,7 @@ TEST_F(BarItemLinksWindowTest, UsingALinkOfADropDownMenuMarksTheButtonThatOpened
 TEST_F(BarItemLinksWindowTest, DesignSelectionGoesThroughTheManagersDesigner) {
   auto* a = Make("A");
   TDesignBar* w = Toolbar({a, Make("B")});
-  TRecordingDesigner designer;
+  TSingleSelectionDesigner designer;
   M->SetDesigner(&designer);
   w->Selectable = Form;
   Row(w, {40, 40});

@@ -15,8 +15,8 @@
 namespace {
 
 // An item control that records the notices it gets.
-class TRecordingControl : public TdxBarItemControl {
-  VW_CLASS(TRecordingControl, TdxBarItemControl)
+class TNoticeRecordingControl : public TdxBarItemControl {
+  VW_CLASS(TNoticeRecordingControl, TdxBarItemControl)
  public:
   std::vector<String> Notices;
   void CaptionChanged() override { Notices.push_back("caption"); }
@@ -58,9 +58,9 @@ class TRecordingLink : public TdxBarItemLink {
 // A link on a bar window of the kind, with a recording control.
 struct Shown {
   std::unique_ptr<TRecordingBar> bar;
-  TRecordingControl* control;  // the link owns its control
+  TNoticeRecordingControl* control;  // the link owns its control
   std::unique_ptr<TRecordingLink> link;
-  Shown(TdxBarItem* item, int kind) : bar(new TRecordingBar(kind)), control(new TRecordingControl), link(new TRecordingLink) {
+  Shown(TdxBarItem* item, int kind) : bar(new TRecordingBar(kind)), control(new TNoticeRecordingControl), link(new TRecordingLink) {
     control->SetParent(bar.get());
     control->SetItemLink(link.get());
     link->SetControl(control);
@@ -87,10 +87,10 @@ class TLoadingButton : public TdxBarButton {
 };
 
 // Records what the manager's loading-action counter reads while the action's values come in.
-class TCountingButton : public TLoadingButton {
-  VW_CLASS(TCountingButton, TLoadingButton)
+class TLoadingCounterButton : public TLoadingButton {
+  VW_CLASS(TLoadingCounterButton, TLoadingButton)
  public:
-  explicit TCountingButton(TComponent* AOwner) : TLoadingButton(AOwner) {}
+  explicit TLoadingCounterButton(TComponent* AOwner) : TLoadingButton(AOwner) {}
   void ApplyActionProperties(TBasicAction* AAction, bool ADefaultsOnly) override {
     CounterSeen = BarManager()->LoadingActionCount();
     DefaultsOnlySeen = ADefaultsOnly;
@@ -509,7 +509,7 @@ TEST_F(BarItemTest, AssignCopiesThroughTheSettersAndALoadingActionIsCounted) {
   TdxBarManager* m = NewManager();
   TLoadingAction loadingAction(Form);
   loadingAction.SetCaption("L");
-  TCountingButton counted(Form);
+  TLoadingCounterButton counted(Form);
   counted.SetAction(&loadingAction);
   EXPECT_EQ(counted.CounterSeen, 1);
   EXPECT_TRUE(counted.DefaultsOnlySeen);
@@ -603,7 +603,7 @@ TEST_F(BarItemTest, LinksLeaveUnderOneUpdateAndTheEntryPainterGetsAPlainCaption)
   bar->ItemLinks()->AddItem(item);
   bar->ItemLinks()->AddItem(item);
   TRecordingBar window(0);
-  auto* control = new TRecordingControl;  // the link owns it
+  auto* control = new TNoticeRecordingControl;  // the link owns it
   control->SetParent(&window);
   item->Links(0)->SetControl(control);
   ASSERT_EQ(item->LinkCount(), 2);

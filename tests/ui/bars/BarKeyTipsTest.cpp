@@ -100,8 +100,6 @@ std::vector<String> TipsOf(const TdxBarKeyTipDataList& List) {
   return tips;
 }
 
-}  // namespace
-
 TEST(BarKeyTipsUniqueTest, CollidingTipsGetNumbersAndPrefixesGetOne) {
   struct Row {
     std::vector<const char*> In;
@@ -359,3 +357,5 @@ TEST_F(BarKeyTipsTest, TheKeypadTypesTheDigitItsKeyStandsFor) {
   Type(VK_NUMPAD0);
   EXPECT_EQ(clicks, 1) << "B10 is the tenth button";
 }
+
+}  // namespace

@@ -97,7 +97,7 @@ TEST_F(BarLookupsTest, ControlsAndFocusAreFoundThroughWindows) {
   DestroyWindow(plain);
 }
 
-LRESULT DocumentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT MdiDocumentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefMDIChildProc(hwnd, msg, wParam, lParam);
 }
 
@@ -109,7 +109,7 @@ TEST_F(BarLookupsTest, MDIDocumentsAreFormsOfTheirOwnAndTheActiveOneLeads) {
   HWND client = main->ClientHandle();  // an MDI form makes its client itself
   ASSERT_NE(client, nullptr);
   WNDCLASS wc{};
-  wc.lpfnWndProc = DocumentProc;
+  wc.lpfnWndProc = MdiDocumentProc;
   wc.lpszClassName = "BarDocument";
   RegisterClass(&wc);
   TForm* documents[2];

@@ -419,7 +419,7 @@ TEST_F(BarManagerTest, FormDescriptionReadsBarsAndSiteSizes) {
 }
 
 // A form designer for tests: names from a counter and a selection list.
-class TTestDesigner : public IdxBarDesigner {
+class TNamingDesigner : public IdxBarDesigner {
  public:
   bool CanDeleteComponent(TComponent*) override { return false; }
   void GetSelection(TList* AList) override { AList->Add(nullptr); }
@@ -430,7 +430,7 @@ class TTestDesigner : public IdxBarDesigner {
   String UniqueName(const String& ABaseName) override { return ABaseName + "99"; }
 };
 
-struct MessageBoxLog {
+struct LastMessageBox {
   static inline String Text, Caption;
   static inline int Flags = 0, Answer = IDNO, Calls = 0;
   static int Show(HWND, const String& AText, const String& ACaption, int AFlags) {
@@ -448,7 +448,7 @@ TEST_F(BarManagerTest, DesignTimeNamesAndBrokenLinks) {
   TdxBarManager* m = NewManager();
   m->SetName("dxBarManager1");
   EXPECT_EQ(m->SavedState(), nullptr) << "no saved state at design time";
-  TTestDesigner designer;
+  TNamingDesigner designer;
   m->SetDesigner(&designer);
   EXPECT_EQ(m->GetUniqueItemName(ClassOf<TdxBarButton>()), "dxBarButton99");
   EXPECT_EQ(m->GetUniqueBarName("Bar"), "Bar99");
@@ -463,18 +463,18 @@ TEST_F(BarManagerTest, DesignTimeNamesAndBrokenLinks) {
   sub->ItemLinks()->AddItem(item);
   sub->ItemLinks()->Add();
   m->SetModified(false);  // placing links marked the layout changed
-  auto* previous = TApplication::SetMessageBoxFunc(&MessageBoxLog::Show);
+  auto* previous = TApplication::SetMessageBoxFunc(&LastMessageBox::Show);
   const char* kStream = "object dxBarManager1: TdxBarManager\r\nend\r\n";
 
-  MessageBoxLog::Answer = IDNO;
+  LastMessageBox::Answer = IDNO;
   FormTextToComponent(kStream, m);
-  EXPECT_EQ(MessageBoxLog::Calls, 1);
-  EXPECT_EQ(MessageBoxLog::Caption, "Bars Library");
-  EXPECT_EQ(MessageBoxLog::Flags, static_cast<int>(MB_YESNOCANCEL | MB_ICONWARNING));
+  EXPECT_EQ(LastMessageBox::Calls, 1);
+  EXPECT_EQ(LastMessageBox::Caption, "Bars Library");
+  EXPECT_EQ(LastMessageBox::Flags, static_cast<int>(MB_YESNOCANCEL | MB_ICONWARNING));
   String qualified;
   QualifiedComponentName(m, qualified);
   EXPECT_NE(qualified.find("Form1.dxBarManager1"), String::npos) << qualified;
-  EXPECT_EQ(MessageBoxLog::Text,
+  EXPECT_EQ(LastMessageBox::Text,
             qualified +
             " has broken bar item links. These links are not associated with any bar item, and "
             "may cause problems when creating a bar layout.\r\n\r\nDo you want to delete broken bar item links?");
@@ -482,11 +482,11 @@ TEST_F(BarManagerTest, DesignTimeNamesAndBrokenLinks) {
   EXPECT_EQ(sub->ItemLinks()->Count(), 2);
   EXPECT_FALSE(m->Modified());
 
-  MessageBoxLog::Answer = IDCANCEL;
+  LastMessageBox::Answer = IDCANCEL;
   EXPECT_THROW(FormTextToComponent(kStream, m), EAbort);
   EXPECT_EQ(bar->ItemLinks()->Count(), 2);
 
-  MessageBoxLog::Answer = IDYES;
+  LastMessageBox::Answer = IDYES;
   FormTextToComponent(kStream, m);
   ASSERT_EQ(bar->ItemLinks()->Count(), 1);
   EXPECT_EQ(bar->ItemLinks()->Items(0)->Item(), item);
@@ -494,9 +494,9 @@ TEST_F(BarManagerTest, DesignTimeNamesAndBrokenLinks) {
   EXPECT_EQ(sub->ItemLinks()->Items(0)->Item(), item);
   EXPECT_TRUE(m->Modified());
 
-  MessageBoxLog::Calls = 0;
+  LastMessageBox::Calls = 0;
   FormTextToComponent(kStream, m);
-  EXPECT_EQ(MessageBoxLog::Calls, 0) << "nothing to ask about";
+  EXPECT_EQ(LastMessageBox::Calls, 0) << "nothing to ask about";
   TApplication::SetMessageBoxFunc(previous);
   m->SetDesigner(nullptr);
 }

@@ -25,8 +25,6 @@ class TNavigatedBar : public TStandInBar {
   TClass AccessibilityHelperClass() const override { return TdxBarControlAccessibilityHelper::StaticClass(); }
 };
 
-}  // namespace
-
 class BarMenuNavigationTest : public BarInputFixture {
  protected:
   void SetUp() override {
@@ -267,3 +265,5 @@ TEST_F(BarMenuNavigationTest, WithThePointerInASubMenuItsOpenerStaysSelected) {
   EXPECT_EQ(SelectedIndex(fileMenu), 1) << "Recent, the sub-menu's opener";
   EXPECT_EQ(SelectedIndex(recent), 0);
 }
+
+}  // namespace

@@ -27,12 +27,6 @@ namespace {
 
 platform::HeadlessControl& Input() { return *platform::Headless(); }
 
-TRect ScreenRect(TWinControl* W) {
-  RECT r;
-  GetWindowRect(W->Handle(), &r);
-  return {r.left, r.top, r.right, r.bottom};
-}
-
 TPoint Centre(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
 
 }  // namespace

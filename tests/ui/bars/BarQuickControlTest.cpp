@@ -200,8 +200,6 @@ TEST_F(BarQuickControlTest, PicturesOfThePopupAndItsListInEveryStyle) {
   });
 }
 
-}  // namespace
-
 TEST_F(BarQuickControlTest, WhileCustomizingThePopupIsHiddenAndShownWithItsOwner) {
   M->SetCustomizing(true);
   TdxBarControl* tools = Tools->Control();
@@ -218,3 +216,5 @@ TEST_F(BarQuickControlTest, WhileCustomizingThePopupIsHiddenAndShownWithItsOwner
   EXPECT_NE(GetActiveWindow(), popup->Handle()) << "without taking the activation";
   M->SetCustomizing(false);
 }
+
+}  // namespace

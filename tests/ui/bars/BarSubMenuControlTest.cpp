@@ -22,7 +22,7 @@ using namespace win;
 
 namespace {
 
-const TRect kWork{0, 0, 1024, 738};
+using bartest::kWork;
 
 // A menu row 20 pixels high whatever the font, as the scrolling figures count.
 class TTwentyControl : public TStandInButtonControl {
@@ -70,8 +70,6 @@ void StopFakeAnimation(TObject*, bool AFinish) {
   ++gAnimationsStopped;
   gAnimationStopsFinishing.push_back(AFinish);
 }
-
-}  // namespace
 
 class BarSubMenuControlTest : public BarInputFixture {
  protected:
@@ -716,3 +714,5 @@ TEST_F(BarSubMenuControlTest, PicturesOfMenusInEveryStyle) {
   };
   barpaintertest::ForEachBarStyle(M, shoot);
 }
+
+}  // namespace

@@ -18,7 +18,7 @@ using namespace win;
 
 namespace {
 
-const TRect kWork{0, 0, 1024, 738};
+using bartest::kWork;
 constexpr int kRecent[] = {0, 1, 4, 5};
 
 class TRowControl : public TStandInButtonControl {
@@ -27,8 +27,6 @@ class TRowControl : public TStandInButtonControl {
   using TStandInButtonControl::TStandInButtonControl;
   int Height() const override { return 20; }
 };
-
-}  // namespace
 
 class BarSubMenuPersonalTest : public BarInputFixture {
  protected:
@@ -288,3 +286,5 @@ TEST_F(BarSubMenuPersonalTest, PicturesOfTheExpandMarkInEveryStyle) {
   };
   barpaintertest::ForEachBarStyle(M, shoot);
 }
+
+}  // namespace

@@ -26,7 +26,8 @@ using namespace win;
 
 namespace {
 
-constexpr int kButton = 23, kRow = 22;
+using bartest::kButton;
+using bartest::kRow;
 
 // Until the item layout stands, equal buttons of kButton x kRow in rows: floating (wrapping) as
 // many columns as the width takes and never narrower than 51, docked in one row or column.

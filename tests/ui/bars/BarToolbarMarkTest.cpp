@@ -34,7 +34,8 @@ using namespace win;
 
 namespace {
 
-constexpr int kButton = 23, kRow = 22;
+using bartest::kButton;
+using bartest::kRow;
 
 // Until the item layout stands, equal buttons of kButton x kRow in one row (or column); a button
 // beyond the client's end gets no room.
@@ -470,7 +471,7 @@ TEST_F(BarToolbarMarkTest, MDIButtonsLieAtTheFarEndOfTheBarInEveryShape) {
 
 std::vector<WPARAM> DocumentCommands;
 
-LRESULT DocumentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CommandRecordingDocumentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_SYSCOMMAND) DocumentCommands.push_back(wParam & 0xFFF0);
   return DefMDIChildProc(hwnd, msg, wParam, lParam);
 }
@@ -487,7 +488,7 @@ class BarToolbarMDITest : public BarToolbarMarkTest {
     Form->SetBounds(0, 0, 600, 400);
     ASSERT_NE(Form->ClientHandle(), nullptr);
     WNDCLASS wc{};
-    wc.lpfnWndProc = DocumentProc;
+    wc.lpfnWndProc = CommandRecordingDocumentProc;
     wc.lpszClassName = "BarMDIDocument";
     RegisterClass(&wc);
     // Without a minimize box the document's system menu grays its minimize command.

@@ -41,8 +41,8 @@ class BarUnitTest : public ::testing::Test {
 };
 
 // An item kind nobody registered: it must not borrow its ancestor's control.
-class TUnregisteredButton : public TdxBarButton {
-  VW_CLASS(TUnregisteredButton, TdxBarButton)
+class TUnregisteredKindButton : public TdxBarButton {
+  VW_CLASS(TUnregisteredKindButton, TdxBarButton)
  public:
   using TdxBarButton::TdxBarButton;
 };
@@ -87,7 +87,7 @@ TEST_F(BarUnitTest, RegistryHoldsTheSixteenKindsInOrder) {
   EXPECT_EQ(list->ListedItemClass(-1), nullptr);
 
   EXPECT_EQ(list->ControlClassOf(ClassOf<TdxBarListItem>()), ClassOf<TdxBarContainerItemControl>());
-  EXPECT_EQ(list->ControlClassOf(ClassOf<TUnregisteredButton>()), nullptr);
+  EXPECT_EQ(list->ControlClassOf(ClassOf<TUnregisteredKindButton>()), nullptr);
 
   for (const char* name : {"TdxBar", "TdxBarGroup", "TdxBarScreenTip", "TdxBarScreenTipBand",
                            "TdxBarScreenTipCollection", "TdxBarApplicationMenuButtons", "TdxBarApplicationMenuButton"})

@@ -21,11 +21,7 @@ namespace {
 using namespace win;
 using namespace dxBarStrs;
 
-class TOtherForm : public TForm {
-  VW_CLASS(TOtherForm, TForm)
- public:
-  explicit TOtherForm(TComponent* AOwner) : TForm(AOwner, 0) {}
-};
+using bartest::TOtherForm;
 
 class BarsTest : public BarItemFixture {
  protected:

@@ -20,14 +20,14 @@ namespace {
 using namespace win;
 using choicetest::ChoiceTest;
 
-struct Entry {
+struct Face {
   const char* Name;
   std::uint32_t Type;
   std::uint8_t CharSet = 0;
   std::uint8_t Pitch = 0;
 };
 
-const Entry kFaces[] = {
+const Face kFaces[] = {
     {"DejaVu Serif", 4}, {"Fixedsys", 1, 0, 1}, {"DejaVu Sans", 4},     {"DejaVu Sans Mono", 4, 0, 1},
     {"dejavu sans", 4},  {"Printer", 2},        {"WenQuanYi Micro Hei", 4},
 };
@@ -51,7 +51,7 @@ class FontNameComboBoxTest : public ChoiceTest {
   void Feed() {
     std::atomic<bool>* open = &gate;
     SetFontEnumeration([open](const std::function<bool(const TcxEnumeratedFont&)>& Visit) {
-      for (const Entry& e : kFaces) {
+      for (const Face& e : kFaces) {
         while (!open->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!Visit(TcxEnumeratedFont{e.Name, e.Type, e.CharSet, e.Pitch})) return;
       }

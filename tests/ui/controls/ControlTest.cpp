@@ -534,8 +534,6 @@ TEST_F(DragAndDropTest, AKeyCancels) {
   EXPECT_EQ(log.Events.back(), "cancelled") << "the release finds nothing left to accept";
 }
 
-}  // namespace
-
 // ---- the class library's drag of a control ---------------------------------------------------------
 
 TEST_F(ControlTest, PlatformDragOfALibraryControl) {
@@ -635,8 +633,6 @@ TEST_F(ControlTest, MouseEnterAndLeaveOncePerCrossing) {
 }
 
 // ---- middle-button panning -------------------------------------------------------------------------
-
-namespace {
 
 class PanningLoopTest : public ControlTest {
  protected:

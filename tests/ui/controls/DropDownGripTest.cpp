@@ -26,9 +26,9 @@ class MetricScope {
 };
 
 // A 40 x 40 memory surface filled with a colour the grip never uses.
-class Surface {
+class GripSurface {
  public:
-  Surface() {
+  GripSurface() {
     dc_ = win::CreateCompatibleDC(nullptr);
     win::BITMAPINFO info;
     info.bmiHeader.biWidth = kSize;
@@ -42,7 +42,7 @@ class Surface {
     win::FillRect(dc_, &all, fill);
     win::DeleteObject(fill);
   }
-  ~Surface() {
+  ~GripSurface() {
     win::SelectObject(dc_, old_);
     win::DeleteObject(bitmap_);
     win::DeleteDC(dc_);
@@ -88,7 +88,7 @@ TEST(DropDownGrip, PaintingCutsTheRectangleToTheSquareInItsCorner) {
   MetricScope metrics;
   metrics.Set(win::SM_CXVSCROLL, 16);
   metrics.Set(win::SM_CYHSCROLL, 16);
-  Surface surface;
+  GripSurface surface;
   struct Case {
     TcxGripCorner corner;
     win::RECT expected;
@@ -119,7 +119,7 @@ TEST(DropDownGrip, LeftAndTopCornersAreExactMirrorsOfTheBottomRightOne) {
   metrics.Set(win::SM_CYHSCROLL, 16);
   win::COLORREF face = win::GetSysColor(win::COLOR_BTNFACE);
 
-  Surface reference;
+  GripSurface reference;
   win::RECT square = {0, 0, 17, 16};
   PaintSizeGrip(reference.DC(), square, TcxGripCorner::BottomRight);
   // The strips lie along the right and bottom edges; the grip fills the rest and is not blank.
@@ -127,7 +127,7 @@ TEST(DropDownGrip, LeftAndTopCornersAreExactMirrorsOfTheBottomRightOne) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 17; ++x) {
       win::COLORREF c = reference.At(x, y);
-      EXPECT_NE(c, Surface::kBackground) << x << "," << y;
+      EXPECT_NE(c, GripSurface::kBackground) << x << "," << y;
       if (x >= 15 || y >= 14)
         EXPECT_EQ(c, face) << x << "," << y;
       else if (c != face)
@@ -138,7 +138,7 @@ TEST(DropDownGrip, LeftAndTopCornersAreExactMirrorsOfTheBottomRightOne) {
   for (TcxGripCorner corner : {TcxGripCorner::TopLeft, TcxGripCorner::TopRight, TcxGripCorner::BottomLeft}) {
     bool mirrorX = corner == TcxGripCorner::TopLeft || corner == TcxGripCorner::BottomLeft;
     bool mirrorY = corner == TcxGripCorner::TopLeft || corner == TcxGripCorner::TopRight;
-    Surface mirrored;
+    GripSurface mirrored;
     win::RECT r = {0, 0, 17, 16};
     PaintSizeGrip(mirrored.DC(), r, corner);
     int mismatches = 0;

@@ -45,6 +45,7 @@ STAND_IN_PROPERTIES(TcxCustomColorComboBoxProperties, TcxCustomComboBoxPropertie
 STAND_IN_PROPERTIES(TcxColorComboBoxProperties, TcxCustomColorComboBoxProperties)
 STAND_IN_PROPERTIES(TcxCustomFontNameComboBoxProperties, TcxCustomComboBoxProperties)
 STAND_IN_PROPERTIES(TcxFontNameComboBoxProperties, TcxCustomFontNameComboBoxProperties)
+#undef STAND_IN_PROPERTIES
 
 #define STAND_IN_HELPER(Name, Parent, Keeps)                       \
   class Name : public Parent {                                     \
@@ -66,6 +67,7 @@ STAND_IN_HELPER(TcxFilterTrackBarHelper, TcxFilterSpinEditHelper, false)
 STAND_IN_HELPER(TcxFilterImageComboBoxHelper, TcxFilterComboBoxHelper, true)
 STAND_IN_HELPER(TcxFilterColorComboBoxHelper, TcxFilterComboBoxHelper, true)
 STAND_IN_HELPER(TcxFilterFontNameComboBoxHelper, TcxFilterComboBoxHelper, true)
+#undef STAND_IN_HELPER
 
 struct Registration {
   TClass properties;

@@ -58,4 +58,7 @@ struct Surface {
   }
 };
 
+// A colour as the device pixels hold it, system colours resolved.
+inline win::COLORREF Rgb(TColor C) { return ColorToRGB(C); }
+
 }  // namespace surfacetest

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/classes/Bitmap.h"
+#include "ui/foundation/core/Core.h"
 #include "ui/pages/PCImageList.h"
 #include "ui/pages/PCPainter.h"
 #include "ui/pages/TabLayout.h"
@@ -206,3 +207,14 @@ class TFakeTabControl : public IcxPCPainterControl {
   void TabPainted(TcxCanvas*, TcxTab*, const TcxPCTabImageAndTextData&) override {}
   void InvalidateControlRect(const TRect& R, bool) override { Invalidated.push_back(R); }
 };
+
+// The text of the library error the call raises, or "(no error)".
+template <class F>
+std::string ErrorOf(F&& f) {
+  try {
+    f();
+  } catch (const EdxException& e) {
+    return e.what();
+  }
+  return "(no error)";
+}

@@ -9,16 +9,6 @@
 
 namespace {
 
-template <class F>
-std::string ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const EdxException& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
 class Painter : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -6,16 +6,6 @@
 
 namespace {
 
-template <class F>
-std::string ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const EdxException& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
 TEST(Tabs, ErrorTexts) {
   TFakeTabControl control;
   control.AddTabs({50, 50, 50});

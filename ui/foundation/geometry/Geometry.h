@@ -84,6 +84,8 @@ constexpr bool RectContainsXY(const TRect& R, int X, int Y) {
 }
 constexpr bool RectContainsPoint(const TRect& R, const TPoint& P) { return RectContainsXY(R, P.X, P.Y); }
 
+// Each edge moved D towards the middle (outwards for a negative D), as a painter insets a frame.
+constexpr TRect DeflatedRect(const TRect& R, int D) { return TRect(R.Left + D, R.Top + D, R.Right - D, R.Bottom - D); }
 constexpr TRect TransposeRect(const TRect& R) { return TRect(R.Top, R.Left, R.Bottom, R.Right); }
 constexpr TRect RectFromSize(const TSize& S) { return TRect(0, 0, S.cx, S.cy); }
 constexpr TRect MakeRect(int Left, int Top, int Right, int Bottom) { return TRect(Left, Top, Right, Bottom); }

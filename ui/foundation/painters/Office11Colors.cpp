@@ -139,13 +139,13 @@ std::string UpperText(std::string S) {
   return S;
 }
 
-COLORREF Rgb(TColor Color) { return ColorToRGB(Color); }
+COLORREF ColorRgb(TColor Color) { return ColorToRGB(Color); }
 
 TColor Mix(TColor A, TColor B, int Percent) { return BlendColorsByPercent(A, B, Percent); }
 TColor Light(int F, int H, int W) { return NearestScreenColor(BlendSystemColorsByPercent(F, H, W)); }
 
 TColor CaptionColor(bool Start) {
-  const COLORREF face = Rgb(clBtnFace);
+  const COLORREF face = ColorRgb(clBtnFace);
   auto channel = [&](int c) { return Start ? c * 127 / 255 + 128 : (c - c * 4 / 255 + 4) & 0xFF; };
   return NearestScreenColor(static_cast<TColor>(
       RGB(static_cast<BYTE>(channel(GetRValue(face))), static_cast<BYTE>(channel(GetGValue(face))),
@@ -282,7 +282,7 @@ void ComputeTable() {
   KneePercent = kKneePercents[Themed ? Scheme : ocsNone];
 }
 
-HBRUSH SolidBrushOf(TColor Color) { return CreateSolidBrush(Rgb(Color)); }
+HBRUSH SolidBrushOf(TColor Color) { return CreateSolidBrush(ColorRgb(Color)); }
 
 void FreeBrush(HBRUSH& Brush) {
   if (Brush) DeleteObject(Brush);
@@ -296,7 +296,7 @@ void RetintSubMenuGlyph(TBitmap* Bitmap) {
   const COLORREF background = canvas->Pixels(0, 0) & 0xFFFFFF;
   TColor a = Office11GradientLightColor;
   TColor b = Office11GradientDarkColor;
-  if (Rgb(a) == Rgb(b)) b = Rgb(a) == 0 ? clWhite : clBlack;
+  if (ColorRgb(a) == ColorRgb(b)) b = ColorRgb(a) == 0 ? clWhite : clBlack;
   int smallest = 256, largest = -1;
   auto tinted = [&](COLORREF p) { return p != background && p != 0; };
   for (int y = 0; y < Bitmap->Height(); ++y)
@@ -446,16 +446,16 @@ void RebuildOffice11Colors() {
   }
 }
 
-bool IsButtonFaceBlack() { return Rgb(clBtnFace) == 0; }
-bool IsButtonFaceWhite() { return Rgb(clBtnFace) == 0xFFFFFF; }
-bool IsButtonFaceBlackWithColoredText() { return IsButtonFaceBlack() && Rgb(clBtnText) != 0xFFFFFF; }
+bool IsButtonFaceBlack() { return ColorRgb(clBtnFace) == 0; }
+bool IsButtonFaceWhite() { return ColorRgb(clBtnFace) == 0xFFFFFF; }
+bool IsButtonFaceBlackWithColoredText() { return IsButtonFaceBlack() && ColorRgb(clBtnText) != 0xFFFFFF; }
 
 // ---- colour arithmetic ------------------------------------------------------------------------------
 
 int RoundHalfEven(double X) { return static_cast<int>(std::nearbyint(X)); }
 
 TColor BlendColorsByPercent(TColor Color1, TColor Color2, int Percent) {
-  const COLORREF c1 = Rgb(Color1), c2 = Rgb(Color2);
+  const COLORREF c1 = ColorRgb(Color1), c2 = ColorRgb(Color2);
   int c[3];
   for (int k = 0; k < 3; ++k)
     c[k] = std::min(255, RoundHalfEven(Channel(c1, k) * Percent / 100.0) +
@@ -465,7 +465,7 @@ TColor BlendColorsByPercent(TColor Color1, TColor Color2, int Percent) {
 }
 
 TColor BlendSystemColorsByPercent(int FacePercent, int HighlightPercent, int WindowPercent) {
-  const COLORREF face = Rgb(clBtnFace), highlight = Rgb(clHighlight), window = Rgb(clWindow);
+  const COLORREF face = ColorRgb(clBtnFace), highlight = ColorRgb(clHighlight), window = ColorRgb(clWindow);
   if (face == 0 || face == 0xFFFFFF) return clHighlight;
   int c[3];
   for (int k = 0; k < 3; ++k)
@@ -477,7 +477,7 @@ TColor BlendSystemColorsByPercent(int FacePercent, int HighlightPercent, int Win
 }
 
 TColor ScaleColorChannels(TColor Color, int Percent) {
-  const COLORREF c = Rgb(Color);
+  const COLORREF c = ColorRgb(Color);
   auto scale = [&](int v) { return static_cast<BYTE>(std::clamp(v * Percent / 100, 0, 255)); };
   return static_cast<TColor>(RGB(scale(GetRValue(c)), scale(GetGValue(c)), scale(GetBValue(c))));
 }
@@ -499,7 +499,7 @@ void SolidFrameRect(HDC DC, const TRect& Rect, TColor Color) {
 }
 
 void PaintGradientRect(HDC DC, const TRect& Rect, TColor Color1, TColor Color2, bool Horizontal) {
-  const COLORREF c1 = Rgb(Color1), c2 = Rgb(Color2);
+  const COLORREF c1 = ColorRgb(Color1), c2 = ColorRgb(Color2);
   if (c1 == c2) {
     SolidFillRect(DC, Rect, Color1);
     return;
@@ -535,7 +535,7 @@ void PaintGradientRect(HDC DC, const TRect& Rect, TColor Color1, TColor Color2, 
 TColor GradientColorAt(const TRect& Rect, int Pos, TColor Color1, TColor Color2, bool Horizontal) {
   const int start = Horizontal ? Rect.Left : Rect.Top;
   const int extent = Horizontal ? Rect.Right - Rect.Left : Rect.Bottom - Rect.Top;
-  const COLORREF c1 = Rgb(Color1), c2 = Rgb(Color2);
+  const COLORREF c1 = ColorRgb(Color1), c2 = ColorRgb(Color2);
   if (extent <= 1) return static_cast<TColor>(c1);
   const int n = std::min(extent, 256);
   const int index = std::max(0, RoundHalfEven(static_cast<double>(Pos - start + 1) * n / extent) - 1);
@@ -543,7 +543,7 @@ TColor GradientColorAt(const TRect& Rect, int Pos, TColor Color1, TColor Color2,
 }
 
 void PaintKneeGradientRect(HDC DC, const TRect& Rect, TColor Color1, TColor Color2, bool Horizontal) {
-  const COLORREF c1 = Rgb(Color1), c2 = Rgb(Color2);
+  const COLORREF c1 = ColorRgb(Color1), c2 = ColorRgb(Color2);
   if (c1 == c2) {
     SolidFillRect(DC, Rect, Color1);
     return;

@@ -7,6 +7,7 @@
 #include "ui/foundation/painters/Office11Colors.h"
 #include "ui/foundation/painters/WinXPPainter.h"
 #include "ui/foundation/themes/ThemeManager.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
@@ -35,9 +36,6 @@ int ButtonStateToThemeState(TcxButtonState State) {
 
 namespace {
 
-TRect Deflated(TRect R, int D) { return TRect(R.Left + D, R.Top + D, R.Right - D, R.Bottom - D); }
-bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
-
 COLORREF Rgb(TColor C) { return ColorToRGB(C); }
 
 // P % of A over (100 - P) % of B, rounded per channel.
@@ -57,8 +55,8 @@ TColor TUP::DarkEdgeColor() const { return clBtnText; }
 TColor TUP::HighlightedFrameColor() const { return clHighlight; }
 
 TRect TUP::ButtonFocusBounds(TcxCanvas*, const TRect& R) const {
-  const TRect r = Deflated(R, 3);
-  return IsEmpty(r) ? R : r;
+  const TRect r = DeflatedRect(R, 3);
+  return RectHasNoArea(r) ? R : r;
 }
 
 TRect TUP::ButtonGroupBorderWidths(int Count, int Index) const {
@@ -89,7 +87,7 @@ TColor TUP::ButtonGlyphColor(TcxButtonState State, TColor DefaultColor) const {
 void TUP::DrawButtonFrame(TcxCanvas* ACanvas, const TRect& R, TcxButtonState State) const {
   if (State == cxbsDefault) {
     ACanvas->DrawSideFrame(R, clWindowFrame);
-    ACanvas->DrawSideFrame(Deflated(R, 1), clWindowFrame);
+    ACanvas->DrawSideFrame(DeflatedRect(R, 1), clWindowFrame);
     return;
   }
   ACanvas->DrawSideFrame(R, State == cxbsNormal ? clBtnText : State == cxbsDisabled ? clBtnShadow : clHighlight);
@@ -106,7 +104,7 @@ void TUP::DrawGroupedButton(TcxCanvas* ACanvas, const TRect& R, TcxButtonState S
   TRect inside = r;
   if (State == cxbsNormal || State == cxbsDisabled) {
     ACanvas->DrawSideFrame(r, FrameColor);
-    inside = Deflated(r, 1);
+    inside = DeflatedRect(r, 1);
   } else {
     // Neighbours share the highlighted line between them.
     if (!first) {
@@ -142,14 +140,14 @@ void TUP::DrawSeparatorBar(TcxCanvas* ACanvas, const TRect& R, const TcxPaintPar
 
 void TUP::DrawExpandBox(TcxCanvas* ACanvas, const TRect& R, bool Expanded, TColor Color) const {
   ACanvas->DrawSideFrame(R, clBtnShadow);
-  ACanvas->FillRectWithColor(Deflated(R, 1), Color == clDefault ? clBtnFace : Color);
+  ACanvas->FillRectWithColor(DeflatedRect(R, 1), Color == clDefault ? clBtnFace : Color);
   DrawExpandCross(ACanvas, R, Expanded, clBtnText);
   ACanvas->ExcludeRectFromClip(R);
 }
 
 void TUP::DrawCheckBoxFrame(TcxCanvas* ACanvas, const TRect& R, TcxButtonState State) const {
   ACanvas->DrawSideFrame(R, clBtnText);
-  ACanvas->DrawSideFrame(Deflated(R, 1), CheckBoxFaceColor(State));
+  ACanvas->DrawSideFrame(DeflatedRect(R, 1), CheckBoxFaceColor(State));
 }
 
 void TUP::DrawColumnHeaderFrame(TcxCanvas* ACanvas, const TRect& R, TcxBorders, TcxBorders Sides) const {
@@ -164,9 +162,9 @@ void TUP::DrawColumnHeaderDirect(TcxCanvas* ACanvas, const TRect& Bounds, const 
                                  TAlignment AlignmentHorz, TcxAlignmentVert AlignmentVert, bool MultiLine,
                                  bool ShowEndEllipsis, const String& Text, TFont* Font, TColor TextColor,
                                  TColor BackColor, const TcxDrawBackgroundEvent& OnDrawBackground) const {
-  DrawCellContent(ACanvas, Bounds, Deflated(TextBounds, 1), State, AlignmentHorz, AlignmentVert, MultiLine,
+  DrawCellContent(ACanvas, Bounds, DeflatedRect(TextBounds, 1), State, AlignmentHorz, AlignmentVert, MultiLine,
                   ShowEndEllipsis, Text, Font, TextColor, BackColor, OnDrawBackground, false);
-  DrawColumnHeaderFrame(ACanvas, Deflated(Bounds, 1), Neighbours, Sides);
+  DrawColumnHeaderFrame(ACanvas, DeflatedRect(Bounds, 1), Neighbours, Sides);
 }
 
 void TUP::DrawHeaderSectionFrame(TcxCanvas* ACanvas, const TRect& R, TcxBorders Sides, TcxButtonState State) const {
@@ -213,7 +211,7 @@ void TUP::DrawFooterCellFrame(TcxCanvas* ACanvas, const TRect& R) const {
 
 void TUP::DrawFilterDropDownArrowButton(TcxCanvas* ACanvas, const TRect& R, TcxButtonState State, bool Active) const {
   ACanvas->DrawSideFrame(R, ButtonFrameColor(State));
-  ACanvas->FillRectWithColor(Deflated(R, 1), ButtonFaceColor(State));
+  ACanvas->FillRectWithColor(DeflatedRect(R, 1), ButtonFaceColor(State));
   DrawDownArrowGlyph(ACanvas, R, Active ? static_cast<TColor>(0xFF0000) : ButtonGlyphColor(State, clDefault));
 }
 
@@ -238,7 +236,7 @@ void TUP::DrawTabStripBase(TcxCanvas* ACanvas, const TRect& R, TcxBorders Sides,
 
 void TUP::DrawScrollBarElement(TcxCanvas* ACanvas, bool Horizontal, const TRect& R, int Part,
                                TcxButtonState State) const {
-  if (IsEmpty(R) || (Part == 3 && State == cxbsDisabled)) return;
+  if (RectHasNoArea(R) || (Part == 3 && State == cxbsDisabled)) return;
   if (Part == 4 || Part == 5) {
     ACanvas->FillRectWithBitmap(R, ScrollBarPatternBitmap(State == cxbsPressed ? 1 : 0));
     ACanvas->ActiveBrush()->SetStyle(bsSolid);
@@ -249,7 +247,7 @@ void TUP::DrawScrollBarElement(TcxCanvas* ACanvas, bool Horizontal, const TRect&
   DrawPushButton(ACanvas, R, "", State, true, clDefault, clDefault, false, 0);
   if (Part == 3) return;
   const TcxArrowPointing pointing = Horizontal ? (Part == 1 ? adLeft : adRight) : (Part == 1 ? adUp : adDown);
-  DrawArrowButtonGlyph(ACanvas, Deflated(R, ButtonBorderWidth(cxbsNormal)), State, pointing);
+  DrawArrowButtonGlyph(ACanvas, DeflatedRect(R, ButtonBorderWidth(cxbsNormal)), State, pointing);
 }
 
 void TUP::DrawGroupBoxBorder(TcxCanvas* ACanvas, const TRect& R, bool Enabled, int, TcxBorders Sides) const {
@@ -499,7 +497,7 @@ void TOP::DrawCalendarMonthHeader(TcxCanvas* ACanvas, const TRect& R, const Stri
   ACanvas->ActiveBrush()->SetStyle(bsClear);
   if (Params.Font) ACanvas->AssignFont(Params.Font);
   ACanvas->ActiveFont()->SetColor(Params.TextColor);
-  ACanvas->DrawTextInRect(Text, Deflated(R, 1), ltfCenterHorz | ltfCenterVert | ltfSingleLine);
+  ACanvas->DrawTextInRect(Text, DeflatedRect(R, 1), ltfCenterHorz | ltfCenterVert | ltfSingleLine);
   ACanvas->ActiveBrush()->SetStyle(bsSolid);
   DrawMonthHeaderArrows(ACanvas, R, Which, ArrowOffset, clWindowText);
 }

@@ -11,6 +11,7 @@
 #include "ui/foundation/painters/Office11Colors.h"
 #include "ui/foundation/painters/PaintersUnit.h"
 #include "ui/foundation/painters/RadioButtonImageList.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
@@ -30,16 +31,6 @@ LibraryTextFlags AlignmentFlags(TAlignment Horz, TcxAlignmentVert Vert, bool Mul
   if (ShowEndEllipsis) f |= ltfEndEllipsis;
   return f;
 }
-
-TRect Deflated(TRect R, int D) {
-  R.Left += D;
-  R.Top += D;
-  R.Right -= D;
-  R.Bottom -= D;
-  return R;
-}
-
-bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 void FillTriangle(TcxCanvas* ACanvas, const TPoint (&Points)[3], TColor Color) {
   ACanvas->ActiveBrush()->SetStyle(bsSolid);
@@ -187,8 +178,8 @@ bool TP::PrefersThemedLook() const { return false; }
 int TP::BorderWidth() const { return 0; }
 int TP::ButtonBorderWidth(TcxButtonState) const { return 0; }
 TRect TP::ButtonFocusBounds(TcxCanvas*, const TRect& R) const {
-  const TRect r = Deflated(R, 4);
-  return IsEmpty(r) ? R : r;
+  const TRect r = DeflatedRect(R, 4);
+  return RectHasNoArea(r) ? R : r;
 }
 TRect TP::ButtonGroupBorderWidths(int, int) const {
   const int w = ButtonBorderWidth(cxbsNormal);
@@ -266,8 +257,8 @@ TSize TP::RadioButtonGlyphSize() const { return RadioButtonImages()->Size(); }
 
 // ---- bounds ---------------------------------------------------------------------------------------
 
-TRect TP::FooterCellContentBounds(const TRect& R) const { return Deflated(R, FooterCellFrameWidth()); }
-TRect TP::FooterCellTextBounds(const TRect& R) const { return Deflated(FooterCellContentBounds(R), 2); }
+TRect TP::FooterCellContentBounds(const TRect& R) const { return DeflatedRect(R, FooterCellFrameWidth()); }
+TRect TP::FooterCellTextBounds(const TRect& R) const { return DeflatedRect(FooterCellContentBounds(R), 2); }
 TRect TP::SeparatorLineBounds(const TRect& R, int Thickness, bool Vertical) const {
   TRect r = R;
   if (Vertical) {
@@ -316,7 +307,7 @@ TRect TP::HeaderSectionTextBounds(const TRect& Bounds, TcxButtonState State) con
   return r;
 }
 TRect TP::HeaderSectionContentBounds(const TRect& Bounds, TcxButtonState State) const {
-  return Deflated(Bounds, HeaderSectionFrameWidth(State));
+  return DeflatedRect(Bounds, HeaderSectionFrameWidth(State));
 }
 void TP::TrackBarThumbBounds(TcxCanvas*, TRect& R, bool, int) const {
   R.Right -= 1;
@@ -391,7 +382,7 @@ void TP::DrawLayoutControlBackground(TcxCanvas* ACanvas, const TRect& R) const {
 }
 void TP::DrawPreviewBackground(TcxCanvas* ACanvas, const TRect& R) const { ACanvas->FillRectWithColor(R, clBtnShadow); }
 void TP::DrawFooterBackground(TcxCanvas* ACanvas, const TRect& R, const TcxPaintParams& Params) const {
-  if (IsEmpty(R)) return;
+  if (RectHasNoArea(R)) return;
   if (Params.Bitmap && !Params.Bitmap->Empty())
     ACanvas->FillRectWithBitmap(R, Params.Bitmap);
   else
@@ -534,7 +525,7 @@ void TP::DrawPushButton(TcxCanvas* ACanvas, const TRect& R, const String& Captio
   TRect r = R;
   if (DrawBorder) {
     DrawButtonFrame(ACanvas, r, State);
-    r = Deflated(r, ButtonBorderWidth(State));
+    r = DeflatedRect(r, ButtonBorderWidth(State));
   }
   if (FaceColor == clDefault) FaceColor = ButtonFaceColor(State);
   ACanvas->FillRectWithColor(r, FaceColor);
@@ -597,7 +588,7 @@ void DrawGroupExpandMark(TcxCanvas* ACanvas, const TRect& R, bool Expanded, TCol
 void TP::DrawSmallExpandBox(TcxCanvas* ACanvas, const TRect& R, bool Expanded, TColor BorderColor,
                             TColor Color) const {
   ACanvas->DrawSideFrame(R, BorderColor);
-  if (Color != clDefault) ACanvas->FillRectWithColor(Deflated(R, 1), Color);
+  if (Color != clDefault) ACanvas->FillRectWithColor(DeflatedRect(R, 1), Color);
   DrawExpandCross(ACanvas, R, Expanded, clBtnText);
 }
 
@@ -656,7 +647,7 @@ void TP::DrawCheckMark(TcxCanvas* ACanvas, const TRect& R, TcxButtonState State,
 
 void TP::DrawCheckBox(TcxCanvas* ACanvas, const TRect& R, TcxButtonState State, TcxCheckBoxState CheckState) const {
   DrawCheckBoxFrame(ACanvas, R, State);
-  const TRect r = Deflated(R, CheckBoxBorderWidth());
+  const TRect r = DeflatedRect(R, CheckBoxBorderWidth());
   DrawCheckMark(ACanvas, r, State, CheckState == cbsChecked,
                 State == cxbsDisabled || CheckState == cbsGrayed ? clGrayText : clBtnText);
 }
@@ -793,7 +784,7 @@ void TP::DrawIndicatorCustomizeGlyph(TcxCanvas* ACanvas, const TRect& R, TColor 
 void TP::DrawBlankHeader(TcxCanvas* ACanvas, TRect& R) const {
   ACanvas->FillRectWithColor(R, DefaultBlankHeaderColor());
   ACanvas->Draw3DEdge(R, false, false);
-  R = Deflated(R, 1);
+  R = DeflatedRect(R, 1);
 }
 
 void TP::DrawCalendarMonthHeader(TcxCanvas* ACanvas, const TRect& R, const String& Text, TcxBorders Neighbours,
@@ -838,7 +829,7 @@ void TP::DrawFooterCellContent(TcxCanvas* ACanvas, const TRect& R, TAlignment Al
 
 void TP::DrawFilterCloseGlyph(TcxCanvas* ACanvas, const TRect& R, TcxButtonState State) const {
   DrawButtonFrame(ACanvas, R, State);
-  const TRect r = Deflated(R, ButtonBorderWidth(cxbsNormal));
+  const TRect r = DeflatedRect(R, ButtonBorderWidth(cxbsNormal));
   ACanvas->FillRectWithColor(r, ButtonFaceColor(State));
   int side = FilterCloseGlyphSize().X / 2;
   if (side % 2 == 0) --side;
@@ -922,7 +913,7 @@ void TP::DrawNavigationButton(TcxCanvas* ACanvas, const TRect& R, bool IsNext, T
                               const String& Text, const TRect& TextRect, const TRect& ContentRect) const {
   DrawNavigationButtonFace(ACanvas, R, ContentRect, IsNext, State);
   const TColor color = NavigationButtonArrowColor(IsNext, State, clDefault);
-  if (IsEmpty(TextRect) || color == clNone) return;
+  if (RectHasNoArea(TextRect) || color == clNone) return;
   ACanvas->ActiveBrush()->SetStyle(bsClear);
   ACanvas->ActiveFont()->SetColor(color);
   ACanvas->DrawTextRotatable(Text, TextRect, ltfCenterHorz | ltfCenterVert | ltfSingleLine, true,
@@ -1001,7 +992,7 @@ void TP::DrawProgressBarText(TcxCanvas* ACanvas, bool Vertical, bool Solid, cons
       mask.Canvas()->TextOut(origin.X - TextRect.Left, origin.Y - TextRect.Top, Text);
       BitBlt(ACanvas->DeviceContext(), TextRect.Left, TextRect.Top, w, h, mask.Canvas()->Handle(), 0, 0, SRCINVERT);
     }
-  } else if (!IsEmpty(over)) {
+  } else if (!RectHasNoArea(over)) {
     // The part over the bar in the filled-part colour, the rest in the empty-part colour.
     ACanvas->PushClipRegion();
     ACanvas->ClipToRect(over);
@@ -1073,11 +1064,11 @@ void TP::DrawLayoutViewRecordCaptionFrame(TcxCanvas* ACanvas, const TRect& R, in
 }
 void TP::DrawLayoutViewRecordCaption(TcxCanvas* ACanvas, const TRect& R, int, int State) const {
   DrawLayoutViewRecordCaptionFrame(ACanvas, R, State, cxBordersAll);
-  ACanvas->FillRectWithColor(Deflated(R, 1), State == 2 ? DefaultSelectionColor() : DefaultGroupRowColor());
+  ACanvas->FillRectWithColor(DeflatedRect(R, 1), State == 2 ? DefaultSelectionColor() : DefaultGroupRowColor());
 }
 void TP::DrawLayoutViewRecordFrame(TcxCanvas* ACanvas, const TRect& R, int, int State, TcxBorders Sides) const {
   DrawLayoutViewRecordCaptionFrame(ACanvas, R, State, Sides);
-  ACanvas->FillRectWithColor(Deflated(R, 1), DefaultGroupRowColor());
+  ACanvas->FillRectWithColor(DeflatedRect(R, 1), DefaultGroupRowColor());
 }
 
 void TP::DrawGroupBoxControlBackground(TcxCanvas* ACanvas, TControl*, const TRect& R, TColor, TColor) const {
@@ -1164,7 +1155,7 @@ void TP::DrawPrintPageBorder(TcxCanvas* ACanvas, const TRect& PageRect, const TR
   page.Right -= 2;
   page.Bottom -= 2;
   if (FillContent) ACanvas->FillRectWithColor(ContentRect, clWindow);
-  if (Kind == 0) page = Deflated(page, 1);
+  if (Kind == 0) page = DeflatedRect(page, 1);
   ACanvas->ExcludeRectFromClip(ContentRect);
   ACanvas->FillRectWithColor(page, Kind == 0 ? clWindowText : clHighlight);
   ACanvas->ExcludeRectFromClip(page);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/Gdi.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
@@ -21,15 +22,12 @@ const TcxFlatLookAndFeelPainter* FlatLookAndFeelPainter() {
 
 namespace {
 
-TRect Deflated(TRect R, int D) { return TRect(R.Left + D, R.Top + D, R.Right - D, R.Bottom - D); }
-bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
-
 // A two-colour frame, then the next one a pixel inside.
 void Frames(TcxCanvas* C, TRect R, std::initializer_list<std::pair<TColor, TColor>> Pairs,
             TcxBorders Sides = cxBordersAll) {
   for (auto [lt, rb] : Pairs) {
     C->DrawTwoColorFrame(R, lt, rb, Sides);
-    R = Deflated(R, 1);
+    R = DeflatedRect(R, 1);
   }
 }
 
@@ -104,7 +102,7 @@ void TSP::DrawGroupExpander(TcxCanvas* ACanvas, const TRect& R, bool Expanded, T
 void TSP::DrawExpandBox(TcxCanvas* ACanvas, const TRect& R, bool Expanded, TColor Color) const {
   ACanvas->DrawSideFrame(R, clBtnHighlight, 1, TcxBorders{bLeft, bTop});
   ACanvas->DrawSideFrame(R, cl3DDkShadow, 1, TcxBorders{bRight, bBottom});
-  TRect inner = Deflated(R, 1);
+  TRect inner = DeflatedRect(R, 1);
   ACanvas->DrawSideFrame(inner, clBtnShadow, 1, TcxBorders{bRight, bBottom});
   inner.Right -= 1;
   inner.Bottom -= 1;
@@ -191,7 +189,7 @@ void TSP::DrawFilterDropDownArrowButton(TcxCanvas* ACanvas, const TRect& R, TcxB
     ACanvas->DrawTwoColorFrame(R, clBtnShadow, clBtnHighlight);
   else
     ACanvas->DrawTwoColorFrame(R, clBtnHighlight, clBtnShadow);
-  ACanvas->FillRectWithColor(Deflated(R, 1), clBtnFace);
+  ACanvas->FillRectWithColor(DeflatedRect(R, 1), clBtnFace);
   DrawDownArrowGlyph(ACanvas, R, Active ? static_cast<TColor>(0xFF0000) : clBtnText);
 }
 
@@ -234,7 +232,7 @@ void TSP::DrawScrollBarTrackPart(TcxCanvas* ACanvas, const TRect& R, TcxButtonSt
 
 void TSP::DrawScrollBarElement(TcxCanvas* ACanvas, bool Horizontal, const TRect& R, int Part,
                                TcxButtonState State) const {
-  if (IsEmpty(R) || (Part == 3 && State == cxbsDisabled)) return;
+  if (RectHasNoArea(R) || (Part == 3 && State == cxbsDisabled)) return;
   if (State == cxbsHot) State = cxbsNormal;
   auto scrollButtonFrame = [&](const TRect& F, bool pressedArrow) {
     if (pressedArrow)
@@ -249,7 +247,7 @@ void TSP::DrawScrollBarElement(TcxCanvas* ACanvas, bool Horizontal, const TRect&
       break;
     case 3:
       scrollButtonFrame(R, false);
-      ACanvas->FillRectWithColor(Deflated(R, ButtonBorderWidth(cxbsNormal)), clBtnFace);
+      ACanvas->FillRectWithColor(DeflatedRect(R, ButtonBorderWidth(cxbsNormal)), clBtnFace);
       break;
     case 1:
     case 2: {
@@ -358,7 +356,7 @@ void TFP::DrawCalendarMonthHeader(TcxCanvas* ACanvas, const TRect& R, const Stri
 
 void TFP::DrawScrollBarElement(TcxCanvas* ACanvas, bool Horizontal, const TRect& R, int Part,
                                TcxButtonState State) const {
-  if (IsEmpty(R) || (Part == 3 && State == cxbsDisabled)) return;
+  if (RectHasNoArea(R) || (Part == 3 && State == cxbsDisabled)) return;
   if (State == cxbsHot) State = cxbsNormal;
   if (Part == 4 || Part == 5) {
     DrawScrollBarTrackPart(ACanvas, R, State);
@@ -368,12 +366,12 @@ void TFP::DrawScrollBarElement(TcxCanvas* ACanvas, bool Horizontal, const TRect&
   DrawPushButton(ACanvas, R, "", State, true, clDefault, clDefault, false, 0);
   if (Part == 3) return;
   const TcxArrowPointing pointing = Horizontal ? (Part == 1 ? adLeft : adRight) : (Part == 1 ? adUp : adDown);
-  DrawArrowButtonGlyph(ACanvas, Deflated(R, ButtonBorderWidth(cxbsNormal)), State, pointing);
+  DrawArrowButtonGlyph(ACanvas, DeflatedRect(R, ButtonBorderWidth(cxbsNormal)), State, pointing);
 }
 
 void TFP::DrawGroupBoxBorder(TcxCanvas* ACanvas, const TRect& R, bool, int, TcxBorders Sides) const {
   ACanvas->DrawSideFrame(R, clBtnShadow, 1, Sides, true);
-  ACanvas->DrawSideFrame(Deflated(R, 1), clBtnHighlight, 1, Sides, true);
+  ACanvas->DrawSideFrame(DeflatedRect(R, 1), clBtnHighlight, 1, Sides, true);
 }
 
 void TFP::DrawTrackBarTrackFrame(TcxCanvas* ACanvas, const TRect& R) const {

@@ -6,6 +6,7 @@
 #include "ui/foundation/graphics/ParentBackground.h"
 #include "ui/foundation/painters/Office11Colors.h"
 #include "ui/foundation/painters/OfficePainters.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
@@ -21,7 +22,6 @@ namespace {
 
 HTHEME Theme(TdxThemeClassId Id) { return AcquireThemeHandle(Id); }
 HDC DC(TcxCanvas* C) { return C->DeviceContext(); }
-TRect Deflated(TRect R, int D) { return TRect(R.Left + D, R.Top + D, R.Right - D, R.Bottom - D); }
 
 int PlainState(TcxButtonState S) {
   switch (S) {
@@ -110,7 +110,7 @@ void TXP::DrawArrowButtonBorder(TcxCanvas* ACanvas, const TRect& R, TcxButtonSta
 TRect TXP::GroupButtonDrawBounds(const TRect& R, int Count, int Index) const {
   TRect r = TSP::GroupButtonDrawBounds(R, Count, Index);
   if (HTHEME t = Theme(tciButton))
-    if (UxIsThemeBackgroundPartiallyTransparent(t, BP_PUSHBUTTON, 1)) r = Deflated(r, -1);
+    if (UxIsThemeBackgroundPartiallyTransparent(t, BP_PUSHBUTTON, 1)) r = DeflatedRect(r, -1);
   return r;
 }
 
@@ -357,7 +357,7 @@ int TXP::HeaderSectionFrameWidth(TcxButtonState State) const {
 }
 
 TRect TXP::HeaderSectionContentBounds(const TRect& Bounds, TcxButtonState State) const {
-  return Theme(tciHeader) ? Deflated(Bounds, HeaderFrameWidth()) : TSP::HeaderSectionContentBounds(Bounds, State);
+  return Theme(tciHeader) ? DeflatedRect(Bounds, HeaderFrameWidth()) : TSP::HeaderSectionContentBounds(Bounds, State);
 }
 
 void TXP::DrawBlankHeader(TcxCanvas* ACanvas, TRect& R) const {
@@ -532,7 +532,7 @@ void TXP::DrawControlBorder(TcxCanvas* ACanvas, const TRect& R) const {
     return;
   }
   const int saved = SaveDC(DC(ACanvas));
-  const TRect inner = Deflated(R, 1);
+  const TRect inner = DeflatedRect(R, 1);
   ExcludeClipRect(DC(ACanvas), inner.Left, inner.Top, inner.Right, inner.Bottom);
   UxDrawThemeBackground(t, DC(ACanvas), LVP_LISTDETAIL, 0, R);
   RestoreDC(DC(ACanvas), saved);

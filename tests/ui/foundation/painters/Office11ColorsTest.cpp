@@ -17,10 +17,9 @@
 namespace {
 
 using namespace win;
+using surfacetest::Rgb;
 using surfacetest::Surface;
 using testsupport::FakeThemeLibrary;
-
-COLORREF Rgb(TColor C) { return ColorToRGB(C); }
 
 class Office11ColorsTest : public ::testing::Test {
  protected:

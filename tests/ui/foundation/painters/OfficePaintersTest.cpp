@@ -15,10 +15,9 @@
 namespace {
 
 using namespace win;
+using surfacetest::Rgb;
 using surfacetest::Surface;
 using testsupport::FakeThemeLibrary;
-
-COLORREF Rgb(TColor C) { return ColorToRGB(C); }
 
 class OfficePaintersTest : public ::testing::Test {
  protected:

@@ -15,12 +15,11 @@
 namespace {
 
 using namespace win;
+using surfacetest::Rgb;
 using surfacetest::Surface;
 
 using TPainter = const TcxCustomLookAndFeelPainter*;
 using TDraw = std::function<void(TcxCanvas*)>;
-
-COLORREF Rgb(TColor C) { return ColorToRGB(C); }
 
 const TColor kBack = clFuchsia;
 
