@@ -236,6 +236,42 @@ void XServer::Stop() {
   own_ = false;
 }
 
+#ifdef VW_TEST_XLIB
+namespace {
+
+// What a desktop helper does to a display, as its messages say it: "manage", "managing".
+struct HelperDoes {
+  const char* verb;
+  const char* doing;
+};
+
+// Starts a desktop helper (a window or compositing manager) on `display` and waits until `runs`
+// sees it at work, with its pid in `pid` (0 when it never started or ended on its own). Empty
+// once it works, else why not; a helper still running past the deadline is for the caller to stop.
+std::string StartDesktopHelper(const std::vector<std::string>& argv, const std::string& display,
+                               bool (*runs)(const std::string&), HelperDoes does,
+                               Clock::time_point deadline, pid_t& pid) {
+  const std::string& name = argv.front();
+  pid = SpawnTiedToThisProgram(argv, Environment(display));
+  if (pid <= 0) {
+    pid = 0;
+    return "cannot start " + name;
+  }
+  while (!runs(display)) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      pid = 0;
+      return name + " ended without " + does.doing + " " + display;
+    }
+    if (Clock::now() >= deadline)
+      return name + " did not " + does.verb + " " + display + " within " + std::to_string(kRealWaitMs / 1000) + " s";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return {};
+}
+
+}  // namespace
+#endif
+
 std::string XServer::StartWindowManager() {
   if (name_.empty()) return "no X server to manage";
   if (WindowManagerRuns(name_)) return {};
@@ -243,23 +279,13 @@ std::string XServer::StartWindowManager() {
 #ifndef VW_TEST_XLIB
   return "the tests were built without Xlib, which tells when the window manager runs";
 #else
-  // The distribution's own configuration, as a user's desktop has it; no session manager.
-  wmPid_ = SpawnTiedToThisProgram({"openbox", "--sm-disable"}, Environment(name_));
-  if (wmPid_ <= 0) {
-    wmPid_ = 0;
-    return "cannot start openbox";
-  }
   const auto deadline = Clock::now() + std::chrono::milliseconds(kRealWaitMs);
-  while (!WindowManagerRuns(name_)) {
-    if (waitpid(wmPid_, nullptr, WNOHANG) == wmPid_) {
-      wmPid_ = 0;
-      return "openbox ended without managing " + name_;
-    }
-    if (Clock::now() >= deadline) {
-      StopWindowManager();
-      return "openbox did not manage " + name_ + " within " + std::to_string(kRealWaitMs / 1000) + " s";
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The distribution's own configuration, as a user's desktop has it; no session manager.
+  const std::string failed = StartDesktopHelper({"openbox", "--sm-disable"}, name_, WindowManagerRuns,
+                                                {"manage", "managing"}, deadline, wmPid_);
+  if (!failed.empty()) {
+    StopWindowManager();
+    return failed;
   }
   if (!ManagesNewWindows(name_, deadline)) {
     StopWindowManager();
@@ -304,24 +330,11 @@ std::string XServer::StartCompositor() {
 #ifndef VW_TEST_XLIB
   return "the tests were built without Xlib, which tells when the compositing manager runs";
 #else
-  cmPid_ = SpawnTiedToThisProgram({"xcompmgr"}, Environment(name_));
-  if (cmPid_ <= 0) {
-    cmPid_ = 0;
-    return "cannot start xcompmgr";
-  }
   const auto deadline = Clock::now() + std::chrono::milliseconds(kRealWaitMs);
-  while (!CompositorRuns(name_)) {
-    if (waitpid(cmPid_, nullptr, WNOHANG) == cmPid_) {
-      cmPid_ = 0;
-      return "xcompmgr ended without compositing " + name_;
-    }
-    if (Clock::now() >= deadline) {
-      StopCompositor();
-      return "xcompmgr did not composite " + name_ + " within " + std::to_string(kRealWaitMs / 1000) + " s";
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return {};
+  const std::string failed =
+      StartDesktopHelper({"xcompmgr"}, name_, CompositorRuns, {"composite", "compositing"}, deadline, cmPid_);
+  if (!failed.empty()) StopCompositor();
+  return failed;
 #endif
 }
 
