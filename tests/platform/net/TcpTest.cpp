@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <netdb.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -138,6 +141,33 @@ TEST(Tcp, ANameIsLookedUpWithinTheConnectsBound) {
     EXPECT_GE(took, c.atLeastMs);
     EXPECT_LT(took, 1500);
   }
+}
+
+// A name server that never answers: the lookup hangs for as long as the process lives.
+int NeverAnswers(const char*, const char*, const addrinfo*, addrinfo**) {
+  for (;;) ::pause();
+}
+
+// The program's exit waits for no lookup: one still hanging when the program ends is left to the
+// system. The exit runs in a process of its own, with everything static destroyed as the program's
+// is; one that takes more than a second is ended by the alarm and fails the test. The thread
+// sanitizer sleeps a second of its own (atexit_sleep_ms) at an exit that leaves a thread running.
+TEST(Tcp, TheExitWaitsForNoLookupThatHangs) {
+#if defined(__SANITIZE_THREAD__)
+  constexpr unsigned kExitBoundSeconds = 2;
+#else
+  constexpr unsigned kExitBoundSeconds = 1;
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        platform::SetHostLookup(&NeverAnswers);
+        TcpConnection client;
+        const bool connected = client.Connect("silent.test", ClosedPort(), 100);
+        ::alarm(kExitBoundSeconds);
+        std::exit(!connected && client.LastError() == ETIMEDOUT ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Tcp, ConnectGivesUpAfterItsTimeOut) {
