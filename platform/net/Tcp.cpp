@@ -216,15 +216,18 @@ namespace {
 }  // namespace
 
 // A thread asleep in poll until the peer hangs up or the watch is stopped: no time-out, so an idle
-// connection costs no wake-ups.
+// connection costs no wake-ups. Stopping wakes it through an event descriptor; where none could be
+// made (the process has used up its descriptors) it looks at the stop between short sleeps
+// instead, so that its end, and with it Close, never waits for the peer.
 class TcpConnection::HangupWatch {
  public:
-  HangupWatch(int fd, std::function<void()> onHangup) : stop_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    thread_ = std::thread([fd, stop = stop_, onHangup = std::move(onHangup)] {
+  HangupWatch(int fd, std::function<void()> onHangup) : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    thread_ = std::thread([this, fd, onHangup = std::move(onHangup)] {
       NameThisThread("tcp-watch");
-      pollfd p[2] = {{fd, POLLRDHUP, 0}, {stop, POLLIN, 0}};
+      pollfd p[2] = {{fd, POLLRDHUP, 0}, {wake_, POLLIN, 0}};
       for (;;) {
-        int n = ::poll(p, stop >= 0 ? 2 : 1, -1);
+        int n = wake_ >= 0 ? ::poll(p, 2, -1) : ::poll(p, 1, kStopLookMs);
+        if (stopping_) return;
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 || p[1].revents || (p[0].revents & POLLNVAL)) return;
         if (p[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) break;
@@ -233,18 +236,22 @@ class TcpConnection::HangupWatch {
     });
   }
   ~HangupWatch() {
-    if (stop_ >= 0) {
+    stopping_ = true;
+    if (wake_ >= 0) {
       const std::uint64_t one = 1;
-      [[maybe_unused]] ssize_t n = ::write(stop_, &one, sizeof one);
+      [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
     }
     thread_.join();
-    if (stop_ >= 0) ::close(stop_);
+    if (wake_ >= 0) ::close(wake_);
   }
   HangupWatch(const HangupWatch&) = delete;
   HangupWatch& operator=(const HangupWatch&) = delete;
 
  private:
-  int stop_;
+  static constexpr int kStopLookMs = 50;
+
+  std::atomic<bool> stopping_{false};
+  const int wake_;
   std::thread thread_;
 };
 
