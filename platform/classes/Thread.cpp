@@ -118,7 +118,12 @@ void TThread::Synchronize(TThread*, TThreadMethod Method) {
   }
   std::unique_lock g(q.lock);
   q.served.wait(g, [&] { return call->done; });
-  if (call->error) std::rethrow_exception(call->error);
+  // Taken out under the lock, so the UI thread's copy of the call holds no share of the exception:
+  // the exception is freed here, after its last reader, rather than there, ordered only by the
+  // standard library's own count, which the thread sanitizer does not see.
+  std::exception_ptr error = std::move(call->error);
+  g.unlock();
+  if (error) std::rethrow_exception(error);
 }
 
 void TThread::NameThreadForDebugging(const char* Name) { platform::NameThisThread(Name); }
