@@ -186,8 +186,9 @@ std::string NoSoundLine(const std::string& why) { return "no sound (" + why + ")
 
 void Service::Run(std::uint64_t mine, SoundBackend* given) {
   NameThisThread("sound-device");
-  static LibraryBackend library;
-  SoundBackend& b = given ? *given : library;
+  // Never freed either: a thread left to the process's end may still be in one of its calls.
+  static LibraryBackend* const library = new LibraryBackend;
+  SoundBackend& b = given ? *given : *library;
   std::unique_lock lock(mutex);
   // Whether this thread still owns the service, after a call that may have taken long.
   auto mineStill = [&] { return generation == mine; };
@@ -222,7 +223,8 @@ void Service::Run(std::uint64_t mine, SoundBackend* given) {
       } else {
         LoseAll();
         if (ok && SaysBusy(why)) {
-          if (!std::exchange(toldBusy, true)) say = "the sound device is busy (" + why + "); trying it again at the next sound (said once)";
+          if (!std::exchange(toldBusy, true))
+            say = "the sound device is busy (" + why + "); trying it again at the next sound (said once)";
         } else {
           absent = true;
           if (!std::exchange(told, true)) say = NoSoundLine(why);

@@ -516,7 +516,9 @@ TEST_F(MediaPlayback, ADeviceWhoseSinkStopsIsLetGoWhileTheWindowThreadAndThePict
   device.Stall();
   const std::int64_t stalledAt = mp->Position();
   const auto stalled = std::chrono::steady_clock::now();
-  runWhile([&] { return device.closings == 0 || std::chrono::steady_clock::now() - stalled < std::chrono::seconds(1); });
+  runWhile([&] {
+    return device.closings == 0 || std::chrono::steady_clock::now() - stalled < std::chrono::seconds(1);
+  });
   EXPECT_EQ(device.closings, 1);
   EXPECT_EQ(device.closed, 0) << "held by its sink";
   EXPECT_LT(std::chrono::steady_clock::now() - stalled, std::chrono::milliseconds(1800));
