@@ -187,10 +187,15 @@ class StallingSink {
   std::atomic<long long> read_{0};
 };
 
+// The console shows 0.3 to 0.4 s after the click with a sink that reads, and took over a minute
+// with one that stopped; the bound leaves room for a busy machine, and for the sanitizers, under
+// which the console alone takes seconds to make. At the end the sanitizers' own work (the leak
+// check, the thread sanitizer's report) comes on top.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// The sanitizers' own work at exit (the leak check, the thread sanitizer's report) comes on top.
+constexpr int kAnswerMs = 15000;
 constexpr int kSoundEndMs = 4000;
 #else
+constexpr int kAnswerMs = 3000;
 constexpr int kSoundEndMs = 1000;
 #endif
 
@@ -231,7 +236,7 @@ TEST(Program, ASoundDeviceWhoseSinkStopsLeavesTheWindowsAnsweringAndTheEndPrompt
     const auto answered = Clock::now() - clicked;
     std::printf("the console %lld ms after the click\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(answered).count()));
-    EXPECT_LT(answered, std::chrono::seconds(3)) << "the window thread waited on the sound device";
+    EXPECT_LT(answered, std::chrono::milliseconds(kAnswerMs)) << "the window thread waited on the sound device";
     // Told to end, the program leaves the stuck device to the process's end; the end itself then
     // waits for the sink only as SDL's disk device writes through the C library, whose last flush
     // writes into the pipe too.
