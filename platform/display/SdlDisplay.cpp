@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -345,8 +346,11 @@ void Disconnect(Connection& c) {
   if (x11::ConnectionLost()) return;
   if (c.helper) SDL_DestroyWindow(c.helper);
   if (c.wakeFd >= 0) ::close(c.wakeFd);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  SDL_Quit();
+  // Quitting SDL quits its sound too, which would wait on a device the sound thread was left with.
+  if (sdl::EndSound()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();
+  }
   c = {};
 }
 
@@ -497,7 +501,9 @@ class SdlDisplay final : public Display {
       if (c) SDL_FreeCursor(c);
     for (auto& [image, made] : imageCursors_)
       if (made.second) SDL_FreeCursor(made.second);
-    sdl::ClosePlayback(audio_);
+    // Quitting SDL quits its sound too, which would join a device thread held by a sink that
+    // stopped taking samples: then the process's end takes SDL with it.
+    if (!sdl::EndSound()) return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SDL_Quit();
   }
@@ -762,12 +768,7 @@ class SdlDisplay final : public Display {
     const std::uint64_t deadline = timeoutMs < 0 ? kNever : SDL_GetTicks64() + static_cast<std::uint64_t>(timeoutMs);
     for (;;) {
       std::uint64_t now = SDL_GetTicks64();
-      // A finished tone must not keep the audio device (and a core) busy while we sleep.
-      if (beepEndMs_ && now >= beepEndMs_) {
-        SDL_PauseAudioDevice(audio_, 1);
-        beepEndMs_ = 0;
-      }
-      std::uint64_t until = std::min(deadline, beepEndMs_ ? beepEndMs_ : kNever);
+      const std::uint64_t until = deadline;
       if (xConnection_ >= 0 && wakeFd_ >= 0) {
         const int left =
             until == kNever ? -1 : static_cast<int>(std::min<std::uint64_t>(until > now ? until - now : 0, 1u << 30));
@@ -982,42 +983,27 @@ class SdlDisplay final : public Display {
 
   bool SupportsTranslucency() const override { return x11::CompositorRunning(helper_); }
 
-  void OpenAudio() {
-    if (audioTried_) return;
-    audioTried_ = true;
-    SDL_AudioSpec want{};
-    want.freq = 22050;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    audio_ = sdl::OpenPlayback(want, audioSpec_, 0);
-  }
-
+  // A short tone, faded in and out so it does not click, in place of one still sounding.
   void Beep(const BeepSound& sound) override {
-    OpenAudio();
-    if (!audio_ || audioSpec_.format != AUDIO_S16SYS || audioSpec_.channels != 1) return;
-    // A short tone, faded in and out so it does not click.
+    if (sdl::SoundAbsent()) return;
     const unsigned frequency = std::clamp(sound.frequency, 37u, 8000u);
     const unsigned length = std::min(sound.durationMs, 2000u);
-    const int rate = audioSpec_.freq, count = static_cast<int>(rate * length / 1000), fade = rate * 5 / 1000;
-    std::vector<Sint16> tone(static_cast<std::size_t>(count));
+    const int rate = sdl::kSoundRate, count = static_cast<int>(rate * length / 1000), fade = rate * 5 / 1000;
+    std::vector<std::int16_t> tone(static_cast<std::size_t>(count) * sdl::kSoundChannels);
     for (int i = 0; i < count; ++i) {
       double envelope = std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(count - i) / fade});
-      tone[i] = static_cast<Sint16>(8000 * envelope * std::sin(2 * std::numbers::pi * frequency * i / rate));
+      const auto v = static_cast<std::int16_t>(8000 * envelope * std::sin(2 * std::numbers::pi * frequency * i / rate));
+      for (int c = 0; c < sdl::kSoundChannels; ++c) tone[static_cast<std::size_t>(i) * sdl::kSoundChannels + c] = v;
     }
-    SDL_ClearQueuedAudio(audio_);
-    SDL_QueueAudio(audio_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(Sint16)));
-    SDL_PauseAudioDevice(audio_, 0);
-    beepEndMs_ = SDL_GetTicks64() + length + 100;
+    sdl::PlayClip(std::move(tone));
   }
 
-  // A wave file is converted to the device's format and replaces whatever plays; there are no
+  // A wave file is converted to the device's format and replaces whatever clip plays; there are no
   // system sounds to play for an alias.
   bool PlaySound(const SoundRequest& sound) override {
-    OpenAudio();
-    if (!audio_) return false;
+    if (sdl::SoundAbsent()) return false;
     if (sound.name.empty()) {
-      SDL_ClearQueuedAudio(audio_);
+      sdl::StopClip();
       return true;
     }
     if (sound.alias) return false;
@@ -1026,8 +1012,8 @@ class SdlDisplay final : public Display {
     Uint32 length = 0;
     if (!SDL_LoadWAV(sound.name.c_str(), &spec, &data, &length)) return false;
     SDL_AudioCVT cvt{};
-    bool ok = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, audioSpec_.format, audioSpec_.channels,
-                                audioSpec_.freq) >= 0;
+    bool ok = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, sdl::kSoundChannels,
+                                sdl::kSoundRate) >= 0;
     std::vector<Uint8> buffer;
     if (ok) {
       buffer.resize(static_cast<std::size_t>(length) * std::max(1, cvt.len_mult));
@@ -1039,12 +1025,9 @@ class SdlDisplay final : public Display {
     }
     SDL_FreeWAV(data);
     if (!ok) return false;
-    SDL_ClearQueuedAudio(audio_);
-    SDL_QueueAudio(audio_, buffer.data(), static_cast<Uint32>(cvt.len_cvt));
-    SDL_PauseAudioDevice(audio_, 0);
-    const Uint64 bytesPerSecond = static_cast<Uint64>(audioSpec_.freq) * audioSpec_.channels *
-                                  (SDL_AUDIO_BITSIZE(audioSpec_.format) / 8);
-    beepEndMs_ = SDL_GetTicks64() + (bytesPerSecond ? static_cast<Uint64>(cvt.len_cvt) * 1000 / bytesPerSecond : 0) + 100;
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(cvt.len_cvt) / sizeof(std::int16_t));
+    std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(std::int16_t));
+    sdl::PlayClip(std::move(samples));
     return true;
   }
 
@@ -1707,10 +1690,6 @@ class SdlDisplay final : public Display {
   std::map<const CursorImage*, std::pair<std::shared_ptr<const CursorImage>, SDL_Cursor*>> imageCursors_;
   // Whether a compositing manager owned the screen when last asked (by a window of constant alpha).
   bool compositor_ = false;
-  bool audioTried_ = false;
-  SDL_AudioDeviceID audio_ = 0;
-  SDL_AudioSpec audioSpec_{};
-  std::uint64_t beepEndMs_ = 0;
   std::unique_ptr<QuitSignals> quitSignals_;
   std::atomic<bool> quitAsked_{false};
   bool closeAsked_ = false;
