@@ -16,6 +16,7 @@
 #include <iterator>
 #include <numbers>
 #include <thread>
+#include <vector>
 
 #include "platform/classes/MediaPlayer.h"
 #include "platform/display/SdlAudio.h"
@@ -24,6 +25,46 @@
 #include "tests/support/Artifacts.h"
 
 namespace {
+
+// What the code under test writes on stderr, from the capture's start to Lines(), in a file of the
+// artifacts: the sound thread writes its one line from its own thread, so only the descriptor
+// itself can be caught.
+class StderrCapture {
+ public:
+  explicit StderrCapture(const std::string& name) : FPath(testsupport::ArtifactPath(name)) {
+    std::fflush(stderr);
+    FSaved = ::dup(2);
+    const int file = ::open(FPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file >= 0) {
+      ::dup2(file, 2);
+      ::close(file);
+    }
+  }
+  ~StderrCapture() { Restore(); }
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+
+  // Gives stderr back and reads what was written meanwhile, a line each.
+  std::vector<std::string> Lines() {
+    Restore();
+    std::ifstream in(FPath);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  void Restore() {
+    if (FSaved < 0) return;
+    std::fflush(stderr);
+    ::dup2(FSaved, 2);
+    ::close(FSaved);
+    FSaved = -1;
+  }
+
+  std::string FPath;
+  int FSaved = -1;
+};
 
 std::string WriteColours(const std::string& name);
 
@@ -372,13 +413,7 @@ TEST_F(MediaPlayback, WithoutASoundDeviceThePicturePlaysAloneAndOneLineSaysSo) {
   ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
   ::setenv("SDL_AUDIODRIVER", "alsa", 1);
   platform::sdl::ForgetSoundForTesting();
-  const std::string said = testsupport::ArtifactPath("no-sound-device.stderr");
-  std::fflush(stderr);
-  const int saved = ::dup(2);
-  const int file = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(file, 0);
-  ::dup2(file, 2);
-  ::close(file);
+  StderrCapture said("no-sound-device.stderr");
 
   mp->SetFileName(WriteToneVideo("tone-no-device.wmv"));
   mp->Open();
@@ -398,12 +433,7 @@ TEST_F(MediaPlayback, WithoutASoundDeviceThePicturePlaysAloneAndOneLineSaysSo) {
     EXPECT_EQ(mp->Mode(), mpStopped);
   }
 
-  std::fflush(stderr);
-  ::dup2(saved, 2);
-  ::close(saved);
-  std::ifstream in(said);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> lines = said.Lines();
   ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0] + "\n" + lines.back());
   EXPECT_NE(lines[0].find("no sound"), std::string::npos) << lines[0];
 }
@@ -550,13 +580,7 @@ TEST_F(MediaPlayback, ADeviceWhoseSinkStopsIsLetGoWhileTheWindowThreadAndThePict
 
 TEST_F(MediaPlayback, ABusyDeviceIsTriedAgainAtTheNextSoundAndAnAbsentOneIsNotEachToldOnce) {
   FakeSoundDevice device;
-  const std::string said = testsupport::ArtifactPath("sound-device-busy.stderr");
-  std::fflush(stderr);
-  const int saved = ::dup(2);
-  const int file = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(file, 0);
-  ::dup2(file, 2);
-  ::close(file);
+  StderrCapture said("sound-device-busy.stderr");
 
   mp->SetFileName(WriteToneVideo("tone-busy.wmv"));
   mp->Open();
@@ -602,12 +626,7 @@ TEST_F(MediaPlayback, ABusyDeviceIsTriedAgainAtTheNextSoundAndAnAbsentOneIsNotEa
   mp->Stop();
   platform::sdl::ForgetSoundForTesting();
 
-  std::fflush(stderr);
-  ::dup2(saved, 2);
-  ::close(saved);
-  std::ifstream in(said);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> lines = said.Lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("the sound device is busy (Couldn't open audio device: Device or resource busy); trying it "
                           "again at the next sound"),
