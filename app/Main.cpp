@@ -2,15 +2,24 @@
 // and closing the boot window ends the program.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "app/Program.h"
 #include "platform/display/Display.h"
+#include "platform/system/StartHeap.h"
 #include "platform/win/Startup.h"
 #include "ui/bars/BarUnit.h"
 
 namespace {
 
+// Creating the windows and painting the first of them fill some ten megabytes of heap, nearly all
+// of it on the main thread.
+constexpr std::size_t kStartHeapBytes = 10u << 20;
+
 int ProgramMain() {
+  // Taken before the threads the desktop's set-up starts, so that the heap's growth is the start's;
+  // its pages are made while the platform and the libraries start.
+  auto startHeap = std::make_unique<platform::StartHeap>(kStartHeapBytes);
   platform::StartPlatform();
   platform::BeginDesktop();
   InitializeForms();
@@ -26,7 +35,10 @@ int ProgramMain() {
   try {
     Application->Initialize();
     Application->SetTitle(kProgramTitle);
+    startHeap->HandOver();
     CreateProgramWindows();
+    // The start ends when the first shown window has painted and nothing waits.
+    Application->OnIdle = [&startHeap](TObject*, bool&) { startHeap.reset(); };
     Application->Run();
   } catch (...) {
     // A run that cannot start (no display to show the first window on) ends as a finished one
