@@ -11,6 +11,12 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizersAllocator = true;
+#else
+constexpr bool kSanitizersAllocator = false;
+#endif
+
 long MinorFaults() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -34,15 +40,12 @@ TEST(StartHeap, SmallObjectsAfterTheHandOverTakeMadePagesAndTheMakerTouchesNothi
   for (int i = 0; i < 500 && !heap.Finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   heap.HandOver();
   if (!heap.Made()) GTEST_SKIP() << "this kernel cannot make pages in bulk";
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizer's allocator places objects its own way";
-#else
+  if (kSanitizersAllocator) GTEST_SKIP() << "the sanitizer's allocator places objects its own way";
   ASSERT_TRUE(heap.Finished());
   const long faultsBefore = MinorFaults();
   allocate(after, kUsed);
   // Page by page the six megabytes would take some 1,500 faults.
   EXPECT_LT(MinorFaults() - faultsBefore, 100);
-#endif
 }
 
 TEST(StartHeap, HandedOverAtOnceItWaitsOnlyForTheStretchInTheMakersHands) {
