@@ -3,20 +3,18 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 namespace platform {
 
 namespace {
 
 // Below the size the allocator maps on its own (128 KiB at first), so the pieces come from the
-// heap, one after another.
+// heap, one after another. The maker takes a piece at a time: HandOver waits for at most one.
 constexpr std::size_t kPiece = 120 * 1024;
-
-// What the maker takes at a time: HandOver waits for at most one such stretch.
-constexpr std::size_t kStretch = 256 * 1024;
 
 // The pages of memory the maker holds, made by the kernel and then read once: on a virtual machine
 // whose hypervisor keeps page tables of its own, a program's first touch of a page costs
@@ -30,7 +28,30 @@ bool MakePages(char* from, char* to, std::size_t page) {
 
 }  // namespace
 
-StartHeap::StartHeap(std::size_t bytes) {
+struct StartHeap::Maker {
+  struct Stretch {
+    char* from;
+    char* to;
+  };
+  std::vector<Stretch> stretches;  // each piece's whole pages, in the order they are made
+  std::atomic<std::size_t> next{0};  // the next stretch the maker may take
+  std::atomic<bool> done{false};     // it takes no more, and made is final
+  std::size_t made = 0;
+
+  void Make() {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    for (;;) {
+      const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= stretches.size()) break;
+      if (!MakePages(stretches[i].from, stretches[i].to, page)) break;
+      made += static_cast<std::size_t>(stretches[i].to - stretches[i].from);
+    }
+    done.store(true, std::memory_order_release);
+    done.notify_one();
+  }
+};
+
+StartHeap::StartHeap(std::size_t bytes) : maker_(std::make_shared<Maker>()) {
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   pieces_.reserve(bytes / kPiece + 1);
   for (std::size_t held = 0; held < bytes; held += kPiece) {
@@ -44,41 +65,32 @@ StartHeap::StartHeap(std::size_t bytes) {
   // maker's to read.
   for (void* piece : pieces_) {
     const auto at = reinterpret_cast<std::uintptr_t>(piece);
-    auto from = (at + page - 1) & ~(page - 1);
+    const auto from = (at + page - 1) & ~(page - 1);
     const auto to = (at + kPiece) & ~(page - 1);
-    for (; from < to; from += kStretch)
-      stretches_.push_back({reinterpret_cast<char*>(from), reinterpret_cast<char*>(std::min(to, from + kStretch))});
+    if (from < to) maker_->stretches.push_back({reinterpret_cast<char*>(from), reinterpret_cast<char*>(to)});
   }
-  if (!stretches_.empty()) maker_ = std::thread([this] { Make(); });
-}
-
-void StartHeap::Make() {
-  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  for (;;) {
-    const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
-    if (i >= stretches_.size()) break;
-    if (!MakePages(stretches_[i].from, stretches_[i].to, page)) break;
-    made_ += static_cast<std::size_t>(stretches_[i].to - stretches_[i].from);
+  if (maker_->stretches.empty()) {
+    maker_->done.store(true, std::memory_order_release);
+    return;
   }
-  // Said before the thread ends: its end may wait for the loader's lock, which the display's
-  // connection thread holds while it loads the display library, and HandOver must not.
-  done_.store(true, std::memory_order_release);
-  done_.notify_one();
+  std::thread([maker = maker_] { maker->Make(); }).detach();
 }
 
 void StartHeap::HandOver() {
   if (pieces_.empty()) return;
   // The maker takes no stretch after this; the one in its hands it finishes.
-  next_.store(stretches_.size(), std::memory_order_relaxed);
-  if (maker_.joinable()) done_.wait(false, std::memory_order_acquire);
+  maker_->next.store(maker_->stretches.size(), std::memory_order_relaxed);
+  maker_->done.wait(false, std::memory_order_acquire);
   for (void* piece : pieces_) std::free(piece);
   pieces_.clear();
-  stretches_.clear();
 }
+
+bool StartHeap::Finished() const { return maker_->done.load(std::memory_order_acquire); }
+
+std::size_t StartHeap::Made() const { return Finished() ? maker_->made : 0; }
 
 StartHeap::~StartHeap() {
   HandOver();
-  if (maker_.joinable()) maker_.join();
   std::free(fence_);
 }
 

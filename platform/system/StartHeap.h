@@ -7,16 +7,15 @@
 // A StartHeap takes a start's worth of heap from the allocator at once, as pieces it holds, and a
 // thread of its own has the kernel make their pages and reads each page once, while the program
 // goes on with its other work. The pieces are the maker's alone until HandOver: it stops the
-// maker, waits for the stretch in its hands and frees them all, so that the allocations after it
+// maker, waits for the piece in its hands and frees them all, so that the allocations after it
 // take pages already made. Nothing the allocator has handed out to anyone else is touched, and the
 // maker's reads end before the memory is given back.
 //
 // It is only a hint to the allocator: a start that needs more than the pieces grows the heap as
 // before, and the pieces it leaves free go back to the system with the rest of the heap's free
 // pages when the program trims it.
-#include <atomic>
 #include <cstddef>
-#include <thread>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -32,30 +31,24 @@ class StartHeap {
   StartHeap(const StartHeap&) = delete;
   StartHeap& operator=(const StartHeap&) = delete;
 
-  // Stops the maker, waits for the stretch it is making, and frees the pieces for the calling
+  // Stops the maker, waits for the piece it is making, and frees the pieces for the calling
   // thread's allocations. The pages not made by then are faulted in as the program writes them.
   void HandOver();
 
   // Whether the maker has made every page it holds (or stopped); Made is final from then on.
-  bool Finished() const { return done_.load(std::memory_order_acquire); }
+  bool Finished() const;
   // Bytes whose pages were made ahead (0 where the kernel cannot make pages in bulk); known once
   // finished or handed over.
-  std::size_t Made() const { return made_; }
+  std::size_t Made() const;
 
  private:
-  struct Stretch {
-    char* from;
-    char* to;
-  };
-  void Make();
+  // What the heap and its maker share. The maker's thread runs detached, keeping this alive to its
+  // end: a program may end at any moment (its display gone) without joining it.
+  struct Maker;
 
   std::vector<void*> pieces_;
-  std::vector<Stretch> stretches_;  // the pieces' whole pages, in the order they are made
-  std::atomic<std::size_t> next_{0};  // the next stretch the maker may take
-  std::atomic<bool> done_{false};     // the maker takes no more, and made_ is final
-  std::size_t made_ = 0;
   void* fence_ = nullptr;
-  std::thread maker_;
+  std::shared_ptr<Maker> maker_;
 };
 
 }  // namespace platform
