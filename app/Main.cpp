@@ -18,7 +18,7 @@ constexpr std::size_t kStartHeapBytes = 10u << 20;
 
 int ProgramMain() {
   // Taken before the threads the desktop's set-up starts, so that the heap's growth is the start's;
-  // its pages are made while the platform and the libraries start.
+  // its pages are made while the platform, the libraries and the first windows are made.
   auto startHeap = std::make_unique<platform::StartHeap>(kStartHeapBytes);
   platform::StartPlatform();
   platform::BeginDesktop();
@@ -35,8 +35,10 @@ int ProgramMain() {
   try {
     Application->Initialize();
     Application->SetTitle(kProgramTitle);
+    // The windows' creation takes the heap's pieces as they are made, the rest once it is done.
+    startHeap->HandOverMade();
+    CreateProgramWindows([&startHeap](TCustomForm*) { startHeap->HandOverMade(); });
     startHeap->HandOver();
-    CreateProgramWindows();
     // The start ends when the first shown window has painted and nothing waits.
     Application->OnIdle = [&startHeap](TObject*, bool&) { startHeap.reset(); };
     Application->Run();

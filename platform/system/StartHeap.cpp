@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +14,7 @@ namespace platform {
 namespace {
 
 // Below the size the allocator maps on its own (128 KiB at first), so the pieces come from the
-// heap, one after another. The maker takes a piece at a time: HandOver waits for at most one.
+// heap, one after another. The maker makes a piece at a time: HandOver waits for at most one.
 constexpr std::size_t kPiece = 120 * 1024;
 
 // The pages of memory the maker holds, made by the kernel and then read once: on a virtual machine
@@ -33,18 +34,18 @@ struct StartHeap::Maker {
     char* from;
     char* to;
   };
-  std::vector<Stretch> stretches;  // each piece's whole pages, in the order they are made
-  std::atomic<std::size_t> next{0};  // the next stretch the maker may take
-  std::atomic<bool> done{false};     // it takes no more, and made is final
+  std::vector<Stretch> stretches;      // each piece's whole pages, in the pieces' order
+  std::atomic<bool> stop{false};        // takes no more pieces
+  std::atomic<std::size_t> ready{0};    // the pieces before it are made, and the maker's no more
+  std::atomic<bool> done{false};        // takes no more pieces, and made is final
   std::size_t made = 0;
 
   void Make() {
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    for (;;) {
-      const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-      if (i >= stretches.size()) break;
+    for (std::size_t i = 0; i < stretches.size() && !stop.load(std::memory_order_relaxed); ++i) {
       if (!MakePages(stretches[i].from, stretches[i].to, page)) break;
       made += static_cast<std::size_t>(stretches[i].to - stretches[i].from);
+      ready.store(i + 1, std::memory_order_release);
     }
     done.store(true, std::memory_order_release);
     done.notify_one();
@@ -66,23 +67,27 @@ StartHeap::StartHeap(std::size_t bytes) : maker_(std::make_shared<Maker>()) {
   for (void* piece : pieces_) {
     const auto at = reinterpret_cast<std::uintptr_t>(piece);
     const auto from = (at + page - 1) & ~(page - 1);
-    const auto to = (at + kPiece) & ~(page - 1);
-    if (from < to) maker_->stretches.push_back({reinterpret_cast<char*>(from), reinterpret_cast<char*>(to)});
+    const auto to = std::max(from, (at + kPiece) & ~(page - 1));
+    maker_->stretches.push_back({reinterpret_cast<char*>(from), reinterpret_cast<char*>(to)});
   }
-  if (maker_->stretches.empty()) {
+  if (pieces_.empty()) {
     maker_->done.store(true, std::memory_order_release);
     return;
   }
   std::thread([maker = maker_] { maker->Make(); }).detach();
 }
 
+void StartHeap::Free(std::size_t upTo) {
+  for (; given_ < upTo; ++given_) std::free(pieces_[given_]);
+}
+
+void StartHeap::HandOverMade() { Free(maker_->ready.load(std::memory_order_acquire)); }
+
 void StartHeap::HandOver() {
-  if (pieces_.empty()) return;
-  // The maker takes no stretch after this; the one in its hands it finishes.
-  maker_->next.store(maker_->stretches.size(), std::memory_order_relaxed);
+  if (given_ == pieces_.size()) return;
+  maker_->stop.store(true, std::memory_order_relaxed);
   maker_->done.wait(false, std::memory_order_acquire);
-  for (void* piece : pieces_) std::free(piece);
-  pieces_.clear();
+  Free(pieces_.size());
 }
 
 bool StartHeap::Finished() const { return maker_->done.load(std::memory_order_acquire); }

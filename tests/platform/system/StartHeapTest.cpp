@@ -38,7 +38,7 @@ TEST(StartHeap, SmallObjectsAfterTheHandOverTakeMadePagesAndTheMakerTouchesNothi
   platform::StartHeap heap(16u << 20);
   allocate(before, 1u << 20);
   for (int i = 0; i < 500 && !heap.Finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  heap.HandOver();
+  heap.HandOverMade();
   if (!heap.Made()) GTEST_SKIP() << "this kernel cannot make pages in bulk";
   if (kSanitizersAllocator) GTEST_SKIP() << "the sanitizer's allocator places objects its own way";
   ASSERT_TRUE(heap.Finished());
@@ -48,9 +48,10 @@ TEST(StartHeap, SmallObjectsAfterTheHandOverTakeMadePagesAndTheMakerTouchesNothi
   EXPECT_LT(MinorFaults() - faultsBefore, 100);
 }
 
-TEST(StartHeap, HandedOverAtOnceItWaitsOnlyForTheStretchInTheMakersHands) {
+TEST(StartHeap, HandedOverAtOnceItWaitsOnlyForThePieceInTheMakersHands) {
   const auto start = std::chrono::steady_clock::now();
   platform::StartHeap heap(64u << 20);
+  heap.HandOverMade();
   heap.HandOver();
   EXPECT_TRUE(heap.Finished());
   // Freed and handed over: the memory serves the program's allocations.
