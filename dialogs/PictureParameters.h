@@ -44,6 +44,8 @@ class TForm4 : public TPictureDialog {
  private:
   void Send(int Command, int Value);
   void SendBacklight(int Value);
+
+  bool FPrimariesDrawn = false;
 };
 
 extern TForm4* Form4;
