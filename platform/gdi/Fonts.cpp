@@ -287,7 +287,7 @@ struct Glyph {
   std::vector<Run> runs;
   // Measuring needs the hinted advance only; the glyph is loaded again when it is first drawn, and
   // becomes runs then. Many glyphs are measured and never drawn (texts of windows never shown):
-  // keeping their outlines until then held some 200 KB of a start's heap.
+  // keeping their outlines until then held some 260 KB of a start's heap.
   const Strike* strike = nullptr;
   FT_UInt index = 0;
   bool rendered = false;
