@@ -3,28 +3,38 @@
 // text. The conversion is the class library's own, the one a start would otherwise run.
 //
 //   formbin <description.form> <output>
+//   formbin fields|common ...   the generated fields of a window (tools/formbin/Fields.h)
 //
 // A description that does not parse fails the build, naming the file and the line.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/classes/FormDescription.h"
 #include "platform/classes/Streams.h"
+#include "tools/formbin/Fields.h"
+#include "tools/formbin/FormText.h"
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && (std::string(argv[1]) == "fields" || std::string(argv[1]) == "common")) {
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    return std::string(argv[1]) == "fields" ? formtext::GenerateFields(args) : formtext::GenerateCommonFields(args);
+  }
   if (argc != 3) {
     std::cerr << "usage: formbin <description.form> <output>\n";
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::cerr << "formbin: cannot read " << argv[1] << "\n";
+  std::string text;
+  try {
+    text = formtext::ReadFormText(argv[1]);
+  } catch (const std::runtime_error& e) {
+    std::cerr << "formbin: " << e.what() << "\n";
     return 1;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   TMemoryStream binary;
   try {
     TStringStream input(text);

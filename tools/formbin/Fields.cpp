@@ -1,0 +1,256 @@
+#include "tools/formbin/Fields.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/classes/FormDescription.h"
+#include "platform/classes/Streams.h"
+#include "tools/formbin/FormText.h"
+
+namespace formtext {
+
+namespace {
+
+struct TCaptionLine {
+  std::string Component;
+  std::string Part;  // empty for the component's own caption, "EditLabel" for its label's
+  std::string Text;
+  int Line = 0;
+};
+
+std::string Relative(const std::string& Path, const std::string& Root) {
+  std::error_code ec;
+  const auto relative = std::filesystem::relative(Path, Root, ec);
+  return ec || relative.empty() || relative.string().starts_with("..") ? Path : relative.string();
+}
+
+// A description the class library does not parse is no window: fail here as the stream would.
+TFormOutline ReadOutline(const std::string& Path, const std::string& Root) {
+  const std::string text = ReadFormText(Path);
+  TStringStream input(text);
+  TMemoryStream binary;
+  try {
+    ObjectTextToBinary(&input, &binary);
+  } catch (const Exception& e) {
+    throw std::runtime_error(Relative(Path, Root) + ": " + std::string(e.Message()));
+  }
+  return Outline(Relative(Path, Root), text);
+}
+
+// A caption file: "Name = 'text'" or "Name.EditLabel = 'text'" a line, the text quoted as in a
+// form description ('' for a quote); blank lines and lines starting with # are skipped.
+std::vector<TCaptionLine> ReadCaptions(const std::string& Path, const std::string& Shown) {
+  static const std::regex row(R"(^\s*([A-Za-z_]\w*)(\.([A-Za-z_]\w*))?\s*=\s*'((?:[^']|'')*)'\s*$)");
+  const std::string text = ReadFormText(Path);
+  std::vector<TCaptionLine> captions;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    if (!std::regex_match(line, m, row))
+      throw std::runtime_error(Shown + ":" + std::to_string(number) + ": not a caption (Name = 'text')");
+    std::string caption = m[4].str();
+    for (std::size_t at = 0; (at = caption.find("''", at)) != std::string::npos; ++at) caption.erase(at, 1);
+    const std::string part = m[3].str();
+    if (!part.empty() && part != "EditLabel")
+      throw std::runtime_error(Shown + ":" + std::to_string(number) + ": " + m[1].str() + "." + part +
+                               ": only a component's own caption and its EditLabel's are captions");
+    captions.push_back({m[1].str(), part, caption, number});
+  }
+  return captions;
+}
+
+std::string Literal(const std::string& Text) {
+  std::string out = "\"";
+  for (const char c : Text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Writes the header only when its text changed, so that moving a button rebuilds nothing.
+void WriteIfChanged(const std::string& Path, const std::string& Text) {
+  {
+    std::ifstream in(Path, std::ios::binary);
+    if (in && std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) == Text) return;
+  }
+  const std::string part = Path + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << Text;
+    if (!out.flush()) throw std::runtime_error("cannot write " + part);
+  }
+  if (std::rename(part.c_str(), Path.c_str()) != 0) throw std::runtime_error("cannot write " + Path);
+}
+
+struct TFieldSet {
+  std::vector<TComponentLine> Fields;
+  std::vector<std::string> Handlers;
+};
+
+// Shared: the fields a base class holds for several forms, whose handlers are each served by the
+// base or by every derived window, so a base registers those it has (the derived window's own
+// generated registration checks the rest).
+std::string Header(const std::string& Struct, const std::string& Made, const std::string& Form,
+                   const TFieldSet& Set, const std::vector<TCaptionLine>& Captions, const std::string& RootName,
+                   bool Shared = false) {
+  std::ostringstream h;
+  h << "// Made by the form compiler from " << Made << ": do not edit.\n#pragma once\n";
+  h << "#include \"platform/classes/FormBinding.h\"\n\n";
+  std::set<std::string> classes;
+  for (const auto& f : Set.Fields) classes.insert(f.Class);
+  for (const auto& c : classes) h << "class " << c << ";\n";
+  h << "\n// The components of " << Form << ", one field each.\n";
+  h << "class " << Struct << " {\n public:\n";
+  for (const auto& f : Set.Fields) h << "  " << f.Class << "* " << f.Name << " = nullptr;\n";
+  h << "\n protected:\n";
+  h << "  static constexpr const char* kFormFile = " << Literal(Form) << ";\n\n";
+  h << "  // Points every field at its component: called once the form has loaded (Loaded). A component\n"
+       "  // missing or of another class raises EComponentBinding naming the form, the component and the class.\n";
+  h << "  template <class Owner>\n  void BindFields(const Owner& Window) {\n";
+  for (const auto& f : Set.Fields)
+    h << "    BindComponent(Window, " << f.Name << ", " << Literal(f.Name) << ", kFormFile);\n";
+  h << "  }\n\n";
+  if (Shared)
+    h << "  // Registers the handlers every form names that the class has: called from its constructor.\n";
+  else
+    h << "  // Registers every handler the form names, each the window's member of that name: called from the\n"
+         "  // window's constructor, before the form streams. A handler the class lacks fails the compile here.\n";
+  h << "  template <class Self>\n  static void RegisterHandlers(Self& Window) {\n";
+  for (const auto& name : Set.Handlers) {
+    if (Shared) {
+      h << "    if constexpr (requires { &Self::" << name << "; })\n  ";
+    } else {
+      h << "    // " << Form << " names " << name << "\n";
+    }
+    h << "    Window.RegisterHandler(" << Literal(name) << ", &Self::" << name << ");\n";
+  }
+  if (Set.Handlers.empty() || Shared) h << "    static_cast<void>(Window);\n";
+  h << "  }\n";
+  if (!Captions.empty()) {
+    // Reached through the window, so that the component classes need be complete only where the
+    // window applies them.
+    h << "\n  // The English captions, in the caption file's order.\n";
+    h << "  template <class Self>\n  static void ApplyEnglishCaptions(Self& Window) {\n";
+    for (const auto& c : Captions) {
+      if (c.Component == RootName && c.Part.empty())
+        h << "    Window.SetCaption(" << Literal(c.Text) << ");\n";
+      else if (c.Part.empty())
+        h << "    Window." << c.Component << "->SetCaption(" << Literal(c.Text) << ");\n";
+      else
+        h << "    Window." << c.Component << "->" << c.Part << "()->SetCaption(" << Literal(c.Text) << ");\n";
+    }
+    h << "  }\n";
+  }
+  h << "};\n";
+  return h.str();
+}
+
+}  // namespace
+
+int GenerateFields(const std::vector<std::string>& Args) {
+  std::vector<std::string> forms;
+  std::string captions;
+  for (std::size_t i = 2; i < Args.size(); ++i) {
+    if (Args[i] == "--captions" && i + 1 < Args.size())
+      captions = Args[++i];
+    else
+      forms.push_back(Args[i]);
+  }
+  if (Args.size() < 3 || forms.empty()) {
+    std::cerr << "usage: formbin fields <header> <source root> <form> [<ancestor form>...] [--captions <file>]\n";
+    return 2;
+  }
+  const std::string& out = Args[0];
+  const std::string& root = Args[1];
+  try {
+    // The window's own description first, its ancestors after: the fields are the union, each
+    // name once, the ancestors' first as the reader makes them.
+    std::vector<TFormOutline> outlines;
+    for (const auto& f : forms) outlines.push_back(ReadOutline(f, root));
+    TFieldSet set;
+    std::map<std::string, const TComponentLine*> seen;
+    std::map<std::string, std::string> where;
+    for (auto o = outlines.rbegin(); o != outlines.rend(); ++o)
+      for (const auto& c : o->Components) {
+        auto [at, fresh] = seen.emplace(c.Name, &c);
+        if (fresh) {
+          set.Fields.push_back(c);
+          where[c.Name] = o->Path;
+        } else if (at->second->Class != c.Class) {
+          throw std::runtime_error(o->Path + ":" + std::to_string(c.Line) + ": " + c.Name + " is a " + c.Class +
+                                   " here and a " + at->second->Class + " in " + where[c.Name]);
+        }
+      }
+    for (auto o = outlines.rbegin(); o != outlines.rend(); ++o)
+      for (const auto& h : o->Handlers)
+        if (std::find(set.Handlers.begin(), set.Handlers.end(), h) == set.Handlers.end()) set.Handlers.push_back(h);
+    const TFormOutline& own = outlines.front();
+    std::vector<TCaptionLine> rows;
+    std::string made = own.Path;
+    if (!captions.empty()) {
+      const std::string shown = Relative(captions, root);
+      rows = ReadCaptions(captions, shown);
+      for (const auto& r : rows)
+        if (r.Component != own.Root.Name && !seen.count(r.Component))
+          throw std::runtime_error(shown + ":" + std::to_string(r.Line) + ": a caption for " + r.Component +
+                                   ", which " + own.Path + " does not hold");
+      made += " and " + shown;
+    }
+    WriteIfChanged(out, Header(own.Root.Class + "Fields", made, own.Path, set, rows, own.Root.Name));
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int GenerateCommonFields(const std::vector<std::string>& Args) {
+  if (Args.size() < 4) {
+    std::cerr << "usage: formbin common <header> <source root> <struct> <form>...\n";
+    return 2;
+  }
+  try {
+    std::vector<TFormOutline> outlines;
+    for (std::size_t i = 3; i < Args.size(); ++i) outlines.push_back(ReadOutline(Args[i], Args[1]));
+    // What every description holds under the same name and class, in the first one's order, and the
+    // handlers every one names.
+    TFieldSet set;
+    for (const auto& c : outlines.front().Components) {
+      const bool everywhere = std::all_of(outlines.begin() + 1, outlines.end(), [&](const TFormOutline& o) {
+        return std::any_of(o.Components.begin(), o.Components.end(),
+                           [&](const TComponentLine& d) { return d.Name == c.Name && d.Class == c.Class; });
+      });
+      if (everywhere) set.Fields.push_back(c);
+    }
+    for (const auto& h : outlines.front().Handlers) {
+      const bool everywhere = std::all_of(outlines.begin() + 1, outlines.end(), [&](const TFormOutline& o) {
+        return std::find(o.Handlers.begin(), o.Handlers.end(), h) != o.Handlers.end();
+      });
+      if (everywhere) set.Handlers.push_back(h);
+    }
+    std::string made;
+    for (const auto& o : outlines) made += (made.empty() ? "" : ", ") + o.Path;
+    WriteIfChanged(Args[0], Header(Args[2], "what " + made + " share", "the forms " + made, set, {}, "", true));
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace formtext
