@@ -4,6 +4,8 @@
 // component and the class expected. A window's named components are bound by the fields its
 // generated header declares (see docs/program.md); the few a window reaches by a computed name (a
 // row of buttons "Button" + i, a table of one-command buttons) are bound through BindComponent.
+#include <string_view>
+
 #include "platform/classes/Component.h"
 #include "platform/classes/SysUtils.h"
 
@@ -27,4 +29,17 @@ T* BindComponent(const TComponent& Owner, const String& Name, const char* Form =
 template <class T>
 void BindComponent(const TComponent& Owner, T*& Field, const String& Name, const char* Form = nullptr) {
   Field = BindComponent<T>(Owner, Name, Form);
+}
+
+// A window whose form names handlers that a table registers (a row of one-command buttons, of
+// window openers) rather than members lists their names, so that the generated registration can
+// still check every handler its form names at compile time:
+//   static constexpr std::string_view kTableHandlers[] = {"BitBtn5Click", "BitBtn6Click"};
+template <class Self>
+consteval bool ServedByTable(std::string_view Name) {
+  if constexpr (requires { Self::kTableHandlers; }) {
+    for (std::string_view served : Self::kTableHandlers)
+      if (served == Name) return true;
+  }
+  return false;
 }

@@ -129,15 +129,17 @@ std::string Header(const std::string& Struct, const std::string& Made, const std
     h << "  // Registers the handlers every form names that the class has: called from its constructor.\n";
   else
     h << "  // Registers every handler the form names, each the window's member of that name: called from the\n"
-         "  // window's constructor, before the form streams. A handler the class lacks fails the compile here.\n";
+         "  // window's constructor, before the form streams. A handler the class lacks fails the compile here,\n"
+         "  // unless the class serves it from a table (one-command buttons) and lists it in kTableHandlers.\n";
   h << "  template <class Self>\n  static void RegisterHandlers(Self& Window) {\n";
   for (const auto& name : Set.Handlers) {
-    if (Shared) {
-      h << "    if constexpr (requires { &Self::" << name << "; })\n  ";
-    } else {
-      h << "    // " << Form << " names " << name << "\n";
+    h << "    if constexpr (requires { &Self::" << name << "; })\n";
+    h << "      Window.RegisterHandler(" << Literal(name) << ", &Self::" << name << ");\n";
+    if (!Shared) {
+      h << "    else\n";
+      h << "      static_assert(ServedByTable<Self>(" << Literal(name) << "), "
+        << Literal(Form + " names " + name + ", which the class neither has nor lists in kTableHandlers") << ");\n";
     }
-    h << "    Window.RegisterHandler(" << Literal(name) << ", &Self::" << name << ");\n";
   }
   if (Set.Handlers.empty() || Shared) h << "    static_cast<void>(Window);\n";
   h << "  }\n";
