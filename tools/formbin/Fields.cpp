@@ -166,15 +166,19 @@ std::string Header(const std::string& Struct, const std::string& Made, const std
 
 int GenerateFields(const std::vector<std::string>& Args) {
   std::vector<std::string> forms;
+  std::vector<std::string> bases;
   std::string captions;
   for (std::size_t i = 2; i < Args.size(); ++i) {
     if (Args[i] == "--captions" && i + 1 < Args.size())
       captions = Args[++i];
+    else if (Args[i] == "--base" && i + 1 < Args.size())
+      bases.push_back(Args[++i]);
     else
       forms.push_back(Args[i]);
   }
   if (Args.size() < 3 || forms.empty()) {
-    std::cerr << "usage: formbin fields <header> <source root> <form> [<ancestor form>...] [--captions <file>]\n";
+    std::cerr << "usage: formbin fields <header> <source root> <form> [<ancestor form>...] [--captions <file>]"
+                 " [--base <form>...]\n";
     return 2;
   }
   const std::string& out = Args[0];
@@ -201,6 +205,18 @@ int GenerateFields(const std::vector<std::string>& Args) {
     for (auto o = outlines.rbegin(); o != outlines.rend(); ++o)
       for (const auto& h : o->Handlers)
         if (std::find(set.Handlers.begin(), set.Handlers.end(), h) == set.Handlers.end()) set.Handlers.push_back(h);
+    // A window whose base class holds what several forms share (the console base's fields) leaves
+    // those to the base: a field of the same name in both would hide the base's.
+    if (!bases.empty()) {
+      std::vector<TFormOutline> shared;
+      for (const auto& b : bases) shared.push_back(ReadOutline(b, root));
+      std::erase_if(set.Fields, [&](const TComponentLine& c) {
+        return std::all_of(shared.begin(), shared.end(), [&](const TFormOutline& o) {
+          return std::any_of(o.Components.begin(), o.Components.end(),
+                             [&](const TComponentLine& d) { return d.Name == c.Name && d.Class == c.Class; });
+        });
+      });
+    }
     const TFormOutline& own = outlines.front();
     std::vector<TCaptionLine> rows;
     std::string made = own.Path;

@@ -7,7 +7,9 @@
 
 namespace formtext {
 
-// formbin fields <header> <source root> <form> [<ancestor form>...] [--captions <file>]
+// formbin fields <header> <source root> <form> [<ancestor form>...] [--captions <file>] [--base <form>...]
+//   --base: the forms whose shared components a base class's fields hold (vw_common_fields); the
+//   window's own fields leave them out.
 // formbin common <header> <source root> <struct> <form>...
 // Returns the exit code; messages name the file and line at fault.
 int GenerateFields(const std::vector<std::string>& Args);

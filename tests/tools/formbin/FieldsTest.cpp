@@ -111,6 +111,20 @@ TEST_F(FormFields, CaptionsFollowTheFileAndOneForNoComponentFailsNamingFileLineA
   EXPECT_NE(said.find("Bad.form: "), std::string::npos) << said;
 }
 
+// A console's fields leave to the console base what every console's form holds alike.
+TEST_F(FormFields, WhatTheBaseFormsAllHoldAlikeIsLeftToTheBase) {
+  const std::string form = Write("Form9.form", kParent);
+  const std::string other = Write("Other.form",
+                                  "object Other: TOther\n"
+                                  "  object Button1: TButton\n  end\n"
+                                  "  object Combo: TEdit\n  end\n"
+                                  "end\n");
+  const std::string header = Generate({form, "--base", form, "--base", other});
+  EXPECT_EQ(header.find("TButton* Button1"), std::string::npos) << header;
+  EXPECT_NE(header.find("TComboBox* Combo"), std::string::npos) << "another class is no shared component";
+  EXPECT_NE(header.find("TPanel* Panel1"), std::string::npos);
+}
+
 // The header is what every window's source includes: a component moved must not rebuild them.
 TEST_F(FormFields, TheHeaderIsRewrittenOnlyWhenANameOrClassChanges) {
   const std::string form = Write("Form9.form", kParent);
