@@ -23,6 +23,7 @@
 #include "ui/bars/Bars.h"
 #include "ui/foundation/graphics/Canvas.h"
 #include "ui/foundation/graphics/DrawingRoutines.h"
+#include "ui/foundation/graphics/PaintCanvasLevel.h"
 #include "ui/foundation/painters/Fader.h"
 #include "ui/foundation/themes/ThemeManager.h"
 
@@ -111,27 +112,6 @@ class TTextStateKeeper {
   HDC FDC;
   int FMode;
   COLORREF FColor;
-};
-
-// The shared paint canvas bound to a DC for a scope; a scope inside one already bound to the same
-// DC uses that level (binding syncs the canvas's objects with the DC, which costs more than the
-// text it surrounds).
-class TPaintCanvasLevel {
- public:
-  explicit TPaintCanvasLevel(HDC DC) : FCanvas(PaintCanvasInstance()) {
-    if (!FCanvas) return;
-    if (FCanvas->LevelCount() > 0 && FCanvas->Canvas() && FCanvas->DeviceContext() == DC) return;
-    FCanvas->PushDC(DC);
-    FPushed = true;
-  }
-  ~TPaintCanvasLevel() {
-    if (FPushed) FCanvas->PopLevel();
-  }
-  TcxPaintCanvas* Canvas() const { return FCanvas; }
-
- private:
-  TcxPaintCanvas* FCanvas;
-  bool FPushed = false;
 };
 
 }  // namespace
@@ -845,7 +825,7 @@ void TdxBarPainter::DrawItemText(TP& P, HDC DC, const String& Text, const TRect&
                                  bool Selected, bool Vertical, bool Clip, bool Flat, UINT Format) {
   if (Text.empty()) return;
   const bool hideAccelerator = !(Format & DT_NOPREFIX) && BarHidesAccelerators(P.OwnerControl);
-  TPaintCanvasLevel level(DC);
+  TcxPaintCanvasLevel level(DC, TcxPaintCanvasLevel::dcbSameDCLevel);
   TTextStateKeeper textState(DC);
   // Only rotated text clips through the DC; its clip comes back with the scope.
   std::optional<TdxBarClipKeeper> clipState;
@@ -1230,7 +1210,7 @@ void TdxBarPainter::PressedShiftIfNotFlat(TBP& P, TRect& R) {
 void TdxBarPainter::PaintButtonItem(TBP& P, HDC DC, const TRect& R) {
   if (IsEmpty(R)) return;
   // One paint-canvas level for the captions, shortcut and description lines below.
-  TPaintCanvasLevel level(DC);
+  TcxPaintCanvasLevel level(DC, TcxPaintCanvasLevel::dcbSameDCLevel);
   TRect r = R;
   if (P.Lowered) DrawLoweredFrame(DC, r);
   TB* bar = ParentOf(P);
@@ -1255,7 +1235,7 @@ void TdxBarPainter::PaintButtonItem(TBP& P, HDC DC, const TRect& R) {
         captionRect.Bottom = blockTop;
         TStringList lines;
         {
-          TPaintCanvasLevel level(dc);
+          TcxPaintCanvasLevel level(dc, TcxPaintCanvasLevel::dcbSameDCLevel);
           if (level.Canvas()) WrapTextToLines(P.Description, level.Canvas(), block, &lines);
         }
         if (lines.Count() > 2) {
@@ -1562,7 +1542,7 @@ void TdxBarPainter::DrawEdit(TEP& P, HDC DC, const TRect& R) {
   }
   TRect frame = IsEmpty(P.ContentRect) ? R : Inflate(P.ContentRect, EditBorderOffsets().Left, EditBorderOffsets().Top);
   DrawEditFrame(P, DC, frame, P.IsSelected);
-  TPaintCanvasLevel level(DC);
+  TcxPaintCanvasLevel level(DC, TcxPaintCanvasLevel::dcbSameDCLevel);
   if (level.Canvas()) DrawEditContent(P, level.Canvas(), frame);
 }
 
