@@ -87,11 +87,6 @@ TdxBarClipKeeper::~TdxBarClipKeeper() { PutBackClipRegion(FDC, FRegion, FExisted
 
 namespace {
 
-void Line(HDC DC, int X0, int Y0, int X1, int Y1) {
-  MoveToEx(DC, X0, Y0, nullptr);
-  LineTo(DC, X1, Y1);
-}
-
 // The text size a canvas-less call measures with: the DC's font.
 TSize TextExtent(HDC DC, const String& Text) {
   SIZE s{};
@@ -278,7 +273,7 @@ void TdxBarPainter::DrawMarkDropArrow(HDC DC, const TRect& R, TColor Color) {
   // A 7 x 4 triangle, centred in R.
   const int x = R.Left + (Width(R) - 7) / 2, y = R.Top + (Height(R) - 4) / 2;
   TdxBarScopedPen pen(DC, ColorOf(Color));
-  for (int i = 0; i < 4; ++i) Line(DC, x + i, y + i, x + 7 - i, y + i);
+  for (int i = 0; i < 4; ++i) DrawLine(DC, x + i, y + i, x + 7 - i, y + i);
 }
 
 void TdxBarPainter::DrawMarkChevrons(TB* Bar, HDC DC, const TRect& R, int Offset) {
@@ -288,14 +283,14 @@ void TdxBarPainter::DrawMarkChevrons(TB* Bar, HDC DC, const TRect& R, int Offset
     const int x = R.Left + Offset, y = R.Top + (IsShortRect(R) ? 3 : 4);
     // Two V strokes side by side, 3 pixels deep, pointing right.
     for (int i = 0; i < 2; ++i) {
-      Line(DC, x + i, y, x + i + 2, y + 2);
-      Line(DC, x + i + 2, y + 2, x + i - 1, y + 5);
+      DrawLine(DC, x + i, y, x + i + 2, y + 2);
+      DrawLine(DC, x + i + 2, y + 2, x + i - 1, y + 5);
     }
   } else {
     const int x = R.Right - 8, y = R.Top + Offset;
     for (int i = 0; i < 2; ++i) {
-      Line(DC, x, y + i, x + 2, y + i + 2);
-      Line(DC, x + 2, y + i + 2, x + 5, y + i - 1);
+      DrawLine(DC, x, y + i, x + 2, y + i + 2);
+      DrawLine(DC, x + 2, y + i + 2, x + 5, y + i - 1);
     }
   }
 }
@@ -804,7 +799,7 @@ void TdxBarPainter::DrawVerticalText(HDC DC, const String& Text, int AccelPos, T
   const int originalRight = originalLeft + Width(R);
   const int x = (originalLeft + originalRight - extent.cy) / 2 + tm.tmDescent - 2;
   TdxBarScopedPen pen(DC, ColorOf(Color, GetTextColor(DC)));
-  Line(DC, x, from, x, to);
+  DrawLine(DC, x, from, x, to);
 }
 
 namespace {
@@ -1664,22 +1659,22 @@ void TdxBarPainter::DrawPushButton(HDC DC, const TRect& R, const String& Text, b
     Fill(DC, R, SysBrush(COLOR_BTNFACE));
     {
       TdxBarScopedPen pen(DC, GetSysColor(COLOR_BTNTEXT));
-      Line(DC, R.Left, R.Bottom - 1, R.Right - 1, R.Bottom - 1);
+      DrawLine(DC, R.Left, R.Bottom - 1, R.Right - 1, R.Bottom - 1);
       LineTo(DC, R.Right - 1, R.Top - 1);
     }
     {
       TdxBarScopedPen pen(DC, GetSysColor(COLOR_BTNFACE));
-      Line(DC, R.Left, R.Bottom - 2, R.Left, R.Top);
+      DrawLine(DC, R.Left, R.Bottom - 2, R.Left, R.Top);
       LineTo(DC, R.Right - 1, R.Top);
     }
     {
       TdxBarScopedPen pen(DC, GetSysColor(COLOR_BTNSHADOW));
-      Line(DC, R.Left + 1, R.Bottom - 2, R.Right - 2, R.Bottom - 2);
+      DrawLine(DC, R.Left + 1, R.Bottom - 2, R.Right - 2, R.Bottom - 2);
       LineTo(DC, R.Right - 2, R.Top);
     }
     {
       TdxBarScopedPen pen(DC, GetSysColor(COLOR_BTNHIGHLIGHT));
-      Line(DC, R.Left + 1, R.Bottom - 3, R.Left + 1, R.Top + 1);
+      DrawLine(DC, R.Left + 1, R.Bottom - 3, R.Left + 1, R.Top + 1);
       LineTo(DC, R.Right - 2, R.Top + 1);
     }
     SetPixelV(DC, R.Right - 3, R.Top + 1, GetSysColor(COLOR_BTNFACE));
