@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -14,8 +13,8 @@
 
 namespace {
 
-// The program embeds each window's description as the binary stream the build made from its text,
-// so that a start parses no text. What a window reads must be what its text says: every embedded
+// The program embeds each window's description as the binary stream the build made from its text
+// and the parts it includes, so that a start parses no text. What a window reads must be what its text says: every embedded
 // stream is the text's own conversion, byte for byte, and a stream (not text) the reader takes as is.
 TEST(EmbeddedForms, EachIsTheBinaryStreamOfItsDescription) {
   std::ifstream manifest(testsupport::SourcePath("resources/resources.manifest"));
@@ -28,9 +27,7 @@ TEST(EmbeddedForms, EachIsTheBinaryStreamOfItsDescription) {
     if (!(fields >> type >> name >> path) || type != "FORM") continue;
     SCOPED_TRACE(path);
     ++forms;
-    std::ifstream in(testsupport::SourcePath(path), std::ios::binary);
-    ASSERT_TRUE(in);
-    TStringStream text(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    TStringStream text(ReadFormText(testsupport::SourcePath(path)));
     TMemoryStream expected;
     ObjectTextToBinary(&text, &expected);
 
