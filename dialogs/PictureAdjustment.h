@@ -101,7 +101,8 @@ void ApplyPictureLanguage(TForm* Dialog, int Language, std::span<const TCaptionR
 
 // A picture parameter dialog: the top band with the selection it adjusts and the reset, the page
 // control with the VIDEO, VGA, DVI/HDMI, COLOR TEMP and COLOR ADJUST pages, the palette with its
-// ">>>" panel, and the bottom band with back light, save and close. What each button sends is the
+// ">>>" panel, and the bottom band with back light, save and close, described once in
+// PictureDialog.form, on which each dialog's own description builds. What each button sends is the
 // dialog's own.
 class TPictureDialog : public TForm {
   VW_CLASS(TPictureDialog, TForm)

@@ -1,8 +1,8 @@
 #pragma once
 // What the three scrolling subtitle windows share: a borderless pop-up that floats above the
 // desktop's windows, filled by one marquee pane, dragged by its top band or by the text itself and
-// sized by its edges. The windows differ only in their descriptions (caption, stored position and
-// the two template panes whose scroll types ConfigureSubtitle copies).
+// sized by its edges. SubtitleWindow.form describes it, with the two template panes whose scroll
+// types ConfigureSubtitle copies; each window's own description adds its caption and stored position.
 // Created once at start and kept until the program ends, like every window.
 #include "platform/classes/Forms.h"
 #include "ui/panels/StatusPane.h"

@@ -1,5 +1,7 @@
 #include "tools/formbin/FormText.h"
 
+#include "platform/classes/FormDescription.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -10,9 +12,8 @@
 namespace formtext {
 
 std::string ReadFormText(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + Path);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The class library's reading, which writes the shared parts a description includes in place.
+  return ::ReadFormText(Path);
 }
 
 TFormOutline Outline(const std::string& Path, const std::string& Text) {

@@ -8,8 +8,9 @@
 
 namespace formtext {
 
-// The text of the description at Path, ready for the class library's parser. Raises
-// std::runtime_error naming the file when it cannot be read.
+// The text of the description at Path, the parts it includes written in place, ready for the class
+// library's parser. Raises the class library's exception naming the file when it or a part cannot
+// be read.
 std::string ReadFormText(const std::string& Path);
 
 // What the generated fields need of a description, read from its text.
