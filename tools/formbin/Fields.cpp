@@ -24,6 +24,8 @@ struct TCaptionLine {
   std::string Part;  // empty for the component's own caption, "EditLabel" for its label's
   std::string Text;
   int Line = 0;
+  std::string Class;   // the component's class as the form names it
+  bool Field = false;  // the window's own field; else a base class may hold it
 };
 
 std::string Relative(const std::string& Path, const std::string& Root) {
@@ -45,10 +47,52 @@ TFormOutline ReadOutline(const std::string& Path, const std::string& Root) {
   return Outline(Relative(Path, Root), text);
 }
 
-// A caption file: "Name = 'text'" or "Name.EditLabel = 'text'" a line, the text quoted as in a
-// form description ('' for a quote); blank lines and lines starting with # are skipped.
+// A character code of a form's text (#13) as UTF-8.
+std::string CharacterCode(unsigned long Code) {
+  std::string out;
+  if (Code < 0x80) {
+    out += static_cast<char>(Code);
+  } else if (Code < 0x800) {
+    out += static_cast<char>(0xC0 | (Code >> 6));
+    out += static_cast<char>(0x80 | (Code & 0x3F));
+  } else if (Code < 0x10000) {
+    out += static_cast<char>(0xE0 | (Code >> 12));
+    out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (Code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (Code >> 18));
+    out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (Code & 0x3F));
+  }
+  return out;
+}
+
+// A caption's text as a form writes a string: quoted parts ('' for a quote) and character codes
+// (#13#10 for a line break), one after the other.
+std::string CaptionText(const std::string& Written) {
+  static const std::regex part(R"('((?:[^']|'')*)'|#(\d{1,6}))");
+  std::string text;
+  for (std::sregex_iterator m(Written.begin(), Written.end(), part), end; m != end; ++m) {
+    if ((*m)[2].matched) {
+      const unsigned long code = std::stoul((*m)[2].str());
+      if (code == 0 || code > 0x10FFFF) throw std::runtime_error("#" + (*m)[2].str() + " is no character");
+      text += CharacterCode(code);
+      continue;
+    }
+    std::string quoted = (*m)[1].str();
+    for (std::size_t at = 0; (at = quoted.find("''", at)) != std::string::npos; ++at) quoted.erase(at, 1);
+    text += quoted;
+  }
+  return text;
+}
+
+// A caption file: "Name = 'text'" or "Name.EditLabel = 'text'" a line, the text written as in a
+// form description ('' for a quote, #13#10 for a line break); blank lines and lines starting with
+// # are skipped.
 std::vector<TCaptionLine> ReadCaptions(const std::string& Path, const std::string& Shown) {
-  static const std::regex row(R"(^\s*([A-Za-z_]\w*)(\.([A-Za-z_]\w*))?\s*=\s*'((?:[^']|'')*)'\s*$)");
+  static const std::regex row(
+      R"(^\s*([A-Za-z_]\w*)(\.([A-Za-z_]\w*))?\s*=\s*((?:'(?:[^']|'')*'|#\d{1,6})+)\s*$)");
   const std::string text = ReadFormText(Path);
   std::vector<TCaptionLine> captions;
   std::istringstream lines(text);
@@ -62,13 +106,17 @@ std::vector<TCaptionLine> ReadCaptions(const std::string& Path, const std::strin
     if (first == std::string::npos || line[first] == '#') continue;
     if (!std::regex_match(line, m, row))
       throw std::runtime_error(Shown + ":" + std::to_string(number) + ": not a caption (Name = 'text')");
-    std::string caption = m[4].str();
-    for (std::size_t at = 0; (at = caption.find("''", at)) != std::string::npos; ++at) caption.erase(at, 1);
+    std::string caption;
+    try {
+      caption = CaptionText(m[4].str());
+    } catch (const std::exception& e) {
+      throw std::runtime_error(Shown + ":" + std::to_string(number) + ": " + e.what());
+    }
     const std::string part = m[3].str();
     if (!part.empty() && part != "EditLabel")
       throw std::runtime_error(Shown + ":" + std::to_string(number) + ": " + m[1].str() + "." + part +
                                ": only a component's own caption and its EditLabel's are captions");
-    captions.push_back({m[1].str(), part, caption, number});
+    captions.push_back({m[1].str(), part, caption, number, "", false});
   }
   return captions;
 }
@@ -76,8 +124,14 @@ std::vector<TCaptionLine> ReadCaptions(const std::string& Path, const std::strin
 std::string Literal(const std::string& Text) {
   std::string out = "\"";
   for (const char c : Text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
   }
   return out + "\"";
 }
@@ -113,6 +167,8 @@ std::string Header(const std::string& Struct, const std::string& Made, const std
   h << "#include \"platform/classes/FormBinding.h\"\n\n";
   std::set<std::string> classes;
   for (const auto& f : Set.Fields) classes.insert(f.Class);
+  for (const auto& c : Captions)
+    if (!c.Field && c.Component != RootName) classes.insert(c.Class);
   for (const auto& c : classes) h << "class " << c << ";\n";
   h << "\n// The components of " << Form << ", one field each.\n";
   h << "class " << Struct << " {\n public:\n";
@@ -124,6 +180,7 @@ std::string Header(const std::string& Struct, const std::string& Made, const std
   h << "  template <class Owner>\n  void BindFields(const Owner& Window) {\n";
   for (const auto& f : Set.Fields)
     h << "    BindComponent(Window, " << f.Name << ", " << Literal(f.Name) << ", kFormFile);\n";
+  if (Set.Fields.empty()) h << "    static_cast<void>(Window);\n";
   h << "  }\n\n";
   if (Shared)
     h << "  // Registers the handlers every form names that the class has: called from its constructor.\n";
@@ -149,12 +206,19 @@ std::string Header(const std::string& Struct, const std::string& Made, const std
     h << "\n  // The English captions, in the caption file's order.\n";
     h << "  template <class Self>\n  static void ApplyEnglishCaptions(Self& Window) {\n";
     for (const auto& c : Captions) {
-      if (c.Component == RootName && c.Part.empty())
+      const std::string set = (c.Part.empty() ? "" : "->" + c.Part + "()") + "->SetCaption(" + Literal(c.Text) + ");\n";
+      if (c.Component == RootName && c.Part.empty()) {
         h << "    Window.SetCaption(" << Literal(c.Text) << ");\n";
-      else if (c.Part.empty())
-        h << "    Window." << c.Component << "->SetCaption(" << Literal(c.Text) << ");\n";
-      else
-        h << "    Window." << c.Component << "->" << c.Part << "()->SetCaption(" << Literal(c.Text) << ");\n";
+      } else if (c.Field) {
+        h << "    Window." << c.Component << set;
+      } else {
+        // A component the window leaves to its base class: the base's field where it has one, else
+        // the component itself, as strictly as a field binds.
+        h << "    if constexpr (requires(Self& w) { w." << c.Component << "; })\n";
+        h << "      Window." << c.Component << set;
+        h << "    else\n";
+        h << "      BindComponent<" << c.Class << ">(Window, " << Literal(c.Component) << ", kFormFile)" << set;
+      }
     }
     h << "  }\n";
   }
@@ -223,10 +287,16 @@ int GenerateFields(const std::vector<std::string>& Args) {
     if (!captions.empty()) {
       const std::string shown = Relative(captions, root);
       rows = ReadCaptions(captions, shown);
-      for (const auto& r : rows)
-        if (r.Component != own.Root.Name && !seen.count(r.Component))
+      for (auto& r : rows) {
+        if (r.Component == own.Root.Name) continue;
+        const auto at = seen.find(r.Component);
+        if (at == seen.end())
           throw std::runtime_error(shown + ":" + std::to_string(r.Line) + ": a caption for " + r.Component +
                                    ", which " + own.Path + " does not hold");
+        r.Class = at->second->Class;
+        r.Field = std::any_of(set.Fields.begin(), set.Fields.end(),
+                              [&](const TComponentLine& f) { return f.Name == r.Component; });
+      }
       made += " and " + shown;
     }
     WriteIfChanged(out, Header(own.Root.Class + "Fields", made, own.Path, set, rows, own.Root.Name));

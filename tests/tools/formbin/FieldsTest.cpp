@@ -81,10 +81,10 @@ TEST_F(FormFields, CaptionsFollowTheFileAndOneForNoComponentFailsNamingFileLineA
                                                                  "# English\n"
                                                                  "Form9 = 'About'\n"
                                                                  "Button1 = 'It''s \"OK\"'\n"
-                                                                 "Combo.EditLabel = 'Pick'\n")});
+                                                                 "Combo.EditLabel = 'Pick'#13#10'one'\n")});
   const auto title = header.find("Window.SetCaption(\"About\");");
   const auto button = header.find("Window.Button1->SetCaption(\"It's \\\"OK\\\"\");");
-  const auto label = header.find("Window.Combo->EditLabel()->SetCaption(\"Pick\");");
+  const auto label = header.find("Window.Combo->EditLabel()->SetCaption(\"Pick\\r\\none\");");
   ASSERT_NE(title, std::string::npos) << header;
   ASSERT_NE(button, std::string::npos) << header;
   ASSERT_NE(label, std::string::npos) << header;
@@ -98,6 +98,7 @@ TEST_F(FormFields, CaptionsFollowTheFileAndOneForNoComponentFailsNamingFileLineA
       {"Button1 = 'a'\nButton2 = 'b'\n", "Form9.en:2: a caption for Button2, which Form9.form does not hold"},
       {"Button1 'a'\n", "Form9.en:1: not a caption"},
       {"Button1.Hint = 'a'\n", "Form9.en:1: Button1.Hint"},
+      {"Button1 = 'a'#0\n", "Form9.en:1: #0 is no character"},
   };
   for (const Case& c : cases) {
     int code = 0;
@@ -119,10 +120,16 @@ TEST_F(FormFields, WhatTheBaseFormsAllHoldAlikeIsLeftToTheBase) {
                                   "  object Button1: TButton\n  end\n"
                                   "  object Combo: TEdit\n  end\n"
                                   "end\n");
-  const std::string header = Generate({form, "--base", form, "--base", other});
+  const std::string header =
+      Generate({form, "--base", form, "--base", other, "--captions", Write("Form9.en", "Button1 = 'OK'\n")});
   EXPECT_EQ(header.find("TButton* Button1"), std::string::npos) << header;
   EXPECT_NE(header.find("TComboBox* Combo"), std::string::npos) << "another class is no shared component";
   EXPECT_NE(header.find("TPanel* Panel1"), std::string::npos);
+  // Its caption takes the base's field where the base has one, else binds the component as strictly.
+  EXPECT_NE(header.find("if constexpr (requires(Self& w) { w.Button1; })\n      Window.Button1->SetCaption(\"OK\");\n"
+                        "    else\n      BindComponent<TButton>(Window, \"Button1\", kFormFile)->SetCaption(\"OK\");"),
+            std::string::npos)
+      << header;
 }
 
 // The header is what every window's source includes: a component moved must not rebuild them.
