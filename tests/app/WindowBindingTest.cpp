@@ -24,11 +24,6 @@ std::set<std::string> NamedHandlers(const std::string& Text) {
   return names;
 }
 
-// Registrations known to name nothing, each until its window's registration is generated from its
-// form: the hybrid-matrix console registers the language item's handler, which its form's item
-// (English1) does not name.
-const std::set<std::string> kAwaitingConversion = {"TForm33.English1Click"};
-
 // Every window the program creates binds completely when it loads (a field without its component
 // fails the load), and registers no handler that nothing in it names: a handler registered for a
 // misspelt or removed event would otherwise wait unseen. Each window's text is left under the
@@ -42,7 +37,6 @@ TEST_F(AppTest, EveryWindowBindsCompletelyAndNamesEveryHandlerItRegisters) {
     std::ofstream(testsupport::ArtifactPath("forms/" + std::string(window->ClassName()) + ".txt")) << text;
     const std::set<std::string> named = NamedHandlers(text);
     for (const String& handler : window->HandlerNames()) {
-      if (kAwaitingConversion.count(std::string(window->ClassName()) + "." + std::string(handler))) continue;
       EXPECT_TRUE(named.count(handler)) << window->ClassName() << " registers " << handler << ", which it names nowhere";
     }
   }
