@@ -156,19 +156,54 @@ struct TFieldSet {
   std::vector<std::string> Handlers;
 };
 
+// One caption file's rows and the function that applies them: "<Window>.en" the English texts,
+// "<Window>.zh" the Chinese ones, for a window whose stored texts are mixed and whose language
+// switches either way.
+struct TCaptionSet {
+  std::string Function;
+  std::vector<TCaptionLine> Rows;
+};
+
+std::string CaptionFunction(const std::string& Path) {
+  const std::string ext = std::filesystem::path(Path).extension().string();
+  if (ext == ".en") return "ApplyEnglishCaptions";
+  if (ext == ".zh") return "ApplyChineseCaptions";
+  throw std::runtime_error(Path + ": a caption file is named <Window>.en or <Window>.zh");
+}
+
+// Reads each caption file and checks every row names the window itself or one of Known; Unknown
+// says, after "which", why another name is refused.
+std::vector<TCaptionSet> ReadCaptionSets(const std::vector<std::string>& Files, const std::string& Root,
+                                         const std::string& RootName, const std::set<std::string>& Known,
+                                         const std::string& Unknown, std::string& Made) {
+  std::vector<TCaptionSet> sets;
+  for (const auto& file : Files) {
+    const std::string shown = Relative(file, Root);
+    TCaptionSet set{CaptionFunction(shown), ReadCaptions(file, shown)};
+    for (const auto& r : set.Rows)
+      if (r.Component != RootName && !Known.count(r.Component))
+        throw std::runtime_error(shown + ":" + std::to_string(r.Line) + ": a caption for " + r.Component +
+                                 ", which " + Unknown);
+    Made += " and " + shown;
+    sets.push_back(std::move(set));
+  }
+  return sets;
+}
+
 // Shared: the fields a base class holds for several forms, whose handlers are each served by the
 // base or by every derived window, so a base registers those it has (the derived window's own
 // generated registration checks the rest).
 std::string Header(const std::string& Struct, const std::string& Made, const std::string& Form,
-                   const TFieldSet& Set, const std::vector<TCaptionLine>& Captions, const std::string& RootName,
+                   const TFieldSet& Set, const std::vector<TCaptionSet>& Captions, const std::string& RootName,
                    bool Shared = false) {
   std::ostringstream h;
   h << "// Made by the form compiler from " << Made << ": do not edit.\n#pragma once\n";
   h << "#include \"platform/classes/FormBinding.h\"\n\n";
   std::set<std::string> classes;
   for (const auto& f : Set.Fields) classes.insert(f.Class);
-  for (const auto& c : Captions)
-    if (!c.Field && c.Component != RootName) classes.insert(c.Class);
+  for (const auto& set : Captions)
+    for (const auto& c : set.Rows)
+      if (!c.Field && c.Component != RootName) classes.insert(c.Class);
   for (const auto& c : classes) h << "class " << c << ";\n";
   h << "\n// The components of " << Form << ", one field each.\n";
   h << "class " << Struct << " {\n public:\n";
@@ -200,24 +235,25 @@ std::string Header(const std::string& Struct, const std::string& Made, const std
   }
   if (Set.Handlers.empty() || Shared) h << "    static_cast<void>(Window);\n";
   h << "  }\n";
-  if (!Captions.empty()) {
+  for (const auto& set : Captions) {
     // Reached through the window, so that the component classes need be complete only where the
     // window applies them.
-    h << "\n  // The English captions, in the caption file's order.\n";
-    h << "  template <class Self>\n  static void ApplyEnglishCaptions(Self& Window) {\n";
-    for (const auto& c : Captions) {
-      const std::string set = (c.Part.empty() ? "" : "->" + c.Part + "()") + "->SetCaption(" + Literal(c.Text) + ");\n";
+    h << "\n  // The " << (set.Function == "ApplyChineseCaptions" ? "Chinese" : "English")
+      << " captions, in the caption file's order.\n";
+    h << "  template <class Self>\n  static void " << set.Function << "(Self& Window) {\n";
+    for (const auto& c : set.Rows) {
+      const std::string apply = (c.Part.empty() ? "" : "->" + c.Part + "()") + "->SetCaption(" + Literal(c.Text) + ");\n";
       if (c.Component == RootName && c.Part.empty()) {
         h << "    Window.SetCaption(" << Literal(c.Text) << ");\n";
       } else if (c.Field) {
-        h << "    Window." << c.Component << set;
+        h << "    Window." << c.Component << apply;
       } else {
         // A component the window leaves to its base class: the base's field where it has one, else
         // the component itself, as strictly as a field binds.
         h << "    if constexpr (requires(Self& w) { w." << c.Component << "; })\n";
-        h << "      Window." << c.Component << set;
+        h << "      Window." << c.Component << apply;
         h << "    else\n";
-        h << "      BindComponent<" << c.Class << ">(Window, " << Literal(c.Component) << ", kFormFile)" << set;
+        h << "      BindComponent<" << c.Class << ">(Window, " << Literal(c.Component) << ", kFormFile)" << apply;
       }
     }
     h << "  }\n";
@@ -231,10 +267,10 @@ std::string Header(const std::string& Struct, const std::string& Made, const std
 int GenerateFields(const std::vector<std::string>& Args) {
   std::vector<std::string> forms;
   std::vector<std::string> bases;
-  std::string captions;
+  std::vector<std::string> captions;
   for (std::size_t i = 2; i < Args.size(); ++i) {
     if (Args[i] == "--captions" && i + 1 < Args.size())
-      captions = Args[++i];
+      captions.push_back(Args[++i]);
     else if (Args[i] == "--base" && i + 1 < Args.size())
       bases.push_back(Args[++i]);
     else
@@ -255,10 +291,12 @@ int GenerateFields(const std::vector<std::string>& Args) {
     TFieldSet set;
     std::map<std::string, const TComponentLine*> seen;
     std::map<std::string, std::string> where;
+    std::set<std::string> names;
     for (auto o = outlines.rbegin(); o != outlines.rend(); ++o)
       for (const auto& c : o->Components) {
         auto [at, fresh] = seen.emplace(c.Name, &c);
         if (fresh) {
+          names.insert(c.Name);
           set.Fields.push_back(c);
           where[c.Name] = o->Path;
         } else if (at->second->Class != c.Class) {
@@ -282,23 +320,15 @@ int GenerateFields(const std::vector<std::string>& Args) {
       });
     }
     const TFormOutline& own = outlines.front();
-    std::vector<TCaptionLine> rows;
     std::string made = own.Path;
-    if (!captions.empty()) {
-      const std::string shown = Relative(captions, root);
-      rows = ReadCaptions(captions, shown);
-      for (auto& r : rows) {
+    auto rows = ReadCaptionSets(captions, root, own.Root.Name, names, own.Path + " does not hold", made);
+    for (auto& captionSet : rows)
+      for (auto& r : captionSet.Rows) {
         if (r.Component == own.Root.Name) continue;
-        const auto at = seen.find(r.Component);
-        if (at == seen.end())
-          throw std::runtime_error(shown + ":" + std::to_string(r.Line) + ": a caption for " + r.Component +
-                                   ", which " + own.Path + " does not hold");
-        r.Class = at->second->Class;
+        r.Class = seen.at(r.Component)->Class;
         r.Field = std::any_of(set.Fields.begin(), set.Fields.end(),
                               [&](const TComponentLine& f) { return f.Name == r.Component; });
       }
-      made += " and " + shown;
-    }
     WriteIfChanged(out, Header(own.Root.Class + "Fields", made, own.Path, set, rows, own.Root.Name));
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
@@ -309,12 +339,18 @@ int GenerateFields(const std::vector<std::string>& Args) {
 
 int GenerateCommonFields(const std::vector<std::string>& Args) {
   if (Args.size() < 4) {
-    std::cerr << "usage: formbin common <header> <source root> <struct> <form>...\n";
+    std::cerr << "usage: formbin common <header> <source root> <struct> <form>... [--captions <file>...]\n";
     return 2;
   }
   try {
     std::vector<TFormOutline> outlines;
-    for (std::size_t i = 3; i < Args.size(); ++i) outlines.push_back(ReadOutline(Args[i], Args[1]));
+    std::vector<std::string> captions;
+    for (std::size_t i = 3; i < Args.size(); ++i) {
+      if (Args[i] == "--captions" && i + 1 < Args.size())
+        captions.push_back(Args[++i]);
+      else
+        outlines.push_back(ReadOutline(Args[i], Args[1]));
+    }
     // What every description holds under the same name and class, in the first one's order, and the
     // handlers every one names.
     TFieldSet set;
@@ -333,7 +369,15 @@ int GenerateCommonFields(const std::vector<std::string>& Args) {
     }
     std::string made;
     for (const auto& o : outlines) made += (made.empty() ? "" : ", ") + o.Path;
-    WriteIfChanged(Args[0], Header(Args[2], "what " + made + " share", "the forms " + made, set, {}, "", true));
+    // The captions of what the forms share caption only shared components (and no window title:
+    // each window's own caption file gives that).
+    std::set<std::string> names;
+    for (const auto& f : set.Fields) names.insert(f.Name);
+    std::string what = "what " + made + " share";
+    auto rows = ReadCaptionSets(captions, Args[1], "", names, "not every one of the forms holds alike", what);
+    for (auto& captionSet : rows)
+      for (auto& r : captionSet.Rows) r.Field = true;
+    WriteIfChanged(Args[0], Header(Args[2], what, "the forms " + made, set, rows, "", true));
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 1;

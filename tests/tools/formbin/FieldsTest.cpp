@@ -112,6 +112,53 @@ TEST_F(FormFields, CaptionsFollowTheFileAndOneForNoComponentFailsNamingFileLineA
   EXPECT_NE(said.find("Bad.form: "), std::string::npos) << said;
 }
 
+// A window whose stored texts are mixed sets either language from its caption files: the English
+// ones and the Chinese ones each become their own function, and a file of another name is refused.
+TEST_F(FormFields, EachLanguagesCaptionFileIsItsOwnFunction) {
+  const std::string form = Write("Form9.form", kParent);
+  const std::string header = Generate({form, "--captions", Write("Form9.en", "Button1 = 'OK'\n"), "--captions",
+                                       Write("Form9.zh", "Button1 = '确定'\n")});
+  const auto english =
+      header.find("static void ApplyEnglishCaptions(Self& Window) {\n    Window.Button1->SetCaption(\"OK\");");
+  const auto chinese =
+      header.find("static void ApplyChineseCaptions(Self& Window) {\n    Window.Button1->SetCaption(\"确定\");");
+  EXPECT_NE(english, std::string::npos) << header;
+  EXPECT_NE(chinese, std::string::npos) << header;
+  int code = 0;
+  const std::string said = Generate({form, "--captions", Write("Form9.fr", "Button1 = 'a'\n")}, &code);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(said.find("Form9.fr: a caption file is named"), std::string::npos) << said;
+}
+
+// A base class's captions caption only what its forms share: a component one form lacks, or the
+// window's own title (each window's own file gives that), fails naming the file, line and name.
+TEST_F(FormFields, ABasesCaptionsCaptionOnlyWhatItsFormsShare) {
+  const std::string form = Write("Form9.form", kParent);
+  const std::string other = Write("Other.form",
+                                  "object Other: TOther\n"
+                                  "  object Button1: TButton\n  end\n"
+                                  "  object Combo: TEdit\n  end\n"
+                                  "end\n");
+  auto common = [&](const std::string& captions, int* code) {
+    std::vector<std::string> args = {dir + "/Base.form.h", dir, "TBaseFields", form, other, "--captions",
+                                     Write("Base.en", captions)};
+    ::testing::internal::CaptureStderr();
+    *code = formtext::GenerateCommonFields(args);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::ifstream in(dir + "/Base.form.h");
+    return *code ? said : std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  int code = 0;
+  const std::string header = common("Button1 = 'OK'\n", &code);
+  EXPECT_EQ(code, 0) << header;
+  EXPECT_NE(header.find("Window.Button1->SetCaption(\"OK\");"), std::string::npos) << header;
+  for (const char* row : {"Combo = 'a'\n", "Form9 = 'a'\n"}) {
+    const std::string said = common(std::string("Button1 = 'OK'\n") + row, &code);
+    EXPECT_EQ(code, 1) << row;
+    EXPECT_NE(said.find("Base.en:2: a caption for "), std::string::npos) << said;
+  }
+}
+
 // A console's fields leave to the console base what every console's form holds alike.
 TEST_F(FormFields, WhatTheBaseFormsAllHoldAlikeIsLeftToTheBase) {
   const std::string form = Write("Form9.form", kParent);
