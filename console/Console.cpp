@@ -91,20 +91,6 @@ void TConsole::NamePorts() {
   Comm3->SetCommName("//./" + settings.RgbPort);
 }
 
-std::vector<String> FieldNames(const char* Names) {
-  std::vector<String> names;
-  String name;
-  for (const char* c = Names;; ++c) {
-    if (*c == ',' || *c == '\0') {
-      names.push_back(name);
-      name.clear();
-      if (*c == '\0') return names;
-    } else if (*c != ' ' && *c != '\n') {
-      name += *c;
-    }
-  }
-}
-
 TTimedPowerFields TConsole::TimedPowerFields() {
   return {&PowerOnHour, &PowerOnMinute, &PowerOffHour, &PowerOffMinute, &TimedPowerEnabled, &TimedPowerRepeat};
 }

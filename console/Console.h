@@ -19,9 +19,6 @@
 #include "ui/panels/Forward.h"
 #include "ui/skins/Forward.h"
 
-// The names of a comma-separated list, without the spaces around them.
-std::vector<String> FieldNames(const char* Names);
-
 // The components every console's form holds (TConsoleFields): the links (the grid console's are the
 // program's; the others' name ports only), the top band's pages, the right panel, the wall, the
 // bottom band and the non-visual parts. Among them: BitBtn1 connect; BitBtn2 disconnect; BitBtn16
@@ -95,15 +92,6 @@ class TConsole : public TForm, public TConsoleFields {
   // A console has a task-bar button of its own; the application window has none.
   void CreateParams(TCreateParams& Params) override;
   void Loaded() override;
-  // Binds each of a console's own fields to the component of the same name, strictly as the
-  // generated fields bind; Names lists them as written, joined by commas (VW_BIND_FIELDS writes it).
-  // Only until each console's form generates its own fields.
-  template <class... T>
-  void BindFields(const char* Names, T*&... Fields) {
-    const std::vector<String> names = FieldNames(Names);
-    std::size_t i = 0;
-    (BindComponent(*this, Fields, names.at(i++)), ...);
-  }
   // The administrator's image and shape items, the link and power buttons and the service pages,
   // as the grid and splicing consoles set them for another console's refresh.
   void ApplyCommonControlStates(bool Admin, bool LinkOpen, bool Debug);
@@ -117,9 +105,6 @@ class TConsole : public TForm, public TConsoleFields {
  private:
   TConsoleKind FKind;
 };
-
-// Binds each named field of a console to the component of its name.
-#define VW_BIND_FIELDS(...) BindFields(#__VA_ARGS__, __VA_ARGS__)
 
 // The registry of consoles: every console is in it from its creation to its destruction.
 // The console of a kind, or null while there is none.

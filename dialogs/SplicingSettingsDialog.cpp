@@ -78,8 +78,3 @@ void TSplicingSettingsDialog::ShowOnConsole(TImage* ConsoleImage, TcxGroupBox* C
   ConsoleImage->Picture()->Assign(Image1->Picture());
   ConsoleTitle->SetCaption(Edit1->Text());
 }
-
-void TSplicingSettingsDialog::SetCaptionsByName(std::initializer_list<std::pair<const char*, const char*>> Captions) {
-  for (const auto& [name, text] : Captions)
-    if (auto* control = dynamic_cast<TControl*>(FindComponent(name))) control->SetCaption(text);
-}

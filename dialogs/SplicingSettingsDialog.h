@@ -56,9 +56,6 @@ class TSplicingSettingsDialog : public TForm, public TSplicingSettingsDialogFiel
   void CopyLogo();
   // The console's logo takes this dialog's picture and its title label the wall's name.
   void ShowOnConsole(TImage* ConsoleImage, TcxGroupBox* ConsoleTitle);
-  // Sets the captions of this dialog's components by name: only for the grid console's dialog, whose
-  // window takes its fields from its form once the grid console's windows do.
-  void SetCaptionsByName(std::initializer_list<std::pair<const char*, const char*>> Captions);
 
  private:
   std::unique_ptr<TIniFile> FConfig;

@@ -11,7 +11,7 @@
 
 TForm15* Form15 = nullptr;
 
-TForm15::TForm15(TComponent* AOwner) : TSplicingSettingsDialog(AOwner) { RegisterHandlers(*this); }
+TForm15::TForm15(TComponent* AOwner) : TSplicingSettingsDialog(AOwner) { TForm15Fields::RegisterHandlers(*this); }
 
 TForm15::~TForm15() {
   if (Form15 == this) Form15 = nullptr;
@@ -19,7 +19,7 @@ TForm15::~TForm15() {
 
 void TForm15::Loaded() {
   TSplicingSettingsDialog::Loaded();
-  BindFields(*this);
+  TForm15Fields::BindFields(*this);
 }
 
 int TForm15::ConsoleLanguage() const { return Form1->Language; }
