@@ -112,6 +112,8 @@ void TConsole::ApplyCommonControlStates(bool Admin, bool LinkOpen, bool Debug) {
   PageControl1->SetVisible(Debug);
 }
 
+void TConsole::ApplyEnglishSharedCaptions() { TConsoleFields::ApplyEnglishCaptions(*this); }
+
 void TConsole::ApplyEnglishBarAndMenuCaptions() {
   StatusBar1->Panels()->PanelAt(0)->SetText("Com. Port");
   StatusBar1->Panels()->PanelAt(1)->SetText("User : operator");

@@ -1,7 +1,7 @@
 // The grid console's texts in the interface language. The window description holds the Chinese
 // texts, except for the popup menu, whose items are described in English: each language replaces
 // what the description does not already say in it. The English texts of its own components lie in
-// GridConsole.en.
+// GridConsole.en, those of the components every console holds alike in console/Console.en.
 #include "console/Captions.h"
 #include "console/VersionWindow.h"
 #include "consoles/grid/GridConsole.h"
@@ -19,6 +19,7 @@ void TForm1::ApplyEnglishCaptions() {
                  {N21, "图像正显"}, {N22, "图像倒显"}, {N18, "程序升级"}});
     return;
   }
+  ApplyEnglishSharedCaptions();
   TForm1Fields::ApplyEnglishCaptions(*this);
   ApplyEnglishBarAndMenuCaptions();
   // The English texts are longer: the two address buttons widen and the serial number's label

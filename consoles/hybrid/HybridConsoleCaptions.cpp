@@ -1,7 +1,8 @@
 // The hybrid-matrix console's interface language, skin and clock. The window description holds the
 // Chinese texts, except for the popup menu, whose items are described in English: each language
 // replaces what the description does not already say in it; the console's own English texts are in
-// HybridConsole.en. A language change takes effect at the next start.
+// HybridConsole.en, those every console shares in console/Console.en. A language change takes
+// effect at the next start.
 #include "console/Captions.h"
 #include "console/Config.h"
 #include "console/RunState.h"
@@ -23,6 +24,7 @@ void TForm33::ApplyEnglishCaptionsHybrid() {
                  {N10, "无信号黑屏"}, {N11, "无信号蓝屏"}});
     return;
   }
+  ApplyEnglishSharedCaptions();
   TForm33Fields::ApplyEnglishCaptions(*this);
   ApplyEnglishBarAndMenuCaptions();
   Form32->BitBtn8->SetCaption("Reset");

@@ -1,7 +1,8 @@
 // The splicing console's texts in the interface language, with those of the dialogs it shares
 // with the other consoles. The window description holds the Chinese texts, except for the popup
 // menu, whose items are described in English: each language replaces what the description does
-// not already say in it. The console's own English texts are in SplicingConsole.en.
+// not already say in it. The console's own English texts are in SplicingConsole.en, those every
+// console shares in console/Console.en.
 #include "console/Captions.h"
 #include "console/VersionWindow.h"
 #include "consoles/splicing/SplicingConsole.h"
@@ -18,6 +19,7 @@ void TForm23::ApplyEnglishCaptionsSplicing() {
                  {N22, "图像倒显"}, {N18, "程序升级"}});
     return;
   }
+  ApplyEnglishSharedCaptions();
   TForm23Fields::ApplyEnglishCaptions(*this);
   ApplyEnglishBarAndMenuCaptions();
   Form32->BitBtn8->SetCaption("Reset");
