@@ -57,11 +57,13 @@ function(vw_test_fixture target source)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} GTest::gtest)
 endfunction()
 
-# vw_test(<name> [DEPS <targets...>] [FOLDERS <folders...>])
+# vw_test(<name> [THREADS] [DEPS <targets...>] [FOLDERS <folders...>] [PROPERTIES <name value...>])
 # One test program per area: every .cpp in the calling folder, and in the FOLDERS under it, but the
-# shared fixtures, linked with GoogleTest.
+# shared fixtures, linked with GoogleTest. THREADS marks a program whose tests meet threads of the
+# program or its libraries: its tests carry the label "threads" and the target vw_thread_tests
+# builds it, so CI can build and run those alone under the thread sanitizer.
 function(vw_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES;FOLDERS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "DEPS;PROPERTIES;FOLDERS" ${ARGN})
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(folder IN LISTS ARG_FOLDERS)
     list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -84,6 +86,10 @@ function(vw_test name)
     target_link_libraries(${name} PRIVATE vw_test_main)
   endif()
   set(properties PROPERTIES ${ARG_PROPERTIES})
+  if(ARG_THREADS)
+    add_dependencies(vw_thread_tests ${name})
+    list(APPEND properties LABELS threads)
+  endif()
   if(VW_TEST_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${VW_TEST_ENVIRONMENT}")
   endif()

@@ -162,7 +162,12 @@ void TMediaPlayer::Halt(TMPModes Mode) {
 }
 
 void TMediaPlayer::DropSound() {
-  // The picture goes on from where the sound stood, on the platform clock.
+  // The picture goes on from where the sound stood, on the platform clock; a sound that never
+  // played leaves the picture where the platform clock has it since play began, as without one.
+  if (!FSound->Begun()) {
+    FSound.reset();
+    return;
+  }
   FPositionMs = Position();
   FSound.reset();
   FStartMs = platform::CurrentClock().NowMs() - static_cast<std::uint64_t>(FPositionMs);

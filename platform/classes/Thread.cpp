@@ -22,8 +22,12 @@ struct SyncQueue {
   std::condition_variable arrived;  // a call was queued
   std::condition_variable served;   // a call was run
   std::deque<std::shared_ptr<SyncCall>> calls;
-  std::function<void()> wake;
   std::thread::id mainThread = std::this_thread::get_id();
+  // The wake is called under a lock of its own, so that clearing it (its owner going away) waits
+  // for a wake in progress and no wake starts after it: a wake reaches into its owner. A wake only
+  // posts a message, which waits for nothing, so the clearing owner is not held for long.
+  std::mutex wakeLock;
+  std::function<void()> wake;
 };
 
 // Never destroyed, as the platform's thread objects are not: a thread that frees itself is still
@@ -66,8 +70,8 @@ bool IsMainThread() {
 
 void SetSynchronizeWakeHook(std::function<void()> Hook) {
   auto& q = Queue();
-  std::lock_guard g(q.lock);
-  q.wake = std::move(Hook);
+  std::lock_guard g(q.wakeLock);
+  q.wake.swap(Hook);
 }
 
 }  // namespace platform
@@ -103,17 +107,23 @@ void TThread::Synchronize(TThread*, TThreadMethod Method) {
   auto& q = Queue();
   auto call = std::make_shared<SyncCall>();
   call->method = std::move(Method);
-  std::function<void()> wake;
   {
     std::lock_guard g(q.lock);
     q.calls.push_back(call);
-    wake = q.wake;
   }
   q.arrived.notify_all();
-  if (wake) wake();
+  {
+    std::lock_guard g(q.wakeLock);
+    if (q.wake) q.wake();
+  }
   std::unique_lock g(q.lock);
   q.served.wait(g, [&] { return call->done; });
-  if (call->error) std::rethrow_exception(call->error);
+  // Taken out under the lock, so the UI thread's copy of the call holds no share of the exception:
+  // the exception is freed here, after its last reader, rather than there, ordered only by the
+  // standard library's own count, which the thread sanitizer does not see.
+  std::exception_ptr error = std::move(call->error);
+  g.unlock();
+  if (error) std::rethrow_exception(error);
 }
 
 void TThread::NameThreadForDebugging(const char* Name) { platform::NameThisThread(Name); }

@@ -98,7 +98,9 @@ namespace platform {
 void SetMainThread();
 bool IsMainThread();
 // Called after a synchronized call has been queued, from the queuing thread: the window system
-// posts itself a message so that its loop calls CheckSynchronize.
+// posts itself a message so that its loop calls CheckSynchronize. Once set anew (to nullptr when
+// its owner goes), the hook before is neither running nor called again: setting waits for a call
+// in progress, so a hook must not wait for anything itself.
 void SetSynchronizeWakeHook(std::function<void()> Hook);
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/QuitSignals.h"
 #include "platform/display/SdlAudio.h"
+#include "platform/display/SdlDisplay.h"
 #include "platform/display/SdlLibrary.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/X11Native.h"
@@ -248,6 +250,10 @@ struct Native {
   ScreenRect beneathAt;
   std::vector<std::uint32_t> blended;
   bool blending = false;  // what the native window shows is blended here, at full opacity
+  // Shaped away until its next present: it is to blend over what lies beneath it but has not read
+  // that (it stepped up from alpha 0, the desktop moved it, or a compositor went), or what it holds
+  // is not blended yet.
+  bool veiled = false;
 };
 
 // The memory shared with the X server that windows' pixels were made in, by its address. The
@@ -340,8 +346,11 @@ void Disconnect(Connection& c) {
   if (x11::ConnectionLost()) return;
   if (c.helper) SDL_DestroyWindow(c.helper);
   if (c.wakeFd >= 0) ::close(c.wakeFd);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  SDL_Quit();
+  // Quitting SDL quits its sound too, which would wait on a device the sound thread was left with.
+  if (sdl::EndSound()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();
+  }
   c = {};
 }
 
@@ -492,7 +501,9 @@ class SdlDisplay final : public Display {
       if (c) SDL_FreeCursor(c);
     for (auto& [image, made] : imageCursors_)
       if (made.second) SDL_FreeCursor(made.second);
-    sdl::ClosePlayback(audio_);
+    // Quitting SDL quits its sound too, which would join a device thread held by a sink that
+    // stopped taking samples: then the process's end takes SDL with it.
+    if (!sdl::EndSound()) return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SDL_Quit();
   }
@@ -682,6 +693,7 @@ class SdlDisplay final : public Display {
       MapWithPicture(*s);
     else
       SDL_UpdateWindowSurfaceRects(s->window, rects.data(), static_cast<int>(rects.size()));
+    Unveil(*s);
   }
 
   // What a present of w x h pixels shows: all of them while the window needs a full present, else
@@ -737,6 +749,7 @@ class SdlDisplay final : public Display {
       MapWithPicture(s);
     else
       x11::PutShared(s.window, s.directDepth, block.memory, w, h, pb.stride, rects);
+    Unveil(s);
   }
 
   bool Wait(int timeoutMs) override {
@@ -755,12 +768,7 @@ class SdlDisplay final : public Display {
     const std::uint64_t deadline = timeoutMs < 0 ? kNever : SDL_GetTicks64() + static_cast<std::uint64_t>(timeoutMs);
     for (;;) {
       std::uint64_t now = SDL_GetTicks64();
-      // A finished tone must not keep the audio device (and a core) busy while we sleep.
-      if (beepEndMs_ && now >= beepEndMs_) {
-        SDL_PauseAudioDevice(audio_, 1);
-        beepEndMs_ = 0;
-      }
-      std::uint64_t until = std::min(deadline, beepEndMs_ ? beepEndMs_ : kNever);
+      const std::uint64_t until = deadline;
       if (xConnection_ >= 0 && wakeFd_ >= 0) {
         const int left =
             until == kNever ? -1 : static_cast<int>(std::min<std::uint64_t>(until > now ? until - now : 0, 1u << 30));
@@ -975,42 +983,27 @@ class SdlDisplay final : public Display {
 
   bool SupportsTranslucency() const override { return x11::CompositorRunning(helper_); }
 
-  void OpenAudio() {
-    if (audioTried_) return;
-    audioTried_ = true;
-    SDL_AudioSpec want{};
-    want.freq = 22050;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    audio_ = sdl::OpenPlayback(want, audioSpec_, 0);
-  }
-
+  // A short tone, faded in and out so it does not click, in place of one still sounding.
   void Beep(const BeepSound& sound) override {
-    OpenAudio();
-    if (!audio_ || audioSpec_.format != AUDIO_S16SYS || audioSpec_.channels != 1) return;
-    // A short tone, faded in and out so it does not click.
+    if (sdl::SoundAbsent()) return;
     const unsigned frequency = std::clamp(sound.frequency, 37u, 8000u);
     const unsigned length = std::min(sound.durationMs, 2000u);
-    const int rate = audioSpec_.freq, count = static_cast<int>(rate * length / 1000), fade = rate * 5 / 1000;
-    std::vector<Sint16> tone(static_cast<std::size_t>(count));
+    const int rate = sdl::kSoundRate, count = static_cast<int>(rate * length / 1000), fade = rate * 5 / 1000;
+    std::vector<std::int16_t> tone(static_cast<std::size_t>(count) * sdl::kSoundChannels);
     for (int i = 0; i < count; ++i) {
       double envelope = std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(count - i) / fade});
-      tone[i] = static_cast<Sint16>(8000 * envelope * std::sin(2 * std::numbers::pi * frequency * i / rate));
+      const auto v = static_cast<std::int16_t>(8000 * envelope * std::sin(2 * std::numbers::pi * frequency * i / rate));
+      for (int c = 0; c < sdl::kSoundChannels; ++c) tone[static_cast<std::size_t>(i) * sdl::kSoundChannels + c] = v;
     }
-    SDL_ClearQueuedAudio(audio_);
-    SDL_QueueAudio(audio_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(Sint16)));
-    SDL_PauseAudioDevice(audio_, 0);
-    beepEndMs_ = SDL_GetTicks64() + length + 100;
+    sdl::PlayClip(std::move(tone));
   }
 
-  // A wave file is converted to the device's format and replaces whatever plays; there are no
+  // A wave file is converted to the device's format and replaces whatever clip plays; there are no
   // system sounds to play for an alias.
   bool PlaySound(const SoundRequest& sound) override {
-    OpenAudio();
-    if (!audio_) return false;
+    if (sdl::SoundAbsent()) return false;
     if (sound.name.empty()) {
-      SDL_ClearQueuedAudio(audio_);
+      sdl::StopClip();
       return true;
     }
     if (sound.alias) return false;
@@ -1019,8 +1012,8 @@ class SdlDisplay final : public Display {
     Uint32 length = 0;
     if (!SDL_LoadWAV(sound.name.c_str(), &spec, &data, &length)) return false;
     SDL_AudioCVT cvt{};
-    bool ok = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, audioSpec_.format, audioSpec_.channels,
-                                audioSpec_.freq) >= 0;
+    bool ok = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, sdl::kSoundChannels,
+                                sdl::kSoundRate) >= 0;
     std::vector<Uint8> buffer;
     if (ok) {
       buffer.resize(static_cast<std::size_t>(length) * std::max(1, cvt.len_mult));
@@ -1032,12 +1025,9 @@ class SdlDisplay final : public Display {
     }
     SDL_FreeWAV(data);
     if (!ok) return false;
-    SDL_ClearQueuedAudio(audio_);
-    SDL_QueueAudio(audio_, buffer.data(), static_cast<Uint32>(cvt.len_cvt));
-    SDL_PauseAudioDevice(audio_, 0);
-    const Uint64 bytesPerSecond = static_cast<Uint64>(audioSpec_.freq) * audioSpec_.channels *
-                                  (SDL_AUDIO_BITSIZE(audioSpec_.format) / 8);
-    beepEndMs_ = SDL_GetTicks64() + (bytesPerSecond ? static_cast<Uint64>(cvt.len_cvt) * 1000 / bytesPerSecond : 0) + 100;
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(cvt.len_cvt) / sizeof(std::int16_t));
+    std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(std::int16_t));
+    sdl::PlayClip(std::move(samples));
     return true;
   }
 
@@ -1048,6 +1038,12 @@ class SdlDisplay final : public Display {
     return result;
   }
   void SetClipboardText(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
+
+  std::size_t BlendingBytes() const {
+    std::size_t words = 0;
+    for (const auto& [id, s] : surfaces_) words += s.beneath.capacity() + s.blended.capacity();
+    return words * sizeof(std::uint32_t);
+  }
 
  private:
   Native* Find(SurfaceId id) {
@@ -1103,9 +1099,9 @@ class SdlDisplay final : public Display {
         HandOnFocus(s);
         SDL_HideWindow(s.window);
       }
-      // What lies beneath is read again when the window shows again.
-      std::vector<std::uint32_t>().swap(s.beneath);
-      s.beneathAt = {};
+      // What lies beneath is read again when the window shows again, and blended again over it.
+      ForgetBeneath(s);
+      if (std::exchange(s.veiled, false)) ApplyShape(s);
       return;
     }
     if (!shown) s.mapPending = true;
@@ -1199,10 +1195,14 @@ class SdlDisplay final : public Display {
   void ApplyLayer(Native& s) {
     if (ConstantAlpha(s)) {
       compositor_ = x11::CompositorRunning(helper_);
-      // Taken before the window shows anything: a window at alpha 0 has no shape yet.
-      TakeBeneath(s);
+      if (compositor_) ForgetBeneath(s);
+      // A window that steps up from showing nothing (alpha 0), or that stands over what it has not
+      // read (a compositor went), would show the pixels it holds unblended until its next present:
+      // it stays shaped away until then.
+      if (WantsBeneath(s) && Mapped(s) && (ShowsNothing(s) || s.beneath.empty() || s.beneathAt != s.bounds))
+        s.veiled = true;
       // Blended again with the new alpha, or shown as it is for the compositor's opacity.
-      if (s.blending || BlendsItself(s)) ShowAfresh(s);
+      if (s.blending || s.veiled || BlendsItself(s)) ShowAfresh(s);
     }
     ApplyOpacity(s);
     ApplyShape(s);
@@ -1219,13 +1219,19 @@ class SdlDisplay final : public Display {
   // runs. Where none does, the window blends its pixels itself over what the screen showed beneath
   // it when it began to show (a window of the same depth on an X server without a compositor
   // covers what lies beneath, and its pixels are all the screen shows there). A window that moves
-  // keeps what lay beneath its old place where its new one overlaps it; what changes beneath it
-  // while it stands is not seen. A compositor that comes or goes is followed from the window's next
-  // alpha (each step of a fade) or its next showing.
+  // keeps what lay beneath its old place where its new one overlaps it; one the desktop moved (a
+  // window manager's drag) reads its new place again; what changes beneath it while it stands is
+  // not seen. A compositor that comes or goes is followed from the window's next alpha (each step
+  // of a fade) or its next showing. Under a compositor nothing is read or kept.
   static bool ConstantAlpha(const Native& s) { return s.layer.layered && s.layer.useAlpha && !s.layer.perPixelAlpha; }
 
+  // The window is to blend itself over what lies beneath it, once it has read that.
+  bool WantsBeneath(const Native& s) const {
+    return ConstantAlpha(s) && s.layer.alpha != 255 && !Invisible(s) && !compositor_;
+  }
+
   bool BlendsItself(const Native& s) const {
-    return ConstantAlpha(s) && s.layer.alpha != 255 && !compositor_ && !s.beneath.empty() && s.beneathAt == s.bounds;
+    return WantsBeneath(s) && !s.beneath.empty() && s.beneathAt == s.bounds;
   }
 
   // Nothing of the window is on the screen: not mapped yet, or shaped away entirely.
@@ -1233,27 +1239,52 @@ class SdlDisplay final : public Display {
     return s.mapPending || !(SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) || (s.shaped && s.appliedShape.empty());
   }
 
+  static bool Mapped(const Native& s) {
+    return s.visible && !s.mapPending && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN);
+  }
+
+  static void ForgetBeneath(Native& s) {
+    std::vector<std::uint32_t>().swap(s.beneath);
+    std::vector<std::uint32_t>().swap(s.blended);
+    s.beneathAt = {};
+  }
+
   // What the screen shows beneath a window about to show something, while it still shows nothing.
   void TakeBeneath(Native& s) {
+    if (compositor_) {
+      ForgetBeneath(s);
+      return;
+    }
     if (!ConstantAlpha(s) || !s.visible || Invisible(s) || !ShowsNothing(s) || s.bounds.Width() <= 0 ||
         s.bounds.Height() <= 0)
       return;
     if (x11::ReadScreen(helper_, s.bounds, s.beneath)) {
       s.beneathAt = s.bounds;
     } else {
-      s.beneath.clear();
-      s.beneathAt = {};
+      ForgetBeneath(s);
     }
   }
 
   // A window that shows moves or changes size: the screen's pixels at its new place, but where it
-  // covers that already, what lay beneath its old place. Read before it moves.
+  // covers that already, what lay beneath its old place. Read before it moves. The desktop moves a
+  // window first and tells us after: the screen at its new place shows the window itself then, so
+  // the window is shaped away and reads that place again at its next present.
   void MoveBeneath(Native& s, const ScreenRect& to) {
+    if (s.beneath.empty() || ShowsNothing(s)) {
+      ForgetBeneath(s);
+      return;
+    }
     std::vector<std::uint32_t> now;
     const ScreenRect from = s.beneathAt;
-    if (s.beneath.empty() || ShowsNothing(s) || !x11::ReadScreen(helper_, to, now)) {
-      std::vector<std::uint32_t>().swap(s.beneath);
-      s.beneathAt = {};
+    int atX = 0, atY = 0;
+    const bool desktopMoved = x11::ScreenPosition(s.window, atX, atY) && (atX != s.bounds.left || atY != s.bounds.top);
+    if (desktopMoved || !x11::ReadScreen(helper_, to, now)) {
+      ForgetBeneath(s);
+      if (WantsBeneath(s)) {
+        s.veiled = true;
+        ApplyShape(s);
+        ShowAfresh(s);
+      }
       return;
     }
     const int left = std::max(from.left, to.left), right = std::min(from.right, to.right);
@@ -1273,13 +1304,40 @@ class SdlDisplay final : public Display {
     if (s.visible) pending_.push_back(Event(InputKind::Exposed, SDL_GetWindowID(s.window)));
   }
 
+  // A window shaped away uncovers windows of ours that the server keeps no pixels of: until they
+  // have heard of it and shown their pixels again, the screen there shows the window's own left
+  // behind. They show them again now, so that what is read beneath is theirs.
+  void ShowOursBeneath(const Native& s) {
+    for (auto& [id, o] : surfaces_) {
+      if (&o == &s || !o.window || !Mapped(o)) continue;
+      const ScreenRect r = Clip({s.bounds.left - o.bounds.left, s.bounds.top - o.bounds.top,
+                                 s.bounds.right - o.bounds.left, s.bounds.bottom - o.bounds.top},
+                                o.bounds.Width(), o.bounds.Height());
+      if (r.Width() <= 0 || r.Height() <= 0) continue;
+      if (const SharedBlocks::Block* block = SharedShown(o)) {
+        const ScreenRect c = Clip(r, o.shared.width, o.shared.height);
+        if (c.Width() > 0 && c.Height() > 0)
+          x11::PutShared(o.window, o.directDepth, block->memory, o.shared.width, o.shared.height, o.shared.stride, {c});
+      } else if (o.sdlSurface && !o.needsFull) {
+        const SDL_Rect rect{r.left, r.top, r.Width(), r.Height()};
+        SDL_UpdateWindowSurfaceRects(o.window, &rect, 1);
+      }
+    }
+  }
+
   // The pixels a present shows: the window system's, or for a window that blends itself, those
   // blended over what lies beneath it (kept in the window's own buffer). A colour-keyed pixel
   // keeps its key, so that the window's shape still leaves it out.
   PixelBuffer Shown(Native& s, const PixelBuffer& pb, const std::vector<ScreenRect>& dirty) {
     if (!ConstantAlpha(s)) return pb;
-    if (s.mapPending) {
+    if (s.mapPending || s.veiled) {
       compositor_ = x11::CompositorRunning(helper_);
+      if (s.veiled) {
+        // Under a window manager the screen shows the window's frame, with the window's pixels
+        // left in it, until the manager has shaped the frame as well.
+        x11::ShapedAwayOnScreen(s.window, kFrameShapeLimitMs);
+        ShowOursBeneath(s);
+      }
       TakeBeneath(s);
     }
     const bool blend = BlendsItself(s);
@@ -1288,9 +1346,16 @@ class SdlDisplay final : public Display {
       s.needsFull = true;
       ApplyOpacity(s);
     }
-    if (!blend) return pb;
+    if (!blend) {
+      std::vector<std::uint32_t>().swap(s.blended);
+      return pb;
+    }
     const int w = std::min({pb.width, s.beneathAt.Width()}), h = std::min({pb.height, s.beneathAt.Height()});
-    s.blended.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    // Blended anew, the whole of it (its last blend was given back when the window hid).
+    if (s.blended.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
+      s.blended.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+      s.needsFull = true;
+    }
     s.shared = {};  // what the window shows is no longer the shared memory's
     const std::uint32_t a = s.layer.alpha, b = 255 - a, key = s.layer.colorKey & 0xFFFFFF;
     auto mix = [&](std::uint32_t own, std::uint32_t under, int shift) {
@@ -1310,6 +1375,26 @@ class SdlDisplay final : public Display {
     return {s.blended.data(), w, h, w};
   }
 
+  // A present gave a window shaped away its pixels, which the server keeps none of while nothing of
+  // the window shows: they become its background, painted by the server as the shape comes back,
+  // so that the window shows them in that very moment (and never a picture it held from before).
+  // Its first exposure gives the background back, as after a map.
+  void Unveil(Native& s) {
+    if (!std::exchange(s.veiled, false)) return;
+    const SharedBlocks::Block* block = SharedShown(s);
+    SDL_Surface* pixels = block || !s.sdlSurface ? nullptr : SDL_GetWindowSurface(s.window);
+    const bool picture =
+        block ? x11::SetSharedMapPicture(s.window, s.directDepth, block->memory, s.shared.width, s.shared.height,
+                                         s.shared.stride)
+              : pixels && pixels->format->BytesPerPixel == 4 &&
+                    x11::SetMapPicture(s.window, pixels->pixels, pixels->w, pixels->h, pixels->pitch);
+    if (picture)
+      s.pictureHeld = true;
+    else if (std::exchange(s.pictureHeld, false))
+      x11::ClearMapPicture(s.window);
+    ApplyShape(s);
+  }
+
   // A window shown again with the pixels it kept while hidden: those were blended over what lay
   // beneath it then.
   void ShowingKeptPixels(Native& s) {
@@ -1323,8 +1408,8 @@ class SdlDisplay final : public Display {
   // colour-keyed and fully transparent pixels are cut out, so the eye and the mouse pass there.
   void ApplyShape(Native& s) {
     std::vector<ScreenRect> rects;
-    bool shaped = !s.shape.empty() || KeyedShape(s) || Invisible(s);
-    if (Invisible(s)) {
+    bool shaped = !s.shape.empty() || KeyedShape(s) || Invisible(s) || s.veiled;
+    if (Invisible(s) || s.veiled) {
       // No rectangle at all: an empty shape.
     } else if (KeyedShape(s)) {
       rects = OpaqueRuns(s);
@@ -1605,16 +1690,14 @@ class SdlDisplay final : public Display {
   std::map<const CursorImage*, std::pair<std::shared_ptr<const CursorImage>, SDL_Cursor*>> imageCursors_;
   // Whether a compositing manager owned the screen when last asked (by a window of constant alpha).
   bool compositor_ = false;
-  bool audioTried_ = false;
-  SDL_AudioDeviceID audio_ = 0;
-  SDL_AudioSpec audioSpec_{};
-  std::uint64_t beepEndMs_ = 0;
   std::unique_ptr<QuitSignals> quitSignals_;
   std::atomic<bool> quitAsked_{false};
   bool closeAsked_ = false;
   // A window manager maps a window it is asked to show when it pleases; the program waits for that
   // so long at most, and goes on.
   static constexpr int kMapLimitMs = 3000;
+  // How long a window shaped away to read what lies beneath it waits for the manager's frame.
+  static constexpr int kFrameShapeLimitMs = 100;
   bool mapLimitTold_ = false;
   bool stackingDisturbed_ = false;  // a click or a focus change a window manager may have raised a window for
   // The window the window system last gave the focus: the keyboard's place whenever a menu, a
@@ -1638,6 +1721,11 @@ std::unique_ptr<Display> CreateSdlDisplay() {
   StartUpVariable noBus("DBUS_SESSION_BUS_ADDRESS", NoAutolaunchedBus());
   StartUpVariable composeCache("XCOMPOSECACHE", OwnComposeCache());
   return std::make_unique<SdlDisplay>(Connect());
+}
+
+std::size_t SdlBlendingBytes(const Display& display) {
+  const auto* sdl = dynamic_cast<const SdlDisplay*>(&display);
+  return sdl ? sdl->BlendingBytes() : 0;
 }
 
 void BeginOpeningSdlDisplay(std::function<void()> alongside) {

@@ -20,7 +20,6 @@
     (SDL_AudioCVT* cvt, SDL_AudioFormat src_format, Uint8 src_channels, int src_rate, SDL_AudioFormat dst_format, \
      Uint8 dst_channels, int dst_rate),                                                                          \
     (cvt, src_format, src_channels, src_rate, dst_format, dst_channels, dst_rate))                               \
-  X(void, SDL_ClearQueuedAudio, (SDL_AudioDeviceID dev), (dev))                                                  \
   X(void, SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))                                                  \
   X(int, SDL_ConvertAudio, (SDL_AudioCVT* cvt), (cvt))                                                           \
   X(int, SDL_ConvertPixels,                                                                                      \
@@ -72,7 +71,6 @@
   X(int, SDL_PollEvent, (SDL_Event* event), (event))                                                             \
   X(void, SDL_PumpEvents, (), ())                                                                                \
   X(int, SDL_PushEvent, (SDL_Event* event), (event))                                                             \
-  X(int, SDL_QueueAudio, (SDL_AudioDeviceID dev, const void* data, Uint32 len), (dev, data, len))                \
   X(void, SDL_Quit, (), ())                                                                                      \
   X(void, SDL_QuitSubSystem, (Uint32 flags), (flags))                                                            \
   X(SDL_RWops*, SDL_RWFromFile, (const char* file, const char* mode), (file, mode))                              \

@@ -403,6 +403,38 @@ void SetShape(SDL_Window* window, const std::vector<ScreenRect>* rects) {
   XFlush(display);
 }
 
+bool ShapedAwayOnScreen(SDL_Window* window, int limitMs) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow) || !HasShapeExtension(display)) return false;
+  // The window's own top-level window: its window manager's frame, or itself without one.
+  ::Window top = xwindow;
+  {
+    ErrorTrap trap(display);
+    for (;;) {
+      ::Window root = None, parent = None, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display, top, &root, &parent, &children, &count)) return false;
+      if (children) XFree(children);
+      if (parent == None || parent == root) break;
+      top = parent;
+    }
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  for (;;) {
+    Bool bounding = False, clip = False;
+    int bx = 0, by = 0, cx = 0, cy = 0;
+    unsigned bw = 0, bh = 0, cw = 0, ch = 0;
+    {
+      ErrorTrap trap(display);
+      if (!XShapeQueryExtents(display, top, &bounding, &bx, &by, &bw, &bh, &clip, &cx, &cy, &cw, &ch)) return false;
+    }
+    if (bounding && (bw == 0 || bh == 0)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 bool QueryPointer(SDL_Window* anyWindow, int& x, int& y) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
@@ -862,6 +894,7 @@ bool ShowWithin(SDL_Window* window, int) {
 void AskToActivate(SDL_Window*, const std::vector<SDL_Window*>&) {}
 void SetTransientFor(SDL_Window*, SDL_Window*) {}
 void SetShape(SDL_Window*, const std::vector<ScreenRect>*) {}
+bool ShapedAwayOnScreen(SDL_Window*, int) { return false; }
 bool QueryPointer(SDL_Window*, int&, int&) { return false; }
 bool CompositorRunning(SDL_Window*) { return false; }
 bool ReadScreen(SDL_Window*, const ScreenRect&, std::vector<std::uint32_t>&) { return false; }

@@ -38,6 +38,10 @@ void AskToActivate(SDL_Window* window, const std::vector<SDL_Window*>& ours);
 void SetTransientFor(SDL_Window* window, SDL_Window* owner);
 // Limits what the window shows and where it takes the mouse; nullptr gives back the whole rectangle.
 void SetShape(SDL_Window* window, const std::vector<ScreenRect>* rects);
+// Waits up to `limitMs` until nothing of a window shaped away shows on the screen: a window manager
+// shapes its frame after the window, when it has heard of the window's shape. False when
+// something of it still shows then, or off X.
+bool ShapedAwayOnScreen(SDL_Window* window, int limitMs);
 // The pointer as the server has it now; SDL's own figure lags until its next events arrive.
 bool QueryPointer(SDL_Window* anyWindow, int& x, int& y);
 // The descriptor of the X connection, -1 off X: readable when the server has something to say.

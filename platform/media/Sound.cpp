@@ -18,8 +18,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 // How far decoding runs ahead of the device: enough to ride out a busy tick of the window thread.
 constexpr std::int64_t kAheadMs = 300;
-// The device's own buffer, about this long: the clock is exact to within it.
-constexpr int kDeviceBufferMs = 20;
 // Stamps this close to where the samples already stand are taken as continuous: containers round
 // them to milliseconds.
 constexpr std::int64_t kToleranceMs = 30;
@@ -32,15 +30,16 @@ constexpr int kPacketsPerFeed = 64;
 
 // What the device's thread and the window thread share: the samples decoded ahead and where the
 // device stands on the track's timeline. Every field is under `mutex`.
-struct Output {
+struct Output final : sdl::SoundSource {
   mutable std::mutex mutex;
   std::vector<std::int16_t> ring;  // interleaved samples, `size` of them from `head`
   std::size_t head = 0;
   std::size_t size = 0;
-  int channels = 1;
-  int rate = 1;
+  static constexpr int channels = sdl::kSoundChannels;
+  static constexpr int rate = sdl::kSoundRate;
   bool ended = false;   // no more samples come: silence carries the clock on
   bool paused = true;
+  bool begun = false;   // the device has taken samples of it
   std::int64_t handedOut = 0;    // frames given to the device that count on the timeline
   std::int64_t chunkStart = 0;   // the last chunk the device took: its first frame, its length, when
   std::int64_t chunkFrames = 0;
@@ -73,8 +72,13 @@ struct Output {
     return ring.size() - size;
   }
 
-  void Fill(std::int16_t* out, std::size_t want) {
+  void Fill(std::int16_t* out, std::size_t want) override {
     std::lock_guard lock(mutex);
+    if (paused) {
+      std::fill(out, out + want, std::int16_t{0});
+      return;
+    }
+    begun = true;
     std::size_t n = std::min(want, size);
     n -= n % static_cast<std::size_t>(channels);
     for (std::size_t i = 0; i < n; ++i) {
@@ -89,11 +93,6 @@ struct Output {
     chunkFrames = frames;
     handedOut += frames;
     chunkTime = SteadyClock::now();
-  }
-
-  static void Callback(void* user, Uint8* stream, int len) {
-    static_cast<Output*>(user)->Fill(reinterpret_cast<std::int16_t*>(stream),
-                                     static_cast<std::size_t>(std::max(0, len)) / sizeof(std::int16_t));
   }
 };
 
@@ -119,8 +118,6 @@ struct SoundTrack::Impl {
   AVChannelLayout inLayout{};
   AVChannelLayout outLayout{};
 
-  SDL_AudioDeviceID device = 0;
-  bool deviceTried = false;
   Output output;
   // Where the next decoded frame goes on the timeline, in frames of the device's rate.
   std::int64_t nextFrame = 0;
@@ -131,8 +128,8 @@ struct SoundTrack::Impl {
   std::vector<std::int16_t> converted;
 
   ~Impl() {
-    // The device's thread is done with the output once the device is closed.
-    sdl::ClosePlayback(device);
+    // The device's thread does not reach the output once it is out of the mix.
+    sdl::Remove(output);
     if (!av) return;
     if (swr) swr->swr_free(&resampler);
     av->av_channel_layout_uninit(&inLayout);
@@ -141,32 +138,6 @@ struct SoundTrack::Impl {
     av->av_packet_free(&packet);
     av->avcodec_free_context(&codec);
     av->avformat_close_input(&format);
-  }
-
-  bool OpenDevice() {
-    deviceTried = true;
-    SDL_AudioSpec want{};
-    want.freq = codec->sample_rate >= 8000 && codec->sample_rate <= 192000 ? codec->sample_rate : 48000;
-    want.format = AUDIO_S16SYS;
-    want.channels = static_cast<Uint8>(std::clamp(codec->ch_layout.nb_channels, 1, 2));
-    want.samples = 256;
-    while (want.samples < want.freq * kDeviceBufferMs / 1000) want.samples = static_cast<Uint16>(want.samples * 2);
-    want.callback = &Output::Callback;
-    want.userdata = &output;
-    SDL_AudioSpec got{};
-    // The output's shape is set before the device can call: it starts paused.
-    output.rate = want.freq;
-    output.channels = want.channels;
-    device = sdl::OpenPlayback(want, got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (!device) return false;
-    {
-      std::lock_guard lock(output.mutex);
-      output.rate = got.freq;
-      output.channels = got.channels;
-      output.ring.assign(static_cast<std::size_t>(got.freq * kAheadMs / 1000) * got.channels, 0);
-    }
-    av->av_channel_layout_default(&outLayout, got.channels);
-    return true;
   }
 
   // A resampler for the frame's format to the device's; false where none can be made.
@@ -282,7 +253,6 @@ struct SoundTrack::Impl {
   }
 
   void Feed() {
-    if (!device) return;
     int packets = 0;
     while (Drain()) {
       if (decoderEnded) {
@@ -327,12 +297,14 @@ std::unique_ptr<SoundTrack> SoundTrack::Open(const std::string& path, std::int64
   impl->packet = av->av_packet_alloc();
   impl->frame = av->av_frame_alloc();
   if (!impl->packet || !impl->frame) return nullptr;
+  impl->output.ring.assign(static_cast<std::size_t>(Output::rate * kAheadMs / 1000) * Output::channels, 0);
+  av->av_channel_layout_default(&impl->outLayout, Output::channels);
   return std::unique_ptr<SoundTrack>(new SoundTrack(std::move(impl)));
 }
 
 bool SoundTrack::Start() {
   Impl& s = *impl_;
-  if (!s.device && (s.deviceTried || !s.OpenDevice())) return false;
+  if (sdl::SoundAbsent()) return false;
   // The device gets samples from its first call on.
   s.Feed();
   {
@@ -342,15 +314,15 @@ bool SoundTrack::Start() {
     s.output.chunkFrames = 0;
     s.output.chunkTime = SteadyClock::now();
   }
-  SDL_PauseAudioDevice(s.device, 0);
+  // The device is asked for here and opens on a thread of its own: until it takes samples the
+  // clock stands, for a second at most (Stalled).
+  sdl::Play(s.output);
   return true;
 }
 
 void SoundTrack::Pause() {
   Impl& s = *impl_;
-  if (!s.device) return;
-  // Once paused the device calls no more.
-  SDL_PauseAudioDevice(s.device, 1);
+  // The device takes silence of a paused output.
   std::lock_guard lock(s.output.mutex);
   if (s.output.paused) return;
   s.output.pausedAt = s.output.ClockFrames(SteadyClock::now());
@@ -367,8 +339,15 @@ std::int64_t SoundTrack::ClockMs() const {
 
 bool SoundTrack::Stalled() const {
   const Output& o = impl_->output;
+  if (o.lost) return true;
   std::lock_guard lock(o.mutex);
   return !o.paused && SteadyClock::now() - o.chunkTime > std::chrono::milliseconds(kStallMs);
+}
+
+bool SoundTrack::Begun() const {
+  const Output& o = impl_->output;
+  std::lock_guard lock(o.mutex);
+  return o.begun;
 }
 
 }  // namespace platform::media

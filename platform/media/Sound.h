@@ -20,16 +20,20 @@ class SoundTrack {
   SoundTrack(const SoundTrack&) = delete;
   SoundTrack& operator=(const SoundTrack&) = delete;
 
-  // Plays on from where it stood. The device is opened at the first start; false where there is
-  // none (told once on stderr for the run), and the track is of no use then.
+  // Plays on from where it stood, asking for the device, which opens on the sound thread; false
+  // where the device was found absent in the run (told once on stderr), and the track is of no use
+  // then.
   bool Start();
   void Pause();
   // Decodes ahead of the device: a bounded piece of work, for each tick of the window thread.
   void Feed();
   // The time of the sample the device plays now, from the track's time 0.
   std::int64_t ClockMs() const;
-  // The device has stopped taking samples while playing: the picture goes on without it.
+  // The device has taken no samples for a second while playing (it did not open, or its sink
+  // stopped taking them), or it was let go: the picture goes on without it.
   bool Stalled() const;
+  // Whether the device has taken samples of the track: its clock has moved with the device.
+  bool Begun() const;
 
  private:
   struct Impl;

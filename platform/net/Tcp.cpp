@@ -19,11 +19,11 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -143,44 +143,28 @@ struct Lookup {
 // Names are looked up on threads of their own, so that a resolver that stalls holds no caller past
 // its connect's time-out. A lookup cannot be cut short: a caller that gives up leaves it to finish
 // on its thread, and a caller asking for a name still being looked up waits for that lookup rather
-// than starting another. Each thread ends with its lookup and is joined by the next request or at
-// the end, so there are only ever as many as names stalled at once.
+// than starting another, so there are only ever as many threads as names stalled at once. Nothing
+// waits for a lookup thread, the program's exit least of all: one still waiting on a name server
+// that does not answer ends with the process. So the resolver is never destroyed, and a lookup
+// that finishes while the program exits still finds it whole.
 class Resolver {
  public:
-  ~Resolver() {
-    std::list<Pending> all;
-    {
-      std::lock_guard lock(mutex_);
-      all.swap(pending_);
-    }
-    for (Pending& p : all) p.thread.join();
-  }
-
   std::shared_ptr<Lookup> Ask(const std::string& host, const std::string& port) {
-    std::list<Pending> finished;
-    std::shared_ptr<Lookup> lookup;
-    {
-      std::lock_guard lock(mutex_);
-      for (auto it = pending_.begin(); it != pending_.end();) {
-        auto here = it++;
-        if (here->lookup->done) finished.splice(finished.end(), pending_, here);
-        else if (!lookup && here->lookup->host == host && here->lookup->port == port) lookup = here->lookup;
-      }
-      if (!lookup) {
-        lookup = std::make_shared<Lookup>();
-        lookup->host = host;
-        lookup->port = port;
-        try {
-          pending_.push_back({lookup, std::thread([this, lookup] { Run(*lookup); })});
-        } catch (const std::system_error&) {
-          lookup->done = true;
-          lookup->status = EAI_SYSTEM;
-          lookup->systemError = EAGAIN;
-        }
-      }
+    std::lock_guard lock(mutex_);
+    for (const std::shared_ptr<Lookup>& running : running_)
+      if (running->host == host && running->port == port) return running;
+    auto lookup = std::make_shared<Lookup>();
+    lookup->host = host;
+    lookup->port = port;
+    running_.push_back(lookup);
+    try {
+      std::thread([this, lookup] { Run(*lookup); }).detach();
+    } catch (const std::system_error&) {
+      running_.pop_back();
+      lookup->done = true;
+      lookup->status = EAI_SYSTEM;
+      lookup->systemError = EAGAIN;
     }
-    // Done with their lookups: what is left of them is their return.
-    for (Pending& p : finished) p.thread.join();
     return lookup;
   }
 
@@ -191,11 +175,6 @@ class Resolver {
   }
 
  private:
-  struct Pending {
-    std::shared_ptr<Lookup> lookup;
-    std::thread thread;
-  };
-
   void Run(Lookup& lookup) {
     NameThisThread("tcp-lookup");
     addrinfo hints{};
@@ -214,16 +193,17 @@ class Resolver {
     lookup.systemError = systemError;
     lookup.list = list;
     lookup.done = true;
+    std::erase_if(running_, [&](const std::shared_ptr<Lookup>& running) { return running.get() == &lookup; });
     done_.notify_all();
   }
 
   std::mutex mutex_;
   std::condition_variable done_;
-  std::list<Pending> pending_;
+  std::vector<std::shared_ptr<Lookup>> running_;
 };
 
 Resolver& TheResolver() {
-  static Resolver resolver;
+  static Resolver& resolver = *new Resolver;
   return resolver;
 }
 
@@ -236,15 +216,18 @@ namespace {
 }  // namespace
 
 // A thread asleep in poll until the peer hangs up or the watch is stopped: no time-out, so an idle
-// connection costs no wake-ups.
+// connection costs no wake-ups. Stopping wakes it through an event descriptor; where none could be
+// made (the process has used up its descriptors) it looks at the stop between short sleeps
+// instead, so that its end, and with it Close, never waits for the peer.
 class TcpConnection::HangupWatch {
  public:
-  HangupWatch(int fd, std::function<void()> onHangup) : stop_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    thread_ = std::thread([fd, stop = stop_, onHangup = std::move(onHangup)] {
+  HangupWatch(int fd, std::function<void()> onHangup) : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    thread_ = std::thread([this, fd, onHangup = std::move(onHangup)] {
       NameThisThread("tcp-watch");
-      pollfd p[2] = {{fd, POLLRDHUP, 0}, {stop, POLLIN, 0}};
+      pollfd p[2] = {{fd, POLLRDHUP, 0}, {wake_, POLLIN, 0}};
       for (;;) {
-        int n = ::poll(p, stop >= 0 ? 2 : 1, -1);
+        int n = wake_ >= 0 ? ::poll(p, 2, -1) : ::poll(p, 1, kStopLookMs);
+        if (stopping_) return;
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 || p[1].revents || (p[0].revents & POLLNVAL)) return;
         if (p[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) break;
@@ -253,18 +236,22 @@ class TcpConnection::HangupWatch {
     });
   }
   ~HangupWatch() {
-    if (stop_ >= 0) {
+    stopping_ = true;
+    if (wake_ >= 0) {
       const std::uint64_t one = 1;
-      [[maybe_unused]] ssize_t n = ::write(stop_, &one, sizeof one);
+      [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
     }
     thread_.join();
-    if (stop_ >= 0) ::close(stop_);
+    if (wake_ >= 0) ::close(wake_);
   }
   HangupWatch(const HangupWatch&) = delete;
   HangupWatch& operator=(const HangupWatch&) = delete;
 
  private:
-  int stop_;
+  static constexpr int kStopLookMs = 50;
+
+  std::atomic<bool> stopping_{false};
+  const int wake_;
   std::thread thread_;
 };
 

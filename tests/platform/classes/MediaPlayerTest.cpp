@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +16,7 @@
 #include <iterator>
 #include <numbers>
 #include <thread>
+#include <vector>
 
 #include "platform/classes/MediaPlayer.h"
 #include "platform/display/SdlAudio.h"
@@ -20,6 +25,46 @@
 #include "tests/support/Artifacts.h"
 
 namespace {
+
+// What the code under test writes on stderr, from the capture's start to Lines(), in a file of the
+// artifacts: the sound thread writes its one line from its own thread, so only the descriptor
+// itself can be caught.
+class StderrCapture {
+ public:
+  explicit StderrCapture(const std::string& name) : FPath(testsupport::ArtifactPath(name)) {
+    std::fflush(stderr);
+    FSaved = ::dup(2);
+    const int file = ::open(FPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file >= 0) {
+      ::dup2(file, 2);
+      ::close(file);
+    }
+  }
+  ~StderrCapture() { Restore(); }
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+
+  // Gives stderr back and reads what was written meanwhile, a line each.
+  std::vector<std::string> Lines() {
+    Restore();
+    std::ifstream in(FPath);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  void Restore() {
+    if (FSaved < 0) return;
+    std::fflush(stderr);
+    ::dup2(FSaved, 2);
+    ::close(FSaved);
+    FSaved = -1;
+  }
+
+  std::string FPath;
+  int FSaved = -1;
+};
 
 std::string WriteColours(const std::string& name);
 
@@ -275,6 +320,10 @@ TEST_F(MediaPlayback, TheSoundPlaysInStepWithThePicture) {
   EXPECT_EQ(mp->Mode(), mpStopped);
   EXPECT_EQ(mp->Position(), 4 * kSegmentMs);
   mp->Close();
+  // The device is kept for the run and plays silence after the track; closed a tenth of a second
+  // on, it has written all it played.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(platform::sdl::EndSound());
 
   std::ifstream in(played, std::ios::binary);
   std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -364,13 +413,7 @@ TEST_F(MediaPlayback, WithoutASoundDeviceThePicturePlaysAloneAndOneLineSaysSo) {
   ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
   ::setenv("SDL_AUDIODRIVER", "alsa", 1);
   platform::sdl::ForgetSoundForTesting();
-  const std::string said = testsupport::ArtifactPath("no-sound-device.stderr");
-  std::fflush(stderr);
-  const int saved = ::dup(2);
-  const int file = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(file, 0);
-  ::dup2(file, 2);
-  ::close(file);
+  StderrCapture said("no-sound-device.stderr");
 
   mp->SetFileName(WriteToneVideo("tone-no-device.wmv"));
   mp->Open();
@@ -379,6 +422,8 @@ TEST_F(MediaPlayback, WithoutASoundDeviceThePicturePlaysAloneAndOneLineSaysSo) {
   for (int round = 0; round < 2; ++round) {
     std::uint64_t start = clock->NowMs();
     mp->Play();
+    // The device is looked for on the sound thread.
+    platform::sdl::SettleSoundForTesting();
     for (int i = 0; i < 4; ++i) {
       clock->AdvanceTo(start + kSegmentMs * i + 200);
       Pump();
@@ -388,14 +433,209 @@ TEST_F(MediaPlayback, WithoutASoundDeviceThePicturePlaysAloneAndOneLineSaysSo) {
     EXPECT_EQ(mp->Mode(), mpStopped);
   }
 
-  std::fflush(stderr);
-  ::dup2(saved, 2);
-  ::close(saved);
-  std::ifstream in(said);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> lines = said.Lines();
   ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0] + "\n" + lines.back());
   EXPECT_NE(lines[0].find("no sound"), std::string::npos) << lines[0];
+}
+
+// A sound device standing in for the sound library's: it opens, is busy or refuses as told, and
+// plays from a thread of its own, at the pace of a real device, into a sink that can stop taking
+// samples. Closing it waits for its thread, as the library does, however long the sink holds it.
+class FakeSoundDevice final : public platform::sdl::SoundBackend {
+ public:
+  enum class Opens { Yes, Busy, Refuses };
+  std::atomic<Opens> opens{Opens::Yes};
+  std::atomic<int> openings{0}, closings{0}, closed{0};
+  std::atomic<int> calls{0};
+
+  bool Start(std::string&) override { return true; }
+  void Quit() override {}
+  std::uint32_t Open(const SDL_AudioSpec& want, std::string& why) override {
+    ++openings;
+    if (opens == Opens::Busy) why = "Couldn't open audio device: Device or resource busy";
+    if (opens == Opens::Refuses) why = "Couldn't open audio device: No such device";
+    if (opens != Opens::Yes) return 0;
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = false;
+    }
+    player_ = std::thread([this, want] { Run(want); });
+    return 1;
+  }
+  void Close(std::uint32_t) override {
+    ++closings;
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    player_.join();
+    ++closed;
+  }
+  void Stall() {
+    std::lock_guard lock(mutex_);
+    stalled_ = true;
+  }
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      stalled_ = false;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  void Run(SDL_AudioSpec want) {
+    std::vector<std::int16_t> buffer(std::size_t{want.samples} * want.channels);
+    const auto period = std::chrono::microseconds(std::int64_t{want.samples} * 1'000'000 / want.freq);
+    for (;;) {
+      want.callback(want.userdata, reinterpret_cast<Uint8*>(buffer.data()), static_cast<int>(buffer.size() * 2));
+      ++calls;
+      std::unique_lock lock(mutex_);
+      // The sink's write: a stalled sink takes nothing until it is released.
+      changed_.wait(lock, [&] { return !stalled_; });
+      if (changed_.wait_for(lock, period, [&] { return stop_; })) return;
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stalled_ = false;
+  bool stop_ = false;
+  std::thread player_;
+};
+
+// Waits in real time for `done`, at most `ms`.
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+TEST_F(MediaPlayback, ADeviceWhoseSinkStopsIsLetGoWhileTheWindowThreadAndThePictureGoOn) {
+  FakeSoundDevice device;
+  platform::sdl::ForgetSoundForTesting(&device);
+  mp->SetFileName(WriteToneVideo("tone-stall.wmv"));
+  mp->Open();
+  mp->SetDisplayRect(win::RECT{0, 0, 320, 240});
+  const auto start = std::chrono::steady_clock::now();
+  const std::uint64_t base = clock->NowMs();
+  std::chrono::steady_clock::duration longestTick{};
+  std::vector<std::uint32_t> seen{Seen(50, 50)};
+  // Runs the loop in real time while `go` holds, noting the longest turn of the window thread.
+  auto runWhile = [&](auto go) {
+    while (go() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+      const auto before = std::chrono::steady_clock::now();
+      clock->AdvanceTo(base + std::chrono::duration_cast<std::chrono::milliseconds>(before - start).count());
+      Pump();
+      if (std::uint32_t now = Seen(50, 50); seen.back() != now) seen.push_back(now);
+      longestTick = std::max(longestTick, std::chrono::steady_clock::now() - before);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  mp->Play();
+  runWhile([&] { return mp->Position() < 200; });
+  ASSERT_EQ(mp->Mode(), mpPlaying);
+  ASSERT_GT(device.calls, 0) << "the sound's clock ran on the device";
+
+  // The sink stops: within a second and a bit the device is let go, and its close waits on the
+  // sound thread, not here. The picture goes on to its end on its own clock.
+  device.Stall();
+  const std::int64_t stalledAt = mp->Position();
+  const auto stalled = std::chrono::steady_clock::now();
+  runWhile([&] {
+    return device.closings == 0 || std::chrono::steady_clock::now() - stalled < std::chrono::seconds(1);
+  });
+  EXPECT_EQ(device.closings, 1);
+  EXPECT_EQ(device.closed, 0) << "held by its sink";
+  EXPECT_LT(std::chrono::steady_clock::now() - stalled, std::chrono::milliseconds(1800));
+  // A beep asked for meanwhile is handed over and waits its turn.
+  auto asked = std::chrono::steady_clock::now();
+  platform::sdl::PlayClip(std::vector<std::int16_t>(960, 1000));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(50));
+  runWhile([&] { return mp->Mode() == mpPlaying; });
+  EXPECT_EQ(mp->Mode(), mpStopped);
+  EXPECT_EQ(mp->Position(), 4 * kSegmentMs);
+  EXPECT_GT(stalledAt, 0);
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF}));
+  EXPECT_LT(longestTick, std::chrono::milliseconds(500)) << "the window thread waited";
+
+  // Released, the device closes, and the sound asked for meanwhile opens it again.
+  device.Release();
+  EXPECT_TRUE(WaitFor([&] { return device.closed == 1 && device.openings == 2; }, 2000));
+  // At the program's end a stuck device is left to the process: the end does not wait for it.
+  device.Stall();
+  EXPECT_TRUE(WaitFor([&] { return device.closings == 2; }, 3000)) << "let go again";
+  asked = std::chrono::steady_clock::now();
+  EXPECT_FALSE(platform::sdl::EndSound());
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
+  EXPECT_TRUE(platform::sdl::SoundAbsent()) << "nothing more is asked of it in the run";
+  device.Release();
+  EXPECT_TRUE(WaitFor([&] { return device.closed == 2; }, 2000));
+  platform::sdl::ForgetSoundForTesting();
+}
+
+TEST_F(MediaPlayback, ABusyDeviceIsTriedAgainAtTheNextSoundAndAnAbsentOneIsNotEachToldOnce) {
+  FakeSoundDevice device;
+  StderrCapture said("sound-device-busy.stderr");
+
+  mp->SetFileName(WriteToneVideo("tone-busy.wmv"));
+  mp->Open();
+  mp->SetDisplayRect(win::RECT{0, 0, 320, 240});
+  // Without the device the picture plays alone, on the platform's clock from the play on.
+  auto playAlone = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const std::uint64_t start = clock->NowMs();
+    mp->Play();
+    platform::sdl::SettleSoundForTesting();
+    for (int i = 0; i < 4; ++i) {
+      clock->AdvanceTo(start + kSegmentMs * i + 200);
+      Pump();
+      EXPECT_EQ(Seen(50, 50), i % 2 ? 0xFFFFFFu : 0x000000u) << "segment " << i;
+    }
+    RunFor(kSegmentMs);
+    EXPECT_EQ(mp->Mode(), mpStopped);
+  };
+  const struct {
+    FakeSoundDevice::Opens opens;
+    int openings;  // the attempts after two plays
+    const char* told;
+  } cases[] = {
+      {FakeSoundDevice::Opens::Busy, 2, "the sound device is busy"},
+      {FakeSoundDevice::Opens::Refuses, 1, "no sound (Couldn't open audio device: No such device)"},
+  };
+  for (const auto& c : cases) {
+    device.opens = c.opens;
+    device.openings = 0;
+    platform::sdl::ForgetSoundForTesting(&device);
+    playAlone(c.told);
+    playAlone(c.told);
+    EXPECT_EQ(device.openings, c.openings) << c.told;
+  }
+  // A busy device that comes free plays at the next sound.
+  device.opens = FakeSoundDevice::Opens::Busy;
+  platform::sdl::ForgetSoundForTesting(&device);
+  playAlone("busy once more");
+  device.opens = FakeSoundDevice::Opens::Yes;
+  mp->Play();
+  platform::sdl::SettleSoundForTesting();
+  EXPECT_TRUE(WaitFor([&] { return device.calls > 0; }, 2000));
+  mp->Stop();
+  platform::sdl::ForgetSoundForTesting();
+
+  const std::vector<std::string> lines = said.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("the sound device is busy (Couldn't open audio device: Device or resource busy); trying it "
+                          "again at the next sound"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[1].find("no sound (Couldn't open audio device: No such device); playing on without it"),
+            std::string::npos)
+      << lines[1];
+  EXPECT_EQ(lines[2].substr(lines[2].find(':')), lines[0].substr(lines[0].find(':')));
 }
 
 }  // namespace

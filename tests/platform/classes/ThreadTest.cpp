@@ -60,6 +60,29 @@ TEST(ThreadTest, SynchronizeRunsOnTheUiThreadWhileItSitsInItsLoop) {
   delete t;
 }
 
+// The wake reaches into its owner (the application), which clears it as it goes: once cleared, no
+// wake may still be running, as one a worker took up a moment before would be.
+TEST(ThreadTest, AClearedWakeHookIsNoLongerRunning) {
+  std::atomic<bool> entered{false}, running{false}, synchronized{false};
+  platform::SetSynchronizeWakeHook([&] {
+    running = true;
+    entered = true;
+    // A wake that takes its time, as a post may on a loaded machine.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    running = false;
+  });
+  std::thread worker([&] {
+    TThread::Synchronize(nullptr, [] {});
+    synchronized = true;
+  });
+  while (!entered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  platform::SetSynchronizeWakeHook(nullptr);
+  EXPECT_FALSE(running.load());
+  UiLoop loop;
+  EXPECT_TRUE(loop.RunUntil([&] { return synchronized.load(); }));
+  worker.join();
+}
+
 TEST(ThreadTest, AnExceptionInTheSynchronizedCallReachesTheWorker) {
   UiLoop loop;
   String caught;

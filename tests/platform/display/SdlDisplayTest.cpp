@@ -489,11 +489,14 @@ TEST_F(SdlWindows, NativeWindowsCarryTheirKindAndOpacity) {
   ASSERT_TRUE(ScreenShows(p, 200, 200));
   EXPECT_NE(Shell("xprop -id " + WindowAt(250, 230)).find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos);
 
+  // Named before it turns translucent: without a compositor it is shaped away until its next
+  // present shows it blended, and the pointer would find the window beneath.
+  const std::string window = WindowAt(250, 230);
   LayerAttributes half;
   half.layered = half.useAlpha = true;
   half.alpha = 128;
   display_->SetLayer(id, half);
-  std::string opacity = Shell("xprop -id " + WindowAt(250, 230) + " _NET_WM_WINDOW_OPACITY");
+  std::string opacity = Shell("xprop -id " + window + " _NET_WM_WINDOW_OPACITY");
   std::size_t eq = opacity.find("= ");
   ASSERT_NE(eq, std::string::npos) << opacity;
   EXPECT_NEAR(std::stod(opacity.substr(eq + 2)) / 0xFFFFFFFF, 128 / 255.0, 1e-6) << opacity;

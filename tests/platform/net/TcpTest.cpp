@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <netdb.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -138,6 +147,33 @@ TEST(Tcp, ANameIsLookedUpWithinTheConnectsBound) {
     EXPECT_GE(took, c.atLeastMs);
     EXPECT_LT(took, 1500);
   }
+}
+
+// A name server that never answers: the lookup hangs for as long as the process lives.
+int NeverAnswers(const char*, const char*, const addrinfo*, addrinfo**) {
+  for (;;) ::pause();
+}
+
+// The program's exit waits for no lookup: one still hanging when the program ends is left to the
+// system. The exit runs in a process of its own, with everything static destroyed as the program's
+// is; one that takes more than a second is ended by the alarm and fails the test. The thread
+// sanitizer sleeps a second of its own (atexit_sleep_ms) at an exit that leaves a thread running.
+TEST(Tcp, TheExitWaitsForNoLookupThatHangs) {
+#if defined(__SANITIZE_THREAD__)
+  constexpr unsigned kExitBoundSeconds = 2;
+#else
+  constexpr unsigned kExitBoundSeconds = 1;
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        platform::SetHostLookup(&NeverAnswers);
+        TcpConnection client;
+        const bool connected = client.Connect("silent.test", ClosedPort(), 100);
+        ::alarm(kExitBoundSeconds);
+        std::exit(!connected && client.LastError() == ETIMEDOUT ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Tcp, ConnectGivesUpAfterItsTimeOut) {
@@ -278,6 +314,74 @@ TEST(Tcp, AWatchedConnectionTellsThePeerHangingUpWhenItHappens) {
   quiet.client.Close();
   quiet.peer.Close();
   EXPECT_FALSE(told);
+}
+
+// Takes up every descriptor the process may still open, as a program that leaks them has, so that
+// the next one asked for fails; all given back at the end.
+class NoDescriptorsLeft {
+ public:
+  NoDescriptorsLeft() {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+      highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    rlimit tight = saved_;
+    tight.rlim_cur = static_cast<rlim_t>(highest) + 1;
+    ::setrlimit(RLIMIT_NOFILE, &tight);
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held_.push_back(fd);
+  }
+  ~NoDescriptorsLeft() {
+    for (int fd : held_) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  NoDescriptorsLeft(const NoDescriptorsLeft&) = delete;
+  NoDescriptorsLeft& operator=(const NoDescriptorsLeft&) = delete;
+
+ private:
+  rlimit saved_{};
+  std::vector<int> held_;
+};
+
+// A watch made where no descriptor was left to wake it still tells the peer's hang-up, and Close
+// still ends it without waiting for the peer, which might never hang up.
+TEST(Tcp, AWatchMadeWithNoDescriptorLeftTellsAHangUpAndEndsWithClose) {
+  {
+    StalledPair pair;
+    std::atomic<bool> told{false};
+    {
+      NoDescriptorsLeft none;
+      ASSERT_LT(::eventfd(0, EFD_CLOEXEC), 0);
+      pair.client.WatchForHangup([&] { told = true; });
+    }
+    pair.peer.Close();
+    const auto start = Clock::now();
+    while (!told && ElapsedMs(start) < 5000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(told.load());
+  }
+  StalledPair quiet;
+  {
+    NoDescriptorsLeft none;
+    quiet.client.WatchForHangup([] {});
+  }
+  // Should Close wait for the peer, the peer hangs up at last after two seconds.
+  std::mutex mutex;
+  std::condition_variable closed;
+  bool done = false;
+  std::thread lateHangUp([&] {
+    std::unique_lock lock(mutex);
+    closed.wait_for(lock, std::chrono::seconds(2), [&] { return done; });
+    quiet.peer.Close();
+  });
+  const auto start = Clock::now();
+  quiet.client.Close();
+  const long took = ElapsedMs(start);
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  closed.notify_all();
+  lateHangUp.join();
+  EXPECT_LT(took, 500);
 }
 
 }  // namespace

@@ -5,8 +5,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/display/Display.h"
+#include "platform/display/SdlDisplay.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
@@ -71,9 +76,11 @@ class SolidWindows : public ::testing::Test {
     platform::ResetDisplay();
   }
 
-  HWND Make(const char* title, int x, int y, int w, int h, COLORREF color, DWORD exStyle = 0) {
+  // A layered window (WS_EX_LAYERED) is given `alpha` before it shows, when one is given.
+  HWND Make(const char* title, int x, int y, int w, int h, COLORREF color, DWORD exStyle = 0, int alpha = -1) {
     HWND hwnd = CreateWindowEx(exStyle, "Solid", title, WS_OVERLAPPEDWINDOW, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
     SetWindowLongPtr(hwnd, GWL_USERDATA, static_cast<LONG_PTR>(color));
+    if (alpha >= 0) SetLayeredWindowAttributes(hwnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
     made_.push_back(hwnd);
@@ -233,44 +240,69 @@ TEST_F(RealWindows, ATopmostWindowStaysAboveAnActivatedOne) {
 }
 
 // A window's constant alpha shows on every desktop: where a compositing manager blends the window
-// and where none does. Half white over a blue and an orange window, the screen shows them halfway
-// (the screen's own background is the compositor's to paint); and at its next alpha after a
-// compositor came or went.
-class RealLayeredWindows : public testsupport::RealDesktopTest<SolidWindows> {};
+// and where none does. A white window over a blue and an orange one shows over them by its alpha
+// (the screen's own background is the compositor's to paint), after a compositor came or went, from
+// its first step up from alpha 0 on, and wherever the desktop moves it; what the platform read and
+// blended for it is given back when it hides.
+class RealLayeredWindows : public testsupport::RealDesktopTest<SolidWindows> {
+ protected:
+  static constexpr std::uint32_t kBlue = 0x0000FF, kOrange = 0xFF8000, kWhite = 0xFFFFFF;
 
-TEST_P(RealLayeredWindows, LayeredAlphaReachesTheDesktop) {
-  Make("Blue", 100, 100, 200, 200, RGB(0, 0, 255));
-  Make("Orange", 300, 100, 300, 300, RGB(255, 128, 0));
-  testsupport::Screenshot shot;
-  ASSERT_TRUE(PumpUntil([&] { return ScreenMatchesStore(made_[0], shot) && ScreenMatchesStore(made_[1], shot); }));
-  HWND w = Make("Half", 200, 150, 300, 200, RGB(255, 255, 255), WS_EX_LAYERED);
-  ASSERT_TRUE(SetLayeredWindowAttributes(w, 0, 128, LWA_ALPHA));
-  // Points of its client area over the two windows' client areas.
-  const POINT overBlue{250, 250}, overOrange{400, 300};
-  auto near = [](std::uint32_t shown, std::uint32_t expected) {
+  // The blue and the orange window, shown.
+  void ShowBackdrop() {
+    Make("Blue", 100, 100, 200, 200, RGB(0, 0, 255));
+    Make("Orange", 300, 100, 300, 300, RGB(255, 128, 0));
+    testsupport::Screenshot shot;
+    ASSERT_TRUE(PumpUntil([&] { return ScreenMatchesStore(made_[0], shot) && ScreenMatchesStore(made_[1], shot); }));
+  }
+
+  static std::uint32_t Over(std::uint32_t under, int alpha) {
+    std::uint32_t out = 0;
+    for (int shift : {16, 8, 0}) {
+      const int o = (kWhite >> shift) & 0xFF, u = (under >> shift) & 0xFF;
+      out |= static_cast<std::uint32_t>((o * alpha + u * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+  }
+
+  static bool Near(std::uint32_t shown, std::uint32_t expected) {
     for (int shift : {16, 8, 0})
       if (std::abs(static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) > 3)
         return false;
     return true;
-  };
-  auto blendedAt = [&](int alpha, const std::string& when) {
-    auto over = [&](int under) { return (255 * alpha + under * (255 - alpha) + 127) / 255; };
-    const std::uint32_t blue = static_cast<std::uint32_t>(over(0) << 16 | over(0) << 8 | over(255));
-    const std::uint32_t orange = static_cast<std::uint32_t>(over(255) << 16 | over(128) << 8 | over(0));
+  }
+
+  // Waits until the screen shows each point's colour, and keeps the screen as `name`.
+  bool Shows(const std::vector<std::pair<POINT, std::uint32_t>>& points, const std::string& name) {
+    testsupport::Screenshot shot;
     const bool shown = PumpUntil([&] {
       shot = testsupport::GrabScreen();
-      return !shot.pixels.empty() && near(shot.At(overBlue.x, overBlue.y), blue) &&
-             near(shot.At(overOrange.x, overOrange.y), orange);
+      if (shot.pixels.empty()) return false;
+      for (const auto& [at, colour] : points)
+        if (!Near(shot.At(at.x, at.y), colour)) return false;
+      return true;
     });
     if (!shot.pixels.empty())
-      platform::WritePng(testsupport::ArtifactPath("layered/alpha-" + std::to_string(alpha) + "-" + when + "-" +
-                                                   testsupport::DesktopName({GetParam(), 0}) + ".png"),
+      platform::WritePng(testsupport::ArtifactPath("layered/" + name + "-" + testsupport::DesktopName({GetParam(), 0}) +
+                                                   ".png"),
                          shot.pixels.data(), shot.width, shot.height, shot.width);
-    EXPECT_TRUE(shown) << when << ": over the blue " << std::hex << shot.At(overBlue.x, overBlue.y) << " (want "
-                       << blue << "), over the orange " << shot.At(overOrange.x, overOrange.y) << " (want " << orange
-                       << ")";
-  };
-  blendedAt(128, "shown");
+    std::ostringstream seen;
+    for (const auto& [at, colour] : points)
+      seen << " at " << at.x << "," << at.y << " " << std::hex << (shot.pixels.empty() ? 0u : shot.At(at.x, at.y))
+           << " (want " << colour << ")" << std::dec;
+    EXPECT_TRUE(shown) << name << ": the screen shows" << seen.str();
+    return shown;
+  }
+
+  // Points of the white window's client area (at 200, 150) over the two windows' client areas.
+  static constexpr POINT kOverBlue{250, 250}, kOverOrange{400, 300};
+};
+
+TEST_P(RealLayeredWindows, LayeredAlphaReachesTheDesktop) {
+  ShowBackdrop();
+  HWND w = Make("Half", 200, 150, 300, 200, RGB(255, 255, 255), WS_EX_LAYERED);
+  ASSERT_TRUE(SetLayeredWindowAttributes(w, 0, 128, LWA_ALPHA));
+  Shows({{kOverBlue, Over(kBlue, 128)}, {kOverOrange, Over(kOrange, 128)}}, "alpha-128-shown");
   const bool composited = GetParam() == testsupport::Desktop::Composited;
   if (composited) {
     Server().StopCompositor();
@@ -278,7 +310,87 @@ TEST_P(RealLayeredWindows, LayeredAlphaReachesTheDesktop) {
     ASSERT_EQ(Server().StartCompositor(), "");
   }
   ASSERT_TRUE(SetLayeredWindowAttributes(w, 0, 64, LWA_ALPHA));
-  blendedAt(64, composited ? "after-the-compositor-went" : "after-a-compositor-came");
+  Shows({{kOverBlue, Over(kBlue, 64)}, {kOverOrange, Over(kOrange, 64)}},
+        composited ? "alpha-64-after-the-compositor-went" : "alpha-64-after-a-compositor-came");
+}
+
+// The fade's first step: until the window's blended pixels are on it, the screen shows what lies
+// beneath it, never the window at full strength. The window faded in before, so it shows again at
+// alpha 0 with the pixels it kept, which the server holds as its picture.
+TEST_P(RealLayeredWindows, TheFirstStepUpFromAlphaZeroShowsTheWindowBlended) {
+  ShowBackdrop();
+  HWND w = Make("Rising", 200, 150, 300, 200, RGB(255, 255, 255), WS_EX_LAYERED, 255);
+  ASSERT_TRUE(Shows({{kOverBlue, kWhite}, {kOverOrange, kWhite}}, "alpha-255"));
+  ShowWindow(w, SW_HIDE);
+  ASSERT_TRUE(SetLayeredWindowAttributes(w, 0, 0, LWA_ALPHA));
+  ShowWindow(w, SW_SHOW);
+  ASSERT_TRUE(Shows({{kOverBlue, kBlue}, {kOverOrange, kOrange}}, "alpha-0"));
+  // The invisible window is mapped once the loop goes idle.
+  PumpUntil([] { return false; }, 300);
+  ASSERT_TRUE(SetLayeredWindowAttributes(w, 0, 12, LWA_ALPHA));
+  // Before the window system has presented anything.
+  const testsupport::Screenshot shot = testsupport::GrabScreen();
+  ASSERT_FALSE(shot.pixels.empty());
+  platform::WritePng(testsupport::ArtifactPath("layered/alpha-12-before-its-present-" +
+                                               testsupport::DesktopName({GetParam(), 0}) + ".png"),
+                     shot.pixels.data(), shot.width, shot.height, shot.width);
+  for (const auto& [at, under] : {std::pair{kOverBlue, kBlue}, std::pair{kOverOrange, kOrange}}) {
+    const std::uint32_t p = shot.At(at.x, at.y);
+    EXPECT_TRUE(Near(p, under) || Near(p, Over(under, 12)))
+        << "at " << at.x << "," << at.y << " the screen shows " << std::hex << p << " before the window's present";
+  }
+  Shows({{kOverBlue, Over(kBlue, 12)}, {kOverOrange, Over(kOrange, 12)}}, "alpha-12-first-step");
+}
+
+// Moved by the desktop (a window manager's drag with Alt, or with none another client), the window
+// shows over what lies beneath its new place, where it stood before as well as where it did not,
+// and leaves nothing of itself where it stood.
+TEST_P(RealLayeredWindows, AWindowTheDesktopMovesShowsOverWhatLiesBeneathItsNewPlace) {
+  ShowBackdrop();
+  HWND w = Make("Moving", 200, 150, 300, 200, RGB(255, 255, 255), WS_EX_LAYERED, 128);
+  ASSERT_TRUE(Shows({{kOverBlue, Over(kBlue, 128)}, {kOverOrange, Over(kOrange, 128)}}, "before-the-move"));
+  if (GetParam() == testsupport::Desktop::Bare) {
+    Shell("xdotool mousemove 350 250");
+    const std::string under = Shell("xdotool getmouselocation --shell");
+    const std::size_t at = under.find("WINDOW=");
+    ASSERT_NE(at, std::string::npos) << under;
+    Shell("xdotool windowmove " + under.substr(at + 7, under.find('\n', at) - at - 7) + " 260 190");
+  } else {
+    // Dragged with Alt held, step by step as a hand does.
+    Shell("xdotool mousemove 350 250 keydown alt sleep 0.1 mousedown 1 sleep 0.1 mousemove 370 265 sleep 0.1 "
+          "mousemove 390 280 sleep 0.1 mousemove 410 290 sleep 0.1 mouseup 1 keyup alt");
+  }
+  RECT r{};
+  ASSERT_TRUE(PumpUntil([&] {
+    GetWindowRect(w, &r);
+    return r.left == 260 && r.top == 190;
+  })) << "the window stands at " << r.left << "," << r.top;
+  // Beneath both places, beneath the new one only, and beneath the old one only.
+  Shows({{{270, 260}, Over(kBlue, 128)},
+         {{530, 370}, Over(kOrange, 128)},
+         {{220, 170}, kBlue},
+         {{480, 170}, kOrange}},
+        "after-the-desktop-moved-it");
+}
+
+// What the window read beneath it and blended is given back when it hides; under a compositor it
+// reads nothing at all.
+TEST_P(RealLayeredWindows, WhatTheWindowReadAndBlendedIsGivenBackWhenItHides) {
+  ShowBackdrop();
+  HWND w = Make("Hiding", 200, 150, 300, 200, RGB(255, 255, 255), WS_EX_LAYERED, 128);
+  ASSERT_TRUE(Shows({{kOverBlue, Over(kBlue, 128)}, {kOverOrange, Over(kOrange, 128)}}, "shown-to-hide"));
+  const std::size_t pixels = std::size_t{300} * 200 * sizeof(std::uint32_t);
+  if (GetParam() == testsupport::Desktop::Composited)
+    EXPECT_EQ(platform::SdlBlendingBytes(platform::CurrentDisplay()), 0u);
+  else
+    EXPECT_GE(platform::SdlBlendingBytes(platform::CurrentDisplay()), 2 * pixels) << "what lay beneath, and the blend";
+  ShowWindow(w, SW_HIDE);
+  Pump();
+  EXPECT_EQ(platform::SdlBlendingBytes(platform::CurrentDisplay()), 0u);
+  ASSERT_TRUE(Shows({{kOverBlue, kBlue}, {kOverOrange, kOrange}}, "hidden"));
+  // Shown again, it reads and blends afresh.
+  ShowWindow(w, SW_SHOWNA);
+  Shows({{kOverBlue, Over(kBlue, 128)}, {kOverOrange, Over(kOrange, 128)}}, "shown-again");
 }
 
 INSTANTIATE_WITH_AND_WITHOUT_A_COMPOSITOR(RealLayeredWindows);
