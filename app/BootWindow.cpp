@@ -44,10 +44,7 @@ int CheckedStill(int Still, bool English) {
   return 0;
 }
 
-TForm18::TForm18(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormCreate", &TForm18::FormCreate);
-  RegisterHandler("tmr1Timer", &TForm18::tmr1Timer);
-}
+TForm18::TForm18(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
 
 TForm18::~TForm18() {
   if (Form18 == this) Form18 = nullptr;
@@ -64,8 +61,7 @@ int FadeTicksFor(int Still) {
 
 void TForm18::Loaded() {
   TForm::Loaded();
-  img1 = dynamic_cast<TImage*>(FindComponent("img1"));
-  tmr1 = dynamic_cast<TTimer*>(FindComponent("tmr1"));
+  BindFields(*this);
 }
 
 void TForm18::FormCreate(TObject*) {

@@ -4,19 +4,17 @@
 // run-time state every console and dialog reads; closing it ends the program.
 #include <cstdint>
 
+#include "app/BootWindow.form.h"
 #include "console/RunState.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Timer.h"
 
-class TForm18 : public TForm, public TRunState {
+class TForm18 : public TForm, public TRunState, public TForm18Fields {
   VW_CLASS(TForm18, TForm)
  public:
   explicit TForm18(TComponent* AOwner);
   ~TForm18() override;
-
-  TImage* img1 = nullptr;
-  TTimer* tmr1 = nullptr;
 
   // A console in front hides the start-up chooser; a console closing closes this window.
   void ConsoleShown() override;

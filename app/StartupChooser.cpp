@@ -8,14 +8,7 @@
 
 TForm25* Form25 = nullptr;
 
-TForm25::TForm25(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("img1Click", &TForm25::img1Click);
-  RegisterHandler("img2Click", &TForm25::img2Click);
-  RegisterHandler("img3Click", &TForm25::img3Click);
-  RegisterHandler("img4Click", &TForm25::img4Click);
-  RegisterHandler("FormPaint", &TForm25::FormPaint);
-  RegisterHandler("FormClose", &TForm25::FormClose);
-}
+TForm25::TForm25(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
 
 TForm25::~TForm25() {
   if (Form25 == this) Form25 = nullptr;
@@ -23,10 +16,7 @@ TForm25::~TForm25() {
 
 void TForm25::Loaded() {
   TForm::Loaded();
-  img1 = dynamic_cast<TImage*>(FindComponent("img1"));
-  img2 = dynamic_cast<TImage*>(FindComponent("img2"));
-  img3 = dynamic_cast<TImage*>(FindComponent("img3"));
-  img4 = dynamic_cast<TImage*>(FindComponent("img4"));
+  BindFields(*this);
 }
 
 void TForm25::WndProc(TMessage& Message) {

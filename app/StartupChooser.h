@@ -1,20 +1,18 @@
 #pragma once
 // The start-up chooser: four pictures on a borderless window whose red is see-through, one per
 // console and one that leaves the program.
+#include "app/StartupChooser.form.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Messages.h"
 
-class TForm25 : public TForm {
+// Its components: img1 grid console; img2 splicing console; img3 leave the program; img4
+// hybrid-matrix console.
+class TForm25 : public TForm, public TForm25Fields {
   VW_CLASS(TForm25, TForm)
  public:
   explicit TForm25(TComponent* AOwner);
   ~TForm25() override;
-
-  TImage* img1 = nullptr;  // grid console
-  TImage* img2 = nullptr;  // splicing console
-  TImage* img3 = nullptr;  // leave the program
-  TImage* img4 = nullptr;  // hybrid-matrix console
 
   void img1Click(TObject* Sender);
   void img2Click(TObject* Sender);

@@ -9,11 +9,7 @@
 
 TForm22* Form22 = nullptr;
 
-TForm22::TForm22(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormShow", &TForm22::FormShow);
-  RegisterHandler("rzpnl1Click", &TForm22::rzpnl1Click);
-  RegisterHandler("FormClose", &TForm22::FormClose);
-}
+TForm22::TForm22(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
 
 TForm22::~TForm22() {
   if (Form22 == this) Form22 = nullptr;
@@ -21,8 +17,7 @@ TForm22::~TForm22() {
 
 void TForm22::Loaded() {
   TForm::Loaded();
-  rzpnl1 = dynamic_cast<TRzPanel*>(FindComponent("rzpnl1"));
-  mp1 = dynamic_cast<TMediaPlayer*>(FindComponent("mp1"));
+  BindFields(*this);
 }
 
 void TForm22::FormShow(TObject*) {

@@ -1,7 +1,5 @@
 #include "console/CommSettings.h"
 
-#include <type_traits>
-
 #include "console/Config.h"
 #include "console/Console.h"
 #include "console/RunState.h"
@@ -10,14 +8,7 @@
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormShow", &TForm2::FormShow);
-  RegisterHandler("rbSerialClick", &TForm2::rbSerialClick);
-  RegisterHandler("rbRemoteClick", &TForm2::rbRemoteClick);
-  RegisterHandler("btnRefreshClick", &TForm2::btnRefreshClick);
-  RegisterHandler("Button1Click", &TForm2::Button1Click);
-  RegisterHandler("Button2Click", &TForm2::Button2Click);
-}
+TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
 
 TForm2::~TForm2() {
   if (Form2 == this) Form2 = nullptr;
@@ -25,33 +16,7 @@ TForm2::~TForm2() {
 
 void TForm2::Loaded() {
   TForm::Loaded();
-  auto find = [this](auto*& field, const char* name) {
-    field = dynamic_cast<std::remove_reference_t<decltype(field)>>(FindComponent(name));
-  };
-  find(cxgbConnectMethod, "cxgbConnectMethod");
-  find(rbSerial, "rbSerial");
-  find(rbRemote, "rbRemote");
-  find(cxgbSerialPort, "cxgbSerialPort");
-  find(GroupBox1, "GroupBox1");
-  find(Label1, "Label1");
-  find(ComboBox1, "ComboBox1");
-  find(btnRefresh, "btnRefresh");
-  find(GroupBox2, "GroupBox2");
-  find(Label3, "Label3");
-  find(ComboBox2, "ComboBox2");
-  find(CheckBox2, "CheckBox2");
-  find(GroupBox3, "GroupBox3");
-  find(Label4, "Label4");
-  find(ComboBox3, "ComboBox3");
-  find(CheckBox3, "CheckBox3");
-  find(cxgbRemote, "cxgbRemote");
-  find(LabelIP, "LabelIP");
-  find(EditIP, "EditIP");
-  find(LabelPort, "LabelPort");
-  find(EditPort, "EditPort");
-  find(CheckBox1, "CheckBox1");
-  find(Button1, "Button1");
-  find(Button2, "Button2");
+  BindFields(*this);
 }
 
 TLinkSettings TForm2::LinkSettings() const {
@@ -96,28 +61,7 @@ void TForm2::LoadSettings(TCustomIniFile& Ini) {
 }
 
 void TForm2::FormShow(TObject*) {
-  if (ConsoleOf(ckGrid)->ConsoleLanguage() == 1) {
-    SetCaption("Comm Config");
-    cxgbConnectMethod->SetCaption("Connect Method");
-    rbSerial->SetCaption("Serial Port");
-    rbRemote->SetCaption("Wireless");
-    cxgbSerialPort->SetCaption("Serial Port Setting");
-    GroupBox1->SetCaption("LCD Control ports");
-    Label1->SetCaption("Com Num.");
-    GroupBox2->SetCaption("Video Control ports");
-    Label3->SetCaption("Com Num.");
-    CheckBox2->SetCaption("Select With Max");
-    GroupBox3->SetCaption("VGA Control ports");
-    Label4->SetCaption("Com Num.");
-    CheckBox3->SetCaption("Select With Max");
-    btnRefresh->SetCaption("Refresh");
-    cxgbRemote->SetCaption("Wireless Setting");
-    LabelIP->SetCaption("IP Address");
-    LabelPort->SetCaption("Port");
-    CheckBox1->SetCaption("Auto Open");
-    Button1->SetCaption("OK");
-    Button2->SetCaption("Cancel");
-  }
+  if (ConsoleOf(ckGrid)->ConsoleLanguage() == 1) ApplyEnglishCaptions(*this);
   EnableForLink(rbSerial->Checked());
   if (RunState->ConsoleKind == ckSplicing) {
     // The splicing console drives no matrix.

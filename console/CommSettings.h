@@ -3,6 +3,7 @@
 // the matrices have ports of their own, the bridge's address, and whether the links open at start.
 // Created once at start and kept until the program ends, like every window. Its controls are the
 // live link settings: every sender reads them at the moment it sends.
+#include "console/CommSettings.form.h"
 #include "console/DeviceLinks.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/IniFiles.h"
@@ -14,36 +15,15 @@
 #include "ui/editors/ComboBox.h"
 #include "ui/editors/TextEdit.h"
 
-class TForm2 : public TForm {
+// Its components: GroupBox1 the screens' port; ComboBox1 p; GroupBox2 the video matrix's port;
+// ComboBox2 pA; CheckBox2 the video matrix is on port A; GroupBox3 the RGB matrix's port;
+// ComboBox3 pB; CheckBox3 the RGB matrix is on port B; CheckBox1 open the links at start; Button1
+// OK; Button2 Cancel.
+class TForm2 : public TForm, public TForm2Fields {
   VW_CLASS(TForm2, TForm)
  public:
   explicit TForm2(TComponent* AOwner);
   ~TForm2() override;
-
-  TcxGroupBox* cxgbConnectMethod = nullptr;
-  TcxRadioButton* rbSerial = nullptr;
-  TcxRadioButton* rbRemote = nullptr;
-  TcxGroupBox* cxgbSerialPort = nullptr;
-  TcxGroupBox* GroupBox1 = nullptr;  // the screens' port
-  TcxLabel* Label1 = nullptr;
-  TcxComboBox* ComboBox1 = nullptr;  // p
-  TcxButton* btnRefresh = nullptr;
-  TcxGroupBox* GroupBox2 = nullptr;  // the video matrix's port
-  TcxLabel* Label3 = nullptr;
-  TcxComboBox* ComboBox2 = nullptr;  // pA
-  TcxCheckBox* CheckBox2 = nullptr;  // the video matrix is on port A
-  TcxGroupBox* GroupBox3 = nullptr;  // the RGB matrix's port
-  TcxLabel* Label4 = nullptr;
-  TcxComboBox* ComboBox3 = nullptr;  // pB
-  TcxCheckBox* CheckBox3 = nullptr;  // the RGB matrix is on port B
-  TcxGroupBox* cxgbRemote = nullptr;
-  TcxLabel* LabelIP = nullptr;
-  TcxTextEdit* EditIP = nullptr;
-  TcxLabel* LabelPort = nullptr;
-  TcxTextEdit* EditPort = nullptr;
-  TcxCheckBox* CheckBox1 = nullptr;  // open the links at start
-  TcxButton* Button1 = nullptr;      // OK
-  TcxButton* Button2 = nullptr;      // Cancel
 
   void FormShow(TObject* Sender);
   void rbSerialClick(TObject* Sender);

@@ -27,12 +27,8 @@ TConsole::TConsole(TComponent* AOwner, TConsoleKind Kind) : TForm(AOwner), FKind
   gConsoles.at(static_cast<std::size_t>(Kind)) = this;
   // A refused pause speaks the language of the console in front.
   SetPauseLanguageSource(&ShownLanguage);
-  RegisterHandler("FormResize", &TConsole::FormResize);
-  RegisterHandler("cbbSkinPropertiesChange", &TConsole::cbbSkinPropertiesChange);
-  RegisterHandler("stringgrid1MouseDown", &TConsole::stringgrid1MouseDown);
-  RegisterHandler("stringgrid1SelectCell", &TConsole::stringgrid1SelectCell);
-  RegisterHandler("stringgrid1KeyPress", &TConsole::stringgrid1KeyPress);
-  RegisterHandler("tmrTimingSetTimer", &TConsole::tmrTimingSetTimer);
+  // The handlers every console's form names that this class serves itself.
+  TConsoleFields::RegisterHandlers(*this);
 }
 
 TConsole::~TConsole() {
@@ -80,17 +76,7 @@ void TConsole::CreateParams(TCreateParams& Params) {
 
 void TConsole::Loaded() {
   TForm::Loaded();
-  VW_BIND_FIELDS(Comm1, Comm2, Comm3, socketClient, cxgrpbxTop, cxpgcntrlTop, tsSerialSetting, BitBtn1, BitBtn2,
-                 tsSystemSetting, BitBtn16, BitBtn17, BitBtn3, BitBtn4, BitbtnENCH, cxtbshtOther, btnPlayMode,
-                 cxLabel1, cbbSkin, btnBackColor, btnTimeSet, btnSubtitileSetting, Bitbtn, Panel4, grpChanel,
-                 BitBtn8, BitBtn10, GroupBox6, LabeledEdit10, CheckBox1, BitBtn5, BitBtn6, GroupBox3, ComboBox3,
-                 BitBtn12, BitBtn13, Button2, Button4, ComboBox1, Panel1, stringgrid1, rzpnlBottom, Image1,
-                 Label3, PageControl1, TabSheet3, GroupBox1, RadioButton1, RadioButton2, RadioButton3, BitBtn11,
-                 TabSheet4, GroupBox2, RadioButton4, RadioButton5, Button1, GroupBox4, RadioButton9,
-                 RadioButton10, Button8, BitBtn7, StatusBar1, dxskncntrlrSkin, Timer1, tmrTimingSet,
-                 tmrSceneSwitch, dlgColor, MainMenu1, FILE1, N3, EXIT1, SETTING1, WALL1, CONFIG1, N5, N1,
-                 English1, N2, N4, PopupMenu1, nStill, N7, N8, N12, N9, N10, N11, N15, N16, N19, N20, N17, N21,
-                 N22, N18);
+  TConsoleFields::BindFields(*this);
 }
 
 void TConsole::SendScreenFrame(const TScreenFrame& Frame) {
@@ -103,20 +89,6 @@ void TConsole::NamePorts() {
   Comm1->SetCommName("//./" + settings.ScreenPort);
   Comm2->SetCommName("//./" + settings.VideoPort);
   Comm3->SetCommName("//./" + settings.RgbPort);
-}
-
-std::vector<String> FieldNames(const char* Names) {
-  std::vector<String> names;
-  String name;
-  for (const char* c = Names;; ++c) {
-    if (*c == ',' || *c == '\0') {
-      names.push_back(name);
-      name.clear();
-      if (*c == '\0') return names;
-    } else if (*c != ' ' && *c != '\n') {
-      name += *c;
-    }
-  }
 }
 
 TTimedPowerFields TConsole::TimedPowerFields() {
@@ -139,6 +111,8 @@ void TConsole::ApplyCommonControlStates(bool Admin, bool LinkOpen, bool Debug) {
   TabSheet4->SetTabVisible(Debug);
   PageControl1->SetVisible(Debug);
 }
+
+void TConsole::ApplyEnglishSharedCaptions() { TConsoleFields::ApplyEnglishCaptions(*this); }
 
 void TConsole::ApplyEnglishBarAndMenuCaptions() {
   StatusBar1->Panels()->PanelAt(0)->SetText("Com. Port");

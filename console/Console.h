@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/Console.form.h"
 #include "console/Forward.h"
 #include "console/RunState.h"
 #include "console/serial/Forward.h"
@@ -18,121 +19,23 @@
 #include "ui/panels/Forward.h"
 #include "ui/skins/Forward.h"
 
-// The names of a comma-separated list, without the spaces around them.
-std::vector<String> FieldNames(const char* Names);
-
-class TConsole : public TForm {
+// The components every console's form holds (TConsoleFields): the links (the grid console's are the
+// program's; the others' name ports only), the top band's pages, the right panel, the wall, the
+// bottom band and the non-visual parts. Among them: BitBtn1 connect; BitBtn2 disconnect; BitBtn16
+// communication settings; BitBtn17 splicing settings; BitBtn3 administrator; BitBtn4 version;
+// BitbtnENCH language; cxLabel1 "skin"; BitBtn8 splice; BitBtn10 single display; LabeledEdit10
+// seconds between delayed power-ons; CheckBox1 delayed power-on; BitBtn5 power on; BitBtn6
+// standby; ComboBox3 the scene list; BitBtn12 save scene; BitBtn13 recall scene; Button2 rename
+// scene; Button4 mini panel; ComboBox1 the signal types (hidden); Image1 the logo; Label3 its
+// caption is the wall's name; PageControl1 the service pages; TabSheet3 temperature; RadioButton1
+// fan always on; RadioButton2 fan always off; RadioButton3 fan automatic; TabSheet4 test;
+// GroupBox2 panel type; GroupBox4 A/B swap; BitBtn7 manual debugging; N4 manual debugging, shown
+// in engineering mode; N7 image adjustment.
+class TConsole : public TForm, public TConsoleFields {
   VW_CLASS(TConsole, TForm)
  public:
   TConsole(TComponent* AOwner, TConsoleKind Kind);
   ~TConsole() override;
-
-  // Links: the grid console's are the program's; the others' name ports only.
-  TComm* Comm1 = nullptr;
-  TComm* Comm2 = nullptr;
-  TComm* Comm3 = nullptr;
-  TTcpClient* socketClient = nullptr;
-
-  // The top band's pages.
-  TcxGroupBox* cxgrpbxTop = nullptr;
-  TcxPageControl* cxpgcntrlTop = nullptr;
-  TcxTabSheet* tsSerialSetting = nullptr;
-  TcxButton* BitBtn1 = nullptr;  // connect
-  TcxButton* BitBtn2 = nullptr;  // disconnect
-  TcxTabSheet* tsSystemSetting = nullptr;
-  TcxButton* BitBtn16 = nullptr;    // communication settings
-  TcxButton* BitBtn17 = nullptr;    // splicing settings
-  TcxButton* BitBtn3 = nullptr;     // administrator
-  TcxButton* BitBtn4 = nullptr;     // version
-  TcxButton* BitbtnENCH = nullptr;  // language
-  TcxTabSheet* cxtbshtOther = nullptr;
-  TcxButton* btnPlayMode = nullptr;
-  TcxLabel* cxLabel1 = nullptr;  // "skin"
-  TcxComboBox* cbbSkin = nullptr;
-  TcxButton* btnBackColor = nullptr;
-  TcxButton* btnTimeSet = nullptr;
-  TcxButton* btnSubtitileSetting = nullptr;
-  TcxButton* Bitbtn = nullptr;
-
-  // The right panel.
-  TPanel* Panel4 = nullptr;
-  TcxGroupBox* grpChanel = nullptr;
-  TcxButton* BitBtn8 = nullptr;   // splice
-  TcxButton* BitBtn10 = nullptr;  // single display
-  TcxGroupBox* GroupBox6 = nullptr;
-  TLabeledEdit* LabeledEdit10 = nullptr;  // seconds between delayed power-ons
-  TcxCheckBox* CheckBox1 = nullptr;       // delayed power-on
-  TcxButton* BitBtn5 = nullptr;           // power on
-  TcxButton* BitBtn6 = nullptr;           // standby
-  TcxGroupBox* GroupBox3 = nullptr;
-  TcxComboBox* ComboBox3 = nullptr;  // the scene list
-  TcxButton* BitBtn12 = nullptr;     // save scene
-  TcxButton* BitBtn13 = nullptr;     // recall scene
-  TcxButton* Button2 = nullptr;      // rename scene
-  TcxButton* Button4 = nullptr;      // mini panel
-  TcxComboBox* ComboBox1 = nullptr;  // the signal types (hidden)
-
-  // The wall.
-  TcxGroupBox* Panel1 = nullptr;
-  TStringGrid* stringgrid1 = nullptr;
-
-  // The bottom band.
-  TRzPanel* rzpnlBottom = nullptr;
-  TImage* Image1 = nullptr;                // the logo
-  TcxGroupBox* Label3 = nullptr;           // its caption is the wall's name
-  TcxPageControl* PageControl1 = nullptr;  // the service pages
-  TcxTabSheet* TabSheet3 = nullptr;        // temperature
-  TcxGroupBox* GroupBox1 = nullptr;
-  TcxRadioButton* RadioButton1 = nullptr;  // fan always on
-  TcxRadioButton* RadioButton2 = nullptr;  // fan always off
-  TcxRadioButton* RadioButton3 = nullptr;  // fan automatic
-  TcxButton* BitBtn11 = nullptr;
-  TcxTabSheet* TabSheet4 = nullptr;  // test
-  TcxGroupBox* GroupBox2 = nullptr;  // panel type
-  TcxRadioButton* RadioButton4 = nullptr;
-  TcxRadioButton* RadioButton5 = nullptr;
-  TcxButton* Button1 = nullptr;
-  TcxGroupBox* GroupBox4 = nullptr;  // A/B swap
-  TcxRadioButton* RadioButton9 = nullptr;
-  TcxRadioButton* RadioButton10 = nullptr;
-  TcxButton* Button8 = nullptr;
-  TcxButton* BitBtn7 = nullptr;  // manual debugging
-  TdxStatusBar* StatusBar1 = nullptr;
-
-  // Non-visual parts.
-  TdxSkinController* dxskncntrlrSkin = nullptr;
-  TTimer* Timer1 = nullptr;
-  TTimer* tmrTimingSet = nullptr;
-  TTimer* tmrSceneSwitch = nullptr;
-  TColorDialog* dlgColor = nullptr;
-  TMainMenu* MainMenu1 = nullptr;
-  TMenuItem* FILE1 = nullptr;
-  TMenuItem* N3 = nullptr;
-  TMenuItem* EXIT1 = nullptr;
-  TMenuItem* SETTING1 = nullptr;
-  TMenuItem* WALL1 = nullptr;
-  TMenuItem* CONFIG1 = nullptr;
-  TMenuItem* N5 = nullptr;
-  TMenuItem* N1 = nullptr;
-  TMenuItem* English1 = nullptr;
-  TMenuItem* N2 = nullptr;
-  TMenuItem* N4 = nullptr;  // manual debugging, shown in engineering mode
-  TPopupMenu* PopupMenu1 = nullptr;
-  TMenuItem* nStill = nullptr;
-  TMenuItem* N7 = nullptr;  // image adjustment
-  TMenuItem* N8 = nullptr;
-  TMenuItem* N12 = nullptr;
-  TMenuItem* N9 = nullptr;
-  TMenuItem* N10 = nullptr;
-  TMenuItem* N11 = nullptr;
-  TMenuItem* N15 = nullptr;
-  TMenuItem* N16 = nullptr;
-  TMenuItem* N19 = nullptr;
-  TMenuItem* N20 = nullptr;
-  TMenuItem* N17 = nullptr;
-  TMenuItem* N21 = nullptr;
-  TMenuItem* N22 = nullptr;
-  TMenuItem* N18 = nullptr;
 
   // The wall selection: first and last column and row, from 1; 0 until first set.
   int SelectionLeft = 0;
@@ -189,17 +92,12 @@ class TConsole : public TForm {
   // A console has a task-bar button of its own; the application window has none.
   void CreateParams(TCreateParams& Params) override;
   void Loaded() override;
-  // Binds each field to the component of the same name; Names lists them as written, joined by
-  // commas (VW_BIND_FIELDS writes it).
-  template <class... T>
-  void BindFields(const char* Names, T*&... Fields) {
-    const std::vector<String> names = FieldNames(Names);
-    std::size_t i = 0;
-    (FindComponent(Fields, names.at(i++)), ...);
-  }
   // The administrator's image and shape items, the link and power buttons and the service pages,
   // as the grid and splicing consoles set them for another console's refresh.
   void ApplyCommonControlStates(bool Admin, bool LinkOpen, bool Debug);
+  // The English captions of the components every console holds alike (Console.en): a console sets
+  // them before its own.
+  void ApplyEnglishSharedCaptions();
   // The status bar's and the main menu's English texts, the same in every console.
   void ApplyEnglishBarAndMenuCaptions();
   // Takes the grid's selection as the wall selection and answers it.
@@ -210,9 +108,6 @@ class TConsole : public TForm {
  private:
   TConsoleKind FKind;
 };
-
-// Binds each named field of a console to the component of its name.
-#define VW_BIND_FIELDS(...) BindFields(#__VA_ARGS__, __VA_ARGS__)
 
 // The registry of consoles: every console is in it from its creation to its destruction.
 // The console of a kind, or null while there is none.

@@ -15,10 +15,7 @@ constexpr std::size_t kMaxDebugBytes = 51;
 
 }  // namespace
 
-TForm6::TForm6(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("Button1Click", &TForm6::Button1Click);
-  RegisterHandler("Button2Click", &TForm6::Button2Click);
-}
+TForm6::TForm6(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
 
 TForm6::~TForm6() {
   if (Form6 == this) Form6 = nullptr;
@@ -26,15 +23,7 @@ TForm6::~TForm6() {
 
 void TForm6::Loaded() {
   TForm::Loaded();
-  FindComponent(Label1, "Label1");
-  FindComponent(Label2, "Label2");
-  FindComponent(Edit1, "Edit1");
-  FindComponent(Edit2, "Edit2");
-  FindComponent(Edit3, "Edit3");
-  FindComponent(Label3, "Label3");
-  FindComponent(Memo1, "Memo1");
-  FindComponent(Button1, "Button1");
-  FindComponent(Button2, "Button2");
+  BindFields(*this);
 }
 
 void TForm6::Button1Click(TObject*) {

@@ -36,14 +36,7 @@ void HideServiceControls() {
 
 }  // namespace
 
-TForm7::TForm7(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormShow", &TForm7::FormShow);
-  RegisterHandler("MaskEdit1KeyDown", &TForm7::MaskEdit1KeyDown);
-  RegisterHandler("Button1Click", &TForm7::Button1Click);
-  RegisterHandler("Button4Click", &TForm7::Button4Click);
-  RegisterHandler("Button3Click", &TForm7::Button3Click);
-  RegisterHandler("Button2Click", &TForm7::Button2Click);
-}
+TForm7::TForm7(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
 
 TForm7::~TForm7() {
   if (Form7 == this) Form7 = nullptr;
@@ -51,12 +44,7 @@ TForm7::~TForm7() {
 
 void TForm7::Loaded() {
   TForm::Loaded();
-  FindComponent(Label1, "Label1");
-  FindComponent(MaskEdit1, "MaskEdit1");
-  FindComponent(Button1, "Button1");
-  FindComponent(Button4, "Button4");
-  FindComponent(Button3, "Button3");
-  FindComponent(Button2, "Button2");
+  BindFields(*this);
 }
 
 void TForm7::FormShow(TObject*) {
@@ -68,14 +56,10 @@ void TForm7::FormShow(TObject*) {
     Label1->SetEnabled(true);
   }
   if (!HybridInEnglish()) return;
-  SetCaption(" Administrator Manage");
-  Label1->SetCaption("Input Admin Password:");
-  Button1->SetCaption("Login");
-  Button4->SetCaption("Logout");
-  Button3->SetCaption("Reset Password");
+  ApplyEnglishCaptions(*this);
+  // The English caption is longer than the button the form gives it.
   Button3->SetLeft(142);
   Button3->SetWidth(131);
-  Button2->SetCaption("Close");
 }
 
 void TForm7::MaskEdit1KeyDown(TObject*, win::WORD& Key, TShiftState) {

@@ -2,22 +2,18 @@
 // The login window: the administrator password or a service code raises the user level, the
 // logout lowers it again, and the user level decides which controls of the three consoles the
 // operator reaches. Created once at start and kept until the program ends, like every window.
+#include "console/LoginWindow.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Mask.h"
 #include "platform/classes/StdCtrls.h"
 
-class TForm7 : public TForm {
+// Its components: Label1 the prompt; MaskEdit1 the entry; Button1 login; Button4 logout; Button3
+// change password; Button2 close.
+class TForm7 : public TForm, public TForm7Fields {
   VW_CLASS(TForm7, TForm)
  public:
   explicit TForm7(TComponent* AOwner);
   ~TForm7() override;
-
-  TLabel* Label1 = nullptr;         // the prompt
-  TMaskEdit* MaskEdit1 = nullptr;   // the entry
-  TButton* Button1 = nullptr;       // login
-  TButton* Button4 = nullptr;       // logout
-  TButton* Button3 = nullptr;       // change password
-  TButton* Button2 = nullptr;       // close
 
   void FormShow(TObject* Sender);
   void MaskEdit1KeyDown(TObject* Sender, win::WORD& Key, TShiftState Shift);

@@ -13,14 +13,7 @@ bool SplicingInEnglish() { return ConsoleOf(ckSplicing)->ConsoleLanguage() == 1;
 
 }  // namespace
 
-TForm8::TForm8(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormShow", &TForm8::FormShow);
-  RegisterHandler("Edit1KeyDown", &TForm8::Edit1KeyDown);
-  RegisterHandler("Edit2KeyDown", &TForm8::Edit2KeyDown);
-  RegisterHandler("Edit3KeyDown", &TForm8::Edit3KeyDown);
-  RegisterHandler("Button1Click", &TForm8::Button1Click);
-  RegisterHandler("Button2Click", &TForm8::Button2Click);
-}
+TForm8::TForm8(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
 
 TForm8::~TForm8() {
   if (Form8 == this) Form8 = nullptr;
@@ -28,14 +21,7 @@ TForm8::~TForm8() {
 
 void TForm8::Loaded() {
   TForm::Loaded();
-  FindComponent(Label1, "Label1");
-  FindComponent(Edit1, "Edit1");
-  FindComponent(Label2, "Label2");
-  FindComponent(Edit2, "Edit2");
-  FindComponent(Label3, "Label3");
-  FindComponent(Edit3, "Edit3");
-  FindComponent(Button1, "Button1");
-  FindComponent(Button2, "Button2");
+  BindFields(*this);
 }
 
 void TForm8::FormShow(TObject*) {
@@ -43,13 +29,7 @@ void TForm8::FormShow(TObject*) {
   Edit2->SetText("");
   Edit3->SetText("");
   Edit1->SetFocus();
-  if (!SplicingInEnglish()) return;
-  SetCaption(" Change password");
-  Label1->SetCaption("Old password:");
-  Label2->SetCaption("New password:");
-  Label3->SetCaption("Input Again:");
-  Button1->SetCaption("Change");
-  Button2->SetCaption("Close");
+  if (SplicingInEnglish()) ApplyEnglishCaptions(*this);
 }
 
 void TForm8::Edit1KeyDown(TObject*, win::WORD& Key, TShiftState) {

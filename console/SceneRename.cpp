@@ -1,18 +1,12 @@
 #include "console/SceneRename.h"
 
-#include <type_traits>
-
 #include "console/Config.h"
 #include "console/Console.h"
 #include "platform/classes/Consts.h"
 
 TForm9* Form9 = nullptr;
 
-TForm9::TForm9(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormShow", &TForm9::FormShow);
-  RegisterHandler("Button1Click", &TForm9::Button1Click);
-  RegisterHandler("Button2Click", &TForm9::Button2Click);
-}
+TForm9::TForm9(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
 
 TForm9::~TForm9() {
   if (Form9 == this) Form9 = nullptr;
@@ -20,13 +14,7 @@ TForm9::~TForm9() {
 
 void TForm9::Loaded() {
   TForm::Loaded();
-  auto find = [this](auto*& field, const char* name) {
-    field = dynamic_cast<std::remove_reference_t<decltype(field)>>(FindComponent(name));
-  };
-  find(Label1, "Label1");
-  find(Edit1, "Edit1");
-  find(Button1, "Button1");
-  find(Button2, "Button2");
+  BindFields(*this);
 }
 
 void TForm9::Open(TcxComboBox* SceneList, TCustomIniFile* Store, const String& Caption) {
@@ -39,11 +27,7 @@ void TForm9::Open(TcxComboBox* SceneList, TCustomIniFile* Store, const String& C
 
 void TForm9::FormShow(TObject*) {
   Edit1->SetFocus();
-  if (ConsoleOf(ckGrid) && ConsoleOf(ckGrid)->ConsoleLanguage() == 1) {
-    Label1->SetCaption("Input New Name");
-    Button1->SetCaption("Change");
-    Button2->SetCaption("Cancel");
-  }
+  if (ConsoleOf(ckGrid) && ConsoleOf(ckGrid)->ConsoleLanguage() == 1) ApplyEnglishCaptions(*this);
 }
 
 void TForm9::Button1Click(TObject*) {

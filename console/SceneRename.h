@@ -2,6 +2,7 @@
 // The scene rename dialog: renames the chosen scene of the list its opener gives it and stores all
 // the list's names through the opener's profile. Its caption is set by whoever opens it.
 // Created once at start and kept until the program ends, like every window.
+#include "console/SceneRename.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/IniFiles.h"
 #include "ui/choice/Button.h"
@@ -9,16 +10,12 @@
 #include "ui/editors/ComboBox.h"
 #include "ui/editors/TextEdit.h"
 
-class TForm9 : public TForm {
+// Edit1 takes the new name; Button1 changes, Button2 cancels.
+class TForm9 : public TForm, public TForm9Fields {
   VW_CLASS(TForm9, TForm)
  public:
   explicit TForm9(TComponent* AOwner);
   ~TForm9() override;
-
-  TcxLabel* Label1 = nullptr;
-  TcxTextEdit* Edit1 = nullptr;  // the new name
-  TcxButton* Button1 = nullptr;  // change
-  TcxButton* Button2 = nullptr;  // cancel
 
   // Shows the dialog under `Caption` for the scene the list shows, to rename it in that list and
   // store the list's names in `Store`; list and profile stay the opener's.

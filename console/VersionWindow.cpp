@@ -5,11 +5,7 @@
 
 TForm5* Form5 = nullptr;
 
-TForm5::TForm5(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormShow", &TForm5::FormShow);
-  RegisterHandler("Button1Click", &TForm5::Button1Click);
-  RegisterHandler("BitBtn1Click", &TForm5::BitBtn1Click);
-}
+TForm5::TForm5(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
 
 TForm5::~TForm5() {
   if (Form5 == this) Form5 = nullptr;
@@ -17,19 +13,12 @@ TForm5::~TForm5() {
 
 void TForm5::Loaded() {
   TForm::Loaded();
-  FindComponent(Label1, "Label1");
-  FindComponent(Label2, "Label2");
-  FindComponent(Label3, "Label3");
-  FindComponent(Button1, "Button1");
-  FindComponent(BitBtn1, "BitBtn1");
+  BindFields(*this);
 }
 
 void TForm5::FormShow(TObject*) {
   // The query button's English caption comes with the grid console's captions.
-  if (ConsoleOf(ckGrid)->ConsoleLanguage() != 1) return;
-  SetCaption(" About");
-  Label1->SetCaption("Quorrin");
-  BitBtn1->SetCaption("Close");
+  if (ConsoleOf(ckGrid)->ConsoleLanguage() == 1) ApplyEnglishCaptions(*this);
 }
 
 void TForm5::Button1Click(TObject*) { ConsoleOf(ckGrid)->SendScreenCommand(scQueryVersion, 1); }

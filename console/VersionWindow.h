@@ -2,21 +2,18 @@
 // The version window: the program's name and version, and a button that has the selected
 // screens show their own software version.
 // Created once at start and kept until the program ends, like every window.
+#include "console/VersionWindow.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/StdCtrls.h"
 #include "ui/choice/Button.h"
 
-class TForm5 : public TForm {
+// Its components: Label1 the program's name; Label2 its version; Label3 the user line, which the
+// consoles' loading writes; Button1 ask the screens; BitBtn1 close.
+class TForm5 : public TForm, public TForm5Fields {
   VW_CLASS(TForm5, TForm)
  public:
   explicit TForm5(TComponent* AOwner);
   ~TForm5() override;
-
-  TLabel* Label1 = nullptr;   // the program's name
-  TLabel* Label2 = nullptr;   // its version
-  TLabel* Label3 = nullptr;   // the user line, which the consoles' loading writes
-  TcxButton* Button1 = nullptr;  // ask the screens
-  TcxButton* BitBtn1 = nullptr;  // close
 
   void FormShow(TObject* Sender);
   void Button1Click(TObject* Sender);

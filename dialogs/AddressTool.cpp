@@ -19,11 +19,7 @@ void SendAddressFrame(const TScreenFrame& Frame) {
 }  // namespace
 
 TForm36::TForm36(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("BitbtnClick", &TForm36::BitbtnClick);
-  RegisterHandler("Bitbtn161Click", &TForm36::Bitbtn161Click);
-  RegisterHandler("Bitbtn162Click", &TForm36::Bitbtn162Click);
-  RegisterHandler("Bitbtn163Click", &TForm36::Bitbtn163Click);
-  RegisterHandler("Bitbtn164Click", &TForm36::Bitbtn164Click);
+  RegisterHandlers(*this);
 }
 
 TForm36::~TForm36() {
@@ -32,17 +28,7 @@ TForm36::~TForm36() {
 
 void TForm36::Loaded() {
   TForm::Loaded();
-  FindComponent(Bitbtn, "Bitbtn");
-  FindComponent(cxlbl1, "cxlbl1");
-  FindComponent(cxTextEdit2, "cxTextEdit2");
-  FindComponent(cxlbl2, "cxlbl2");
-  FindComponent(cxTextEdit3, "cxTextEdit3");
-  FindComponent(cxlbl3, "cxlbl3");
-  FindComponent(cxTextEdit4, "cxTextEdit4");
-  FindComponent(Bitbtn162, "Bitbtn162");
-  FindComponent(Bitbtn161, "Bitbtn161");
-  FindComponent(Bitbtn163, "Bitbtn163");
-  FindComponent(Bitbtn164, "Bitbtn164");
+  BindFields(*this);
 }
 
 void TForm36::BitbtnClick(TObject*) { SendAddressFrame(MakeReadSerialFrame()); }

@@ -3,28 +3,20 @@
 // makes the screens show their addresses, and locks or unlocks the selected screens' addresses.
 // It reads nothing back and stores nothing; the edits keep their text between shows.
 // Created once at start and kept until the program ends, like every window; closing hides it.
+#include "dialogs/AddressTool.form.h"
 #include "platform/classes/Forms.h"
 #include "ui/choice/Button.h"
 #include "ui/choice/Label.h"
 #include "ui/editors/TextEdit.h"
 
-class TForm36 : public TForm {
+// Bitbtn asks the screens for their serial numbers; cxTextEdit2 to 4 take the serial number, the row
+// and the column; Bitbtn162 sets the address, Bitbtn161 shows the addresses, Bitbtn163 and
+// Bitbtn164 lock and unlock.
+class TForm36 : public TForm, public TForm36Fields {
   VW_CLASS(TForm36, TForm)
  public:
   explicit TForm36(TComponent* AOwner);
   ~TForm36() override;
-
-  TcxButton* Bitbtn = nullptr;  // asks the screens for their serial numbers
-  TcxLabel* cxlbl1 = nullptr;
-  TcxTextEdit* cxTextEdit2 = nullptr;  // serial number
-  TcxLabel* cxlbl2 = nullptr;
-  TcxTextEdit* cxTextEdit3 = nullptr;  // row
-  TcxLabel* cxlbl3 = nullptr;
-  TcxTextEdit* cxTextEdit4 = nullptr;  // column
-  TcxButton* Bitbtn162 = nullptr;      // set the address
-  TcxButton* Bitbtn161 = nullptr;      // show the addresses
-  TcxButton* Bitbtn163 = nullptr;      // lock
-  TcxButton* Bitbtn164 = nullptr;      // unlock
 
   void BitbtnClick(TObject* Sender);
   void Bitbtn161Click(TObject* Sender);

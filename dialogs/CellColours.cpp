@@ -7,16 +7,7 @@
 TForm20* Form20 = nullptr;
 
 TForm20::TForm20(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormShow", &TForm20::FormShow);
-  RegisterHandler("lbl1Click", &TForm20::lbl1Click);
-  RegisterHandler("lbl2Click", &TForm20::lbl2Click);
-  RegisterHandler("lbl3Click", &TForm20::lbl3Click);
-  RegisterHandler("lbl4Click", &TForm20::lbl4Click);
-  RegisterHandler("lbl5Click", &TForm20::lbl5Click);
-  RegisterHandler("lbl6Click", &TForm20::lbl6Click);
-  RegisterHandler("lbl7Click", &TForm20::lbl7Click);
-  RegisterHandler("lbl8Click", &TForm20::lbl8Click);
-  RegisterHandler("lbl9Click", &TForm20::lbl9Click);
+  RegisterHandlers(*this);
 }
 
 TForm20::~TForm20() {
@@ -25,22 +16,12 @@ TForm20::~TForm20() {
 
 void TForm20::Loaded() {
   TForm::Loaded();
-  FindComponent(lbl1, "lbl1");
-  FindComponent(lbl2, "lbl2");
-  FindComponent(lbl3, "lbl3");
-  FindComponent(lbl4, "lbl4");
-  FindComponent(lbl5, "lbl5");
-  FindComponent(lbl6, "lbl6");
-  FindComponent(lbl7, "lbl7");
-  FindComponent(lbl8, "lbl8");
-  FindComponent(lbl9, "lbl9");
+  BindFields(*this);
 }
 
-// The title is spelled as the program has always shown it.
 void TForm20::FormShow(TObject*) {
   if (ConsoleOf(ckHybrid)->ConsoleLanguage() != 1) return;
-  SetCaption("Backgroud Color Setting");
-  lbl9->SetCaption("Restore");
+  ApplyEnglishCaptions(*this);
 }
 
 void TForm20::PaintSelection(TLabel* Swatch) {

@@ -2,26 +2,17 @@
 // The cell background colours of the consoles' wall grids: a swatch paints the active console's
 // selected cells with its colour, stored in cfg.ini [stringgrid], or restores white.
 // Created once at start and kept until the program ends, like every window; closing hides it.
+#include "dialogs/CellColours.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/StdCtrls.h"
 
-class TForm20 : public TForm {
+class TForm20 : public TForm, public TForm20Fields {
   VW_CLASS(TForm20, TForm)
  public:
   explicit TForm20(TComponent* AOwner);
   ~TForm20() override;
 
-  // The swatches, each painted in its colour; lbl9 restores white.
-  TLabel* lbl1 = nullptr;
-  TLabel* lbl2 = nullptr;
-  TLabel* lbl3 = nullptr;
-  TLabel* lbl4 = nullptr;
-  TLabel* lbl5 = nullptr;
-  TLabel* lbl6 = nullptr;
-  TLabel* lbl7 = nullptr;
-  TLabel* lbl8 = nullptr;
-  TLabel* lbl9 = nullptr;
-
+  // lbl1 to lbl9 are the swatches, each painted in its colour; lbl9 restores white.
   void FormShow(TObject* Sender);
   void lbl1Click(TObject* Sender);
   void lbl2Click(TObject* Sender);

@@ -9,11 +9,7 @@
 TForm11* Form11 = nullptr;
 
 TForm11::TForm11(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormShow", &TForm11::FormShow);
-  RegisterHandler("CheckBox1Click", &TForm11::CheckBox1Click);
-  RegisterHandler("TrackBar1Change", &TForm11::TrackBar1Change);
-  RegisterHandler("TrackBar2Change", &TForm11::TrackBar2Change);
-  RegisterHandler("BitBtn10Click", &TForm11::BitBtn10Click);
+  RegisterHandlers(*this);
 }
 
 TForm11::~TForm11() {
@@ -22,25 +18,14 @@ TForm11::~TForm11() {
 
 void TForm11::Loaded() {
   TForm::Loaded();
-  FindComponent(GroupBox1, "GroupBox1");
-  FindComponent(CheckBox1, "CheckBox1");
-  FindComponent(Label5, "Label5");
-  FindComponent(TrackBar1, "TrackBar1");
-  FindComponent(Label6, "Label6");
-  FindComponent(TrackBar2, "TrackBar2");
-  FindComponent(BitBtn10, "BitBtn10");
+  BindFields(*this);
   // Blending starts off, and with it the bars and their captions.
   CheckBox1Click(this);
 }
 
 void TForm11::FormShow(TObject*) {
   if (ConsoleOf(ckGrid)->ConsoleLanguage() != 1) return;
-  SetCaption("Border Effect");
-  GroupBox1->SetCaption("Border Effect");
-  CheckBox1->SetCaption("Enable");
-  BitBtn10->SetCaption("Apply");
-  Label5->SetCaption("H. border adjust");
-  Label6->SetCaption("V. Border adjust");
+  ApplyEnglishCaptions(*this);
 }
 
 void TForm11::CheckBox1Click(TObject*) {

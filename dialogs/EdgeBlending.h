@@ -2,6 +2,7 @@
 // The edge blending dialog: how far the selected screens blend their horizontal and vertical
 // edges into their neighbours', sent to the active console's wall selection.
 // Created once at start and kept until the program ends, like every window; closing hides it.
+#include "dialogs/EdgeBlending.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/StdCtrls.h"
 #include "ui/choice/Button.h"
@@ -9,19 +10,13 @@
 #include "ui/choice/GroupBox.h"
 #include "ui/choice/TrackBar.h"
 
-class TForm11 : public TForm {
+// CheckBox1 turns blending on; TrackBar1 and TrackBar2 (shown by Label5 and Label6) set the
+// horizontal and vertical amounts; BitBtn10 applies.
+class TForm11 : public TForm, public TForm11Fields {
   VW_CLASS(TForm11, TForm)
  public:
   explicit TForm11(TComponent* AOwner);
   ~TForm11() override;
-
-  TcxGroupBox* GroupBox1 = nullptr;
-  TcxCheckBox* CheckBox1 = nullptr;  // blending on
-  TLabel* Label5 = nullptr;          // horizontal amount
-  TcxTrackBar* TrackBar1 = nullptr;
-  TLabel* Label6 = nullptr;  // vertical amount
-  TcxTrackBar* TrackBar2 = nullptr;
-  TcxButton* BitBtn10 = nullptr;  // apply
 
   void FormShow(TObject* Sender);
   void CheckBox1Click(TObject* Sender);

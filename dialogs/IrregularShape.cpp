@@ -8,12 +8,7 @@
 TForm16* Form16 = nullptr;
 
 TForm16::TForm16(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormShow", &TForm16::FormShow);
-  RegisterHandler("CheckBox1Click", &TForm16::CheckBox1Click);
-  RegisterHandler("Button5Click", &TForm16::Button5Click);
-  RegisterHandler("Button1Click", &TForm16::Button1Click);
-  RegisterHandler("Button2Click", &TForm16::Button2Click);
-  RegisterHandler("Button3Click", &TForm16::Button3Click);
+  RegisterHandlers(*this);
 }
 
 TForm16::~TForm16() {
@@ -22,36 +17,14 @@ TForm16::~TForm16() {
 
 void TForm16::Loaded() {
   TForm::Loaded();
-  FindComponent(CheckBox1, "CheckBox1");
-  FindComponent(GroupBox2, "GroupBox2");
-  FindComponent(Label20, "Label20");
-  FindComponent(LabelEn, "LabelEn");
-  FindComponent(Label21, "Label21");
-  FindComponent(Edit2, "Edit2");
-  FindComponent(Button5, "Button5");
-  FindComponent(Label22, "Label22");
-  FindComponent(Edit3, "Edit3");
-  FindComponent(Button1, "Button1");
-  FindComponent(Label24, "Label24");
-  FindComponent(Edit4, "Edit4");
-  FindComponent(Button2, "Button2");
-  FindComponent(Label23, "Label23");
-  FindComponent(Edit5, "Edit5");
-  FindComponent(Button3, "Button3");
+  BindFields(*this);
 }
 
 void TForm16::FormShow(TObject*) {
   if (ConsoleOf(ckGrid)->ConsoleLanguage() != 1) return;
-  SetCaption("Special Regulation");
-  GroupBox2->SetCaption("Special Regulation");
-  CheckBox1->SetCaption("ENABLE");
+  ApplyEnglishCaptions(*this);
   Label20->SetVisible(false);
   LabelEn->SetVisible(true);
-  Label21->SetCaption("Horizontal Start");
-  Label22->SetCaption("Horizontal Size");
-  Label24->SetCaption("Vertical Start");
-  Label23->SetCaption("Vertical Size");
-  for (TButton* button : {Button5, Button1, Button2, Button3}) button->SetCaption("Apply");
 }
 
 void TForm16::CheckBox1Click(TObject*) {

@@ -3,33 +3,20 @@
 // rectangle, sent to the active console's wall selection. The edits keep what was typed for the
 // whole run; nothing is stored.
 // Created once at start and kept until the program ends, like every window; closing hides it.
+#include "dialogs/IrregularShape.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/StdCtrls.h"
 #include "ui/choice/CheckBox.h"
 #include "ui/choice/GroupBox.h"
 
-class TForm16 : public TForm {
+// CheckBox1 turns the adjustment on; Edit2 to Edit5 take the horizontal start and size and the
+// vertical start and size, each sent by its button; Label20 hints at the values' ranges, LabelEn
+// does in English and is hidden unless the console speaks English.
+class TForm16 : public TForm, public TForm16Fields {
   VW_CLASS(TForm16, TForm)
  public:
   explicit TForm16(TComponent* AOwner);
   ~TForm16() override;
-
-  TcxCheckBox* CheckBox1 = nullptr;  // adjustment on
-  TcxGroupBox* GroupBox2 = nullptr;
-  TLabel* Label20 = nullptr;  // the hint on the values' ranges
-  TLabel* LabelEn = nullptr;  // the same in English, hidden unless English
-  TLabel* Label21 = nullptr;
-  TEdit* Edit2 = nullptr;  // horizontal start
-  TButton* Button5 = nullptr;
-  TLabel* Label22 = nullptr;
-  TEdit* Edit3 = nullptr;  // horizontal size
-  TButton* Button1 = nullptr;
-  TLabel* Label24 = nullptr;
-  TEdit* Edit4 = nullptr;  // vertical start
-  TButton* Button2 = nullptr;
-  TLabel* Label23 = nullptr;
-  TEdit* Edit5 = nullptr;  // vertical size
-  TButton* Button3 = nullptr;
 
   void FormShow(TObject* Sender);
   void CheckBox1Click(TObject* Sender);

@@ -35,15 +35,7 @@ void DrawGlyph(TcxButton* Button, bool Show) {
 }  // namespace
 
 TForm31::TForm31(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormCreate", &TForm31::FormCreate);
-  RegisterHandler("FormShow", &TForm31::FormShow);
-  RegisterHandler("BitbtnClick", &TForm31::BitbtnClick);
-  RegisterHandler("Bitbtn162Click", &TForm31::Bitbtn162Click);
-  RegisterHandler("Bitbtn164Click", &TForm31::Bitbtn164Click);
-  RegisterHandler("Bitbtn161Click", &TForm31::Bitbtn161Click);
-  RegisterHandler("Bitbtn163Click", &TForm31::Bitbtn163Click);
-  RegisterHandler("Bitbtn165Click", &TForm31::Bitbtn165Click);
-  RegisterHandler("Bitbtn166Click", &TForm31::Bitbtn166Click);
+  RegisterHandlers(*this);
 }
 
 TForm31::~TForm31() {
@@ -52,24 +44,7 @@ TForm31::~TForm31() {
 
 void TForm31::Loaded() {
   TForm::Loaded();
-  auto find = [this](auto*& field, const String& name) {
-    field = dynamic_cast<std::remove_reference_t<decltype(field)>>(FindComponent(name));
-  };
-#define VW_FIND(Name) find(Name, #Name)
-  VW_FIND(lbl1);
-  VW_FIND(lbl2);
-  VW_FIND(lbl3);
-  VW_FIND(lbl4);
-  VW_FIND(lbl5);
-  VW_FIND(lbl6);
-  VW_FIND(Bitbtn);
-  VW_FIND(Bitbtn161);
-  VW_FIND(Bitbtn162);
-  VW_FIND(Bitbtn163);
-  VW_FIND(Bitbtn164);
-  VW_FIND(Bitbtn165);
-  VW_FIND(Bitbtn166);
-#undef VW_FIND
+  BindFields(*this);
 }
 
 TForm31::Row TForm31::RowOf(int Number) const {

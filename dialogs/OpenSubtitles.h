@@ -3,31 +3,21 @@
 // the window's text and buttons that hide and show that window again. A hidden window is free for
 // the next subtitle.
 // Created once at start and kept until the program ends, like every window.
+#include "dialogs/OpenSubtitles.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/StdCtrls.h"
 #include "ui/choice/Button.h"
 
-class TForm31 : public TForm {
+// Row n: lbl1-3 its label, lbl4-6 its window's text (Tag holds the window's number); Bitbtn,
+// Bitbtn162 and Bitbtn164 hide windows 1 to 3, Bitbtn161, Bitbtn163 and Bitbtn165 show them again,
+// Bitbtn166 closes.
+class TForm31 : public TForm, public TForm31Fields {
   VW_CLASS(TForm31, TForm)
  public:
   explicit TForm31(TComponent* AOwner);
   ~TForm31() override;
 
   static constexpr int kRows = 3;
-
-  TLabel* lbl1 = nullptr;  // row labels
-  TLabel* lbl2 = nullptr;
-  TLabel* lbl3 = nullptr;
-  TLabel* lbl4 = nullptr;  // the windows' texts; Tag holds the window's number
-  TLabel* lbl5 = nullptr;
-  TLabel* lbl6 = nullptr;
-  TcxButton* Bitbtn = nullptr;  // hide 1
-  TcxButton* Bitbtn161 = nullptr;  // show 1
-  TcxButton* Bitbtn162 = nullptr;  // hide 2
-  TcxButton* Bitbtn163 = nullptr;  // show 2
-  TcxButton* Bitbtn164 = nullptr;  // hide 3
-  TcxButton* Bitbtn165 = nullptr;  // show 3
-  TcxButton* Bitbtn166 = nullptr;  // close
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);

@@ -5,8 +5,8 @@
 // console's dialog and the other consoles' dialog send the same rows through their own addressing.
 #include <array>
 #include <functional>
-#include <span>
 
+#include "dialogs/PictureAdjustment.form.h"
 #include "platform/classes/Controls.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
@@ -86,56 +86,23 @@ void PressWidthToggle(TForm* Dialog, TRzPanel*& SelectedSwatch, TRzPanel* Toggle
 // swatch chosen within the press keeps its frame.
 void ReleaseWidthToggle(TRzPanel* SelectedSwatch, TRzPanel* Toggle, const TRzPanel* Unselected, TTimer* Timer);
 
-// A text that changes with the interface language: component, Chinese, English. The descriptions
-// store them mixed; the texts not named keep theirs in both languages.
-struct TCaptionRow {
-  const char* Name;
-  const char* Chinese;
-  const char* English;
-};
-
-// Sets the dialog's caption, the texts both picture dialogs share (the bands and the VIDEO, VGA,
-// DVI/HDMI and colour-temperature rows) and the dialog's own rows in one language: 1 English,
-// 0 Chinese; any other value leaves the stored texts.
-void ApplyPictureLanguage(TForm* Dialog, int Language, std::span<const TCaptionRow> OwnRows);
-
 // A picture parameter dialog: the top band with the selection it adjusts and the reset, the page
 // control with the VIDEO, VGA, DVI/HDMI, COLOR TEMP and COLOR ADJUST pages, the palette with its
-// ">>>" panel, and the bottom band with back light, save and close. What each button sends is the
+// ">>>" panel, and the bottom band with back light, save and close, described once in
+// PictureDialog.form, on which each dialog's own description builds. What each button sends is the
 // dialog's own.
-class TPictureDialog : public TForm {
+// Its fields are the components both dialogs' forms share (TPictureDialogFields), among them: Label2
+// the wall selection the dialog adjusts ("L,T - R,B"), BitBtn8 the system reset (usable while a link
+// is open), the pages TabSheet1 (VIDEO), TabSheet2 (VGA), tsDHY (DVI/HDMI), tsCOLORTEMP and
+// ColorAdjust, Button4 auto colour, Button1 auto position, Panel1 the palette, rzpnl1 and rzpnl2 the
+// selected and unselected frame styles (never shown), rzpnl3 ">>>" that widens and narrows the
+// dialog, tmr1 that ends its press, SpeedButton43 and SpeedButton44 back light down and up, Button2
+// save and Button3 close.
+class TPictureDialog : public TForm, public TPictureDialogFields {
   VW_CLASS(TPictureDialog, TForm)
  public:
-  // Toggle: the sizes of this dialog's ">>>" panel; OwnCaptions: its texts beyond the shared ones.
-  TPictureDialog(TComponent* AOwner, const TWidthToggle& Toggle, std::span<const TCaptionRow> OwnCaptions);
-
-  // The top band.
-  TcxGroupBox* cxgrpbxTop = nullptr;
-  TLabel* Label1 = nullptr;
-  TLabel* Label2 = nullptr;      // the wall selection the dialog adjusts, "L,T - R,B"
-  TcxButton* BitBtn8 = nullptr;  // system reset; usable while a link is open
-
-  TcxPageControl* cxPageControl1 = nullptr;
-  TcxTabSheet* TabSheet1 = nullptr;    // VIDEO
-  TcxTabSheet* TabSheet2 = nullptr;    // VGA
-  TcxTabSheet* tsDHY = nullptr;        // DVI/HDMI
-  TcxTabSheet* tsCOLORTEMP = nullptr;  // COLOR TEMP
-  TcxTabSheet* ColorAdjust = nullptr;  // COLOR ADJUST
-  TcxButton* Button4 = nullptr;        // auto colour
-  TcxButton* Button1 = nullptr;        // auto position
-  TPanel* Panel1 = nullptr;            // the palette
-  TRzPanel* rzpnl1 = nullptr;          // the selected frame style, never shown
-  TRzPanel* rzpnl2 = nullptr;          // the unselected frame style, never shown
-  TRzPanel* rzpnl3 = nullptr;          // ">>>": widens and narrows the dialog
-  TTimer* tmr1 = nullptr;              // ends the ">>>" panel's press
-
-  // The bottom band.
-  TcxGroupBox* cxgrpbxBottom = nullptr;
-  TLabel* Label25 = nullptr;
-  TcxButton* SpeedButton43 = nullptr;  // back light down
-  TcxButton* SpeedButton44 = nullptr;  // back light up
-  TcxButton* Button2 = nullptr;        // save
-  TcxButton* Button3 = nullptr;        // close
+  // Toggle: the sizes of this dialog's ">>>" panel.
+  TPictureDialog(TComponent* AOwner, const TWidthToggle& Toggle);
 
   // The panel that shows the selected frame: a swatch, or the ">>>" panel while pressed.
   TRzPanel* SelectedSwatch = nullptr;
@@ -145,10 +112,14 @@ class TPictureDialog : public TForm {
   void tmr1Timer(TObject* Sender);
 
   // The texts of the interface language: 1 English, 0 Chinese; other values leave the stored ones.
+  // The descriptions store their texts mixed, so both languages are set: the texts both dialogs
+  // share (PictureAdjustment.en and .zh), then the dialog's own title and texts.
   void ApplyLanguage(int Language);
 
  protected:
   void Loaded() override;
+  // The dialog's own title and texts, from the caption files beside its form.
+  virtual void ApplyOwnCaptions(bool English) = 0;
   // The palette of Panel1 as it stands at this call, each swatch pressed through OnMouseDown. Its
   // 252 swatches are made at the first show: nothing reads them before, and a dialog the operator
   // never opens then costs the start nothing for them.
@@ -159,7 +130,6 @@ class TPictureDialog : public TForm {
 
  private:
   TWidthToggle FToggle;
-  std::span<const TCaptionRow> FOwnCaptions;
   TMouseEvent FSwatchMouseDown;
   int FPaletteWidth = -1;  // the panel's width the palette is to be built for; -1 once built
 };

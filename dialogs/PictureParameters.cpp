@@ -15,20 +15,6 @@ namespace {
 // The ">>>" panel of this dialog.
 constexpr TWidthToggle kWidthToggle{400, 711, 100};
 
-// The texts of this dialog alone that change with the interface language.
-constexpr TCaptionRow kOwnCaptions[] = {
-    {"tsCOLORTEMP", "色温调整", "COLOR TEMP"},
-    {"ColorAdjust", "色彩调整", "COLOR ADJUST"},
-    {"lblBrightLevelYellow", "黄色", "Yellow"},
-    {"lblBrightLevelPurple", "紫色", "Purple"},
-    {"lblBrightLevelCyan", "青色", "Cyan"},
-    {"lblBrightLevelGray", "灰色", "Gray"},
-    {"lblDarkLevelYellow", "黄色", "Yellow"},
-    {"lblDarkLevelPurple", "紫色", "Purple"},
-    {"lblDarkLevelCyan", "青色", "Cyan"},
-    {"lblDarkLevelGray", "灰色", "Gray"},
-};
-
 // The frames a swatch press sends, by the row's prefix: each gain with its pause after it.
 struct TSwatchFrame {
   int Command;
@@ -92,16 +78,8 @@ void DrawPrimaries(TImage* Image) {
 
 }  // namespace
 
-TForm4::TForm4(TComponent* AOwner) : TPictureDialog(AOwner, kWidthToggle, kOwnCaptions) {
-  RegisterHandler("FormCreate", &TForm4::FormCreate);
-  RegisterHandler("FormShow", &TForm4::FormShow);
-  RegisterHandler("BitBtn8Click", &TForm4::BitBtn8Click);
-  RegisterHandler("Button1Click", &TForm4::Button1Click);
-  RegisterHandler("Button2Click", &TForm4::Button2Click);
-  RegisterHandler("Button4Click", &TForm4::Button4Click);
-  RegisterHandler("SpeedButton43Click", &TForm4::SpeedButton43Click);
-  RegisterHandler("SpeedButton44Click", &TForm4::SpeedButton44Click);
-  RegisterHandler("btn1Click", &TForm4::btn1Click);
+TForm4::TForm4(TComponent* AOwner) : TPictureDialog(AOwner, kWidthToggle) {
+  TForm4Fields::RegisterHandlers(*this);
   const TScreenSender send = [this](int Command, int Value) { Send(Command, Value); };
   RegisterPictureStepHandlers(this, send);
   RegisterMixedColourHandlers(this, send);
@@ -113,19 +91,14 @@ TForm4::~TForm4() {
 
 void TForm4::Loaded() {
   TPictureDialog::Loaded();
-  FindComponent(img1, "img1");
-  FindComponent(lbl10, "lbl10");
-  FindComponent(lbl11, "lbl11");
-  FindComponent(lbl12, "lbl12");
-  FindComponent(lbl13, "lbl13");
-  FindComponent(lbl14, "lbl14");
-  FindComponent(lbl4, "lbl4");
-  FindComponent(lbl5, "lbl5");
-  FindComponent(lbl6, "lbl6");
-  FindComponent(edt1, "edt1");
-  FindComponent(edt2, "edt2");
-  FindComponent(edt3, "edt3");
-  FindComponent(btn1, "btn1");
+  TForm4Fields::BindFields(*this);
+}
+
+void TForm4::ApplyOwnCaptions(bool English) {
+  if (English)
+    TForm4Fields::ApplyEnglishCaptions(*this);
+  else
+    TForm4Fields::ApplyChineseCaptions(*this);
 }
 
 void TForm4::Send(int Command, int Value) { ConsoleOf(ckGrid)->SendScreenCommand(Command, Value); }

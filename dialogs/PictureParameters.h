@@ -4,28 +4,39 @@
 // the grid console's wall selection. It keeps no picture values and reads nothing back.
 // Created once at start and kept until the program ends, like every window; closing hides it.
 #include "dialogs/PictureAdjustment.h"
+#include "dialogs/PictureParameters.form.h"
 
-class TForm4 : public TPictureDialog {
+class TForm4 : public TPictureDialog, public TForm4Fields {
   VW_CLASS(TForm4, TPictureDialog)
  public:
   explicit TForm4(TComponent* AOwner);
   ~TForm4() override;
 
-  // The COLOR TEMP page's explanations.
-  TImage* img1 = nullptr;  // the three primaries and their mixtures
-  TLabel* lbl10 = nullptr;
-  TLabel* lbl11 = nullptr;
-  TLabel* lbl12 = nullptr;
-  // The COLOR ADJUST page's gains.
-  TLabel* lbl13 = nullptr;
-  TLabel* lbl14 = nullptr;
-  TLabel* lbl4 = nullptr;
-  TLabel* lbl5 = nullptr;
-  TLabel* lbl6 = nullptr;
-  TEdit* edt1 = nullptr;  // red gain
-  TEdit* edt2 = nullptr;  // green gain
-  TEdit* edt3 = nullptr;  // blue gain
-  TcxButton* btn1 = nullptr;
+  // Its own fields (TForm4Fields): the COLOR TEMP page's explanations (img1, the three primaries
+  // and their mixtures, lbl10 to lbl12) and the COLOR ADJUST page's gains (edt1 to edt3 red, green
+  // and blue, sent by btn1).
+
+  // The step buttons' handlers, registered from the step tables.
+  static constexpr std::string_view kTableHandlers[] = {
+      "SpeedButton1Click", "SpeedButton2Click", "SpeedButton3Click", "SpeedButton4Click",
+      "SpeedButton5Click", "SpeedButton6Click", "SpeedButton7Click", "SpeedButton8Click",
+      "SpeedButton57Click", "SpeedButton58Click", "SpeedButton9Click", "SpeedButton10Click",
+      "SpeedButton11Click", "SpeedButton12Click", "btnHsatsubClick", "cClick", "btnHszesubClick",
+      "btnHszeaddClick", "btnVsatsubClick", "btnVsataddClick", "btnVszesubClick", "btnVszeaddClick",
+      "SpeedButton19Click", "SpeedButton20Click", "SpeedButton21Click", "SpeedButton22Click",
+      "SpeedButton23Click", "SpeedButton24Click", "SpeedButton25Click", "SpeedButton26Click",
+      "SpeedButton27Click", "SpeedButton28Click", "SpeedButton29Click", "SpeedButton30Click",
+      "SpeedButton69Click", "SpeedButton70Click", "SpeedButton71Click", "SpeedButton72Click",
+      "SpeedButton73Click", "SpeedButton74Click", "SpeedButton31Click", "SpeedButton32Click",
+      "SpeedButton33Click", "SpeedButton34Click", "SpeedButton35Click", "SpeedButton36Click",
+      "SpeedButton51Click", "SpeedButton52Click", "SpeedButton53Click", "SpeedButton54Click",
+      "SpeedButton55Click", "SpeedButton56Click", "btnBrnYellowSubClick", "btnBrnYellowAddClick",
+      "btnBrnPurpleSubClick", "btnBrnPurpleAddClick", "btnBrnCyanSubClick", "btnBrnCyanAddClick",
+      "btnBrnGraySubClick", "btnBrnGrayAddClick", "SpeedButton45Click", "SpeedButton46Click",
+      "SpeedButton47Click", "SpeedButton48Click", "SpeedButton49Click", "SpeedButton50Click",
+      "btnDrnYellowSubClick", "btnDrnYellowAddClick", "btnDrnPurpleSubClick",
+      "btnDrnPurpleAddClick", "btnDrnCyanSubClick", "btnDrnCyanAddClick", "btnDrnGraySubClick",
+      "btnDrnGrayAddClick"};
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -40,6 +51,7 @@ class TForm4 : public TPictureDialog {
 
  protected:
   void Loaded() override;
+  void ApplyOwnCaptions(bool English) override;
 
  private:
   void Send(int Command, int Value);

@@ -16,26 +16,6 @@ namespace {
 // The ">>>" panel of this dialog.
 constexpr TWidthToggle kConsolesWidthToggle{440, 765, 115};
 
-// The texts of this dialog alone that change with the interface language.
-constexpr TCaptionRow kConsolesOwnCaptions[] = {
-    {"cxtbsht1", "信号源调整", "Signal Source ADJ"},
-    {"tsCOLORTEMP", "色温", "COLOR TEMP"},
-    {"ColorAdjust", "一致性调整", "COLOR ADJUST"},
-    {"GBox1", "色温调节", "Color Adjustment"},
-    {"lblColorRed", "红色", "Red"},
-    {"lblColorGreen", "绿色", "Green"},
-    {"lblColorBlue", "蓝色", "Blue"},
-    {"lblColorYellow", "黄色", "Yellow"},
-    {"lblColorPurple", "紫色", "Purple"},
-    {"lblColorCyan", "青色", "Cyan"},
-    {"lblColorGray", "灰色", "Gray"},
-    {"lblColorBrightness", "亮度", "Brightness"},
-    {"GBoxEdge", "边缘增亮", "Egde Brightness"},
-    {"lbl6", "增亮幅度", "Increase Range"},
-    {"BitbtnSet", "设置", "Apply"},
-    {"BitbtnSame", "一键同步", "Auto Sync"},
-};
-
 // Which of red, green and blue a colour names: a swatch row or a step pair of the colour
 // adjustment sends one frame for each, on three consecutive commands.
 using TChannels = std::array<bool, 3>;
@@ -85,20 +65,11 @@ void SendChannels(void (*Send)(int, int), int FirstCommand, const TChannels& Cha
 
 }  // namespace
 
-TForm32::TForm32(TComponent* AOwner) : TPictureDialog(AOwner, kConsolesWidthToggle, kConsolesOwnCaptions) {
-  RegisterHandler("FormCreate", &TForm32::FormCreate);
-  RegisterHandler("FormShow", &TForm32::FormShow);
-  RegisterHandler("BitBtn8Click", &TForm32::BitBtn8Click);
-  RegisterHandler("Button1Click", &TForm32::Button1Click);
-  RegisterHandler("Button2Click", &TForm32::Button2Click);
-  RegisterHandler("Button4Click", &TForm32::Button4Click);
-  RegisterHandler("SpeedButton43Click", &TForm32::SpeedButton43Click);
-  RegisterHandler("SpeedButton44Click", &TForm32::SpeedButton44Click);
-  RegisterHandler("BitbtnSetClick", &TForm32::BitbtnSetClick);
-  RegisterHandler("BitbtnSameClick", &TForm32::BitbtnSameClick);
+TForm32::TForm32(TComponent* AOwner) : TPictureDialog(AOwner, kConsolesWidthToggle) {
   RegisterPictureStepHandlers(this, &TForm32::SendPictureStep);
-  // The phase's up button of the shared rows, with the extra frame this dialog adds.
-  RegisterHandler("SpeedButton30Click", &TForm32::SpeedButton30Click);
+  // After the step rows: the phase's up button of the shared rows is this dialog's member, with the
+  // extra frame this dialog adds.
+  TForm32Fields::RegisterHandlers(*this);
   for (const TColourPair& pair : kColourPairs) {
     for (int value : {0, 1}) {
       RegisterHandler<void(TObject*)>(String(value ? pair.Up : pair.Down) + "Click", [pair, value](TObject*) {
@@ -114,14 +85,14 @@ TForm32::~TForm32() {
 
 void TForm32::Loaded() {
   TPictureDialog::Loaded();
-  FindComponent(pageControlMain, "pageControlMain");
-  FindComponent(cxtbsht1, "cxtbsht1");
-  FindComponent(GBox1, "GBox1");
-  FindComponent(GBoxEdge, "GBoxEdge");
-  FindComponent(lbl6, "lbl6");
-  FindComponent(cbb3, "cbb3");
-  FindComponent(BitbtnSet, "BitbtnSet");
-  FindComponent(BitbtnSame, "BitbtnSame");
+  TForm32Fields::BindFields(*this);
+}
+
+void TForm32::ApplyOwnCaptions(bool English) {
+  if (English)
+    TForm32Fields::ApplyEnglishCaptions(*this);
+  else
+    TForm32Fields::ApplyChineseCaptions(*this);
 }
 
 void TForm32::Send(int Command, int Value) { ConsoleOf(ckHybrid)->SendScreenCommand(Command, Value); }

@@ -6,22 +6,35 @@
 // screen whatever the selection; everything else goes to the active console's wall selection.
 // Created once at start and kept until the program ends, like every window; closing hides it.
 #include "dialogs/PictureAdjustment.h"
+#include "dialogs/PictureParametersConsoles.form.h"
 #include "ui/editors/ComboBox.h"
 
-class TForm32 : public TPictureDialog {
+class TForm32 : public TPictureDialog, public TForm32Fields {
   VW_CLASS(TForm32, TPictureDialog)
  public:
   explicit TForm32(TComponent* AOwner);
   ~TForm32() override;
 
-  TcxPageControl* pageControlMain = nullptr;
-  TcxTabSheet* cxtbsht1 = nullptr;     // the signal source's adjustments, holding cxPageControl1
-  TcxGroupBox* GBox1 = nullptr;        // the colour adjustment's step pairs
-  TcxGroupBox* GBoxEdge = nullptr;     // edge brightening
-  TLabel* lbl6 = nullptr;
-  TcxComboBox* cbb3 = nullptr;  // the brightening level, "1" to "85"
-  TcxButton* BitbtnSet = nullptr;
-  TcxButton* BitbtnSame = nullptr;
+  // The step buttons' handlers, registered from the step tables.
+  static constexpr std::string_view kTableHandlers[] = {
+      "SpeedButton1Click", "SpeedButton2Click", "SpeedButton3Click", "SpeedButton4Click",
+      "SpeedButton5Click", "SpeedButton6Click", "SpeedButton7Click", "SpeedButton8Click",
+      "SpeedButton57Click", "SpeedButton58Click", "SpeedButton9Click", "SpeedButton10Click",
+      "SpeedButton11Click", "SpeedButton12Click", "btnHsatsubClick", "cClick", "btnHszesubClick",
+      "btnHszeaddClick", "btnVsatsubClick", "btnVsataddClick", "btnVszesubClick", "btnVszeaddClick",
+      "SpeedButton19Click", "SpeedButton20Click", "SpeedButton21Click", "SpeedButton22Click",
+      "SpeedButton23Click", "SpeedButton24Click", "SpeedButton25Click", "SpeedButton26Click",
+      "SpeedButton27Click", "SpeedButton28Click", "SpeedButton29Click", "SpeedButton69Click",
+      "SpeedButton70Click", "SpeedButton71Click", "SpeedButton72Click", "SpeedButton73Click",
+      "SpeedButton74Click", "SpeedButton31Click", "SpeedButton32Click", "SpeedButton33Click",
+      "SpeedButton34Click", "SpeedButton35Click", "SpeedButton36Click", "SpeedButton51Click",
+      "SpeedButton52Click", "SpeedButton53Click", "SpeedButton54Click", "SpeedButton55Click",
+      "SpeedButton56Click", "SpeedButton45Click", "SpeedButton46Click", "SpeedButton47Click",
+      "SpeedButton48Click", "SpeedButton49Click", "SpeedButton50Click", "BitbtnClick",
+      "Bitbtn1Click", "Bitbtn3Click", "Bitbtn2Click", "Bitbtn5Click", "Bitbtn4Click",
+      "btnBrnYellowSubClick", "btnBrnYellowAddClick", "btnBrnPurpleSubClick",
+      "btnBrnPurpleAddClick", "btnBrnCyanSubClick", "btnBrnCyanAddClick", "btnBrnGraySubClick",
+      "btnBrnGrayAddClick", "Bitbtn13Click", "Bitbtn14Click"};
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -38,6 +51,7 @@ class TForm32 : public TPictureDialog {
 
  protected:
   void Loaded() override;
+  void ApplyOwnCaptions(bool English) override;
 
  private:
   // To the active console's wall selection.

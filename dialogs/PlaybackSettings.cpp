@@ -22,14 +22,7 @@ void SendPressFrame(int Command, int Value) {
 }  // namespace
 
 TfrmPlayMode::TfrmPlayMode(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormShow", &TfrmPlayMode::FormShow);
-  RegisterHandler("PlaybackCodeClick", &TfrmPlayMode::PlaybackCodeClick);
-  RegisterHandler("rbPicModeMouseDown", &TfrmPlayMode::rbPicModeMouseDown);
-  RegisterHandler("rbVidModeMouseDown", &TfrmPlayMode::rbVidModeMouseDown);
-  RegisterHandler("rbZeroMouseDown", &TfrmPlayMode::rbZeroMouseDown);
-  RegisterHandler("rbNintyMouseDown", &TfrmPlayMode::rbNintyMouseDown);
-  RegisterHandler("rbOheityMouseDown", &TfrmPlayMode::rbOheityMouseDown);
-  RegisterHandler("rbThevtyMouseDown", &TfrmPlayMode::rbThevtyMouseDown);
+  RegisterHandlers(*this);
 }
 
 TfrmPlayMode::~TfrmPlayMode() {
@@ -38,19 +31,12 @@ TfrmPlayMode::~TfrmPlayMode() {
 
 void TfrmPlayMode::Loaded() {
   TForm::Loaded();
-  FindComponent(cxgrpbxPayMode, "cxgrpbxPayMode");
-  FindComponent(cxgrpbxAngle, "cxgrpbxAngle");
-  FindComponent(rbPicMode, "rbPicMode");
-  FindComponent(rbVidMode, "rbVidMode");
+  BindFields(*this);
 }
 
 void TfrmPlayMode::FormShow(TObject*) {
   if (ConsoleOf(ckGrid)->ConsoleLanguage() != 1) return;
-  SetCaption("Play Setting");
-  cxgrpbxPayMode->SetCaption("Play Mode Selection");
-  cxgrpbxAngle->SetCaption("Picture angle selection");
-  rbPicMode->SetCaption("Picture");
-  rbVidMode->SetCaption("Video");
+  ApplyEnglishCaptions(*this);
 }
 
 void TfrmPlayMode::PlaybackCodeClick(TObject* Sender) {

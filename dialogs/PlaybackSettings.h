@@ -4,21 +4,17 @@
 // Every choice is one playback code sent as a remote key to the active console's wall selection;
 // the mode and angle buttons also send their fixed frame on each press. Nothing is stored.
 // Created once at start and kept until the program ends, like every window; closing hides it.
+#include "dialogs/PlaybackSettings.form.h"
 #include "platform/classes/Forms.h"
 #include "ui/choice/Button.h"
 #include "ui/choice/GroupBox.h"
 #include "ui/choice/RadioButton.h"
 
-class TfrmPlayMode : public TForm {
+class TfrmPlayMode : public TForm, public TfrmPlayModeFields {
   VW_CLASS(TfrmPlayMode, TForm)
  public:
   explicit TfrmPlayMode(TComponent* AOwner);
   ~TfrmPlayMode() override;
-
-  TcxGroupBox* cxgrpbxPayMode = nullptr;
-  TcxGroupBox* cxgrpbxAngle = nullptr;
-  TcxRadioButton* rbPicMode = nullptr;
-  TcxRadioButton* rbVidMode = nullptr;
 
   void FormShow(TObject* Sender);
   // Every radio button and keypad key: its playback code is its Tag.

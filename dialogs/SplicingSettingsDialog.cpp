@@ -14,24 +14,12 @@ constexpr int kStartItem = 8;
 }  // namespace
 
 TSplicingSettingsDialog::TSplicingSettingsDialog(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormCreate", &TSplicingSettingsDialog::FormCreate);
-  RegisterHandler("FormShow", &TSplicingSettingsDialog::FormShow);
-  RegisterHandler("FormClose", &TSplicingSettingsDialog::FormClose);
-  RegisterHandler("Button2Click", &TSplicingSettingsDialog::Button2Click);
-  RegisterHandler("Button7Click", &TSplicingSettingsDialog::Button7Click);
-  RegisterHandler("Button8Click", &TSplicingSettingsDialog::Button8Click);
+  RegisterHandlers(*this);
 }
 
 void TSplicingSettingsDialog::Loaded() {
   TForm::Loaded();
-  FindComponent(Edit1, "Edit1");
-  FindComponent(ComboBox1, "ComboBox1");
-  FindComponent(ComboBox2, "ComboBox2");
-  FindComponent(Image1, "Image1");
-  FindComponent(OpenPictureDialog1, "OpenPictureDialog1");
-  FindComponent(Button2, "Button2");
-  FindComponent(Button7, "Button7");
-  FindComponent(Button8, "Button8");
+  BindFields(*this);
 }
 
 void TSplicingSettingsDialog::FormCreate(TObject*) {
@@ -64,15 +52,9 @@ void TSplicingSettingsDialog::Button2Click(TObject*) {
 void TSplicingSettingsDialog::Button8Click(TObject*) { Close(); }
 
 void TSplicingSettingsDialog::ApplyEnglishCaptions() {
+  // The title is the three dialogs' own alike; the caption file captions the components they share.
   SetCaption("Splice Setting");
-  SetCaptionsByName({{"Label1", "User Name:"},
-                     {"Label2", "Splice Range:"},
-                     {"Label7", "Row  X"},
-                     {"Label8", "Col"},
-                     {"Label6", "User Logo:"},
-                     {"Button7", "OK"},
-                     {"Button8", "Close"},
-                     {"Button2", "Picture"}});
+  TSplicingSettingsDialogFields::ApplyEnglishCaptions(*this);
 }
 
 TIniFile& TSplicingSettingsDialog::Config() {
@@ -95,9 +77,4 @@ void TSplicingSettingsDialog::CopyLogo() {
 void TSplicingSettingsDialog::ShowOnConsole(TImage* ConsoleImage, TcxGroupBox* ConsoleTitle) {
   ConsoleImage->Picture()->Assign(Image1->Picture());
   ConsoleTitle->SetCaption(Edit1->Text());
-}
-
-void TSplicingSettingsDialog::SetCaptionsByName(std::initializer_list<std::pair<const char*, const char*>> Captions) {
-  for (const auto& [name, text] : Captions)
-    if (auto* control = dynamic_cast<TControl*>(FindComponent(name))) control->SetCaption(text);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "dialogs/SplicingSettingsDialog.form.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
@@ -17,19 +18,13 @@
 
 class TcxGroupBox;
 
-class TSplicingSettingsDialog : public TForm {
+// Its fields are the components the three dialogs' forms share (TSplicingSettingsDialogFields):
+// Edit1 the wall's name, ComboBox1 and ComboBox2 its rows and columns (item index + 1), Image1 the
+// logo, Button2 the picture import, Button7 OK and Button8 close.
+class TSplicingSettingsDialog : public TForm, public TSplicingSettingsDialogFields {
   VW_CLASS(TSplicingSettingsDialog, TForm)
  public:
   explicit TSplicingSettingsDialog(TComponent* AOwner);
-
-  TcxTextEdit* Edit1 = nullptr;      // the wall's name
-  TcxComboBox* ComboBox1 = nullptr;  // rows: item index + 1
-  TcxComboBox* ComboBox2 = nullptr;  // columns: item index + 1
-  TImage* Image1 = nullptr;          // the logo
-  TOpenPictureDialog* OpenPictureDialog1 = nullptr;
-  TcxButton* Button2 = nullptr;  // picture import
-  TcxButton* Button7 = nullptr;  // OK
-  TcxButton* Button8 = nullptr;  // close
 
   int Rows() const { return ComboBox1->ItemIndex() + 1; }
   int Columns() const { return ComboBox2->ItemIndex() + 1; }
@@ -48,7 +43,7 @@ class TSplicingSettingsDialog : public TForm {
   void Loaded() override;
   // The language flag of the console this dialog belongs to: 1 is English.
   virtual int ConsoleLanguage() const = 0;
-  // The English texts: the common ones here, a dialog's own after them.
+  // The English texts: the common ones (SplicingSettingsDialog.en) here, a dialog's own after them.
   virtual void ApplyEnglishCaptions();
   // OK: each dialog stores and applies in its own order.
   virtual void ApplySettings() = 0;
@@ -61,8 +56,6 @@ class TSplicingSettingsDialog : public TForm {
   void CopyLogo();
   // The console's logo takes this dialog's picture and its title label the wall's name.
   void ShowOnConsole(TImage* ConsoleImage, TcxGroupBox* ConsoleTitle);
-  // Sets the captions of this dialog's components by name.
-  void SetCaptionsByName(std::initializer_list<std::pair<const char*, const char*>> Captions);
 
  private:
   std::unique_ptr<TIniFile> FConfig;

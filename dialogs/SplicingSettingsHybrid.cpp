@@ -6,6 +6,7 @@
 #include "console/WallGrid.h"
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
+#include "ui/choice/GroupBox.h"
 
 TForm34* Form34 = nullptr;
 
@@ -21,12 +22,7 @@ TConsole* Hybrid() { return ConsoleOf(ckHybrid); }
 }  // namespace
 
 TForm34::TForm34(TComponent* AOwner) : TSplicingSettingsDialog(AOwner) {
-  RegisterHandler("BitbtnGetSerialClick", &TForm34::BitbtnGetSerialClick);
-  RegisterHandler("BitbtnShowAddrClick", &TForm34::BitbtnShowAddrClick);
-  RegisterHandler("BtnAddrSynchroClick", &TForm34::BtnAddrSynchroClick);
-  RegisterHandler("BitbtnSetAddrClick", &TForm34::BitbtnSetAddrClick);
-  RegisterHandler("BitbtnLockAddrClick", &TForm34::BitbtnLockAddrClick);
-  RegisterHandler("BitbtnUnlockAddrClick", &TForm34::BitbtnUnlockAddrClick);
+  TForm34Fields::RegisterHandlers(*this);
 }
 
 TForm34::~TForm34() {
@@ -35,26 +31,14 @@ TForm34::~TForm34() {
 
 void TForm34::Loaded() {
   TSplicingSettingsDialog::Loaded();
-  FindComponent(cxTESerialNo, "cxTESerialNo");
-  FindComponent(cxTERaw, "cxTERaw");
-  FindComponent(cxTECol, "cxTECol");
+  TForm34Fields::BindFields(*this);
 }
 
 int TForm34::ConsoleLanguage() const { return Hybrid()->ConsoleLanguage(); }
 
 void TForm34::ApplyEnglishCaptions() {
   TSplicingSettingsDialog::ApplyEnglishCaptions();
-  SetCaptionsByName({{"GBoxUser", "User Setting"},
-                     {"GBoxAddrSet", "Address Setting"},
-                     {"BitbtnGetSerial", "Get SerialNo"},
-                     {"BitbtnShowAddr", "Show Address"},
-                     {"lbl1", "Input SerialNo:"},
-                     {"lbl2", "Input Addr:"},
-                     {"lbl3", "Row:"},
-                     {"lbl4", "Col:"},
-                     {"BitbtnSetAddr", "Set Addr"},
-                     {"BitbtnLockAddr", "Lock Addr"},
-                     {"BitbtnUnlockAddr", "Unlock Addr"}});
+  TForm34Fields::ApplyEnglishCaptions(*this);
 }
 
 // The cell model is not reloaded: cells new to the wall show empty model texts until the next start.

@@ -4,16 +4,13 @@
 // Its address tools give one screen, named by its serial number, its row and column by hand.
 // Created once at start and kept until the program ends, like every window.
 #include "dialogs/SplicingSettingsDialog.h"
+#include "dialogs/SplicingSettingsHybrid.form.h"
 
-class TForm34 : public TSplicingSettingsDialog {
+class TForm34 : public TSplicingSettingsDialog, public TForm34Fields {
   VW_CLASS(TForm34, TSplicingSettingsDialog)
  public:
   explicit TForm34(TComponent* AOwner);
   ~TForm34() override;
-
-  TcxTextEdit* cxTESerialNo = nullptr;
-  TcxTextEdit* cxTERaw = nullptr;  // row
-  TcxTextEdit* cxTECol = nullptr;  // column
 
   void BitbtnGetSerialClick(TObject* Sender);
   void BitbtnShowAddrClick(TObject* Sender);

@@ -4,17 +4,12 @@
 #include "console/Console.h"
 #include "console/ScreenFrame.h"
 #include "console/WallGrid.h"
+#include "ui/choice/GroupBox.h"
 #include "ui/choice/RadioButton.h"
 
 TForm24* Form24 = nullptr;
 
-TForm24::TForm24(TComponent* AOwner) : TSplicingSettingsDialog(AOwner) {
-  RegisterHandler("BitbtnAddrAutoSetClick", &TForm24::BitbtnAddrAutoSetClick);
-  RegisterHandler("rbInnerMouseDown", &TForm24::rbInnerMouseDown);
-  RegisterHandler("rbOuterMouseDown", &TForm24::rbOuterMouseDown);
-  RegisterHandler("rbLeftBottomMouseDown", &TForm24::rbLeftBottomMouseDown);
-  RegisterHandler("rbRightBottomMouseDown", &TForm24::rbRightBottomMouseDown);
-}
+TForm24::TForm24(TComponent* AOwner) : TSplicingSettingsDialog(AOwner) { TForm24Fields::RegisterHandlers(*this); }
 
 TForm24::~TForm24() {
   if (Form24 == this) Form24 = nullptr;
@@ -22,26 +17,14 @@ TForm24::~TForm24() {
 
 void TForm24::Loaded() {
   TSplicingSettingsDialog::Loaded();
-  FindComponent(rbInner, "rbInner");
-  FindComponent(rbOuter, "rbOuter");
-  FindComponent(rbLeftBottom, "rbLeftBottom");
-  FindComponent(rbRightBottom, "rbRightBottom");
-  FindComponent(BitbtnAddrAutoSet, "BitbtnAddrAutoSet");
+  TForm24Fields::BindFields(*this);
 }
 
 int TForm24::ConsoleLanguage() const { return ConsoleOf(ckSplicing)->ConsoleLanguage(); }
 
 void TForm24::ApplyEnglishCaptions() {
   TSplicingSettingsDialog::ApplyEnglishCaptions();
-  SetCaptionsByName({{"GBoxUser", "User Setting"},
-                     {"GBoxSignalBoard", "Signal Board"},
-                     {"rbInner", "Inner Board"},
-                     {"rbOuter", "Outer Board"},
-                     {"GBoxStartPos", "Start Position"},
-                     {"rbLeftBottom", "Left Bottom"},
-                     {"rbRightBottom", "Right Bottom"},
-                     {"GBoxAddrAutoSet", "Screen Address Setting"},
-                     {"BitbtnAddrAutoSet", "Apply"}});
+  TForm24Fields::ApplyEnglishCaptions(*this);
 }
 
 // The new size reaches the console's grid only through the automatic addressing or its next load.

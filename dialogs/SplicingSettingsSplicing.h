@@ -4,20 +4,15 @@
 // sets the screens' signal board and start corner and addresses the whole wall at once.
 // Created once at start and kept until the program ends, like every window.
 #include "dialogs/SplicingSettingsDialog.h"
+#include "dialogs/SplicingSettingsSplicing.form.h"
 
 class TcxRadioButton;
 
-class TForm24 : public TSplicingSettingsDialog {
+class TForm24 : public TSplicingSettingsDialog, public TForm24Fields {
   VW_CLASS(TForm24, TSplicingSettingsDialog)
  public:
   explicit TForm24(TComponent* AOwner);
   ~TForm24() override;
-
-  TcxRadioButton* rbInner = nullptr;
-  TcxRadioButton* rbOuter = nullptr;
-  TcxRadioButton* rbLeftBottom = nullptr;
-  TcxRadioButton* rbRightBottom = nullptr;
-  TcxButton* BitbtnAddrAutoSet = nullptr;
 
   void BitbtnAddrAutoSetClick(TObject* Sender);
   // On the press itself, with any button, checked already or not.

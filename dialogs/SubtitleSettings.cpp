@@ -86,13 +86,7 @@ String UnescapeSubtitleText(const String& Stored) {
 }
 
 TfrmSubtitleSettings::TfrmSubtitleSettings(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormShow", &TfrmSubtitleSettings::FormShow);
-  RegisterHandler("btnFontSettingClick", &TfrmSubtitleSettings::btnFontSettingClick);
-  RegisterHandler("cbTranpClick", &TfrmSubtitleSettings::cbTranpClick);
-  RegisterHandler("BitbAddDisplayClick", &TfrmSubtitleSettings::BitbAddDisplayClick);
-  RegisterHandler("btnSaveClick", &TfrmSubtitleSettings::btnSaveClick);
-  RegisterHandler("btnCloseDisplayClick", &TfrmSubtitleSettings::btnCloseDisplayClick);
-  RegisterHandler("btnCloseClick", &TfrmSubtitleSettings::btnCloseClick);
+  RegisterHandlers(*this);
 }
 
 TfrmSubtitleSettings::~TfrmSubtitleSettings() {
@@ -101,34 +95,12 @@ TfrmSubtitleSettings::~TfrmSubtitleSettings() {
 
 void TfrmSubtitleSettings::Loaded() {
   TForm::Loaded();
-  auto find = [this](auto*& field, const String& name) {
-    field = dynamic_cast<std::remove_reference_t<decltype(field)>>(FindComponent(name));
-  };
-#define VW_FIND(Name) find(Name, #Name)
-  VW_FIND(cxlblText);
-  VW_FIND(cxmText);
-  VW_FIND(btnFontSetting);
-  VW_FIND(dlgFont);
-  VW_FIND(cbTranp);
-  VW_FIND(cxLabel3);
-  VW_FIND(cbbBGColor);
-  VW_FIND(cxlblInterval);
-  VW_FIND(lbledtInterval);
-  VW_FIND(BitbAddDisplay);
-  VW_FIND(btnCloseDisplay);
-  VW_FIND(btnSave);
-  VW_FIND(btnClose);
-#undef VW_FIND
+  BindFields(*this);
 }
 
 void TfrmSubtitleSettings::ApplyEnglishCaptions(const String& Title) {
   SetCaption(Title);
-  const std::pair<TControl*, const char*> captions[] = {
-      {cxlblText, "Text"},      {btnFontSetting, "Font"},        {cbTranp, "Transparent"},
-      {cxLabel3, "Bkgound Color"}, {cxlblInterval, "Scroll Interval"}, {btnCloseDisplay, "Delete"},
-      {btnSave, "Save"},        {btnClose, "Close"},             {BitbAddDisplay, "Add"},
-  };
-  for (const auto& [control, caption] : captions) control->SetCaption(caption);
+  TfrmSubtitleSettingsFields::ApplyEnglishCaptions(*this);
 }
 
 void TfrmSubtitleSettings::FormShow(TObject*) {

@@ -3,6 +3,7 @@
 // kept in "cfg.ini" [subtitle]; it opens them in the first free subtitle window and lists the open
 // ones. Settings take effect on a window only when it is added. Nothing here talks to the devices.
 // Created once at start and kept until the program ends, like every window.
+#include "dialogs/SubtitleSettings.form.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
@@ -14,28 +15,17 @@
 
 class TSubtitleWindow;
 
-class TfrmSubtitleSettings : public TForm {
+// cxmText holds the subtitle, all its lines; dlgFont its font (name, size, colour); cbTranp shows only
+// the text; cbbBGColor names the background; lbledtInterval the ms between scroll steps (0 stands
+// still).
+class TfrmSubtitleSettings : public TForm, public TfrmSubtitleSettingsFields {
   VW_CLASS(TfrmSubtitleSettings, TForm)
  public:
   explicit TfrmSubtitleSettings(TComponent* AOwner);
   ~TfrmSubtitleSettings() override;
 
-  TcxLabel* cxlblText = nullptr;
-  TcxMemo* cxmText = nullptr;  // the subtitle, all its lines
-  TcxButton* btnFontSetting = nullptr;
-  TFontDialog* dlgFont = nullptr;  // holds the subtitle's font: name, size, colour
-  TcxCheckBox* cbTranp = nullptr;  // only the text shows
-  TcxLabel* cxLabel3 = nullptr;
-  TcxColorComboBox* cbbBGColor = nullptr;  // the background, by colour name
-  TcxLabel* cxlblInterval = nullptr;
-  TLabeledEdit* lbledtInterval = nullptr;  // ms between scroll steps; 0 stands still
-  TcxButton* BitbAddDisplay = nullptr;
-  TcxButton* btnCloseDisplay = nullptr;
-  TcxButton* btnSave = nullptr;
-  TcxButton* btnClose = nullptr;
-
-  // The English texts the consoles set: the window's title is the console's own ("Subtitle" on the
-  // grid console, "Subtitle Setting" on the other two).
+  // The English texts the consoles set (SubtitleSettings.en): the window's title is the console's own
+  // ("Subtitle" on the grid console, "Subtitle Setting" on the other two).
   void ApplyEnglishCaptions(const String& Title);
 
   void FormShow(TObject* Sender);

@@ -15,19 +15,12 @@ constexpr int kDragBand = 50;
 }  // namespace
 
 TSubtitleWindow::TSubtitleWindow(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormCreate", &TSubtitleWindow::FormCreate);
-  RegisterHandler("FormShow", &TSubtitleWindow::FormShow);
-  RegisterHandler("FormMouseMove", &TSubtitleWindow::FormMouseMove);
-  RegisterHandler("FormMouseUp", &TSubtitleWindow::FormMouseUp);
-  RegisterHandler("rzmrqstsTextMouseMove", &TSubtitleWindow::rzmrqstsTextMouseMove);
-  RegisterHandler("rzmrqstsTextMouseUp", &TSubtitleWindow::rzmrqstsTextMouseUp);
+  RegisterHandlers(*this);
 }
 
 void TSubtitleWindow::Loaded() {
   TForm::Loaded();
-  rzmrqstsText = dynamic_cast<TRzMarqueeStatus*>(FindComponent("rzmrqstsText"));
-  rzmrqstsText1 = dynamic_cast<TRzMarqueeStatus*>(FindComponent("rzmrqstsText1"));
-  rzmrqstsText2 = dynamic_cast<TRzMarqueeStatus*>(FindComponent("rzmrqstsText2"));
+  BindFields(*this);
 }
 
 void TSubtitleWindow::CreateParams(TCreateParams& Params) {

@@ -1,20 +1,20 @@
 #pragma once
 // What the three scrolling subtitle windows share: a borderless pop-up that floats above the
 // desktop's windows, filled by one marquee pane, dragged by its top band or by the text itself and
-// sized by its edges. The windows differ only in their descriptions (caption, stored position and
-// the two template panes whose scroll types ConfigureSubtitle copies).
+// sized by its edges. SubtitleWindow.form describes it, with the two template panes whose scroll
+// types ConfigureSubtitle copies; each window's own description adds its caption and stored position.
 // Created once at start and kept until the program ends, like every window.
+#include "dialogs/SubtitleWindow.form.h"
 #include "platform/classes/Forms.h"
 #include "ui/panels/StatusPane.h"
 
-class TSubtitleWindow : public TForm {
+// Its fields are the components the three windows' forms share (TSubtitleWindowFields): rzmrqstsText
+// the subtitle, covering the whole client area, and the two templates, rzmrqstsText1 still text and
+// rzmrqstsText2 scrolling right to left.
+class TSubtitleWindow : public TForm, public TSubtitleWindowFields {
   VW_CLASS(TSubtitleWindow, TForm)
  public:
   explicit TSubtitleWindow(TComponent* AOwner);
-
-  TRzMarqueeStatus* rzmrqstsText = nullptr;   // the subtitle, covering the whole client area
-  TRzMarqueeStatus* rzmrqstsText1 = nullptr;  // template: still text
-  TRzMarqueeStatus* rzmrqstsText2 = nullptr;  // template: scrolling right to left
 
   // The settings the subtitle dialog chose. Interval is the scroll delay in ms; below 1 the text
   // stands still. KeepColor leaves the pane's fill as it is.

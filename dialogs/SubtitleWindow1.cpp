@@ -2,7 +2,9 @@
 
 TfrmLEDDisplay* frmLEDDisplay = nullptr;
 
-TfrmLEDDisplay::TfrmLEDDisplay(TComponent* AOwner) : TSubtitleWindow(AOwner) {}
+TfrmLEDDisplay::TfrmLEDDisplay(TComponent* AOwner) : TSubtitleWindow(AOwner) {
+  TfrmLEDDisplayFields::RegisterHandlers(*this);
+}
 
 TfrmLEDDisplay::~TfrmLEDDisplay() {
   if (frmLEDDisplay == this) frmLEDDisplay = nullptr;

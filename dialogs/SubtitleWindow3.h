@@ -2,8 +2,11 @@
 // The third scrolling subtitle window, "subtitle3".
 // Created once at start and kept until the program ends, like every window.
 #include "dialogs/SubtitleWindow.h"
+#include "dialogs/SubtitleWindow3.form.h"
 
-class TForm30 : public TSubtitleWindow {
+// Its form holds nothing beyond what the three share; its generated registration checks the
+// handlers the form names against the class.
+class TForm30 : public TSubtitleWindow, public TForm30Fields {
   VW_CLASS(TForm30, TSubtitleWindow)
  public:
   explicit TForm30(TComponent* AOwner);

@@ -15,10 +15,7 @@ constexpr int kDaily = 1;
 }  // namespace
 
 TfrmTimingSetting::TfrmTimingSetting(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormShow", &TfrmTimingSetting::FormShow);
-  RegisterHandler("cbbExecModePropertiesChange", &TfrmTimingSetting::cbbExecModePropertiesChange);
-  RegisterHandler("btnOKClick", &TfrmTimingSetting::btnOKClick);
-  RegisterHandler("btnCloseClick", &TfrmTimingSetting::btnCloseClick);
+  RegisterHandlers(*this);
 }
 
 TfrmTimingSetting::~TfrmTimingSetting() {
@@ -27,17 +24,7 @@ TfrmTimingSetting::~TfrmTimingSetting() {
 
 void TfrmTimingSetting::Loaded() {
   TForm::Loaded();
-  FindComponent(lblExecMode, "lblExecMode");
-  FindComponent(cbbExecMode, "cbbExecMode");
-  FindComponent(lblOpenSys, "lblOpenSys");
-  FindComponent(lbledtOHours, "lbledtOHours");
-  FindComponent(lbledtOMin, "lbledtOMin");
-  FindComponent(lblCloseSys, "lblCloseSys");
-  FindComponent(lbledtCHours, "lbledtCHours");
-  FindComponent(lbledtCMin, "lbledtCMin");
-  FindComponent(cbFlag, "cbFlag");
-  FindComponent(btnOK, "btnOK");
-  FindComponent(btnClose, "btnClose");
+  BindFields(*this);
 }
 
 TIniFile& TfrmTimingSetting::Config() {
@@ -97,16 +84,7 @@ void TfrmTimingSetting::btnCloseClick(TObject*) { Close(); }
 
 void TfrmTimingSetting::ApplyEnglishCaptions(const String& Title) {
   SetCaption(Title);
-  lblExecMode->SetCaption("Repeat Mode");
-  lblOpenSys->SetCaption("StartUp");
-  lblCloseSys->SetCaption("ShutDown");
-  cbFlag->SetCaption("On/Off");
-  lbledtOHours->EditLabel()->SetCaption("H");
-  lbledtCHours->EditLabel()->SetCaption("H");
-  lbledtOMin->EditLabel()->SetCaption("M");
-  lbledtCMin->EditLabel()->SetCaption("M");
-  btnOK->SetCaption("OK");
-  btnClose->SetCaption("Close");
+  TfrmTimingSettingFields::ApplyEnglishCaptions(*this);
   UseEnglishModeList();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/classes/ExtCtrls.h"
+#include "dialogs/TimingSettings.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/StdCtrls.h"
@@ -13,23 +14,12 @@
 #include "ui/choice/CheckBox.h"
 #include "ui/editors/ComboBox.h"
 
-class TfrmTimingSetting : public TForm {
+// cbbExecMode: item 0 once, item 1 every day; cbFlag: the schedule is on.
+class TfrmTimingSetting : public TForm, public TfrmTimingSettingFields {
   VW_CLASS(TfrmTimingSetting, TForm)
  public:
   explicit TfrmTimingSetting(TComponent* AOwner);
   ~TfrmTimingSetting() override;
-
-  TLabel* lblExecMode = nullptr;
-  TcxComboBox* cbbExecMode = nullptr;  // item 0 once, item 1 every day
-  TLabel* lblOpenSys = nullptr;
-  TLabeledEdit* lbledtOHours = nullptr;
-  TLabeledEdit* lbledtOMin = nullptr;
-  TLabel* lblCloseSys = nullptr;
-  TLabeledEdit* lbledtCHours = nullptr;
-  TLabeledEdit* lbledtCMin = nullptr;
-  TcxCheckBox* cbFlag = nullptr;  // the schedule is on
-  TcxButton* btnOK = nullptr;
-  TcxButton* btnClose = nullptr;
 
   void FormShow(TObject* Sender);
   void cbbExecModePropertiesChange(TObject* Sender);

@@ -27,21 +27,7 @@ constexpr int kNext = 0x0D;
 }  // namespace
 
 TForm27::TForm27(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("btnPowerClick", &TForm27::btnPowerClick);
-  RegisterHandler("btn3Click", &TForm27::btn3Click);
-  RegisterHandler("btn7Click", &TForm27::btn7Click);
-  RegisterHandler("btn4Click", &TForm27::btn4Click);
-  RegisterHandler("btn9Click", &TForm27::btn9Click);
-  RegisterHandler("btn11Click", &TForm27::btn11Click);
-  RegisterHandler("btn12Click", &TForm27::btn12Click);
-  RegisterHandler("btn13Click", &TForm27::btn13Click);
-  RegisterHandler("btn14Click", &TForm27::btn14Click);
-  RegisterHandler("btn17Click", &TForm27::btn17Click);
-  RegisterHandler("btn19Click", &TForm27::btn19Click);
-  RegisterHandler("btn20Click", &TForm27::btn20Click);
-  RegisterHandler("btn21Click", &TForm27::btn21Click);
-  RegisterHandler("btn22Click", &TForm27::btn22Click);
-  RegisterHandler("btn23Click", &TForm27::btn23Click);
+  RegisterHandlers(*this);
 }
 
 TForm27::~TForm27() {
@@ -50,9 +36,7 @@ TForm27::~TForm27() {
 
 void TForm27::Loaded() {
   TForm::Loaded();
-  FindComponent(rzpnl1, "rzpnl1");
-  FindComponent(btnPower, "btnPower");
-  FindComponent(btn3, "btn3");
+  BindFields(*this);
 }
 
 void TForm27::SendKey(int Code) {

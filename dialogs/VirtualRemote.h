@@ -2,20 +2,18 @@
 // The virtual remote control: the screens' infra-red remote keys, each sent as the remote-key
 // command with its code, and the power-on key.
 // Created once at start and kept until the program ends, like every window; closing hides it.
+#include "dialogs/VirtualRemote.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/StdCtrls.h"
 #include "ui/panels/Button.h"
 #include "ui/panels/Panel.h"
 
-class TForm27 : public TForm {
+// btnPower ("关") is a remote key like the others; btn3 ("开") sends the power-on frame.
+class TForm27 : public TForm, public TForm27Fields {
   VW_CLASS(TForm27, TForm)
  public:
   explicit TForm27(TComponent* AOwner);
   ~TForm27() override;
-
-  TRzPanel* rzpnl1 = nullptr;
-  TRzButton* btnPower = nullptr;  // "关", a remote key like the others
-  TRzButton* btn3 = nullptr;      // "开", the power-on frame
 
   void btnPowerClick(TObject* Sender);
   void btn3Click(TObject* Sender);

@@ -5,12 +5,7 @@
 
 TForm37* Form37 = nullptr;
 
-TForm37::TForm37(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormCreate", &TForm37::FormCreate);
-  RegisterHandler("FormShow", &TForm37::FormShow);
-  RegisterHandler("btn1Click", &TForm37::btn1Click);
-  RegisterHandler("btn2Click", &TForm37::btn2Click);
-}
+TForm37::TForm37(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
 
 TForm37::~TForm37() {
   if (Form37 == this) Form37 = nullptr;
@@ -18,10 +13,7 @@ TForm37::~TForm37() {
 
 void TForm37::Loaded() {
   TForm::Loaded();
-  lbl1 = dynamic_cast<TLabel*>(FindComponent("lbl1"));
-  edt1 = dynamic_cast<TEdit*>(FindComponent("edt1"));
-  btn1 = dynamic_cast<TButton*>(FindComponent("btn1"));
-  btn2 = dynamic_cast<TButton*>(FindComponent("btn2"));
+  BindFields(*this);
 }
 
 void TForm37::FormCreate(TObject*) { ConfigFile = OpenConfigFile(); }

@@ -4,20 +4,17 @@
 // Created once at start and kept until the program ends, like every window.
 #include <memory>
 
+#include "consoles/grid/ChannelNaming.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/StdCtrls.h"
 
-class TForm37 : public TForm {
+// Its components: edt1 the new name, kept between showings; btn1 change; btn2 cancel.
+class TForm37 : public TForm, public TForm37Fields {
   VW_CLASS(TForm37, TForm)
  public:
   explicit TForm37(TComponent* AOwner);
   ~TForm37() override;
-
-  TLabel* lbl1 = nullptr;
-  TEdit* edt1 = nullptr;    // the new name, kept between showings
-  TButton* btn1 = nullptr;  // change
-  TButton* btn2 = nullptr;  // cancel
 
   // The input list's item index when the dialog was shown: choosing another input while the
   // dialog stays open does not move the rename.

@@ -14,18 +14,9 @@
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TComponent* AOwner) : TConsole(AOwner, ckGrid) {
-  RegisterHandler("FormCreate", &TForm1::FormCreate);
-  RegisterHandler("FormShow", &TForm1::FormShow);
-  RegisterHandler("FormClose", &TForm1::FormClose);
-  RegisterHandler("BitbtnENCHClick", &TForm1::BitbtnENCHClick);
-  RegisterHandler("BitBtn1Click", &TForm1::BitBtn1Click);
-  RegisterHandler("BitBtn2Click", &TForm1::BitBtn2Click);
-  RegisterSpliceHandlers();
-  RegisterSceneHandlers();
-  RegisterWallHandlers();
+  TForm1Fields::RegisterHandlers(*this);
   RegisterCommandHandlers();
-  RegisterMatrixDialogHandlers();
-  RegisterTimerHandlers();
+  RegisterSlotHandlers();
 }
 
 TForm1::~TForm1() {
@@ -34,21 +25,11 @@ TForm1::~TForm1() {
 
 void TForm1::Loaded() {
   TConsole::Loaded();
-  VW_BIND_FIELDS(BitBtn18, Label1, ComboBox4, Label2, ComboBox8, ComboBox2, grpMatix, Label7, CheckBox3, chk1,
-                 Memo1, rb, LabeledEdit1, LabeledEdit2, GroupBox9, rbRBit, rbTBit, btnRTDo, CheckBox4,
-                 CheckBox5, Button3, TabSheet1, Button5, tsDigitalPattern, tsAddrSetting, cxGroupBox4, cxlbl1,
-                 cxtxtdt1, cxlbl2, lblRow, edtRow, lblCol, edtCol, btnGetAddress, BitbShowAddress, btnSetAddr,
-                 btnLock, btnRefresh, TabSheet6, LabeledEdit6, LabeledEdit3, LabeledEdit4, LabeledEdit5,
-                 LabeledEdit11, BitBtn9, TabSheet7, LabeledEdit8, LabeledEdit9, LabeledEdit7, BitBtn15,
-                 cxtbshtAgingModel, rbOpenAM, rbCloseAM, cxtbshtLogo, rbOpenLogo, rbCloseLogo, cxGroupBox3,
-                 cxButton3, cxButton4, cxTabSheet1, cxGroupBox5, cxButton1, cxButton2, cxtbSceneSwitch, EDID1);
-  for (int i = 0; i < 8; ++i) {
-    const String n = IntToStr(i + 1);
-    FindComponent(CheckBoxS[i], "CheckBoxS" + n);
-    FindComponent(lbledtS[i], "lbledtS" + n);
-    FindComponent(lbledtT[i], "lbledtT" + n);
-    FindComponent(edtM[i], "edtM" + n);
-  }
+  TForm1Fields::BindFields(*this);
+  CheckBoxS = {CheckBoxS1, CheckBoxS2, CheckBoxS3, CheckBoxS4, CheckBoxS5, CheckBoxS6, CheckBoxS7, CheckBoxS8};
+  lbledtS = {lbledtS1, lbledtS2, lbledtS3, lbledtS4, lbledtS5, lbledtS6, lbledtS7, lbledtS8};
+  lbledtT = {lbledtT1, lbledtT2, lbledtT3, lbledtT4, lbledtT5, lbledtT6, lbledtT7, lbledtT8};
+  edtM = {edtM1, edtM2, edtM3, edtM4, edtM5, edtM6, edtM7, edtM8};
 }
 
 // ---- Creation ---------------------------------------------------------------------------------------

@@ -6,95 +6,43 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "console/ConsoleControls.h"
+#include "consoles/grid/GridConsole.form.h"
 #include "matrix/PresetCommands.h"
 #include "ui/editors/Memo.h"
 
 class TStoredValueLoading;
 
-class TForm1 : public TConsole {
+// Its own components (TForm1Fields): among them BitBtn18 matrix configuration; ComboBox4 the
+// signal-type picker; ComboBox8 the matrix input and ComboBox2 another list at the same place;
+// Label7 the make of the current signal type's matrix; CheckBox3 matrix linkage; chk1 4K; Memo1
+// the frame log; CheckBox4 and CheckBox5 the signal and scene browsing tabs; TabSheet1 software
+// update; TabSheet6 signal browsing; TabSheet7 scene browsing; cxTabSheet1 AMD.
+class TForm1 : public TConsole, public TForm1Fields {
   VW_CLASS(TForm1, TConsole)
  public:
   explicit TForm1(TComponent* AOwner);
   ~TForm1() override;
 
-  // The top band's pages.
-  TcxButton* BitBtn18 = nullptr;  // matrix configuration
+  // The handlers the form names that tables register (GridConsoleCommands.cpp), and the eight
+  // timed scene slots' boxes, which share one handler.
+  static constexpr std::string_view kTableHandlers[] = {
+      "BitBtn6Click", "Button3Click", "Button5Click", "btnLockClick", "btnRefreshClick", "cxButton1Click",
+      "cxButton2Click", "cxButton3Click", "cxButton4Click", "nStillClick", "N8Click", "N10Click", "N11Click",
+      "N19Click", "N20Click", "N21Click", "N22Click", "N18Click", "N2K1Click", "N4K1Click",
+      "rbOpenAMMouseDown", "rbCloseAMMouseDown", "rbOpenLogoMouseDown", "rbCloseLogoMouseDown",
+      "BitBtn16Click", "BitBtn17Click", "BitBtn3Click", "BitBtn4Click", "btnPlayModeClick", "btnBackColorClick",
+      "btnTimeSetClick", "btnSubtitileSettingClick", "BitbtnClick", "BitBtn7Click", "N7Click", "N12Click",
+      "N15Click", "CheckBoxS1Click", "CheckBoxS2Click", "CheckBoxS3Click", "CheckBoxS4Click",
+      "CheckBoxS5Click", "CheckBoxS6Click", "CheckBoxS7Click", "CheckBoxS8Click"};
 
-  // The right panel: signal choice, power, scenes.
-  TcxLabel* Label1 = nullptr;
-  TcxComboBox* ComboBox4 = nullptr;  // the signal-type picker
-  TcxLabel* Label2 = nullptr;
-  TcxComboBox* ComboBox8 = nullptr;  // the matrix input
-  TcxComboBox* ComboBox2 = nullptr;  // the matrix input, other list at the same place
-  TcxGroupBox* grpMatix = nullptr;
-  TcxLabel* Label7 = nullptr;        // the make of the current signal type's matrix
-  TcxCheckBox* CheckBox3 = nullptr;  // matrix linkage
-  TcxCheckBox* chk1 = nullptr;       // 4K
-
-  // The bottom band.
-  TcxMemo* Memo1 = nullptr;       // the frame log
-  TcxRadioButton* rb = nullptr;
-  TLabeledEdit* LabeledEdit1 = nullptr;
-  TLabeledEdit* LabeledEdit2 = nullptr;
-  TcxGroupBox* GroupBox9 = nullptr;
-  TcxRadioButton* rbRBit = nullptr;
-  TcxRadioButton* rbTBit = nullptr;
-  TcxButton* btnRTDo = nullptr;
-  TcxCheckBox* CheckBox4 = nullptr;  // signal browsing tab
-  TcxCheckBox* CheckBox5 = nullptr;  // scene browsing tab
-  TcxButton* Button3 = nullptr;
-  TcxTabSheet* TabSheet1 = nullptr;  // software update
-  TcxButton* Button5 = nullptr;
-  TcxTabSheet* tsDigitalPattern = nullptr;
-  TcxTabSheet* tsAddrSetting = nullptr;
-  TcxGroupBox* cxGroupBox4 = nullptr;
-  TcxLabel* cxlbl1 = nullptr;
-  TcxTextEdit* cxtxtdt1 = nullptr;
-  TcxLabel* cxlbl2 = nullptr;
-  TcxLabel* lblRow = nullptr;
-  TcxTextEdit* edtRow = nullptr;
-  TcxLabel* lblCol = nullptr;
-  TcxTextEdit* edtCol = nullptr;
-  TcxButton* btnGetAddress = nullptr;
-  TcxButton* BitbShowAddress = nullptr;
-  TcxButton* btnSetAddr = nullptr;
-  TcxButton* btnLock = nullptr;
-  TcxButton* btnRefresh = nullptr;
-  TcxTabSheet* TabSheet6 = nullptr;  // signal browsing
-  TLabeledEdit* LabeledEdit6 = nullptr;
-  TLabeledEdit* LabeledEdit3 = nullptr;
-  TLabeledEdit* LabeledEdit4 = nullptr;
-  TLabeledEdit* LabeledEdit5 = nullptr;
-  TLabeledEdit* LabeledEdit11 = nullptr;
-  TcxButton* BitBtn9 = nullptr;
-  TcxTabSheet* TabSheet7 = nullptr;  // scene browsing
-  TLabeledEdit* LabeledEdit8 = nullptr;
-  TLabeledEdit* LabeledEdit9 = nullptr;
-  TLabeledEdit* LabeledEdit7 = nullptr;
-  TcxButton* BitBtn15 = nullptr;
-  TcxTabSheet* cxtbshtAgingModel = nullptr;
-  TcxRadioButton* rbOpenAM = nullptr;
-  TcxRadioButton* rbCloseAM = nullptr;
-  TcxTabSheet* cxtbshtLogo = nullptr;
-  TcxRadioButton* rbOpenLogo = nullptr;
-  TcxRadioButton* rbCloseLogo = nullptr;
-  TcxGroupBox* cxGroupBox3 = nullptr;
-  TcxButton* cxButton3 = nullptr;
-  TcxButton* cxButton4 = nullptr;
-  TcxTabSheet* cxTabSheet1 = nullptr;  // AMD
-  TcxGroupBox* cxGroupBox5 = nullptr;
-  TcxButton* cxButton1 = nullptr;
-  TcxButton* cxButton2 = nullptr;
-  TcxTabSheet* cxtbSceneSwitch = nullptr;
   // The timed scene slots 1 to 8, at index N − 1.
   std::array<TcxCheckBox*, 8> CheckBoxS{};
   std::array<TLabeledEdit*, 8> lbledtS{};  // scene
   std::array<TLabeledEdit*, 8> lbledtT{};  // hour
   std::array<TEdit*, 8> edtM{};            // minute
-
-  TMenuItem* EDID1 = nullptr;
 
   // The matrix input the splice routes, from 1: the input list's choice at the last splice, or
   // what a scene replay set.
@@ -165,7 +113,7 @@ class TForm1 : public TConsole {
   void RecallRgbMatrixPreset(std::uint8_t n);
 
   // Power, fan, test options and addressing (GridConsoleCommands.cpp); the one-frame commands
-  // and the window openers are bound by name only.
+  // and the window openers are registered from tables.
   void BitBtn5Click(TObject* Sender);
   void CheckBox1Click(TObject* Sender);
   void BitBtn11Click(TObject* Sender);
@@ -187,7 +135,8 @@ class TForm1 : public TConsole {
   void SaveSceneSchedule();
   void tmrSceneSwitchTimer(TObject* Sender);
 
-  // This window's own texts in the interface language.
+  // This window's own texts in the interface language: English from GridConsole.en, and the
+  // popup's items in Chinese, which the form describes in English.
   void ApplyEnglishCaptions();
   // Builds the wall grid for Rows × Columns screens and sizes it.
   void BuildWallGrid(int Rows, int Columns);
@@ -227,9 +176,6 @@ class TForm1 : public TConsole {
  private:
   // How this console's link operations report and refresh.
   TLinkConsole LinkConsole();
-  void RegisterWallHandlers();
-  void RegisterSpliceHandlers();
-  void RegisterSceneHandlers();
   // The scene the scene buttons act on: the shown name's place among the scene names, from 1
   // (0 when the name is none of them).
   int CurrentScene();
@@ -241,13 +187,12 @@ class TForm1 : public TConsole {
   void ToggleNativeRecording(int Scene);
   void ReplayNativeScene(int Scene);
   void RegisterCommandHandlers();
-  void RegisterMatrixDialogHandlers();
   // FST's HDMI matrix is routed by the screen command itself while the linkage is on.
   bool FstRouting() const;
   void LoadSceneList();
   void LoadSceneSlots(TStoredValueLoading& Loading);
   void LoadMatrixInputNames();
-  void RegisterTimerHandlers();
+  void RegisterSlotHandlers();
   void ShowClock();
   void SignalBrowseStep();
   void SceneBrowseStep();

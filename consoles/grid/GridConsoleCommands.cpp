@@ -84,16 +84,7 @@ void TForm1::RegisterCommandHandlers() {
     RegisterHandler<void(TObject*, TMouseButton, TShiftState, int, int)>(
         row.Handler, [this, row](TObject*, TMouseButton, TShiftState, int, int) { SendScreenCommand(row.Command, row.Value); });
   RegisterWindowOpeners(*this, kOpeners);
-  RegisterHandler("BitBtn5Click", &TForm1::BitBtn5Click);
-  RegisterHandler("CheckBox1Click", &TForm1::CheckBox1Click);
-  RegisterHandler("BitBtn11Click", &TForm1::BitBtn11Click);
-  RegisterHandler("Button1Click", &TForm1::Button1Click);
-  RegisterHandler("Button8Click", &TForm1::Button8Click);
-  RegisterHandler("btnRTDoClick", &TForm1::btnRTDoClick);
-  RegisterHandler("btnSetAddrClick", &TForm1::btnSetAddrClick);
-  RegisterHandler("btnGetAddressClick", &TForm1::btnGetAddressClick);
 }
-
 
 void TForm1::BitBtn5Click(TObject*) {
   if (CheckBox1->Checked()) {

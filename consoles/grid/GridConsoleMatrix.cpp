@@ -4,11 +4,6 @@
 #include "consoles/grid/GridConsole.h"
 #include "consoles/grid/MatrixConfig.h"
 
-void TForm1::RegisterMatrixDialogHandlers() {
-  RegisterHandler("BitBtn18Click", &TForm1::BitBtn18Click);
-  RegisterHandler("ComboBox8DblClick", &TForm1::ComboBox8DblClick);
-}
-
 void TForm1::BitBtn18Click(TObject*) { Form3->Show(); }
 
 // The input list is enabled only with the matrix linkage on, so a double click names nothing then.

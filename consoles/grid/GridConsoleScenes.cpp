@@ -45,12 +45,6 @@ class ReplayScope {
 
 }  // namespace
 
-void TForm1::RegisterSceneHandlers() {
-  RegisterHandler("BitBtn12Click", &TForm1::BitBtn12Click);
-  RegisterHandler("BitBtn13Click", &TForm1::BitBtn13Click);
-  RegisterHandler("Button2Click", &TForm1::Button2Click);
-}
-
 void TForm1::SaveVideoMatrixPreset(std::uint8_t n) {
   Play(VideoMatrixPresetSends(ReadMatrixSettings(), MatrixPresetOp::Save, n));
 }

@@ -40,13 +40,6 @@ TLabeledEdit* InputCountOf(int signal) {
 
 }  // namespace
 
-void TForm1::RegisterSpliceHandlers() {
-  RegisterHandler("BitBtn8Click", &TForm1::BitBtn8Click);
-  RegisterHandler("BitBtn10Click", &TForm1::BitBtn10Click);
-  RegisterHandler("ComboBox4Change", &TForm1::ComboBox4Change);
-  RegisterHandler("CheckBox3Click", &TForm1::CheckBox3Click);
-}
-
 bool TForm1::FstRouting() const {
   return Label7->Caption() == "FST" && ComboBox1->Text() == "HDMI" && CheckBox3->Checked();
 }

@@ -71,15 +71,13 @@ class TBusy {
 
 }  // namespace
 
-void TForm1::RegisterTimerHandlers() {
-  RegisterHandler("Timer1Timer", &TForm1::Timer1Timer);
-  RegisterHandler("BitBtn9Click", &TForm1::BitBtn9Click);
-  RegisterHandler("BitBtn15Click", &TForm1::BitBtn15Click);
-  RegisterHandler("CheckBox4Click", &TForm1::CheckBox4Click);
-  RegisterHandler("CheckBox5Click", &TForm1::CheckBox5Click);
-  for (int n = 1; n <= cfg::SceneSwitch::kSlotCount; ++n)
-    RegisterHandler("CheckBoxS" + IntToStr(n) + "Click", &TForm1::CheckBoxSClick);
-  RegisterHandler("tmrSceneSwitchTimer", &TForm1::tmrSceneSwitchTimer);
+void TForm1::RegisterSlotHandlers() {
+  // One handler serves the eight slot boxes, under the name each box's form entry gives it
+  // (kTableHandlers lists them).
+  for (int n = 1; n <= cfg::SceneSwitch::kSlotCount; ++n) {
+    const String handler = "CheckBoxS" + IntToStr(n) + "Click";
+    RegisterHandler(handler, &TForm1::CheckBoxSClick);
+  }
 }
 
 // ---- The one-second tick ------------------------------------------------------------------------------

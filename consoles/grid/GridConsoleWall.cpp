@@ -7,12 +7,6 @@
 #include "consoles/grid/GridConsole.h"
 #include "dialogs/PictureParameters.h"
 
-void TForm1::RegisterWallHandlers() {
-  RegisterHandler("stringgrid1DrawCell", &TForm1::stringgrid1DrawCell);
-  RegisterHandler("stringgrid1MouseUp", &TForm1::stringgrid1MouseUp);
-  RegisterHandler("BitbShowAddressClick", &TForm1::BitbShowAddressClick);
-}
-
 void TForm1::stringgrid1DrawCell(TObject*, int ACol, int ARow, win::RECT Rect, TGridDrawState State) {
   // Closing lets go of the file object; a paint after that finds no colours.
   DrawWallCell(stringgrid1, ConfigFile.get(), DefaultCellColor, ACol, ARow, Rect, State);

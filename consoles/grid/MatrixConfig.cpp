@@ -1,7 +1,5 @@
 #include "consoles/grid/MatrixConfig.h"
 
-#include <type_traits>
-
 #include "console/Config.h"
 #include "console/RunState.h"
 #include "consoles/grid/GridConsole.h"
@@ -39,16 +37,7 @@ TWallSize WallOf(const TSettings* Settings) {
 
 }  // namespace
 
-TForm3::TForm3(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormShow", &TForm3::FormShow);
-  RegisterHandler("Button4Click", &TForm3::Button4Click);
-  RegisterHandler("Button1Click", &TForm3::Button1Click);
-  RegisterHandler("ComboBox6Change", &TForm3::ComboBox6Change);
-  RegisterHandler("CheckBox1Click", &TForm3::CheckBox1Click);
-  RegisterHandler("CheckBox2Click", &TForm3::CheckBox2Click);
-  RegisterHandler("CheckBox3Click", &TForm3::CheckBox3Click);
-  RegisterHandler("BitBtn1Click", &TForm3::BitBtn1Click);
-}
+TForm3::TForm3(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
 
 TForm3::~TForm3() {
   if (Form3 == this) Form3 = nullptr;
@@ -56,58 +45,7 @@ TForm3::~TForm3() {
 
 void TForm3::Loaded() {
   TForm::Loaded();
-  auto find = [this](auto*& field, const char* name) {
-    field = dynamic_cast<std::remove_reference_t<decltype(field)>>(FindComponent(name));
-  };
-#define VW_FIND(Name) find(Name, #Name)
-  VW_FIND(GroupBox2);
-  VW_FIND(Label3);
-  VW_FIND(Label4);
-  VW_FIND(Label5);
-  VW_FIND(Label10);
-  VW_FIND(Label15);
-  VW_FIND(ComboBox3);
-  VW_FIND(ComboBox4);
-  VW_FIND(ComboBox5);
-  VW_FIND(ComboBox7);
-  VW_FIND(ComboBox8);
-  VW_FIND(PageControl1);
-  VW_FIND(TabSheet3);
-  VW_FIND(Label9);
-  VW_FIND(Label12);
-  VW_FIND(Label13);
-  VW_FIND(MaskEdit1);
-  VW_FIND(MaskEdit2);
-  VW_FIND(TabSheet4);
-  VW_FIND(LabeledEdit1);
-  VW_FIND(LabeledEdit2);
-  VW_FIND(LabeledEdit3);
-  VW_FIND(LabeledEdit6);
-  VW_FIND(TabSheet5);
-  VW_FIND(LabeledEdit4);
-  VW_FIND(LabeledEdit5);
-  VW_FIND(RadioGroup1);
-  VW_FIND(cxtbshtInPort);
-  VW_FIND(lbledtVideoIPort);
-  VW_FIND(lbledtVGAIPort);
-  VW_FIND(lbledtDVIIPort);
-  VW_FIND(lbledtHDMIIPort);
-  VW_FIND(cxGroupBox1);
-  VW_FIND(Label11);
-  VW_FIND(ComboBox6);
-  VW_FIND(GroupBox3);
-  VW_FIND(StringGrid1);
-  VW_FIND(StringGrid2);
-  VW_FIND(StringGrid3);
-  VW_FIND(CheckBox1);
-  VW_FIND(CheckBox2);
-  VW_FIND(CheckBox3);
-  VW_FIND(BitBtn1);
-  VW_FIND(GroupBox1);
-  VW_FIND(Label14);
-  VW_FIND(Button5);
-  VW_FIND(Button6);
-#undef VW_FIND
+  BindFields(*this);
 }
 
 void TForm3::LoadSettings(TCustomIniFile& Ini) {
@@ -159,7 +97,13 @@ void TForm3::LoadWiring(TCustomIniFile& Ini, int Rows, int Columns) {
 // ---- The dialog -------------------------------------------------------------------------------------
 
 void TForm3::FormShow(TObject*) {
-  if (Form1->Language == 1) ApplyEnglishCaptions();
+  if (Form1->Language == 1) {
+    ApplyEnglishCaptions(*this);
+    // The send order's two choices are the radio group's items, which a caption file does not name.
+    TcxRadioGroupItems* order = RadioGroup1->RadioProperties()->Items();
+    order->RadioItemAt(0)->SetCaption("Screen preferred");
+    order->RadioItemAt(1)->SetCaption("Matrix preferred");
+  }
   if (LabeledEdit5->Text().empty()) LabeledEdit5->SetText("100");
   if (LabeledEdit4->Text().empty()) LabeledEdit4->SetText("100");
 }
@@ -251,48 +195,6 @@ void TForm3::BitBtn1Click(TObject*) {
   else
     return;  // the splicing console switches no matrix
   for (const TWiring& w : WiringsOf(*this)) WireOneToOne(w.Grid, wall.Rows, wall.Columns);
-}
-
-void TForm3::ApplyEnglishCaptions() {
-  SetCaption("Matrix Setting");
-  Button5->SetCaption("OK");
-  Button6->SetCaption("Close");
-  TabSheet3->SetCaption("Matrix circulation Config");
-  TabSheet3->SetCaption("Address");
-  TabSheet4->SetCaption("ID");
-  TabSheet5->SetCaption("The response time");
-  cxtbshtInPort->SetCaption("Matrix Input Amount");
-  Label3->SetCaption("Video Matrix");
-  Label4->SetCaption("VGA Matrix");
-  Label5->SetCaption("DVI Matrix");
-  Label10->SetCaption("HDMI Matrix");
-  Label15->SetCaption("SDI Matrix");
-  LabeledEdit1->EditLabel()->SetCaption("Video Matrix");
-  LabeledEdit2->EditLabel()->SetCaption("VGA Matrix");
-  LabeledEdit3->EditLabel()->SetCaption("DVI Matrix");
-  LabeledEdit6->EditLabel()->SetCaption("HDMI Matrix");
-  LabeledEdit4->EditLabel()->SetCaption("The response time");
-  LabeledEdit5->EditLabel()->SetCaption("Time interval");
-  lbledtVideoIPort->EditLabel()->SetCaption("Video Matrix Input");
-  lbledtVGAIPort->EditLabel()->SetCaption("VGA Matrix Input");
-  lbledtDVIIPort->EditLabel()->SetCaption("DVI Matrix Input");
-  lbledtHDMIIPort->EditLabel()->SetCaption("HDMI Matrix Input");
-  GroupBox1->SetCaption("Additional");
-  Label9->SetCaption("Output Base port");
-  Label12->SetCaption("Input Base port");
-  Label13->SetCaption("Only for :Samplex Infiova ");
-  Label11->SetCaption("Matrix Type:");
-  RadioGroup1->SetCaption("Instructions sending sequence");
-  RadioGroup1->RadioProperties()->Items()->RadioItemAt(0)->SetCaption("Screen preferred");
-  RadioGroup1->RadioProperties()->Items()->RadioItemAt(1)->SetCaption("Matrix preferred");
-  Label14->SetCaption("Manual configuration: from the beginning,0 is\r\n empty. Manual configuration must be numeric.");
-  GroupBox2->SetCaption("Matrix brand");
-  GroupBox3->SetCaption("Matrix output to splice connection diagram");
-  cxGroupBox1->SetCaption("Matrix Select");
-  BitBtn1->SetCaption("Port Match");
-  CheckBox1->SetCaption("AV Customer");
-  CheckBox2->SetCaption("VGA Customer");
-  CheckBox3->SetCaption("DVI Customer");
 }
 
 namespace {

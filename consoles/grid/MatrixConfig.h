@@ -5,6 +5,7 @@
 // Created once at start and kept until the program ends, like every window.
 #include <array>
 
+#include "consoles/grid/MatrixConfig.form.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Grids.h"
@@ -18,59 +19,19 @@
 #include "ui/editors/MaskEdit.h"
 #include "ui/pages/PageControl.h"
 
-class TForm3 : public TForm {
+// Its components: GroupBox2 the makes, with ComboBox3 video (AV), ComboBox4 VGA (and SDI for
+// switching), ComboBox5 DVI, ComboBox7 HDMI and ComboBox8 SDI as the model label shows it; TabSheet3
+// the base numbers (hidden), MaskEdit1 the output base and MaskEdit2 the input base; TabSheet4 the
+// ids: LabeledEdit1 video, LabeledEdit2 VGA, LabeledEdit3 DVI, LabeledEdit6 HDMI; TabSheet5 the
+// pauses and order: LabeledEdit4 the first pause and LabeledEdit5 the second, in ms, RadioGroup1
+// the send order; cxtbshtInPort the input counts; ComboBox6 which wiring grid is shown;
+// StringGrid1 to 3 the AV, VGA and DVI wiring with CheckBox1 to 3 their manual wiring; BitBtn1
+// one-to-one wiring; Label14 the wiring note; Button5 OK; Button6 close.
+class TForm3 : public TForm, public TForm3Fields {
   VW_CLASS(TForm3, TForm)
  public:
   explicit TForm3(TComponent* AOwner);
   ~TForm3() override;
-
-  TcxGroupBox* GroupBox2 = nullptr;  // the makes
-  TcxLabel* Label3 = nullptr;
-  TcxLabel* Label4 = nullptr;
-  TcxLabel* Label5 = nullptr;
-  TcxLabel* Label10 = nullptr;
-  TcxLabel* Label15 = nullptr;
-  TcxComboBox* ComboBox3 = nullptr;  // video (AV)
-  TcxComboBox* ComboBox4 = nullptr;  // VGA, and SDI for switching
-  TcxComboBox* ComboBox5 = nullptr;  // DVI
-  TcxComboBox* ComboBox7 = nullptr;  // HDMI
-  TcxComboBox* ComboBox8 = nullptr;  // SDI, as the model label shows it
-  TcxPageControl* PageControl1 = nullptr;
-  TcxTabSheet* TabSheet3 = nullptr;  // base numbers (hidden)
-  TcxLabel* Label9 = nullptr;
-  TcxLabel* Label12 = nullptr;
-  TcxLabel* Label13 = nullptr;
-  TcxMaskEdit* MaskEdit1 = nullptr;  // output base
-  TcxMaskEdit* MaskEdit2 = nullptr;  // input base
-  TcxTabSheet* TabSheet4 = nullptr;  // ids
-  TLabeledEdit* LabeledEdit1 = nullptr;  // video id
-  TLabeledEdit* LabeledEdit2 = nullptr;  // VGA id
-  TLabeledEdit* LabeledEdit3 = nullptr;  // DVI id
-  TLabeledEdit* LabeledEdit6 = nullptr;  // HDMI id
-  TcxTabSheet* TabSheet5 = nullptr;      // pauses and order
-  TLabeledEdit* LabeledEdit4 = nullptr;  // first pause, ms
-  TLabeledEdit* LabeledEdit5 = nullptr;  // second pause, ms
-  TcxRadioGroup* RadioGroup1 = nullptr;  // send order
-  TcxTabSheet* cxtbshtInPort = nullptr;  // input counts
-  TLabeledEdit* lbledtVideoIPort = nullptr;
-  TLabeledEdit* lbledtVGAIPort = nullptr;
-  TLabeledEdit* lbledtDVIIPort = nullptr;
-  TLabeledEdit* lbledtHDMIIPort = nullptr;
-  TcxGroupBox* cxGroupBox1 = nullptr;
-  TcxLabel* Label11 = nullptr;
-  TcxComboBox* ComboBox6 = nullptr;  // which wiring grid is shown
-  TcxGroupBox* GroupBox3 = nullptr;
-  TStringGrid* StringGrid1 = nullptr;  // AV wiring
-  TStringGrid* StringGrid2 = nullptr;  // VGA wiring
-  TStringGrid* StringGrid3 = nullptr;  // DVI wiring
-  TcxCheckBox* CheckBox1 = nullptr;    // AV manual wiring
-  TcxCheckBox* CheckBox2 = nullptr;    // VGA manual wiring
-  TcxCheckBox* CheckBox3 = nullptr;    // DVI manual wiring
-  TcxButton* BitBtn1 = nullptr;        // one-to-one wiring
-  TcxGroupBox* GroupBox1 = nullptr;
-  TcxLabel* Label14 = nullptr;         // the wiring note
-  TcxButton* Button5 = nullptr;        // OK
-  TcxButton* Button6 = nullptr;        // close
 
   void FormShow(TObject* Sender);
   void Button4Click(TObject* Sender);
@@ -94,7 +55,6 @@ class TForm3 : public TForm {
   // Everything OK stores, key by key in its order; false, with nothing stored or changed, when
   // "cfg.ini" cannot be written (reported).
   bool StoreSettings();
-  void ApplyEnglishCaptions();
   // Gives a wiring grid the active console's wall and wires it one to one.
   void ResetToWall(TStringGrid* Grid);
 };

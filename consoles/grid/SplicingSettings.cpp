@@ -7,20 +7,26 @@
 #include "console/WallGrid.h"
 #include "consoles/grid/GridConsole.h"
 #include "consoles/grid/MatrixConfig.h"
+#include "platform/classes/StdCtrls.h"
 
 TForm15* Form15 = nullptr;
 
-TForm15::TForm15(TComponent* AOwner) : TSplicingSettingsDialog(AOwner) {}
+TForm15::TForm15(TComponent* AOwner) : TSplicingSettingsDialog(AOwner) { TForm15Fields::RegisterHandlers(*this); }
 
 TForm15::~TForm15() {
   if (Form15 == this) Form15 = nullptr;
+}
+
+void TForm15::Loaded() {
+  TSplicingSettingsDialog::Loaded();
+  TForm15Fields::BindFields(*this);
 }
 
 int TForm15::ConsoleLanguage() const { return Form1->Language; }
 
 void TForm15::ApplyEnglishCaptions() {
   TSplicingSettingsDialog::ApplyEnglishCaptions();
-  SetCaptionsByName({{"Label2", "Splice Type:"}, {"Label7", "row"}, {"Label8", "col"}});
+  TForm15Fields::ApplyEnglishCaptions(*this);
 }
 
 void TForm15::ApplySettings() {

@@ -13,18 +13,8 @@
 TForm33* Form33 = nullptr;
 
 TForm33::TForm33(TComponent* AOwner) : TConsole(AOwner, ckHybrid) {
-  RegisterHandler("FormCreate", &TForm33::FormCreate);
-  RegisterHandler("FormShow", &TForm33::FormShow);
-  RegisterHandler("FormClose", &TForm33::FormClose);
-  RegisterHandler("stringgrid1MouseUp", &TForm33::stringgrid1MouseUp);
-  RegisterHandler("BitBtn1Click", &TForm33::BitBtn1Click);
-  RegisterHandler("BitBtn2Click", &TForm33::BitBtn2Click);
-  RegisterHandler("BitbtnENCHClick", &TForm33::BitbtnENCHClick);
-  RegisterHandler("English1Click", &TForm33::English1Click);
-  RegisterHandler("Timer1Timer", &TForm33::Timer1Timer);
-  RegisterCellHandlers();
-  RegisterCommandHandlers();
-  RegisterSpliceHandlers();
+  TForm33Fields::RegisterHandlers(*this);
+  RegisterCommandTables();
 }
 
 TForm33::~TForm33() {
@@ -33,9 +23,7 @@ TForm33::~TForm33() {
 
 void TForm33::Loaded() {
   TConsole::Loaded();
-  VW_BIND_FIELDS(BitBtn18, rbChinese, rbEnglish, GBox1GBox, Bitbtn9, Label1, ComboBox4, Label2, ComboBox8,
-                 cxchckbx1, CheckBox3, grpMatix, Label7, rb1, cxtbsht1, lbl1, cxAsynParam, Bitbtn161, Memo1, N6,
-                 ApartMode1, N13, N14);
+  TForm33Fields::BindFields(*this);
 }
 
 // ---- Creation ---------------------------------------------------------------------------------------

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "console/ConsoleControls.h"
+#include "consoles/hybrid/HybridConsole.form.h"
 
 // The cell model's arrays: the wall is at most 15 × 15 screens, the arrays are 25 × 25 (and four
 // signal names per cell), indexed [row − 1][column − 1].
@@ -33,43 +35,18 @@ class THybridCellArray {
   mutable std::unique_ptr<T> FCells;
 };
 
-class TForm33 : public TConsole {
+// Its own components beside the console base's: the matrix configuration button (BitBtn18), the
+// language pages (rbChinese, rbEnglish), GBox1GBox shown by the factory login, the virtual remote
+// (Bitbtn9); the signal-type picker ComboBox4, the matrix input ComboBox8, the window-mode box
+// cxchckbx1, the matrix linkage box CheckBox3 and Label7, the make of the current signal type's
+// matrix; the synchronisation page cxtbsht1; Memo1 the frame log, shown in engineering mode; and the
+// grid's popup (N6 signal select, ApartMode1 back to local). The console's own ports, client and
+// colour dialog are never opened.
+class TForm33 : public TConsole, public TForm33Fields {
   VW_CLASS(TForm33, TConsole)
  public:
   explicit TForm33(TComponent* AOwner);
   ~TForm33() override;
-
-  // The top band's pages.
-  TcxButton* BitBtn18 = nullptr;    // matrix configuration
-  TcxRadioButton* rbChinese = nullptr;
-  TcxRadioButton* rbEnglish = nullptr;
-  TcxGroupBox* GBox1GBox = nullptr;  // shown by the factory login
-  TcxButton* Bitbtn9 = nullptr;      // virtual remote
-
-  // The right panel: signal choice, power, scenes.
-  TcxLabel* Label1 = nullptr;
-  TcxComboBox* ComboBox4 = nullptr;  // the signal-type picker
-  TcxLabel* Label2 = nullptr;
-  TcxComboBox* ComboBox8 = nullptr;  // the matrix input
-  TcxCheckBox* cxchckbx1 = nullptr;  // window mode
-  TcxCheckBox* CheckBox3 = nullptr;  // matrix linkage
-  TcxGroupBox* grpMatix = nullptr;
-  TcxLabel* Label7 = nullptr;  // the make of the current signal type's matrix
-
-  // The bottom band.
-  TcxRadioButton* rb1 = nullptr;
-  TcxTabSheet* cxtbsht1 = nullptr;    // synchronisation
-  TcxLabel* lbl1 = nullptr;
-  TcxTextEdit* cxAsynParam = nullptr;
-  TcxButton* Bitbtn161 = nullptr;
-  TMemo* Memo1 = nullptr;  // the frame log, shown in engineering mode
-
-  // Non-visual parts (the console's own ports, client and colour dialog are never opened).
-  // The grid's popup, in menu order; code reaches the items by name.
-  TMenuItem* N6 = nullptr;          // signal select
-  TMenuItem* ApartMode1 = nullptr;  // back to local
-  TMenuItem* N13 = nullptr;
-  TMenuItem* N14 = nullptr;
 
   // "cfg.ini", open from creation to closing.
   std::unique_ptr<TIniFile> ConfigFileHybrid;
@@ -107,6 +84,7 @@ class TForm33 : public TConsole {
   // Language, captions, skin and clock (HybridConsoleCaptions.cpp).
   void ApplyEnglishCaptionsHybrid();
   void BitbtnENCHClick(TObject* Sender);
+  // The language store the language button runs; the Help menu's language item names no handler.
   void English1Click(TObject* Sender);
   void Timer1Timer(TObject* Sender);
 
@@ -143,7 +121,6 @@ class TForm33 : public TConsole {
   void initStringGrid();
   void initCapableOption();
   // The cell model's drawing and editing (HybridConsoleCells.cpp).
-  void RegisterCellHandlers();
   void stringgrid1DrawCell(TObject* Sender, int ACol, int ARow, win::RECT Rect, TGridDrawState State);
   void stringgrid1DblClick(TObject* Sender);
   void cellSignalChange(const String& Name);
@@ -154,7 +131,14 @@ class TForm33 : public TConsole {
 
   // Scenes, power, the service pages' settings, the popup's commands and the windows the buttons
   // open (HybridConsoleCommands.cpp).
-  void RegisterCommandHandlers();
+  void RegisterCommandTables();
+  // The handlers the command tables register (HybridConsoleCommands.cpp): one command each, or a
+  // window to show.
+  static constexpr std::string_view kTableHandlers[] = {
+      "BitBtn6Click", "nStillClick", "N10Click", "N11Click", "N19Click", "N20Click", "N21Click", "N22Click",
+      "BitBtn16Click", "BitBtn17Click", "BitBtn18Click", "BitBtn3Click", "BitBtn4Click", "BitBtn7Click",
+      "btnPlayModeClick", "btnBackColorClick", "btnTimeSetClick", "btnSubtitileSettingClick", "Bitbtn9Click",
+      "N7Click", "N12Click", "N15Click"};
   void BitBtn5Click(TObject* Sender);
   void BitBtn11Click(TObject* Sender);
   void BitBtn12Click(TObject* Sender);
@@ -170,7 +154,6 @@ class TForm33 : public TConsole {
 
   // The splice, the single display, the signal-type picker and the window-mode and linkage boxes
   // (HybridConsoleSplice.cpp).
-  void RegisterSpliceHandlers();
   void BitBtn8Click(TObject* Sender);
   void BitBtn10Click(TObject* Sender);
   void ComboBox4PropertiesChange(TObject* Sender);

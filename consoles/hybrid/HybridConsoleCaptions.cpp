@@ -1,7 +1,8 @@
 // The hybrid-matrix console's interface language, skin and clock. The window description holds the
 // Chinese texts, except for the popup menu, whose items are described in English: each language
-// replaces what the description does not already say in it. A language change takes effect at the
-// next start.
+// replaces what the description does not already say in it; the console's own English texts are in
+// HybridConsole.en, those every console shares in console/Console.en. A language change takes
+// effect at the next start.
 #include "console/Captions.h"
 #include "console/Config.h"
 #include "console/RunState.h"
@@ -23,35 +24,10 @@ void TForm33::ApplyEnglishCaptionsHybrid() {
                  {N10, "无信号黑屏"}, {N11, "无信号蓝屏"}});
     return;
   }
-  SetCaption(" Vellmar Hybrid Matrix Control System");
+  ApplyEnglishSharedCaptions();
+  TForm33Fields::ApplyEnglishCaptions(*this);
   ApplyEnglishBarAndMenuCaptions();
-
-  SetCaptions({TCaption{BitBtn1, "Open"}, {BitBtn2, "Close"}, {BitBtn5, "PowerOn"}, {BitBtn6, "PowerOff"},
-               {Form32->BitBtn8, "Reset"}});
-  SetCaptions({TCaption{BitBtn12, "Save"}, {BitBtn13, "Load"}, {Button4, "Mini"}, {Button2, "Name..."},
-               {GroupBox3, "Model"}});
-  SetCaptions({TCaption{tsSystemSetting, "Config"}, {tsSerialSetting, "Port Operate"}, {cxtbshtOther, "Other"}});
-  SetCaptions({TCaption{BitBtn8, "Run"}, {BitBtn10, "Single"}});
-  SetCaptions({TCaption{BitBtn16, "Port Setting"}, {BitBtn17, "Splice Setting"}, {BitBtn18, "Matrix Setting"}});
-  SetCaptions({TCaption{BitBtn3, "Administrator"}, {BitbtnENCH, "Chinese"}, {Bitbtn9, "Controller"},
-               {BitBtn4, "About"}});
-  SetCaptions({TCaption{cxchckbx1, "Window"}, {Label1, "Signal Type"}, {CheckBox3, "Matrix[EX]"},
-               {Label2, "Matrix Input"}});
-  SetCaptions({TCaption{grpChanel, "Signal"}, {GroupBox6, "Power"}});
-  SetLabels({{LabeledEdit10, "sec"}});
-  SetCaptions({TCaption{CheckBox1, "Delayed"}});
-  SetCaptions({TCaption{rbChinese, "Chinese"}, {rbEnglish, "English"}});
-
-  // Service pages.
-  SetCaptions({TCaption{TabSheet3, "Temperature Control"}, {GroupBox1, "Fan Mode"}});
-  SetCaptions({TCaption{RadioButton1, "Open"}, {RadioButton2, "Close"}, {RadioButton3, "Auto"}, {BitBtn11, "Apply"}});
-  SetCaptions({TCaption{TabSheet4, "Testing"}, {GroupBox2, "TI Mode"}, {GroupBox4, "Group Mode"}});
-  SetCaptions({TCaption{RadioButton9, "A Group"}, {RadioButton10, "B Group"}});
-  SetCaptions({TCaption{RadioButton4, "LG 8 Bit"}, {RadioButton5, "LG 10 Bit"}, {rb1, "SUMSUNG"}});
-  SetCaptions({TCaption{Button1, "Apply"}, {Button8, "Apply"}, {BitBtn7, "Manual Debug"}});
-  SetCaptions({TCaption{cxtbsht1, "Synchronization"}, {lbl1, "Syn Param:"}, {Bitbtn, "Set"}, {Bitbtn161, "Auto"}});
-  SetCaptions({TCaption{btnPlayMode, "Play Setting"}, {btnBackColor, "Background"}, {cxLabel1, "Skin"},
-               {btnTimeSet, "Timing Setting"}, {btnSubtitileSetting, "Subtitle Setting"}});
+  Form32->BitBtn8->SetCaption("Reset");
 
   // The dialogs this console opens.
   frmSubtitleSettings->ApplyEnglishCaptions("Subtitle Setting");

@@ -60,13 +60,6 @@ int WallColumns() { return Form34->ComboBox2->ItemIndex() + 1; }
 
 }  // namespace
 
-void TForm33::RegisterCellHandlers() {
-  RegisterHandler("stringgrid1DrawCell", &TForm33::stringgrid1DrawCell);
-  RegisterHandler("stringgrid1DblClick", &TForm33::stringgrid1DblClick);
-  RegisterHandler("N6Click", &TForm33::N6Click);
-  RegisterHandler("ApartMode1Click", &TForm33::ApartMode1Click);
-}
-
 String TForm33::LocalWordHybrid() const { return LanguageHybrid != 0 ? String("local") : kLocalWordChinese; }
 
 void TForm33::initStringGrid() {

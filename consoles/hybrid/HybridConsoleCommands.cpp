@@ -27,7 +27,8 @@
 
 namespace {
 
-// Controls whose whole work is one command to the wall selection.
+// Controls whose whole work is one command to the wall selection. Each handler here is listed in
+// TForm33::kTableHandlers, so that the form's generated registration knows it is served.
 constexpr TFixedCommand kSelectionCommands[] = {
     {"BitBtn6Click", scPower, 0},
     {"nStillClick", scStill, 1},
@@ -62,19 +63,10 @@ constexpr std::int64_t kPairPauseMs = 200;
 
 }  // namespace
 
-void TForm33::RegisterCommandHandlers() {
+void TForm33::RegisterCommandTables() {
   RegisterFixedCommands(*this, kSelectionCommands,
                         [this](int Command, int Value) { SendScreenCommandHybrid(Command, Value); });
   RegisterWindowOpeners(*this, kOpeners);
-  RegisterHandler("BitBtn5Click", &TForm33::BitBtn5Click);
-  RegisterHandler("BitBtn11Click", &TForm33::BitBtn11Click);
-  RegisterHandler("BitBtn12Click", &TForm33::BitBtn12Click);
-  RegisterHandler("BitBtn13Click", &TForm33::BitBtn13Click);
-  RegisterHandler("Button1Click", &TForm33::Button1Click);
-  RegisterHandler("Button2Click", &TForm33::Button2Click);
-  RegisterHandler("Button8Click", &TForm33::Button8Click);
-  RegisterHandler("BitbtnClick", &TForm33::BitbtnClick);
-  RegisterHandler("N8Click", &TForm33::N8Click);
 }
 
 void TForm33::SendCommandPairHybrid(int Command1, int Command2, int Value) {

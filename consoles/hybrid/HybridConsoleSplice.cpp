@@ -50,17 +50,6 @@ bool Inside(const TGridRect& Rect, int Row, int Column) {
 
 }  // namespace
 
-void TForm33::RegisterSpliceHandlers() {
-  RegisterHandler("BitBtn8Click", &TForm33::BitBtn8Click);
-  RegisterHandler("BitBtn10Click", &TForm33::BitBtn10Click);
-  RegisterHandler("ComboBox4PropertiesChange", &TForm33::ComboBox4PropertiesChange);
-  RegisterHandler("ComboBox4PropertiesCloseUp", &TForm33::ComboBox4PropertiesCloseUp);
-  RegisterHandler("ComboBox4DblClick", &TForm33::ComboBox4DblClick);
-  RegisterHandler("ComboBox8PropertiesChange", &TForm33::ComboBox8PropertiesChange);
-  RegisterHandler("cxchckbx1Click", &TForm33::cxchckbx1Click);
-  RegisterHandler("CheckBox3Click", &TForm33::CheckBox3Click);
-}
-
 // ---- Frames -------------------------------------------------------------------------------------------
 
 void TForm33::SendToScreenHybrid(int Address, int Command, int Value) {

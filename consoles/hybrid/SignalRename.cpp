@@ -6,10 +6,7 @@
 
 TForm35* Form35 = nullptr;
 
-TForm35::TForm35(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormShow", &TForm35::FormShow);
-  RegisterHandler("BitbtnClick", &TForm35::BitbtnClick);
-}
+TForm35::TForm35(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
 
 TForm35::~TForm35() {
   if (Form35 == this) Form35 = nullptr;
@@ -17,11 +14,7 @@ TForm35::~TForm35() {
 
 void TForm35::Loaded() {
   TForm::Loaded();
-  FindComponent(grp1, "grp1");
-  FindComponent(lbl1, "lbl1");
-  FindComponent(lbl2, "lbl2");
-  FindComponent(edt1, "edt1");
-  FindComponent(Bitbtn, "Bitbtn");
+  BindFields(*this);
 }
 
 void TForm35::FormShow(TObject*) {

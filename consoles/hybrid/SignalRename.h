@@ -2,22 +2,18 @@
 // The signal rename dialog: gives the signal one cell of the hybrid-matrix console shows a display
 // name of the operator's choice. The console's double click remembers the cell before showing it.
 // Created once at start and kept until the program ends, like every window; closing hides it.
+#include "consoles/hybrid/SignalRename.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/StdCtrls.h"
 #include "ui/choice/Button.h"
 #include "ui/choice/GroupBox.h"
 
-class TForm35 : public TForm {
+// lbl1 shows the current name and the cell; edt1 takes the new name, neither cleared nor prefilled.
+class TForm35 : public TForm, public TForm35Fields {
   VW_CLASS(TForm35, TForm)
  public:
   explicit TForm35(TComponent* AOwner);
   ~TForm35() override;
-
-  TcxGroupBox* grp1 = nullptr;
-  TLabel* lbl1 = nullptr;  // the current name and the cell
-  TLabel* lbl2 = nullptr;
-  TEdit* edt1 = nullptr;  // the new name; neither cleared nor prefilled
-  TcxButton* Bitbtn = nullptr;
 
   void FormShow(TObject* Sender);
   void BitbtnClick(TObject* Sender);

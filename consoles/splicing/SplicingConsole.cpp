@@ -19,14 +19,8 @@
 TForm23* Form23 = nullptr;
 
 TForm23::TForm23(TComponent* AOwner) : TConsole(AOwner, ckSplicing) {
-  RegisterHandler("FormCreate", &TForm23::FormCreate);
-  RegisterHandler("FormShow", &TForm23::FormShow);
-  RegisterHandler("FormClose", &TForm23::FormClose);
-  RegisterHandler("EXIT1Click", &TForm23::EXIT1Click);
-  RegisterHandler("BitbtnENCHClick", &TForm23::BitbtnENCHClick);
-  RegisterHandler("Timer1Timer", &TForm23::Timer1Timer);
-  RegisterWallHandlers();
-  RegisterCommandHandlers();
+  TForm23Fields::RegisterHandlers(*this);
+  RegisterCommandTables();
 }
 
 TForm23::~TForm23() {
@@ -35,8 +29,7 @@ TForm23::~TForm23() {
 
 void TForm23::Loaded() {
   TConsole::Loaded();
-  VW_BIND_FIELDS(rbChinese, rbEnglish, Bitbtn9, rzpnlVIDEO, rzpnlVGA, rzpnlDVI, rzpnlHDMI, rzpnlVIDEO2, rb1,
-                 cxtbsht1, lbl1, edt1, Bitbtn161, Memo1, tmr1);
+  TForm23Fields::BindFields(*this);
 }
 
 // ---- Creation ---------------------------------------------------------------------------------------

@@ -4,37 +4,20 @@
 // console's screen link. Created once at start and kept until the program ends, like every window.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "console/ConsoleControls.h"
+#include "consoles/splicing/SplicingConsole.form.h"
 
-class TForm23 : public TConsole {
+// Its own components beside the console base's: the top band's language pages (rbChinese,
+// rbEnglish) and the virtual remote (Bitbtn9); the signal panels rzpnlVIDEO, rzpnlVGA, rzpnlDVI,
+// rzpnlHDMI and rzpnlVIDEO2 ("MEDIA"), which tmr1 lifts again; the synchronisation page cxtbsht1
+// (edt1 the delay, Bitbtn161 synchronises at once); Memo1 the frame log, shown in engineering mode.
+class TForm23 : public TConsole, public TForm23Fields {
   VW_CLASS(TForm23, TConsole)
  public:
   explicit TForm23(TComponent* AOwner);
   ~TForm23() override;
-
-  // The top band's pages.
-  TcxRadioButton* rbChinese = nullptr;
-  TcxRadioButton* rbEnglish = nullptr;
-  TcxButton* Bitbtn9 = nullptr;  // virtual remote
-
-  // The right panel: signals, scenes, power.
-  TRzPanel* rzpnlVIDEO = nullptr;
-  TRzPanel* rzpnlVGA = nullptr;
-  TRzPanel* rzpnlDVI = nullptr;
-  TRzPanel* rzpnlHDMI = nullptr;
-  TRzPanel* rzpnlVIDEO2 = nullptr;  // "MEDIA"
-
-  // The bottom band.
-  TcxRadioButton* rb1 = nullptr;
-  TcxTabSheet* cxtbsht1 = nullptr;  // synchronisation
-  TcxLabel* lbl1 = nullptr;
-  TcxTextEdit* edt1 = nullptr;
-  TcxButton* Bitbtn161 = nullptr;  // synchronise at once
-  TMemo* Memo1 = nullptr;          // the frame log, shown in engineering mode
-
-  // Non-visual parts.
-  TTimer* tmr1 = nullptr;  // lifts the pressed signal panel
 
   // "cfg.ini", open from creation until the console closes or the program is left.
   std::unique_ptr<TIniFile> ConfigFileSplicing;
@@ -55,6 +38,7 @@ class TForm23 : public TConsole {
   void FormClose(TObject* Sender, TCloseAction& Action);
   void EXIT1Click(TObject* Sender);
   void BitbtnENCHClick(TObject* Sender);
+  // The language store the language button runs; the Help menu's language item names no handler.
   void English1Click(TObject* Sender);
   void Timer1Timer(TObject* Sender);
   // This window's texts, and those of the dialogs it shares, in the interface language.
@@ -104,6 +88,23 @@ class TForm23 : public TConsole {
   void Button8Click(TObject* Sender);
   void BitbtnClick(TObject* Sender);
   void tmr1Timer(TObject* Sender);
+  void N8Click(TObject* Sender);
+  void N21Click(TObject* Sender);
+  void N22Click(TObject* Sender);
+  // The signal panels, each choosing its input for every screen.
+  void rzpnlVIDEOMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void rzpnlVGAMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void rzpnlDVIMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void rzpnlHDMIMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void rzpnlVIDEO2MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+  // The handlers the command tables register (SplicingConsoleCommands.cpp): one command each, or a
+  // window to show.
+  static constexpr std::string_view kTableHandlers[] = {
+      "BitBtn6Click", "BitBtn10Click", "Bitbtn161Click",
+      "nStillClick", "N10Click", "N11Click", "N19Click", "N20Click", "N18Click",
+      "BitBtn16Click", "BitBtn17Click", "BitBtn3Click", "BitBtn4Click", "BitBtn7Click", "btnPlayModeClick",
+      "btnBackColorClick", "btnTimeSetClick", "btnSubtitileSettingClick", "Bitbtn9Click", "N7Click", "N12Click"};
 
  protected:
   void Loaded() override;
@@ -119,8 +120,7 @@ class TForm23 : public TConsole {
   void ConnectLink(bool Open);
   void LoadSceneList();
   void BuildWallGrid(int Rows, int Columns);
-  void RegisterWallHandlers();
-  void RegisterCommandHandlers();
+  void RegisterCommandTables();
   void PressSignalPanel(TRzPanel* Panel, int Value);
   // Both frames of a two-step screen command, the second after its pause.
   void SendFramePair(int Address1, int Address2, int Command1, int Command2, int Value, std::int64_t PauseMs);

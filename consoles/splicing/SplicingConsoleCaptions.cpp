@@ -1,7 +1,8 @@
 // The splicing console's texts in the interface language, with those of the dialogs it shares
 // with the other consoles. The window description holds the Chinese texts, except for the popup
 // menu, whose items are described in English: each language replaces what the description does
-// not already say in it.
+// not already say in it. The console's own English texts are in SplicingConsole.en, those every
+// console shares in console/Console.en.
 #include "console/Captions.h"
 #include "console/VersionWindow.h"
 #include "consoles/splicing/SplicingConsole.h"
@@ -18,32 +19,10 @@ void TForm23::ApplyEnglishCaptionsSplicing() {
                  {N22, "图像倒显"}, {N18, "程序升级"}});
     return;
   }
-  SetCaption(" Vellmar Intelligent Large-Screen Control System");
-
+  ApplyEnglishSharedCaptions();
+  TForm23Fields::ApplyEnglishCaptions(*this);
   ApplyEnglishBarAndMenuCaptions();
-
-  // Link, power, scenes, signals.
-  SetCaptions({TCaption{BitBtn1, "Open"}, {BitBtn2, "Close"}, {BitBtn5, "PowerOn"}, {BitBtn6, "PowerOff"},
-               {Form32->BitBtn8, "Reset"}, {BitBtn12, "Save"}, {BitBtn13, "Load"}, {Button4, "Mini"},
-               {Button2, "Name..."}, {GroupBox3, "Model"}, {BitBtn8, "Run"}, {BitBtn10, "Single"},
-               {grpChanel, "Signal"}, {GroupBox6, "Power"}, {CheckBox1, "Delayed"}});
-  SetLabels({{LabeledEdit10, "sec"}});
-
-  // Pages and settings.
-  SetCaptions({TCaption{tsSystemSetting, "Config"}, {tsSerialSetting, "Port Operate"}, {cxtbshtOther, "Other"},
-               {BitBtn16, "Port Setting"}, {BitBtn17, "Splice Setting"}, {BitBtn3, "Administrator"},
-               {BitBtn4, "About"}, {BitbtnENCH, "Chinese"}, {Bitbtn9, "Controller"}, {rbChinese, "Chinese"},
-               {rbEnglish, "English"}, {btnPlayMode, "Play Setting"}, {btnBackColor, "Background"},
-               {cxLabel1, "Skin"}, {btnTimeSet, "Timing Setting"}, {btnSubtitileSetting, "Subtitle Setting"}});
-
-  // Service pages. The test page's two groups keep the other consoles' English names, although
-  // here they choose the panel type and the A/B swap.
-  SetCaptions({TCaption{TabSheet3, "Temperature Control"}, {GroupBox1, "Fan Mode"}, {RadioButton1, "Open"},
-               {RadioButton2, "Close"}, {RadioButton3, "Auto"}, {BitBtn11, "Apply"}, {TabSheet4, "Testing"},
-               {GroupBox2, "TI Mode"}, {GroupBox4, "Group Mode"}, {RadioButton9, "A Group"},
-               {RadioButton10, "B Group"}, {RadioButton4, "LG 8 Bit"}, {RadioButton5, "LG 10 Bit"},
-               {rb1, "SUMSUNG"}, {Button1, "Apply"}, {Button8, "Apply"}, {BitBtn7, "Manual Debug"},
-               {cxtbsht1, "Synchronization"}, {lbl1, "Delay:"}, {Bitbtn, "Set"}, {Bitbtn161, "Auto"}});
+  Form32->BitBtn8->SetCaption("Reset");
 
   // The shared dialogs.
   TfrmSubtitleSettings* subtitles = frmSubtitleSettings;

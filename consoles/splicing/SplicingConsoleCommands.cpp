@@ -32,7 +32,8 @@ constexpr int kWallAddress = 0x11;
 // Scenes and the timed power address the first screen to the last.
 constexpr int kLastAddress = 0xFF;
 
-// Controls whose whole work is one command to the wall selection.
+// Controls whose whole work is one command to the wall selection. Each handler here is listed in
+// TForm23::kTableHandlers, so that the form's generated registration knows it is served.
 constexpr TFixedCommand kSelectionCommands[] = {
     {"BitBtn6Click", scPower, 0},
     {"BitBtn10Click", scSpliceMode, 0},
@@ -67,44 +68,13 @@ constexpr std::int64_t kPairPauseMs = 200;
 
 }  // namespace
 
-void TForm23::RegisterCommandHandlers() {
+void TForm23::RegisterCommandTables() {
   RegisterFixedCommands(*this, kSelectionCommands,
                         [this](int Command, int Value) { SendScreenCommandSplicing(Command, Value); });
   RegisterFixedCommands(*this, kWallCommands, [this](int Command, int Value) {
     SendScreenFrameSplicing(TScreenFrame::kHeader, kWallAddress, kWallAddress, Command, Value, TScreenFrame::kTrailer);
   });
   RegisterWindowOpeners(*this, kOpeners);
-
-  RegisterHandler<void(TObject*)>(
-      "N8Click", [this](TObject*) { SendFramePair(kWallAddress, kWallAddress, scSaveSettings, scSaveSettingsAlt, 1, kPairPauseMs); });
-  // The flip goes to the active console's selection as it stands, with no whole-wall fallback.
-  for (int inverse = 0; inverse <= 1; ++inverse) {
-    RegisterHandler<void(TObject*)>(inverse ? "N22Click" : "N21Click", [this, inverse](TObject*) {
-      const auto [start, end] = ActiveSelectionAddresses();
-      SendScreenFrameSplicing(TScreenFrame::kHeader, start, end, scRotate, inverse, TScreenFrame::kTrailer);
-    });
-  }
-
-  // The signal panels, by the input each chooses.
-  const std::pair<const char*, int> panels[] = {{"rzpnlVIDEO", 0x00}, {"rzpnlVGA", 0x01}, {"rzpnlDVI", 0x02},
-                                                {"rzpnlHDMI", 0x03}, {"rzpnlVIDEO2", 0x0B}};
-  for (const auto& [name, value] : panels) {
-    RegisterHandler<void(TObject*, TMouseButton, TShiftState, int, int)>(
-        String(name) + "MouseDown", [this, value = value](TObject* Sender, TMouseButton, TShiftState, int, int) {
-          PressSignalPanel(static_cast<TRzPanel*>(Sender), value);
-        });
-  }
-
-  RegisterHandler("BitBtn5Click", &TForm23::BitBtn5Click);
-  RegisterHandler("BitBtn8Click", &TForm23::BitBtn8Click);
-  RegisterHandler("BitBtn11Click", &TForm23::BitBtn11Click);
-  RegisterHandler("BitBtn12Click", &TForm23::BitBtn12Click);
-  RegisterHandler("BitBtn13Click", &TForm23::BitBtn13Click);
-  RegisterHandler("Button1Click", &TForm23::Button1Click);
-  RegisterHandler("Button2Click", &TForm23::Button2Click);
-  RegisterHandler("Button8Click", &TForm23::Button8Click);
-  RegisterHandler("BitbtnClick", &TForm23::BitbtnClick);
-  RegisterHandler("tmr1Timer", &TForm23::tmr1Timer);
 }
 
 // ---- Senders ------------------------------------------------------------------------------------------
@@ -174,6 +144,21 @@ void TForm23::Button8Click(TObject*) { SendScreenCommandSplicing(scABSwap, Radio
 
 void TForm23::BitbtnClick(TObject*) { SendScreenCommandSplicing(scSyncSend, StrToInt(edt1->Text())); }
 
+void TForm23::N8Click(TObject*) {
+  SendFramePair(kWallAddress, kWallAddress, scSaveSettings, scSaveSettingsAlt, 1, kPairPauseMs);
+}
+
+// The flip goes to the active console's selection as it stands, with no whole-wall fallback.
+void TForm23::N21Click(TObject*) {
+  const auto [start, end] = ActiveSelectionAddresses();
+  SendScreenFrameSplicing(TScreenFrame::kHeader, start, end, scRotate, 0, TScreenFrame::kTrailer);
+}
+
+void TForm23::N22Click(TObject*) {
+  const auto [start, end] = ActiveSelectionAddresses();
+  SendScreenFrameSplicing(TScreenFrame::kHeader, start, end, scRotate, 1, TScreenFrame::kTrailer);
+}
+
 // ---- Signal panels ------------------------------------------------------------------------------------
 
 void TForm23::PressSignalPanel(TRzPanel* Panel, int Value) {
@@ -183,6 +168,26 @@ void TForm23::PressSignalPanel(TRzPanel* Panel, int Value) {
   tmr1->SetEnabled(true);
   SendScreenFrameSplicing(TScreenFrame::kHeader, kWallAddress, kWallAddress, scSelectInput, Value,
                           TScreenFrame::kTrailer);
+}
+
+void TForm23::rzpnlVIDEOMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int) {
+  PressSignalPanel(static_cast<TRzPanel*>(Sender), 0x00);
+}
+
+void TForm23::rzpnlVGAMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int) {
+  PressSignalPanel(static_cast<TRzPanel*>(Sender), 0x01);
+}
+
+void TForm23::rzpnlDVIMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int) {
+  PressSignalPanel(static_cast<TRzPanel*>(Sender), 0x02);
+}
+
+void TForm23::rzpnlHDMIMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int) {
+  PressSignalPanel(static_cast<TRzPanel*>(Sender), 0x03);
+}
+
+void TForm23::rzpnlVIDEO2MouseDown(TObject* Sender, TMouseButton, TShiftState, int, int) {
+  PressSignalPanel(static_cast<TRzPanel*>(Sender), 0x0B);
 }
 
 void TForm23::tmr1Timer(TObject*) {

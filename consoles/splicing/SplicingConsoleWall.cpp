@@ -7,13 +7,6 @@
 #include "consoles/splicing/SplicingConsole.h"
 #include "dialogs/PictureParametersConsoles.h"
 
-void TForm23::RegisterWallHandlers() {
-  RegisterHandler("stringgrid1DrawCell", &TForm23::stringgrid1DrawCell);
-  RegisterHandler("stringgrid1MouseUp", &TForm23::stringgrid1MouseUp);
-  RegisterHandler("BitBtn1Click", &TForm23::BitBtn1Click);
-  RegisterHandler("BitBtn2Click", &TForm23::BitBtn2Click);
-}
-
 // ---- The grid -----------------------------------------------------------------------------------------
 
 void TForm23::stringgrid1DrawCell(TObject*, int ACol, int ARow, win::RECT Rect, TGridDrawState State) {

@@ -272,6 +272,13 @@ const std::any* TComponent::MethodAddress(const String& HandlerName) const {
   return nullptr;
 }
 
+std::vector<String> TComponent::HandlerNames() const {
+  std::vector<String> names;
+  if (FHandlers)
+    for (const auto& [n, h] : *FHandlers) names.push_back(n);
+  return names;
+}
+
 namespace {
 std::vector<TFindGlobalComponent>& FindGlobalComponentProcs() {
   static std::vector<TFindGlobalComponent> procs;

@@ -114,6 +114,8 @@ class TComponent : public TPersistent {
   }
   // The handler registered under that name, or null.
   const std::any* MethodAddress(const String& HandlerName) const;
+  // The names of the handlers registered, in the order of registration.
+  std::vector<String> HandlerNames() const;
 
  protected:
   virtual void Loaded();

@@ -571,7 +571,23 @@ void TReader::FixupReferences() {
     if (TComponent* target = resolve(f.Name)) f.Prop->SetObj(f.Instance, target);
 }
 
-TComponent* TReader::ReadRootComponent(TComponent* Root) {
+TComponent* TReader::ReadRootComponent(TComponent* Root) { return ReadRoot({FStream}, Root); }
+
+TComponent* TReader::ReadInheritedRoot(const std::vector<TStream*>& Levels, TComponent* Root) {
+  if (Levels.empty()) throw EReadError(SInvalidImage);
+  TStream* own = FStream;
+  try {
+    TComponent* result = ReadRoot(Levels, Root);
+    FStream = own;
+    return result;
+  } catch (...) {
+    FStream = own;
+    throw;
+  }
+}
+
+TComponent* TReader::ReadRoot(const std::vector<TStream*>& Levels, TComponent* Root) {
+  FStream = Levels.front();
   ReadSignature();
   std::uint8_t flags;
   std::int32_t position;
@@ -599,17 +615,27 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
   // over, from that reader.
   const bool nested = !created && result->FComponentState.Contains(csLoading);
   try {
-    String name = ReadStr();
-    result->FComponentState.Include(csLoading);
-    result->FComponentState.Include(csReading);
-    if (!nested && !name.empty() && result->Name() != name) result->SetName(name);
-    FRoot = result;
-    FLookupRoot = result;
-    FOwner = result;
     FLoaded.clear();
     FLoaded.push_back(result);
-    result->ReadState(this);
-    result->FComponentState.Exclude(csReading);
+    for (std::size_t level = 0; level < Levels.size(); ++level) {
+      if (level > 0) {
+        FStream = Levels[level];
+        ReadSignature();
+        ReadPrefix(flags, position);
+        if (!(flags & ffInherited)) throw EReadError("A descendant's stored form must begin with 'inherited'");
+        ReadStr();
+      }
+      String name = ReadStr();
+      result->FComponentState.Include(csLoading);
+      result->FComponentState.Include(csReading);
+      // An ancestor's stored form names the ancestor's root; the root takes the name its own gives.
+      if (level + 1 == Levels.size() && !nested && !name.empty() && result->Name() != name) result->SetName(name);
+      FRoot = result;
+      FLookupRoot = result;
+      FOwner = result;
+      result->ReadState(this);
+      result->FComponentState.Exclude(csReading);
+    }
     // Every reference is in place before any component hears that loading is over.
     FixupReferences();
     std::vector<TComponent*> loaded;

@@ -71,6 +71,11 @@ class TReader : public TFiler {
   // Reads a whole stored component. With Root null the root is created from its stored class name
   // (registered with RegisterClass); else the stored data are read into Root.
   TComponent* ReadRootComponent(TComponent* Root);
+  // Reads Root from stored forms that build on one another: the first of Levels is the eldest
+  // ancestor's, each next one a descendant's (its head says `inherited`), read on top of what the
+  // levels before it made. References are bound, and every component hears that loading is over,
+  // once, after the last level.
+  TComponent* ReadInheritedRoot(const std::vector<TStream*>& Levels, TComponent* Root);
   // Reads one stored child component; null creates it from its class under the current owner.
   TComponent* ReadComponent(TComponent* Component);
   // The properties and children of Instance (TComponent::ReadState calls it).
@@ -114,6 +119,7 @@ class TReader : public TFiler {
   void CheckValue(TValueType Value);
   [[noreturn]] void PropValueError();
   void FixupReferences();
+  TComponent* ReadRoot(const std::vector<TStream*>& Levels, TComponent* Root);
 
   struct Fixup {
     TPersistent* Instance;

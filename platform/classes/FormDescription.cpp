@@ -1,13 +1,19 @@
 #include "platform/classes/FormDescription.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 
 #include "platform/system/CodePage.h"
+#include "platform/system/Resources.h"
 
 namespace {
 
@@ -515,7 +521,71 @@ class TextToBinary {
   TWriter FWriter;
 };
 
+// ---------------------------------------------------------------------------- parts
+
+constexpr int kMaxPartDepth = 16;
+
+void ExpandParts(const String& fileName, String& out, std::vector<String>& open, std::vector<String>* parts) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw EParserError("Cannot read " + fileName);
+  String text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+  open.push_back(fileName);
+  int lineNo = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    const std::size_t next = end == String::npos ? text.size() : end + 1;
+    String line = text.substr(pos, next - pos);
+    pos = next;
+    ++lineNo;
+    std::size_t indent = line.find_first_not_of(" \t");
+    String rest = indent == String::npos ? String() : line.substr(indent);
+    while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r' || rest.back() == ' ' || rest.back() == '\t'))
+      rest.pop_back();
+    // A property that happens to be called "include" has its '='.
+    if (rest.compare(0, 7, "include") != 0 || rest.size() < 8 || (rest[7] != ' ' && rest[7] != '\t') ||
+        rest.find('=') != String::npos) {
+      out += line;
+      if (end == String::npos) out += "\n";
+      continue;
+    }
+    const std::size_t open1 = rest.find('\'');
+    if (open1 == String::npos || rest.back() != '\'' || open1 + 1 >= rest.size() - 1 ||
+        rest.find_first_not_of(" \t", 7) != open1)
+      throw EParserError(fileName + ": 'include' wants a quoted path on line " + std::to_string(lineNo));
+    const String relative = rest.substr(open1 + 1, rest.size() - open1 - 2);
+    const String part = (folder / relative).lexically_normal().string();
+    if (open.size() > kMaxPartDepth || std::find(open.begin(), open.end(), part) != open.end())
+      throw EParserError(fileName + ": " + relative + " includes itself on line " + std::to_string(lineNo));
+    if (!std::filesystem::is_regular_file(part))
+      throw EParserError(fileName + ": no part " + relative + " on line " + std::to_string(lineNo));
+    if (parts) parts->push_back(part);
+    String expanded;
+    ExpandParts(part, expanded, open, parts);
+    const String margin = line.substr(0, indent);
+    std::size_t at = 0;
+    while (at < expanded.size()) {
+      std::size_t stop = expanded.find('\n', at);
+      stop = stop == String::npos ? expanded.size() : stop + 1;
+      String partLine = expanded.substr(at, stop - at);
+      if (partLine.find_first_not_of(" \t\r\n") != String::npos) out += margin;
+      out += partLine;
+      at = stop;
+    }
+  }
+  open.pop_back();
+}
+
 }  // namespace
+
+String ReadFormText(const String& FileName, std::vector<String>* Parts) {
+  String text;
+  std::vector<String> open;
+  ExpandParts(FileName, text, open, Parts);
+  return text;
+}
 
 void ObjectTextToBinary(TStream* Input, TStream* Output) {
   std::int64_t size = Input->Size() - Input->Position();
@@ -545,9 +615,52 @@ TComponent* FormTextToComponent(const String& Text, TComponent* Instance) {
   return binary.ReadComponent(Instance);
 }
 
+namespace {
+
+std::unique_ptr<TMemoryStream> StoredForm(const String& ResName) {
+  TResourceStream resource(nullptr, ResName, "FORM");
+  auto binary = std::make_unique<TMemoryStream>();
+  char signature[4] = {};
+  if (resource.Read(signature, 4) == 4 && std::memcmp(signature, "VWF0", 4) == 0) {
+    resource.SetPosition(0);
+    binary->CopyFrom(&resource, 0);
+  } else {
+    resource.SetPosition(0);
+    ObjectTextToBinary(&resource, binary.get());
+  }
+  binary->SetPosition(0);
+  return binary;
+}
+
+bool BuildsOnAncestor(TStream* Stored) {
+  TReader reader(Stored);
+  reader.ReadSignature();
+  std::uint8_t flags;
+  std::int32_t position;
+  reader.ReadPrefix(flags, position);
+  Stored->SetPosition(0);
+  return (flags & ffInherited) != 0;
+}
+
+}  // namespace
+
 void ReadFormResource(TComponent* Instance, const String& ResName) {
-  TResourceStream stream(nullptr, ResName, "FORM");
-  ReadComponentFrom(&stream, Instance);
+  std::vector<std::unique_ptr<TMemoryStream>> levels;
+  levels.push_back(StoredForm(ResName));
+  // The class whose description this is; its ancestors' stand above it.
+  TClass cls = Instance->ClassType();
+  for (TClass c = cls; c; c = c->ClassParent())
+    if (SameText(c->ClassName(), ResName)) cls = c;
+  while (BuildsOnAncestor(levels.back().get())) {
+    cls = cls ? cls->ClassParent() : nullptr;
+    while (cls && !win::FindResource(nullptr, cls->ClassName().c_str(), "FORM")) cls = cls->ClassParent();
+    if (!cls) throw EReadError("The form description " + ResName + " is inherited, but no class above it has one");
+    levels.push_back(StoredForm(cls->ClassName()));
+  }
+  std::vector<TStream*> eldestFirst;
+  for (auto it = levels.rbegin(); it != levels.rend(); ++it) eldestFirst.push_back(it->get());
+  TReader reader(eldestFirst.front());
+  reader.ReadInheritedRoot(eldestFirst, Instance);
 }
 
 void ReadFormResource(TComponent* Instance) { ReadFormResource(Instance, Instance->ClassName()); }

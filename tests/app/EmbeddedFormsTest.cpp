@@ -1,19 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
+#include "app/Program.h"
 #include "platform/classes/FormDescription.h"
 #include "platform/classes/Streams.h"
 #include "platform/system/Resources.h"
+#include "tests/app/AppFixture.h"
 #include "tests/support/Artifacts.h"
 
 namespace {
 
-// The program embeds each window's description as the binary stream the build made from its text,
-// so that a start parses no text. What a window reads must be what its text says: every embedded
+// The program embeds each window's description as the binary stream the build made from its text
+// and the parts it includes, so that a start parses no text. What a window reads must be what its text says: every embedded
 // stream is the text's own conversion, byte for byte, and a stream (not text) the reader takes as is.
 TEST(EmbeddedForms, EachIsTheBinaryStreamOfItsDescription) {
   std::ifstream manifest(testsupport::SourcePath("resources/resources.manifest"));
@@ -26,9 +27,7 @@ TEST(EmbeddedForms, EachIsTheBinaryStreamOfItsDescription) {
     if (!(fields >> type >> name >> path) || type != "FORM") continue;
     SCOPED_TRACE(path);
     ++forms;
-    std::ifstream in(testsupport::SourcePath(path), std::ios::binary);
-    ASSERT_TRUE(in);
-    TStringStream text(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    TStringStream text(ReadFormText(testsupport::SourcePath(path)));
     TMemoryStream expected;
     ObjectTextToBinary(&text, &expected);
 
@@ -41,6 +40,33 @@ TEST(EmbeddedForms, EachIsTheBinaryStreamOfItsDescription) {
     EXPECT_EQ(embedded, std::string(static_cast<const char*>(expected.Memory()), static_cast<std::size_t>(expected.Size())));
   }
   EXPECT_GE(forms, 33);
+}
+
+}  // namespace
+
+namespace {
+
+using apptest::AppTest;
+
+// Every window as the program creates it, streamed back to the text of a form description: the
+// text reads again to the same stream, and is left among the artifacts, where two builds' windows
+// can be compared line by line (a change to how descriptions are written down must leave them be).
+TEST_F(AppTest, EveryWindowStreamsBackToTextThatReadsAgain) {
+  int windows = 0;
+  CreateProgramWindows([&](TCustomForm* form) {
+    SCOPED_TRACE(form->ClassName());
+    ++windows;
+    const String text = ComponentToFormText(form);
+    std::ofstream(testsupport::ArtifactPath("window-" + form->ClassName() + ".form"), std::ios::binary) << text;
+    TStringStream again(text);
+    TMemoryStream binary;
+    ObjectTextToBinary(&again, &binary);
+    binary.SetPosition(0);
+    TStringStream back;
+    ObjectBinaryToText(&binary, &back);
+    EXPECT_EQ(back.DataString(), text);
+  });
+  EXPECT_EQ(windows, 33);
 }
 
 }  // namespace

@@ -2,36 +2,49 @@
 // library's reader takes, once at build time, so that creating a window reads binary and parses no
 // text. The conversion is the class library's own, the one a start would otherwise run.
 //
-//   formbin <description.form> <output>
+//   formbin <description.form> <output> [<depfile>]
+//   formbin fields|common ...   the generated fields of a window (tools/formbin/Fields.h)
 //
-// A description that does not parse fails the build, naming the file and the line.
+// The parts a description includes are written in place first; the depfile, when named, lists
+// them, so that a changed part makes the description again. A description that does not parse
+// fails the build, naming the file and the line.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/classes/FormDescription.h"
 #include "platform/classes/Streams.h"
+#include "tools/formbin/Fields.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: formbin <description.form> <output>\n";
+  if (argc >= 2 && (std::string(argv[1]) == "fields" || std::string(argv[1]) == "common")) {
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    return std::string(argv[1]) == "fields" ? formtext::GenerateFields(args) : formtext::GenerateCommonFields(args);
+  }
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: formbin <description.form> <output> [<depfile>]\n";
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::cerr << "formbin: cannot read " << argv[1] << "\n";
-    return 1;
-  }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   TMemoryStream binary;
+  std::vector<String> parts;
   try {
-    TStringStream input(text);
+    TStringStream input(ReadFormText(argv[1], &parts));
     ObjectTextToBinary(&input, &binary);
   } catch (const Exception& e) {
     std::cerr << argv[1] << ": " << e.Message() << "\n";
     return 1;
+  }
+  if (argc == 4) {
+    std::ofstream dep(argv[3], std::ios::trunc);
+    dep << argv[2] << ":";
+    for (const String& part : parts) dep << " " << part;
+    dep << "\n";
+    if (!dep.flush()) {
+      std::cerr << "formbin: cannot write " << argv[3] << "\n";
+      return 1;
+    }
   }
   // Written beside and renamed, so that a failed write leaves no half stream for the next build.
   const std::string part = std::string(argv[2]) + ".part";

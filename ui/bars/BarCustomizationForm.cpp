@@ -103,11 +103,8 @@ TdxBarCustomCustomizationForm::~TdxBarCustomCustomizationForm() {
   delete FSelectionList;
 }
 
-void TdxBarCustomCustomizationForm::ReadDescriptions() {
-  std::vector<TClass> classes;
-  for (TClass cls = ClassType(); cls && cls != TForm::StaticClass(); cls = cls->ClassParent()) classes.push_back(cls);
-  for (auto it = classes.rbegin(); it != classes.rend(); ++it) ReadFormResource(this, (*it)->ClassName());
-}
+// A descendant's description is inherited: the class library reads its ancestors' first.
+void TdxBarCustomCustomizationForm::ReadDescriptions() { ReadFormResource(this); }
 
 void TdxBarCustomCustomizationForm::AfterConstruction() {
   try {

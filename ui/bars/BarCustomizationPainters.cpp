@@ -39,7 +39,7 @@ void FillWith(TCanvas* ACanvas, const TRect& R, TColor AColor) {
 }
 
 // One line of text, vertically centred, without prefix processing or clipping, on what is there.
-void DrawLine(TCanvas* ACanvas, const TRect& R, const String& AText, TColor AColor) {
+void DrawTextLine(TCanvas* ACanvas, const TRect& R, const String& AText, TColor AColor) {
   HDC dc = DCOf(ACanvas);
   const int mode = SetBkMode(dc, TRANSPARENT);
   const COLORREF color = SetTextColor(dc, ColorOf(AColor));
@@ -157,7 +157,7 @@ void TdxBarCustomizationFormPainter::DrawCaptionPart(TCanvas* ACanvas, TRect& R,
                                                      const String& AText) const {
   R.Right += 7;
   FillWith(ACanvas, R, AColor);
-  DrawLine(ACanvas, {R.Left + 2, R.Top, R.Right, R.Bottom}, AText, TextColor(ASelected));
+  DrawTextLine(ACanvas, {R.Left + 2, R.Top, R.Right, R.Bottom}, AText, TextColor(ASelected));
 }
 
 void TdxBarCustomizationFormPainter::DrawEditContent(TCanvas* ACanvas, const TRect& R, bool /*ASelected*/,
@@ -166,7 +166,7 @@ void TdxBarCustomizationFormPainter::DrawEditContent(TCanvas* ACanvas, const TRe
   ACanvas->Font()->SetColor(TextColor(false));
   AItem->FillCustomizationBackground(ACanvas, R);
   if (auto* window = dynamic_cast<TdxBarWindowItem*>(AItem))
-    DrawLine(ACanvas, {R.Left + 2, R.Top, R.Right, R.Bottom}, window->Text(), TextColor(false));
+    DrawTextLine(ACanvas, {R.Left + 2, R.Top, R.Right, R.Bottom}, window->Text(), TextColor(false));
 }
 
 void TdxBarCustomizationFormPainter::CalcButtonRects(TdxBarItem* AItem, const TRect& R, TRect& AArrowRect,
@@ -215,7 +215,7 @@ void TdxBarCustomizationFormPainter::DrawButtonEntry(TCanvas* ACanvas, const TRe
   DrawButtonBackground(ACanvas, AItem, ASelected, arrow, text, glyph);
   if (HasGlyph(AItem)) PaintGlyph(ACanvas, glyph, ASelected, AItem);
   ACanvas->Font()->SetColor(TextColor(ASelected));
-  DrawLine(ACanvas, text, IsOneEntryContainer(AItem) ? "(" + ACaption + ")" : ACaption, TextColor(ASelected));
+  DrawTextLine(ACanvas, text, IsOneEntryContainer(AItem) ? "(" + ACaption + ")" : ACaption, TextColor(ASelected));
   if (HasSubItemArrow(AItem)) DrawSubItemArrow(ACanvas, text.Right - 9, ASelected, R.Top + (EntryHeight() - 7) / 2);
 }
 
@@ -315,7 +315,7 @@ void TdxBarCustomizationFormFlatPainter::DrawCaptionPart(TCanvas* ACanvas, TRect
   R.Right += 11;
   FillWith(ACanvas, R, AColor);
   if (ASelected) FrameHighlight(DCOf(ACanvas), {R.Left, R.Top, R.Right + 1, R.Bottom});
-  DrawLine(ACanvas, {R.Left + 5, R.Top, R.Right, R.Bottom}, AText, TextColor(ASelected));
+  DrawTextLine(ACanvas, {R.Left + 5, R.Top, R.Right, R.Bottom}, AText, TextColor(ASelected));
 }
 
 void TdxBarCustomizationFormFlatPainter::DrawDropDownPart(TCanvas* ACanvas, TRect R, bool ASelected) const {
@@ -393,7 +393,7 @@ void TdxBarCustomizationFormOffice11Painter::DrawCaptionPart(TCanvas* ACanvas, T
     OutlineOffice11Selection(DCOf(ACanvas), R);
   else
     DrawGradientBand(ACanvas, {R.Left, R.Top, R.Left + square, R.Bottom});
-  DrawLine(ACanvas, {R.Left + square + 5, R.Top, R.Right, R.Bottom}, AText, TextColor(ASelected));
+  DrawTextLine(ACanvas, {R.Left + square + 5, R.Top, R.Right, R.Bottom}, AText, TextColor(ASelected));
 }
 
 void TdxBarCustomizationFormOffice11Painter::DrawDropDownPart(TCanvas* ACanvas, TRect R, bool ASelected) const {

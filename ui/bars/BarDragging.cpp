@@ -19,6 +19,7 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
 #include "ui/foundation/core/ObjectLinks.h"
+#include "ui/foundation/geometry/Geometry.h"
 
 using namespace win;
 
@@ -43,8 +44,6 @@ TPoint CursorPoint() {
 
 TPoint operator+(const TPoint& A, const TPoint& B) { return {A.X + B.X, A.Y + B.Y}; }
 TPoint operator-(const TPoint& A, const TPoint& B) { return {A.X - B.X, A.Y - B.Y}; }
-
-bool Holds(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 // A site placed inside a container is covered where a sibling of that container lies over it.
 bool ReachableAt(TdxDockControl* ASite, const TPoint& P) {
@@ -271,7 +270,7 @@ TdxBarDockingStyle TdxBars::FindDockSite(TdxBar* ABar, const TPoint& APoint, Tdx
         if (site->DockSiteStyle() != style) continue;
         if (!site->CanFocus() && !FBarManager->IsDesigning()) continue;
         if (!FBarManager->CanDockBar(ABar, style, site)) continue;
-        if (!Holds(site->DockingZone(), P) || !ReachableAt(site, P)) continue;
+        if (!RectContainsPoint(site->DockingZone(), P) || !ReachableAt(site, P)) continue;
         ADockControl = site;
         return style;
       }

@@ -10,8 +10,6 @@ using namespace dxbar;
 
 namespace {
 
-HBRUSH Sys(int Index) { return GetSysColorBrush(Index); }
-
 HBRUSH Or(HBRUSH Brush, int SysColor) { return Brush ? Brush : GetSysColorBrush(SysColor); }
 
 }  // namespace
@@ -47,7 +45,7 @@ void TdxBarFlatPainter::DrawCheckMarkGlyph(HDC DC, const TPoint& P, bool Enabled
 
 void TdxBarFlatPainter::DrawHotFrame(HDC DC, const TRect& R) {
   const bool blackFace = BlackFace();
-  Frame(DC, R, Sys(blackFace ? COLOR_HIGHLIGHTTEXT : COLOR_HIGHLIGHT));
+  Frame(DC, R, SysBrush(blackFace ? COLOR_HIGHLIGHTTEXT : COLOR_HIGHLIGHT));
 }
 
 TColor TdxBarFlatPainter::FloatCaptionGlyphColor(bool Active, int ButtonState) {
@@ -135,7 +133,7 @@ void TdxBarFlatPainter::DrawMenuGlyphArea(TBP& P, HDC DC, const TRect& R) {
 }
 
 void TdxBarFlatPainter::DrawLoweredFrame(HDC DC, TRect& R) {
-  Frame(DC, R, Sys(COLOR_BTNSHADOW));
+  Frame(DC, R, SysBrush(COLOR_BTNSHADOW));
   R = Inflate(R, -1, -1);
 }
 
@@ -182,7 +180,7 @@ HBRUSH TdxBarFlatPainter::ToolbarBrush(TdxBarManager* Manager) {
 }
 
 HBRUSH TdxBarFlatPainter::BarBrush(TB* Bar) {
-  if (Bar && (Bar->IsMainMenu() || Bar->IsStatusBar())) return Sys(COLOR_BTNFACE);
+  if (Bar && (Bar->IsMainMenu() || Bar->IsStatusBar())) return SysBrush(COLOR_BTNFACE);
   return TdxBarPainter::BarBrush(Bar);
 }
 
@@ -205,13 +203,13 @@ void TdxBarFlatPainter::DrawToolbarSeparator(TB* Bar, HDC DC, const TRect& R, bo
     FillBarBackgroundPart(Bar, DC, {R.Left, R.Top, R.Right, R.Top + margin}, Brush);
     FillBarBackgroundPart(Bar, DC, {R.Left, R.Bottom - margin, R.Right, R.Bottom}, Brush);
     line = {R.Left, R.Top + margin, R.Right, R.Bottom - margin};
-    Fill(DC, {line.Left, line.Top, line.Right, line.Top + 1}, Sys(COLOR_BTNSHADOW));
+    Fill(DC, {line.Left, line.Top, line.Right, line.Top + 1}, SysBrush(COLOR_BTNSHADOW));
     FillBarBackgroundPart(Bar, DC, {line.Left, line.Top + 1, line.Right, line.Bottom}, Brush);
   } else {
     FillBarBackgroundPart(Bar, DC, {R.Left, R.Top, R.Left + margin, R.Bottom}, Brush);
     FillBarBackgroundPart(Bar, DC, {R.Right - margin, R.Top, R.Right, R.Bottom}, Brush);
     line = {R.Left + margin, R.Top, R.Right - margin, R.Bottom};
-    Fill(DC, {line.Left, line.Top, line.Left + 1, line.Bottom}, Sys(COLOR_BTNSHADOW));
+    Fill(DC, {line.Left, line.Top, line.Left + 1, line.Bottom}, SysBrush(COLOR_BTNSHADOW));
     FillBarBackgroundPart(Bar, DC, {line.Left + 1, line.Top, line.Right, line.Bottom}, Brush);
   }
 }
@@ -236,7 +234,7 @@ void TdxBarFlatPainter::DrawFloatCloseGlyph(TB* Bar, HDC DC, const TRect& R, int
 
 void TdxBarFlatPainter::DrawDockedBarFrame(TB* Bar, HDC DC, TRect& R, HBRUSH Brush) {
   if (IsEmpty(R)) return;
-  Frame(DC, R, Sys(COLOR_BTNFACE));
+  Frame(DC, R, SysBrush(COLOR_BTNFACE));
   const TRect ring = Inflate(R, -1, -1);
   for (TPoint p : {TPoint(ring.Left, ring.Top), TPoint(ring.Right - 1, ring.Top), TPoint(ring.Left, ring.Bottom - 1),
                    TPoint(ring.Right - 1, ring.Bottom - 1)})
@@ -249,10 +247,10 @@ void TdxBarFlatPainter::DrawDockedBarFrame(TB* Bar, HDC DC, TRect& R, HBRUSH Bru
     // Lines along the bar, the first in shadow, then the given brush, alternating.
     if (!vertical)
       for (int y = grip.Top; y < grip.Bottom; ++y)
-        Fill(DC, {grip.Left, y, grip.Right, y + 1}, (y - grip.Top) % 2 == 0 ? Sys(COLOR_BTNSHADOW) : Brush);
+        Fill(DC, {grip.Left, y, grip.Right, y + 1}, (y - grip.Top) % 2 == 0 ? SysBrush(COLOR_BTNSHADOW) : Brush);
     else
       for (int x = grip.Left; x < grip.Right; ++x)
-        Fill(DC, {x, grip.Top, x + 1, grip.Bottom}, (x - grip.Left) % 2 == 0 ? Sys(COLOR_BTNSHADOW) : Brush);
+        Fill(DC, {x, grip.Top, x + 1, grip.Bottom}, (x - grip.Left) % 2 == 0 ? SysBrush(COLOR_BTNSHADOW) : Brush);
   }
   R = Inflate(R, -2, -2);
 }
@@ -261,7 +259,7 @@ void TdxBarFlatPainter::DrawFloatBorder(TB* Bar, HDC DC, TRect& R, HBRUSH Brush)
   TdxBarManager* manager = ManagerOf(Bar);
   Frame(DC, R, Or(manager ? manager->FlatToolbarsBorderBrush() : nullptr, COLOR_BTNSHADOW));
   R = Inflate(R, -1, -1);
-  Frame(DC, R, Sys(COLOR_BTNHIGHLIGHT));
+  Frame(DC, R, SysBrush(COLOR_BTNHIGHLIGHT));
   R = Inflate(R, -1, -1);
   for (int i = 2; i < FrameWidthX(); ++i) {
     Frame(DC, R, Brush);
@@ -394,7 +392,7 @@ void TdxBarFlatPainter::DrawMenuBorder(TB* Bar, HDC DC, TRect& R) {
   if (!Bar->IsDetachable()) return;
   const TRect inner = Inflate(R, -1, -1);
   const int captionHeight = DetachCaptionHeight(Bar->DetachCaptionSize());
-  HBRUSH window = Sys(COLOR_WINDOW);
+  HBRUSH window = SysBrush(COLOR_WINDOW);
   Fill(DC, {inner.Left, inner.Top, inner.Right, inner.Top + 1}, window);
   Fill(DC, {inner.Left, inner.Top, inner.Left + 1, inner.Top + captionHeight + 1}, window);
   Fill(DC, {inner.Right - 1, inner.Top, inner.Right, inner.Top + captionHeight + 1}, window);
@@ -416,7 +414,7 @@ void TdxBarFlatPainter::DrawDetachCaption(TB* Bar, HDC DC, const TRect& R) {
     Fill(DC, R, Or(manager ? manager->FlatToolbarsBrush() : nullptr, COLOR_BTNFACE));
   }
   const int left = R.Left + (Width(R) - 33) / 2;
-  HBRUSH line = Sys(hot ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
+  HBRUSH line = SysBrush(hot ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
   for (int y = R.Top + 1; y < R.Bottom - 1; y += 2) Fill(DC, {left, y, left + 33, y + 1}, line);
 }
 
@@ -452,7 +450,7 @@ void TdxBarFlatPainter::DrawEditFrame(TEP& P, HDC DC, TRect& R, bool Selected) {
   else if (P.Enabled)
     DrawItemRing(P, DC, R, bk, false);
   else
-    Frame(DC, R, Sys(COLOR_BTNSHADOW));
+    Frame(DC, R, SysBrush(COLOR_BTNSHADOW));
   R = Inflate(R, -1, -1);
 }
 
@@ -481,8 +479,8 @@ void TdxBarFlatPainter::DrawDropDownWindowFrame(HWND Window, bool ShowPanel, boo
 }
 
 void TdxBarFlatPainter::DrawPushButton(HDC DC, const TRect& R, const String& Text, bool /*Pressed*/) {
-  Frame(DC, R, Sys(COLOR_BTNSHADOW));
-  Frame(DC, Inflate(R, -1, -1), Sys(COLOR_BTNFACE));
+  Frame(DC, R, SysBrush(COLOR_BTNSHADOW));
+  Frame(DC, Inflate(R, -1, -1), SysBrush(COLOR_BTNFACE));
   DrawFaceText(DC, R, Text, false);
 }
 
@@ -514,7 +512,7 @@ void TdxBarFlatPainter::DrawDropPartFrame(TdxBarItemControl* C, HDC DC, const TR
   else if (PaintType != pmMenu || Selected)
     DrawHotFrame(DC, R);
   else
-    Frame(DC, R, Sys(COLOR_BTNSHADOW));
+    Frame(DC, R, SysBrush(COLOR_BTNSHADOW));
 }
 
 HBRUSH TdxBarFlatPainter::MenuGlyphBrush(TdxBarManager* Manager) {

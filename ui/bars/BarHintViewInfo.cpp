@@ -13,6 +13,7 @@
 #include "ui/bars/BarPainter.h"
 #include "ui/bars/BarRoutines.h"
 #include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/graphics/PaintCanvasLevel.h"
 
 using namespace win;
 
@@ -24,20 +25,6 @@ HDC FontReadyDC(TCanvas* Canvas) {
   Canvas->RequiredState(TCanvasState{csHandleValid, csFontValid});
   return Canvas->Handle();
 }
-
-// The shared paint canvas bound to Canvas for the scope, released also when painting raises.
-class THintCanvasLevel {
- public:
-  explicit THintCanvasLevel(TCanvas* Canvas) : FCanvas(PaintCanvasInstance()) { FCanvas->PushCanvas(Canvas); }
-  ~THintCanvasLevel() { FCanvas->PopLevel(); }
-  THintCanvasLevel(const THintCanvasLevel&) = delete;
-  THintCanvasLevel& operator=(const THintCanvasLevel&) = delete;
-  TcxPaintCanvas* operator->() const { return FCanvas; }
-  TcxPaintCanvas* get() const { return FCanvas; }
-
- private:
-  TcxPaintCanvas* FCanvas;
-};
 
 }  // namespace
 
@@ -131,8 +118,8 @@ void TdxBarLikeHintScreenTipViewInfo::TextRect(TRect& R) {
 }
 
 void TdxBarLikeHintScreenTipViewInfo::PaintHint(TCanvas* Canvas) {
-  THintCanvasLevel level(Canvas);
-  TCanvas* canvas = level->Canvas();
+  TcxPaintCanvasLevel level(Canvas);
+  TCanvas* canvas = level.Canvas()->Canvas();
   if (FPainter) {
     const TColor title = FPainter->ScreenTipTitleColor();
     if (title != kDefaultColor) canvas->Font()->SetColor(title);
@@ -302,9 +289,9 @@ void TdxBarScreenTipViewInfo::Calculate(TCanvas* Canvas) {
 }
 
 void TdxBarScreenTipViewInfo::PaintHint(TCanvas* Canvas) {
-  THintCanvasLevel level(Canvas);
-  if (FPainter) FPainter->DrawScreenTipBackground(level->Canvas()->Handle(), FBounds);
-  for (TdxBarScreenTipBandViewInfo* band : FBands) band->Paint(level.get(), FPainter);
+  TcxPaintCanvasLevel level(Canvas);
+  if (FPainter) FPainter->DrawScreenTipBackground(level.Canvas()->Canvas()->Handle(), FBounds);
+  for (TdxBarScreenTipBandViewInfo* band : FBands) band->Paint(level.Canvas(), FPainter);
 }
 
 // ---- the painters' factory ----------------------------------------------------------------------

@@ -16,8 +16,6 @@ using namespace dxbar;
 
 namespace {
 
-HBRUSH SysColor(int Index) { return GetSysColorBrush(Index); }
-
 void Pixel(HDC DC, int X, int Y, TColor Color) { SetPixelV(DC, X, Y, ColorToRGB(Color)); }
 
 TColor Blend(TColor A, TColor B) { return BlendColorsByPercent(A, B, 50); }
@@ -453,7 +451,7 @@ TRect TdxBarOffice11Painter::DockedBarInsets(TB* Bar, int DockingStyle) {
 void TdxBarOffice11Painter::FillSizeGripArea(TB*, HDC DC, const TRect& R) { Fill(DC, R, Office11MenuBrush); }
 
 HBRUSH TdxBarOffice11Painter::ButtonBrush(TP& P) {
-  if (!P.Enabled) return SysColor(COLOR_BTNFACE);
+  if (!P.Enabled) return SysBrush(COLOR_BTNFACE);
   TB* bar = ParentOf(P);
   if (!P.IsSelected) return BarBkBrush(bar);
   return P.IsDropDown ? DownHotBrush(ManagerOf(bar)) : HotBrush(ManagerOf(bar));
@@ -522,7 +520,7 @@ void TdxBarOffice11Painter::DrawEditButtonFrame(TP& P, HDC DC, TRect& R, bool Se
   } else {
     SolidFrameRect(DC, R, Office11DisabledArrowColor);
     R = Inflate(R, -1, -1);
-    Fill(DC, R, SysColor(COLOR_BTNFACE));
+    Fill(DC, R, SysBrush(COLOR_BTNFACE));
   }
 }
 

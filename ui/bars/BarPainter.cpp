@@ -23,6 +23,7 @@
 #include "ui/bars/Bars.h"
 #include "ui/foundation/graphics/Canvas.h"
 #include "ui/foundation/graphics/DrawingRoutines.h"
+#include "ui/foundation/graphics/PaintCanvasLevel.h"
 #include "ui/foundation/painters/Fader.h"
 #include "ui/foundation/themes/ThemeManager.h"
 
@@ -86,11 +87,6 @@ TdxBarClipKeeper::~TdxBarClipKeeper() { PutBackClipRegion(FDC, FRegion, FExisted
 
 namespace {
 
-void Line(HDC DC, int X0, int Y0, int X1, int Y1) {
-  MoveToEx(DC, X0, Y0, nullptr);
-  LineTo(DC, X1, Y1);
-}
-
 // The text size a canvas-less call measures with: the DC's font.
 TSize TextExtent(HDC DC, const String& Text) {
   SIZE s{};
@@ -111,27 +107,6 @@ class TTextStateKeeper {
   HDC FDC;
   int FMode;
   COLORREF FColor;
-};
-
-// The shared paint canvas bound to a DC for a scope; a scope inside one already bound to the same
-// DC uses that level (binding syncs the canvas's objects with the DC, which costs more than the
-// text it surrounds).
-class TPaintCanvasLevel {
- public:
-  explicit TPaintCanvasLevel(HDC DC) : FCanvas(PaintCanvasInstance()) {
-    if (!FCanvas) return;
-    if (FCanvas->LevelCount() > 0 && FCanvas->Canvas() && FCanvas->DeviceContext() == DC) return;
-    FCanvas->PushDC(DC);
-    FPushed = true;
-  }
-  ~TPaintCanvasLevel() {
-    if (FPushed) FCanvas->PopLevel();
-  }
-  TcxPaintCanvas* Canvas() const { return FCanvas; }
-
- private:
-  TcxPaintCanvas* FCanvas;
-  bool FPushed = false;
 };
 
 }  // namespace
@@ -298,7 +273,7 @@ void TdxBarPainter::DrawMarkDropArrow(HDC DC, const TRect& R, TColor Color) {
   // A 7 x 4 triangle, centred in R.
   const int x = R.Left + (Width(R) - 7) / 2, y = R.Top + (Height(R) - 4) / 2;
   TdxBarScopedPen pen(DC, ColorOf(Color));
-  for (int i = 0; i < 4; ++i) Line(DC, x + i, y + i, x + 7 - i, y + i);
+  for (int i = 0; i < 4; ++i) DrawLine(DC, x + i, y + i, x + 7 - i, y + i);
 }
 
 void TdxBarPainter::DrawMarkChevrons(TB* Bar, HDC DC, const TRect& R, int Offset) {
@@ -308,14 +283,14 @@ void TdxBarPainter::DrawMarkChevrons(TB* Bar, HDC DC, const TRect& R, int Offset
     const int x = R.Left + Offset, y = R.Top + (IsShortRect(R) ? 3 : 4);
     // Two V strokes side by side, 3 pixels deep, pointing right.
     for (int i = 0; i < 2; ++i) {
-      Line(DC, x + i, y, x + i + 2, y + 2);
-      Line(DC, x + i + 2, y + 2, x + i - 1, y + 5);
+      DrawLine(DC, x + i, y, x + i + 2, y + 2);
+      DrawLine(DC, x + i + 2, y + 2, x + i - 1, y + 5);
     }
   } else {
     const int x = R.Right - 8, y = R.Top + Offset;
     for (int i = 0; i < 2; ++i) {
-      Line(DC, x, y + i, x + 2, y + i + 2);
-      Line(DC, x + 2, y + i + 2, x + 5, y + i - 1);
+      DrawLine(DC, x, y + i, x + 2, y + i + 2);
+      DrawLine(DC, x + 2, y + i + 2, x + 5, y + i - 1);
     }
   }
 }
@@ -824,7 +799,7 @@ void TdxBarPainter::DrawVerticalText(HDC DC, const String& Text, int AccelPos, T
   const int originalRight = originalLeft + Width(R);
   const int x = (originalLeft + originalRight - extent.cy) / 2 + tm.tmDescent - 2;
   TdxBarScopedPen pen(DC, ColorOf(Color, GetTextColor(DC)));
-  Line(DC, x, from, x, to);
+  DrawLine(DC, x, from, x, to);
 }
 
 namespace {
@@ -845,7 +820,7 @@ void TdxBarPainter::DrawItemText(TP& P, HDC DC, const String& Text, const TRect&
                                  bool Selected, bool Vertical, bool Clip, bool Flat, UINT Format) {
   if (Text.empty()) return;
   const bool hideAccelerator = !(Format & DT_NOPREFIX) && BarHidesAccelerators(P.OwnerControl);
-  TPaintCanvasLevel level(DC);
+  TcxPaintCanvasLevel level(DC, TcxPaintCanvasLevel::dcbSameDCLevel);
   TTextStateKeeper textState(DC);
   // Only rotated text clips through the DC; its clip comes back with the scope.
   std::optional<TdxBarClipKeeper> clipState;
@@ -1230,7 +1205,7 @@ void TdxBarPainter::PressedShiftIfNotFlat(TBP& P, TRect& R) {
 void TdxBarPainter::PaintButtonItem(TBP& P, HDC DC, const TRect& R) {
   if (IsEmpty(R)) return;
   // One paint-canvas level for the captions, shortcut and description lines below.
-  TPaintCanvasLevel level(DC);
+  TcxPaintCanvasLevel level(DC, TcxPaintCanvasLevel::dcbSameDCLevel);
   TRect r = R;
   if (P.Lowered) DrawLoweredFrame(DC, r);
   TB* bar = ParentOf(P);
@@ -1255,7 +1230,7 @@ void TdxBarPainter::PaintButtonItem(TBP& P, HDC DC, const TRect& R) {
         captionRect.Bottom = blockTop;
         TStringList lines;
         {
-          TPaintCanvasLevel level(dc);
+          TcxPaintCanvasLevel level(dc, TcxPaintCanvasLevel::dcbSameDCLevel);
           if (level.Canvas()) WrapTextToLines(P.Description, level.Canvas(), block, &lines);
         }
         if (lines.Count() > 2) {
@@ -1562,7 +1537,7 @@ void TdxBarPainter::DrawEdit(TEP& P, HDC DC, const TRect& R) {
   }
   TRect frame = IsEmpty(P.ContentRect) ? R : Inflate(P.ContentRect, EditBorderOffsets().Left, EditBorderOffsets().Top);
   DrawEditFrame(P, DC, frame, P.IsSelected);
-  TPaintCanvasLevel level(DC);
+  TcxPaintCanvasLevel level(DC, TcxPaintCanvasLevel::dcbSameDCLevel);
   if (level.Canvas()) DrawEditContent(P, level.Canvas(), frame);
 }
 
@@ -1684,22 +1659,22 @@ void TdxBarPainter::DrawPushButton(HDC DC, const TRect& R, const String& Text, b
     Fill(DC, R, SysBrush(COLOR_BTNFACE));
     {
       TdxBarScopedPen pen(DC, GetSysColor(COLOR_BTNTEXT));
-      Line(DC, R.Left, R.Bottom - 1, R.Right - 1, R.Bottom - 1);
+      DrawLine(DC, R.Left, R.Bottom - 1, R.Right - 1, R.Bottom - 1);
       LineTo(DC, R.Right - 1, R.Top - 1);
     }
     {
       TdxBarScopedPen pen(DC, GetSysColor(COLOR_BTNFACE));
-      Line(DC, R.Left, R.Bottom - 2, R.Left, R.Top);
+      DrawLine(DC, R.Left, R.Bottom - 2, R.Left, R.Top);
       LineTo(DC, R.Right - 1, R.Top);
     }
     {
       TdxBarScopedPen pen(DC, GetSysColor(COLOR_BTNSHADOW));
-      Line(DC, R.Left + 1, R.Bottom - 2, R.Right - 2, R.Bottom - 2);
+      DrawLine(DC, R.Left + 1, R.Bottom - 2, R.Right - 2, R.Bottom - 2);
       LineTo(DC, R.Right - 2, R.Top);
     }
     {
       TdxBarScopedPen pen(DC, GetSysColor(COLOR_BTNHIGHLIGHT));
-      Line(DC, R.Left + 1, R.Bottom - 3, R.Left + 1, R.Top + 1);
+      DrawLine(DC, R.Left + 1, R.Bottom - 3, R.Left + 1, R.Top + 1);
       LineTo(DC, R.Right - 2, R.Top + 1);
     }
     SetPixelV(DC, R.Right - 3, R.Top + 1, GetSysColor(COLOR_BTNFACE));

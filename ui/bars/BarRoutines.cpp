@@ -118,6 +118,11 @@ int GlyphDrawMode(bool HasOwnDisabledLook, bool FadeDisabledImages, bool GrayGly
   return 0;
 }
 
+void DrawLine(HDC DC, int X0, int Y0, int X1, int Y1) {
+  MoveToEx(DC, X0, Y0, nullptr);
+  LineTo(DC, X1, Y1);
+}
+
 void FillPolygon(HDC DC, const POINT* Points, int Count, COLORREF FillColor, COLORREF PenColor) {
   HPEN pen = CreatePen(PS_SOLID, 1, PenColor);
   HBRUSH brush = CreateSolidBrush(FillColor);
@@ -138,11 +143,6 @@ COLORREF ResolveArrowColor(TColor Color, bool Enabled, bool Selected) {
   if (!Selected) return GetSysColor(COLOR_BTNTEXT);
   // Highlight text on a white face would vanish.
   return GetSysColor(COLOR_BTNFACE) == RGB(255, 255, 255) ? GetSysColor(COLOR_BTNFACE) : GetSysColor(COLOR_HIGHLIGHTTEXT);
-}
-
-void DrawLine(HDC DC, int x0, int y0, int x1, int y1) {
-  MoveToEx(DC, x0, y0, nullptr);
-  LineTo(DC, x1, y1);
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ int GlyphDrawMode(bool HasOwnDisabledLook, bool FadeDisabledImages, bool GrayGly
 // The look-and-feel painters' arrow directions; bars point theirs down (adDown) or right (adRight).
 using TdxBarArrowDirection = TcxArrowPointing;
 
+// A line with the DC's pen from (X0, Y0) up to, not including, (X1, Y1); the pen's position moves.
+void DrawLine(win::HDC DC, int X0, int Y0, int X1, int Y1);
 // Polygon filled with one colour and outlined with another; the objects are gone afterwards.
 void FillPolygon(win::HDC DC, const win::POINT* Points, int Count, win::COLORREF FillColor, win::COLORREF PenColor);
 // Drop-down and sub-menu arrows of size S centred in R; clDefault resolves from the states.

@@ -10,6 +10,7 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/bars/Bars.h"
 #include "ui/foundation/graphics/Canvas.h"
+#include "ui/foundation/graphics/PaintCanvasLevel.h"
 #include "ui/foundation/painters/ExtendedStylePainters.h"
 #include "ui/foundation/painters/Fader.h"
 #include "ui/skins/SkinInfo.h"
@@ -32,23 +33,6 @@ class TDCLevel {
  private:
   HDC FDC;
   int FSaved;
-};
-
-// The paint canvas bound to a DC for the look-and-feel painter's calls.
-class TCanvasLevel {
- public:
-  explicit TCanvasLevel(HDC DC) : FCanvas(PaintCanvasInstance()) {
-    if (FCanvas) FCanvas->PushDC(DC);
-  }
-  ~TCanvasLevel() {
-    if (FCanvas) FCanvas->PopLevel();
-  }
-  TCanvasLevel(const TCanvasLevel&) = delete;
-  TCanvasLevel& operator=(const TCanvasLevel&) = delete;
-  TcxCanvas* Canvas() const { return FCanvas; }
-
- private:
-  TcxPaintCanvas* FCanvas;
 };
 
 TRect OffsetsOf(TdxSkinElement* E) { return E ? E->ContentOffset()->Rect() : TRect{}; }
@@ -577,7 +561,7 @@ void TdxBarSkinPainter::DrawBarSizeGrip(HDC DC, const TRect& R) {
     TdxBarPainter::DrawBarSizeGrip(DC, R);
     return;
   }
-  TCanvasLevel level(DC);
+  TcxPaintCanvasLevel level(DC);
   if (level.Canvas()) FSkinPainter->DrawSizeGripAtCorner(level.Canvas(), R, clNone, 3);
 }
 
@@ -857,7 +841,7 @@ void TdxBarSkinPainter::DrawSpinButton(TP& P, HDC DC, const TRect& R, bool Upper
     return;
   }
   const int state = SpinButtonState(P.Enabled, PressedIndex == (Upper ? 0 : 1), P.IsSelected);
-  TCanvasLevel level(DC);
+  TcxPaintCanvasLevel level(DC);
   if (level.Canvas())
     FSkinPainter->DrawEditButton(level.Canvas(), R, static_cast<TcxButtonState>(state), Upper ? bkSpinUp : bkSpinDown,
                                  cxbpRight);
@@ -879,7 +863,7 @@ void TdxBarSkinPainter::DrawComboButton(TP& P, HDC DC, const TRect& R, bool Sele
   HBRUSH b = CreateSolidBrush(ColorToRGB(EditColor(P)));
   Fill(DC, R, b);
   DeleteObject(b);
-  TCanvasLevel level(DC);
+  TcxPaintCanvasLevel level(DC);
   if (level.Canvas())
     FSkinPainter->DrawEditButton(level.Canvas(), R, EditButtonState(P.Enabled, DroppedDown, Selected), bkCombo,
                                  cxbpRight);
@@ -890,7 +874,7 @@ void TdxBarSkinPainter::DrawPickerButton(TP& P, HDC DC, const TRect& R, bool Pre
     TdxBarPainter::DrawPickerButton(P, DC, R, Pressed);
     return;
   }
-  TCanvasLevel level(DC);
+  TcxPaintCanvasLevel level(DC);
   if (level.Canvas())
     FSkinPainter->DrawEditButton(level.Canvas(), R, EditButtonState(P.Enabled, Pressed, P.IsSelected), bkEllipsis,
                                  cxbpRight);
@@ -923,7 +907,7 @@ void TdxBarSkinPainter::DrawPushButton(HDC DC, const TRect& R, const String& Tex
     return;
   }
   Fill(DC, R, SysBrush(COLOR_WINDOW));
-  TCanvasLevel level(DC);
+  TcxPaintCanvasLevel level(DC);
   if (level.Canvas())
     FSkinPainter->DrawPushButton(level.Canvas(), R, String(), Pressed ? cxbsPressed : cxbsNormal, true, clDefault,
                                  clDefault, false, 0);
@@ -940,7 +924,7 @@ void TdxBarSkinPainter::FillProgressTrack(TB* Bar, HDC DC, const TRect& R) {
     return;
   }
   Fill(DC, R, BarBkBrush(Bar));
-  TCanvasLevel level(DC);
+  TcxPaintCanvasLevel level(DC);
   if (level.Canvas()) FSkinPainter->DrawProgressBarFrame(level.Canvas(), R, false);
 }
 
@@ -949,7 +933,7 @@ void TdxBarSkinPainter::FillProgressSmooth(HDC DC, const TRect& R) {
     TdxBarPainter::FillProgressSmooth(DC, R);
     return;
   }
-  TCanvasLevel level(DC);
+  TcxPaintCanvasLevel level(DC);
   if (level.Canvas()) FSkinPainter->DrawProgressBarChunk(level.Canvas(), R, false);
 }
 

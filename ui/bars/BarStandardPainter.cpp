@@ -11,11 +11,6 @@ namespace {
 // Edge kinds by state: 0 raised, 1 sunken.
 constexpr UINT kEdges[2] = {BDR_RAISEDINNER, BDR_SUNKENOUTER};
 
-void StandardLine(HDC DC, int X0, int Y0, int X1, int Y1) {
-  MoveToEx(DC, X0, Y0, nullptr);
-  LineTo(DC, X1, Y1);
-}
-
 void Pixel(HDC DC, int X, int Y, int SysColor) { SetPixelV(DC, X, Y, GetSysColor(SysColor)); }
 
 // Top of the two-pixel column of each of the nine check columns.
@@ -69,12 +64,12 @@ void TdxBarStandardPainter::DrawMarkChevrons(TB* Bar, HDC DC, const TRect& R, in
     TdxBarScopedPen pen(DC, GetSysColor(i == 0 ? lighter : darker));
     if (!vertical) {
       const int x = R.Left + Offset + i, y = R.Top + 4;
-      StandardLine(DC, x, y, x + 2, y + 2);
-      StandardLine(DC, x + 2, y + 2, x - 1, y + 5);
+      DrawLine(DC, x, y, x + 2, y + 2);
+      DrawLine(DC, x + 2, y + 2, x - 1, y + 5);
     } else {
       const int x = R.Right - 8, y = R.Top + Offset + i;
-      StandardLine(DC, x, y, x + 2, y + 2);
-      StandardLine(DC, x + 2, y + 2, x + 5, y - 1);
+      DrawLine(DC, x, y, x + 2, y + 2);
+      DrawLine(DC, x + 2, y + 2, x + 5, y - 1);
     }
   }
 }

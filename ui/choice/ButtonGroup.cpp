@@ -4,13 +4,12 @@
 
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
+#include "ui/foundation/geometry/Geometry.h"
 #include "ui/foundation/themes/ThemeManager.h"
 
 using namespace win;
 
 namespace {
-
-bool PointIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 // The item style of a group that is not in place, from the frame it is drawn with.
 TcxEditButtonStyle ItemStyleOfBorder(TcxContainerBorderStyle Border) {
@@ -500,7 +499,7 @@ void TcxCustomButtonGroup::ActivateByMouse(TShiftState Shift, int X, int Y, TcxC
   const int count = std::min(ButtonCount(), info->ButtonCount());
   for (int i = 0; i < count; ++i) {
     const TRect& r = info->Item(i)->Bounds;
-    if (!PointIn(r, TPoint(p.x, p.y))) continue;
+    if (!RectContainsPoint(r, TPoint(p.x, p.y))) continue;
     const TPoint centre((r.Right - r.Left) / 2, (r.Bottom - r.Top) / 2);
     if (Shift.Contains(ssLeft)) {
       SendMouseMessageTo(Button(i), WM_MOUSEMOVE, TShiftState(), centre);

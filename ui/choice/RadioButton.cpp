@@ -5,6 +5,7 @@
 #include "platform/classes/Menus.h"
 #include "platform/win/Focus.h"
 #include "ui/controls/ControlServices.h"
+#include "ui/foundation/geometry/Geometry.h"
 #include "ui/foundation/graphics/ParentBackground.h"
 #include "ui/foundation/painters/RadioButtonImageList.h"
 #include "ui/foundation/themes/ThemeManager.h"
@@ -21,8 +22,6 @@ TRect ClientRectOf(TControl* Control) {
   RECT r = Control->ClientRect();
   return TRect(r.left, r.top, r.right, r.bottom);
 }
-
-bool PointInRect(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 }  // namespace
 
@@ -121,7 +120,7 @@ void TcxRadioButton::UpdateButtonState(TMouseButton, TShiftState Shift, const TP
     Shift.Exclude(ssMiddle);
   }
   std::uint8_t state;
-  const bool inside = PointInRect(ClientRectOf(this), P);
+  const bool inside = RectContainsPoint(ClientRectOf(this), P);
   if (!Enabled()) state = 0;
   else if (HasState(csDesigning)) state = 2;
   else if (HandleAllocated() && GetCapture() == Handle()) state = inside ? 3 : 1;
@@ -183,7 +182,7 @@ void TcxRadioButton::WMContextMenu(TMessage& Message) {
   const bool keyboard = p.x == -1 && p.y == -1;
   if (!keyboard) {
     p = ScreenToClient(p);
-    if (!PointInRect(ClientRectOf(this), TPoint(p.x, p.y))) {
+    if (!RectContainsPoint(ClientRectOf(this), TPoint(p.x, p.y))) {
       TRadioButton::WMContextMenu(Message);
       return;
     }

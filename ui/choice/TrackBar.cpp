@@ -18,10 +18,11 @@ using namespace win;
 
 namespace {
 
-constexpr std::int64_t kTrackMin = std::numeric_limits<int>::min();
-constexpr std::int64_t kTrackMax = std::numeric_limits<int>::max();
-
-int Saturated(std::int64_t Value) { return static_cast<int>(std::clamp(Value, kTrackMin, kTrackMax)); }
+// Value clamped to int's range.
+int Saturated(std::int64_t Value) {
+  constexpr std::int64_t lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(Value, lowest, highest));
+}
 
 // Round half to even, as the layout's positions are rounded; out-of-range results saturate.
 std::int64_t RoundEven(double Value) {

@@ -4,6 +4,7 @@
 
 #include "platform/classes/Forms.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/theme/Theme.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
@@ -17,13 +18,8 @@ using namespace win;
 
 namespace {
 
-constexpr int kShadowSize = 3;
-constexpr int kTransparentBorderWidth = 2;
-// TMT_FILLCOLOR: a disabled themed edit's background.
-constexpr int kThemeFillColor = 3802;
 // Captions this long are not given to the window creation; they are set afterwards.
 constexpr std::size_t kLongCaption = 65536;
-constexpr DWORD kScrollBarHiddenStates = STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
 
 bool SameFont(const TFont& A, const TFont& B) {
   return A.Height() == B.Height() && A.Name() == B.Name() && A.Style() == B.Style() && A.Charset() == B.Charset() &&
@@ -274,8 +270,8 @@ void TcxContainer::BorderExtent(TRect& Extent) {
                    edges.Contains(bBottom) ? w : 0);
   }
   if (HasShadow()) {
-    Extent.Right += kShadowSize;
-    Extent.Bottom += kShadowSize;
+    Extent.Right += cxContainerShadowSize;
+    Extent.Bottom += cxContainerShadowSize;
   }
 }
 
@@ -283,18 +279,18 @@ void TcxContainer::CalcInnerControlRect(TRect& R) {
   R = TRect(0, 0, Width(), Height());
   if (IsInPlace()) return;
   if (FViewInfo->Shadow) {
-    R.Right -= kShadowSize;
-    R.Bottom -= kShadowSize;
+    R.Right -= cxContainerShadowSize;
+    R.Bottom -= cxContainerShadowSize;
   }
   TcxContainerStyle* normal = NormalStyle();
   auto deflate = [&R](int d) { R = TRect(R.Left + d, R.Top + d, R.Right - d, R.Bottom - d); };
   if (!normal->ShowsBorder()) {
-    if (normal->TransparentBorder()) deflate(kTransparentBorderWidth);
+    if (normal->TransparentBorder()) deflate(cxContainerTransparentBorderWidth);
   } else if (FViewInfo->NativeStyle) {
-    if (normal->TransparentBorder() && normal->BorderStyle() == cbsNone) deflate(kTransparentBorderWidth);
+    if (normal->TransparentBorder() && normal->BorderStyle() == cbsNone) deflate(cxContainerTransparentBorderWidth);
   } else if (normal->TransparentBorder()) {
     int w = ContainerBorderWidth(FViewInfo->BorderStyle);
-    deflate(kTransparentBorderWidth - w);
+    deflate(cxContainerTransparentBorderWidth - w);
     DeflateRectOffEdges(R, w, ActiveStyle()->Edges());
   }
   if (R.Bottom < R.Top) R = TRect(R.Left, 0, R.Right, 0);
@@ -309,7 +305,7 @@ TColor TcxContainer::BackgroundColor() {
   if (FViewInfo->NativeStyle && !Enabled() && !style->IsValueAssigned(csvColor)) {
     COLORREF fill = 0;
     if (UxGetThemeColor(AcquireThemeHandle(FViewInfo->ThemedObjectType), FViewInfo->NativePart, FViewInfo->NativeState,
-                        kThemeFillColor, fill) == S_OK)
+                        TMT_FILLCOLOR, fill) == S_OK)
       color = static_cast<TColor>(fill);
   }
   return color;
@@ -426,7 +422,7 @@ void TcxContainer::InvokeInnerHandler(TObject* A, TObject* B) {
 }
 
 bool TcxContainer::IsScrollBarInfoVisible(const SCROLLBARINFO& Info) {
-  return (Info.rgstate[0] & kScrollBarHiddenStates) == 0;
+  return ScrollBarInfoShows(Info);
 }
 
 void TcxContainer::HandleMouseLeft() {

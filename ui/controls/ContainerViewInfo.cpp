@@ -4,6 +4,8 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/system/Modules.h"
+#include "platform/theme/Theme.h"
+#include "platform/win/Accessibility.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Window.h"
 #include "ui/controls/Container.h"
@@ -13,10 +15,6 @@
 using namespace win;
 
 namespace {
-
-constexpr int kViewShadowSize = 3;
-// TMT_BORDERCOLOR: the frame around a themed edit's content.
-constexpr int kThemeBorderColor = 3801;
 
 using GetScrollBarInfoProc = BOOL (*)(HWND, LONG, SCROLLBARINFO*);
 GetScrollBarInfoProc gGetScrollBarInfo = nullptr;
@@ -81,9 +79,9 @@ void TcxContainerViewInfo::PaintNativeBody(TcxCanvas* Canvas) {
   Canvas->FillRectWithColor(content, BackgroundColor);
   COLORREF frame = 0;
   if (IsDwmCompositionOn())
-    UxGetThemeColor(AcquireThemeHandle(tciListBox), 3, 1, kThemeBorderColor, frame);
+    UxGetThemeColor(AcquireThemeHandle(tciListBox), 3, 1, TMT_BORDERCOLOR, frame);
   else
-    UxGetThemeColor(AcquireThemeHandle(tciComboBox), 1, 1, kThemeBorderColor, frame);
+    UxGetThemeColor(AcquireThemeHandle(tciComboBox), 1, 1, TMT_BORDERCOLOR, frame);
   FillRectAround(Canvas, Bounds, content, static_cast<TColor>(frame));
 }
 
@@ -144,10 +142,11 @@ void ControlLocalBounds(TControl* Control, TRect& R) { R = TRect(0, 0, Control->
 
 void PaintContainerShadow(TcxCanvas* Canvas, const TRect& R) {
   Canvas->ChangeBrushColor(clBtnShadow);
-  TRect bottom(R.Left + kViewShadowSize, R.Bottom, R.Right, R.Bottom + kViewShadowSize);
+  constexpr int s = cxContainerShadowSize;
+  TRect bottom(R.Left + s, R.Bottom, R.Right, R.Bottom + s);
   Canvas->FillRectWithBitmap(bottom, nullptr);
   Canvas->ExcludeRectFromClip(bottom);
-  TRect right(R.Right, R.Top + kViewShadowSize, R.Right + kViewShadowSize, R.Bottom + kViewShadowSize);
+  TRect right(R.Right, R.Top + s, R.Right + s, R.Bottom + s);
   Canvas->FillRectWithBitmap(right, nullptr);
   Canvas->ExcludeRectFromClip(right);
 }
@@ -156,8 +155,9 @@ HRGN MakeShadowRegion(HWND, const TRect& Outline, const TRect& Insets, const TRe
                       bool NativeBorder) {
   if (!Shadow || NativeBorder) return nullptr;
   HRGN region = CreateRectRgn(Outline.Left, Outline.Top, Outline.Right, Outline.Bottom);
-  TRect shifted(Outline.Left + kViewShadowSize + Insets.Left, Outline.Top + kViewShadowSize + Insets.Top,
-                Outline.Right + kViewShadowSize - Insets.Right, Outline.Bottom + kViewShadowSize - Insets.Bottom);
+  constexpr int s = cxContainerShadowSize;
+  TRect shifted(Outline.Left + s + Insets.Left, Outline.Top + s + Insets.Top, Outline.Right + s - Insets.Right,
+                Outline.Bottom + s - Insets.Bottom);
   HRGN shadow = CreateRectRgn(shifted.Left, shifted.Top, shifted.Right, shifted.Bottom);
   CombineRgn(region, region, shadow, RGN_OR);
   DeleteObject(shadow);
@@ -340,6 +340,10 @@ bool QueryScrollBarInfo(HWND Window, LONG ObjectId, SCROLLBARINFO& Info) {
   Info.cbSize = 60;
   if (!gGetScrollBarInfo) return false;
   return gGetScrollBarInfo(Window, ObjectId, &Info) != FALSE;
+}
+
+bool ScrollBarInfoShows(const SCROLLBARINFO& Info) {
+  return (Info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)) == 0;
 }
 
 bool ScrollBarInfoApiAvailable() { return gGetScrollBarInfo != nullptr; }

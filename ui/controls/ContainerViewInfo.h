@@ -81,6 +81,11 @@ void ControlLocalBounds(TControl* Control, TRect& R);
 
 // ---- shadow and window regions --------------------------------------------------------------------
 
+// A container's drop shadow, at its right and bottom.
+inline constexpr int cxContainerShadowSize = 3;
+// The width of a transparent border, which shows the parent through it.
+inline constexpr int cxContainerTransparentBorderWidth = 2;
+
 // 3 pixels at the right and bottom, starting 3 pixels in from the top-left; each strip is left out
 // of the canvas's clip region once filled.
 void PaintContainerShadow(TcxCanvas* Canvas, const TRect& R);
@@ -131,6 +136,8 @@ void FillRectAround(TcxCanvas* Canvas, const TRect& Outer, const TRect& Inner, T
 // ---- scroll bars and themes -----------------------------------------------------------------------
 
 bool QueryScrollBarInfo(win::HWND Window, win::LONG ObjectId, win::SCROLLBARINFO& Info);
+// Whether the bar QueryScrollBarInfo described shows: it is neither invisible nor off screen.
+bool ScrollBarInfoShows(const win::SCROLLBARINFO& Info);
 bool ScrollBarInfoApiAvailable();
 // Looks the entry point up in "User32"; the unit's start-up runs it.
 void BindGetScrollBarInfo();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/theme/Theme.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Metrics.h"
 #include "ui/controls/Container.h"
@@ -17,12 +18,6 @@ using namespace win;
 
 namespace {
 
-// TMT_FILLCOLOR: a disabled themed edit's background.
-constexpr int kEditThemeFillColor = 3802;
-constexpr int kEditShadowSize = 3;
-constexpr int kEditTransparentBorderWidth = 2;
-
-bool IsZeroRect(const TRect& R) { return R.Left == 0 && R.Top == 0 && R.Right == 0 && R.Bottom == 0; }
 TRect Deflated(const TRect& R, const TRect& By) {
   return TRect(R.Left + By.Left, R.Top + By.Top, R.Right - By.Right, R.Bottom - By.Bottom);
 }
@@ -127,7 +122,7 @@ TSize TcxCustomEditViewData::EditContentSize(TcxCanvas*, const Variant&, const T
 
 int TcxCustomEditViewData::PaintOptions() const {
   int options = PaintFlags;
-  if (!IsZeroRect(InplaceContentOffsets)) options |= epoInplaceContentOffsets;
+  if (!RectIsAllZero(InplaceContentOffsets)) options |= epoInplaceContentOffsets;
   if (ContentOffsets.Flags & 1) options |= epoPressedButtonsShiftContent;
   return options;
 }
@@ -222,7 +217,7 @@ void TcxCustomEditViewData::CalculateLayout(TcxCanvas* ACanvas, const TRect& ABo
   }
   AViewInfo->IsDesigning = IsDesigning;
   AViewInfo->IsInplace = IsInplace;
-  AViewInfo->HasInplaceOffsets = !IsZeroRect(InplaceContentOffsets);
+  AViewInfo->HasInplaceOffsets = !RectIsAllZero(InplaceContentOffsets);
   AViewInfo->PaintOptions = PaintOptions();
   AViewInfo->PressedButtonShiftsContent = (ContentOffsets.Flags & 2) != 0;
   AViewInfo->Edges = FStyle->Edges();
@@ -258,7 +253,7 @@ void TcxCustomEditViewData::CalculateBorderAndColors(TcxCustomEditViewInfo* AVie
   AViewInfo->BorderRect = Deflated(AViewInfo->Bounds, extent);
   AViewInfo->ShadowRect = AViewInfo->BorderRect;
   AViewInfo->BorderWidth = EditBorderWidthFor(AViewInfo->EditBorderStyle, AViewInfo->Painter);
-  AViewInfo->HasInplaceOffsets = !IsZeroRect(InplaceContentOffsets);
+  AViewInfo->HasInplaceOffsets = !RectIsAllZero(InplaceContentOffsets);
   if (!IsInplace) AViewInfo->BorderColor = EditBorderColor();
   CalculateColors(AViewInfo);
 }
@@ -276,7 +271,7 @@ void TcxCustomEditViewData::CalculateColors(TcxCustomEditViewInfo* AViewInfo) {
     if (NativeStyle && !Enabled && !FStyle->IsValueAssigned(csvColor)) {
       COLORREF fill = 0;
       int part = IsWindowsVistaOrLater ? 3 : 1;
-      if (UxGetThemeColor(AcquireThemeHandle(tciEdit), part, AViewInfo->NativeState, kEditThemeFillColor, fill) == S_OK)
+      if (UxGetThemeColor(AcquireThemeHandle(tciEdit), part, AViewInfo->NativeState, TMT_FILLCOLOR, fill) == S_OK)
         background = static_cast<TColor>(fill);
     }
   }
@@ -310,7 +305,8 @@ void TcxCustomEditViewData::BorderExtent(TRect& R) {
   if (FStyle->LookAndFeel()->SkinPainter())
     PainterBorderExtent(R);
   else if (FStyle->TransparentBorder())
-    R = TRect(kEditTransparentBorderWidth, kEditTransparentBorderWidth, kEditTransparentBorderWidth, kEditTransparentBorderWidth);
+    R = TRect(cxContainerTransparentBorderWidth, cxContainerTransparentBorderWidth, cxContainerTransparentBorderWidth,
+              cxContainerTransparentBorderWidth);
   else if (!FStyle->ShowsBorder() || (NativeStyle && root->EditBorderStyle() == ebsNone))
     R = TRect();
   else if (NativeStyle)
@@ -318,8 +314,8 @@ void TcxCustomEditViewData::BorderExtent(TRect& R) {
   else
     ExtentOnEdges(ContainerBorderWidth(static_cast<TcxContainerBorderStyle>(EffectiveBorderStyle())), R);
   if (HasShadow()) {
-    R.Right += kEditShadowSize;
-    R.Bottom += kEditShadowSize;
+    R.Right += cxContainerShadowSize;
+    R.Bottom += cxContainerShadowSize;
   }
 }
 

@@ -17,8 +17,6 @@ using namespace win;
 
 namespace {
 
-constexpr DWORD kListScrollBarHiddenStates = STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
-
 // The messages after which the system bars may have changed.
 bool ChangesScrollBars(UINT Msg) {
   switch (Msg) {
@@ -250,7 +248,7 @@ void TcxCustomInnerListBox::SyncScrollBar(TcxScrollBar* Bar) {
   TWinControl* parent = Parent();
   SCROLLBARINFO info;
   bool visible = QueryScrollBarInfo(Handle(), Bar->Kind() == sbHorizontal ? OBJID_HSCROLL : OBJID_VSCROLL, info) &&
-                 (info.rgstate[0] & kListScrollBarHiddenStates) == 0;
+                 ScrollBarInfoShows(info);
   TRect r;
   if (visible) {
     Bar->SetEnabled((info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0 && parent->Enabled());

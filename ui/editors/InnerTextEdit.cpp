@@ -8,17 +8,12 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "ui/editors/TextEdit.h"
 #include "ui/foundation/core/ScopeGuards.h"
 
 using namespace win;
-
-namespace {
-
-constexpr UINT kImeComposition = 0x010F;
-
-}  // namespace
 
 int CaretCharIndex(TWinControl* Edit) {
   if (!Edit->HandleAllocated()) return 0;
@@ -423,7 +418,7 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
     }
     case WM_KEYDOWN: HandleKeyDownMessage(Message); return;
     case WM_CHAR: HandleCharMessage(Message); return;
-    case kImeComposition:
+    case WM_IME_COMPOSITION:
       if (owner && !owner->RequestEditing()) return;
       break;
     case EM_REPLACESEL:

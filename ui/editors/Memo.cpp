@@ -3,6 +3,7 @@
 #include "platform/classes/Utf8.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "ui/controls/ControlServices.h"
 #include "ui/controls/EditRepository.h"
@@ -13,8 +14,6 @@
 using namespace win;
 
 namespace {
-
-constexpr UINT kMemoImeComposition = 0x010F;
 
 int gMemoUnitStarts = 0;
 
@@ -249,7 +248,7 @@ void TcxCustomInnerMemo::WndProc(TMessage& Message) {
         owner->DeleteSelectedText();
       }
       return;
-    case kMemoImeComposition:
+    case WM_IME_COMPOSITION:
       if (owner && !owner->RequestEditing()) return;
       break;
     case EM_SETSEL:

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/classes/Collection.h"
 #include "platform/classes/FormDescription.h"
 #include "platform/classes/Strings.h"
 #include "platform/system/Resources.h"
+#include "tests/support/Artifacts.h"
 
 // A small control family, as the component library builds its own: panels nest inside panels,
 // carry a string list, a collection, a sub-object, a binary blob and a defined property.
@@ -179,6 +182,30 @@ class TTestForm : public TComponent {
     TComponent::Loaded();
     if (gLog) gLog->push_back("Loaded " + Name());
   }
+};
+
+// A dialog family: the base's description, a class between with none, and the dialog's own, which
+// builds on the base's.
+class TTestDialogBase : public TTestForm {
+  VW_CLASS(TTestDialogBase, TTestForm)
+ public:
+  using TTestForm::TTestForm;
+};
+class TTestDialogMiddle : public TTestDialogBase {
+  VW_CLASS(TTestDialogMiddle, TTestDialogBase)
+ public:
+  using TTestDialogBase::TTestDialogBase;
+};
+class TTestDialog : public TTestDialogMiddle {
+  VW_CLASS(TTestDialog, TTestDialogMiddle)
+ public:
+  using TTestDialogMiddle::TTestDialogMiddle;
+};
+// Its description says `inherited`, but no class above it has one.
+class TTestLoneDialog : public TTestForm {
+  VW_CLASS(TTestLoneDialog, TTestForm)
+ public:
+  using TTestForm::TTestForm;
 };
 
 namespace {
@@ -360,6 +387,154 @@ TEST_F(FormStreamingTest, FormsEmbeddedInTheProgramAreFoundByClassName) {
   EXPECT_NE(form.FindComponent("Inner"), nullptr);
   TTestPanel orphan(nullptr);
   EXPECT_THROW(ReadFormResource(&orphan), EResNotFound);
+}
+
+TEST_F(FormStreamingTest, AnInheritedDescriptionIsReadOnTopOfItsAncestors) {
+  static const String base =
+      "object DialogBase: TTestDialogBase\r\n"
+      "  Caption = 'Base'\r\n"
+      "  object Outer: TTestPanel\r\n"
+      "    Caption = 'Outer'\r\n"
+      "    Color = clRed\r\n"
+      "    object Inner: TTestPanel\r\n"
+      "      Buddy = Moved\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "  object Moved: TTestPanel\r\n"
+      "    Caption = 'Moved'\r\n"
+      "  end\r\n"
+      "end\r\n";
+  static const String own =
+      "inherited Dialog: TTestDialog\r\n"
+      "  Caption = 'Dialog'\r\n"
+      "  inherited Outer: TTestPanel\r\n"
+      "    Caption = 'Changed'\r\n"
+      "  end\r\n"
+      "  object Extra: TTestPanel\r\n"
+      "    inherited Moved: TTestPanel\r\n"
+      "      Align = taTop\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "end\r\n";
+  static const String lone = "inherited Lone: TTestLoneDialog\r\nend\r\n";
+  static TMemoryStream ownBinary;
+  TStringStream ownText(own);
+  ObjectTextToBinary(&ownText, &ownBinary);
+  // The ancestor embedded as text, the descendant as the build embeds it: a stored form.
+  static const platform::ResourceEntry entries[] = {
+      {"FORM", "TTESTDIALOGBASE", reinterpret_cast<const unsigned char*>(base.data()), base.size()},
+      {"FORM", "TTESTDIALOG", static_cast<const unsigned char*>(ownBinary.Memory()),
+       static_cast<std::size_t>(ownBinary.Size())},
+      {"FORM", "TTESTLONEDIALOG", reinterpret_cast<const unsigned char*>(lone.data()), lone.size()}};
+  platform::RegisterResources(entries, 3);
+
+  TTestDialog dialog(nullptr);
+  ReadFormResource(&dialog);
+  EXPECT_EQ(dialog.Name(), "Dialog");
+  EXPECT_EQ(dialog.FCaption, "Dialog");
+  auto* outer = dynamic_cast<TTestPanel*>(dialog.FindComponent("Outer"));
+  auto* inner = dynamic_cast<TTestPanel*>(dialog.FindComponent("Inner"));
+  auto* moved = dynamic_cast<TTestPanel*>(dialog.FindComponent("Moved"));
+  auto* extra = dynamic_cast<TTestPanel*>(dialog.FindComponent("Extra"));
+  ASSERT_TRUE(outer && inner && moved && extra);
+  EXPECT_EQ(dialog.ComponentCount(), 4);
+  // What the descendant does not change stays as the ancestor has it.
+  EXPECT_EQ(outer->FCaption, "Changed");
+  EXPECT_EQ(outer->FColor, 0xFF);
+  EXPECT_EQ(inner->ParentPanel(), outer);
+  // Named under another parent, an inherited component moves there.
+  EXPECT_EQ(moved->ParentPanel(), extra);
+  EXPECT_EQ(moved->FCaption, "Moved");
+  EXPECT_EQ(moved->FAlign, taTop);
+  // References are bound and loading ends once, after the last level.
+  EXPECT_EQ(inner->BuddyAtLoaded, "Moved");
+  EXPECT_EQ(Log, (std::vector<String>{"Loaded Dialog", "Loaded Outer", "Loaded Inner", "Loaded Moved", "Loaded Extra"}));
+
+  // Streamed back, the window is whole: as if one description had said it all.
+  EXPECT_EQ(ComponentToFormText(&dialog),
+            "object Dialog: TTestDialog\r\n"
+            "  Caption = 'Dialog'\r\n"
+            "  object Outer: TTestPanel\r\n"
+            "    Caption = 'Changed'\r\n"
+            "    Color = clRed\r\n"
+            "    Font.Name = 'Tahoma'\r\n"
+            "    object Inner: TTestPanel\r\n"
+            "      Font.Name = 'Tahoma'\r\n"
+            "      Buddy = Moved\r\n"
+            "    end\r\n"
+            "  end\r\n"
+            "  object Extra: TTestPanel\r\n"
+            "    Font.Name = 'Tahoma'\r\n"
+            "    object Moved: TTestPanel\r\n"
+            "      Align = taTop\r\n"
+            "      Caption = 'Moved'\r\n"
+            "      Font.Name = 'Tahoma'\r\n"
+            "    end\r\n"
+            "  end\r\n"
+            "end\r\n");
+
+  TTestLoneDialog loneDialog(nullptr);
+  try {
+    ReadFormResource(&loneDialog);
+    ADD_FAILURE() << "an inherited description without an ancestor was read";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message().find("TTestLoneDialog"), String::npos) << e.Message();
+  }
+}
+
+TEST_F(FormStreamingTest, PartsAreWrittenInPlaceIndentedAsTheirIncludeLine) {
+  namespace fs = std::filesystem;
+  const fs::path dir = testsupport::TempDir("form-parts");
+  fs::create_directories(dir / "forms" / "shared");
+  auto write = [&](const fs::path& path, const char* text) { std::ofstream(dir / path, std::ios::binary) << text; };
+  write("forms/shared/Pair.formpart",
+        "// Two panels.\n"
+        "object Outer: TTestPanel\n"
+        "  include 'Inner.formpart'\n"
+        "end\n");
+  write("forms/shared/Inner.formpart", "object Inner: TTestPanel\n  Lines.Strings = (\n    'one')\nend\n");
+  write("forms/Main.form",
+        "object MainForm: TTestForm\r\n"
+        "  include 'shared/Pair.formpart'\r\n"
+        "end\r\n");
+  std::vector<String> parts;
+  const String text = ReadFormText((dir / "forms/Main.form").string(), &parts);
+  EXPECT_EQ(text,
+            "object MainForm: TTestForm\r\n"
+            "  // Two panels.\n"
+            "  object Outer: TTestPanel\n"
+            "    object Inner: TTestPanel\n"
+            "      Lines.Strings = (\n"
+            "        'one')\n"
+            "    end\n"
+            "  end\n"
+            "end\r\n");
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(fs::path(parts[0]), dir / "forms/shared/Pair.formpart");
+  EXPECT_EQ(fs::path(parts[1]), dir / "forms/shared/Inner.formpart");
+  std::unique_ptr<TComponent> form(FormTextToComponent(text, nullptr));
+  EXPECT_NE(form->FindComponent("Inner"), nullptr);
+
+  // A part that is not there, or one that includes itself, names the file and the line.
+  write("forms/Missing.form", "object F: TTestForm\n\n  include 'shared/None.formpart'\nend\n");
+  write("forms/shared/Loop.formpart", "include 'Loop.formpart'\n");
+  write("forms/Loop.form", "object F: TTestForm\n  include 'shared/Loop.formpart'\nend\n");
+  write("forms/Bare.form", "object F: TTestForm\n  include shared/Loop.formpart\nend\n");
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {{"Missing.form", "no part shared/None.formpart on line 3"},
+               {"Loop.form", "Loop.formpart includes itself on line 1"},
+               {"Bare.form", "'include' wants a quoted path on line 2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    try {
+      ReadFormText((dir / "forms" / c.file).string());
+      ADD_FAILURE() << "read";
+    } catch (const EParserError& e) {
+      EXPECT_NE(e.Message().find(c.message), String::npos) << e.Message();
+    }
+  }
 }
 
 TEST_F(FormStreamingTest, BadDescriptionsRaiseAndLeaveNothingBehind) {

@@ -6,6 +6,7 @@
 #include "ui/foundation/geometry/Geometry.h"
 #include "ui/foundation/graphics/Canvas.h"
 #include "ui/foundation/graphics/DrawingRoutines.h"
+#include "ui/foundation/graphics/PaintCanvasLevel.h"
 
 namespace {
 
@@ -318,6 +319,46 @@ TEST_F(ScreenTest, SharedCanvasesAnswerNullOnceShutDownAndMeasureNothing) {
   EXPECT_EQ(size, TSize());
   ClearSharedCanvasShutdownMark();
   EXPECT_NE(ScreenCanvasInstance(), nullptr);
+}
+
+// A scope's level of the shared paint canvas: its own unless it asks to share one already bound to
+// the same DC, and gone when the scope ends, by an exception too.
+TEST_F(ScreenTest, APaintCanvasLevelLastsItsScopeAndSharesOnlyASameDCLevel) {
+  TcxPaintCanvas* shared = PaintCanvasInstance();
+  ASSERT_NE(shared, nullptr);
+  Surface first(4, 4), second(4, 4);
+  const win::HDC dc = first.Canvas()->Handle(), other = second.Canvas()->Handle();
+  {
+    TcxPaintCanvasLevel outer(dc);
+    EXPECT_EQ(shared->DeviceContext(), dc);
+    {
+      TcxPaintCanvasLevel same(dc, TcxPaintCanvasLevel::dcbSameDCLevel);
+      EXPECT_EQ(shared->LevelCount(), 1);
+      TcxPaintCanvasLevel own(dc);
+      EXPECT_EQ(shared->LevelCount(), 2);
+      TcxPaintCanvasLevel elsewhere(other, TcxPaintCanvasLevel::dcbSameDCLevel);
+      EXPECT_EQ(shared->LevelCount(), 3);
+      EXPECT_EQ(shared->DeviceContext(), other);
+    }
+    EXPECT_EQ(shared->LevelCount(), 1);
+    EXPECT_EQ(shared->DeviceContext(), dc);
+  }
+  EXPECT_EQ(shared->LevelCount(), 0);
+
+  EXPECT_ANY_THROW({
+    TcxPaintCanvasLevel level(first.Canvas());
+    EXPECT_EQ(shared->Canvas(), first.Canvas());
+    throw 1;
+  });
+  EXPECT_EQ(shared->LevelCount(), 0);
+
+  // Once the graphics have shut down there is nothing to bind.
+  ReleaseSharedCanvases();
+  {
+    TcxPaintCanvasLevel level(dc);
+    EXPECT_EQ(level.Canvas(), nullptr);
+  }
+  ClearSharedCanvasShutdownMark();
 }
 
 // ---- text ------------------------------------------------------------------------------------------

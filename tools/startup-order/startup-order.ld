@@ -1,5 +1,5 @@
 /* The functions the program runs from exec to each console's and chooser's first frame, made
-   by scripts/startup-order, sorted by name: placed together ahead of the rest of the code. */
+   by tools/startup-order/write, sorted by name: placed together ahead of the rest of the code. */
 SECTIONS
 {
   .text.startup_run :
