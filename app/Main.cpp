@@ -2,15 +2,25 @@
 // and closing the boot window ends the program.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "app/Program.h"
 #include "platform/display/Display.h"
+#include "platform/system/StartHeap.h"
 #include "platform/win/Startup.h"
 #include "ui/bars/BarUnit.h"
 
 namespace {
 
+// Creating the windows and painting the first of them fill some nine megabytes of heap, nearly all
+// of it on the main thread. Made ahead and left unused, a page is only resident memory until the
+// first frame gives the heap's free pages back: sized to what the start takes, with little over.
+constexpr std::size_t kStartHeapBytes = 9u << 20;
+
 int ProgramMain() {
+  // Taken before the threads the desktop's set-up starts, so that the heap's growth is the start's;
+  // its pages are made while the platform, the libraries and the first windows are made.
+  auto startHeap = std::make_unique<platform::StartHeap>(kStartHeapBytes);
   platform::StartPlatform();
   platform::BeginDesktop();
   InitializeForms();
@@ -26,7 +36,12 @@ int ProgramMain() {
   try {
     Application->Initialize();
     Application->SetTitle(kProgramTitle);
-    CreateProgramWindows();
+    // The windows' creation takes the heap's pieces as they are made, the rest once it is done.
+    startHeap->HandOverMade();
+    CreateProgramWindows([&startHeap](TCustomForm*) { startHeap->HandOverMade(); });
+    startHeap->HandOver();
+    // The start ends when the first shown window has painted and nothing waits.
+    Application->OnIdle = [&startHeap](TObject*, bool&) { startHeap.reset(); };
     Application->Run();
   } catch (...) {
     // A run that cannot start (no display to show the first window on) ends as a finished one

@@ -104,13 +104,17 @@ void TForm4::ApplyOwnCaptions(bool English) {
 void TForm4::Send(int Command, int Value) { ConsoleOf(ckGrid)->SendScreenCommand(Command, Value); }
 
 void TForm4::FormCreate(TObject*) {
-  DrawPrimaries(img1);
   BuildPalette([this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
     SwatchMouseDown(Sender, Button, Shift, X, Y);
   });
 }
 
 void TForm4::FormShow(TObject*) {
+  // Drawn when first shown rather than made: the dialog is made at every start and seldom opened.
+  if (!FPrimariesDrawn) {
+    DrawPrimaries(img1);
+    FPrimariesDrawn = true;
+  }
   // The grid's own selection, which it holds from the start: the fields the commands address are only
   // written by a mouse release over the grid.
   Label2->SetCaption(WallSelectionText(ConsoleOf(ckGrid)->stringgrid1->Selection()));

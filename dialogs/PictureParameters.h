@@ -56,6 +56,8 @@ class TForm4 : public TPictureDialog, public TForm4Fields {
  private:
   void Send(int Command, int Value);
   void SendBacklight(int Value);
+
+  bool FPrimariesDrawn = false;
 };
 
 extern TForm4* Form4;

@@ -2,10 +2,11 @@
 // yardstick: the bare SDL window, the small GTK program) with a pipe on VW_PRESENT_FD, on which it
 // tells every present as it happens, and ends it once the awaited window has shown a finished
 // frame. What a run gives: the time from exec to that frame, the CPU time spent until then, the
-// presents made until then (of every window, and of the awaited window before its finished one:
-// half-painted frames a user sees flash), the memory the process holds at that moment, and how
-// long the awaited window stood black on the screen between its map and its first picture (the
-// probe watches the server's map notifications and samples the window's pixels as they change).
+// minor page faults taken until then, the presents made until then (of every window, and of the
+// awaited window before its finished one: half-painted frames a user sees flash), the memory the
+// process holds at that moment, and how long the awaited window stood black on the screen between
+// its map and its first picture (the probe watches the server's map notifications and samples the
+// window's pixels as they change).
 // One more run per program rests the pointer over the shown window and counts, over a stretch of
 // seconds, the process's wake-ups (voluntary context switches of all its threads), its CPU time
 // and its presents.
@@ -71,6 +72,7 @@ const Scenario kScenarios[] = {
 struct Run {
   bool ok = false;
   double ms = 0, cpuMs = 0;
+  double minorFaults = 0;  // of all threads, until then
   int presents = 0, halfPainted = 0, windowPresents = 0;
   double rssMb = 0, privateMb = 0, fileMb = 0;
   int width = 0, height = 0;
@@ -103,7 +105,8 @@ void ReadMemory(pid_t pid, Run& run) {
   run.fileMb = (kb["Rss:"] - kb["Anonymous:"]) / 1024;
 }
 
-double CpuMs(pid_t pid) {
+// Fields of /proc/<pid>/stat, counted from 1 as proc(5) counts them; 0 where there is none.
+long long StatField(pid_t pid, int wanted) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The command may hold spaces: fields count from the last parenthesis.
@@ -111,13 +114,19 @@ double CpuMs(pid_t pid) {
   if (close == std::string::npos) return 0;
   std::istringstream fields(all.substr(close + 2));
   std::string f;
-  long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> f; ++i) {
-    if (i == 14) utime = std::atoll(f.c_str());
-    if (i == 15) stime = std::atoll(f.c_str());
-  }
+  for (int i = 3; fields >> f; ++i)
+    if (i == wanted) return std::atoll(f.c_str());
+  return 0;
+}
+
+double CpuMs(pid_t pid) {
+  const long long utime = StatField(pid, 14), stime = StatField(pid, 15);
   return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
+
+// Minor page faults of all the process's threads: each a page touched for the first time (or
+// mapped again), some microseconds each on a virtual machine.
+double MinorFaults(pid_t pid) { return static_cast<double>(StatField(pid, 10)); }
 
 // Wake-ups so far: voluntary context switches of every thread of the process (a thread that goes
 // to sleep and is woken again counts one), each thread's count as last seen. A thread that ends
@@ -297,6 +306,7 @@ Run Measure(const std::vector<std::string>& argv, const std::string& folder, con
       run.ok = true;
       run.ms = static_cast<double>(ns - start) / 1e6;
       run.cpuMs = CpuMs(pid);
+      run.minorFaults = MinorFaults(pid);
       ReadMemory(pid, run);
       std::sscanf(size.c_str(), "%dx%d", &run.width, &run.height);
     }
@@ -379,7 +389,7 @@ double Median(std::vector<double> v) {
 }
 
 struct Summary {
-  std::vector<double> ms, cpu, rss, priv, file, black;
+  std::vector<double> ms, cpu, faults, rss, priv, file, black;
   int presentsMax = 0, halfMax = 0, windowPresentsMax = 0, failed = 0;
   void Add(const Run& r) {
     if (!r.ok) {
@@ -388,6 +398,7 @@ struct Summary {
     }
     ms.push_back(r.ms);
     cpu.push_back(r.cpuMs);
+    faults.push_back(r.minorFaults);
     rss.push_back(r.rssMb);
     priv.push_back(r.privateMb);
     file.push_back(r.fileMb);
@@ -530,7 +541,7 @@ int main(int argc, char** argv) {
     if (!place(label, path)) return 1;
   const std::string folder = measured.front().folder;
 
-  std::printf("%-18s %10s %8s %8s %6s %5s %10s %9s %9s %8s\n", "", "exec-shown", "cpu", "presents", "its", "half", "rss",
+  std::printf("%-18s %10s %8s %7s %8s %6s %5s %10s %9s %9s %8s\n", "", "exec-shown", "cpu", "faults", "presents", "its", "half", "rss",
               "own", "files", "black");
   struct Idle {
     std::string what;
@@ -577,8 +588,8 @@ int main(int argc, char** argv) {
       if (each) std::printf("%s\n", line.c_str());
     }
     auto print = [](const char* what, const Summary& m) {
-      std::printf("%-18s %7.0f ms %5.0f ms %8d %6d %5d %7.1f MB %6.1f MB %6.1f MB", what, Median(m.ms), Median(m.cpu),
-                  m.presentsMax, m.windowPresentsMax, m.halfMax, Median(m.rss), Median(m.priv), Median(m.file));
+      std::printf("%-18s %7.0f ms %5.0f ms %7.0f %8d %6d %5d %7.1f MB %6.1f MB %6.1f MB", what, Median(m.ms), Median(m.cpu),
+                  Median(m.faults), m.presentsMax, m.windowPresentsMax, m.halfMax, Median(m.rss), Median(m.priv), Median(m.file));
       if (m.black.empty())
         std::printf(" %8s", "-");
       else
@@ -602,11 +613,12 @@ int main(int argc, char** argv) {
     }
   }
   if (cold) std::printf("Each start from a dropped page cache.\n");
-  std::printf("Medians of %d runs. presents: of every window until the awaited one showed a finished frame; its: of\n"
-              "that window, the finished one included; half: of it before then (frames a user sees flash); the\n"
-              "counts are the most of any run. rss: resident memory at that moment; own: of it, the process's\n"
-              "own (anonymous) memory; files: pages of mapped files. black: how long the window stood black on\n"
-              "the screen between its map and its first picture.\n",
+  std::printf("Medians of %d runs. cpu: of all threads until the awaited window showed a finished frame; faults:\n"
+              "minor page faults until then (pages touched for the first time). presents: of every window until\n"
+              "then; its: of that window, the finished one included; half: of it before then (frames a user sees\n"
+              "flash); the counts are the most of any run. rss: resident memory at that moment; own: of it, the\n"
+              "process's own (anonymous) memory; files: pages of mapped files. black: how long the window stood\n"
+              "black on the screen between its map and its first picture.\n",
               runs);
   if (!idles.empty()) {
     std::printf("\n%-18s %12s %9s %10s   (pointer resting over the window for %d s)\n", "idle", "wake-ups/s", "cpu",

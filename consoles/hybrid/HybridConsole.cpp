@@ -31,9 +31,6 @@ void TForm33::Loaded() {
 void TForm33::FormCreate(TObject*) {
   // (The task-bar button comes with the window's creation parameters.)
   FillSkinList(cbbSkin, ProgramFilePath(kSkinListFile));
-  CellAddresses = std::make_unique<THybridCellTexts>();
-  CellSignals = std::make_unique<THybridCellTexts>();
-  CellNames = std::make_unique<THybridCellNames>();
   ConfigFileHybrid = OpenConfigFile();
   TIniFile& ini = *ConfigFileHybrid;
   // Choosing the stored skin applies it through the list's change event.

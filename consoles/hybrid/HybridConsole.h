@@ -19,6 +19,22 @@ inline constexpr int kHybridCellColumns = 25;
 using THybridCellTexts = std::array<std::array<String, kHybridCellColumns>, kHybridCellRows>;
 using THybridCellNames = std::array<std::array<std::array<String, 4>, kHybridCellColumns>, kHybridCellRows>;
 
+// One of the cell model's arrays, made at its first use with every text empty: the console is made
+// at every start, and only a hybrid wall's loading fills it (120 KB for the three).
+template <class T>
+class THybridCellArray {
+ public:
+  T& operator*() const { return Get(); }
+  T* operator->() const { return &Get(); }
+
+ private:
+  T& Get() const {
+    if (!FCells) FCells = std::make_unique<T>();
+    return *FCells;
+  }
+  mutable std::unique_ptr<T> FCells;
+};
+
 // Its own components beside the console base's: the matrix configuration button (BitBtn18), the
 // language pages (rbChinese, rbEnglish), GBox1GBox shown by the factory login, the virtual remote
 // (Bitbtn9); the signal-type picker ComboBox4, the matrix input ComboBox8, the window-mode box
@@ -44,10 +60,10 @@ class TForm33 : public TConsole, public TForm33Fields {
   // cfg.ini [config] password, which the login window accepts.
   String AdminPasswordHybrid;
 
-  // The cell model, made at creation with every text empty; the console's loading fills it.
-  std::unique_ptr<THybridCellTexts> CellAddresses;
-  std::unique_ptr<THybridCellTexts> CellSignals;
-  std::unique_ptr<THybridCellNames> CellNames;
+  // The cell model, every text empty until the console's loading fills it.
+  THybridCellArray<THybridCellTexts> CellAddresses;
+  THybridCellArray<THybridCellTexts> CellSignals;
+  THybridCellArray<THybridCellNames> CellNames;
   // The splice adds whole-wall synchronisation frames.
   bool SendWallSync = false;
   // The window's source cell, from 1, and whether one has been chosen.

@@ -150,10 +150,21 @@ const TPropInfo* TPropTable::Find(const String& name) const {
   return it == FIndex.end() ? nullptr : FProps[it->second].get();
 }
 
-TMetaClass::~TMetaClass() { delete FProps.load(); }
+// A class's metaclass is made after its parent's (its making asks for the parent's), so it goes
+// first at exit, while the table it may share is still there.
+TMetaClass::~TMetaClass() {
+  TPropTable* table = FProps.load();
+  if (!FParent || table != FParent->FProps.load()) delete table;
+}
 
 const TPropTable& TMetaClass::BuildProperties() const {
   std::call_once(FPropsOnce, [this] {
+    // A class that declares nothing of its own (every form of the program) has its parent's table,
+    // not a copy of it.
+    if (FParent && !FDeclarer) {
+      FProps.store(const_cast<TPropTable*>(&FParent->Properties()), std::memory_order_release);
+      return;
+    }
     auto* table = FParent ? new TPropTable(FParent->Properties()) : new TPropTable();
     if (FDeclarer) FDeclarer(*table);
     FProps.store(table, std::memory_order_release);

@@ -273,6 +273,10 @@ FT_Face OpenFace(const FaceFile& f) {
 
 }  // namespace
 
+namespace {
+struct Strike;
+}  // namespace
+
 struct Glyph {
   int advance = 0;
   // The ink as runs of pixels [x0, x1) on row y, relative to the pen on the baseline, row by row:
@@ -281,43 +285,19 @@ struct Glyph {
     int x0, x1, y;
   };
   std::vector<Run> runs;
-  // Measuring needs the hinted advance only; the hinted outline waits here until the glyph is
-  // first drawn, when it becomes runs. Many glyphs are measured and never drawn (texts of windows
-  // never shown), and rendering them would cost more than keeping their outlines.
-  FT_Glyph outline = nullptr;
+  // Measuring needs the hinted advance only; the glyph is loaded again when it is first drawn, and
+  // becomes runs then. Many glyphs are measured and never drawn (texts of windows never shown):
+  // keeping their outlines until then held some 260 KB of a start's heap.
+  const Strike* strike = nullptr;
+  FT_UInt index = 0;
+  bool rendered = false;
 
   Glyph() = default;
   Glyph(const Glyph&) = delete;
   Glyph& operator=(const Glyph&) = delete;
-  ~Glyph() {
-    if (outline) FT_Done_Glyph(outline);
-  }
 
-  // Takes the runs out of the pending outline, if any.
-  void Render() {
-    if (!outline) return;
-    FT_Glyph image = outline;
-    outline = nullptr;
-    if (FT_Glyph_To_Bitmap(&image, FT_RENDER_MODE_MONO, nullptr, 1) == 0 && image->format == FT_GLYPH_FORMAT_BITMAP) {
-      const auto* glyph = reinterpret_cast<FT_BitmapGlyph>(image);
-      const FT_Bitmap& bm = glyph->bitmap;
-      const int width = static_cast<int>(bm.width), height = static_cast<int>(bm.rows);
-      for (int y = 0; y < height; ++y) {
-        const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-        auto ink = [&](int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
-        for (int x = 0; x < width;) {
-          if (!ink(x)) {
-            ++x;
-            continue;
-          }
-          const int from = x;
-          while (x < width && ink(x)) ++x;
-          runs.push_back({glyph->left + from, glyph->left + x, y - glyph->top});
-        }
-      }
-    }
-    FT_Done_Glyph(image);
-  }
+  // Makes the runs, the first time.
+  void Render();
 };
 
 namespace {
@@ -354,12 +334,17 @@ struct Strike {
 
   Glyph& At(FT_UInt index) {
     auto [it, fresh] = glyphs.try_emplace(index);
-    if (fresh) Load(index, it->second);
+    if (fresh) {
+      it->second.strike = this;
+      it->second.index = index;
+      Load(index, &it->second.advance, nullptr);
+    }
     return it->second;
   }
 
- private:
-  void Load(FT_UInt index, Glyph& g) const {
+  // The glyph's advance, and with image its hinted outline (or the face's own bitmap at this
+  // size), which the caller then owns; null where it has none.
+  void Load(FT_UInt index, int* advance, FT_Glyph* image) const {
     // Others size the face's own size object as they need; this strike's stays as it was set.
     FT_Size previous = face->size;
     if (size)
@@ -373,20 +358,46 @@ struct Strike {
       FT_Set_Transform(face, nullptr, nullptr);
     }
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0) {
-      if (synthBold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_EmboldenXY(&face->glyph->outline, 64, 0);
-      if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-        if (FT_Get_Glyph(face->glyph, &g.outline) != 0) g.outline = nullptr;
-      } else if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
-        // A face with bitmaps of its own at this size gives them as they are.
-        FT_Glyph image = nullptr;
-        if (FT_Get_Glyph(face->glyph, &image) == 0) g.outline = image;
+      if (image) {
+        if (synthBold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_EmboldenXY(&face->glyph->outline, 64, 0);
+        if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+          if (FT_Get_Glyph(face->glyph, image) != 0) *image = nullptr;
+        } else if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
+          // A face with bitmaps of its own at this size gives them as they are.
+          if (FT_Get_Glyph(face->glyph, image) != 0) *image = nullptr;
+        }
       }
-      g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6) + (synthBold ? 1 : 0);
+      if (advance) *advance = static_cast<int>((face->glyph->advance.x + 32) >> 6) + (synthBold ? 1 : 0);
     }
     FT_Set_Transform(face, nullptr, nullptr);
     FT_Activate_Size(previous);
   }
 };
+
+void RenderInto(const Strike& strike, FT_UInt index, std::vector<Glyph::Run>& runs) {
+  FT_Glyph image = nullptr;
+  strike.Load(index, nullptr, &image);
+  if (!image) return;
+  if (FT_Glyph_To_Bitmap(&image, FT_RENDER_MODE_MONO, nullptr, 1) == 0 && image->format == FT_GLYPH_FORMAT_BITMAP) {
+    const auto* glyph = reinterpret_cast<FT_BitmapGlyph>(image);
+    const FT_Bitmap& bm = glyph->bitmap;
+    const int width = static_cast<int>(bm.width), height = static_cast<int>(bm.rows);
+    for (int y = 0; y < height; ++y) {
+      const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+      auto ink = [&](int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
+      for (int x = 0; x < width;) {
+        if (!ink(x)) {
+          ++x;
+          continue;
+        }
+        const int from = x;
+        while (x < width && ink(x)) ++x;
+        runs.push_back({glyph->left + from, glyph->left + x, y - glyph->top});
+      }
+    }
+  }
+  FT_Done_Glyph(image);
+}
 
 Strike* StrikeOf(FT_Face face, int em, bool synthBold, bool synthItalic) {
   if (!face) return nullptr;
@@ -403,6 +414,12 @@ Strike* StrikeOf(FT_Face face, int em, bool synthBold, bool synthItalic) {
 }
 
 }  // namespace
+
+void Glyph::Render() {
+  if (rendered) return;
+  rendered = true;
+  if (strike) RenderInto(*strike, index, runs);
+}
 
 struct FontFace {
   win::LOGFONTA lf;

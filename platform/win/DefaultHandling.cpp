@@ -23,6 +23,12 @@ namespace {
 struct CursorObj {
   platform::CursorShape shape = platform::CursorShape::Arrow;
   std::shared_ptr<const platform::CursorImage> image;  // a cursor of the program's resources
+  // Where the resource's cursor file lies and the size it was chosen at: its image is decoded
+  // again when it is first set. The library loads all its cursors at start, and most are never
+  // shown.
+  const std::uint8_t* file = nullptr;
+  std::size_t fileSize = 0;
+  int preferred = 0;
 };
 
 HandleTable<CursorObj>& Cursors() {
@@ -48,14 +54,18 @@ HCURSOR ResourceCursor(LPCSTR name) {
   HRSRC res = FindResource(nullptr, name, RT_CURSOR);
   if (!res) return nullptr;  // FindResource said why
   auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, res)));
-  auto image = DecodeCursorFile(bytes, SizeofResource(nullptr, res), GetSystemMetrics(SM_CXCURSOR));
-  if (!image) {
+  const std::size_t size = SizeofResource(nullptr, res);
+  const int preferred = GetSystemMetrics(SM_CXCURSOR);
+  // Decoded here only to answer for it: a cursor that does not decode is not loaded.
+  if (!DecodeCursorFile(bytes, size, preferred)) {
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
   auto obj = std::make_unique<CursorObj>();
   obj->shape = platform::CursorShape::Image;
-  obj->image = std::move(image);
+  obj->file = bytes;
+  obj->fileSize = size;
+  obj->preferred = preferred;
   HCURSOR h = MakeHandle<HCURSOR>(Cursors().Add(std::move(obj)));
   loaded.emplace(key, h);
   return h;
@@ -319,7 +329,14 @@ HCURSOR SetCursor(HCURSOR cursor) {
   g_cursor = cursor;
   if (platform::HasDisplay()) {
     CursorObj* c = Cursors().Get(platform::HandleValue(cursor));
-    if (c && c->image) platform::CurrentDisplay().SetCursorImage(c->image);
+    std::shared_ptr<const platform::CursorImage> image;
+    if (c && c->file) {
+      static std::mutex mutex;
+      std::lock_guard lock(mutex);
+      if (!c->image) c->image = DecodeCursorFile(c->file, c->fileSize, c->preferred);
+      image = c->image;
+    }
+    if (image) platform::CurrentDisplay().SetCursorImage(image);
     else platform::CurrentDisplay().SetCursor(!cursor ? platform::CursorShape::Hidden : c ? c->shape : platform::CursorShape::Arrow);
   }
   return old;

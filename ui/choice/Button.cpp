@@ -544,9 +544,6 @@ void TcxButtonGlyph::Draw(TCanvas* Canvas, const TRect& Client, const TPoint& Of
 // ---- TcxCustomButton ------------------------------------------------------------------------------
 
 TcxCustomButton::TcxCustomButton(TComponent* AOwner) : TButton(AOwner) {
-  FControlCanvas = std::make_unique<TControlCanvas>();
-  FControlCanvas->SetControl(this);
-  FCanvas = std::make_unique<TcxCanvas>(FControlCanvas.get());
   FColors = std::make_unique<TcxButtonColors>(this);
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) {
@@ -1123,6 +1120,12 @@ void TcxCustomButton::DrawBackground(TcxCustomLookAndFeelPainterClass Painter, T
 
 void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& Item) {
   if (PaintsNatively()) return;
+  // Made when the button first draws itself: most buttons of a start lie on windows not yet shown.
+  if (!FControlCanvas) {
+    FControlCanvas = std::make_unique<TControlCanvas>();
+    FControlCanvas->SetControl(this);
+    FCanvas = std::make_unique<TcxCanvas>(FControlCanvas.get());
+  }
   FControlCanvas->SetHandle(Item.hDC);
   struct Release {
     TControlCanvas* c;

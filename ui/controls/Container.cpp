@@ -42,7 +42,7 @@ TcxContainer::TcxContainer(TComponent* AOwner)
                                                ContainerViewInfoClassOf<TcxContainerViewInfo>()}) {}
 
 TcxContainer::TcxContainer(TComponent* AOwner, const TcxContainerClasses& Classes)
-    : TcxControl(AOwner), FClasses(Classes) {
+    : TcxControl(AOwner, TcxNoInternalScrollBars{}), FClasses(Classes) {
   FConstructing = true;
   FStyles.reset(FClasses.StylesClass(this, FClasses.StyleClass));
   FStyles->SetChangeHandler([this](TObject* Sender) { ContainerStyleChanged(Sender); });

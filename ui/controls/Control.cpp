@@ -76,7 +76,11 @@ void InvalidateControlTree(TWinControl* Control, bool InvalidateSelf, bool WithC
 
 // ---- construction ----------------------------------------------------------------------------------
 
-TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner) {
+TcxControl::TcxControl(TComponent* AOwner) : TcxControl(AOwner, TcxNoInternalScrollBars{}) {
+  if (UsesInternalScrollBars()) CreateInternalControls();
+}
+
+TcxControl::TcxControl(TComponent* AOwner, TcxNoInternalScrollBars) : TCustomControl(AOwner) {
   if (DisplaysDragImage()) SetControlStyle(ControlStyle() + TControlStyle{csDisplayDragImage});
   FCanvas = std::make_unique<TcxCanvas>(TCustomControl::Canvas());
   FDefaultCursor = Cursor();
@@ -85,7 +89,6 @@ TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner) {
     if ((Application && Application->ComponentState().Contains(csDestroying)) || IsDestroying()) return;
     LookAndFeelChanged(Sender, Values);
   };
-  if (UsesInternalScrollBars()) CreateInternalControls();
   SetTabStop(IsFocusable());
   FLastParentBackground = true;
   SetControlStyle(ControlStyle() + TControlStyle{csParentBackground});

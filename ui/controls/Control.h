@@ -39,6 +39,15 @@ class TcxControl : public TCustomControl, public IcxStringTableListener, public 
   explicit TcxControl(TComponent* AOwner);
   ~TcxControl() override;
 
+ protected:
+  // For a control whose UsesInternalScrollBars says no from the start: while the base is made the
+  // question reaches TcxControl's own answer, yes, and the bars would be made only to be destroyed
+  // when the window is (or never, for a window never shown).
+  struct TcxNoInternalScrollBars {};
+  TcxControl(TComponent* AOwner, TcxNoInternalScrollBars);
+
+ public:
+
   // ---- properties --------------------------------------------------------------------------------
   TcxCanvas* Canvas() const { return FCanvas.get(); }
   TcxCanvas* ActiveCanvas() const { return FActiveCanvas.get(); }

@@ -349,7 +349,7 @@ TdxStatusBarPanel* TdxStatusBarViewInfo::PanelAt(const TPoint& P) const {
 
 // ---- bar ----------------------------------------------------------------------------------------------
 
-TdxCustomStatusBar::TdxCustomStatusBar(TComponent* AOwner) : TcxControl(AOwner) {
+TdxCustomStatusBar::TdxCustomStatusBar(TComponent* AOwner) : TcxControl(AOwner, TcxNoInternalScrollBars{}) {
   RegisterStatusBarPanelStyles();
   // The base made its scroll bars and tab stop before this class could say it wants neither.
   DestroyInternalControls();

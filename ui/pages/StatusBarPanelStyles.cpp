@@ -604,7 +604,7 @@ void TdxStatusBarKeyboardStatePanelStyle::RestoreDefaults() {
 // ---- container ---------------------------------------------------------------------------------------
 
 TdxStatusBarContainerControl::TdxStatusBarContainerControl(TComponent* AOwner)
-    : TcxControl(AOwner) {
+    : TcxControl(AOwner, TcxNoInternalScrollBars{}) {
   DestroyInternalControls();
   SetTabStop(false);
   TControlStyle style = ControlStyle();

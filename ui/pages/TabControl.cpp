@@ -108,7 +108,7 @@ class TcxCustomTabControl::TView : public IcxPCPainterControl {
 // ---- creation ----------------------------------------------------------------------------------------
 
 TcxCustomTabControl::TcxCustomTabControl(TComponent* AOwner)
-    : TcxControl(AOwner), FView(std::make_unique<TView>(this)), FLayout(FView.get()) {
+    : TcxControl(AOwner, TcxNoInternalScrollBars{}), FView(std::make_unique<TView>(this)), FLayout(FView.get()) {
   SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csOpaque,
                                                  csDoubleClicks, csParentBackground});
   SetBounds(Left(), Top(), 289, 193);

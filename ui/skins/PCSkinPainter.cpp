@@ -341,10 +341,20 @@ void TSP::PaintThemedPage(TcxCanvas* ACanvas) {
     else
       r.Right = r.Left + minW;
   }
-  if (page->Image()->GradientBeginColor() == static_cast<TColor>(0x1FFFFFFF))
+  // A pane without a gradient is kept for its repaints, from its second draw at one size: the
+  // first picture is in the window's pixels already, and a window shown once (most of a start's)
+  // needs no copy of its pane.
+  const win::SIZE size{r.Right - r.Left, r.Bottom - r.Top};
+  const win::RECT& cached = FPageCache.CachedRect();
+  const bool held = FPageCache.Element() == page && cached.right - cached.left == size.cx &&
+                    cached.bottom - cached.top == size.cy;
+  const bool again = size.cx == FPageDrawnOnce.cx && size.cy == FPageDrawnOnce.cy;
+  if (page->Image()->GradientBeginColor() == static_cast<TColor>(0x1FFFFFFF) && (held || again)) {
     FPageCache.DrawCached(ACanvas->DeviceContext(), page, r, esNormal, 0);
-  else
+  } else {
+    FPageDrawnOnce = size;
     page->DrawOnDC(ACanvas->DeviceContext(), r, 0, esNormal);
+  }
   ACanvas->PopClipRegion();
   if (own) ACanvas->ExcludeRectFromClip(r);
 }

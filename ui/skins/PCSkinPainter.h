@@ -52,7 +52,9 @@ class TcxPCSkinPainter : public TcxPCTabsPainter {
     int HG = 0, UG = 0, DG = 0, HD = 0;
   };
   static TGrowths Growths(TdxSkinInfo* Info);
+  // The pane as last drawn from the cache, filled at the pane's second draw at one size.
   TdxSkinElementCache FPageCache;
+  win::SIZE FPageDrawnOnce{-1, -1};
 };
 
 // The style class (11, "Skin").

@@ -126,6 +126,25 @@ TEST_F(PCSkinTest, HiddenTabsShowTheGroupPanelOrTheFormContent) {
   EXPECT_EQ(Pixel(control, 2, 2), Code("Common/GroupPanel", esNormal));
 }
 
+// The pane is drawn straight at its first draw at one size and kept from its second on: each
+// built-in skin's pane comes out the same either way, at a resize too.
+TEST_F(PCSkinTest, ThePaneDrawnStraightIsThePaneDrawnFromItsCache) {
+  for (const char* skin : {"Black", "Blue", "Foggy", "LiquidSky", "Silver"}) {
+    TcxPageControl* control = MakeControl(300, 160, {"One", "Two"}, skin);
+    std::vector<std::vector<std::uint32_t>> paints;
+    for (int width : {300, 300, 300, 260, 260, 260}) {
+      control->SetWidth(width);
+      control->Invalidate();
+      Pump();
+      paints.push_back(Pixels(control));
+    }
+    EXPECT_EQ(paints[1], paints[0]) << skin << ": the second draw, the first from the cache";
+    EXPECT_EQ(paints[2], paints[0]) << skin;
+    EXPECT_EQ(paints[4], paints[3]) << skin << ": after a resize";
+    EXPECT_EQ(paints[5], paints[3]) << skin;
+  }
+}
+
 TEST_F(PCSkinTest, WithoutASkinTheSkinStyleDrawsAsTabs) {
   TcxPageControl* tabs = MakeControl(300, 150, {"One", "Two", "Three"}, nullptr);
   tabs->SetStyle(1);
