@@ -67,7 +67,12 @@ class LibraryBackend final : public SoundBackend {
     QuietSoundLibrary();
     return true;
   }
-  void Quit() override { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+  void Quit() override {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The sound library keeps what it says of this thread (its last error) in storage of the
+    // thread's own, which it frees for its own threads only: this one is ours.
+    SDL_TLSCleanup();
+  }
   std::uint32_t Open(const SDL_AudioSpec& want, std::string& why) override {
     SDL_AudioSpec got{};
     // The library converts to what the device takes: every source is made in the mix's format.

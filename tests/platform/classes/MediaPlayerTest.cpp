@@ -154,6 +154,9 @@ class MediaPlayback : public formtest::FormTest {
   }
   void TearDown() override {
     delete form;
+    // The sound thread ends with the test, its device closed and the sound library quit, as the
+    // display's end does in the program: what the library made is not left to the process's exit.
+    platform::sdl::ForgetSoundForTesting();
     FormTest::TearDown();
   }
   // The colour at a point of the panel, to the nearest of the four (or the panel's grey).
