@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/system/Sync.h"
+
 namespace platform {
 
 namespace {
@@ -74,7 +76,10 @@ StartHeap::StartHeap(std::size_t bytes) : maker_(std::make_shared<Maker>()) {
     maker_->done.store(true, std::memory_order_release);
     return;
   }
-  std::thread([maker = maker_] { maker->Make(); }).detach();
+  std::thread([maker = maker_] {
+    NameThisThread("start-heap");
+    maker->Make();
+  }).detach();
 }
 
 void StartHeap::Free(std::size_t upTo) {
