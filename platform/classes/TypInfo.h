@@ -283,17 +283,14 @@ class TPropTable {
  private:
   TPropInfo& Insert(std::shared_ptr<TPropInfo> p);
   // Where each name stands in FProps, names compared as SameName does (ASCII letters in either
-  // case): every property read from a form is looked up here by name.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const noexcept;
-  };
-  struct NameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
-  };
+  // case): every property read from a form is looked up here by name. Open addressing over the
+  // entries' own names, a place + 1 a slot (0 free): each class that declares properties has a
+  // table of its own with its parents' entries, some hundred classes of up to 150 properties, and
+  // a map node with a copy of the name took some 80 bytes an entry where a slot takes 8.
+  std::size_t SlotOf(std::string_view name) const;  // the name's slot, or the free one it would take
+  void Reindex();
   std::vector<std::shared_ptr<TPropInfo>> FProps;
-  std::unordered_map<std::string, std::size_t, NameHash, NameEqual> FIndex;
+  std::vector<std::uint32_t> FSlots;
 };
 
 template <class G, class S>
