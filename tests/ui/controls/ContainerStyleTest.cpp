@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/classes/FormDescription.h"
 #include "platform/gdi/Gdi.h"
@@ -103,6 +104,44 @@ TEST_F(ContainerStyleTest, StateStylesMapTheBorderStyleOnlyWithHotTrack) {
     EXPECT_EQ(Style(csiDisabled)->BorderStyle(), c.disabled) << c.normal << c.hotTrack;
     EXPECT_EQ(Style(csiHot)->BorderStyle(), c.hot) << c.normal << c.hotTrack;
   }
+}
+
+TEST_F(ContainerStyleTest, AStateStyleMadeLateIsAsOneMadeEarly) {
+  auto* late = new TcxContainer(form);
+  const TcxContainerStateStyleIndex states[] = {csiFocused, csiDisabled, csiHot};
+  // The container's state styles are asked for before the normal style is set, the other's after.
+  for (TcxContainerStateStyleIndex state : states) Style(state);
+  for (TcxContainer* c : {container, late}) {
+    TcxContainerStyle* normal = c->NormalStyle();
+    normal->SetBorderStyle(cbsSingle);
+    normal->SetBorderColor(clGreen);
+    normal->SetColor(clRed);
+    normal->SetTextColor(clBlue);
+    normal->SetEdges({bLeft, bBottom});
+    normal->SetShadow(true);
+  }
+  for (TcxContainerStateStyleIndex state : states) {
+    TcxContainerStyle* early = Style(state);
+    TcxContainerStyle* made = late->Styles()->StyleOfState(state);
+    EXPECT_EQ(made->BorderStyle(), early->BorderStyle()) << state;
+    EXPECT_EQ(made->BorderColor(), early->BorderColor()) << state;
+    EXPECT_EQ(made->Color(), early->Color()) << state;
+    EXPECT_EQ(made->TextColor(), early->TextColor()) << state;
+    EXPECT_EQ(made->Edges(), early->Edges()) << state;
+    EXPECT_EQ(made->Shadow(), early->Shadow()) << state;
+    EXPECT_TRUE(made->AssignedValues().Empty()) << state;
+  }
+
+  // A state style made late announces its changes as one made with the others does.
+  TcxContainerStyles own(nullptr, ContainerStyleClassOf<TcxContainerStyle>());
+  std::vector<TObject*> changed;
+  own.SetChangeHandler([&](TObject* Sender) { changed.push_back(Sender); });
+  own.HotStyle()->SetBorderColor(clRed);
+  own.NormalStyle()->SetColor(clRed);
+  EXPECT_EQ(changed, (std::vector<TObject*>{own.HotStyle(), own.NormalStyle()}));
+  own.SetChangeHandler(nullptr);
+  own.DisabledStyle()->SetBorderColor(clRed);
+  EXPECT_EQ(changed.size(), 2u);
 }
 
 TEST_F(ContainerStyleTest, StateValuesStayInTheirStateAndRootValuesGoToTheNormalStyle) {
