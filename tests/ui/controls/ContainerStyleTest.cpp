@@ -38,6 +38,14 @@ class TParentColoredContainer : public TcxContainer {
   bool DefaultParentColor() override { return true; }
 };
 
+// Tells whether its view info was made.
+class TProbeContainer : public TcxContainer {
+  VW_CLASS(TProbeContainer, TcxContainer)
+ public:
+  explicit TProbeContainer(TComponent* AOwner) : TcxContainer(AOwner) {}
+  using TcxContainer::MadeViewInfo;
+};
+
 class ContainerStyleTest : public ControlsTest {
  protected:
   void SetUp() override {
@@ -104,6 +112,32 @@ TEST_F(ContainerStyleTest, StateStylesMapTheBorderStyleOnlyWithHotTrack) {
     EXPECT_EQ(Style(csiDisabled)->BorderStyle(), c.disabled) << c.normal << c.hotTrack;
     EXPECT_EQ(Style(csiHot)->BorderStyle(), c.hot) << c.normal << c.hotTrack;
   }
+}
+
+TEST_F(ContainerStyleTest, StateStylesAndTheViewInfoAreMadeWhenTheStateOrTheLayoutFirstNeedsThem) {
+  // As a form made at start that is not shown yet.
+  std::unique_ptr<TForm> hidden(new TForm(Application, 0));
+  hidden->SetBorderStyle(bsNone);
+  hidden->SetBounds(0, 0, 200, 100);
+  auto* probe = new TProbeContainer(hidden.get());
+  probe->SetParent(hidden.get());
+  probe->SetBounds(10, 10, 100, 30);
+  probe->SetEnabled(false);
+  probe->HandleNeeded();
+  Pump();
+  TcxContainerStyles* styles = probe->Styles();
+  for (TcxContainerStateStyleIndex state : {csiFocused, csiDisabled, csiHot})
+    EXPECT_EQ(styles->MadeStyleOfState(state), nullptr) << state;
+  EXPECT_EQ(probe->MadeViewInfo(), nullptr) << "a control never laid out needs no view info";
+
+  hidden->Show();
+  Pump();
+  ASSERT_NE(probe->MadeViewInfo(), nullptr);
+  EXPECT_EQ(probe->ViewInfo()->ContainerState, cvsDisabled);
+  EXPECT_EQ(probe->ActiveStyle(), styles->MadeStyleOfState(csiDisabled));
+  EXPECT_NE(styles->MadeStyleOfState(csiDisabled), nullptr);
+  EXPECT_EQ(styles->MadeStyleOfState(csiFocused), nullptr);
+  EXPECT_EQ(styles->MadeStyleOfState(csiHot), nullptr);
 }
 
 TEST_F(ContainerStyleTest, AStateStyleMadeLateIsAsOneMadeEarly) {
