@@ -772,12 +772,15 @@ class TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent* AOwner);
   ~TGraphicControl() override;
-  TCanvas* Canvas() const { return FCanvas; }
+  // Made when first asked for: a control of a window never shown paints nothing.
+  TCanvas* Canvas() const;
   void WndProc(TMessage& Message) override;
 
  protected:
   virtual void Paint() {}
-  TCanvas* FCanvas;
+
+ private:
+  mutable TCanvas* FCanvas = nullptr;
 };
 
 class TCustomControl : public TWinControl {
@@ -785,14 +788,17 @@ class TCustomControl : public TWinControl {
  public:
   explicit TCustomControl(TComponent* AOwner);
   ~TCustomControl() override;
-  TCanvas* Canvas() const { return FCanvas; }
+  // Made when first asked for: a control of a window never shown paints nothing.
+  TCanvas* Canvas() const;
 
  protected:
   virtual void Paint() {}
   void PaintWindow(win::HDC DC) override;
   void WMPaint(TMessage& Message) override;
   void WMPrintClient(TMessage& Message) override;
-  TCanvas* FCanvas;
+
+ private:
+  mutable TCanvas* FCanvas = nullptr;
 };
 
 // The windowed control under a screen point, or null.

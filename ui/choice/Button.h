@@ -234,8 +234,10 @@ class TcxCustomButton : public TButton,
   explicit TcxCustomButton(TComponent* AOwner);
   ~TcxCustomButton() override;
 
-  TcxButtonColors* Colors() const { return FColors.get(); }
-  void SetColors(TcxButtonColors* Value) { FColors->Assign(Value); }
+  // Made when first asked for: most buttons of a start are never drawn, and a button's colours
+  // are seldom set.
+  TcxButtonColors* Colors() const;
+  void SetColors(TcxButtonColors* Value) { Colors()->Assign(Value); }
   TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
   void SetDropDownMenu(TPopupMenu* Value);
   TBitmap* Glyph() const { return GlyphObject()->Glyph(); }
@@ -348,7 +350,7 @@ class TcxCustomButton : public TButton,
   void CloseUpPopupMenu();
   void RecordPressedPart(int X, int Y);
   bool IsDesigning() const { return HasState(csDesigning); }
-  bool IsColorsStored() const { return !FColors->AssignedColors().Empty(); }
+  bool IsColorsStored() const { return FColors && !FColors->AssignedColors().Empty(); }
   bool IsSkinned() { return FLookAndFeel->SkinPainter() != nullptr; }
   win::UINT BiDiTextFlags() const;
   // The glyph object, made on first use: by then the button is fully built, so a descendant's
@@ -359,7 +361,7 @@ class TcxCustomButton : public TButton,
   std::uint8_t FState = 0;
   std::unique_ptr<TControlCanvas> FControlCanvas;
   std::unique_ptr<TcxCanvas> FCanvas;
-  std::unique_ptr<TcxButtonColors> FColors;
+  mutable std::unique_ptr<TcxButtonColors> FColors;
   TPopupMenu* FDropDownMenu = nullptr;
   bool FIsDefault = false;
   TcxButtonKind FKind = cxbkStandard;

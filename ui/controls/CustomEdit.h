@@ -367,6 +367,7 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxInplaceEditText {
   TcxCustomEdit(TComponent* AOwner, const TcxCustomEditClasses& Classes);
 
   void DefineProperties(TFiler* Filer) override;
+  void InitializeViewInfo(TcxContainerViewInfo* Info) override;
   void Loaded() override;
   void ReadState(TReader* Reader) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -465,6 +466,8 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxInplaceEditText {
   TRect FStoredInplaceContentOffsets;
   TRect FStoredContentMargins;
   bool FStoredValueFollowsText = false;
+  // Set once the editor is made: a view info made afterwards knows the editor.
+  bool FViewInfoKnowsEditor = false;
   bool FActivated = false;
   std::unique_ptr<TRepositoryListener> FRepositoryListener;
 };
