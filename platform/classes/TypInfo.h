@@ -148,7 +148,7 @@ struct TPropInfo {
   TTypeKind Kind = tkUnknown;
   const TEnumInfo* EnumType = nullptr;    // tkEnumeration, tkSet
   TClass PropClass = nullptr;             // tkClass
-  const std::type_info* MethodType = nullptr;  // tkMethod: the std::function type of the event
+  const std::type_info* MethodType = nullptr;  // tkMethod: the TEvent type of the event
   bool HasDefault = false;                // ordinal kinds: stored only when different
   std::int64_t Default = 0;
   bool ReadOnly = false;
@@ -171,7 +171,7 @@ struct TPropInfo {
   std::function<Variant(TObject*)> GetVar;
   std::function<void(TObject*, const Variant&)> SetVar;
   std::function<bool(TObject*)> MethodAssigned;
-  // handler: a std::any holding a std::function of MethodType, or null to clear the event.
+  // handler: a std::any holding a TEvent of MethodType, or null to clear the event.
   std::function<void(TObject*, const std::any*)> SetMethod;
 
   bool IsStored(TObject* obj) const { return StoredProc ? StoredProc(obj) : StoredConst; }
@@ -220,11 +220,6 @@ template <class T, class C>
 struct MemberOf<T C::*> {
   using Class = C;
 };
-
-template <class T>
-struct IsStdFunction : std::false_type {};
-template <class S>
-struct IsStdFunction<std::function<S>> : std::true_type {};
 
 template <class T>
 struct IsSet : std::false_type {};
@@ -344,7 +339,7 @@ TPropInfo& TPropTable::Add(const char* name, G get, S set) {
     p->Kind = tkVariant;
     p->GetVar = g;
     if constexpr (writable) p->SetVar = Setter<V>(set);
-  } else if constexpr (IsStdFunction<V>::value) {
+  } else if constexpr (event_detail::IsEvent<V>::value) {
     p->Kind = tkMethod;
     p->MethodType = &typeid(V);
     p->MethodAssigned = [g](TObject* o) { return static_cast<bool>(g(o)); };

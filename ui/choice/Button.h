@@ -23,9 +23,9 @@ using TcxButtonAssignedColors = TSet<TcxButtonAssignedColor>;
 class TcxCustomButton;
 
 using TcxButtonGetDrawParamsEvent =
-    std::function<void(TcxCustomButton* Sender, TcxButtonState AState, TColor& AColor, TFont* AFont)>;
+    TEvent<void(TcxCustomButton* Sender, TcxButtonState AState, TColor& AColor, TFont* AFont)>;
 using TcxButtonDropDownMenuPopupEvent =
-    std::function<void(TObject* Sender, TPopupMenu*& APopupMenu, bool& AHandled)>;
+    TEvent<void(TObject* Sender, TPopupMenu*& APopupMenu, bool& AHandled)>;
 
 // The button's own messages: open the drop-down menu, and the menu has closed.
 constexpr win::UINT CM_DROPDOWNPOPUPMENU = 0x8098;
@@ -211,7 +211,7 @@ class TcxButtonGlyph : public TObject {
                     TButtonLayout Layout, int Margin, int Spacing, TcxButtonState State, win::UINT BiDiFlags,
                     bool NativeStyle, bool WordWrap, bool Skinned);
 
-  std::function<void()> OnChange;
+  TEvent<void()> OnChange;
 
  private:
   bool ShowsGlyph() const;

@@ -190,7 +190,7 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   void MouseLeave() override { HandleMouseLeft(); }
 
   // The event InvokeInnerHandler calls; the library never sets it.
-  std::function<void(TObject*, TObject*)> OnInnerHandler;
+  TEvent<void(TObject*, TObject*)> OnInnerHandler;
 
  protected:
   TcxContainer(TComponent* AOwner, const TcxContainerClasses& Classes);

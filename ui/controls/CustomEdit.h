@@ -109,7 +109,7 @@ struct TcxCustomEditClasses {
 // What the editor asks its view data to measure: -1 leaves a side free.
 using TcxEditSizeRequest = TcxEditSizeProperties;
 
-using TcxEditInplaceKeyDownEvent = std::function<void(TObject* Sender, win::WORD& Key, TShiftState Shift)>;
+using TcxEditInplaceKeyDownEvent = TEvent<void(TObject* Sender, win::WORD& Key, TShiftState Shift)>;
 
 class TcxCustomEdit : public TcxCustomEditContainer, public IcxInplaceEditText {
   VW_CLASS(TcxCustomEdit, TcxCustomEditContainer)
