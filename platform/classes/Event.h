@@ -50,13 +50,14 @@ class TEvent<R(A...)> {
 
   TEvent() noexcept = default;
   TEvent(std::nullptr_t) noexcept {}
-  TEvent(const TEvent& Other) : FHandler(Other.FHandler ? Other.FHandler->Clone() : nullptr) {}
+  TEvent(const TEvent& Other)
+      : FHandler(Other.FHandler ? std::make_unique<std::function<R(A...)>>(*Other.FHandler) : nullptr) {}
   TEvent(TEvent&& Other) noexcept : FHandler(std::move(Other.FHandler)) {}
   template <class F>
     requires(!std::is_same_v<std::remove_cvref_t<F>, TEvent> && !std::is_null_pointer_v<std::remove_cvref_t<F>> &&
              std::is_invocable_r_v<R, std::decay_t<F>&, A...>)
   TEvent(F&& Handler) {
-    if (!event_detail::IsNull(Handler)) FHandler = std::make_unique<Holder<std::decay_t<F>>>(std::forward<F>(Handler));
+    if (!event_detail::IsNull(Handler)) FHandler = std::make_unique<std::function<R(A...)>>(std::forward<F>(Handler));
   }
 
   TEvent& operator=(const TEvent& Other) {
@@ -86,34 +87,18 @@ class TEvent<R(A...)> {
 
   R operator()(A... Args) const {
     if (!FHandler) throw std::bad_function_call();
-    return FHandler->Call(std::forward<A>(Args)...);
+    return (*FHandler)(std::forward<A>(Args)...);
   }
 
   // The handler as a std::function: empty when none is set.
   std::function<R(A...)> AsFunction() const {
     if (!FHandler) return nullptr;
-    return *this;
+    return *FHandler;
   }
 
  private:
-  struct Callable {
-    virtual ~Callable() = default;
-    virtual R Call(A&&... Args) = 0;
-    virtual std::unique_ptr<Callable> Clone() const = 0;
-  };
-  template <class F>
-  struct Holder final : Callable {
-    template <class G>
-    explicit Holder(G&& g) : Fn(std::forward<G>(g)) {}
-    R Call(A&&... Args) override {
-      if constexpr (std::is_void_v<R>)
-        std::invoke(Fn, std::forward<A>(Args)...);
-      else
-        return std::invoke(Fn, std::forward<A>(Args)...);
-    }
-    std::unique_ptr<Callable> Clone() const override { return std::make_unique<Holder>(Fn); }
-    F Fn;
-  };
-
-  std::unique_ptr<Callable> FHandler;
+  // A std::function on the heap rather than a holder class per handler type: each lambda held would
+  // add a virtual table to the program's relocated data, which every start writes, and the property
+  // tables' accessors, held the same way, are some 3,000 lambdas.
+  std::unique_ptr<std::function<R(A...)>> FHandler;
 };

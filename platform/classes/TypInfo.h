@@ -153,26 +153,27 @@ struct TPropInfo {
   std::int64_t Default = 0;
   bool ReadOnly = false;
   bool StoredConst = true;
-  std::function<bool(TObject*)> StoredProc;
+  TEvent<bool(TObject*)> StoredProc;
   // Integer properties whose values have names ("clBtnFace").
   bool (*IntToIdent)(std::int64_t value, String& ident) = nullptr;
   bool (*IdentToInt)(const String& ident, std::int64_t& value) = nullptr;
 
   // Accessors by kind: ordinal (integer, enumeration, set bits, Int64), float, string, object,
-  // variant, event.
-  std::function<std::int64_t(TObject*)> GetOrd;
-  std::function<void(TObject*, std::int64_t)> SetOrd;
-  std::function<double(TObject*)> GetFloat;
-  std::function<void(TObject*, double)> SetFloat;
-  std::function<String(TObject*)> GetStr;
-  std::function<void(TObject*, const String&)> SetStr;
-  std::function<TObject*(TObject*)> GetObj;
-  std::function<void(TObject*, TObject*)> SetObj;
-  std::function<Variant(TObject*)> GetVar;
-  std::function<void(TObject*, const Variant&)> SetVar;
-  std::function<bool(TObject*)> MethodAssigned;
+  // variant, event. A property has two or three of them; held as events, one pointer each, the
+  // rest cost 8 bytes where an empty std::function took 32, in some 1,400 descriptions.
+  TEvent<std::int64_t(TObject*)> GetOrd;
+  TEvent<void(TObject*, std::int64_t)> SetOrd;
+  TEvent<double(TObject*)> GetFloat;
+  TEvent<void(TObject*, double)> SetFloat;
+  TEvent<String(TObject*)> GetStr;
+  TEvent<void(TObject*, const String&)> SetStr;
+  TEvent<TObject*(TObject*)> GetObj;
+  TEvent<void(TObject*, TObject*)> SetObj;
+  TEvent<Variant(TObject*)> GetVar;
+  TEvent<void(TObject*, const Variant&)> SetVar;
+  TEvent<bool(TObject*)> MethodAssigned;
   // handler: a std::any holding a TEvent of MethodType, or null to clear the event.
-  std::function<void(TObject*, const std::any*)> SetMethod;
+  TEvent<void(TObject*, const std::any*)> SetMethod;
 
   bool IsStored(TObject* obj) const { return StoredProc ? StoredProc(obj) : StoredConst; }
 
