@@ -12,10 +12,10 @@
 
 namespace {
 
-// Creating the windows and painting the first of them fill some nine megabytes of heap, nearly all
+// Creating the windows and painting the first of them fill some seven megabytes of heap, nearly all
 // of it on the main thread. Made ahead and left unused, a page is only resident memory until the
 // first frame gives the heap's free pages back: sized to what the start takes, with little over.
-constexpr std::size_t kStartHeapBytes = 9u << 20;
+constexpr std::size_t kStartHeapBytes = 7u << 20;
 
 int ProgramMain() {
   // Taken before the threads the desktop's set-up starts, so that the heap's growth is the start's;

@@ -27,10 +27,10 @@ VW_ENUM_NAMES(TParity, None, Odd, Even, Mark, Space)
 enum class TStopBits : std::uint8_t { _1, _1_5, _2 };
 VW_ENUM_NAMES(TStopBits, _1, _1_5, _2)
 
-using TReceiveDataEvent = std::function<void(TObject* Sender, void* Buffer, std::uint16_t BufferLength)>;
-using TReceiveErrorEvent = std::function<void(TObject* Sender, win::DWORD EventMask)>;
-using TModemStateChangeEvent = std::function<void(TObject* Sender, win::DWORD ModemEvent)>;
-using TSendDataEmptyEvent = std::function<void(TObject* Sender)>;
+using TReceiveDataEvent = TEvent<void(TObject* Sender, void* Buffer, std::uint16_t BufferLength)>;
+using TReceiveErrorEvent = TEvent<void(TObject* Sender, win::DWORD EventMask)>;
+using TModemStateChangeEvent = TEvent<void(TObject* Sender, win::DWORD ModemEvent)>;
+using TSendDataEmptyEvent = TEvent<void(TObject* Sender)>;
 
 VW_DECLARE_EXCEPTION(ECommsError, Exception);
 
@@ -107,7 +107,7 @@ class TComm : public TComponent {
   TReceiveDataEvent OnReceiveData;
   TReceiveErrorEvent OnReceiveError;
   TModemStateChangeEvent OnModemStateChange;
-  std::function<void(TObject* Sender)> OnRequestHangup;
+  TNotifyEvent OnRequestHangup;
   TSendDataEmptyEvent OnSendDataEmpty;
 
  private:

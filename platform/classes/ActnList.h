@@ -12,7 +12,7 @@ class TCustomActionList;
 
 using TShortCut = std::uint16_t;
 using TImageIndex = int;
-using TActionEvent = std::function<void(TBasicAction* Action, bool& Handled)>;
+using TActionEvent = TEvent<void(TBasicAction* Action, bool& Handled)>;
 
 // The tie between an action and one client (a control, a menu item). The client's class of link
 // decides which of the action's properties the client follows.
@@ -153,7 +153,7 @@ class TCustomAction : public TContainedAction {
 
   // A hint of the action is about to show: OnHint may change the text or refuse it (false).
   virtual bool DoHint(String& HintStr);
-  std::function<void(String& HintStr, bool& CanShow)> OnHint;
+  TEvent<void(String& HintStr, bool& CanShow)> OnHint;
 
  private:
   template <class F>

@@ -12,7 +12,7 @@ class TPageControl;
 
 // ---- page control ---------------------------------------------------------------------------------
 
-using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+using TTabChangingEvent = TEvent<void(TObject* Sender, bool& AllowChange)>;
 
 // One page: shown only while it is the active page of its page control.
 class TTabSheet : public TWinControl {
@@ -217,10 +217,10 @@ class TTreeNodes : public TPersistent {
   int FUpdateCount = 0;
 };
 
-using TTVChangedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
-using TTVChangingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowChange)>;
-using TTVExpandedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
-using TTVExpandingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
+using TTVChangedEvent = TEvent<void(TObject* Sender, TTreeNode* Node)>;
+using TTVChangingEvent = TEvent<void(TObject* Sender, TTreeNode* Node, bool& AllowChange)>;
+using TTVExpandedEvent = TEvent<void(TObject* Sender, TTreeNode* Node)>;
+using TTVExpandingEvent = TEvent<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
 
 class TCustomTreeView : public TCustomControl {
   VW_CLASS(TCustomTreeView, TCustomControl)

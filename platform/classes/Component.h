@@ -102,13 +102,13 @@ class TComponent : public TPersistent {
   // Per-form handler registry: a form registers its event handlers by name, the reader binds the
   // events of the form's components to them.
   template <class Sig>
-  void RegisterHandler(const String& HandlerName, std::function<Sig> Handler) {
+  void RegisterHandler(const String& HandlerName, TEvent<Sig> Handler) {
     AddHandler(HandlerName, std::any(std::move(Handler)));
   }
   template <class C, class R, class... A>
   void RegisterHandler(const String& HandlerName, R (C::*Method)(A...)) {
     C* self = static_cast<C*>(this);
-    RegisterHandler<R(A...)>(HandlerName, std::function<R(A...)>([self, Method](A... args) {
+    RegisterHandler<R(A...)>(HandlerName, TEvent<R(A...)>([self, Method](A... args) {
                                return (self->*Method)(std::forward<A>(args)...);
                              }));
   }

@@ -1132,20 +1132,31 @@ void TControlCanvas::CreateHandle() {
   SetHandle(FDeviceContext);
 }
 
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {
+namespace {
+
+TCanvas* MakeControlCanvas(TControl* Control) {
   auto* c = new TControlCanvas();
-  c->SetControl(this);
-  FCanvas = c;
+  c->SetControl(Control);
+  return c;
 }
+
+}  // namespace
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TGraphicControl::~TGraphicControl() {
   ForgetControl(this);
   delete FCanvas;
 }
 
+TCanvas* TGraphicControl::Canvas() const {
+  if (!FCanvas) FCanvas = MakeControlCanvas(const_cast<TGraphicControl*>(this));
+  return FCanvas;
+}
+
 void TGraphicControl::WndProc(TMessage& Message) {
   if (Message.Msg == WM_PAINT && Message.WParam) {
-    auto* canvas = static_cast<TControlCanvas*>(FCanvas);
+    auto* canvas = static_cast<TControlCanvas*>(Canvas());
     canvas->FreeHandle();
     FCanvas->Lock();
     try {
@@ -1164,16 +1175,17 @@ void TGraphicControl::WndProc(TMessage& Message) {
   TControl::WndProc(Message);
 }
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
-  auto* c = new TControlCanvas();
-  c->SetControl(this);
-  FCanvas = c;
-}
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
 
 TCustomControl::~TCustomControl() {
-  static_cast<TControlCanvas*>(FCanvas)->FreeHandle();
+  if (FCanvas) static_cast<TControlCanvas*>(FCanvas)->FreeHandle();
   delete FCanvas;
   FCanvas = nullptr;
+}
+
+TCanvas* TCustomControl::Canvas() const {
+  if (!FCanvas) FCanvas = MakeControlCanvas(const_cast<TCustomControl*>(this));
+  return FCanvas;
 }
 
 void TCustomControl::WMPaint(TMessage& Message) {
@@ -1216,7 +1228,7 @@ void controls_detail::PaintOnCanvas(TCanvas* Canvas, HDC DC, TFont* Font, TColor
 }
 
 void TCustomControl::PaintWindow(HDC DC) {
-  controls_detail::PaintOnCanvas(FCanvas, DC, FFont, FColor, [this] { Paint(); });
+  controls_detail::PaintOnCanvas(Canvas(), DC, FFont, FColor, [this] { Paint(); });
 }
 
 // ---- free functions --------------------------------------------------------------------------------

@@ -69,31 +69,31 @@ constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry 
 
 // ---- events ----------------------------------------------------------------------------------------
 
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
-using TKeyEvent = std::function<void(TObject* Sender, win::WORD& Key, TShiftState Shift)>;
+using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = TEvent<void(TObject* Sender, win::WORD& Key, TShiftState Shift)>;
 // Key is the whole character typed; a handler that sets it to 0 swallows it.
-using TKeyPressEvent = std::function<void(TObject* Sender, TChar& Key)>;
-using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, win::POINT MousePos,
+using TKeyPressEvent = TEvent<void(TObject* Sender, TChar& Key)>;
+using TMouseWheelEvent = TEvent<void(TObject* Sender, TShiftState Shift, int WheelDelta, win::POINT MousePos,
                                             bool& Handled)>;
-using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, win::POINT MousePos, bool& Handled)>;
-using TContextPopupEvent = std::function<void(TObject* Sender, win::POINT MousePos, bool& Handled)>;
-using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+using TMouseWheelUpDownEvent = TEvent<void(TObject* Sender, TShiftState Shift, win::POINT MousePos, bool& Handled)>;
+using TContextPopupEvent = TEvent<void(TObject* Sender, win::POINT MousePos, bool& Handled)>;
+using TDragOverEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
                                           bool& Accept)>;
-using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y)>;
 class TDragObject;
 class TDragImageList;
-using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
-using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
-using TCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
-using TConstrainedResizeEvent = std::function<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth,
+using TStartDragEvent = TEvent<void(TObject* Sender, TDragObject*& DragObject)>;
+using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TCanResizeEvent = TEvent<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+using TConstrainedResizeEvent = TEvent<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth,
                                                    int& MaxHeight)>;
-using TStartDockEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
-using TDockDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
-using TUnDockEvent = std::function<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
+using TStartDockEvent = TEvent<void(TObject* Sender, TDragObject*& DragObject)>;
+using TDockDropEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TUnDockEvent = TEvent<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
 using TDockOverEvent =
-    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
-using TGetSiteInfoEvent = std::function<void(TObject* Sender, TControl* DockClient, win::RECT& InfluenceRect,
+    TEvent<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TGetSiteInfoEvent = TEvent<void(TObject* Sender, TControl* DockClient, win::RECT& InfluenceRect,
                                              win::POINT MousePos, bool& CanDock)>;
 
 // The shift state of a key or mouse message's flags, and of the keyboard now.
@@ -772,12 +772,15 @@ class TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent* AOwner);
   ~TGraphicControl() override;
-  TCanvas* Canvas() const { return FCanvas; }
+  // Made when first asked for: a control of a window never shown paints nothing.
+  TCanvas* Canvas() const;
   void WndProc(TMessage& Message) override;
 
  protected:
   virtual void Paint() {}
-  TCanvas* FCanvas;
+
+ private:
+  mutable TCanvas* FCanvas = nullptr;
 };
 
 class TCustomControl : public TWinControl {
@@ -785,14 +788,17 @@ class TCustomControl : public TWinControl {
  public:
   explicit TCustomControl(TComponent* AOwner);
   ~TCustomControl() override;
-  TCanvas* Canvas() const { return FCanvas; }
+  // Made when first asked for: a control of a window never shown paints nothing.
+  TCanvas* Canvas() const;
 
  protected:
   virtual void Paint() {}
   void PaintWindow(win::HDC DC) override;
   void WMPaint(TMessage& Message) override;
   void WMPrintClient(TMessage& Message) override;
-  TCanvas* FCanvas;
+
+ private:
+  mutable TCanvas* FCanvas = nullptr;
 };
 
 // The windowed control under a screen point, or null.

@@ -23,14 +23,14 @@ VW_ENUM(TDefaultMonitor, dmDesktop, dmPrimary, dmMainForm, dmActiveForm)
 VW_ENUM(TFormStateItem, fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated)
 using TFormState = TSet<TFormStateItem>;
 
-using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
-using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
-using TExceptionEvent = std::function<void(TObject* Sender, Exception& E)>;
-using TShortCutEvent = std::function<void(TMessage& Msg, bool& Handled)>;
-using TMessageEvent = std::function<void(win::MSG& Msg, bool& Handled)>;
-using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
-using THelpEvent = std::function<bool(win::WORD Command, std::intptr_t Data, bool& CallHelp)>;
-using TShowHintEvent = std::function<void(String& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
+using TExceptionEvent = TEvent<void(TObject* Sender, Exception& E)>;
+using TShortCutEvent = TEvent<void(TMessage& Msg, bool& Handled)>;
+using TMessageEvent = TEvent<void(win::MSG& Msg, bool& Handled)>;
+using TIdleEvent = TEvent<void(TObject* Sender, bool& Done)>;
+using THelpEvent = TEvent<bool(win::WORD Command, std::intptr_t Data, bool& CallHelp)>;
+using TShowHintEvent = TEvent<void(String& HintStr, bool& CanShow, THintInfo& HintInfo)>;
 
 class TCustomForm : public TWinControl {
   VW_CLASS(TCustomForm, TWinControl)

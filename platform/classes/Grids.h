@@ -36,10 +36,10 @@ using TGridDrawState = TSet<TGridDrawStateItem>;
 
 VW_ENUM(TGridState, gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, gsColMoving)
 
-using TDrawCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, win::RECT Rect, TGridDrawState State)>;
-using TSelectCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
-using TGetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, String& Value)>;
-using TSetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, const String& Value)>;
+using TDrawCellEvent = TEvent<void(TObject* Sender, int ACol, int ARow, win::RECT Rect, TGridDrawState State)>;
+using TSelectCellEvent = TEvent<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
+using TGetEditEvent = TEvent<void(TObject* Sender, int ACol, int ARow, String& Value)>;
+using TSetEditEvent = TEvent<void(TObject* Sender, int ACol, int ARow, const String& Value)>;
 
 class TCustomGrid;
 

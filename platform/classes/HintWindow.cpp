@@ -77,15 +77,15 @@ void THintWindow::ReleaseHandle() {
 
 void THintWindow::Paint() {
   RECT r = ClientRect();
-  FCanvas->Brush()->SetColor(FColor);
-  FCanvas->FillRect(r);
+  Canvas()->Brush()->SetColor(FColor);
+  Canvas()->FillRect(r);
   r.left += 2;
   r.top += 1;
-  FCanvas->Font()->SetColor(clInfoText);
-  FCanvas->Brush()->SetStyle(bsClear);
-  HDC dc = FCanvas->Handle();
-  FCanvas->RequiredState(TCanvasState{csHandleValid, csFontValid});
-  SetTextColor(dc, ColorToRGB(FCanvas->Font()->Color()));
+  Canvas()->Font()->SetColor(clInfoText);
+  Canvas()->Brush()->SetStyle(bsClear);
+  HDC dc = Canvas()->Handle();
+  Canvas()->RequiredState(TCanvasState{csHandleValid, csFontValid});
+  SetTextColor(dc, ColorToRGB(Canvas()->Font()->Color()));
   SetBkMode(dc, TRANSPARENT);
   String text = Caption();
   DrawText(dc, text.c_str(), -1, &r, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);

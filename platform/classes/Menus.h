@@ -39,7 +39,7 @@ bool AnsiSameCaption(const String& Text1, const String& Text2);
 VW_ENUM(TMenuBreak, mbNone, mbBreak, mbBarBreak)
 VW_ENUM(TPopupAlignment, paLeft, paRight, paCenter)
 
-using TMenuMeasureItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)>;
+using TMenuMeasureItemEvent = TEvent<void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)>;
 
 // The link a menu item keeps to its action: caption, state, shortcut and handler follow it.
 class TMenuActionLink : public TActionLink {

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "platform/classes/Event.h"
 #include "platform/classes/SysUtils.h"
 
 class TObject;
@@ -178,7 +179,7 @@ inline TClass TObject::StaticClass() {
 }
 
 // The common event: who sent it.
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TNotifyEvent = TEvent<void(TObject* Sender)>;
 
 template <class T>
 TClass ClassOf() {

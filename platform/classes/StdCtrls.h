@@ -26,8 +26,8 @@ VW_ENUM(TOwnerDrawStateItem, odSelected, odGrayed, odDisabled, odChecked, odFocu
         odInactive, odNoAccel, odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit)
 using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 
-using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, win::RECT Rect, TOwnerDrawState State)>;
-using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
+using TDrawItemEvent = TEvent<void(TWinControl* Control, int Index, win::RECT Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = TEvent<void(TWinControl* Control, int Index, int& Height)>;
 
 namespace stdctrls_detail {
 
@@ -477,7 +477,7 @@ class TListControlStrings : public TStrings {
 };
 
 // The index of the item of a virtual list box whose text starts with FindString, or -1.
-using TLBFindDataEvent = std::function<int(TWinControl* Control, const String& FindString)>;
+using TLBFindDataEvent = TEvent<int(TWinControl* Control, const String& FindString)>;
 
 class TCustomListBox : public TWinControl {
   VW_CLASS(TCustomListBox, TWinControl)

@@ -136,8 +136,8 @@ class TStringList : public TStrings {
   int Capacity() override { return static_cast<int>(FList.capacity()); }
   void SetCapacity(int NewCapacity) override;
 
-  std::function<void(TObject* Sender)> OnChange;
-  std::function<void(TObject* Sender)> OnChanging;
+  TNotifyEvent OnChange;
+  TNotifyEvent OnChanging;
 
  protected:
   virtual void Changed();

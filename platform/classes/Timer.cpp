@@ -55,7 +55,7 @@ void TTimer::SetInterval(unsigned Value) {
   UpdateTimer();
 }
 
-void TTimer::SetOnTimer(std::function<void(TObject*)> Value) {
+void TTimer::SetOnTimer(TNotifyEvent Value) {
   FOnTimer = std::move(Value);
   UpdateTimer();
 }

@@ -18,8 +18,8 @@ class TTimer : public TComponent {
   void SetEnabled(bool Value);
   unsigned Interval() const { return FInterval; }
   void SetInterval(unsigned Value);
-  const std::function<void(TObject*)>& OnTimer() const { return FOnTimer; }
-  void SetOnTimer(std::function<void(TObject*)> Value);
+  const TNotifyEvent& OnTimer() const { return FOnTimer; }
+  void SetOnTimer(TNotifyEvent Value);
 
   // The hidden window that receives the ticks.
   win::HWND Handle() const { return FWindowHandle; }
@@ -34,6 +34,6 @@ class TTimer : public TComponent {
 
   unsigned FInterval = 1000;
   win::HWND FWindowHandle = nullptr;
-  std::function<void(TObject*)> FOnTimer;
+  TNotifyEvent FOnTimer;
   bool FEnabled = true;
 };

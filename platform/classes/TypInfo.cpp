@@ -101,53 +101,73 @@ char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 }  // namespace
 
-std::size_t TPropTable::NameHash::operator()(std::string_view name) const noexcept {
+namespace {
+
+std::size_t NameHash(std::string_view name) {
   std::size_t h = 14695981039346656037ull;
   for (char c : name) h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
   return h;
 }
 
-bool TPropTable::NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+bool NameEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return true;
 }
 
+}  // namespace
+
+std::size_t TPropTable::SlotOf(std::string_view name) const {
+  const std::size_t mask = FSlots.size() - 1;
+  std::size_t at = NameHash(name) & mask;
+  while (FSlots[at] != 0 && !NameEqual(FProps[FSlots[at] - 1]->Name, name)) at = (at + 1) & mask;
+  return at;
+}
+
+void TPropTable::Reindex() {
+  std::size_t size = 16;
+  while (size < FProps.size() * 2) size *= 2;
+  FSlots.assign(size, 0);
+  for (std::size_t i = 0; i < FProps.size(); ++i) FSlots[SlotOf(FProps[i]->Name)] = static_cast<std::uint32_t>(i + 1);
+}
+
 TPropInfo& TPropTable::Insert(std::shared_ptr<TPropInfo> p) {
-  auto it = FIndex.find(std::string_view(p->Name));
-  if (it != FIndex.end()) {
-    auto& existing = FProps[it->second];
+  if (FSlots.empty()) Reindex();
+  std::size_t slot = SlotOf(p->Name);
+  if (FSlots[slot] != 0) {
+    auto& existing = FProps[FSlots[slot] - 1];
     existing = std::move(p);
     return *existing;
   }
-  FIndex.emplace(p->Name, FProps.size());
   FProps.push_back(std::move(p));
+  if (FProps.size() * 2 > FSlots.size())
+    Reindex();
+  else
+    FSlots[slot] = static_cast<std::uint32_t>(FProps.size());
   return *FProps.back();
 }
 
 TPropInfo& TPropTable::Redeclare(const char* name) {
-  auto it = FIndex.find(std::string_view(name));
-  if (it == FIndex.end()) throw EPropertyError(String("Unknown property: '") + name + "'");
+  const std::uint32_t place = FSlots.empty() ? 0 : FSlots[SlotOf(name)];
+  if (place == 0) throw EPropertyError(String("Unknown property: '") + name + "'");
   // The parent's table shares the entry; the copy keeps the parent's declaration intact.
-  auto& existing = FProps[it->second];
+  auto& existing = FProps[place - 1];
   existing = std::make_shared<TPropInfo>(*existing);
   return *existing;
 }
 
 void TPropTable::Remove(const char* name) {
-  auto it = FIndex.find(std::string_view(name));
-  if (it == FIndex.end()) return;
-  const std::size_t at = it->second;
-  FIndex.erase(it);
-  FProps.erase(FProps.begin() + static_cast<std::ptrdiff_t>(at));
-  for (auto& [key, place] : FIndex)
-    if (place > at) --place;
+  const std::uint32_t place = FSlots.empty() ? 0 : FSlots[SlotOf(name)];
+  if (place == 0) return;
+  FProps.erase(FProps.begin() + static_cast<std::ptrdiff_t>(place - 1));
+  Reindex();
 }
 
 const TPropInfo* TPropTable::Find(const String& name) const {
-  auto it = FIndex.find(std::string_view(name));
-  return it == FIndex.end() ? nullptr : FProps[it->second].get();
+  if (FSlots.empty()) return nullptr;
+  const std::uint32_t place = FSlots[SlotOf(name)];
+  return place == 0 ? nullptr : FProps[place - 1].get();
 }
 
 // A class's metaclass is made after its parent's (its making asks for the parent's), so it goes

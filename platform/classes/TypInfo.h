@@ -148,31 +148,32 @@ struct TPropInfo {
   TTypeKind Kind = tkUnknown;
   const TEnumInfo* EnumType = nullptr;    // tkEnumeration, tkSet
   TClass PropClass = nullptr;             // tkClass
-  const std::type_info* MethodType = nullptr;  // tkMethod: the std::function type of the event
+  const std::type_info* MethodType = nullptr;  // tkMethod: the TEvent type of the event
   bool HasDefault = false;                // ordinal kinds: stored only when different
   std::int64_t Default = 0;
   bool ReadOnly = false;
   bool StoredConst = true;
-  std::function<bool(TObject*)> StoredProc;
+  TEvent<bool(TObject*)> StoredProc;
   // Integer properties whose values have names ("clBtnFace").
   bool (*IntToIdent)(std::int64_t value, String& ident) = nullptr;
   bool (*IdentToInt)(const String& ident, std::int64_t& value) = nullptr;
 
   // Accessors by kind: ordinal (integer, enumeration, set bits, Int64), float, string, object,
-  // variant, event.
-  std::function<std::int64_t(TObject*)> GetOrd;
-  std::function<void(TObject*, std::int64_t)> SetOrd;
-  std::function<double(TObject*)> GetFloat;
-  std::function<void(TObject*, double)> SetFloat;
-  std::function<String(TObject*)> GetStr;
-  std::function<void(TObject*, const String&)> SetStr;
-  std::function<TObject*(TObject*)> GetObj;
-  std::function<void(TObject*, TObject*)> SetObj;
-  std::function<Variant(TObject*)> GetVar;
-  std::function<void(TObject*, const Variant&)> SetVar;
-  std::function<bool(TObject*)> MethodAssigned;
-  // handler: a std::any holding a std::function of MethodType, or null to clear the event.
-  std::function<void(TObject*, const std::any*)> SetMethod;
+  // variant, event. A property has two or three of them; held as events, one pointer each, the
+  // rest cost 8 bytes where an empty std::function took 32, in some 1,400 descriptions.
+  TEvent<std::int64_t(TObject*)> GetOrd;
+  TEvent<void(TObject*, std::int64_t)> SetOrd;
+  TEvent<double(TObject*)> GetFloat;
+  TEvent<void(TObject*, double)> SetFloat;
+  TEvent<String(TObject*)> GetStr;
+  TEvent<void(TObject*, const String&)> SetStr;
+  TEvent<TObject*(TObject*)> GetObj;
+  TEvent<void(TObject*, TObject*)> SetObj;
+  TEvent<Variant(TObject*)> GetVar;
+  TEvent<void(TObject*, const Variant&)> SetVar;
+  TEvent<bool(TObject*)> MethodAssigned;
+  // handler: a std::any holding a TEvent of MethodType, or null to clear the event.
+  TEvent<void(TObject*, const std::any*)> SetMethod;
 
   bool IsStored(TObject* obj) const { return StoredProc ? StoredProc(obj) : StoredConst; }
 
@@ -220,11 +221,6 @@ template <class T, class C>
 struct MemberOf<T C::*> {
   using Class = C;
 };
-
-template <class T>
-struct IsStdFunction : std::false_type {};
-template <class S>
-struct IsStdFunction<std::function<S>> : std::true_type {};
 
 template <class T>
 struct IsSet : std::false_type {};
@@ -283,17 +279,14 @@ class TPropTable {
  private:
   TPropInfo& Insert(std::shared_ptr<TPropInfo> p);
   // Where each name stands in FProps, names compared as SameName does (ASCII letters in either
-  // case): every property read from a form is looked up here by name.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const noexcept;
-  };
-  struct NameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
-  };
+  // case): every property read from a form is looked up here by name. Open addressing over the
+  // entries' own names, a place + 1 a slot (0 free): each class that declares properties has a
+  // table of its own with its parents' entries, some hundred classes of up to 150 properties, and
+  // a map node with a copy of the name took some 80 bytes an entry where a slot takes 8.
+  std::size_t SlotOf(std::string_view name) const;  // the name's slot, or the free one it would take
+  void Reindex();
   std::vector<std::shared_ptr<TPropInfo>> FProps;
-  std::unordered_map<std::string, std::size_t, NameHash, NameEqual> FIndex;
+  std::vector<std::uint32_t> FSlots;
 };
 
 template <class G, class S>
@@ -347,7 +340,7 @@ TPropInfo& TPropTable::Add(const char* name, G get, S set) {
     p->Kind = tkVariant;
     p->GetVar = g;
     if constexpr (writable) p->SetVar = Setter<V>(set);
-  } else if constexpr (IsStdFunction<V>::value) {
+  } else if constexpr (event_detail::IsEvent<V>::value) {
     p->Kind = tkMethod;
     p->MethodType = &typeid(V);
     p->MethodAssigned = [g](TObject* o) { return static_cast<bool>(g(o)); };

@@ -223,13 +223,20 @@ std::string Folded(std::string_view name) {
 
 // A parsed file with what its lookups need: the first section of each name, and each key of those
 // sections by section and key name (the first of a name, as FindSection and FindKey find them).
+// The keys are a table of line numbers by hash: a configuration holds thousands of keys, read all
+// through the program's life, and a map node with its name string took some 80 bytes a key where a
+// slot takes 8.
 struct IndexedFile {
   ProfileFile file;
   std::unordered_map<std::string, SectionRange> sections;
-  std::unordered_map<std::string, size_t> keys;  // folded section, NUL, folded key
 
   explicit IndexedFile(ProfileFile parsed) : file(std::move(parsed)) {
     const std::vector<Line>& lines = file.lines;
+    size_t keys = 0;
+    for (const Line& l : lines) keys += l.kind == LineKind::Key;
+    size_t size = 16;
+    while (size < keys * 2) size *= 2;
+    slots_.assign(size, Slot{});
     for (size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].kind != LineKind::Section) continue;
       size_t end = i + 1;
@@ -237,7 +244,7 @@ struct IndexedFile {
       std::string section = Folded(lines[i].Name());
       if (sections.emplace(section, SectionRange{i, i + 1, end}).second)
         for (size_t k = i + 1; k < end; ++k)
-          if (lines[k].kind == LineKind::Key) keys.emplace(section + '\0' + Folded(lines[k].Name()), k);
+          if (lines[k].kind == LineKind::Key) Insert(section, static_cast<std::uint32_t>(k), i + 1);
       i = end - 1;
     }
   }
@@ -245,6 +252,44 @@ struct IndexedFile {
     auto it = sections.find(Folded(section));
     return it == sections.end() ? nullptr : &it->second;
   }
+  // The line of a key of the first section of its name, by the folded names.
+  const Line* FindKey(const std::string& foldedSection, const std::string& foldedKey) const {
+    auto range = sections.find(foldedSection);
+    if (range == sections.end()) return nullptr;
+    const std::uint32_t hash = KeyHash(foldedSection, foldedKey);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask; slots_[at].line != kFree; at = (at + 1) & mask) {
+      const Slot& s = slots_[at];
+      if (s.hash == hash && s.line >= range->second.begin && s.line < range->second.end &&
+          Folded(file.lines[s.line].Name()) == foldedKey)
+        return &file.lines[s.line];
+    }
+    return nullptr;
+  }
+
+ private:
+  static constexpr std::uint32_t kFree = ~std::uint32_t{0};
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t line = kFree;
+  };
+  static std::uint32_t KeyHash(std::string_view section, std::string_view key) {
+    const size_t h = std::hash<std::string_view>{}(section) * 31 + std::hash<std::string_view>{}(key);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+  }
+  // A key of the section whose body begins at `begin`; the first line of a name keeps its slot, as
+  // FindKey finds it.
+  void Insert(const std::string& section, std::uint32_t line, size_t begin) {
+    const std::string key = Folded(file.lines[line].Name());
+    const std::uint32_t hash = KeyHash(section, key);
+    const size_t mask = slots_.size() - 1;
+    size_t at = hash & mask;
+    for (; slots_[at].line != kFree; at = (at + 1) & mask)
+      if (slots_[at].hash == hash && slots_[at].line >= begin && Folded(file.lines[slots_[at].line].Name()) == key)
+        return;
+    slots_[at] = Slot{hash, line};
+  }
+  std::vector<Slot> slots_;
 };
 
 // Which file a path names and how it last changed. A file changed in any way through its path, in
@@ -565,12 +610,9 @@ std::shared_ptr<const IndexedFile> Current(const std::string& file) {
 std::optional<std::string> ReadProfileString(const std::string& file, std::string_view section, std::string_view key) {
   std::shared_ptr<const IndexedFile> f = Current(file);
   if (!f) return std::nullopt;
-  std::string name = Folded(section);
-  name += '\0';
-  name += Folded(key);
-  auto it = f->keys.find(name);
-  if (it == f->keys.end()) return std::nullopt;
-  return CleanValue(f->file.lines[it->second].Value());
+  const Line* line = f->FindKey(Folded(section), Folded(key));
+  if (!line) return std::nullopt;
+  return CleanValue(line->Value());
 }
 
 std::vector<std::string> ReadProfileSectionNames(const std::string& file) {

@@ -151,7 +151,7 @@ class TdxBarCustomizationFormItemsListHelper : public TdxBarCustomizationFormLis
 
 // The designer's stand-in while the dialog is open at run time: at most one bar and one item are
 // selected.
-using TdxBarSelectionChangedEvent = std::function<void(TObject* Sender, TcxCollectionChangeKind AKind)>;
+using TdxBarSelectionChangedEvent = TEvent<void(TObject* Sender, TcxCollectionChangeKind AKind)>;
 
 class TdxBarRunTimeSelectionController : public TInterfacedObject, public IdxBarDesigner {
   VW_CLASS(TdxBarRunTimeSelectionController, TInterfacedObject)

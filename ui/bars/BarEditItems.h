@@ -17,11 +17,11 @@ class TCustomdxBarCombo;
 class TdxBarCustomCombo;
 
 using TdxBarCheckKeyForDropDownWindowEvent =
-    std::function<void(TCustomdxBarCombo* Sender, win::WORD Key, TShiftState Shift, bool& AcceptKey)>;
-using TdxBarGetDropDownWindowEvent = std::function<void(TObject* Sender, win::HWND& Window)>;
+    TEvent<void(TCustomdxBarCombo* Sender, win::WORD Key, TShiftState Shift, bool& AcceptKey)>;
+using TdxBarGetDropDownWindowEvent = TEvent<void(TObject* Sender, win::HWND& Window)>;
 using TdxBarDrawItemEvent =
-    std::function<void(TdxBarCustomCombo* Sender, int AIndex, const TRect& ARect, TOwnerDrawState AState)>;
-using TdxBarMeasureItemEvent = std::function<void(TdxBarCustomCombo* Sender, int AIndex, int& AHeight)>;
+    TEvent<void(TdxBarCustomCombo* Sender, int AIndex, const TRect& ARect, TOwnerDrawState AState)>;
+using TdxBarMeasureItemEvent = TEvent<void(TdxBarCustomCombo* Sender, int AIndex, int& AHeight)>;
 
 // An item shown through a control with an inner window. A shortcut never clicks it, and a vertical
 // toolbar that turns its texts shows it as a button.

@@ -56,7 +56,7 @@ class TdxBarImageOptions : public TdxBarPersistent {
   bool IsLoading() const;
 
   // A list's images changed or another list was set.
-  std::function<void(TCustomImageList* List)> OnImageListChanged;
+  TEvent<void(TCustomImageList* List)> OnImageListChanged;
   // An option that affects painting or layout changed.
   TNotifyEvent OnChanged;
   // The large icons, or the large list they use, changed.

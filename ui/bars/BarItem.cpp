@@ -52,7 +52,7 @@ TComponent* HandlerRoot(TComponent* C) {
 // ---- TdxBarItemStylesData ------------------------------------------------------------------------
 
 TdxBarItemStylesData::TdxBarItemStylesData(TPersistent* AOwner, int ACount,
-                                           std::function<void(TdxBarItemStyleChange)> AOnChange)
+                                           TEvent<void(TdxBarItemStyleChange)> AOnChange)
     : TcxInterfacedPersistent(AOwner), FSlots(static_cast<std::size_t>(ACount)), FOnChange(std::move(AOnChange)) {}
 
 TdxBarItemStylesData::~TdxBarItemStylesData() {

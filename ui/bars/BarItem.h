@@ -58,7 +58,7 @@ struct TdxBarItemStyleValues {
 class TdxBarItemStylesData : public TcxInterfacedPersistent, public IcxStyleObserver {
   VW_CLASS(TdxBarItemStylesData, TcxInterfacedPersistent)
  public:
-  TdxBarItemStylesData(TPersistent* AOwner, int ACount, std::function<void(TdxBarItemStyleChange)> AOnChange);
+  TdxBarItemStylesData(TPersistent* AOwner, int ACount, TEvent<void(TdxBarItemStyleChange)> AOnChange);
   ~TdxBarItemStylesData() override;
 
   int Count() const { return static_cast<int>(FSlots.size()); }
@@ -95,7 +95,7 @@ class TdxBarItemStylesData : public TcxInterfacedPersistent, public IcxStyleObse
   bool Holds(TcxStyle* Style) const;
 
   std::vector<Slot> FSlots;
-  std::function<void(TdxBarItemStyleChange)> FOnChange;
+  TEvent<void(TdxBarItemStyleChange)> FOnChange;
   int FChangeLevel = 0;
   TdxBarItemStyleChange FPending = iscNone;
   bool FDestroying = false;

@@ -18,7 +18,7 @@ class TdxBarManager;
 class TWinControl;
 
 // Draws the strip left of the items (BarSize wide) into R.
-using TdxBarPopupMenuPaintBarEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& R)>;
+using TdxBarPopupMenuPaintBarEvent = TEvent<void(TObject* Sender, TCanvas* Canvas, const TRect& R)>;
 
 class TdxBarCustomPopupMenu : public TdxBarComponent, public IdxBarLinksOwner, public IdxBarSubMenuOwner {
   VW_CLASS(TdxBarCustomPopupMenu, TdxBarComponent)

@@ -15,7 +15,7 @@ class TcxWindowProcLinkedObject;
 // X, Y in the control's client coordinates ((-1, -1) from the keyboard); the handler may move the
 // menu or forbid it.
 using TdxBarPopupMenuLinkActionEvent =
-    std::function<void(TdxBarPopupMenuLink* Sender, int& X, int& Y, bool ClickedByMouse, bool& AllowPopup)>;
+    TEvent<void(TdxBarPopupMenuLink* Sender, int& X, int& Y, bool ClickedByMouse, bool& AllowPopup)>;
 
 class TdxBarPopupMenuLink : public TCollectionItem {
   VW_CLASS(TdxBarPopupMenuLink, TCollectionItem)

@@ -30,7 +30,7 @@ class IdxBarSubMenuOwner : public virtual IInterface {
   virtual void PaintBar(TCanvas* Canvas, const TRect& R) = 0;
 };
 
-using TdxBarPaintSubMenuBarEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& R)>;
+using TdxBarPaintSubMenuBarEvent = TEvent<void(TObject* Sender, TCanvas* Canvas, const TRect& R)>;
 
 class TCustomdxBarSubItem : public TdxBarItem, public IdxBarLinksOwner, public IdxBarSubMenuOwner {
   VW_CLASS(TCustomdxBarSubItem, TdxBarItem)
@@ -250,7 +250,7 @@ class TdxBarExtraPaneListItem : public TdxBarListItem {
   String EntryHint(const String& S) override { return S; }
   String EntryCaption(int Index) override;
   // (Sender, Index, Text): may change the caption of entry Index.
-  std::function<void(TObject* Sender, int Index, String& Text)> OnGetEntryCaption;
+  TEvent<void(TObject* Sender, int Index, String& Text)> OnGetEntryCaption;
 };
 
 // The file's name without its directory (up to the last "\" or "/") and without its extension

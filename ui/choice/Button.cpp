@@ -544,7 +544,6 @@ void TcxButtonGlyph::Draw(TCanvas* Canvas, const TRect& Client, const TPoint& Of
 // ---- TcxCustomButton ------------------------------------------------------------------------------
 
 TcxCustomButton::TcxCustomButton(TComponent* AOwner) : TButton(AOwner) {
-  FColors = std::make_unique<TcxButtonColors>(this);
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) {
     if (FUseSystemPaint && HandleAllocated()) RecreateWnd();
@@ -554,6 +553,11 @@ TcxCustomButton::TcxCustomButton(TComponent* AOwner) : TButton(AOwner) {
   SetDoubleBuffered(true);
   FControlStyle.Include(csOpaque);
   FControlStyle.Include(csReflector);
+}
+
+TcxButtonColors* TcxCustomButton::Colors() const {
+  if (!FColors) FColors = std::make_unique<TcxButtonColors>(const_cast<TcxCustomButton*>(this));
+  return FColors.get();
 }
 
 TClass TcxCustomButton::GlyphClass() const { return TcxButtonGlyph::StaticClass(); }
@@ -1155,8 +1159,8 @@ void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& Item) {
   const TcxButtonState state = DrawingState();
 
   FCanvas->AssignFont(Font());
-  TColor face = FColors->FaceColorFor(state);
-  TColor text = FColors->TextColorFor(state);
+  TColor face = Colors()->FaceColorFor(state);
+  TColor text = Colors()->TextColorFor(state);
   if (text == clDefault) text = painter->ButtonGlyphColor(state, FCanvas->ActiveFont()->Color());
   FCanvas->ActiveFont()->SetColor(text);
   if (OnGetDrawParams) OnGetDrawParams(this, state, face, FCanvas->ActiveFont());

@@ -23,9 +23,9 @@ using TcxButtonAssignedColors = TSet<TcxButtonAssignedColor>;
 class TcxCustomButton;
 
 using TcxButtonGetDrawParamsEvent =
-    std::function<void(TcxCustomButton* Sender, TcxButtonState AState, TColor& AColor, TFont* AFont)>;
+    TEvent<void(TcxCustomButton* Sender, TcxButtonState AState, TColor& AColor, TFont* AFont)>;
 using TcxButtonDropDownMenuPopupEvent =
-    std::function<void(TObject* Sender, TPopupMenu*& APopupMenu, bool& AHandled)>;
+    TEvent<void(TObject* Sender, TPopupMenu*& APopupMenu, bool& AHandled)>;
 
 // The button's own messages: open the drop-down menu, and the menu has closed.
 constexpr win::UINT CM_DROPDOWNPOPUPMENU = 0x8098;
@@ -211,7 +211,7 @@ class TcxButtonGlyph : public TObject {
                     TButtonLayout Layout, int Margin, int Spacing, TcxButtonState State, win::UINT BiDiFlags,
                     bool NativeStyle, bool WordWrap, bool Skinned);
 
-  std::function<void()> OnChange;
+  TEvent<void()> OnChange;
 
  private:
   bool ShowsGlyph() const;
@@ -234,8 +234,10 @@ class TcxCustomButton : public TButton,
   explicit TcxCustomButton(TComponent* AOwner);
   ~TcxCustomButton() override;
 
-  TcxButtonColors* Colors() const { return FColors.get(); }
-  void SetColors(TcxButtonColors* Value) { FColors->Assign(Value); }
+  // Made when first asked for: most buttons of a start are never drawn, and a button's colours
+  // are seldom set.
+  TcxButtonColors* Colors() const;
+  void SetColors(TcxButtonColors* Value) { Colors()->Assign(Value); }
   TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
   void SetDropDownMenu(TPopupMenu* Value);
   TBitmap* Glyph() const { return GlyphObject()->Glyph(); }
@@ -348,7 +350,7 @@ class TcxCustomButton : public TButton,
   void CloseUpPopupMenu();
   void RecordPressedPart(int X, int Y);
   bool IsDesigning() const { return HasState(csDesigning); }
-  bool IsColorsStored() const { return !FColors->AssignedColors().Empty(); }
+  bool IsColorsStored() const { return FColors && !FColors->AssignedColors().Empty(); }
   bool IsSkinned() { return FLookAndFeel->SkinPainter() != nullptr; }
   win::UINT BiDiTextFlags() const;
   // The glyph object, made on first use: by then the button is fully built, so a descendant's
@@ -359,7 +361,7 @@ class TcxCustomButton : public TButton,
   std::uint8_t FState = 0;
   std::unique_ptr<TControlCanvas> FControlCanvas;
   std::unique_ptr<TcxCanvas> FCanvas;
-  std::unique_ptr<TcxButtonColors> FColors;
+  mutable std::unique_ptr<TcxButtonColors> FColors;
   TPopupMenu* FDropDownMenu = nullptr;
   bool FIsDefault = false;
   TcxButtonKind FKind = cxbkStandard;

@@ -17,11 +17,11 @@ VW_ENUM(TcxColorBoxAlign, cbaLeft, cbaRight)
 VW_ENUM(TcxColorComboStyle, cxccsComboList, cxccsComboEdit)
 VW_ENUM(TcxColorDialogType, cxcdtDefault, cxcdtCustom)
 
-using TcxGetDefaultColorEvent = std::function<void(TObject* Sender, TColor& AColor)>;
+using TcxGetDefaultColorEvent = TEvent<void(TObject* Sender, TColor& AColor)>;
 using TcxNamingConventionEvent =
-    std::function<void(TObject* Sender, const TColor AColor, String& AColorDescription)>;
+    TEvent<void(TObject* Sender, const TColor AColor, String& AColorDescription)>;
 using TcxSelectCustomColorEvent =
-    std::function<void(TObject* Sender, TColor& AColor, String& AColorDescription, bool& AddToList)>;
+    TEvent<void(TObject* Sender, TColor& AColor, String& AColorDescription, bool& AddToList)>;
 
 class TcxCustomColorComboBoxProperties : public TcxCustomComboBoxProperties {
   VW_CLASS(TcxCustomColorComboBoxProperties, TcxCustomComboBoxProperties)

@@ -51,7 +51,7 @@ class TcxColorComboBoxItems : public TOwnedCollection {
   // Called after every change, before the owner hears of it.
   TNotifyEvent OnChange;
   // The owner's reaction (the colour combo's properties signal their change); set by the owner.
-  std::function<void()> OnOwnerChanged;
+  TEvent<void()> OnOwnerChanged;
 
   // ---- virtual operations, in slot order -------------------------------------------------------------
   virtual TcxColorComboBoxItem* FindColorItem(TColor AColor);

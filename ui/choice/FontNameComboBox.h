@@ -13,11 +13,11 @@
 VW_ENUM(TcxShowFontIconType, ftiShowInCombo, ftiShowInList)
 using TcxShowFontIconTypes = TSet<TcxShowFontIconType>;
 
-using TcxDeleteMRUFontEvent = std::function<void(TObject* Sender, const String& DeletedMRUFontName)>;
+using TcxDeleteMRUFontEvent = TEvent<void(TObject* Sender, const String& DeletedMRUFontName)>;
 
 VW_ENUM(TcxFontPreviewType, cxfpFontName, cxfpCustom, cxfpFullAlphabet)
 VW_ENUM(TcxFontButtonType, cxfbtBold, cxfbtItalic, cxfbtUnderline, cxfbtStrikeOut)
-using TcxFontButtonClickEvent = std::function<void(TObject* Sender, TcxFontButtonType ButtonType)>;
+using TcxFontButtonClickEvent = TEvent<void(TObject* Sender, TcxFontButtonType ButtonType)>;
 
 // What the preview panel above the popup list shows, and whether it shows at all.
 class TcxFontPreview : public TPersistent {
@@ -52,7 +52,7 @@ class TcxFontPreview : public TPersistent {
 
   TcxFontButtonClickEvent OnButtonClick;
   // The owner's reaction to a change; set by the owner.
-  std::function<void()> OnChanged;
+  TEvent<void()> OnChanged;
 
  protected:
   TPersistent* GetOwner() override { return FOwner; }

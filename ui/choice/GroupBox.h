@@ -101,12 +101,12 @@ class TcxGroupBoxViewData : public TcxCustomEditViewData {
   bool CaptionShapesFrame() const;
 };
 
-using TcxGroupBoxCustomDrawEvent = std::function<void(TcxCustomGroupBox* Sender, bool& ADone)>;
+using TcxGroupBoxCustomDrawEvent = TEvent<void(TcxCustomGroupBox* Sender, bool& ADone)>;
 using TcxGroupBoxCustomDrawElementEvent =
-    std::function<void(TcxCustomGroupBox* Sender, TcxCanvas* ACanvas, const TRect& ABounds,
+    TEvent<void(TcxCustomGroupBox* Sender, TcxCanvas* ACanvas, const TRect& ABounds,
                        TcxCustomLookAndFeelPainterClass APainter, bool& ADone)>;
 using TcxGroupBoxMeasureCaptionHeightEvent =
-    std::function<void(TcxCustomGroupBox* Sender, TcxCustomLookAndFeelPainterClass APainter, int& ACaptionHeight)>;
+    TEvent<void(TcxCustomGroupBox* Sender, TcxCustomLookAndFeelPainterClass APainter, int& ACaptionHeight)>;
 
 class TcxCustomGroupBox : public TcxCustomEdit {
   VW_CLASS(TcxCustomGroupBox, TcxCustomEdit)

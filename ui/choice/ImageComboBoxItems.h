@@ -47,7 +47,7 @@ class TcxImageComboBoxItems : public TOwnedCollection {
   // The number of images the owner's image list holds, -1 without a list; set by the owner.
   std::function<int()> ImageCount;
   // The owner's reaction to a change (the properties signal theirs); set by the owner.
-  std::function<void()> OnOwnerChanged;
+  TEvent<void()> OnOwnerChanged;
 
  protected:
   void Update(TCollectionItem* Item) override;

@@ -25,7 +25,7 @@ class TcxLabelLineOptions : public TPersistent {
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
 
-  std::function<void()> OnChanged;
+  TEvent<void()> OnChanged;
 
  protected:
   void Changed();

@@ -33,7 +33,7 @@ class TcxMRUFontNameItems : public TOwnedCollection {
   TcxMRUFontNameItem* Items(int Index) const { return static_cast<TcxMRUFontNameItem*>(TCollection::Items(Index)); }
 
   // The owner's reaction to a change (the properties signal theirs); set by the owner.
-  std::function<void()> OnOwnerChanged;
+  TEvent<void()> OnOwnerChanged;
 
   // ---- virtual operations, in slot order -------------------------------------------------------------
   // Nil for an empty name or one listed already.

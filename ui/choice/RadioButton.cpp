@@ -27,13 +27,19 @@ TRect ClientRectOf(TControl* Control) {
 
 TcxRadioButton::TcxRadioButton(TComponent* AOwner) : TRadioButton(AOwner) {
   FControlStyle.Include(csDoubleClicks);
-  FControlCanvas = std::make_unique<TControlCanvas>();
-  FControlCanvas->SetControl(this);
-  FCanvas = std::make_unique<TcxCanvas>(FControlCanvas.get());
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { LookAndFeelChanged(); };
   SetParentBackground(true);
   RadioButtonImages();
+}
+
+TcxCanvas* TcxRadioButton::Canvas() const {
+  if (!FCanvas) {
+    FControlCanvas = std::make_unique<TControlCanvas>();
+    FControlCanvas->SetControl(const_cast<TcxRadioButton*>(this));
+    FCanvas = std::make_unique<TcxCanvas>(FControlCanvas.get());
+  }
+  return FCanvas.get();
 }
 
 TcxRadioButton::~TcxRadioButton() {
@@ -202,7 +208,7 @@ void TcxRadioButton::WMContextMenu(TMessage& Message) {
 }
 
 void TcxRadioButton::DrawBackground() {
-  if (!IsBackgroundTransparent()) FCanvas->FillRectWithColor(ClientRectOf(this), Color());
+  if (!IsBackgroundTransparent()) Canvas()->FillRectWithColor(ClientRectOf(this), Color());
 }
 
 void TcxRadioButton::AdjustCaptionRect(TRect& R, bool Native) {
@@ -290,9 +296,9 @@ void TcxRadioButton::PaintButton(bool FocusOnly) {
   const TRect client = ClientRectOf(this);
   if (!FocusOnly) {
     if (IsTransparentDrawing()) {
-      PaintParentBackground(this, FCanvas.get(), client, true);
+      PaintParentBackground(this, Canvas(), client, true);
     } else if (UsesParentBackground()) {
-      cxDrawThemeParentBackground(this, FCanvas.get(), client);
+      cxDrawThemeParentBackground(this, Canvas(), client);
     }
     if (native) DrawBackground();
   }
@@ -300,11 +306,11 @@ void TcxRadioButton::PaintButton(bool FocusOnly) {
   PlaceButtonRect(painter->RadioButtonGlyphSize());
   TColor back = Color();
   if (IsBackgroundTransparent()) back = FLookAndFeel->SkinPainter() ? clNone : clDefault;
-  painter->DrawRadioButton(FCanvas.get(), FButtonRect.Left, FButtonRect.Top, PainterButtonState(), Checked(),
+  painter->DrawRadioButton(Canvas(), FButtonRect.Left, FButtonRect.Top, PainterButtonState(), Checked(),
                            Focused(), back, HasState(csDesigning));
-  FCanvas->ExcludeRectFromClip(FButtonRect);
+  Canvas()->ExcludeRectFromClip(FButtonRect);
   if (!FocusOnly && !native) DrawBackground();
-  DrawCaption(FCanvas.get(), native);
+  DrawCaption(Canvas(), native);
 }
 
 void TcxRadioButton::WndProc(TMessage& Message) {
@@ -315,6 +321,7 @@ void TcxRadioButton::WndProc(TMessage& Message) {
     case CN_DRAWITEM:
       if (!HasState(csDestroying)) {
         const auto& item = *reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+        Canvas();
         FControlCanvas->SetHandle(item.hDC);
         struct Release {
           TControlCanvas* c;

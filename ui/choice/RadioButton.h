@@ -34,7 +34,9 @@ class TcxRadioButton : public TRadioButton,
   const TRect& ButtonRect() const { return FButtonRect; }
   std::uint8_t ButtonState() const { return FButtonState; }
   // The device context the button paints on now, null outside its painting.
-  win::HDC PaintDC() const { return FControlCanvas->HandleAllocated() ? FControlCanvas->Handle() : nullptr; }
+  win::HDC PaintDC() const {
+    return FControlCanvas && FControlCanvas->HandleAllocated() ? FControlCanvas->Handle() : nullptr;
+  }
   int Column() const { return FColumn; }
   int Row() const { return FRow; }
 
@@ -86,14 +88,15 @@ class TcxRadioButton : public TRadioButton,
   void WMContextMenu(TMessage& Message) override;
   void DoEnter() override;
 
-  TcxCanvas* Canvas() const { return FCanvas.get(); }
+  // Made when first asked for or drawn: most radio buttons of a start lie on windows not yet shown.
+  TcxCanvas* Canvas() const;
 
  private:
   void UpdateStateFromCursor();
 
   TRect FButtonRect;
-  std::unique_ptr<TControlCanvas> FControlCanvas;
-  std::unique_ptr<TcxCanvas> FCanvas;
+  mutable std::unique_ptr<TControlCanvas> FControlCanvas;
+  mutable std::unique_ptr<TcxCanvas> FCanvas;
   int FColumn = 0;
   std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
   TComponent* FPopupMenu = nullptr;

@@ -15,7 +15,7 @@ class TcxSpinEditViewInfo;
 VW_ENUM(TcxSpinEditButtonsPosition, sbpHorzLeftRight, sbpHorzRight, sbpVert)
 
 using TcxSpinEditGetValueEvent =
-    std::function<void(TObject* Sender, const String& AText, Variant& AValue, String& ErrorText, bool& Error)>;
+    TEvent<void(TObject* Sender, const String& AText, Variant& AValue, String& ErrorText, bool& Error)>;
 
 class TcxSpinEditButtons : public TPersistent {
   VW_CLASS(TcxSpinEditButtons, TPersistent)

@@ -21,8 +21,8 @@ VW_ENUM(TcxTrackBarThumbType, cxttNone, cxttRegular, cxttCustom)
 VW_ENUM(TcxTrackBarTickMarks, cxtmBoth, cxtmTopLeft, cxtmBottomRight)
 VW_ENUM(TcxTrackBarTickType, tbttTicks, tbttNumbers, tbttValueNumber)
 
-using TcxDrawThumbEvent = std::function<void(TObject* Sender, TcxCanvas* ACanvas, const TRect& ARect)>;
-using TcxGetThumbRectEvent = std::function<void(TObject* Sender, TRect& ARect)>;
+using TcxDrawThumbEvent = TEvent<void(TObject* Sender, TcxCanvas* ACanvas, const TRect& ARect)>;
+using TcxGetThumbRectEvent = TEvent<void(TObject* Sender, TRect& ARect)>;
 
 class TcxCustomTrackBar;
 class TcxCustomTrackBarProperties;

@@ -48,13 +48,20 @@ TcxContainer::TcxContainer(TComponent* AOwner, const TcxContainerClasses& Classe
   FStyles->SetChangeHandler([this](TObject* Sender) { ContainerStyleChanged(Sender); });
   FCachedState = cvsNormal;
   FCachedStyle = NormalStyle();
-  FViewInfo.reset(FClasses.ViewInfoClass());
   LookAndFeel()->AttachToMaster(NormalStyle()->LookAndFeel());
   SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csSetCaption});
   SetTabStop(true);
   ApplyParentColorDefault();
   ResetInnerRegion();
   FConstructing = false;
+}
+
+TcxContainerViewInfo* TcxContainer::ViewInfo() const {
+  if (!FViewInfo) {
+    FViewInfo.reset(FClasses.ViewInfoClass());
+    const_cast<TcxContainer*>(this)->InitializeViewInfo(FViewInfo.get());
+  }
+  return FViewInfo.get();
 }
 
 TcxContainer::~TcxContainer() {
@@ -177,14 +184,15 @@ bool TcxContainer::ApplyState(const TPoint& Point, int, TShiftState Shift, bool)
   UpdateWindowRegion();
   TRect whole(0, 0, Width(), Height());
   if (FInnerControl)
-    InvalidateAroundRect(Handle(), whole, FViewInfo->BorderRect, false);
+    InvalidateAroundRect(Handle(), whole, ViewInfo()->BorderRect, false);
   else
     InvalidateRectArea(whole, false);
-  if (FViewInfo->ContainerState & cvsHot) StartMouseLeaveWatch(this, ControlBounds(), this);
+  if (ViewInfo()->ContainerState & cvsHot) StartMouseLeaveWatch(this, ControlBounds(), this);
   return true;
 }
 
 void TcxContainer::ComputeState(const TPoint& Point, bool HotTrackAllowed) {
+  TcxContainerViewInfo* info = ViewInfo();
   TcxContainerVisualState state;
   if (!Enabled())
     state = cvsDisabled;
@@ -198,56 +206,57 @@ void TcxContainer::ComputeState(const TPoint& Point, bool HotTrackAllowed) {
     if (Point.X >= active.Left && Point.X < active.Right && Point.Y >= active.Top && Point.Y < active.Bottom)
       state |= cvsHot;
   }
-  FViewInfo->ContainerState = state;
+  info->ContainerState = state;
   TcxContainerStyle* style = ActiveStyle();
-  FViewInfo->HotState = !style->HotTrack() ? 0 : (state & (cvsFocused | cvsHot)) ? 2 : 1;
-  if (FViewInfo->NativeStyle) {
-    FViewInfo->BorderStyle = NormalStyle()->BorderStyle();
+  info->HotState = !style->HotTrack() ? 0 : (state & (cvsFocused | cvsHot)) ? 2 : 1;
+  if (info->NativeStyle) {
+    info->BorderStyle = NormalStyle()->BorderStyle();
   } else {
     TcxContainerBorderStyle borderStyle = style->BorderStyle();
     // Those two are drawn as a single line in colours of their own.
     if (borderStyle == cbsUltraFlat || borderStyle == cbsOffice11) borderStyle = cbsSingle;
-    FViewInfo->BorderStyle = borderStyle;
+    info->BorderStyle = borderStyle;
   }
 }
 
 void TcxContainer::CalculateLayout(const TPoint& Point, bool HotTrackAllowed) {
+  TcxContainerViewInfo* info = ViewInfo();
   bool native = UsesNativeStyle();
-  FViewInfo->NativeStyle = native;
-  FViewInfo->AdoptStylePainter(NormalStyle());
-  int oldWidth = ContainerBorderWidth(FViewInfo->BorderStyle);
+  info->NativeStyle = native;
+  info->AdoptStylePainter(NormalStyle());
+  int oldWidth = ContainerBorderWidth(info->BorderStyle);
   ComputeState(Point, HotTrackAllowed);
   // The active area depends on the border's width.
-  if (!native && ContainerBorderWidth(FViewInfo->BorderStyle) < oldWidth) ComputeState(Point, HotTrackAllowed);
+  if (!native && ContainerBorderWidth(info->BorderStyle) < oldWidth) ComputeState(Point, HotTrackAllowed);
   if (native) {
-    FViewInfo->ThemedObjectType = ThemedObjectType();
-    FViewInfo->NativePart = NativePart();
-    FViewInfo->NativeState = NativeState();
+    info->ThemedObjectType = ThemedObjectType();
+    info->NativePart = NativePart();
+    info->NativeState = NativeState();
   }
-  FViewInfo->Bounds = TRect(0, 0, Width(), Height());
+  info->Bounds = TRect(0, 0, Width(), Height());
   TRect extent;
   BorderExtent(extent);
-  const TRect& b = FViewInfo->Bounds;
-  FViewInfo->BorderRect = TRect(b.Left + extent.Left, b.Top + extent.Top, b.Right - extent.Right, b.Bottom - extent.Bottom);
-  FViewInfo->ClientRect = FViewInfo->BorderRect;
-  FViewInfo->BorderWidth = ContainerBorderWidthFor(FViewInfo->BorderStyle, FViewInfo->Painter);
-  FViewInfo->Edges = ActiveStyle()->Edges();
-  FViewInfo->Shadow = HasShadow();
-  FViewInfo->BorderColor = BorderColor();
-  FViewInfo->AssignBackgroundColor(BackgroundColor());
+  const TRect& b = info->Bounds;
+  info->BorderRect = TRect(b.Left + extent.Left, b.Top + extent.Top, b.Right - extent.Right, b.Bottom - extent.Bottom);
+  info->ClientRect = info->BorderRect;
+  info->BorderWidth = ContainerBorderWidthFor(info->BorderStyle, info->Painter);
+  info->Edges = ActiveStyle()->Edges();
+  info->Shadow = HasShadow();
+  info->BorderColor = BorderColor();
+  info->AssignBackgroundColor(BackgroundColor());
 }
 
 // ---- styles and colours -----------------------------------------------------------------------------
 
 TcxContainerStyle* TcxContainer::ActiveStyle() {
-  if (FViewInfo->ContainerState == FCachedState && FCachedStyle) return FCachedStyle;
-  FCachedState = FViewInfo->ContainerState;
+  if (VisualState() == FCachedState && FCachedStyle) return FCachedStyle;
+  FCachedState = VisualState();
   FCachedStyle = StyleForState();
   return FCachedStyle;
 }
 
 TcxContainerStyle* TcxContainer::StyleForState() {
-  TcxContainerVisualState state = FViewInfo->ContainerState;
+  TcxContainerVisualState state = VisualState();
   if (state & cvsDisabled) return FStyles->DisabledStyle();
   if (state & cvsFocused) return FStyles->FocusedStyle();
   if (NormalStyle()->HotTrack() && (state & cvsHot)) return FStyles->HotStyle();
@@ -256,7 +265,7 @@ TcxContainerStyle* TcxContainer::StyleForState() {
 
 void TcxContainer::BorderExtent(TRect& Extent) {
   TcxContainerStyle* style = ActiveStyle();
-  const bool native = FViewInfo->NativeStyle;
+  const bool native = ViewInfo()->NativeStyle;
   if (style->TransparentBorder()) {
     Extent = TRect(2, 2, 2, 2);
   } else if (!style->ShowsBorder() || (native && NormalStyle()->BorderStyle() == cbsNone)) {
@@ -264,7 +273,7 @@ void TcxContainer::BorderExtent(TRect& Extent) {
   } else if (native) {
     Extent = TRect(2, 2, 2, 2);
   } else {
-    int w = ContainerBorderWidth(FViewInfo->BorderStyle);
+    int w = ContainerBorderWidth(ViewInfo()->BorderStyle);
     TcxBorders edges = style->Edges();
     Extent = TRect(edges.Contains(bLeft) ? w : 0, edges.Contains(bTop) ? w : 0, edges.Contains(bRight) ? w : 0,
                    edges.Contains(bBottom) ? w : 0);
@@ -278,7 +287,7 @@ void TcxContainer::BorderExtent(TRect& Extent) {
 void TcxContainer::CalcInnerControlRect(TRect& R) {
   R = TRect(0, 0, Width(), Height());
   if (IsInPlace()) return;
-  if (FViewInfo->Shadow) {
+  if (ViewInfo()->Shadow) {
     R.Right -= cxContainerShadowSize;
     R.Bottom -= cxContainerShadowSize;
   }
@@ -286,10 +295,10 @@ void TcxContainer::CalcInnerControlRect(TRect& R) {
   auto deflate = [&R](int d) { R = TRect(R.Left + d, R.Top + d, R.Right - d, R.Bottom - d); };
   if (!normal->ShowsBorder()) {
     if (normal->TransparentBorder()) deflate(cxContainerTransparentBorderWidth);
-  } else if (FViewInfo->NativeStyle) {
+  } else if (ViewInfo()->NativeStyle) {
     if (normal->TransparentBorder() && normal->BorderStyle() == cbsNone) deflate(cxContainerTransparentBorderWidth);
   } else if (normal->TransparentBorder()) {
-    int w = ContainerBorderWidth(FViewInfo->BorderStyle);
+    int w = ContainerBorderWidth(ViewInfo()->BorderStyle);
     deflate(cxContainerTransparentBorderWidth - w);
     DeflateRectOffEdges(R, w, ActiveStyle()->Edges());
   }
@@ -302,9 +311,9 @@ TColor TcxContainer::BackgroundColor() {
   if (content != clDefault) return content;
   TcxContainerStyle* style = ActiveStyle();
   TColor color = style->Color();
-  if (FViewInfo->NativeStyle && !Enabled() && !style->IsValueAssigned(csvColor)) {
+  if (ViewInfo()->NativeStyle && !Enabled() && !style->IsValueAssigned(csvColor)) {
     COLORREF fill = 0;
-    if (UxGetThemeColor(AcquireThemeHandle(FViewInfo->ThemedObjectType), FViewInfo->NativePart, FViewInfo->NativeState,
+    if (UxGetThemeColor(AcquireThemeHandle(ViewInfo()->ThemedObjectType), ViewInfo()->NativePart, ViewInfo()->NativeState,
                         TMT_FILLCOLOR, fill) == S_OK)
       color = static_cast<TColor>(fill);
   }
@@ -314,7 +323,7 @@ TColor TcxContainer::BackgroundColor() {
 void TcxContainer::DefaultColors(TColor& ContentColor, TColor& TextColor) {
   ContentColor = clDefault;
   TextColor = clDefault;
-  TcxCustomLookAndFeelPainterClass painter = FViewInfo->Painter;
+  TcxCustomLookAndFeelPainterClass painter = ViewInfo()->Painter;
   if (!painter) return;
   TcxContainerStyle* normal = NormalStyle();
   TcxContainerStyle* active = ActiveStyle();
@@ -325,7 +334,7 @@ void TcxContainer::DefaultColors(TColor& ContentColor, TColor& TextColor) {
 }
 
 TColor TcxContainer::BorderColor() {
-  TcxContainerVisualState state = FViewInfo->ContainerState;
+  TcxContainerVisualState state = ViewInfo()->ContainerState;
   TcxContainerStyle* style = ActiveStyle();
   bool highlighted = (state & cvsFocused) || ((state & cvsHot) && style->HotTrack()) || (IsDesigning() && Enabled());
   if (TcxCustomLookAndFeelPainterClass skin = NormalStyle()->LookAndFeel()->SkinPainter())
@@ -357,7 +366,7 @@ bool TcxContainer::UsesNativeStyle() {
   return NormalStyle()->LookAndFeel()->NativeStyle() && IsNativeThemeActive(true, ThemedObjectType());
 }
 
-bool TcxContainer::UsesPlainBorder() { return !(FViewInfo->NativeStyle && FViewInfo->BorderStyle != cbsNone); }
+bool TcxContainer::UsesPlainBorder() { return !(ViewInfo()->NativeStyle && ViewInfo()->BorderStyle != cbsNone); }
 
 TdxThemeClassId TcxContainer::ThemedObjectType() { return tciEdit; }
 int TcxContainer::NativePart() { return IsWindowsVistaOrLater ? 3 : 1; }
@@ -366,7 +375,7 @@ int TcxContainer::NativeState() {
   if (!Enabled()) return 4;
   if (IsReadOnlyState()) return 6;
   if (IsFocusedNow()) return 5;
-  return (FViewInfo->ContainerState & cvsHot) ? 2 : 1;
+  return (ViewInfo()->ContainerState & cvsHot) ? 2 : 1;
 }
 
 void TcxContainer::ContainerStyleChanged(TObject*) {
@@ -436,9 +445,9 @@ void TcxContainer::HandleMouseLeft() {
 void TcxContainer::ShadowOutline(TRect& R) {
   TRect extent;
   BorderExtent(extent);
-  const TRect& b = FViewInfo->Bounds;
+  const TRect& b = ViewInfo()->Bounds;
   R = TRect(b.Left + extent.Left, b.Top + extent.Top, b.Right - extent.Right, b.Bottom - extent.Bottom);
-  int w = ContainerBorderWidthFor(FViewInfo->EffectiveBorderStyle(), FViewInfo->Painter);
+  int w = ContainerBorderWidthFor(ViewInfo()->EffectiveBorderStyle(), ViewInfo()->Painter);
   R = TRect(R.Left - w, R.Top - w, R.Right + w, R.Bottom + w);
   DeflateRectOffEdges(R, w, ActiveStyle()->Edges());
 }
@@ -447,8 +456,8 @@ HRGN TcxContainer::BuildWindowRegion() {
   TRect outline, insets;
   ShadowOutline(outline);
   ShadowInsets(insets);
-  bool nativeBorder = FViewInfo->NativeStyle && FViewInfo->BorderStyle != cbsNone;
-  HRGN region = MakeShadowRegion(WindowHandle(), outline, insets, TRect(), FViewInfo->Shadow, nativeBorder);
+  bool nativeBorder = ViewInfo()->NativeStyle && ViewInfo()->BorderStyle != cbsNone;
+  HRGN region = MakeShadowRegion(WindowHandle(), outline, insets, TRect(), ViewInfo()->Shadow, nativeBorder);
   if (UsesPlainBorder()) {
     HRGN own = CreateRectRgn(outline.Left, outline.Top, outline.Right, outline.Bottom);
     if (region) {
@@ -469,7 +478,7 @@ void TcxContainer::ClipOutShadow() {
   TRect outline, insets;
   ShadowOutline(outline);
   ShadowInsets(insets);
-  HRGN region = MakeShadowRegion(WindowHandle(), outline, insets, TRect(), FViewInfo->Shadow, !UsesPlainBorder());
+  HRGN region = MakeShadowRegion(WindowHandle(), outline, insets, TRect(), ViewInfo()->Shadow, !UsesPlainBorder());
   if (region) Canvas()->ApplyClipRegion(new TcxRegion(region), rcmIntersect);
 }
 
@@ -478,9 +487,9 @@ void TcxContainer::ClipOutShadow() {
 void TcxContainer::Paint() {
   // The layout first: before the first recalculation the bounds are empty and never visible.
   EnsureLayout();
-  if (!Canvas()->IsRectVisible(FViewInfo->Bounds)) return;
+  if (!Canvas()->IsRectVisible(ViewInfo()->Bounds)) return;
   if (ControlState().Contains(csPaintCopy)) ClipOutShadow();
-  FViewInfo->PaintWithHandler(Canvas());
+  ViewInfo()->PaintWithHandler(Canvas());
 }
 
 void TcxContainer::Invalidate() {
@@ -497,7 +506,7 @@ void TcxContainer::Update() {
 
 void TcxContainer::SyncInnerControlAppearance() {
   if (!FInnerControl) return;
-  FInnerControl->SetColor(FViewInfo->BackgroundColor);
+  FInnerControl->SetColor(ViewInfo()->BackgroundColor);
   TFont font;
   font.Assign(EffectiveFont());
   FInnerControl->SetFont(&font);
@@ -505,7 +514,7 @@ void TcxContainer::SyncInnerControlAppearance() {
 
 void TcxContainer::PlaceInnerControl() {
   if (!FInnerControl) return;
-  const TRect& c = FViewInfo->ClientRect;
+  const TRect& c = ViewInfo()->ClientRect;
   if (FInnerControl->Left() == c.Left && FInnerControl->Top() == c.Top && FInnerControl->Width() == c.Right - c.Left &&
       FInnerControl->Height() == c.Bottom - c.Top)
     return;
@@ -514,10 +523,11 @@ void TcxContainer::PlaceInnerControl() {
 }
 
 void TcxContainer::AdjustClientRect(RECT& Rect) {
-  if (!IsDestroying() && FViewInfo) Rect = FViewInfo->ClientRect;
+  // A view info not made yet has laid nothing out: an empty client area, as a new one has.
+  if (!IsDestroying()) Rect = FViewInfo ? FViewInfo->ClientRect : TRect();
 }
 
-TRect TcxContainer::ClientBounds() { return FViewInfo->ClientRect; }
+TRect TcxContainer::ClientBounds() { return ViewInfo()->ClientRect; }
 
 void TcxContainer::ClipChildToClient(const TRect& Rect, TWinControl* Control, TcxContainerInnerControlClip& Clip) {
   if (!Control) {
@@ -860,7 +870,7 @@ void TcxContainer::WndProc(TMessage& Message) {
         POINT p;
         GetCursorPos(&p);
         p = ScreenToClient(p);
-        const TRect& c = FViewInfo->ClientRect;
+        const TRect& c = ViewInfo()->ClientRect;
         if (!(p.x >= c.Left && p.x < c.Right && p.y >= c.Top && p.y < c.Bottom)) {
           if (Screen) win::SetCursor(Screen->Cursors(crArrow));
           Message.Result = 1;

@@ -47,7 +47,10 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   // ---- properties --------------------------------------------------------------------------------
   TcxContainerStyles* Styles() const { return FStyles.get(); }
   TcxContainerStyle* NormalStyle() const { return FStyles->NormalStyle(); }
-  TcxContainerViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  // Made at its first use, mostly the first layout: a control of a window never shown needs none.
+  TcxContainerViewInfo* ViewInfo() const;
+  // The view info's visual state; normal while it is not made.
+  TcxContainerVisualState VisualState() const { return FViewInfo ? FViewInfo->ContainerState : cvsNormal; }
   TWinControl* InnerControl() const { return FInnerControl; }
   void SetInnerControl(TWinControl* Control);
   bool LayoutValid() const { return FLayoutValid; }
@@ -187,7 +190,7 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   void MouseLeave() override { HandleMouseLeft(); }
 
   // The event InvokeInnerHandler calls; the library never sets it.
-  std::function<void(TObject*, TObject*)> OnInnerHandler;
+  TEvent<void(TObject*, TObject*)> OnInnerHandler;
 
  protected:
   TcxContainer(TComponent* AOwner, const TcxContainerClasses& Classes);
@@ -207,6 +210,10 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Resize() override;
   void DoContextPopup(win::POINT MousePos, bool& Handled) override;
+
+  // What a descendant sets in its view info once it is made.
+  virtual void InitializeViewInfo(TcxContainerViewInfo*) {}
+  TcxContainerViewInfo* MadeViewInfo() const { return FViewInfo.get(); }
 
   void ApplyStyleColor(TColor Value);
   void ApplyStyleFont(TFont* Value);
@@ -243,7 +250,7 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   bool FConstructing = true;
   TcxContainerClasses FClasses;
   std::unique_ptr<TcxContainerStyles> FStyles;
-  std::unique_ptr<TcxContainerViewInfo> FViewInfo;
+  mutable std::unique_ptr<TcxContainerViewInfo> FViewInfo;
 };
 
 // True when the container has an inner control, is not being destroyed and handles the message.

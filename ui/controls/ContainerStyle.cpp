@@ -574,10 +574,18 @@ void TcxContainerStyle::AssignFrom(TPersistent* Source) {
 
 // ---- TcxContainerStyles -----------------------------------------------------------------------------
 
-TcxContainerStyles::TcxContainerStyles(TPersistent* AOwner, const TcxContainerStyleClass& AStyleClass) {
-  FStyles[csiNormal] = AStyleClass(AOwner, nullptr, csiNormal);
-  for (int i = csiFocused; i < ContainerStateStyleCount; ++i)
-    FStyles[i] = AStyleClass(AOwner, FStyles[csiNormal], static_cast<TcxContainerStateStyleIndex>(i));
+TcxContainerStyles::TcxContainerStyles(TPersistent* AOwner, const TcxContainerStyleClass& AStyleClass)
+    : FOwner(AOwner), FStyleClass(AStyleClass) {
+  FStyles[csiNormal] = FStyleClass(FOwner, nullptr, csiNormal);
+}
+
+TcxContainerStyle* TcxContainerStyles::StyleOfState(TcxContainerStateStyleIndex Index) const {
+  TcxContainerStyle*& style = FStyles[Index];
+  if (!style) {
+    style = FStyleClass(FOwner, FStyles[csiNormal], Index);
+    style->OnChanged = FChangeHandler;
+  }
+  return style;
 }
 
 TcxContainerStyles::~TcxContainerStyles() {
@@ -588,7 +596,9 @@ TcxContainerStyles::~TcxContainerStyles() {
 }
 
 void TcxContainerStyles::SetChangeHandler(const TNotifyEvent& Handler) {
-  for (TcxContainerStyle* style : FStyles) style->OnChanged = Handler;
+  FChangeHandler = Handler;
+  for (TcxContainerStyle* style : FStyles)
+    if (style) style->OnChanged = Handler;
 }
 
 // ---- TcxStyleController -----------------------------------------------------------------------------
@@ -661,9 +671,11 @@ int TcxStyleController::ScaleFontHeight(int N) {
 void TcxStyleController::ReadPixelsPerInch(int Value) {
   if (Value == FPixelsPerInch) return;
   FPixelsPerInch = Value;
+  // A state style not made yet holds no font of its own.
   for (int i = 0; i < ContainerStateStyleCount; ++i) {
-    TcxContainerStyle* style = StyleOfState(static_cast<TcxContainerStateStyleIndex>(i));
-    if (style->AssignedValues().Contains(csvFont)) style->Font()->SetHeight(ScaleFontHeight(style->Font()->Height()));
+    TcxContainerStyle* style = FStyles->MadeStyleOfState(static_cast<TcxContainerStateStyleIndex>(i));
+    if (style && style->AssignedValues().Contains(csvFont))
+      style->Font()->SetHeight(ScaleFontHeight(style->Font()->Height()));
   }
   NotifyStyleChanged();
 }

@@ -243,30 +243,38 @@ TcxContainerStyleClass ContainerStyleClassOf() {
   };
 }
 
-// The four styles of a container or controller, made normal, focused, disabled, hot and freed in
-// reverse.
+// The four styles of a container or controller, freed in reverse. The normal style is made with
+// them; the focused, disabled and hot styles when first asked for: most controls of a start lie
+// on windows never shown, and a state style holds nothing of its own until something is set in
+// it. A state style made late is as one made early: it holds no values yet and defers everything
+// to the normal style, which it reads whenever asked.
 class TcxContainerStyles : public TObject {
   VW_CLASS(TcxContainerStyles, TObject)
  public:
   TcxContainerStyles(TPersistent* AOwner, const TcxContainerStyleClass& AStyleClass);
   ~TcxContainerStyles() override;
 
-  TcxContainerStyle* StyleOfState(TcxContainerStateStyleIndex Index) const { return FStyles[Index]; }
+  TcxContainerStyle* StyleOfState(TcxContainerStateStyleIndex Index) const;
+  // The style of the state if it was made, else nil; asks for nothing to be made.
+  TcxContainerStyle* MadeStyleOfState(TcxContainerStateStyleIndex Index) const { return FStyles[Index]; }
   TcxContainerStyle* NormalStyle() const { return FStyles[csiNormal]; }
-  TcxContainerStyle* FocusedStyle() const { return FStyles[csiFocused]; }
-  TcxContainerStyle* DisabledStyle() const { return FStyles[csiDisabled]; }
-  TcxContainerStyle* HotStyle() const { return FStyles[csiHot]; }
+  TcxContainerStyle* FocusedStyle() const { return StyleOfState(csiFocused); }
+  TcxContainerStyle* DisabledStyle() const { return StyleOfState(csiDisabled); }
+  TcxContainerStyle* HotStyle() const { return StyleOfState(csiHot); }
   void SetChangeHandler(const TNotifyEvent& Handler);
   void AssignNormalStyle(TcxContainerStyle* Source) { AssignStateStyle(csiNormal, Source); }
   void AssignFocusedStyle(TcxContainerStyle* Source) { AssignStateStyle(csiFocused, Source); }
   void AssignDisabledStyle(TcxContainerStyle* Source) { AssignStateStyle(csiDisabled, Source); }
   void AssignHotStyle(TcxContainerStyle* Source) { AssignStateStyle(csiHot, Source); }
   void AssignStateStyle(TcxContainerStateStyleIndex Index, TcxContainerStyle* Source) {
-    FStyles[Index]->AssignFrom(Source);
+    StyleOfState(Index)->AssignFrom(Source);
   }
 
  private:
-  TcxContainerStyle* FStyles[ContainerStateStyleCount] = {};
+  TPersistent* FOwner;
+  TcxContainerStyleClass FStyleClass;
+  TNotifyEvent FChangeHandler;
+  mutable TcxContainerStyle* FStyles[ContainerStateStyleCount] = {};
 };
 
 template <class T>

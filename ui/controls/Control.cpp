@@ -82,7 +82,6 @@ TcxControl::TcxControl(TComponent* AOwner) : TcxControl(AOwner, TcxNoInternalScr
 
 TcxControl::TcxControl(TComponent* AOwner, TcxNoInternalScrollBars) : TCustomControl(AOwner) {
   if (DisplaysDragImage()) SetControlStyle(ControlStyle() + TControlStyle{csDisplayDragImage});
-  FCanvas = std::make_unique<TcxCanvas>(TCustomControl::Canvas());
   FDefaultCursor = Cursor();
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->OnChanged = [this](TcxLookAndFeel* Sender, TcxLookAndFeelValues Values) {
@@ -93,6 +92,11 @@ TcxControl::TcxControl(TComponent* AOwner, TcxNoInternalScrollBars) : TCustomCon
   FLastParentBackground = true;
   SetControlStyle(ControlStyle() + TControlStyle{csParentBackground});
   if (TdxResourceStringsRepository* repository = GetResourceStringsRepository()) repository->AttachListener(this);
+}
+
+TcxCanvas* TcxControl::Canvas() const {
+  if (!FCanvas) FCanvas = std::make_unique<TcxCanvas>(TCustomControl::Canvas());
+  return FCanvas.get();
 }
 
 TcxControl::~TcxControl() {

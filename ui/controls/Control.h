@@ -49,7 +49,9 @@ class TcxControl : public TCustomControl, public IcxStringTableListener, public 
  public:
 
   // ---- properties --------------------------------------------------------------------------------
-  TcxCanvas* Canvas() const { return FCanvas.get(); }
+  // Made when first asked for, with the canvas it wraps: a control of a window never shown
+  // paints and measures nothing.
+  TcxCanvas* Canvas() const;
   TcxCanvas* ActiveCanvas() const { return FActiveCanvas.get(); }
   TcxControlBorder BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TcxControlBorder Value);
@@ -233,7 +235,7 @@ class TcxControl : public TCustomControl, public IcxStringTableListener, public 
   std::unique_ptr<TcxCanvas> FActiveCanvas;
   TcxControlBorder FBorderStyle = cbNone;
   bool FCalculatingScrollBarsParams = false;
-  std::unique_ptr<TcxCanvas> FCanvas;
+  mutable std::unique_ptr<TcxCanvas> FCanvas;
   bool FCreatingWindow = false;
   TCursor FDefaultCursor = crDefault;
   TcxDragAndDropObject* FDragAndDropObject = nullptr;

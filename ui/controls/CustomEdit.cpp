@@ -171,8 +171,13 @@ void TcxCustomEdit::InitializeEditor() {
   FDoubleClickTimer->SetInterval(GetDoubleClickTime());
   FDoubleClickTimer->SetOnTimer([this](TObject*) { StopDoubleClickTimer(); });
   if (!IsInPlace()) FProperties->AttachDefaultValuesProvider(FDataBinding->ProviderInterface());
-  EditViewInfo()->Edit = this;
+  FViewInfoKnowsEditor = true;
+  if (TcxContainerViewInfo* made = MadeViewInfo()) InitializeViewInfo(made);
   FBindingSetupPending = true;
+}
+
+void TcxCustomEdit::InitializeViewInfo(TcxContainerViewInfo* Info) {
+  if (FViewInfoKnowsEditor) static_cast<TcxCustomEditViewInfo*>(Info)->Edit = this;
 }
 
 void TcxCustomEdit::LoadStoredLayout() {

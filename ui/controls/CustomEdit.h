@@ -109,7 +109,7 @@ struct TcxCustomEditClasses {
 // What the editor asks its view data to measure: -1 leaves a side free.
 using TcxEditSizeRequest = TcxEditSizeProperties;
 
-using TcxEditInplaceKeyDownEvent = std::function<void(TObject* Sender, win::WORD& Key, TShiftState Shift)>;
+using TcxEditInplaceKeyDownEvent = TEvent<void(TObject* Sender, win::WORD& Key, TShiftState Shift)>;
 
 class TcxCustomEdit : public TcxCustomEditContainer, public IcxInplaceEditText {
   VW_CLASS(TcxCustomEdit, TcxCustomEditContainer)
@@ -367,6 +367,7 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxInplaceEditText {
   TcxCustomEdit(TComponent* AOwner, const TcxCustomEditClasses& Classes);
 
   void DefineProperties(TFiler* Filer) override;
+  void InitializeViewInfo(TcxContainerViewInfo* Info) override;
   void Loaded() override;
   void ReadState(TReader* Reader) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -465,6 +466,8 @@ class TcxCustomEdit : public TcxCustomEditContainer, public IcxInplaceEditText {
   TRect FStoredInplaceContentOffsets;
   TRect FStoredContentMargins;
   bool FStoredValueFollowsText = false;
+  // Set once the editor is made: a view info made afterwards knows the editor.
+  bool FViewInfoKnowsEditor = false;
   bool FActivated = false;
   std::unique_ptr<TRepositoryListener> FRepositoryListener;
 };

@@ -31,11 +31,11 @@ class TcxCustomEditViewData;
 VW_ENUM(TcxEditVertAlignment, taTopJustify, taBottomJustify, taVCenter)
 
 using TcxEditValidateEvent =
-    std::function<void(TObject* Sender, Variant& DisplayValue, String& ErrorText, bool& Error)>;
-using TcxEditButtonClickEvent = std::function<void(TObject* Sender, int AButtonIndex)>;
-using TcxEditEditingEvent = std::function<void(TObject* Sender, bool& CanEdit)>;
+    TEvent<void(TObject* Sender, Variant& DisplayValue, String& ErrorText, bool& Error)>;
+using TcxEditButtonClickEvent = TEvent<void(TObject* Sender, int AButtonIndex)>;
+using TcxEditEditingEvent = TEvent<void(TObject* Sender, bool& CanEdit)>;
 // Why a drop-down editor's popup closed; the drop-down editors give the values their meaning.
-using TcxEditPopupClosedEvent = std::function<void(TObject* Sender, int Reason)>;
+using TcxEditPopupClosedEvent = TEvent<void(TObject* Sender, int Reason)>;
 
 // ---- alignment --------------------------------------------------------------------------------------
 

@@ -32,8 +32,8 @@ struct TcxEditSizeProperties {
   int Width = -1;
 };
 
-using TcxEditGetDefaultButtonWidthEvent = std::function<void(TObject* Sender, int AIndex, int& AWidth)>;
-using TcxEditGetDisplayTextEvent = std::function<void(TObject* Sender, String& Text)>;
+using TcxEditGetDefaultButtonWidthEvent = TEvent<void(TObject* Sender, int AIndex, int& AWidth)>;
+using TcxEditGetDisplayTextEvent = TEvent<void(TObject* Sender, String& Text)>;
 
 // Bounds that leave the layout unbounded; never add to them.
 inline constexpr int cxMaxEditBound = 2147483647;

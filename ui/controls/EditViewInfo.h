@@ -79,14 +79,14 @@ inline constexpr int epoInplaceContentOffsets = 4;
 inline constexpr int epoShowEndEllipsis = 8;
 inline constexpr int epoPressedButtonsShiftContent = 16;
 
-using TcxEditDrawBackgroundEvent = std::function<void(TObject* Sender, TcxCanvas* ACanvas, bool& AHandled)>;
-using TcxEditDrawButtonEvent = std::function<void(TObject* Sender, TcxCanvas* ACanvas, int AIndex, bool& AHandled)>;
+using TcxEditDrawBackgroundEvent = TEvent<void(TObject* Sender, TcxCanvas* ACanvas, bool& AHandled)>;
+using TcxEditDrawButtonEvent = TEvent<void(TObject* Sender, TcxCanvas* ACanvas, int AIndex, bool& AHandled)>;
 using TcxEditDrawButtonBackgroundEvent =
-    std::function<void(TObject* Sender, TcxCanvas* ACanvas, const TRect& R, int AIndex, bool& AHandled)>;
-using TcxEditDrawButtonBorderEvent = std::function<void(TObject* Sender, TcxCanvas* ACanvas, int AIndex,
+    TEvent<void(TObject* Sender, TcxCanvas* ACanvas, const TRect& R, int AIndex, bool& AHandled)>;
+using TcxEditDrawButtonBorderEvent = TEvent<void(TObject* Sender, TcxCanvas* ACanvas, int AIndex,
                                                         TRect& ABackgroundRect, TRect& AContentRect, bool& AHandled)>;
-using TcxEditGetButtonStateEvent = std::function<void(TObject* Sender, int AIndex, TcxEditButtonState& AState)>;
-using TcxEditPaintEvent = std::function<void(TObject* Sender, TcxCanvas* ACanvas)>;
+using TcxEditGetButtonStateEvent = TEvent<void(TObject* Sender, int AIndex, TcxEditButtonState& AState)>;
+using TcxEditPaintEvent = TEvent<void(TObject* Sender, TcxCanvas* ACanvas)>;
 
 class TcxCustomEditViewInfo : public TcxContainerViewInfo {
   VW_CLASS(TcxCustomEditViewInfo, TcxContainerViewInfo)

@@ -17,7 +17,7 @@ class TcxTimer;
 class TdxThemeChangedNotificator;
 class TcxScrollBar;
 
-using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
+using TScrollEvent = TEvent<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
 
 // The system's scroll-bar sizes: cx the width of a vertical bar, cy the height of a horizontal one.
 void SystemScrollBarSize(TSize& Size);

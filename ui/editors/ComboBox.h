@@ -12,10 +12,10 @@ class TcxCustomComboBox;
 
 VW_ENUM(TcxEditDropDownListStyle, lsEditFixedList, lsEditList, lsFixedList)
 
-using TcxEditDrawItemEvent = std::function<void(TcxCustomComboBox* AControl, TcxCanvas* ACanvas, int AIndex,
+using TcxEditDrawItemEvent = TEvent<void(TcxCustomComboBox* AControl, TcxCanvas* ACanvas, int AIndex,
                                                 const TRect& ARect, TOwnerDrawState AState)>;
 using TcxEditMeasureItemEvent =
-    std::function<void(TcxCustomComboBox* AControl, int AIndex, TcxCanvas* ACanvas, int& AHeight)>;
+    TEvent<void(TcxCustomComboBox* AControl, int AIndex, TcxCanvas* ACanvas, int& AHeight)>;
 
 class TcxCustomComboBoxProperties : public TcxCustomDropDownEditProperties {
   VW_CLASS(TcxCustomComboBoxProperties, TcxCustomDropDownEditProperties)

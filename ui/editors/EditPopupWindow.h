@@ -50,7 +50,7 @@ class TcxEditPopupWindowOwner {
 
 class TcxCustomEditPopupWindowViewInfo;
 // May draw the border itself (Canvas null: only asked for the width); Handled and Width report it.
-using TcxEditPopupCustomDrawBorderEvent = std::function<void(TcxCustomEditPopupWindowViewInfo* ViewInfo,
+using TcxEditPopupCustomDrawBorderEvent = TEvent<void(TcxCustomEditPopupWindowViewInfo* ViewInfo,
                                                              TcxCanvas* Canvas, const TRect& R, bool& Handled,
                                                              int& Width)>;
 

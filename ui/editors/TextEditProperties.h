@@ -20,7 +20,7 @@ VW_ENUM(TcxEditEchoMode, eemNormal, eemPassword)
 using TcxEditTypingMode = int;
 inline constexpr TcxEditTypingMode etmFree = 0, etmLookupOnly = 1, etmListOnly = 2, etmNoCaret = 3;
 
-using TcxNewLookupDisplayTextEvent = std::function<void(TObject* Sender, const String& AText)>;
+using TcxNewLookupDisplayTextEvent = TEvent<void(TObject* Sender, const String& AText)>;
 
 // Bits a text editor adds to the editor's supported operations.
 inline constexpr int esoTextEditOperations = 0x95E;

@@ -64,7 +64,7 @@ class TcxCustomTextEditViewData : public TcxCustomEditViewData {
   void CheckWrappedLayout(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
 };
 
-using TcxTextEditOwnerDrawEvent = std::function<void(TObject* Sender, TcxCanvas* ACanvas, const TRect& R)>;
+using TcxTextEditOwnerDrawEvent = TEvent<void(TObject* Sender, TcxCanvas* ACanvas, const TRect& R)>;
 
 class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   VW_CLASS(TcxCustomTextEditViewInfo, TcxCustomEditViewInfo)

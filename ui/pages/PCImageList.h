@@ -39,8 +39,8 @@ class TcxPCImageList : public TComponent {
 
   // The control relayouts; the painter may prepare a bitmap's background; native styles draw the
   // images straight.
-  std::function<void()> OnChange;
-  std::function<void(TBitmap* Bitmap)> OnPrepareBitmap;
+  TEvent<void()> OnChange;
+  TEvent<void(TBitmap* Bitmap)> OnPrepareBitmap;
   std::function<bool()> IsNativePainting;
 
  protected:

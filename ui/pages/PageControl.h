@@ -9,7 +9,7 @@
 class TcxPageControl;
 class TcxTabSheet;
 
-using TcxPageChangingEvent = std::function<void(TObject* Sender, TcxTabSheet* NewPage, bool& AllowChange)>;
+using TcxPageChangingEvent = TEvent<void(TObject* Sender, TcxTabSheet* NewPage, bool& AllowChange)>;
 
 class TcxTabSheet : public TCustomControl {
   VW_CLASS(TcxTabSheet, TCustomControl)

@@ -26,7 +26,7 @@ class TdxStatusBarPanels;
 using TdxStatusBarPanelStyleClass = TClass;
 
 using TdxStatusBarDrawPanelEvent =
-    std::function<void(TdxStatusBarPanel* Sender, TcxCanvas* ACanvas, const TRect& ARect, bool& ADone)>;
+    TEvent<void(TdxStatusBarPanel* Sender, TcxCanvas* ACanvas, const TRect& ARect, bool& ADone)>;
 
 class TdxStatusBarPanel : public TCollectionItem {
   VW_CLASS(TdxStatusBarPanel, TCollectionItem)

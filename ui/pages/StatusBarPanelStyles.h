@@ -17,7 +17,7 @@ using TdxStatusBarKeyboardStates = TSet<TdxStatusBarKeyboardState>;
 inline constexpr TdxStatusBarKeyboardStates dxksAllKeyboardStates{dxksCapsLock, dxksNumLock, dxksScrollLock,
                                                                   dxksInsert};
 
-using TdxStatusBarTextEvent = std::function<void(TObject* Sender, const TRect& R, String& AText)>;
+using TdxStatusBarTextEvent = TEvent<void(TObject* Sender, const TRect& R, String& AText)>;
 
 class TdxStatusBarPanelStyle : public TPersistent {
   VW_CLASS(TdxStatusBarPanelStyle, TPersistent)

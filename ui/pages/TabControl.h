@@ -21,15 +21,15 @@ class TcxPCGoDialog : public TPopupMenu {
   VW_CLASS(TcxPCGoDialog, TPopupMenu)
  public:
   explicit TcxPCGoDialog(TComponent* AOwner) : TPopupMenu(AOwner) {}
-  std::function<void(int TabIndex)> OnTabChosen;
+  TEvent<void(int TabIndex)> OnTabChosen;
 };
 class TcxCustomTabControl;
 
-using TcxPCCanCloseEvent = std::function<void(TObject* Sender, bool& ACanClose)>;
-using TcxDrawTabEvent = std::function<void(TcxCustomTabControl* AControl, TcxTab* ATab, bool& DefaultDraw)>;
-using TcxDrawTabExEvent = std::function<void(TcxCustomTabControl* AControl, TcxTab* ATab, TFont* Font)>;
-using TcxGetTabImageEvent = std::function<void(TObject* Sender, int TabIndex, int& ImageIndex)>;
-using TcxTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+using TcxPCCanCloseEvent = TEvent<void(TObject* Sender, bool& ACanClose)>;
+using TcxDrawTabEvent = TEvent<void(TcxCustomTabControl* AControl, TcxTab* ATab, bool& DefaultDraw)>;
+using TcxDrawTabExEvent = TEvent<void(TcxCustomTabControl* AControl, TcxTab* ATab, TFont* Font)>;
+using TcxGetTabImageEvent = TEvent<void(TObject* Sender, int TabIndex, int& ImageIndex)>;
+using TcxTabChangingEvent = TEvent<void(TObject* Sender, bool& AllowChange)>;
 
 class TcxCustomTabControl : public TcxControl {
   VW_CLASS(TcxCustomTabControl, TcxControl)

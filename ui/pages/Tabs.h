@@ -184,7 +184,7 @@ class TcxTabs : public TStrings {
 class TcxTabSlants : public TPersistent {
   VW_CLASS(TcxTabSlants, TPersistent)
  public:
-  explicit TcxTabSlants(std::function<void()> AOnChange = {}) : FOnChange(std::move(AOnChange)) {}
+  explicit TcxTabSlants(TEvent<void()> AOnChange = {}) : FOnChange(std::move(AOnChange)) {}
   static void DeclareProperties(TPropTable& t);
   void Assign(TPersistent* Source) override;
 
@@ -199,5 +199,5 @@ class TcxTabSlants : public TPersistent {
   }
   TcxTabSlantKind FKind = skSlant;
   TcxTabSlantPositions FPositions{spLeft};
-  std::function<void()> FOnChange;
+  TEvent<void()> FOnChange;
 };

@@ -18,7 +18,7 @@ constexpr win::UINT CM_BLINK = 0xB3E9;
 
 VW_ENUM(TRzScrollType, stNone, stRightToLeft, stLeftToRight)
 
-using TRzScrollDisplayEvent = std::function<void(TObject* Sender, int CurrentStep, int TotalSteps)>;
+using TRzScrollDisplayEvent = TEvent<void(TObject* Sender, int CurrentStep, int TotalSteps)>;
 
 // The one timer that blinks every blinking pane, shared by all panes for as long as one exists.
 class TRzBlinkingControlsList : public TObject {

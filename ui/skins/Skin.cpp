@@ -189,10 +189,15 @@ TdxSkinPersistent::TdxSkinPersistent(TPersistent* AOwner, const String& AName)
   FProperties->OnChange = [this](TObject* Sender) { ChildChanged(Sender); };
 }
 
+TdxSkinPersistent::TdxSkinPersistent(TPersistent* AOwner, const String& AName, TNoProperties)
+    : TdxSkinCustomPersistentObject(AOwner, AName), FProperties(nullptr) {}
+
 TdxSkinPersistent::~TdxSkinPersistent() { delete FProperties; }
 
 void TdxSkinPersistent::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TdxSkinPersistent*>(Source)) {
+    EnsureContent();
+    source->EnsureContent();
     BeginUpdate();
     try {
       FProperties->AssignList(source->FProperties);
@@ -213,11 +218,20 @@ void TdxSkinPersistent::NotifyModified() {
 
 void TdxSkinPersistent::ChildChanged(TObject*) { NotifyModified(); }
 
-void TdxSkinPersistent::ClearContent() { FProperties->Clear(); }
+void TdxSkinPersistent::ClearContent() {
+  EnsureContent();
+  FProperties->Clear();
+}
 
-void TdxSkinPersistent::DeleteProperty(TdxSkinProperty* AProperty) { FProperties->FreeAndRemove(AProperty); }
+void TdxSkinPersistent::DeleteProperty(TdxSkinProperty* AProperty) {
+  EnsureContent();
+  FProperties->FreeAndRemove(AProperty);
+}
 
-void TdxSkinPersistent::SortContent() { FProperties->Sort(); }
+void TdxSkinPersistent::SortContent() {
+  EnsureContent();
+  FProperties->Sort();
+}
 
 void TdxSkinPersistent::EndUpdate() {
   if (FLockCount == 0) return;
@@ -225,6 +239,7 @@ void TdxSkinPersistent::EndUpdate() {
 }
 
 TdxSkinProperty* TdxSkinPersistent::PropertyByName(const String& AName) {
+  EnsureContent();
   return static_cast<TdxSkinProperty*>(FProperties->FindByName(AName));
 }
 
@@ -504,13 +519,36 @@ void TdxSkinImage::SetStretch(TdxSkinStretchMode Value) {
 
 // ---- elements -------------------------------------------------------------------------------
 
-TdxSkinElement::TdxSkinElement(TPersistent* AOwner, const String& AName)
-    : TdxSkinPersistent(AOwner, AName),
-      FBorders(new TdxSkinBorders(this, "Borders")),
-      FContentOffset(new TcxRect(this)),
-      FGlyph(new TdxSkinImage(this)),
-      FImage(new TdxSkinImage(this)),
-      FMinSize(new TcxSize(this)) {
+TdxSkinElement::TdxSkinElement(TPersistent* AOwner, const String& AName) : TdxSkinPersistent(AOwner, AName) {
+  MakeParts();
+}
+
+TdxSkinElement::TdxSkinElement(TPersistent* AOwner, const String& AName,
+                               std::shared_ptr<const TdxSkinContentSource> Source, std::int64_t At, std::int64_t Size)
+    : TdxSkinPersistent(AOwner, AName, TNoProperties{}),
+      FBorders(nullptr),
+      FContentOffset(nullptr),
+      FGlyph(nullptr),
+      FImage(nullptr),
+      FMinSize(nullptr),
+      FSource(std::move(Source)),
+      FSourceAt(At),
+      FSourceSize(Size) {
+  FContentPending = true;
+  // As reading the content marks an element read at once.
+  FModified = true;
+}
+
+void TdxSkinElement::MakeParts() {
+  if (!FProperties) {
+    FProperties = new TdxSkinProperties(this);
+    FProperties->OnChange = [this](TObject* Sender) { ChildChanged(Sender); };
+  }
+  FBorders = new TdxSkinBorders(this, "Borders");
+  FContentOffset = new TcxRect(this);
+  FGlyph = new TdxSkinImage(this);
+  FImage = new TdxSkinImage(this);
+  FMinSize = new TcxSize(this);
   FBorders->OnChange = [this](TObject* Sender) { SubChanged(Sender); };
   FContentOffset->OnChange = [this](TObject* Sender) { SubChanged(Sender); };
   FGlyph->OnChange = [this](TObject* Sender) { SubChanged(Sender); };
@@ -521,6 +559,7 @@ TdxSkinElement::TdxSkinElement(TPersistent* AOwner, const String& AName)
 TdxSkinElement::~TdxSkinElement() {
   if (FBrush) ::GdipDeleteBrush(FBrush);
   SetUseCache(false);
+  if (FContentPending) return;
   FBorders->OnChange = nullptr;
   FContentOffset->OnChange = nullptr;
   FGlyph->OnChange = nullptr;
@@ -539,6 +578,8 @@ void TdxSkinElement::Assign(TPersistent* Source) {
     TdxSkinPersistent::Assign(Source);
     return;
   }
+  EnsureContent();
+  source->EnsureContent();
   BeginUpdate();
   try {
     FImage->Assign(source->FImage);
@@ -567,10 +608,13 @@ bool TdxSkinElement::SamePropertiesAs(TdxSkinPersistent* Other) {
 }
 
 String TdxSkinElement::ImageFileName(TdxSkinImage* AImage) {
+  EnsureContent();
   return Name() + (AImage == FImage ? "_Image.png" : "_Glyph.png");
 }
 
 bool TdxSkinElement::IsEqual(TdxSkinElement* Element) {
+  EnsureContent();
+  if (Element) Element->EnsureContent();
   return Element && Element->Name() == Name() && Element->FColor == FColor && Element->FImageCount == FImageCount &&
          Element->FAlpha == FAlpha && Element->FTextColor == FTextColor && Element->FMinSize->EqualsOther(FMinSize) &&
          Element->FContentOffset->EqualsOther(FContentOffset) && FBorders->IsEqual(Element->FBorders) &&
@@ -595,7 +639,7 @@ TColor TdxSkinElement::TextColorForState(TcxButtonState State) {
   if (name)
     if (auto* color = dynamic_cast<TdxSkinColor*>(PropertyByName(name)))
       if (color->Value() != clDefault) return color->Value();
-  return FTextColor;
+  return TextColor();
 }
 
 TdxSkinControlGroup* TdxSkinElement::Group() {
@@ -610,19 +654,22 @@ String TdxSkinElement::GroupPath() {
 }
 
 bool TdxSkinElement::NeedsAlphaBlend() {
+  EnsureContent();
   if (!FImage->IsEmpty()) return FImage->Texture()->UsesAlpha();
   return FAlpha < 255 || FColor == clNone;
 }
 
-win::SIZE TdxSkinElement::ImageSize() { return FImage->FrameSize(); }
+win::SIZE TdxSkinElement::ImageSize() { return Image()->FrameSize(); }
 
 void TdxSkinElement::SetAlpha(win::BYTE Value) {
+  EnsureContent();
   if (Value == FAlpha) return;
   FAlpha = Value;
   SetColor(FColor);
 }
 
 void TdxSkinElement::SetColor(TColor Value) {
+  EnsureContent();
   FColor = Value;
   FIsColorAssigned = Value != clNone && Value != clDefault;
   if (FIsColorAssigned && IsGdiPlusAvailable()) {
@@ -636,6 +683,7 @@ void TdxSkinElement::SetColor(TColor Value) {
 }
 
 void TdxSkinElement::SetImageCount(int Value) {
+  EnsureContent();
   Value = std::max(1, Value);
   if (Value == FImageCount) return;
   FImageCount = Value;
@@ -645,6 +693,7 @@ void TdxSkinElement::SetImageCount(int Value) {
 }
 
 void TdxSkinElement::SetTextColor(TColor Value) {
+  EnsureContent();
   if (Value == FTextColor) return;
   FTextColor = Value;
   Changed();

@@ -20,6 +20,7 @@
 class TdxPNGImage;
 class TdxSkin;
 class TdxSkinCanvas;
+struct TdxSkinContentSource;
 class TdxSkinControlGroup;
 class TdxSkinElement;
 class TdxSkinElementCache;
@@ -186,16 +187,37 @@ class TdxSkinPersistent : public TdxSkinCustomPersistentObject {
   // The outermost unlock always reports one change.
   void EndUpdate();
   TdxSkinProperty* PropertyByName(const String& AName);
-  int PropertyCount() const { return FProperties->Count(); }
-  TdxSkinProperty* PropertyAt(int Index) const { return FProperties->PropertyAt(Index); }
-  TdxSkinProperties* Properties() const { return FProperties; }
+  int PropertyCount() const {
+    EnsureContent();
+    return FProperties->Count();
+  }
+  TdxSkinProperty* PropertyAt(int Index) const {
+    EnsureContent();
+    return FProperties->PropertyAt(Index);
+  }
+  TdxSkinProperties* Properties() const {
+    EnsureContent();
+    return FProperties;
+  }
   int LockCount() const { return FLockCount; }
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
+  // The content (properties among it) is still in the skin stream it was read from: it is made
+  // the first time anything of it is asked for.
+  bool ContentPending() const { return FContentPending; }
 
  protected:
+  struct TNoProperties {};
+  // Without a property list: MakeContent makes it.
+  TdxSkinPersistent(TPersistent* AOwner, const String& AName, TNoProperties);
+  void EnsureContent() const {
+    if (FContentPending) const_cast<TdxSkinPersistent*>(this)->MakeContent();
+  }
+  virtual void MakeContent() { FContentPending = false; }
+
   int FLockCount = 0;
   bool FModified = false;
+  bool FContentPending = false;
   TdxSkinProperties* FProperties;
 };
 
@@ -402,7 +424,9 @@ class TdxSkinImage : public TPersistent {
   virtual void DrawOnDC(win::HDC DC, const win::RECT& R, int ImageIndex, TdxSkinElementState State);
   virtual void DrawOnCanvas(TdxSkinCanvas* Canvas, const win::RECT& R, int ImageIndex, TdxSkinElementState State);
 
+  // The fields as its element's skin's version has them.
   void ReadData(TStream* Stream);
+  void ReadData(TStream* Stream, double Version);
   void WriteData(TStream* Stream);
 
   TdxSkinElement* Owner() const { return FOwner; }
@@ -455,10 +479,19 @@ class TdxSkinImage : public TPersistent {
 
 // ---- elements, groups, the skin --------------------------------------------------------------
 
+// An element read from a skin stream is at first only its name: a skin has hundreds of elements and
+// a window draws with few of them. Its content is read from the stream's bytes, which the element
+// keeps (or, for a resource, points at), when anything of it is first asked for; the read of the
+// skin checked that the bytes hold it, so making it later raises nothing. Once made it is what an
+// element read at once would be, and making it reports no change. Skins are used on the window
+// thread only, so the first ask needs no lock.
 class TdxSkinElement : public TdxSkinPersistent {
   VW_CLASS(TdxSkinElement, TdxSkinPersistent)
  public:
   explicit TdxSkinElement(TPersistent* AOwner, const String& AName = String());
+  // Its content is the Size bytes at At of Source.
+  TdxSkinElement(TPersistent* AOwner, const String& AName, std::shared_ptr<const TdxSkinContentSource> Source,
+                 std::int64_t At, std::int64_t Size);
   ~TdxSkinElement() override;
 
   void Assign(TPersistent* Source) override;
@@ -480,34 +513,73 @@ class TdxSkinElement : public TdxSkinPersistent {
   String GroupPath();
   bool NeedsAlphaBlend();
   win::SIZE ImageSize();
-  bool IsColorAssigned() const { return FIsColorAssigned; }
-  win::GpSolidFill* Brush() const { return FBrush; }
+  bool IsColorAssigned() const {
+    EnsureContent();
+    return FIsColorAssigned;
+  }
+  win::GpSolidFill* Brush() const {
+    EnsureContent();
+    return FBrush;
+  }
 
-  win::BYTE Alpha() const { return FAlpha; }
+  win::BYTE Alpha() const {
+    EnsureContent();
+    return FAlpha;
+  }
   void SetAlpha(win::BYTE Value);
-  TdxSkinBorders* Borders() const { return FBorders; }
-  void SetBorders(TdxSkinBorders* Value) { FBorders->Assign(Value); }
-  TColor Color() const { return FColor; }
+  TdxSkinBorders* Borders() const {
+    EnsureContent();
+    return FBorders;
+  }
+  void SetBorders(TdxSkinBorders* Value) { Borders()->Assign(Value); }
+  TColor Color() const {
+    EnsureContent();
+    return FColor;
+  }
   // Reports a change also when the value stays.
   void SetColor(TColor Value);
-  TcxRect* ContentOffset() const { return FContentOffset; }
-  void SetContentOffset(TcxRect* Value) { FContentOffset->Assign(Value); }
-  TdxSkinImage* Glyph() const { return FGlyph; }
-  void SetGlyph(TdxSkinImage* Value) { FGlyph->Assign(Value); }
-  TdxSkinImage* Image() const { return FImage; }
-  void SetImage(TdxSkinImage* Value) { FImage->Assign(Value); }
-  int ImageCount() const { return FImageCount; }
+  TcxRect* ContentOffset() const {
+    EnsureContent();
+    return FContentOffset;
+  }
+  void SetContentOffset(TcxRect* Value) { ContentOffset()->Assign(Value); }
+  TdxSkinImage* Glyph() const {
+    EnsureContent();
+    return FGlyph;
+  }
+  void SetGlyph(TdxSkinImage* Value) { Glyph()->Assign(Value); }
+  TdxSkinImage* Image() const {
+    EnsureContent();
+    return FImage;
+  }
+  void SetImage(TdxSkinImage* Value) { Image()->Assign(Value); }
+  int ImageCount() const {
+    EnsureContent();
+    return FImageCount;
+  }
   void SetImageCount(int Value);
-  TcxSize* MinSize() const { return FMinSize; }
-  void SetMinSize(TcxSize* Value) { FMinSize->Assign(Value); }
-  TColor TextColor() const { return FTextColor; }
+  TcxSize* MinSize() const {
+    EnsureContent();
+    return FMinSize;
+  }
+  void SetMinSize(TcxSize* Value) { MinSize()->Assign(Value); }
+  TColor TextColor() const {
+    EnsureContent();
+    return FTextColor;
+  }
   void SetTextColor(TColor Value);
   bool UseCache() const { return FCache != nullptr; }
   void SetUseCache(bool Value);
   TdxSkinElementCache* Cache() const { return FCache; }
 
+ protected:
+  void MakeContent() override;
+
  private:
   void SubChanged(TObject* Sender) { ChildChanged(Sender); }
+  void MakeParts();
+  // ReadData's fields; the images read as a stream of ImageVersion.
+  void ReadFields(TStream* Stream, double Version, double ImageVersion);
 
   win::BYTE FAlpha = 255;
   TdxSkinBorders* FBorders;
@@ -521,6 +593,10 @@ class TdxSkinElement : public TdxSkinPersistent {
   win::GpSolidFill* FBrush = nullptr;
   bool FIsColorAssigned = false;
   TdxSkinElementCache* FCache = nullptr;
+  // While the content is pending: where it is.
+  std::shared_ptr<const TdxSkinContentSource> FSource;
+  std::int64_t FSourceAt = 0;
+  std::int64_t FSourceSize = 0;
 };
 
 // Drawn where an element is missing: white with a red frame.
@@ -605,6 +681,9 @@ class TdxSkin : public TdxSkinPersistent {
   std::vector<IdxSkinChangeObserver*> FListeners;
   String FSkinName;
   double FVersion = dxSkinCurrentVersion;
+  // While a stream is read: what its elements keep of it.
+  std::shared_ptr<TdxSkinContentSource> FReading;
+  friend class TdxSkinElements;
 };
 
 // The element itself, or the one empty element when there is none.

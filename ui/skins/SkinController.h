@@ -12,9 +12,9 @@
 
 class TdxSkinWinController;
 
-using TdxSkinFormEvent = std::function<void(TObject* Sender, TCustomForm* AForm, String& ASkinName, bool& UseSkin)>;
-using TdxSkinControlEvent = std::function<void(TObject* Sender, TWinControl* AControl, bool& UseSkin)>;
-using TdxSkinPopupSysMenuEvent = std::function<void(TObject* Sender, TCustomForm* AForm, win::HMENU ASysMenu)>;
+using TdxSkinFormEvent = TEvent<void(TObject* Sender, TCustomForm* AForm, String& ASkinName, bool& UseSkin)>;
+using TdxSkinControlEvent = TEvent<void(TObject* Sender, TWinControl* AControl, bool& UseSkin)>;
+using TdxSkinPopupSysMenuEvent = TEvent<void(TObject* Sender, TCustomForm* AForm, win::HMENU ASysMenu)>;
 
 class TdxSkinController : public TcxLookAndFeelController {
   VW_CLASS(TdxSkinController, TcxLookAndFeelController)

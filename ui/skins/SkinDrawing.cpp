@@ -258,6 +258,7 @@ void TdxSkinImage::DrawOnCanvas(TdxSkinCanvas* Canvas, const win::RECT& R, int I
 // ---- element drawing ----------------------------------------------------------------------------
 
 void TdxSkinElement::FillBackground(TdxSkinCanvas* Canvas, const win::RECT& R) {
+  EnsureContent();
   if (!FIsColorAssigned) return;
   if (!(FImage->IsEmpty() || FImage->Stretch() == smNoResize || NeedsAlphaBlend())) return;
   if (FAlpha == 255 || !FBrush)
@@ -270,6 +271,7 @@ void TdxSkinElement::FillBackground(TdxSkinCanvas* Canvas, const win::RECT& R) {
 void TdxSkinElement::DrawOnCanvas(TdxSkinCanvas* Canvas, const win::RECT& R, int ImageIndex,
                                   TdxSkinElementState State) {
   if (IsEmptyRect(R)) return;
+  EnsureContent();
   FillBackground(Canvas, R);
   FImage->DrawOnCanvas(Canvas, R, ImageIndex, State);
   FBorders->DrawOnCanvas(Canvas, R);

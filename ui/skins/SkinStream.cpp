@@ -83,6 +83,92 @@ int ReadCount(TStream* Stream) {
   return count;
 }
 
+void Skip(TStream* Stream, std::int64_t Count) {
+  if (Count > BytesLeft(Stream)) RaiseReadError();
+  Stream->Seek(Count, soCurrent);
+}
+
+void SkipText(TStream* Stream, std::int64_t CharSize) {
+  const std::int32_t length = ReadStreamInt32(Stream);
+  if (length <= 0) return;
+  CheckAvailable(Stream, length, CharSize);
+  Stream->Seek(length * CharSize, soCurrent);
+}
+
+// Not to be read later: read at once, it fails where it fails.
+struct TNotDeferred {};
+
+// The value of a property of Class, as its ReadValue reads it.
+void SkipPropertyValue(TStream* Stream, TClass Class) {
+  if (Class == TdxSkinIntegerProperty::StaticClass() || Class == TdxSkinColor::StaticClass())
+    Skip(Stream, 4);
+  else if (Class == TdxSkinBooleanProperty::StaticClass())
+    Skip(Stream, 1);
+  else if (Class == TdxSkinRectProperty::StaticClass())
+    Skip(Stream, 16);
+  else if (Class == TdxSkinSizeProperty::StaticClass())
+    Skip(Stream, 8);
+  else if (Class == TdxSkinStringProperty::StaticClass())
+    SkipText(Stream, 1);
+  else if (Class == TdxSkinWideStringProperty::StaticClass())
+    SkipText(Stream, 2);
+  else
+    throw TNotDeferred();
+}
+
+void SkipImageFields(TStream* Stream, double Version) {
+  Skip(Stream, 16);
+  const std::uint8_t layout = ReadByte(Stream);
+  Skip(Stream, 2);
+  const std::uint8_t stretch = ReadByte(Stream);
+  if (layout > ilVertical || stretch > smNoResize) RaiseReadError();
+  if (Version >= 1.02) {
+    Skip(Stream, 8);
+    if (ReadByte(Stream) > gmBackwardDiagonal) RaiseReadError();
+  }
+  const std::int32_t length = ReadStreamInt32(Stream);
+  if (length <= 0) return;
+  CheckAvailable(Stream, length, 1);
+  // A texture that is no PNG would be decoded as it is read.
+  std::uint8_t head[24] = {};
+  const std::int64_t start = Stream->Position();
+  Stream->ReadBuffer(head, std::min(length, static_cast<std::int32_t>(sizeof head)));
+  if (!TdxPNGImage::DefersDecode(head, length)) throw TNotDeferred();
+  Stream->SetPosition(start + length);
+}
+
+// Walks over an element's fields as TdxSkinElement::ReadData reads them, and raises wherever
+// reading them might fail.
+void SkipElementFields(TStream* Stream, double Version) {
+  Skip(Stream, 4 + 1 + 4 + 16);
+  SkipImageFields(Stream, Version);
+  SkipImageFields(Stream, Version);
+  for (int side = 0; side < 4; ++side) {
+    if (Version >= 0.92) SkipText(Stream, 1);
+    SkipText(Stream, 1);
+    Skip(Stream, 8);
+  }
+  if (Version >= 0.93) Skip(Stream, 4);
+  if (Version >= 0.94) Skip(Stream, 8);
+  if (Version < 0.95) return;
+  const int count = ReadCount(Stream);
+  for (int i = 0; i < count; ++i) {
+    const TClass cls = FindClass(ReadAnsiText(Stream));
+    SkipText(Stream, 1);
+    SkipPropertyValue(Stream, cls);
+  }
+}
+
+// A read-only stream over bytes that stay while it is read.
+class TdxSkinContentStream : public TCustomMemoryStream {
+  VW_CLASS(TdxSkinContentStream, TCustomMemoryStream)
+ public:
+  TdxSkinContentStream(const std::uint8_t* Bytes, std::int64_t Size) {
+    SetPointer(const_cast<std::uint8_t*>(Bytes), Size);
+  }
+  std::int32_t Write(const void*, std::int32_t) override { throw EStreamError("Can't write to a skin's content"); }
+};
+
 // The skin's version for an image: element, group, skin; an image outside a skin reads the
 // current format.
 double VersionOf(TdxSkinElement* Element) {
@@ -93,6 +179,38 @@ double VersionOf(TdxSkinElement* Element) {
 }
 
 }  // namespace
+
+// What a skin's elements keep of the stream it was read from.
+struct TdxSkinContentSource {
+  TdxSkinContentSource(TStream* AStream, double AVersion) : Stream(AStream), Version(AVersion) {
+    // A resource's bytes stay for the whole run: elements point at them.
+    if (auto* resource = dynamic_cast<TResourceStream*>(AStream))
+      Stable = static_cast<const std::uint8_t*>(resource->Memory());
+  }
+  const std::uint8_t* Bytes() const { return Stable ? Stable : Copied.data(); }
+  // Where the bytes from Start to the stream's position are kept; -1 when they cannot be read
+  // again. The stream is left at its position.
+  std::int64_t Keep(std::int64_t Start) {
+    const std::int64_t end = Stream->Position();
+    if (Stable) return Start;
+    const std::size_t at = Copied.size();
+    try {
+      Copied.resize(at + static_cast<std::size_t>(end - Start));
+      Stream->SetPosition(Start);
+      Stream->ReadBuffer(Copied.data() + at, static_cast<std::int32_t>(end - Start));
+    } catch (...) {
+      Copied.resize(at);
+      Stream->SetPosition(end);
+      return -1;
+    }
+    return static_cast<std::int64_t>(at);
+  }
+
+  TStream* Stream;
+  double Version;
+  const std::uint8_t* Stable = nullptr;
+  std::vector<std::uint8_t> Copied;
+};
 
 // ---- primitives -------------------------------------------------------------------------------
 
@@ -221,8 +339,33 @@ void TdxSkinControlGroups::WriteToStream(TStream* Stream) {
 }
 
 void TdxSkinElements::ReadFromStream(TStream* Stream, double Version) {
+  // Elements of a skin being read wait in its stream (reading an older format marks them modified
+  // or not by their values: those are read at once).
+  auto* group = dynamic_cast<TdxSkinControlGroup*>(FOwner);
+  TdxSkin* skin = group ? group->Skin() : nullptr;
+  const std::shared_ptr<TdxSkinContentSource> source =
+      skin && skin->FReading && skin->FReading->Stream == Stream && Version >= 0.95 ? skin->FReading : nullptr;
   const int count = ReadCount(Stream);
-  for (int i = 0; i < count; ++i) Add(ReadAnsiText(Stream), TdxSkinElement::StaticClass())->ReadData(Stream, Version);
+  for (int i = 0; i < count; ++i) {
+    const String name = ReadAnsiText(Stream);
+    if (source) {
+      const std::int64_t start = Stream->Position();
+      std::int64_t at = -1;
+      try {
+        SkipElementFields(Stream, Version);
+        at = source->Keep(start);
+      } catch (...) {
+      }
+      if (at >= 0) {
+        auto* element = new TdxSkinElement(FOwner, name, source, at, Stream->Position() - start);
+        element->OnChange = [this](TObject* Sender) { ItemChanged(Sender); };
+        TList::Add(element);
+        continue;
+      }
+      Stream->SetPosition(start);
+    }
+    Add(name, TdxSkinElement::StaticClass())->ReadData(Stream, Version);
+  }
 }
 
 void TdxSkinElements::WriteToStream(TStream* Stream) {
@@ -268,8 +411,9 @@ void TdxSkinBorder::WriteValue(TStream* Stream) {
 
 // ---- images, elements, groups ---------------------------------------------------------------
 
-void TdxSkinImage::ReadData(TStream* Stream) {
-  const double version = VersionOf(FOwner);
+void TdxSkinImage::ReadData(TStream* Stream) { ReadData(Stream, VersionOf(FOwner)); }
+
+void TdxSkinImage::ReadData(TStream* Stream, double Version) {
   FMargins->AssignRect(ReadRect(Stream));
   const std::uint8_t layout = ReadByte(Stream);
   const std::uint16_t states = ReadWord(Stream);
@@ -279,7 +423,7 @@ void TdxSkinImage::ReadData(TStream* Stream) {
   SetImageLayout(static_cast<TdxSkinImageLayout>(layout));
   SetStates(states);
   SetStretch(static_cast<TdxSkinStretchMode>(stretch));
-  if (version >= 1.02) {
+  if (Version >= 1.02) {
     SetGradientBeginColor(ReadColor(Stream));
     SetGradientEndColor(ReadColor(Stream));
     const std::uint8_t gradient = ReadByte(Stream);
@@ -319,12 +463,17 @@ void TdxSkinImage::WriteData(TStream* Stream) {
 }
 
 void TdxSkinElement::ReadData(TStream* Stream, double Version) {
+  EnsureContent();
+  ReadFields(Stream, Version, VersionOf(this));
+}
+
+void TdxSkinElement::ReadFields(TStream* Stream, double Version, double ImageVersion) {
   FColor = ReadColor(Stream);
   FAlpha = ReadByte(Stream);
   SetImageCount(ReadStreamInt32(Stream));
   FContentOffset->AssignRect(ReadRect(Stream));
-  FGlyph->ReadData(Stream);
-  FImage->ReadData(Stream);
+  FGlyph->ReadData(Stream, ImageVersion);
+  FImage->ReadData(Stream, ImageVersion);
   for (int side = 0; side < 4; ++side) {
     TdxSkinBorder* border = FBorders->BorderAt(side);
     if (Version >= 0.92) ReadAnsiText(Stream);
@@ -342,7 +491,30 @@ void TdxSkinElement::ReadData(TStream* Stream, double Version) {
   if (Version >= 0.95) FProperties->ReadFromStream(Stream, Version);
 }
 
+void TdxSkinElement::MakeContent() {
+  if (!FContentPending) return;
+  const std::shared_ptr<const TdxSkinContentSource> source = std::move(FSource);
+  MakeParts();
+  FContentPending = false;
+  // Made, not changed: nobody is told, and the element stays as modified as it was.
+  struct TQuiet {
+    TdxSkinElement* Element;
+    TNotifyEvent OnChange;
+    bool Modified;
+    ~TQuiet() {
+      --Element->FLockCount;
+      Element->OnChange = std::move(OnChange);
+      Element->FModified = Modified;
+    }
+  } quiet{this, std::move(OnChange), FModified};
+  OnChange = nullptr;
+  ++FLockCount;
+  TdxSkinContentStream stream(source->Bytes() + FSourceAt, FSourceSize);
+  ReadFields(&stream, source->Version, source->Version);
+}
+
 void TdxSkinElement::WriteData(TStream* Stream) {
+  EnsureContent();
   WriteInt32(Stream, static_cast<std::int32_t>(FColor));
   WriteByte(Stream, FAlpha);
   WriteInt32(Stream, FImageCount);
@@ -382,15 +554,22 @@ void TdxSkin::LoadFromStream(TStream* Stream) {
   FSkinName = ReadAnsiText(Stream);
   CheckSkinVersion(FVersion);
   BeginUpdate();
+  FReading = std::make_shared<TdxSkinContentSource>(Stream, FVersion);
+  const auto finish = [this] {
+    FReading->Copied.shrink_to_fit();
+    FReading = nullptr;
+  };
   try {
     ClearContent();
     FColors->ReadFromStream(Stream, FVersion);
     FProperties->ReadFromStream(Stream, FVersion);
     FGroups->ReadFromStream(Stream, FVersion);
   } catch (...) {
+    finish();
     EndUpdate();
     throw;
   }
+  finish();
   EndUpdate();
 }
 

@@ -166,9 +166,11 @@ class TTestForm : public TComponent {
  public:
   explicit TTestForm(TComponent* AOwner) : TComponent(AOwner) {
     RegisterHandler("PanelClick", &TTestForm::PanelClick);
+    RegisterHandler("PanelKey", &TTestForm::PanelKey);
   }
   static void DeclareProperties(TPropTable& t) { t.Add("Caption", &TTestForm::FCaption); }
   void PanelClick(TObject* Sender) { Clicked = Sender; }
+  void PanelKey(TObject*, char&) {}
   void GetChildren(TGetChildProc Proc, TComponent* Root) override {
     for (int i = 0; i < ComponentCount(); ++i)
       if (!Components(i)->HasParent() && Components(i)->Owner() == Root) Proc(Components(i));
@@ -552,6 +554,8 @@ TEST_F(FormStreamingTest, BadDescriptionsRaiseAndLeaveNothingBehind) {
        "Error reading P.Mark: Invalid property value"},
       {"object F: TTestForm\r\n  object P: TTestPanel\r\n    OnClick = Missing\r\n  end\r\nend\r\n",
        "Error reading P.OnClick: Method Missing not found"},
+      {"object F: TTestForm\r\n  object P: TTestPanel\r\n    OnClick = PanelKey\r\n  end\r\nend\r\n",
+       "Error reading P.OnClick: Invalid property value"},
       {"object F: TTestForm\r\n  object P: TTestPanel\r\n  end\r\n  object P: TTestPanel\r\n  end\r\nend\r\n",
        "A component named P already exists"},
       {"object F: TTestForm\r\n  Caption = 'open\r\nend\r\n", "Unterminated string on line 2"},

@@ -111,6 +111,17 @@ void Age(const std::string& file, int seconds) {
   ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
 }
 
+// A key is looked up in the first section of its name only, and one key name in several sections
+// is each section's own.
+TEST(Profile, AKeyBelongsToTheFirstSectionOfItsName) {
+  std::string file = testsupport::TempDir("profile-sections") + "/cfg.ini";
+  Spit(file, "[a]\nk=1\n[b]\nk=2\nK=twice\n[A]\nk=3\nj=4\n");
+  EXPECT_EQ(Read(file, "a", "k"), "1");
+  EXPECT_EQ(Read(file, "B", "k"), "2");
+  EXPECT_EQ(Read(file, "a", "j", "none"), "none");
+  EXPECT_EQ(Read(file, "c", "k", "none"), "none");
+}
+
 TEST(Profile, EveryReadSeesTheFileAsItIsNow) {
   const std::string dir = testsupport::TempDir("profile-now");
   const std::string file = dir + "/cfg.ini";

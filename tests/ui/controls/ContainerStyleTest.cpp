@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/classes/FormDescription.h"
 #include "platform/gdi/Gdi.h"
@@ -35,6 +36,14 @@ class TParentColoredContainer : public TcxContainer {
  public:
   explicit TParentColoredContainer(TComponent* AOwner) : TcxContainer(AOwner) {}
   bool DefaultParentColor() override { return true; }
+};
+
+// Tells whether its view info was made.
+class TProbeContainer : public TcxContainer {
+  VW_CLASS(TProbeContainer, TcxContainer)
+ public:
+  explicit TProbeContainer(TComponent* AOwner) : TcxContainer(AOwner) {}
+  using TcxContainer::MadeViewInfo;
 };
 
 class ContainerStyleTest : public ControlsTest {
@@ -103,6 +112,70 @@ TEST_F(ContainerStyleTest, StateStylesMapTheBorderStyleOnlyWithHotTrack) {
     EXPECT_EQ(Style(csiDisabled)->BorderStyle(), c.disabled) << c.normal << c.hotTrack;
     EXPECT_EQ(Style(csiHot)->BorderStyle(), c.hot) << c.normal << c.hotTrack;
   }
+}
+
+TEST_F(ContainerStyleTest, StateStylesAndTheViewInfoAreMadeWhenTheStateOrTheLayoutFirstNeedsThem) {
+  // As a form made at start that is not shown yet.
+  std::unique_ptr<TForm> hidden(new TForm(Application, 0));
+  hidden->SetBorderStyle(bsNone);
+  hidden->SetBounds(0, 0, 200, 100);
+  auto* probe = new TProbeContainer(hidden.get());
+  probe->SetParent(hidden.get());
+  probe->SetBounds(10, 10, 100, 30);
+  probe->SetEnabled(false);
+  probe->HandleNeeded();
+  Pump();
+  TcxContainerStyles* styles = probe->Styles();
+  for (TcxContainerStateStyleIndex state : {csiFocused, csiDisabled, csiHot})
+    EXPECT_EQ(styles->MadeStyleOfState(state), nullptr) << state;
+  EXPECT_EQ(probe->MadeViewInfo(), nullptr) << "a control never laid out needs no view info";
+
+  hidden->Show();
+  Pump();
+  ASSERT_NE(probe->MadeViewInfo(), nullptr);
+  EXPECT_EQ(probe->ViewInfo()->ContainerState, cvsDisabled);
+  EXPECT_EQ(probe->ActiveStyle(), styles->MadeStyleOfState(csiDisabled));
+  EXPECT_NE(styles->MadeStyleOfState(csiDisabled), nullptr);
+  EXPECT_EQ(styles->MadeStyleOfState(csiFocused), nullptr);
+  EXPECT_EQ(styles->MadeStyleOfState(csiHot), nullptr);
+}
+
+TEST_F(ContainerStyleTest, AStateStyleMadeLateIsAsOneMadeEarly) {
+  auto* late = new TcxContainer(form);
+  const TcxContainerStateStyleIndex states[] = {csiFocused, csiDisabled, csiHot};
+  // The container's state styles are asked for before the normal style is set, the other's after.
+  for (TcxContainerStateStyleIndex state : states) Style(state);
+  for (TcxContainer* c : {container, late}) {
+    TcxContainerStyle* normal = c->NormalStyle();
+    normal->SetBorderStyle(cbsSingle);
+    normal->SetBorderColor(clGreen);
+    normal->SetColor(clRed);
+    normal->SetTextColor(clBlue);
+    normal->SetEdges({bLeft, bBottom});
+    normal->SetShadow(true);
+  }
+  for (TcxContainerStateStyleIndex state : states) {
+    TcxContainerStyle* early = Style(state);
+    TcxContainerStyle* made = late->Styles()->StyleOfState(state);
+    EXPECT_EQ(made->BorderStyle(), early->BorderStyle()) << state;
+    EXPECT_EQ(made->BorderColor(), early->BorderColor()) << state;
+    EXPECT_EQ(made->Color(), early->Color()) << state;
+    EXPECT_EQ(made->TextColor(), early->TextColor()) << state;
+    EXPECT_EQ(made->Edges(), early->Edges()) << state;
+    EXPECT_EQ(made->Shadow(), early->Shadow()) << state;
+    EXPECT_TRUE(made->AssignedValues().Empty()) << state;
+  }
+
+  // A state style made late announces its changes as one made with the others does.
+  TcxContainerStyles own(nullptr, ContainerStyleClassOf<TcxContainerStyle>());
+  std::vector<TObject*> changed;
+  own.SetChangeHandler([&](TObject* Sender) { changed.push_back(Sender); });
+  own.HotStyle()->SetBorderColor(clRed);
+  own.NormalStyle()->SetColor(clRed);
+  EXPECT_EQ(changed, (std::vector<TObject*>{own.HotStyle(), own.NormalStyle()}));
+  own.SetChangeHandler(nullptr);
+  own.DisabledStyle()->SetBorderColor(clRed);
+  EXPECT_EQ(changed.size(), 2u);
 }
 
 TEST_F(ContainerStyleTest, StateValuesStayInTheirStateAndRootValuesGoToTheNormalStyle) {

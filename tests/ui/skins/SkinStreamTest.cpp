@@ -173,11 +173,65 @@ TEST_F(SkinTest, CutAndDamagedStreamsFailCleanly) {
     std::vector<std::uint8_t> damaged = whole;
     for (int flips = 0; flips < 3; ++flips)
       damaged[random() % damaged.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+    std::unique_ptr<TdxSkin> skin;
     try {
-      delete skintest::LoadSkin(damaged);
+      skin.reset(skintest::LoadSkin(damaged));
     } catch (const Exception&) {
     }
+    // What a read checked raises nothing when its elements are made afterwards.
+    for (int g = 0; skin && g < skin->GroupCount(); ++g)
+      for (int i = 0; i < skin->GroupAt(g)->Count(); ++i) {
+        TdxSkinElement* element = skin->GroupAt(g)->ElementAt(i);
+        EXPECT_EQ(ErrorOf([&] { element->PropertyCount(); }), "") << round;
+        EXPECT_FALSE(element->ContentPending());
+      }
   }
+}
+
+TEST_F(SkinTest, ReadElementsAreMadeWhenFirstAskedForAndQuietly) {
+  auto original = SampleSkin();
+  original->GroupByName("Common")->AddElement("Arrow")->SetColor(0x00010203);
+  TdxSkinElement* button = original->GroupByName("Common")->ElementByName("Button");
+  static const std::vector<std::uint8_t> bytes = skintest::SaveSkin(original.get());
+  static const platform::ResourceEntry entries[] = {{"DXSKINS", "LATERSKIN", bytes.data(), bytes.size()}};
+  platform::RegisterResources(entries, 1);
+  for (bool fromResource : {false, true}) {
+    SCOPED_TRACE(fromResource ? "resource" : "memory stream");
+    std::unique_ptr<TdxSkin> skin(fromResource ? new TdxSkin("LaterSkin", nullptr, true) : skintest::LoadSkin(bytes));
+    int changes = 0;
+    skin->OnChange = [&](TObject*) { ++changes; };
+    TdxSkinControlGroup* group = skin->GroupByName("Common");
+    ASSERT_EQ(group->Count(), 2);
+    // As written: the lookup above sorted the group.
+    EXPECT_EQ(group->ElementAt(0)->Name(), "Arrow");
+    EXPECT_EQ(group->ElementAt(1)->Name(), "Button");
+    TdxSkinElement* read = group->ElementByName("Button");
+    ASSERT_EQ(read, group->ElementAt(1));
+    EXPECT_TRUE(read->ContentPending());
+    EXPECT_TRUE(read->Modified());
+    read->SetModified(false);
+
+    EXPECT_EQ(read->Color(), 0x00112233);
+    EXPECT_FALSE(read->ContentPending());
+    EXPECT_TRUE(group->ElementAt(0)->ContentPending());
+    EXPECT_FALSE(read->Modified());
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(read->IsEqual(button));
+    EXPECT_TRUE(read->IsColorAssigned());
+    EXPECT_EQ(group->ElementByName("Arrow"), group->ElementAt(0));
+
+    // A reload that fails after the header leaves the elements read before, of their own version.
+    TMemoryStream old;
+    const auto oldBytes = Bytes().header(0.9).ansi("Old").b;
+    old.WriteBuffer(oldBytes.data(), static_cast<std::int32_t>(oldBytes.size()));
+    old.SetPosition(0);
+    EXPECT_NE(ErrorOf([&] { skin->LoadFromStream(&old); }), "");
+    EXPECT_EQ(group->ElementAt(0)->Color(), 0x00010203);
+    EXPECT_EQ(changes, 0);
+  }
+  // Made in any order, they write what they read.
+  std::unique_ptr<TdxSkin> skin(skintest::LoadSkin(bytes));
+  EXPECT_EQ(skintest::SaveSkin(skin.get()), bytes);
 }
 
 TEST_F(SkinTest, ResourcesLoadByNameWithoutCase) {

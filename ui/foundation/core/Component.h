@@ -43,7 +43,7 @@ class TcxComponent : public TComponent {
   TComponent* FFakeLinks[FakeComponentLinkCount] = {};
 };
 
-using TcxFreeNotificationEvent = std::function<void(TComponent* Component)>;
+using TcxFreeNotificationEvent = TEvent<void(TComponent* Component)>;
 
 class TcxFreeNotificator : public TComponent {
   VW_CLASS(TcxFreeNotificator, TComponent)

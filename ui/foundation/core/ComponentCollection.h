@@ -46,7 +46,7 @@ class TcxComponentCollectionItem : public TComponent {
 };
 
 using TcxComponentCollectionChangeEvent =
-    std::function<void(TObject* Sender, TcxComponentCollectionItem* Item, TcxCollectionChangeKind Action)>;
+    TEvent<void(TObject* Sender, TcxComponentCollectionItem* Item, TcxCollectionChangeKind Action)>;
 
 class TcxComponentCollection : public TPersistent {
   VW_CLASS(TcxComponentCollection, TPersistent)
@@ -103,9 +103,9 @@ class TcxComponentCollection : public TPersistent {
 };
 
 using TcxComponentListChangeEvent =
-    std::function<void(TObject* Sender, TComponent* Component, TcxCollectionChangeKind Action)>;
+    TEvent<void(TObject* Sender, TComponent* Component, TcxCollectionChangeKind Action)>;
 using TcxComponentListNotifyEvent =
-    std::function<void(TObject* Sender, TComponent* Component, TListNotification Action)>;
+    TEvent<void(TObject* Sender, TComponent* Component, TListNotification Action)>;
 
 // Does not own its components; forgets a component that is destroyed; reports each entry through
 // OnNotify and changes through OnChange, which a lock holds back.

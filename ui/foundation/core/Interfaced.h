@@ -59,9 +59,9 @@ class TcxInterfacedCollectionItem : public TCollectionItem, public virtual IInte
 };
 
 class TcxOwnedInterfacedCollection;
-using TcxOwnedInterfacedCollectionChangeEvent = std::function<void(TObject* Sender, TCollectionItem* Item)>;
+using TcxOwnedInterfacedCollectionChangeEvent = TEvent<void(TObject* Sender, TCollectionItem* Item)>;
 using TcxOwnedInterfacedCollectionCompareEvent =
-    std::function<int(TcxOwnedInterfacedCollection* Sender, TCollectionItem* Item1, TCollectionItem* Item2)>;
+    TEvent<int(TcxOwnedInterfacedCollection* Sender, TCollectionItem* Item1, TCollectionItem* Item2)>;
 
 // An owned collection that can keep its items sorted and reports every settled change.
 class TcxOwnedInterfacedCollection : public TOwnedCollection, public virtual IInterface {

@@ -28,7 +28,7 @@ class TcxObjectList : public TList {
 };
 
 class TcxStringList;
-using TcxStringListCompareEvent = std::function<int(TcxStringList* List, int Index1, int Index2)>;
+using TcxStringListCompareEvent = TEvent<int(TcxStringList* List, int Index1, int Index2)>;
 
 // Sorts with OnCompare when it is set, else as the platform's string list does.
 class TcxStringList : public TStringList {

@@ -93,26 +93,30 @@ std::uint32_t PngNumber(const std::uint8_t* p) {
 
 }  // namespace
 
-void TdxPNGImage::LoadFromStreamDeferred(TStream* Stream) {
-  const std::int64_t left = Stream->Size() - Stream->Position();
+bool TdxPNGImage::DefersDecode(const std::uint8_t* Head, std::int64_t Size) {
   // The signature and the header chunk, whose width and height a deferred picture answers with.
   constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (Size < 24 || Size > 0x7FFFFFFF) return false;
+  const std::uint32_t width = PngNumber(Head + 16), height = PngNumber(Head + 20);
+  return std::equal(kSignature, kSignature + 8, Head) && PngNumber(Head + 8) == 13 &&
+         std::equal(Head + 12, Head + 16, reinterpret_cast<const std::uint8_t*>("IHDR")) && width >= 1 &&
+         height >= 1 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF && IsGdiPlusAvailable();
+}
+
+void TdxPNGImage::LoadFromStreamDeferred(TStream* Stream) {
+  const std::int64_t left = Stream->Size() - Stream->Position();
   std::uint8_t head[24];
   if (left < static_cast<std::int64_t>(sizeof head) || left > 0x7FFFFFFF) return LoadFromStream(Stream);
   const std::int64_t start = Stream->Position();
   Stream->ReadBuffer(head, sizeof head);
   Stream->SetPosition(start);
-  const std::uint32_t width = PngNumber(head + 16), height = PngNumber(head + 20);
-  if (!std::equal(kSignature, kSignature + 8, head) || PngNumber(head + 8) != 13 ||
-      !std::equal(head + 12, head + 16, reinterpret_cast<const std::uint8_t*>("IHDR")) || width < 1 || height < 1 ||
-      width > 0x7FFFFFFF || height > 0x7FFFFFFF || !IsGdiPlusAvailable())
-    return LoadFromStream(Stream);
+  if (!DefersDecode(head, left)) return LoadFromStream(Stream);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(left));
   Stream->ReadBuffer(bytes.data(), static_cast<std::int32_t>(left));
   delete FImage;
   FImage = nullptr;
   FDeferred = std::move(bytes);
-  FDeferredSize = {static_cast<win::LONG>(width), static_cast<win::LONG>(height)};
+  FDeferredSize = {static_cast<win::LONG>(PngNumber(head + 16)), static_cast<win::LONG>(PngNumber(head + 20))};
   Changed(this);
 }
 

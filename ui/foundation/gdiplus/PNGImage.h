@@ -34,6 +34,9 @@ class TdxPNGImage : public TGraphic {
   // when the picture is first drawn or its pixels are read: a skin carries hundreds of pictures
   // and a window paints with few of them. Anything but a PNG is decoded at once.
   void LoadFromStreamDeferred(TStream* Stream);
+  // Whether LoadFromStreamDeferred keeps Size bytes that begin with Head (at least 24 of them when
+  // Size is) rather than decoding them at once.
+  static bool DefersDecode(const std::uint8_t* Head, std::int64_t Size);
   // True while the bytes of a deferred load wait to be decoded.
   bool DecodePending() const { return !FDeferred.empty(); }
   void SaveToStream(TStream* Stream) override;

@@ -40,7 +40,7 @@ class IcxLookAndFeelListener : public virtual IInterface {
   virtual void MasterDestroying(TcxLookAndFeel* Sender) = 0;
 };
 
-using TcxLookAndFeelChangedEvent = std::function<void(TcxLookAndFeel* Sender, TcxLookAndFeelValues ChangedValues)>;
+using TcxLookAndFeelChangedEvent = TEvent<void(TcxLookAndFeel* Sender, TcxLookAndFeelValues ChangedValues)>;
 
 // Told when the system colours change. Primary notifiers run before every ordinary one, so what
 // they rebuild is fresh before any look-and-feel repaints.

@@ -27,7 +27,7 @@ enum TcxEditButtonGlyphKind { bkClose, bkCombo, bkEditor, bkEllipsis, bkSpinUp, 
 enum TcxEditBtnPosition { cxbpLeft, cxbpRight };
 
 // A background callback: answers whether it painted the background itself.
-using TcxDrawBackgroundEvent = std::function<bool(TcxCanvas* ACanvas, const TRect& Bounds)>;
+using TcxDrawBackgroundEvent = TEvent<bool(TcxCanvas* ACanvas, const TRect& Bounds)>;
 using TcxPoints = std::vector<TPoint>;
 
 class TcxCustomLookAndFeelPainter;

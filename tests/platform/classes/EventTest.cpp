@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/classes/Event.h"
+
+namespace {
+
+using TCountEvent = TEvent<int(int& Calls, bool& Handled)>;
+
+void NoHandler(int&, bool&) {}
+
+TEST(EventTest, NoHandlerInAnyFormLeavesTheEventUnsetAndCallingItRaisesAsAFunctionDoes) {
+  int (*nullFunction)(int&, bool&) = nullptr;
+  const TCountEvent unset[] = {
+      TCountEvent(), TCountEvent(nullptr), TCountEvent(std::function<int(int&, bool&)>()), TCountEvent(nullFunction),
+      TCountEvent(TEvent<long(int&, bool&)>()),  // an unset event of another, compatible kind
+  };
+  for (const TCountEvent& e : unset) {
+    EXPECT_FALSE(e);
+    EXPECT_TRUE(e == nullptr);
+    EXPECT_FALSE(nullptr != e);
+    EXPECT_FALSE(e.AsFunction());
+    int calls = 0;
+    bool handled = false;
+    EXPECT_THROW(e(calls, handled), std::bad_function_call);
+  }
+  TEvent<void(int&, bool&)> fromFunction = &NoHandler;
+  EXPECT_TRUE(fromFunction);
+  fromFunction = std::function<void(int&, bool&)>();
+  EXPECT_FALSE(fromFunction);
+}
+
+TEST(EventTest, AHandlerGetsTheArgumentsByReferenceAndCopiesAreDeep) {
+  TCountEvent e = [n = 0](int& Calls, bool& Handled) mutable {
+    Calls = ++n;
+    Handled = true;
+    return n * 10;
+  };
+  static_assert(sizeof(e) == sizeof(void*));
+  int calls = 0;
+  bool handled = false;
+  EXPECT_EQ(e(calls, handled), 10);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(handled);
+
+  TCountEvent copy = e;  // its own counter, from where the original stood
+  EXPECT_EQ(copy(calls, handled), 20);
+  EXPECT_EQ(copy(calls, handled), 30);
+  EXPECT_EQ(e(calls, handled), 20);
+
+  std::function<int(int&, bool&)> f = e.AsFunction();
+  EXPECT_EQ(f(calls, handled), 30);
+  EXPECT_EQ(e(calls, handled), 30);  // the function holds a copy
+
+  TCountEvent moved = std::move(copy);
+  EXPECT_EQ(moved(calls, handled), 40);
+  e = moved;
+  EXPECT_EQ(e(calls, handled), 50);
+  e = nullptr;
+  EXPECT_FALSE(e);
+  EXPECT_TRUE(moved);
+}
+
+}  // namespace
