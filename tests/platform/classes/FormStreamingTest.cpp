@@ -203,11 +203,12 @@ class TTestDialog : public TTestDialogMiddle {
  public:
   using TTestDialogMiddle::TTestDialogMiddle;
 };
-// Its description says `inherited`, but no class above it has one.
-class TTestLoneDialog : public TTestForm {
-  VW_CLASS(TTestLoneDialog, TTestForm)
+// Its description says `inherited`, but no class above it has one. Not a TTestForm: another test
+// embeds a description of that class, for the rest of the process.
+class TTestLoneDialog : public TComponent {
+  VW_CLASS(TTestLoneDialog, TComponent)
  public:
-  using TTestForm::TTestForm;
+  using TComponent::TComponent;
 };
 
 namespace {
