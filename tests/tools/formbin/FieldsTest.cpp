@@ -36,6 +36,13 @@ class FormFields : public ::testing::Test {
   }
 };
 
+// Another form of the same base: Button1 as in kParent, Combo of another class, no Panel1.
+const char* kOther =
+    "object Other: TOther\n"
+    "  object Button1: TButton\n  end\n"
+    "  object Combo: TEdit\n  end\n"
+    "end\n";
+
 const char* kParent =
     "object Form9: TForm9\n"
     "  OnShow = FormShow\n"
@@ -134,11 +141,7 @@ TEST_F(FormFields, EachLanguagesCaptionFileIsItsOwnFunction) {
 // window's own title (each window's own file gives that), fails naming the file, line and name.
 TEST_F(FormFields, ABasesCaptionsCaptionOnlyWhatItsFormsShare) {
   const std::string form = Write("Form9.form", kParent);
-  const std::string other = Write("Other.form",
-                                  "object Other: TOther\n"
-                                  "  object Button1: TButton\n  end\n"
-                                  "  object Combo: TEdit\n  end\n"
-                                  "end\n");
+  const std::string other = Write("Other.form", kOther);
   auto common = [&](const std::string& captions, int* code) {
     std::vector<std::string> args = {dir + "/Base.form.h", dir, "TBaseFields", form, other, "--captions",
                                      Write("Base.en", captions)};
@@ -162,11 +165,7 @@ TEST_F(FormFields, ABasesCaptionsCaptionOnlyWhatItsFormsShare) {
 // A console's fields leave to the console base what every console's form holds alike.
 TEST_F(FormFields, WhatTheBaseFormsAllHoldAlikeIsLeftToTheBase) {
   const std::string form = Write("Form9.form", kParent);
-  const std::string other = Write("Other.form",
-                                  "object Other: TOther\n"
-                                  "  object Button1: TButton\n  end\n"
-                                  "  object Combo: TEdit\n  end\n"
-                                  "end\n");
+  const std::string other = Write("Other.form", kOther);
   const std::string header =
       Generate({form, "--base", form, "--base", other, "--captions", Write("Form9.en", "Button1 = 'OK'\n")});
   EXPECT_EQ(header.find("TButton* Button1"), std::string::npos) << header;
