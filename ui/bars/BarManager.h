@@ -45,7 +45,7 @@ class TdxBarManager;
 // ---- what the manager owns and its own issues fill ------------------------------------------------
 
 // The form designer at design time, or the customization dialog's selection at run time.
-class IdxBarDesigner : public virtual IInterface {
+class IdxBarDesigner : public IInterface {
  public:
   virtual bool CanDeleteComponent(TComponent* AComponent) = 0;
   virtual void GetSelection(TList* AList) = 0;
