@@ -203,8 +203,6 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
   WindowProc = [this](TMessage& m) { WndProc(m); };
   FFont = new TFont();
   FFont->OnChange = [this](TObject* s) { FontChanged(s); };
-  FConstraints = std::make_unique<TSizeConstraints>(this);
-  FConstraints->OnChange = [this](TObject* s) { ConstraintsChanged(s); };
 }
 
 TControl::~TControl() {
@@ -369,9 +367,24 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && FActionLink && AComponent == FActionLink->Action()) FActionLink.reset();
 }
 
+TSizeConstraints* TControl::Constraints() const {
+  if (!FConstraints) {
+    auto* self = const_cast<TControl*>(this);
+    FConstraints = std::make_unique<TSizeConstraints>(self);
+    FConstraints->OnChange = [self](TObject* s) { self->ConstraintsChanged(s); };
+  }
+  return FConstraints.get();
+}
+
+const TSizeConstraints& TControl::SizeLimits() const {
+  static const TSizeConstraints none(nullptr);
+  return FConstraints ? *FConstraints : none;
+}
+
 void TControl::DoConstraints(int& NewWidth, int& NewHeight) {
-  int minW = FConstraints->MinWidth(), minH = FConstraints->MinHeight();
-  int maxW = FConstraints->MaxWidth(), maxH = FConstraints->MaxHeight();
+  const TSizeConstraints& limits = SizeLimits();
+  int minW = limits.MinWidth(), minH = limits.MinHeight();
+  int maxW = limits.MaxWidth(), maxH = limits.MaxHeight();
   ConstrainedResize(minW, minH, maxW, maxH);
   if (maxW > 0 && NewWidth > maxW) NewWidth = maxW;
   if (minW > 0 && NewWidth < minW) NewWidth = minW;

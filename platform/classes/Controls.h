@@ -238,8 +238,12 @@ class TControl : public TComponent {
   void SetAlign(TAlign Value);
   TAnchors Anchors() const { return FAnchors; }
   void SetAnchors(TAnchors Value);
-  TSizeConstraints* Constraints() const { return FConstraints.get(); }
-  void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
+  // Made when first asked for: most controls never have size limits, and a window made from its
+  // description holds hundreds of controls.
+  TSizeConstraints* Constraints() const;
+  void SetConstraints(TSizeConstraints* Value) { Constraints()->Assign(Value); }
+  // The limits in force, without making the object: all 0 where none were ever set.
+  const TSizeConstraints& SizeLimits() const;
   bool AutoSize() const { return FAutoSize; }
   virtual void SetAutoSize(bool Value);
 
@@ -445,7 +449,7 @@ class TControl : public TComponent {
   win::POINT FOriginalParentSize{};
   win::POINT FAnchorSize{};
   bool FAnchorMove = false;
-  std::unique_ptr<TSizeConstraints> FConstraints;
+  mutable std::unique_ptr<TSizeConstraints> FConstraints;
   bool FAutoSize = false;
   bool FVisible = true;
   bool FEnabled = true;

@@ -1,7 +1,14 @@
 #pragma once
-// Interfaces. An interface is an abstract class deriving (virtually) from IInterface; an object
-// implements it by inheriting it. Lifetimes stay with the objects' owners: the library's classes
-// implement interfaces without reference counting, so an interface reference is a plain pointer.
+// Interfaces. An interface is an abstract class deriving from IInterface; an object implements it
+// by inheriting it. Lifetimes stay with the objects' owners: the library's classes implement
+// interfaces without reference counting, so an interface reference is a plain pointer.
+//
+// IInterface is not a virtual base. A virtual base gives every class below it construction tables
+// of its ancestors, which in a position-independent program the loader writes at every start: 0.9
+// MB of the program's own memory for the controls' deep hierarchies. So an object holds one
+// IInterface under each interface it implements, and is asked for an interface by the interface's
+// own type (Supports, dynamic_cast<I*>); asked for IInterface itself it answers only when it has
+// one.
 #include <atomic>
 
 #include "platform/classes/Object.h"
@@ -23,7 +30,7 @@ bool Supports(T* Instance, I** Intf = nullptr) {
 // counted interfaces (the platform's component-object ones) is counted instead, from 0 at
 // construction: each holder adds a reference and releases it, and the last release frees the
 // object.
-class TInterfacedObject : public TObject, public virtual IInterface {
+class TInterfacedObject : public TObject, public IInterface {
   VW_CLASS(TInterfacedObject, TObject)
  public:
   TInterfacedObject() = default;

@@ -47,10 +47,15 @@ class TPersistent : public TObject {
 
 // A persistent object that implements interfaces; its lifetime stays with its owner, and interface
 // questions about the object's identity go to the owner's interface when there is one.
-class TInterfacedPersistent : public TPersistent, public virtual IInterface {
+class TInterfacedPersistent : public TPersistent, public IInterface {
   VW_CLASS(TInterfacedPersistent, TPersistent)
  public:
   TInterfacedPersistent() = default;
-  // Asked each time: the owner is known only once the most-derived constructor has run.
-  IInterface* OwnerInterface() { return dynamic_cast<IInterface*>(GetOwner()); }
+  // Asked each time: the owner is known only once the most-derived constructor has run. An
+  // interfaced owner answers with its own interface even when it implements further ones.
+  IInterface* OwnerInterface() {
+    TPersistent* owner = GetOwner();
+    if (auto* interfaced = dynamic_cast<TInterfacedPersistent*>(owner)) return interfaced;
+    return dynamic_cast<IInterface*>(owner);
+  }
 };

@@ -105,41 +105,53 @@ std::string_view EndBytes(LineEnd e) {
   return {};
 }
 
-// One line of the file: its bytes as stored (kept for lines a write does not touch) and what it
-// means, decoded to UTF-8. A configuration holds thousands of short lines, so each is one string:
-// the stored bytes, then, where the name and value are not plain bytes of them (a line in GBK, a
-// line a write made), the decoded text they lie in.
+// One line of the file: where its bytes as stored lie in the file's text (kept for lines a write
+// does not touch), and what it means, decoded to UTF-8: where its name and value lie, in its bytes
+// or, where they are not plain bytes of them (a line in GBK, a line a write made), in the decoded
+// text after them. A configuration holds thousands of short lines; a string of its own for each
+// took twice the room of the file's text and its places together.
 struct Line {
-  std::string bytes;
-  std::uint32_t rawSize = 0, nameAt = 0, nameSize = 0, valueAt = 0, valueSize = 0;
+  std::uint32_t rawAt = 0, rawSize = 0, nameAt = 0, nameSize = 0, valueAt = 0, valueSize = 0;
   LineKind kind = LineKind::Other;
   LineEnd eol = LineEnd::None;  // None only on the last line
   bool hasEquals = false;
-
-  std::string_view Raw() const { return std::string_view(bytes).substr(0, rawSize); }
-  std::string_view Name() const { return std::string_view(bytes).substr(nameAt, nameSize); }
-  // The raw value text after "=", UTF-8.
-  std::string_view Value() const { return std::string_view(bytes).substr(valueAt, valueSize); }
-
-  // A line made by a write: its stored bytes, and its name and value as they were given.
-  void Set(std::string raw, std::string_view name, std::string_view value) {
-    rawSize = static_cast<std::uint32_t>(raw.size());
-    bytes = std::move(raw);
-    nameAt = static_cast<std::uint32_t>(bytes.size());
-    nameSize = static_cast<std::uint32_t>(name.size());
-    bytes += name;
-    valueAt = static_cast<std::uint32_t>(bytes.size());
-    valueSize = static_cast<std::uint32_t>(value.size());
-    bytes += value;
-  }
 };
 
 struct ProfileFile {
+  // The bytes the file was read from, then the decoded text of its lines that need one and the
+  // text of the lines writes made. A line a write replaces leaves its text behind until the parse
+  // goes; a parse lives for one write, or for a batch of them.
+  std::string text;
+  std::uint32_t readSize = 0;  // the bytes read, at the start of the text
   std::vector<Line> lines;
+
+  std::string_view Read() const { return std::string_view(text).substr(0, readSize); }
+  std::string_view Raw(const Line& l) const { return std::string_view(text).substr(l.rawAt, l.rawSize); }
+  std::string_view Name(const Line& l) const { return std::string_view(text).substr(l.nameAt, l.nameSize); }
+  // The raw value text after "=", UTF-8.
+  std::string_view Value(const Line& l) const { return std::string_view(text).substr(l.valueAt, l.valueSize); }
+
+  // A line made by a write: its stored bytes, and its name and value as they were given (which may
+  // lie in this file's own text: the three are joined before the text grows).
+  void Set(Line& l, std::string_view raw, std::string_view name, std::string_view value) {
+    std::string joined;
+    joined.reserve(raw.size() + name.size() + value.size());
+    joined.append(raw).append(name).append(value);
+    const auto at = static_cast<std::uint32_t>(text.size());
+    l.rawAt = at;
+    l.rawSize = static_cast<std::uint32_t>(raw.size());
+    l.nameAt = at + l.rawSize;
+    l.nameSize = static_cast<std::uint32_t>(name.size());
+    l.valueAt = l.nameAt + l.nameSize;
+    l.valueSize = static_cast<std::uint32_t>(value.size());
+    text += joined;
+  }
 };
 
 ProfileFile Parse(const std::string& bytes) {
   ProfileFile f;
+  f.text = bytes;
+  f.readSize = static_cast<std::uint32_t>(bytes.size());
   f.lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   size_t pos = 0;
   bool inSection = false;
@@ -162,11 +174,18 @@ ProfileFile Parse(const std::string& bytes) {
     // GBK trail bytes include '[' and ']' but never '=' or a line break; decoding first keeps a
     // Chinese section name from ending early.
     bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    line.rawAt = static_cast<std::uint32_t>(raw.data() - bytes.data());
     line.rawSize = static_cast<std::uint32_t>(raw.size());
-    line.bytes = raw;
-    if (!ascii) line.bytes += GbkToUtf8(raw);
-    const std::string_view all(line.bytes);
-    std::string_view t = TrimView(ascii ? all : all.substr(line.rawSize));
+    std::string_view t;
+    if (ascii) {
+      t = f.Raw(line);
+    } else {
+      const size_t decodedAt = f.text.size();
+      f.text += GbkToUtf8(raw);
+      t = std::string_view(f.text).substr(decodedAt);
+    }
+    t = TrimView(t);
+    const std::string_view all(f.text);
     auto place = [&](std::string_view part, std::uint32_t& at, std::uint32_t& size) {
       at = static_cast<std::uint32_t>(part.data() - all.data());
       size = static_cast<std::uint32_t>(part.size());
@@ -186,6 +205,7 @@ ProfileFile Parse(const std::string& bytes) {
     }
     f.lines.push_back(std::move(line));
   }
+  f.text.shrink_to_fit();
   return f;
 }
 
@@ -196,7 +216,7 @@ struct SectionRange {
 
 std::optional<SectionRange> FindSection(const ProfileFile& f, std::string_view section) {
   for (size_t i = 0; i < f.lines.size(); ++i) {
-    if (f.lines[i].kind != LineKind::Section || !SameName(f.lines[i].Name(), section)) continue;
+    if (f.lines[i].kind != LineKind::Section || !SameName(f.Name(f.lines[i]), section)) continue;
     size_t j = i + 1;
     while (j < f.lines.size() && f.lines[j].kind != LineKind::Section) ++j;
     return SectionRange{i, i + 1, j};
@@ -206,7 +226,7 @@ std::optional<SectionRange> FindSection(const ProfileFile& f, std::string_view s
 
 std::optional<size_t> FindKey(const ProfileFile& f, const SectionRange& r, std::string_view key) {
   for (size_t i = r.begin; i < r.end; ++i)
-    if (f.lines[i].kind == LineKind::Key && SameName(f.lines[i].Name(), key)) return i;
+    if (f.lines[i].kind == LineKind::Key && SameName(f.Name(f.lines[i]), key)) return i;
   return std::nullopt;
 }
 
@@ -241,7 +261,7 @@ struct IndexedFile {
       if (lines[i].kind != LineKind::Section) continue;
       size_t end = i + 1;
       while (end < lines.size() && lines[end].kind != LineKind::Section) ++end;
-      std::string section = Folded(lines[i].Name());
+      std::string section = Folded(file.Name(lines[i]));
       if (sections.emplace(section, SectionRange{i, i + 1, end}).second)
         for (size_t k = i + 1; k < end; ++k)
           if (lines[k].kind == LineKind::Key) Insert(section, static_cast<std::uint32_t>(k), i + 1);
@@ -261,7 +281,7 @@ struct IndexedFile {
     for (size_t at = hash & mask; slots_[at].line != kFree; at = (at + 1) & mask) {
       const Slot& s = slots_[at];
       if (s.hash == hash && s.line >= range->second.begin && s.line < range->second.end &&
-          Folded(file.lines[s.line].Name()) == foldedKey)
+          Folded(file.Name(file.lines[s.line])) == foldedKey)
         return &file.lines[s.line];
     }
     return nullptr;
@@ -280,12 +300,12 @@ struct IndexedFile {
   // A key of the section whose body begins at `begin`; the first line of a name keeps its slot, as
   // FindKey finds it.
   void Insert(const std::string& section, std::uint32_t line, size_t begin) {
-    const std::string key = Folded(file.lines[line].Name());
+    const std::string key = Folded(file.Name(file.lines[line]));
     const std::uint32_t hash = KeyHash(section, key);
     const size_t mask = slots_.size() - 1;
     size_t at = hash & mask;
     for (; slots_[at].line != kFree; at = (at + 1) & mask)
-      if (slots_[at].hash == hash && slots_[at].line >= begin && Folded(file.lines[slots_[at].line].Name()) == key)
+      if (slots_[at].hash == hash && slots_[at].line >= begin && Folded(file.Name(file.lines[slots_[at].line])) == key)
         return;
     slots_[at] = Slot{hash, line};
   }
@@ -345,7 +365,7 @@ class ReadCache {
     std::optional<std::string> bytes = ReadWholeFile(file);
     if (!bytes) return nullptr;
     std::lock_guard lock(mutex_);
-    if (Entry* e = Find(file); e && e->bytes == *bytes) {
+    if (Entry* e = Find(file); e && e->parsed->file.Read() == *bytes) {
       e->id = *id;
       // Bytes read once the file had settled stay right for as long as its identity does.
       e->trusted = settled;
@@ -353,7 +373,7 @@ class ReadCache {
     }
     auto parsed = std::make_shared<const IndexedFile>(Parse(*bytes));
     std::erase_if(entries_, [&](const Entry& e) { return e.file == file; });
-    entries_.insert(entries_.begin(), Entry{file, *id, parsed, std::move(*bytes), settled});
+    entries_.insert(entries_.begin(), Entry{file, *id, parsed, settled});
     if (entries_.size() > kEntries) entries_.pop_back();
     return parsed;
   }
@@ -367,8 +387,7 @@ class ReadCache {
   struct Entry {
     std::string file;
     FileIdentity id;
-    std::shared_ptr<const IndexedFile> parsed;
-    std::string bytes;
+    std::shared_ptr<const IndexedFile> parsed;  // with the bytes it was read from
     bool trusted = false;  // its identity alone answers for its bytes
   };
   // The file's entry, moved to the front as the latest read.
@@ -399,7 +418,7 @@ std::string CleanValue(std::string_view v) {
 std::string Serialize(const ProfileFile& f) {
   std::string out;
   for (const Line& l : f.lines) {
-    out += l.Raw();
+    out += f.Raw(l);
     out += EndBytes(l.eol);
   }
   return out;
@@ -489,27 +508,26 @@ void Apply(ProfileFile& f, const ProfileWrite& w) {
   std::optional<size_t> k = r ? FindKey(f, *r, *w.key) : std::nullopt;
   if (k) {
     Line& l = f.lines[*k];
-    const std::string_view raw = l.Raw();
-    const std::string name(l.Name());
-    l.Set(std::string(raw.substr(0, raw.find('='))) + "=" + gbkValue, name, v);
+    const std::string_view raw = f.Raw(l);
+    f.Set(l, std::string(raw.substr(0, raw.find('='))) + "=" + gbkValue, f.Name(l), v);
     l.hasEquals = true;
     return;
   }
   Line nl;
-  nl.Set(Utf8ToGbk(*w.key) + "=" + gbkValue, TrimView(*w.key), v);
+  f.Set(nl, Utf8ToGbk(*w.key) + "=" + gbkValue, TrimView(*w.key), v);
   nl.eol = eol;
   nl.kind = LineKind::Key;
   nl.hasEquals = true;
   if (r) {
     // After the section's last non-blank line, so blank lines keep separating sections.
     size_t at = r->end;
-    while (at > r->begin && TrimView(f.lines[at - 1].Raw()).empty()) --at;
+    while (at > r->begin && TrimView(f.Raw(f.lines[at - 1])).empty()) --at;
     endLineBefore(at);
     f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(at), nl);
   } else {
     endLineBefore(f.lines.size());
     Line header;
-    header.Set("[" + Utf8ToGbk(w.section) + "]", TrimView(w.section), {});
+    f.Set(header, "[" + Utf8ToGbk(w.section) + "]", TrimView(w.section), {});
     header.eol = eol;
     header.kind = LineKind::Section;
     f.lines.push_back(header);
@@ -612,14 +630,14 @@ std::optional<std::string> ReadProfileString(const std::string& file, std::strin
   if (!f) return std::nullopt;
   const Line* line = f->FindKey(Folded(section), Folded(key));
   if (!line) return std::nullopt;
-  return CleanValue(line->Value());
+  return CleanValue(f->file.Value(*line));
 }
 
 std::vector<std::string> ReadProfileSectionNames(const std::string& file) {
   std::vector<std::string> names;
   if (std::shared_ptr<const IndexedFile> f = Current(file))
     for (const Line& l : f->file.lines)
-      if (l.kind == LineKind::Section) names.emplace_back(l.Name());
+      if (l.kind == LineKind::Section) names.emplace_back(f->file.Name(l));
   return names;
 }
 
@@ -629,7 +647,7 @@ std::vector<std::string> ReadProfileKeys(const std::string& file, std::string_vi
   if (!f) return keys;
   if (const SectionRange* r = f->FindSection(section))
     for (size_t i = r->begin; i < r->end; ++i)
-      if (f->file.lines[i].kind == LineKind::Key) keys.emplace_back(f->file.lines[i].Name());
+      if (f->file.lines[i].kind == LineKind::Key) keys.emplace_back(f->file.Name(f->file.lines[i]));
   return keys;
 }
 
@@ -640,7 +658,7 @@ std::vector<std::string> ReadProfileSection(const std::string& file, std::string
   if (const SectionRange* r = f->FindSection(section))
     for (size_t i = r->begin; i < r->end; ++i) {
       const Line& l = f->file.lines[i];
-      if (l.kind == LineKind::Key) entries.push_back(std::string(l.Name()) + "=" + CleanValue(l.Value()));
+      if (l.kind == LineKind::Key) entries.push_back(std::string(f->file.Name(l)) + "=" + CleanValue(f->file.Value(l)));
     }
   return entries;
 }

@@ -15,7 +15,7 @@ class TdxBarExtraPaneListItem;
 
 // What the owner of an application menu supplies. The menu asks it through the owner object of
 // its item links.
-class IdxBarApplicationMenuOwner : public virtual IInterface {
+class IdxBarApplicationMenuOwner : public IInterface {
  public:
   virtual TdxBarManager* ApplicationMenuBarManager() = 0;
   virtual TdxBarApplicationMenuButtons* ApplicationMenuButtons() = 0;
@@ -30,7 +30,7 @@ class IdxBarApplicationMenuOwner : public virtual IInterface {
 };
 
 // The owner may name the helper whose key tips hold the application menu's.
-class IdxBarApplicationMenuKeyTipParent : public virtual IInterface {
+class IdxBarApplicationMenuKeyTipParent : public IInterface {
  public:
   static constexpr const char* GUID = "{6411B5B8-FFF8-42BD-BFD4-0B53151C97DC}";
   virtual TdxBarAccessibilityHelper* ApplicationMenuKeyTipParent() = 0;

@@ -25,7 +25,7 @@ using TdxBarCustomizationActions = std::uint32_t;
 constexpr TdxBarCustomizationActions dxBarCustomizationAction(int N) { return TdxBarCustomizationActions{1} << N; }
 
 // An object the designer (or the customization dialog) can select: items, links, toolbars.
-class IdxBarSelectableItem : public virtual IInterface {
+class IdxBarSelectableItem : public IInterface {
  public:
   virtual bool AllowsDeletion(bool ADeleteItems) = 0;
   // Deletes the object when allowed and clears the reference.
@@ -71,7 +71,7 @@ class TdxBarPersistent : public TPersistent {
 };
 
 // The base of items, groups and popup menus.
-class TdxBarComponent : public TComponent, public virtual IdxBarSelectableItem {
+class TdxBarComponent : public TComponent, public IdxBarSelectableItem {
   VW_CLASS(TdxBarComponent, TComponent)
  public:
   explicit TdxBarComponent(TComponent* AOwner) : TComponent(AOwner) {}

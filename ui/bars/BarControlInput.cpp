@@ -76,7 +76,7 @@ class TChangingFocusedItem {
 };
 
 // The popup menu component whose menu window this is; nil for none.
-TdxBarPopupMenu* PopupMenuOfWindow(TdxBarManager* AManager, TCustomdxBarControl* AWindow) {
+TdxBarCustomPopupMenu* PopupMenuOfWindow(TdxBarManager* AManager, TCustomdxBarControl* AWindow) {
   if (!AManager || !AWindow) return nullptr;
   for (int i = 0; i < AManager->PopupMenuCount(); ++i)
     if (AManager->PopupMenus(i)->MenuControl() == AWindow) return AManager->PopupMenus(i);
@@ -130,7 +130,7 @@ void TCustomdxBarControl::SetSelectedControl(TdxBarItemControl* AControl) {
     SetHint(GetLongHint(AControl->HintText()));
   else
     SetHint({});
-  if (TdxBarPopupMenu* popup = PopupMenuOfWindow(manager, RootBarWindow(this)); popup && popup->UseOwnMessageLoop())
+  if (TdxBarCustomPopupMenu* popup = PopupMenuOfWindow(manager, RootBarWindow(this)); popup && popup->UseOwnMessageLoop())
     Application->SetHint(Hint());
 }
 

@@ -43,7 +43,7 @@ constexpr int ivlDefault = 4;
 
 // What can show a hint of its own (item controls, toolbar caption buttons): the manager's hint
 // object, when it implements this, is asked for the texts, makes the view info and places the window.
-class IdxBarHintSource : public virtual IInterface {
+class IdxBarHintSource : public IInterface {
  public:
   static constexpr const char* GUID = "{587A00C4-A7E0-4032-98E5-4DB8F3918ADF}";
   // Both texts empty and the flag false first; false when no hint is to show. AHandledByAction:
@@ -59,7 +59,7 @@ class IdxBarHintSource : public virtual IInterface {
 // {99C4A703-E6D2-43AF-987E-F5DA81718295}: what a layout that arranges items by view level and button
 // group asks of each item. The bar windows of this library use only LayoutBounds, SetBounds and
 // SetCurrentLevel.
-class IdxBarItemLayout : public virtual IInterface {
+class IdxBarItemLayout : public IInterface {
  public:
   virtual void Calculate() = 0;
   virtual TdxBarItemAlign Align() = 0;

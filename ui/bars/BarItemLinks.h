@@ -33,7 +33,7 @@ class TCustomdxBarControl;
 class TCustomIniFile;
 
 // {1CB4E538-769E-45F4-9BE3-20814F440106}: toolbars, sub-items and popup menus own link collections.
-class IdxBarLinksOwner : public virtual IInterface {
+class IdxBarLinksOwner : public IInterface {
  public:
   virtual bool AcceptsItem(TdxBarItem* Item, String& ErrorText) = 0;
   // The menu window for the links.
@@ -260,7 +260,7 @@ class TdxBarItemLink : public TcxInterfacedCollectionItem, public IdxBarSelectab
 };
 
 // The links of one owner. The owner decides what may be placed; the collection derives what shows.
-class TdxBarItemLinks : public TCollection, public virtual IInterface {
+class TdxBarItemLinks : public TCollection, public IInterface {
   VW_CLASS(TdxBarItemLinks, TCollection)
  public:
   // AOwnerObject: the toolbar, sub-item or popup menu (its IdxBarLinksOwner, when it has one,

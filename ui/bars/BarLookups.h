@@ -81,7 +81,7 @@ class TdxBarAccessibilityHelper;
 class IKeyTipWindowHost;
 
 // {D4890860-09B2-4648-BD9E-DFFBD140E5F1}
-class IcxAccessibilityHelper : public virtual IInterface {
+class IcxAccessibilityHelper : public IInterface {
  public:
   // The helper object itself.
   virtual TObject* HelperObject() = 0;

@@ -647,7 +647,7 @@ void TdxBarManager::ApplyFontToBars() {
     TdxBar* bar = FBars->Items(i);
     bar->ManagerFontChanged();
   }
-  for (TdxBarPopupMenu* menu : FPopupMenus) menu->ManagerFontChanged();
+  for (TdxBarCustomPopupMenu* menu : FPopupMenus) menu->ManagerFontChanged();
 }
 
 // ---- items, groups, dock sites, popup menus -----------------------------------------------------
@@ -705,11 +705,11 @@ void TdxBarManager::RemoveDockControl(TdxDockControl* ADockControl) {
   if (ADockControl->IsBuiltIn()) FBars->ClearDockControl(ADockControl->BuiltInStyle());
 }
 
-void TdxBarManager::AddPopupMenu(TdxBarPopupMenu* AMenu) {
+void TdxBarManager::AddPopupMenu(TdxBarCustomPopupMenu* AMenu) {
   if (std::find(FPopupMenus.begin(), FPopupMenus.end(), AMenu) == FPopupMenus.end()) FPopupMenus.push_back(AMenu);
 }
 
-void TdxBarManager::RemovePopupMenu(TdxBarPopupMenu* AMenu) { std::erase(FPopupMenus, AMenu); }
+void TdxBarManager::RemovePopupMenu(TdxBarCustomPopupMenu* AMenu) { std::erase(FPopupMenus, AMenu); }
 
 // ---- names --------------------------------------------------------------------------------------
 
@@ -976,7 +976,7 @@ void TdxBarManager::SetCustomizing(bool Value) {
   // A sub-menu's hidden separators and customizing-only entries depend on the mode as well.
   for (int i = 0; i < ItemCount(); ++i)
     if (auto* subItem = dynamic_cast<TCustomdxBarSubItem*>(Items(i))) subItem->ItemLinks()->RebuildLists();
-  for (TdxBarPopupMenu* menu : FPopupMenus) menu->ItemLinks()->RebuildLists();
+  for (TdxBarCustomPopupMenu* menu : FPopupMenus) menu->ItemLinks()->RebuildLists();
   if (ShowCustomizingForm) {
     if (Value) UndoMergesForCustomizing();
     ShowCustomizingForm(this, Value);

@@ -45,7 +45,7 @@ class TdxBarManager;
 // ---- what the manager owns and its own issues fill ------------------------------------------------
 
 // The form designer at design time, or the customization dialog's selection at run time.
-class IdxBarDesigner : public virtual IInterface {
+class IdxBarDesigner : public IInterface {
  public:
   virtual bool CanDeleteComponent(TComponent* AComponent) = 0;
   virtual void GetSelection(TList* AList) = 0;
@@ -311,9 +311,9 @@ class TdxBarManager : public TComponent {
   void AddDockControl(TdxDockControl* ADockControl);
   void RemoveDockControl(TdxDockControl* ADockControl);
   int PopupMenuCount() const { return static_cast<int>(FPopupMenus.size()); }
-  TdxBarPopupMenu* PopupMenus(int Index) const { return FPopupMenus[static_cast<std::size_t>(Index)]; }
-  void AddPopupMenu(TdxBarPopupMenu* AMenu);
-  void RemovePopupMenu(TdxBarPopupMenu* AMenu);
+  TdxBarCustomPopupMenu* PopupMenus(int Index) const { return FPopupMenus[static_cast<std::size_t>(Index)]; }
+  void AddPopupMenu(TdxBarCustomPopupMenu* AMenu);
+  void RemovePopupMenu(TdxBarCustomPopupMenu* AMenu);
   int GroupCount() const { return FGroups->Count(); }
   TdxBarGroup* Groups(int Index) const { return static_cast<TdxBarGroup*>(FGroups->Items(Index)); }
   // A new group of the manager's owner.
@@ -573,7 +573,7 @@ class TdxBarManager : public TComponent {
   std::vector<TdxBarItem*> FInternalItems;
   TdxBarComponentList* FGroups = nullptr;
   std::vector<TdxDockControl*> FDockControls;
-  std::vector<TdxBarPopupMenu*> FPopupMenus;
+  std::vector<TdxBarCustomPopupMenu*> FPopupMenus;
   TMemIniFile* FSavedState = nullptr;
   TStream* FLayoutStream = nullptr;
   const std::vector<String>* FLayoutNewItemNames = nullptr;

@@ -19,7 +19,7 @@ class TcxTimer;
 
 // Draws the key tip windows of a container. No helper of the library offers one, so key tips
 // appear only where a helper supplies its own host.
-class IKeyTipWindowHost : public virtual IInterface {
+class IKeyTipWindowHost : public IInterface {
  public:
   virtual void ShowKeyTip(const String& Text, const TPoint& Anchor, int HorizontalPlacement, int VerticalPlacement,
                           bool Enabled, win::HWND& Window) = 0;

@@ -21,7 +21,7 @@ class TcxCanvas;
 class TdxBarCustomHintViewInfo;
 
 // Painters that fade hot parts (the skin painter) implement this.
-class IdxBarPainterFading : public virtual IInterface {
+class IdxBarPainterFading : public IInterface {
  public:
   static constexpr const char* GUID = "{B97FA518-6C2E-4219-9430-19546EF91A1F}";
   virtual bool MakesImagesOpaque() = 0;

@@ -126,14 +126,14 @@ void TdxBarCustomPopupMenu::Loaded() {
 
 void TdxBarCustomPopupMenu::SetBarManager(TdxBarManager* Value) {
   if (!Value || Value == BarManager()) return;
-  if (TdxBarManager* old = BarManager()) old->RemovePopupMenu(static_cast<TdxBarPopupMenu*>(this));
+  if (TdxBarManager* old = BarManager()) old->RemovePopupMenu(this);
   SetBarManagerReference(Value);
   FItemLinks->SetBarManager(Value);
-  Value->AddPopupMenu(static_cast<TdxBarPopupMenu*>(this));
+  Value->AddPopupMenu(this);
 }
 
 void TdxBarCustomPopupMenu::DetachFromManager() {
-  if (TdxBarManager* old = BarManager()) old->RemovePopupMenu(static_cast<TdxBarPopupMenu*>(this));
+  if (TdxBarManager* old = BarManager()) old->RemovePopupMenu(this);
   SetBarManagerReference(nullptr);
   if (FItemLinks) FItemLinks->SetBarManager(nullptr);
 }

@@ -21,7 +21,7 @@ class TdxBarContainerLinkData;
 class TCanvas;
 
 // What the owner of a menu's links may add: a strip left of the items (a sub-item's side bar).
-class IdxBarSubMenuOwner : public virtual IInterface {
+class IdxBarSubMenuOwner : public IInterface {
  public:
   static constexpr const char* GUID = "{5A7DAB0F-2B64-46B3-A1C1-8E0D65C1F3A4}";
   // The strip's width; 0 for none.

@@ -157,7 +157,7 @@ class TdxBarMergeData : public TObject {
 // ---- the toolbar --------------------------------------------------------------------------------
 
 // One toolbar or main menu bar of a manager; a component kept in the manager's toolbar collection.
-class TdxBar : public TcxComponentCollectionItem, public IdxBarLinksOwner, public virtual IdxBarSelectableItem {
+class TdxBar : public TcxComponentCollectionItem, public IdxBarLinksOwner, public IdxBarSelectableItem {
   VW_CLASS(TdxBar, TcxComponentCollectionItem)
  public:
   explicit TdxBar(TComponent* AOwner);

@@ -5,7 +5,7 @@
 #include "ui/foundation/core/Interfaced.h"
 
 // What a list of captions answers to whoever only reads it.
-class IcxCaptionItems : public virtual IInterface {
+class IcxCaptionItems : public IInterface {
  public:
   virtual String GetCaption(int Index) = 0;
   virtual int GetCount() = 0;

@@ -18,7 +18,7 @@ inline constexpr win::UINT CM_SYNCINNERSCROLLBARS = 0x8080;
 inline constexpr win::UINT CM_REFRESHCONTAINERSTATE = 0x807F;
 
 // Inner controls that let the container paint their size-grip corner.
-class IcxContainerInnerControl : public virtual IInterface {
+class IcxContainerInnerControl : public IInterface {
  public:
   virtual TcxContainer* ControlContainer() = 0;
   virtual TWinControl* InnerControl() = 0;

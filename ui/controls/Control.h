@@ -23,12 +23,12 @@ VW_ENUM(TcxWantedKey, wkAllKeys, wkArrows, wkChars, wkTab)
 using TcxWantedKeys = TSet<TcxWantedKey>;
 
 // Told when a control's font changes.
-class IcxFontListener : public virtual IInterface {
+class IcxFontListener : public IInterface {
  public:
   virtual void FontChanged(TObject* Sender, TFont* Font) = 0;
 };
 
-class IcxLookAndFeelProvider : public virtual IInterface {
+class IcxLookAndFeelProvider : public IInterface {
  public:
   virtual TcxLookAndFeel* ProvidedLookAndFeel() = 0;
 };

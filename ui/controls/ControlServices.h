@@ -92,7 +92,7 @@ void CopyMenuItems(win::HMENU Source, win::HMENU Target);
 int PopupMenuHeight(TPopupMenu* Menu);
 
 // The library's own popup menus: their shortcuts and how they pop up.
-class IcxPopupMenuSupport : public virtual IInterface {
+class IcxPopupMenuSupport : public IInterface {
  public:
   virtual bool IsShortCut(TMessage& Message) = 0;
   virtual void Popup(int X, int Y) = 0;

@@ -53,13 +53,13 @@ class IcxCustomInnerEdit : public IcxContainerInnerControl {
 };
 
 // An inner control that hands out a separate object implementing IcxCustomInnerEdit.
-class IcxInnerEditHelper : public virtual IInterface {
+class IcxInnerEditHelper : public IInterface {
  public:
   virtual IcxCustomInnerEdit* InnerEditAdapter() = 0;
 };
 
 // What an in-place host asks of an editor that shows text.
-class IcxInplaceEditText : public virtual IInterface {
+class IcxInplaceEditText : public IInterface {
  public:
   virtual bool InplaceTextQuery() = 0;
   virtual void SetInplaceText(const String& Value) = 0;

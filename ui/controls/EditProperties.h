@@ -123,7 +123,7 @@ TcxCustomEditPropertiesValuesClass EditPropertiesValuesClassOf() {
 
 // ---- defaults of the place a value is stored ---------------------------------------------------------
 
-class IcxEditDefaultValuesProvider : public virtual IInterface {
+class IcxEditDefaultValuesProvider : public IInterface {
  public:
   virtual bool CanEnterEditMode() = 0;
   virtual void DetachFromProperties() = 0;

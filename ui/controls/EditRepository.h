@@ -10,7 +10,7 @@
 class TcxEditRepository;
 class TcxEditRepositoryItem;
 
-class IcxEditRepositoryItemListener : public virtual IInterface {
+class IcxEditRepositoryItemListener : public IInterface {
  public:
   virtual void ItemRemoved(TcxEditRepositoryItem* Sender) = 0;
   virtual void PropertiesChanged(TcxEditRepositoryItem* Sender) = 0;

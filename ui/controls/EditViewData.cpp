@@ -730,11 +730,11 @@ void TcxCustomEditViewData::MeasureEditorSize(TcxCanvas* ACanvas, const Variant&
 }
 
 void TcxCustomEditViewData::ApplyConstraints(TSize& Size) {
-  TSizeConstraints* c = Edit->Constraints();
-  if (c->MaxHeight() > 0) Size.cy = std::min(Size.cy, c->MaxHeight());
-  if (c->MinHeight() > 0) Size.cy = std::max(Size.cy, c->MinHeight());
-  if (c->MaxWidth() > 0) Size.cx = std::min(Size.cx, c->MaxWidth());
-  if (c->MinWidth() > 0) Size.cx = std::max(Size.cx, c->MinWidth());
+  const TSizeConstraints& c = Edit->SizeLimits();
+  if (c.MaxHeight() > 0) Size.cy = std::min(Size.cy, c.MaxHeight());
+  if (c.MinHeight() > 0) Size.cy = std::max(Size.cy, c.MinHeight());
+  if (c.MaxWidth() > 0) Size.cx = std::min(Size.cx, c.MaxWidth());
+  if (c.MinWidth() > 0) Size.cx = std::max(Size.cx, c.MinWidth());
 }
 
 // ---- editor metrics ---------------------------------------------------------------------------------

@@ -48,12 +48,12 @@ struct TcxDateTimeFormatInfo {
   std::vector<TcxDateTimeFormatItem> Items;
 };
 
-class IcxFormatControllerListener : public virtual IInterface {
+class IcxFormatControllerListener : public IInterface {
  public:
   virtual void FormatChanged() = 0;
 };
 
-class IcxFormatControllerListener2 : public virtual IInterface {
+class IcxFormatControllerListener2 : public IInterface {
  public:
   virtual void TimeChanged() = 0;
 };

@@ -10,14 +10,14 @@
 #include "ui/controls/Timer.h"
 
 // Told when the mouse has left what it watches.
-class IcxMouseTrackingCaller : public virtual IInterface {
+class IcxMouseTrackingCaller : public IInterface {
  public:
   virtual void MouseLeave() = 0;
 };
 
 // A watching party with a shape of its own: asked whether a client point of the watched control
 // lies inside.
-class IcxMouseTrackingHitTest : public virtual IInterface {
+class IcxMouseTrackingHitTest : public IInterface {
  public:
   virtual bool PointInside(const win::POINT& P) = 0;
 };

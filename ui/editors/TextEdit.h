@@ -28,7 +28,7 @@ struct TcxTextReplaceRequest {
 };
 
 // Told of an inner edit's text, selection and scrolling; nothing in the system registers one.
-class IcxInnerEditObserver : public virtual IInterface {
+class IcxInnerEditObserver : public IInterface {
  public:
   virtual bool ClaimsWindow(win::HWND Wnd) = 0;
   virtual void InnerEditNotified(TWinControl* InnerEdit, int What) = 0;

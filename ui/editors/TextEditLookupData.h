@@ -15,7 +15,7 @@ class TcxCustomTextEditProperties;
 enum TcxEditLookupDirection { egdFirst, egdLast, egdNext, egdPrior, egdPageUp, egdPageDown };
 
 // How the editors reach their lookup data.
-class IcxTextEditLookupData : public virtual IInterface {
+class IcxTextEditLookupData : public IInterface {
  public:
   virtual bool FitListToSize(const TSize& Request) = 0;
   virtual void SyncListToCurrentKey() = 0;

@@ -21,7 +21,7 @@ inline constexpr TRzFrameControllerNotifications fccAll =
 VW_ENUM(TFramingPreference, fpCustomFraming, fpXPThemes)
 
 // A control that copies the controller's settings itself, by its own notifications.
-class IFrameControllerClient : public virtual IInterface {
+class IFrameControllerClient : public IInterface {
  public:
   static constexpr const char* IID = "{64B1C9EA-C954-428A-95C4-4EA2EB0F1E16}";
   virtual void ApplyFrameController() = 0;

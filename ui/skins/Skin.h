@@ -632,7 +632,7 @@ class TdxSkinControlGroup : public TdxSkinPersistent {
 };
 
 // Told of every change of a skin it listens to.
-class IdxSkinChangeObserver : public virtual IInterface {
+class IdxSkinChangeObserver : public IInterface {
  public:
   virtual void SkinChanged(TdxSkin* Skin) = 0;
 };

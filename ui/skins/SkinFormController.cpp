@@ -153,7 +153,7 @@ void TdxSkinFormController::UpdateRegion() {
   GetWindowRect(h, &r);
   HRGN region = CreateRectRgn(0, 0, r.right - r.left, r.bottom - r.top);
   TCustomForm* form = TdxSkinFormHelper::FormOfWindow(h);
-  const bool constrained = form && (form->Constraints()->MaxWidth() || form->Constraints()->MaxHeight());
+  const bool constrained = form && (form->SizeLimits().MaxWidth() || form->SizeLimits().MaxHeight());
   if (IsZoomed(h) && !constrained && !GetParent(h)) {
     MONITORINFO info;
     HMONITOR monitor = MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST);

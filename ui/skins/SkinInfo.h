@@ -24,7 +24,7 @@ class TdxSkinScrollInfo : public TObject {
   int ImageIndex;
 };
 
-class IdxSkinHolder : public virtual IInterface {
+class IdxSkinHolder : public IInterface {
  public:
   virtual TdxSkin* CurrentSkin() = 0;
 };

@@ -62,4 +62,36 @@ TEST(EventTest, AHandlerGetsTheArgumentsByReferenceAndCopiesAreDeep) {
   EXPECT_TRUE(moved);
 }
 
+// Each handler held is one copy of the callable: every copy made is freed once, through copies,
+// moves, reassignment, clearing and the events' end.
+TEST(EventTest, EveryCopyOfAHandlerIsFreedOnce) {
+  struct Tracked {
+    int* live;
+    explicit Tracked(int* Live) : live(Live) { ++*live; }
+    Tracked(const Tracked& Other) : live(Other.live) { ++*live; }
+    ~Tracked() { --*live; }
+  };
+  int live = 0;
+  {
+    TEvent<int()> e = [t = Tracked(&live)] { return *t.live; };
+    EXPECT_EQ(live, 1);
+    TEvent<int()> copy = e;
+    EXPECT_EQ(live, 2);
+    TEvent<int()> moved = std::move(copy);
+    EXPECT_EQ(live, 2);
+    e = moved;  // the old handler goes, a copy comes
+    EXPECT_EQ(live, 2);
+    EXPECT_EQ(e(), 2);
+    std::function<int()> f = e.AsFunction();
+    EXPECT_EQ(live, 3);
+    f = nullptr;
+    moved = nullptr;
+    EXPECT_EQ(live, 1);
+    e = [] { return 0; };
+    EXPECT_EQ(live, 0);
+    e = [t = Tracked(&live)] { return 1; };
+  }
+  EXPECT_EQ(live, 0);
+}
+
 }  // namespace

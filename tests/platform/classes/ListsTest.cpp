@@ -142,7 +142,7 @@ TEST(TComponentList, ForgetsComponentsDestroyedElsewhere) {
   EXPECT_EQ(watching.Count(), 0);
 }
 
-struct IThing : public virtual IInterface {
+struct IThing : public IInterface {
   virtual int Value() const = 0;
 };
 

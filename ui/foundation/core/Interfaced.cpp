@@ -3,7 +3,12 @@
 #include "ui/foundation/core/Lists.h"
 
 TcxInterfacedCollectionItem::TcxInterfacedCollectionItem(TCollection* Collection) : TCollectionItem(Collection) {
-  if (Collection) FOwnerInterface = dynamic_cast<IInterface*>(Collection);
+  // An interfaced collection that implements further interfaces holds an IInterface under each;
+  // its own is the one its base gives it.
+  if (auto* interfaced = dynamic_cast<TcxOwnedInterfacedCollection*>(Collection))
+    FOwnerInterface = interfaced;
+  else if (Collection)
+    FOwnerInterface = dynamic_cast<IInterface*>(Collection);
 }
 
 TcxOwnedInterfacedCollection::~TcxOwnedInterfacedCollection() {

@@ -9,7 +9,7 @@
 
 // Answers interface queries for what its class implements; AddRef and Release report -1 and never
 // free the object.
-class TcxIUnknownObject : public TObject, public virtual IInterface {
+class TcxIUnknownObject : public TObject, public IInterface {
   VW_CLASS(TcxIUnknownObject, TObject)
  public:
   TcxIUnknownObject() = default;
@@ -25,7 +25,7 @@ class TcxIUnknownObject : public TObject, public virtual IInterface {
 
 // A persistent that knows its owner from construction on; the owner is what the platform's owner
 // query answers, so the streaming system and the designer see it as an owned sub-object.
-class TcxInterfacedPersistent : public TInterfacedPersistent, public virtual IInterface {
+class TcxInterfacedPersistent : public TInterfacedPersistent {
   VW_CLASS(TcxInterfacedPersistent, TInterfacedPersistent)
  public:
   using CreateArgType = TPersistent;
@@ -43,7 +43,7 @@ class TcxInterfacedPersistent : public TInterfacedPersistent, public virtual IIn
 
 // A collection item that passes interface life-cycle calls on to its collection, when the
 // collection implements interfaces.
-class TcxInterfacedCollectionItem : public TCollectionItem, public virtual IInterface {
+class TcxInterfacedCollectionItem : public TCollectionItem, public IInterface {
   VW_CLASS(TcxInterfacedCollectionItem, TCollectionItem)
  public:
   explicit TcxInterfacedCollectionItem(TCollection* Collection);
@@ -64,7 +64,7 @@ using TcxOwnedInterfacedCollectionCompareEvent =
     TEvent<int(TcxOwnedInterfacedCollection* Sender, TCollectionItem* Item1, TCollectionItem* Item2)>;
 
 // An owned collection that can keep its items sorted and reports every settled change.
-class TcxOwnedInterfacedCollection : public TOwnedCollection, public virtual IInterface {
+class TcxOwnedInterfacedCollection : public TOwnedCollection, public IInterface {
   VW_CLASS(TcxOwnedInterfacedCollection, TOwnedCollection)
  public:
   static constexpr int isDestroying = 1;

@@ -8,7 +8,7 @@
 
 // A windowed control that draws its own frame edge answers whether the edge its window style
 // asks for is to be drawn when it is painted as a background.
-class IcxFrameEdgeQuery : public virtual IInterface {
+class IcxFrameEdgeQuery : public IInterface {
  public:
   virtual bool HasFrameEdge() = 0;
 };

@@ -9,7 +9,7 @@
 #include "platform/classes/Object.h"
 #include "ui/foundation/painters/Painters.h"
 
-class IcxPainterRegistryListener : public virtual IInterface {
+class IcxPainterRegistryListener : public IInterface {
  public:
   // PainterClass was just registered, or is about to go.
   virtual void PainterRegistryChanged(TcxCustomLookAndFeelPainterClass PainterClass) = 0;

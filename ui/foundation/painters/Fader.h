@@ -12,7 +12,7 @@
 #include "ui/foundation/gdiplus/GPImage.h"
 
 // What a faded object shows while a fade runs.
-class IdxFadingElementData : public virtual IInterface {
+class IdxFadingElementData : public IInterface {
  public:
   static constexpr const char* IID = "{982B842D-FF38-4E6E-B7CE-BB608FE193F7}";
   // Draws the current blend into the DC at R; false when there is none.
@@ -21,7 +21,7 @@ class IdxFadingElementData : public virtual IInterface {
 };
 
 // An object that can be faded.
-class IdxFadingObject : public virtual IInterface {
+class IdxFadingObject : public IInterface {
  public:
   static constexpr const char* IID = "{73AB2A92-CDD9-4F13-965A-DC799DE837F9}";
   virtual bool CanFade() = 0;

@@ -33,7 +33,7 @@ struct TcxLookAndFeelData {
 class TcxLookAndFeel;
 
 // What follows a look-and-feel: its dependants and, on the root, the controllers.
-class IcxLookAndFeelListener : public virtual IInterface {
+class IcxLookAndFeelListener : public IInterface {
  public:
   virtual TObject* ListenerObject() = 0;
   virtual void MasterChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues ChangedValues) = 0;
@@ -207,10 +207,10 @@ void LookAndFeelUnitStartup();
 void LookAndFeelUnitShutdown();
 
 // A control or object that draws by a look-and-feel of its own and lets others ask for it.
-class IcxLookAndFeelContainer : public virtual IInterface {
+class IcxLookAndFeelContainer : public IInterface {
  public:
   virtual TcxLookAndFeel* GetLookAndFeel() = 0;
 };
 
 // Marks a control that the skin machinery may paint; it has no operations.
-class IcxSkinnableMarker : public virtual IInterface {};
+class IcxSkinnableMarker : public IInterface {};

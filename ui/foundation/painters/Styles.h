@@ -26,7 +26,7 @@ class TcxStyleRepository;
 
 // An object that refers to styles. Told that a style is being destroyed, it must unregister
 // itself from that style during the call.
-class IcxStyleObserver : public virtual IInterface {
+class IcxStyleObserver : public IInterface {
  public:
   virtual void StyleChanged(TcxCustomStyle* Sender) = 0;
   virtual void StyleRemoved(TcxCustomStyle* Sender) = 0;

@@ -37,7 +37,7 @@ void FreeReplacementLists();
 
 // An object that wants to hear about the string table. The repository keeps the attached
 // listeners but calls none of them.
-class IcxStringTableListener : public virtual IInterface {
+class IcxStringTableListener : public IInterface {
  public:
   virtual void TranslationChanged() = 0;
 };

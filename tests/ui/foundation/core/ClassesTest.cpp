@@ -472,11 +472,36 @@ TEST(TcxOwnedInterfacedCollection, ReportsSettledChangesAndSortsWhenAllChanged) 
   EXPECT_TRUE(changes.empty());
 }
 
+// An object holds an IInterface under each interface it implements; the owner's interface is
+// still found, and is its interfaced base's, when the owner implements further interfaces.
+TEST(TcxOwnedInterfacedCollection, IsItsItemsOwnerInterfaceThoughItImplementsMore) {
+  struct IExtra : IInterface {
+    virtual int Extra() = 0;
+  };
+  struct TExtraCollection : TcxOwnedInterfacedCollection, IExtra {
+    using TcxOwnedInterfacedCollection::TcxOwnedInterfacedCollection;
+    int Extra() override { return 1; }
+  };
+  struct TExtraPersistent : TcxInterfacedPersistent, IExtra {
+    using TcxInterfacedPersistent::TcxInterfacedPersistent;
+    int Extra() override { return 2; }
+  };
+  TExtraPersistent owner(nullptr);
+  TExtraCollection coll(&owner, ClassOf<TValueItem>());
+  auto* item = static_cast<TValueItem*>(coll.Add());
+  EXPECT_EQ(item->OwnerInterface(), static_cast<IInterface*>(static_cast<TcxOwnedInterfacedCollection*>(&coll)));
+
+  TcxInterfacedPersistent owned(&owner);
+  EXPECT_EQ(owned.OwnerInterface(), static_cast<IInterface*>(static_cast<TInterfacedPersistent*>(&owner)));
+  TcxInterfacedPersistent orphan(nullptr);
+  EXPECT_EQ(orphan.OwnerInterface(), nullptr);
+}
+
 TEST(TcxIUnknownObject, AnswersItsInterfacesWithoutCounting) {
-  struct IFoo : virtual IInterface {
+  struct IFoo : IInterface {
     virtual int Foo() = 0;
   };
-  struct IBar : virtual IInterface {};
+  struct IBar : IInterface {};
   struct TFoo : TcxIUnknownObject, IFoo {
     int Foo() override { return 7; }
   };
