@@ -61,11 +61,10 @@ struct HandlerOf final : Handler<R, A...> {
   template <class G>
     requires(!std::is_same_v<std::remove_cvref_t<G>, HandlerOf>)
   explicit HandlerOf(G&& Callable) : Handler<R, A...>{&Invoke, &Manage}, callable(std::forward<G>(Callable)) {}
-  HandlerOf(const HandlerOf& Other) : Handler<R, A...>{&Invoke, &Manage}, callable(Other.callable) {}
+  HandlerOf(const HandlerOf&) = default;
 
   static R Invoke(const Handler<R, A...>* Self, A&&... Args) {
-    // Called through a const event, as a std::function is, on a callable of its own.
-    auto& f = const_cast<F&>(static_cast<const HandlerOf*>(Self)->callable);
+    F& f = static_cast<const HandlerOf*>(Self)->callable;
     if constexpr (std::is_void_v<R>)
       std::invoke(f, std::forward<A>(Args)...);
     else
@@ -78,7 +77,8 @@ struct HandlerOf final : Handler<R, A...> {
     return nullptr;
   }
 
-  F callable;
+  // Called through a const event, as a std::function is, on a callable of its own.
+  mutable F callable;
 };
 
 }  // namespace event_detail
