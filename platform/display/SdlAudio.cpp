@@ -118,6 +118,7 @@ struct Service {
   bool started = false;    // the sound library's sound is started
   std::uint32_t device = 0;
   bool absent = false;
+  bool everOpened = false;  // a device played in this run: one that fails later may come back
   bool told = false;
   bool toldBusy = false;
   bool toldGone = false;
@@ -232,10 +233,14 @@ void Service::Run(std::uint64_t mine, SoundBackend* given) {
       std::string say;
       if (opened) {
         device = opened;
+        everOpened = true;
         lastCall = SteadyClock::now();
       } else {
         LoseAll();
-        if (ok && SaysBusy(why)) {
+        if (ok && everOpened) {
+          // The device that went away (a sink unplugged, the sound server restarting) may come
+          // back: it is tried again at each sound, and its going was told already.
+        } else if (ok && SaysBusy(why)) {
           if (!std::exchange(toldBusy, true))
             say = "the sound device is busy (" + why + "); trying it again at the next sound (said once)";
         } else {
@@ -388,6 +393,7 @@ void ForgetSoundForTesting(SoundBackend* backend) {
   s.told = false;
   s.toldBusy = false;
   s.toldGone = false;
+  s.everOpened = false;
   s.device = 0;
   s.started = false;
   s.running = false;

@@ -630,10 +630,17 @@ TEST_F(MediaPlayback, ADeviceThatGoesAwayIsLetGoToldOnceAndOpenedAgainAtTheNextS
   EXPECT_LT(longestTick, std::chrono::milliseconds(500)) << "the window thread waited";
   EXPECT_EQ(device.openings, 1);
 
-  // The next sound opens it again; gone once more, it is let go without a second line.
+  // Still away at the next sound (no sink to open), it is neither given up for the run nor told
+  // again; back, the sound after opens it; gone once more, it is let go without a second line.
+  device.opens = FakeSoundDevice::Opens::Refuses;
+  platform::sdl::PlayClip(std::vector<std::int16_t>(960, 1000));
+  EXPECT_TRUE(WaitFor([&] { return device.openings == 2; }, 2000));
+  platform::sdl::SettleSoundForTesting();
+  EXPECT_FALSE(platform::sdl::SoundAbsent());
+  device.opens = FakeSoundDevice::Opens::Yes;
   const int callsBefore = device.calls;
   platform::sdl::PlayClip(std::vector<std::int16_t>(960, 1000));
-  EXPECT_TRUE(WaitFor([&] { return device.openings == 2 && device.calls > callsBefore; }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return device.openings == 3 && device.calls > callsBefore; }, 2000));
   device.Unplug();
   EXPECT_TRUE(WaitFor([&] { return device.closed == 2; }, 2000));
   platform::sdl::ForgetSoundForTesting();
