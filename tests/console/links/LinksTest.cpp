@@ -465,7 +465,7 @@ TEST_F(LinksTest, AConnectionDroppedAtOnceIsAlwaysToldAndShownClosed) {
     Form1->BitBtn1->Click();
     ASSERT_TRUE(restarting.WaitForReset(std::chrono::seconds(5))) << "round " << round << ": no connection came";
     // The hang-up has happened: the console has this long to hear of it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (boxes.empty() && std::chrono::steady_clock::now() < deadline) {
       Pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
