@@ -8,17 +8,23 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/Sync.h"
 
 namespace platform {
 namespace {
@@ -30,17 +36,31 @@ std::mutex& WriteMutex() {
 }
 
 // Other processes writing the same file take turns too: an advisory lock on the file's folder
-// (the file itself is replaced by every write, so a lock on it would not hold). Without a folder to
-// lock the write goes ahead unguarded.
+// (the file itself is replaced by every write, so a lock on it would not hold). It is waited for
+// a bounded time only: another program that stalls while it holds the lock must not hold the
+// window. Without a folder to lock, or on a file system without such locks, the write goes ahead
+// unguarded.
 class FolderLock {
  public:
-  explicit FolderLock(const std::string& file) {
-    size_t slash = file.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0)
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  // The wait runs on real time, whatever clock the program runs on: what it waits for is another
+  // process.
+  FolderLock(const std::string& file, std::chrono::milliseconds wait) {
+    fd_ = ::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return;  // no lock to be had here: unguarded, as without a folder
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= until) {
+        busy_ = true;
+        return;
       }
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, until - now));
+      pause = std::min(pause * 2, std::chrono::milliseconds(16));
+    }
   }
   ~FolderLock() {
     if (fd_ >= 0) ::close(fd_);  // closing releases the lock
@@ -48,8 +68,17 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
+  // Another process held the lock for the whole wait.
+  bool Busy() const { return busy_; }
+
+  static std::string FolderOf(const std::string& file) {
+    size_t slash = file.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  }
+
  private:
   int fd_ = -1;
+  bool busy_ = false;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -409,6 +438,13 @@ ReadCache& Cache() {
   return *cache;
 }
 
+// Files with saves kept until another program lets go of their folder's lock; every read asks,
+// and nearly always finds none.
+std::atomic<size_t> gKeptFiles{0};
+
+// The file as this program's reads see it: as it stands, with any saves kept for it.
+std::shared_ptr<const IndexedFile> Stored(const std::string& file);
+
 std::string CleanValue(std::string_view v) {
   v = TrimView(v);
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
@@ -435,7 +471,7 @@ struct ProfileReadScope::State {
   std::shared_ptr<const IndexedFile> Get(const std::string& file) {
     for (const auto& [name, parsed] : seen)
       if (name == file) return parsed;
-    std::shared_ptr<const IndexedFile> parsed = Cache().Get(file);
+    std::shared_ptr<const IndexedFile> parsed = Stored(file);
     seen.emplace_back(file, parsed);
     return parsed;
   }
@@ -535,10 +571,9 @@ void Apply(ProfileFile& f, const ProfileWrite& w) {
   }
 }
 
-// Applies writes to the file as it is now and replaces it once.
-bool WriteAll(const std::string& file, const std::vector<ProfileWrite>& writes) {
-  std::lock_guard lock(WriteMutex());
-  FolderLock folderLock(file);
+// Applies writes to the file as it is now and replaces it once. The caller holds the writers'
+// turn, and the folder's lock where one can be had.
+bool Rewrite(const std::string& file, const std::vector<ProfileWrite>& writes) {
   ProfileFile f;
   if (std::optional<std::string> bytes = ReadWholeFile(file)) {
     f = Parse(*bytes);
@@ -546,7 +581,215 @@ bool WriteAll(const std::string& file, const std::vector<ProfileWrite>& writes) 
     return false;
   }
   for (const ProfileWrite& w : writes) Apply(f, w);
-  const bool written = WriteFileAtomically(file, Serialize(f));
+  return WriteFileAtomically(file, Serialize(f));
+}
+
+void Say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str()); }
+
+// Saves that found the folder locked by another program for longer than the window may wait.
+// Rather than write without the lock (the other program is most likely halfway through its own
+// read, change and rename of the same file, and whichever rename came last would drop the other's
+// keys), they are kept here, in order, and written by a thread of their own once the lock comes.
+// Until then every read in this program sees them laid over the file as it stands. At the
+// program's exit the thread waits for the lock a little longer, and then writes them without it:
+// a key the other program might still overwrite is better than one certainly lost.
+class KeptWrites {
+ public:
+  // How long the exit waits for the lock before it writes without it.
+  static constexpr std::chrono::milliseconds kExitWait{1000};
+
+  // Adds the writes behind those already kept for the file; false when none are.
+  bool AddIfKept(const std::string& file, const std::vector<ProfileWrite>& writes) {
+    std::lock_guard lock(mutex_);
+    Entry* e = Find(file);
+    if (!e) return false;
+    auto more = std::make_shared<std::vector<ProfileWrite>>(*e->writes);
+    more->insert(more->end(), writes.begin(), writes.end());
+    e->writes = std::move(more);
+    return true;
+  }
+
+  // Keeps the writes for the thread to write: true when kept, false with errno set where they
+  // could not be written even with the lock (the folder takes no file, the file cannot be read), as
+  // a write at once would fail; nothing once the exit has passed, with nobody left to write them.
+  std::optional<bool> Keep(const std::string& file, const std::vector<ProfileWrite>& writes) {
+    const std::string folder = FolderLock::FolderOf(file);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+    if (::faccessat(AT_FDCWD, file.c_str(), R_OK, AT_EACCESS) != 0 && errno != ENOENT) return false;
+    std::lock_guard lock(mutex_);
+    if (ended_) return std::nullopt;
+    entries_.push_back(Entry{file, std::make_shared<const std::vector<ProfileWrite>>(writes), nullptr, nullptr, false});
+    gKeptFiles.fetch_add(1);
+    Say("the settings folder " + folder + " is locked by another program; what was saved to " + file +
+        " is kept and written once it lets go");
+    if (!running_) {
+      if (thread_.joinable()) thread_.join();  // ended on its own once it had written everything
+      running_ = true;
+      thread_ = std::thread([this] { Run(); });
+    }
+    return true;
+  }
+
+  // The file as this program's reads see it: as it stands, with the writes kept for it over it.
+  std::shared_ptr<const IndexedFile> Stored(const std::string& file) {
+    // The kept writes are taken before the file is read: writes the thread lands in between are
+    // then both on disk and laid over it, which reads the same, where the other way round a read
+    // could see neither.
+    std::shared_ptr<const std::vector<ProfileWrite>> writes;
+    {
+      std::lock_guard lock(mutex_);
+      if (Entry* e = Find(file)) writes = e->writes;
+    }
+    std::shared_ptr<const IndexedFile> base = Cache().Get(file);
+    if (!writes) return base;
+    {
+      std::lock_guard lock(mutex_);
+      if (Entry* e = Find(file); e && e->writes == writes && e->base == base && e->overlay) return e->overlay;
+    }
+    ProfileFile view = base ? base->file : ProfileFile{};
+    for (const ProfileWrite& w : *writes) Apply(view, w);
+    auto overlay = std::make_shared<const IndexedFile>(std::move(view));
+    std::lock_guard lock(mutex_);
+    if (Entry* e = Find(file); e && e->writes == writes) {
+      e->base = base;
+      e->overlay = overlay;
+    }
+    return overlay;
+  }
+
+  // At the program's exit: gives the thread `wait` more for the lock, then has it write what is
+  // left without it, and joins it.
+  void End(std::chrono::milliseconds wait) {
+    std::thread thread;
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+      endBy_ = std::chrono::steady_clock::now() + wait;
+      thread = std::move(thread_);
+    }
+    wake_.notify_all();
+    if (thread.joinable()) thread.join();
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kRetry{20}, kRetryFailed{1000};
+
+  struct Entry {
+    std::string file;
+    std::shared_ptr<const std::vector<ProfileWrite>> writes;  // replaced, never changed, once shared
+    // The last view made for reads, and the file as read that it was made over.
+    std::shared_ptr<const IndexedFile> base, overlay;
+    bool failed = false;  // the last try to write them was refused
+  };
+
+  Entry* Find(const std::string& file) {
+    for (Entry& e : entries_)
+      if (e.file == file) return &e;
+    return nullptr;
+  }
+
+  void Run() {
+    NameThisThread("profile-write");
+    std::unique_lock lock(mutex_);
+    while (!entries_.empty()) {
+      const std::string file = entries_.front().file;
+      const bool anyway = ended_ && std::chrono::steady_clock::now() >= endBy_;
+      lock.unlock();
+      bool written = false;
+      {
+        std::lock_guard turn(WriteMutex());
+        FolderLock folderLock(file, std::chrono::milliseconds(0));
+        if (!folderLock.Busy() || anyway) {
+          std::shared_ptr<const std::vector<ProfileWrite>> writes;
+          {
+            std::lock_guard held(mutex_);
+            writes = Find(file)->writes;  // only this thread removes an entry
+          }
+          const bool ok = Rewrite(file, *writes);
+          const int error = errno;
+          // A write the file system refused is tried again (a full disk may get room), until the
+          // exit; reads go on seeing it meanwhile, as the caller was told it was saved.
+          bool failedBefore = false;
+          {
+            std::lock_guard held(mutex_);
+            Entry* e = Find(file);
+            failedBefore = e->failed;
+            e->failed = !ok;
+            if (ok || anyway) {
+              std::erase_if(entries_, [&](const Entry& kept) { return kept.file == file; });
+              gKeptFiles.fetch_sub(1);
+            }
+          }
+          Cache().Forget(file);
+          if (!ok && anyway)
+            Say("what was saved to " + file + " could not be written (" + std::strerror(error) + "); it is lost");
+          else if (!ok && !failedBefore)
+            Say("what was saved to " + file + " could not be written (" + std::strerror(error) +
+                "); it is tried again until the program ends");
+          else if (folderLock.Busy())
+            Say("the settings folder stayed locked at the exit; what was saved to " + file +
+                " was written without waiting for the other program");
+          written = ok || anyway;
+        }
+      }
+      lock.lock();
+      if (!written) {
+        // Another file's turn, then this one's again after a pause.
+        std::rotate(entries_.begin(), entries_.begin() + 1, entries_.end());
+        auto until = std::chrono::steady_clock::now() + (entries_.back().failed ? kRetryFailed : kRetry);
+        if (ended_) until = std::min(until, endBy_);
+        wake_.wait_until(lock, until);
+      }
+    }
+    running_ = false;
+  }
+
+  std::mutex mutex_;  // taken after the writers' turn, never before it
+  std::condition_variable wake_;
+  std::vector<Entry> entries_;
+  std::thread thread_;
+  bool running_ = false;
+  bool ended_ = false;
+  std::chrono::steady_clock::time_point endBy_;
+};
+
+// Kept writes are written at the program's exit at the latest, once the thread is begun: the
+// object is made with the first kept write, so it goes before anything made earlier.
+struct EndAtExit {
+  ~EndAtExit();
+};
+
+// Never destroyed: a write from another static's destructor still finds it.
+KeptWrites& Kept() {
+  static KeptWrites* kept = new KeptWrites;
+  static EndAtExit endAtExit;
+  return *kept;
+}
+
+EndAtExit::~EndAtExit() { Kept().End(KeptWrites::kExitWait); }
+
+std::shared_ptr<const IndexedFile> Stored(const std::string& file) {
+  return gKeptFiles.load() == 0 ? Cache().Get(file) : Kept().Stored(file);
+}
+
+// How long a save waits for another program's lock on the window thread, and its file work
+// included still answers within half a second.
+constexpr std::chrono::milliseconds kLockWait{400};
+
+// Applies writes to the file and replaces it once; or, where another program holds the folder's
+// lock past the wait, keeps them to be written when it lets go.
+bool WriteAll(const std::string& file, const std::vector<ProfileWrite>& writes) {
+  std::lock_guard lock(WriteMutex());
+  bool written;
+  // Behind writes already kept for the file, in order, without waiting again.
+  if (gKeptFiles.load() != 0 && Kept().AddIfKept(file, writes)) {
+    written = true;
+  } else {
+    FolderLock folderLock(file, kLockWait);
+    std::optional<bool> kept;
+    if (folderLock.Busy()) kept = Kept().Keep(file, writes);
+    written = kept ? *kept : Rewrite(file, writes);
+  }
   const int saved = errno;
   Cache().Forget(file);
   if (ProfileReadScope::State* scope = ProfileReadScope::Current()) scope->Forget(file);
@@ -569,7 +812,7 @@ struct ProfileWriteBatch::State {
 
   std::shared_ptr<const IndexedFile> Current(const std::string& file) {
     if (!viewMade) {
-      if (std::shared_ptr<const IndexedFile> onDisk = Cache().Get(file)) view = onDisk->file;
+      if (std::shared_ptr<const IndexedFile> stored = Stored(file)) view = stored->file;
       if (!view && !writes.empty()) view = ProfileFile{};
       if (view)
         for (const ProfileWrite& w : writes) Apply(*view, w);
@@ -620,7 +863,7 @@ namespace {
 std::shared_ptr<const IndexedFile> Current(const std::string& file) {
   if (ProfileWriteBatch* batch = ProfileWriteBatch::For(file)) return batch->Contents().Current(file);
   if (ProfileReadScope::State* scope = ProfileReadScope::Current()) return scope->Get(file);
-  return Cache().Get(file);
+  return Stored(file);
 }
 
 }  // namespace
