@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <locale.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,31 +38,27 @@ std::mutex& WriteMutex() {
 }
 
 // Other processes writing the same file take turns too: an advisory lock on the file's folder
-// (the file itself is replaced by every write, so a lock on it would not hold). It is waited for
-// a bounded time only: another program that stalls while it holds the lock must not hold the
-// window. Without a folder to lock, or on a file system without such locks, the write goes ahead
-// unguarded.
+// (the file itself is replaced by every write, so a lock on it would not hold). Without a folder to
+// lock, or on a file system without such locks, the write goes ahead unguarded.
+std::string FolderOf(const std::string& file) {
+  size_t slash = file.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+}
+
+int OpenFolder(const std::string& file) { return ::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+// The folder's lock if it is free now. A save waits for a held one only on the thread below,
+// never on its caller's: another program that stalls while it holds the lock must not hold the
+// window.
 class FolderLock {
  public:
-  // The wait runs on real time, whatever clock the program runs on: what it waits for is another
-  // process.
-  FolderLock(const std::string& file, std::chrono::milliseconds wait) {
-    fd_ = ::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  explicit FolderLock(const std::string& file) : fd_(OpenFolder(file)) {
     if (fd_ < 0) return;
-    const auto until = std::chrono::steady_clock::now() + wait;
-    auto pause = std::chrono::milliseconds(1);
-    for (;;) {
-      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
-      if (errno == EINTR) continue;
-      if (errno != EWOULDBLOCK) return;  // no lock to be had here: unguarded, as without a folder
-      const auto now = std::chrono::steady_clock::now();
-      if (now >= until) {
-        busy_ = true;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+      if (errno != EINTR) {
+        busy_ = errno == EWOULDBLOCK;
         return;
       }
-      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, until - now));
-      pause = std::min(pause * 2, std::chrono::milliseconds(16));
-    }
   }
   ~FolderLock() {
     if (fd_ >= 0) ::close(fd_);  // closing releases the lock
@@ -68,13 +66,8 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
-  // Another process held the lock for the whole wait.
+  // Another process holds it.
   bool Busy() const { return busy_; }
-
-  static std::string FolderOf(const std::string& file) {
-    size_t slash = file.find_last_of('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-  }
 
  private:
   int fd_ = -1;
@@ -441,6 +434,8 @@ ReadCache& Cache() {
 // Files with saves kept until another program lets go of their folder's lock; every read asks,
 // and nearly always finds none.
 std::atomic<size_t> gKeptFiles{0};
+// The thread that writes them has ended and waits to be joined.
+std::atomic<bool> gWriterEnded{false};
 
 // The file as this program's reads see it: as it stands, with any saves kept for it.
 std::shared_ptr<const IndexedFile> Stored(const std::string& file);
@@ -586,48 +581,65 @@ bool Rewrite(const std::string& file, const std::vector<ProfileWrite>& writes) {
 
 void Say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str()); }
 
-// Saves that found the folder locked by another program for longer than the window may wait.
-// Rather than write without the lock (the other program is most likely halfway through its own
-// read, change and rename of the same file, and whichever rename came last would drop the other's
-// keys), they are kept here, in order, and written by a thread of their own once the lock comes.
-// Until then every read in this program sees them laid over the file as it stands. At the
-// program's exit the thread waits for the lock a little longer, and then writes them without it:
-// a key the other program might still overwrite is better than one certainly lost.
+// Interrupts the thread below where it waits in the lock, so that the exit can join it.
+const int kWakeSignal = SIGRTMAX - 2;
+void Woken(int) {}
+
+// Saves that found the folder locked by another program. They are handed to a thread of their
+// own, which waits in the lock as long as it takes (a waiter in the lock is woken as it comes
+// free, where one looking now and then could miss it for as long as the other program writes),
+// writes them under it, and then ends. The save waits for that a bounded time only; past it, it is
+// told its writes are kept, and every read in this program sees them laid over the file as it
+// stands until they land. Writing them without the lock instead would reopen what the lock is
+// there for: the other program is most likely halfway through its own read, change and rename,
+// and whichever rename came last would drop the other's keys. At the program's exit the thread
+// gets a little longer; what is still kept then is written without the lock: a key the other
+// program might still overwrite is better than one certainly lost.
 class KeptWrites {
  public:
+  struct Outcome {
+    bool done = false, ok = false;
+    int error = 0;
+  };
+
   // How long the exit waits for the lock before it writes without it.
   static constexpr std::chrono::milliseconds kExitWait{1000};
 
-  // Adds the writes behind those already kept for the file; false when none are.
+  // Adds the writes behind those kept for the file, for the caller to be told they are kept; false
+  // when none are. The caller holds the writers' turn, so none land meanwhile.
   bool AddIfKept(const std::string& file, const std::vector<ProfileWrite>& writes) {
     std::lock_guard lock(mutex_);
     Entry* e = Find(file);
     if (!e) return false;
-    auto more = std::make_shared<std::vector<ProfileWrite>>(*e->writes);
-    more->insert(more->end(), writes.begin(), writes.end());
-    e->writes = std::move(more);
+    Append(*e, writes);
+    Promise(*e);
     return true;
   }
 
-  // Keeps the writes for the thread to write: true when kept, false with errno set where they
-  // could not be written even with the lock (the folder takes no file, the file cannot be read), as
-  // a write at once would fail; nothing once the exit has passed, with nobody left to write them.
-  std::optional<bool> Keep(const std::string& file, const std::vector<ProfileWrite>& writes) {
-    const std::string folder = FolderLock::FolderOf(file);
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
-    if (::faccessat(AT_FDCWD, file.c_str(), R_OK, AT_EACCESS) != 0 && errno != ENOENT) return false;
+  // Hands the writes to the thread, to land once it has the lock: what to wait for, or null once
+  // the exit has passed, with nobody left to write them (the caller writes them itself). The caller
+  // holds the writers' turn.
+  std::shared_ptr<const Outcome> Keep(const std::string& file, const std::vector<ProfileWrite>& writes) {
     std::lock_guard lock(mutex_);
-    if (ended_) return std::nullopt;
-    entries_.push_back(Entry{file, std::make_shared<const std::vector<ProfileWrite>>(writes), nullptr, nullptr, false});
+    if (ended_) return nullptr;
+    auto outcome = std::make_shared<Outcome>();
+    entries_.push_back(Entry{file, std::make_shared<const std::vector<ProfileWrite>>(writes), outcome, nullptr,
+                             nullptr, false, false});
     gKeptFiles.fetch_add(1);
-    Say("the settings folder " + folder + " is locked by another program; what was saved to " + file +
-        " is kept and written once it lets go");
-    if (!running_) {
-      if (thread_.joinable()) thread_.join();  // ended on its own once it had written everything
-      running_ = true;
-      thread_ = std::thread([this] { Run(); });
+    Start();
+    return outcome;
+  }
+
+  // Waits up to `wait` for kept writes to land: their outcome then (false with errno set where the
+  // file system refused them), or true once they are kept, to land when they can.
+  bool Wait(const std::string& file, const std::shared_ptr<const Outcome>& outcome, std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    if (!landed_.wait_for(lock, wait, [&] { return outcome->done; })) {
+      Promise(*Find(file));  // not done, so still kept
+      return true;
     }
-    return true;
+    errno = outcome->error;
+    return outcome->ok;
   }
 
   // The file as this program's reads see it: as it stands, with the writes kept for it over it.
@@ -657,29 +669,65 @@ class KeptWrites {
     return overlay;
   }
 
-  // At the program's exit: gives the thread `wait` more for the lock, then has it write what is
-  // left without it, and joins it.
-  void End(std::chrono::milliseconds wait) {
-    std::thread thread;
+  // Joins the thread once it has ended on its own: a process forked later (a test's writers) then
+  // holds no thread it cannot join.
+  void Reap() {
+    std::thread ended;
     {
       std::lock_guard lock(mutex_);
-      ended_ = true;
-      endBy_ = std::chrono::steady_clock::now() + wait;
-      thread = std::move(thread_);
+      if (running_ || owner_ != ::getpid()) return;
+      gWriterEnded.store(false);
+      ended = std::move(thread_);
     }
+    if (ended.joinable()) ended.join();
+  }
+
+  // At the program's exit: gives the thread `wait` more to land what is kept, then stops and joins
+  // it, and writes what is left without the lock.
+  void End(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    ended_ = true;
+    Adopt();
+    landed_.wait_for(lock, wait, [&] { return entries_.empty(); });
+    stopping_ = true;
     wake_.notify_all();
+    // A signal sent just before the thread enters the lock is lost on it: sent again until the
+    // thread has gone.
+    while (running_) {
+      if (inLock_) ::pthread_kill(thread_.native_handle(), kWakeSignal);
+      landed_.wait_for(lock, std::chrono::milliseconds(10), [&] { return !running_; });
+    }
+    std::thread thread = std::move(thread_);
+    lock.unlock();
     if (thread.joinable()) thread.join();
+
+    std::lock_guard turn(WriteMutex());
+    lock.lock();
+    for (const Entry& e : entries_) {
+      const bool ok = Rewrite(e.file, *e.writes);
+      const int error = errno;
+      Cache().Forget(e.file);
+      *e.outcome = Outcome{true, ok, error};
+      Say(ok ? "the settings folder stayed locked at the exit; what was saved to " + e.file +
+                   " was written without waiting for the other program"
+             : "what was saved to " + e.file + " could not be written (" + std::strerror(error) + "); it is lost");
+    }
+    gKeptFiles.fetch_sub(entries_.size());
+    entries_.clear();
+    landed_.notify_all();
   }
 
  private:
-  static constexpr std::chrono::milliseconds kRetry{20}, kRetryFailed{1000};
+  static constexpr std::chrono::milliseconds kRetryRefused{1000};
 
   struct Entry {
     std::string file;
     std::shared_ptr<const std::vector<ProfileWrite>> writes;  // replaced, never changed, once shared
+    std::shared_ptr<Outcome> outcome;                          // for the saves that still wait
     // The last view made for reads, and the file as read that it was made over.
     std::shared_ptr<const IndexedFile> base, overlay;
-    bool failed = false;  // the last try to write them was refused
+    bool promised = false;  // a save was told its writes are kept: they must land
+    bool refused = false;   // the last try to write them was refused
   };
 
   Entry* Find(const std::string& file) {
@@ -688,73 +736,122 @@ class KeptWrites {
     return nullptr;
   }
 
+  static void Append(Entry& e, const std::vector<ProfileWrite>& writes) {
+    auto more = std::make_shared<std::vector<ProfileWrite>>(*e.writes);
+    more->insert(more->end(), writes.begin(), writes.end());
+    e.writes = std::move(more);
+  }
+
+  void Promise(Entry& e) {
+    if (e.promised) return;
+    e.promised = true;
+    Say("the settings folder " + FolderOf(e.file) + " is locked by another program; what was saved to " + e.file +
+        " is kept and written once it lets go");
+  }
+
+  // A process forked from the one that began the thread has none: its handle is set aside, never to
+  // be joined, and a thread of its own is begun where one is needed.
+  void Adopt() {
+    if (owner_ == ::getpid()) return;
+    if (thread_.joinable()) forkedAway_.push_back(std::move(thread_));
+    running_ = false;
+    owner_ = ::getpid();
+  }
+
+  void Start() {
+    Adopt();
+    if (running_) {
+      wake_.notify_all();
+      return;
+    }
+    if (thread_.joinable()) thread_.join();  // ended on its own once it had written everything
+    static const bool handled = [] {
+      struct sigaction action {};
+      action.sa_handler = Woken;
+      sigemptyset(&action.sa_mask);
+      return ::sigaction(kWakeSignal, &action, nullptr) == 0;  // no SA_RESTART: the lock's wait ends
+    }();
+    (void)handled;
+    running_ = true;
+    thread_ = std::thread([this] { Run(); });
+  }
+
   void Run() {
     NameThisThread("profile-write");
     std::unique_lock lock(mutex_);
-    while (!entries_.empty()) {
-      const std::string file = entries_.front().file;
-      const bool anyway = ended_ && std::chrono::steady_clock::now() >= endBy_;
+    while (!entries_.empty() && !stopping_) {
+      const std::string first = entries_.front().file, folder = FolderOf(first);
+      inLock_ = true;
       lock.unlock();
-      bool written = false;
+      const int fd = OpenFolder(first);
+      bool stopped = false;
+      if (fd >= 0)
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR)
+          if (stopping_) {
+            stopped = true;
+            break;
+          }
+      inLock_ = false;
+      if (stopped) {
+        ::close(fd);
+        lock.lock();
+        break;
+      }
       {
         std::lock_guard turn(WriteMutex());
-        FolderLock folderLock(file, std::chrono::milliseconds(0));
-        if (!folderLock.Busy() || anyway) {
-          std::shared_ptr<const std::vector<ProfileWrite>> writes;
-          {
-            std::lock_guard held(mutex_);
-            writes = Find(file)->writes;  // only this thread removes an entry
-          }
-          const bool ok = Rewrite(file, *writes);
+        lock.lock();
+        std::vector<Entry> mine;
+        for (Entry& e : entries_)
+          if (FolderOf(e.file) == folder) mine.push_back(e);
+        lock.unlock();
+        // Written with the lock held by the folder's descriptor, whatever thread holds it.
+        for (Entry& e : mine) {
+          const bool ok = Rewrite(e.file, *e.writes);
           const int error = errno;
-          // A write the file system refused is tried again (a full disk may get room), until the
-          // exit; reads go on seeing it meanwhile, as the caller was told it was saved.
-          bool failedBefore = false;
-          {
-            std::lock_guard held(mutex_);
-            Entry* e = Find(file);
-            failedBefore = e->failed;
-            e->failed = !ok;
-            if (ok || anyway) {
-              std::erase_if(entries_, [&](const Entry& kept) { return kept.file == file; });
-              gKeptFiles.fetch_sub(1);
-            }
-          }
-          Cache().Forget(file);
-          if (!ok && anyway)
-            Say("what was saved to " + file + " could not be written (" + std::strerror(error) + "); it is lost");
-          else if (!ok && !failedBefore)
-            Say("what was saved to " + file + " could not be written (" + std::strerror(error) +
+          Cache().Forget(e.file);
+          lock.lock();
+          Entry* now = Find(e.file);  // only this thread and the exit, after it, remove one; none add
+                                      // to it without the writers' turn
+          if (!ok && now->promised && !now->refused)
+            Say("what was saved to " + e.file + " could not be written (" + std::strerror(error) +
                 "); it is tried again until the program ends");
-          else if (folderLock.Busy())
-            Say("the settings folder stayed locked at the exit; what was saved to " + file +
-                " was written without waiting for the other program");
-          written = ok || anyway;
+          *now->outcome = Outcome{true, ok, error};
+          if (ok || !now->promised) {
+            std::erase_if(entries_, [&](const Entry& kept) { return kept.file == e.file; });
+            gKeptFiles.fetch_sub(1);
+          } else {
+            // A refusal the file system may take back (a full disk may get room): tried again,
+            // with the saves added since, while reads go on seeing them.
+            now->refused = true;
+            now->outcome = std::make_shared<Outcome>();
+          }
+          lock.unlock();
         }
       }
+      ::close(fd);
       lock.lock();
-      if (!written) {
-        // Another file's turn, then this one's again after a pause.
-        std::rotate(entries_.begin(), entries_.begin() + 1, entries_.end());
-        auto until = std::chrono::steady_clock::now() + (entries_.back().failed ? kRetryFailed : kRetry);
-        if (ended_) until = std::min(until, endBy_);
-        wake_.wait_until(lock, until);
-      }
+      landed_.notify_all();
+      if (!entries_.empty() && std::all_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.refused; }))
+        wake_.wait_for(lock, kRetryRefused, [&] { return stopping_.load(); });
     }
     running_ = false;
+    gWriterEnded.store(true);
+    landed_.notify_all();
   }
 
   std::mutex mutex_;  // taken after the writers' turn, never before it
-  std::condition_variable wake_;
+  std::condition_variable landed_, wake_;
   std::vector<Entry> entries_;
   std::thread thread_;
-  bool running_ = false;
-  bool ended_ = false;
-  std::chrono::steady_clock::time_point endBy_;
+  std::vector<std::thread> forkedAway_;
+  pid_t owner_ = ::getpid();
+  bool running_ = false, ended_ = false;
+  // Looked at by the thread in the lock's wait, without the mutex.
+  std::atomic<bool> stopping_{false}, inLock_{false};
 };
 
-// Kept writes are written at the program's exit at the latest, once the thread is begun: the
-// object is made with the first kept write, so it goes before anything made earlier.
+// Kept writes are written at the program's exit at the latest: this object is made with the first
+// save kept, so it goes before anything made earlier.
 struct EndAtExit {
   ~EndAtExit();
 };
@@ -769,32 +866,36 @@ KeptWrites& Kept() {
 EndAtExit::~EndAtExit() { Kept().End(KeptWrites::kExitWait); }
 
 std::shared_ptr<const IndexedFile> Stored(const std::string& file) {
+  if (gWriterEnded.load()) Kept().Reap();
   return gKeptFiles.load() == 0 ? Cache().Get(file) : Kept().Stored(file);
 }
 
-// How long a save waits for another program's lock on the window thread, and its file work
-// included still answers within half a second.
+// How long a save waits for another program's lock, its file work included still answering
+// within half a second.
 constexpr std::chrono::milliseconds kLockWait{400};
 
-// Applies writes to the file and replaces it once; or, where another program holds the folder's
-// lock past the wait, keeps them to be written when it lets go.
+// Applies writes to the file and replaces it once; where another program holds the folder's lock,
+// they are handed to the thread that waits for it.
 bool WriteAll(const std::string& file, const std::vector<ProfileWrite>& writes) {
-  std::lock_guard lock(WriteMutex());
-  bool written;
-  // Behind writes already kept for the file, in order, without waiting again.
-  if (gKeptFiles.load() != 0 && Kept().AddIfKept(file, writes)) {
-    written = true;
-  } else {
-    FolderLock folderLock(file, kLockWait);
-    std::optional<bool> kept;
-    if (folderLock.Busy()) kept = Kept().Keep(file, writes);
-    written = kept ? *kept : Rewrite(file, writes);
+  std::optional<bool> written;
+  std::shared_ptr<const KeptWrites::Outcome> kept;
+  if (gWriterEnded.load()) Kept().Reap();
+  {
+    std::lock_guard lock(WriteMutex());
+    // Behind writes already kept for the file, in order, without waiting again.
+    if (gKeptFiles.load() != 0 && Kept().AddIfKept(file, writes)) {
+      written = true;
+    } else if (FolderLock folderLock(file); !folderLock.Busy() || !(kept = Kept().Keep(file, writes))) {
+      written = Rewrite(file, writes);
+    }
   }
+  // Without the writers' turn: the thread takes it to write.
+  if (kept) written = Kept().Wait(file, kept, kLockWait);
   const int saved = errno;
   Cache().Forget(file);
   if (ProfileReadScope::State* scope = ProfileReadScope::Current()) scope->Forget(file);
   errno = saved;
-  return written;
+  return *written;
 }
 
 }  // namespace

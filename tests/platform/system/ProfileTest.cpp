@@ -371,7 +371,8 @@ TEST(Profile, WritersInSeveralProcessesLoseNoKey) {
         std::string key = "k" + std::to_string(c) + "_" + std::to_string(i);
         win::WritePrivateProfileString("s", key.c_str(), "v", file.c_str());
       }
-      _exit(0);
+      // Ended as a program ends, so that a write kept behind the others' lock lands on the way out.
+      std::exit(0);
     }
     children.push_back(pid);
   }
@@ -400,7 +401,7 @@ class LockHolder {
       close(held[0]);
       close(go_[1]);
       int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-      if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+      if (fd < 0 || flock(fd, LOCK_EX) != 0) kill(getpid(), SIGKILL);
       char c = 1;
       (void)!write(held[1], &c, 1);
       pollfd p{go_[0], POLLIN, 0};
@@ -418,10 +419,12 @@ class LockHolder {
         close(out);
         rename(tmp.c_str(), file.c_str());
       }
-      _exit(0);  // closing the folder lets go of the lock
+      // Ended without the sanitizers' checks at exit: they would count threads of the test's
+      // process, which this copy of it can never join. The lock goes with the process.
+      kill(getpid(), SIGKILL);
     }
+    // The reading end stays open here too: telling a holder that has already let go is no error.
     close(held[1]);
-    close(go_[0]);
     char c;
     locked_ = pid_ > 0 && read(held[0], &c, 1) == 1;
     close(held[0]);
@@ -431,6 +434,7 @@ class LockHolder {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    close(go_[0]);
     close(go_[1]);
   }
   bool Locked() const { return locked_; }
