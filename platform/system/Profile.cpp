@@ -582,7 +582,7 @@ bool Rewrite(const std::string& file, const std::vector<ProfileWrite>& writes) {
 void Say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str()); }
 
 // Interrupts the thread below where it waits in the lock, so that the exit can join it.
-const int kWakeSignal = SIGRTMAX - 2;
+int WakeSignal() { return SIGRTMAX - 2; }
 void Woken(int) {}
 
 // Saves that found the folder locked by another program. They are handed to a thread of their
@@ -694,7 +694,7 @@ class KeptWrites {
     // A signal sent just before the thread enters the lock is lost on it: sent again until the
     // thread has gone.
     while (running_) {
-      if (inLock_) ::pthread_kill(thread_.native_handle(), kWakeSignal);
+      if (inLock_) ::pthread_kill(thread_.native_handle(), WakeSignal());
       landed_.wait_for(lock, std::chrono::milliseconds(10), [&] { return !running_; });
     }
     std::thread thread = std::move(thread_);
@@ -769,7 +769,7 @@ class KeptWrites {
       struct sigaction action {};
       action.sa_handler = Woken;
       sigemptyset(&action.sa_mask);
-      return ::sigaction(kWakeSignal, &action, nullptr) == 0;  // no SA_RESTART: the lock's wait ends
+      return ::sigaction(WakeSignal(), &action, nullptr) == 0;  // no SA_RESTART: the lock's wait ends
     }();
     (void)handled;
     running_ = true;

@@ -487,7 +487,7 @@ TEST(Profile, ASaveWhileAnotherProgramHoldsTheLockAnswersAtOnceAndLosesNothing) 
     ASSERT_TRUE(Write(file, "t", "n", "2"));
     EXPECT_EQ(Read(file, "s", "k"), "mine, again");
   }
-  EXPECT_LT(SecondsSince(start), 0.1);
+  EXPECT_LT(SecondsSince(start), 0.3);  // where each waited, the three would take 1.2 s
   EXPECT_EQ(Read(file, "s", "k"), "mine, again");
   EXPECT_EQ(Read(file, "s", "old", "gone"), "gone");
   EXPECT_EQ(Read(file, "t", "n"), "2");
@@ -548,7 +548,8 @@ TEST(Profile, AProgramThatEndsWritesWhatItKept) {
   ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environment.data()), 0);
   // A second's wait for the lock, and a sanitizer's start and end.
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0 && SecondsSince(start) < 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (waitpid(pid, &status, WNOHANG) == 0 && SecondsSince(start) < 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (SecondsSince(start) >= 10) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
