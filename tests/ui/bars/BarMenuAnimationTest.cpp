@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,31 +16,14 @@
 #include "tests/ui/bars/BarPatternMenu.h"
 #include "ui/bars/BarMenuAnimation.h"
 #include "ui/bars/BarSubMenuControl.h"
-#include "ui/foundation/core/ObjectLinks.h"
 
 using namespace win;
 
 namespace {
 
 using bartest::Pattern;
+using bartest::TMoveHandlingMenu;
 using bartest::TPatternMenu;
-
-// Does what a handler of its window's moves may do, at the given move: the moves an animation
-// frame makes run it on the UI thread while the worker waits for the frame.
-class TMoveHandlingMenu : public TPatternMenu {
-  VW_CLASS(TMoveHandlingMenu, TPatternMenu)
- public:
-  explicit TMoveHandlingMenu(TComponent* AOwner) : TPatternMenu(AOwner) {}
-  std::size_t AtMove = 0;
-  std::function<void(TMoveHandlingMenu*)> OnMove;
-
- protected:
-  void WndProc(TMessage& Message) override {
-    TcxObjectLinkScope alive(this);
-    TPatternMenu::WndProc(Message);
-    if (alive.Alive() && Message.Msg == WM_WINDOWPOSCHANGED && OnMove && Moves.size() == AtMove) OnMove(this);
-  }
-};
 
 class BarMenuAnimationTest : public BarInputFixture {
  protected:
@@ -249,10 +231,10 @@ TEST_F(BarMenuAnimationTest, AMenuStoppedFromAHandlerItsFrameRunsEndsAtOnce) {
     std::function<void(TMoveHandlingMenu*)> Handler;
     bool Closes;
   } rows[] = {
-      {"closed on the first frame", 1, [](TMoveHandlingMenu* m) { m->CloseUp(); }, true},
-      {"closed on the third frame", 3, [](TMoveHandlingMenu* m) { m->CloseUp(); }, true},
       {"a key on the second frame", 2, [](TMoveHandlingMenu* m) { SendMessage(m->Handle(), WM_KEYDOWN, VK_DOWN, 0); },
        false},
+      {"closed on the first frame", 1, [](TMoveHandlingMenu* m) { m->CloseUp(); }, true},
+      {"closed on the third frame", 3, [](TMoveHandlingMenu* m) { m->CloseUp(); }, true},
   };
   const int windows = static_cast<int>(BarControls->Count());
   for (const auto& r : rows) {
