@@ -77,8 +77,9 @@ void OpenScreenLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
 // message say so, the flag is cleared and the controls refreshed. Nothing is retried.
 void NetworkLinkLost(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console);
 // Connects (or disconnects) the TCP client; sets the link flag and refreshes. A connection that
-// fails leaves the client closed; one that is made is watched, so that the bridge dropping it is
-// reported (NetworkLost) as it happens.
+// fails, or that the bridge drops before the connect is done, leaves the client closed and is
+// reported here; one that is made is watched, so that the bridge dropping it later is reported
+// (NetworkLost) as it happens.
 void OpenNetworkLink(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console, bool Open);
 
 // "->" and the values in upper-case hexadecimal, at least two digits each, joined by ",". Each

@@ -50,11 +50,15 @@ void TTcpClient::Loaded() {
 bool TTcpClient::Connected() const { return FConnected && FConnection->IsOpen() && !FConnection->PeerGone(); }
 
 bool TTcpClient::Open() {
+  // A watched connection that dropped is not dialled again while its hang-up is on its way: the
+  // new connection would take its number, the hang-up would be dropped as stale, and a loss that
+  // came at once would go untold behind a connection nobody asked for.
+  const bool lossUntold = FConnected && FWatched;
   if (!FActive)
     SetActive(true);
-  else if (!Connected())
+  else if (!Connected() && !lossUntold)
     Connect();
-  return FConnected;
+  return Connected();
 }
 
 void TTcpClient::Close() {
@@ -68,7 +72,8 @@ bool TTcpClient::Connect() {
   ++FConnectionNumber;
   FConnected = FConnection->Connect(FRemoteHost, FRemotePort, ConnectTimeoutMs);
   FLastError = FConnected ? 0 : FConnection->LastError();
-  if (FConnected && OnDisconnect) {
+  FWatched = FConnected && OnDisconnect;
+  if (FWatched) {
     if (!FNotifyWnd) FNotifyWnd = AllocateHWnd([this](TMessage& Message) { Disconnected(Message); });
     // Posted, not called: the watch runs on a thread of its own.
     FConnection->WatchForHangup([wnd = FNotifyWnd, number = FConnectionNumber] {
@@ -85,6 +90,8 @@ void TTcpClient::Disconnected(TMessage& Message) {
   }
   // A connection closed or replaced since has nothing more to say.
   if (static_cast<std::uintptr_t>(Message.WParam) != FConnectionNumber || !FConnected || Connected()) return;
+  // Told from here on: Open may make another connection.
+  FConnected = false;
   if (OnDisconnect) OnDisconnect(this);
 }
 

@@ -37,7 +37,9 @@ class TTcpClient : public TComponent {
   // whose bridge restarted can be opened again.
   bool Connected() const;
   // Activates the client when it is not; an active client that is unconnected, or whose peer has
-  // gone, makes one more attempt. True when connected afterwards.
+  // gone, makes one more attempt. A watched connection whose peer has gone is not replaced before
+  // OnDisconnect has told its loss: Open then makes no attempt and returns false. True when
+  // connected afterwards.
   bool Open();
   void Close();
 
@@ -57,9 +59,9 @@ class TTcpClient : public TComponent {
   int LastError() const { return FLastError; }
 
   // Runs on the window thread when the peer closes or resets a connection, as soon as that
-  // happens, whether or not anything is being sent; a client disconnected meanwhile by Close or a
-  // send that found the peer gone does not run it. Connections made while it is empty are not
-  // watched.
+  // happens, however soon after the connection was made, whether or not anything is being sent; a
+  // client disconnected meanwhile by Close or a send that found the peer gone does not run it. The
+  // client is unconnected when it runs. Connections made while it is empty are not watched.
   TNotifyEvent OnDisconnect;
 
  protected:
@@ -76,6 +78,8 @@ class TTcpClient : public TComponent {
   TSocketBlockMode FBlockMode = bmBlocking;
   bool FActive = false;
   bool FConnected = false;
+  // The connection is watched: a loss of it is OnDisconnect's to tell.
+  bool FWatched = false;
   bool FStreamedActive = false;
   // Where the watch of a connection posts its hangup, and which connection it was about.
   win::HWND FNotifyWnd = nullptr;

@@ -12,9 +12,29 @@
 namespace {
 
 struct SyncCall {
+  const TThread* thread = nullptr;
   TThreadMethod method;
   std::exception_ptr error;
   bool done = false;
+};
+
+// The synchronized calls the UI thread is running, innermost first: a call may run a loop or a wait
+// that serves further calls. Only the UI thread serves, so only its chain is ever filled.
+struct ServedCall {
+  const TThread* thread;
+  const ServedCall* outer;
+};
+thread_local const ServedCall* tServed = nullptr;
+
+class ServingScope {
+ public:
+  explicit ServingScope(const TThread* Thread) : served_{Thread, tServed} { tServed = &served_; }
+  ~ServingScope() { tServed = served_.outer; }
+  ServingScope(const ServingScope&) = delete;
+  ServingScope& operator=(const ServingScope&) = delete;
+
+ private:
+  ServedCall served_;
 };
 
 struct SyncQueue {
@@ -83,29 +103,37 @@ bool CheckSynchronize(int Timeout) {
     throw EThread("CheckSynchronize called from a thread that is not the main thread");
   if (q.calls.empty() && Timeout > 0) q.arrived.wait_for(g, std::chrono::milliseconds(Timeout), [&] { return !q.calls.empty(); });
   if (q.calls.empty()) return false;
-  std::deque<std::shared_ptr<SyncCall>> calls;
-  calls.swap(q.calls);
-  g.unlock();
-  for (auto& call : calls) {
-    try {
-      call->method();
-    } catch (...) {
-      call->error = std::current_exception();
+  // Each call stays queued until it runs: a call that waits for another worker (WaitFor serves the
+  // queue meanwhile) must find that worker's call still there, not held back in a batch taken out
+  // here. Only as many as are queued now, so that workers queueing again at once cannot keep the
+  // caller here.
+  for (std::size_t left = q.calls.size(); left > 0 && !q.calls.empty(); --left) {
+    std::shared_ptr<SyncCall> call = std::move(q.calls.front());
+    q.calls.pop_front();
+    g.unlock();
+    {
+      ServingScope serving(call->thread);
+      try {
+        call->method();
+      } catch (...) {
+        call->error = std::current_exception();
+      }
     }
-    std::lock_guard done(q.lock);
+    g.lock();
     call->done = true;
+    q.served.notify_all();
   }
-  q.served.notify_all();
   return true;
 }
 
-void TThread::Synchronize(TThread*, TThreadMethod Method) {
+void TThread::Synchronize(TThread* Thread, TThreadMethod Method) {
   if (platform::IsMainThread()) {
     Method();
     return;
   }
   auto& q = Queue();
   auto call = std::make_shared<SyncCall>();
+  call->thread = Thread;
   call->method = std::move(Method);
   {
     std::lock_guard g(q.lock);
@@ -160,8 +188,16 @@ void TThread::Start() {
   win::ResumeThread(FHandle);
 }
 
+bool TThread::ServingSynchronize() const {
+  for (const ServedCall* c = tServed; c; c = c->outer)
+    if (c->thread == this) return true;
+  return false;
+}
+
 std::int32_t TThread::WaitFor() {
   if (!FStarted) throw EThread("Cannot wait for a thread that was never started");
+  // The thread waits for the call this one is running, at whatever depth: neither would move on.
+  if (ServingSynchronize()) throw EThread("Cannot wait for a thread from within its own synchronized call");
   if (platform::IsMainThread()) {
     // Serve the thread's synchronized calls while waiting, or neither side would ever move on.
     while (win::WaitForSingleObject(FHandle, 0) == win::WAIT_TIMEOUT) CheckSynchronize(5);

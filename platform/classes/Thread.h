@@ -41,8 +41,13 @@ class TThread : public TObject {
   void Resume() { Start(); }
   void Terminate() { FTerminated = true; }
   // Waits until Execute has returned and answers ReturnValue. On the UI thread, synchronized
-  // calls of the thread are served meanwhile, so the two cannot deadlock.
+  // calls of the thread are served meanwhile, so the two cannot deadlock. Raises EThread when
+  // called from inside one of the thread's own synchronized calls, which the thread waits for.
   std::int32_t WaitFor();
+  // Whether the calling thread is running one of this thread's synchronized calls, directly or
+  // from anything that call runs: the thread is held until the call returns, so it can be told to
+  // stop there but not waited for.
+  bool ServingSynchronize() const;
 
   bool Terminated() const { return FTerminated; }
   bool Suspended() const { return !FStarted; }

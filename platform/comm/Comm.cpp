@@ -147,6 +147,7 @@ void Complete(OVERLAPPED* ov, DWORD error, DWORD count) {
 }
 
 void Wake(Port& p) {
+  if (p.wake < 0) return;  // the service looks for itself every kStopLookMs
   std::uint64_t one = 1;
   [[maybe_unused]] auto n = ::write(p.wake, &one, sizeof one);
 }
@@ -339,6 +340,8 @@ void FinishWrite(Port& p, DWORD error) {
 // --- Events -------------------------------------------------------------------------------------
 
 constexpr DWORD kModemEvents = win::EV_CTS | win::EV_DSR | win::EV_RLSD | win::EV_RING;
+// How often a service without its wake-up descriptor looks at its requests and its stop.
+constexpr int kStopLookMs = 50;
 
 void CheckModem(Port& p) {
   if (!p.modemLines || !(p.eventMask & kModemEvents)) return;
@@ -410,6 +413,10 @@ void Serve(Port* port) {
     if (at) timeout = static_cast<int>(std::max<long long>(
                 0, std::chrono::ceil<std::chrono::milliseconds>(*at - now).count()));
     if (watchModem && (timeout < 0 || timeout > 20)) timeout = 20;  // modem lines have no poll event
+    // Without its wake-up descriptor (the process had none left when the port opened) nothing
+    // tells the service of a new request or of the close: it looks for them itself, or a close
+    // would wait for it for good.
+    if (p.wake < 0 && (timeout < 0 || timeout > kStopLookMs)) timeout = kStopLookMs;
 
     lock.unlock();
     int ready = ::poll(fds, count, timeout);
@@ -457,7 +464,7 @@ BOOL ClosePort(HANDLE h) {
     port->closed = true;
     port->stopping = true;
     AbortAll(*port);
-    if (port->wake >= 0) Wake(*port);
+    Wake(*port);
   }
   if (port->service.joinable()) port->service.join();
   {

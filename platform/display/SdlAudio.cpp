@@ -84,6 +84,13 @@ class LibraryBackend final : public SoundBackend {
     SDL_PauseAudioDevice(device, 0);
     return device;
   }
+  bool WentAway(std::uint32_t device, std::string& why) override {
+    // SDL stops a device only when it finds it disconnected (a sink unplugged, its sound server
+    // gone); it tells that in no text of its own, and keeps calling the mix on a timer after.
+    if (SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_STOPPED) return false;
+    why = "SDL found it disconnected and stopped it";
+    return true;
+  }
   void Close(std::uint32_t device) override { SDL_CloseAudioDevice(device); }
 };
 
@@ -111,8 +118,10 @@ struct Service {
   bool started = false;    // the sound library's sound is started
   std::uint32_t device = 0;
   bool absent = false;
+  bool everOpened = false;  // a device played in this run: one that fails later may come back
   bool told = false;
   bool toldBusy = false;
+  bool toldGone = false;
 
   // The mix.
   std::vector<SoundSource*> sources;
@@ -224,10 +233,14 @@ void Service::Run(std::uint64_t mine, SoundBackend* given) {
       std::string say;
       if (opened) {
         device = opened;
+        everOpened = true;
         lastCall = SteadyClock::now();
       } else {
         LoseAll();
-        if (ok && SaysBusy(why)) {
+        if (ok && everOpened) {
+          // The device that went away (a sink unplugged, the sound server restarting) may come
+          // back: it is tried again at each sound, and its going was told already.
+        } else if (ok && SaysBusy(why)) {
           if (!std::exchange(toldBusy, true))
             say = "the sound device is busy (" + why + "); trying it again at the next sound (said once)";
         } else {
@@ -250,24 +263,39 @@ void Service::Run(std::uint64_t mine, SoundBackend* given) {
       }
       continue;
     }
-    if (device && SteadyClock::now() - lastCall > kStall) {
-      // Stuck in its sink: what plays is let go, and the device is closed here, which waits for the
-      // sink to let its thread go. A sound asked for meanwhile opens the device again after.
-      working = true;
-      LoseAll();
-      const std::uint32_t stuck = std::exchange(device, 0);
+    if (device) {
+      // A device that went away is still called on a timer, so it never looks stuck: it is asked.
+      // Only this thread opens and closes the device, so the one asked about stays open meanwhile.
+      const std::uint32_t open = device;
+      std::string why;
       lock.unlock();
-      b.Close(stuck);
+      const bool gone = b.WentAway(open, why);
       lock.lock();
       if (!mineStill()) return;
-      continue;
+      if (gone || SteadyClock::now() - lastCall > kStall) {
+        // Gone, or stuck in its sink: what plays is let go, and the device is closed here, which
+        // waits for a stuck sink to let its thread go. A sound asked for meanwhile opens the
+        // device again after.
+        working = true;
+        LoseAll();
+        device = 0;
+        const bool tell = gone && !std::exchange(toldGone, true);
+        lock.unlock();
+        if (tell) Say("the sound device went away (" + why + "); opening it again at the next sound (said once)");
+        b.Close(open);
+        lock.lock();
+        if (!mineStill()) return;
+        continue;
+      }
     }
     working = false;
     settled.notify_all();
+    // The end may have been asked for while the lock was let go above: its wake-up was missed then.
+    const auto asked = [&] { return ending || wanted; };
     if (device)
-      wake.wait_for(lock, kWatch);
+      wake.wait_for(lock, kWatch, asked);
     else
-      wake.wait(lock);
+      wake.wait(lock, asked);
   }
   working = true;
   const std::uint32_t open = std::exchange(device, 0);
@@ -364,6 +392,8 @@ void ForgetSoundForTesting(SoundBackend* backend) {
   s.abandoned = false;
   s.told = false;
   s.toldBusy = false;
+  s.toldGone = false;
+  s.everOpened = false;
   s.device = 0;
   s.started = false;
   s.running = false;

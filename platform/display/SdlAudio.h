@@ -9,8 +9,10 @@
 // Nothing opens the device before something first plays; once open it is kept. A device that is
 // busy is told once and tried again at the next sound; one that is absent is told once, in one
 // line, and not asked for again in the run. A device that stops taking samples for a second is let
-// go, and left to the sound thread to close whenever its sink lets it. The sound library's own
-// messages (a machine without a sound card prints a dozen) are kept off stderr.
+// go, and left to the sound thread to close whenever its sink lets it. One that goes away (its sink
+// unplugged, its sound server gone) is let go as well, told once, and opened again at the next sound.
+// The sound library's own messages (a machine without a sound card prints a dozen) are kept off
+// stderr.
 #include <SDL_audio.h>
 
 #include <atomic>
@@ -70,6 +72,9 @@ class SoundBackend {
   // Opens the output device for `want` and lets it play (its callback called from a thread of its
   // own); 0 and why where it cannot.
   virtual std::uint32_t Open(const SDL_AudioSpec& want, std::string& why) = 0;
+  // Whether the open `device` has gone away (disconnected or stopped), and in words what was said
+  // of it; asked a few times a second while the device is open. It may go on calling back after.
+  virtual bool WentAway(std::uint32_t device, std::string& why) = 0;
   // Once it returns the callback has returned for good.
   virtual void Close(std::uint32_t device) = 0;
 };

@@ -495,6 +495,7 @@ class SdlDisplay final : public Display {
     if (x11::ConnectionLost()) return;
     for (auto& [id, s] : surfaces_)
       if (s.window) SDL_DestroyWindow(s.window);
+    x11::FreeClipboardReader(clipboard_, true);
     if (helper_) SDL_DestroyWindow(helper_);
     if (wakeFd_ >= 0) ::close(wakeFd_);
     for (SDL_Cursor* c : cursors_)
@@ -1032,12 +1033,32 @@ class SdlDisplay final : public Display {
   }
 
   std::string ClipboardText() const override {
-    char* text = SDL_GetClipboardText();
-    std::string result = text ? text : "";
-    SDL_free(text);
-    return result;
+    // Off X (a Wayland desktop) SDL's read is the only one, and there it takes nothing from the owner.
+    if (!x11::IsX11(helper_)) {
+      char* text = SDL_GetClipboardText();
+      std::string result = text ? text : "";
+      SDL_free(text);
+      return result;
+    }
+    if (!clipboard_) clipboard_ = x11::MakeClipboardReader(helper_);
+    std::string text;
+    switch (x11::ReadClipboard(clipboard_, kPasteLimitMs, text)) {
+      case x11::ClipboardAnswer::Text:
+        return text;
+      case x11::ClipboardAnswer::Ours:
+        return copied_;
+      case x11::ClipboardAnswer::Nothing:
+        break;
+    }
+    return {};
   }
-  void SetClipboardText(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
+  void SetClipboardText(const std::string& utf8) override {
+    SDL_SetClipboardText(utf8.c_str());
+    // A paste asks on a connection of its own who holds the clipboard: SDL's taking it must have
+    // reached the server by then.
+    x11::Sync(helper_);
+    copied_ = utf8.c_str();
+  }
 
   std::size_t BlendingBytes() const {
     std::size_t words = 0;
@@ -1698,6 +1719,10 @@ class SdlDisplay final : public Display {
   static constexpr int kMapLimitMs = 3000;
   // How long a window shaped away to read what lies beneath it waits for the manager's frame.
   static constexpr int kFrameShapeLimitMs = 100;
+  // A paste waits so long at most for the program that holds the clipboard, and then gives nothing.
+  static constexpr int kPasteLimitMs = 400;
+  mutable x11::ClipboardReader* clipboard_ = nullptr;  // made at the first paste
+  std::string copied_;  // what the program last put on the clipboard, for its own pastes
   bool mapLimitTold_ = false;
   bool stackingDisturbed_ = false;  // a click or a focus change a window manager may have raised a window for
   // The window the window system last gave the focus: the keyboard's place whenever a menu, a

@@ -38,6 +38,7 @@
   X(void, SDL_FreeCursor, (SDL_Cursor* cursor), (cursor))                                                        \
   X(void, SDL_FreeSurface, (SDL_Surface* surface), (surface))                                                    \
   X(void, SDL_FreeWAV, (Uint8* audio_buf), (audio_buf))                                                          \
+  X(SDL_AudioStatus, SDL_GetAudioDeviceStatus, (SDL_AudioDeviceID dev), (dev))                                   \
   X(char*, SDL_GetClipboardText, (), ())                                                                         \
   X(const char*, SDL_GetCurrentVideoDriver, (), ())                                                              \
   X(int, SDL_GetDisplayBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))                         \

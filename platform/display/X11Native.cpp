@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/shape.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -232,6 +234,12 @@ void Flush(SDL_Window* window) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
   if (Native(window, display, xwindow)) XFlush(display);
+}
+
+void Sync(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (Native(window, display, xwindow)) XSync(display, False);
 }
 
 void Restack(const std::vector<SDL_Window*>& topToBottom) {
@@ -854,6 +862,163 @@ bool SetSharedMapPicture(SDL_Window* window, int depth, const SharedMemory* memo
   return true;
 }
 
+struct ClipboardReader {
+  ::Display* display = nullptr;  // ours, not SDL's
+  ::Window window = None;        // where owners put their answers
+  Atom clipboard = None, utf8 = None, incr = None, property = None;
+  // The ids of windows SDL's connection makes: a clipboard held by one of them is our own copy.
+  std::uint32_t sdlBase = 0, sdlMask = 0;
+};
+
+namespace {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Takes the events of the reader's connection until one `matches`; false once the deadline passed.
+template <class Match>
+bool NextEvent(::Display* display, Deadline deadline, XEvent& event, Match matches) {
+  for (;;) {
+    while (XPending(display) > 0) {
+      XNextEvent(display, &event);
+      if (matches(event)) return true;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(left));
+  }
+}
+
+// The property's value, deleted from the window as it is read (which, in a transfer in pieces,
+// asks the owner for the next piece). `format` 8 values are the bytes themselves.
+bool TakeProperty(::Display* display, ::Window window, Atom property, Atom& type, int& format, std::string& bytes) {
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  type = None;
+  format = 0;
+  bytes.clear();
+  if (XGetWindowProperty(display, window, property, 0, std::numeric_limits<int>::max() / 4, True, AnyPropertyType,
+                         &type, &format, &count, &after, &data) != Success)
+    return false;
+  if (data && format == 8) bytes.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return type != None;
+}
+
+// A large text comes in pieces (INCR): each is put on the property, and the next follows once it
+// is deleted; a piece of no bytes ends it.
+bool TakeInPieces(const ClipboardReader& r, Deadline deadline, Atom& type, std::string& bytes) {
+  bytes.clear();
+  type = None;
+  for (;;) {
+    XEvent event;
+    const bool came = NextEvent(r.display, deadline, event, [&](const XEvent& e) {
+      return e.type == PropertyNotify && e.xproperty.window == r.window && e.xproperty.atom == r.property &&
+             e.xproperty.state == PropertyNewValue;
+    });
+    if (!came) return false;
+    Atom pieceType = None;
+    int format = 0;
+    std::string piece;
+    if (!TakeProperty(r.display, r.window, r.property, pieceType, format, piece)) continue;
+    if (piece.empty()) return type != None;
+    if (format != 8) return false;
+    type = pieceType;
+    bytes += piece;
+  }
+}
+
+std::string FromLatin1(const std::string& bytes) {
+  std::string utf8;
+  utf8.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      utf8.push_back(c);
+    } else {
+      utf8.push_back(static_cast<char>(0xC0 | b >> 6));
+      utf8.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+    }
+  }
+  return utf8;
+}
+
+}  // namespace
+
+ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow) {
+  ::Display* sdlDisplay = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(anyWindow, sdlDisplay, xwindow)) return nullptr;
+  ::Display* display = XOpenDisplay(DisplayString(sdlDisplay));
+  if (!display) return nullptr;
+  auto* r = new ClipboardReader;
+  r->display = display;
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  r->window = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
+                            CopyFromParent, CWEventMask, &attributes);
+  char clipboard[] = "CLIPBOARD", utf8[] = "UTF8_STRING", incr[] = "INCR", property[] = "_VW_PASTE";
+  char* names[] = {clipboard, utf8, incr, property};
+  Atom atoms[4] = {};
+  XInternAtoms(display, names, 4, False, atoms);
+  r->clipboard = atoms[0];
+  r->utf8 = atoms[1];
+  r->incr = atoms[2];
+  r->property = atoms[3];
+  const xcb_setup_t* setup = xcb_get_setup(XGetXCBConnection(sdlDisplay));
+  r->sdlBase = setup->resource_id_base;
+  r->sdlMask = setup->resource_id_mask;
+  return r;
+}
+
+void FreeClipboardReader(ClipboardReader* reader, bool connectionOpen) {
+  if (!reader) return;
+  if (connectionOpen && !g_lost) XCloseDisplay(reader->display);
+  delete reader;
+}
+
+ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string& text) {
+  text.clear();
+  if (!reader) return ClipboardAnswer::Nothing;
+  const ClipboardReader& r = *reader;
+  const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  ErrorTrap trap(r.display);
+  // What an earlier paste gave up on (an answer or a piece that came late) is not this one's.
+  while (XPending(r.display) > 0) {
+    XEvent stale;
+    XNextEvent(r.display, &stale);
+  }
+  const ::Window owner = XGetSelectionOwner(r.display, r.clipboard);
+  if (owner == None) return ClipboardAnswer::Nothing;
+  // SDL answers for its windows only from its event loop, which is the thread waiting here.
+  if ((owner & ~r.sdlMask) == r.sdlBase) return ClipboardAnswer::Ours;
+  for (const Atom target : {r.utf8, static_cast<Atom>(XA_STRING)}) {
+    XDeleteProperty(r.display, r.window, r.property);
+    XConvertSelection(r.display, r.clipboard, target, r.property, r.window, CurrentTime);
+    XEvent answer;
+    const bool answered = NextEvent(r.display, deadline, answer, [&](const XEvent& e) {
+      return e.type == SelectionNotify && e.xselection.requestor == r.window && e.xselection.selection == r.clipboard;
+    });
+    if (!answered) return ClipboardAnswer::Nothing;
+    if (answer.xselection.property == None) continue;  // not in this form
+    Atom type = None;
+    int format = 0;
+    std::string bytes;
+    if (!TakeProperty(r.display, r.window, r.property, type, format, bytes)) continue;
+    if (type == r.incr && !TakeInPieces(r, deadline, type, bytes)) return ClipboardAnswer::Nothing;
+    if (type == r.utf8) {
+      text = std::move(bytes);
+      return ClipboardAnswer::Text;
+    }
+    if (type == XA_STRING) {
+      text = FromLatin1(bytes);
+      return ClipboardAnswer::Text;
+    }
+  }
+  return ClipboardAnswer::Nothing;
+}
+
 void EndOnConnectionLoss() {
   static const bool once = [] {
     std::atexit([] { g_exiting = true; });
@@ -886,6 +1051,7 @@ bool IsX11(SDL_Window*) { return false; }
 std::string DefaultVisualId(SDL_Window*) { return {}; }
 void UseDefaultColormap(SDL_Window*) {}
 void Flush(SDL_Window*) {}
+void Sync(SDL_Window*) {}
 void Restack(const std::vector<SDL_Window*>&) {}
 bool ShowWithin(SDL_Window* window, int) {
   SDL_ShowWindow(window);
@@ -913,6 +1079,13 @@ void FreeSharedMemory(SharedMemory*, bool) {}
 int DirectDepth(SDL_Window*) { return 0; }
 void PutShared(SDL_Window*, int, const SharedMemory*, int, int, int, const std::vector<ScreenRect>&) {}
 bool SetSharedMapPicture(SDL_Window*, int, const SharedMemory*, int, int, int) { return false; }
+struct ClipboardReader {};
+ClipboardReader* MakeClipboardReader(SDL_Window*) { return nullptr; }
+void FreeClipboardReader(ClipboardReader*, bool) {}
+ClipboardAnswer ReadClipboard(ClipboardReader*, int, std::string& text) {
+  text.clear();
+  return ClipboardAnswer::Nothing;
+}
 void EndOnConnectionLoss() {}
 bool ConnectionLost() { return false; }
 void LeaveConnectionLossToOwner() {}

@@ -21,6 +21,8 @@ std::string DefaultVisualId(SDL_Window* anyWindow);
 void UseDefaultColormap(SDL_Window* window);
 // Sends what SDL has queued for the server now rather than at its next event pump.
 void Flush(SDL_Window* window);
+// Returns once the server has done all SDL asked of it, so that other connections see it done.
+void Sync(SDL_Window* window);
 // Stacks the windows in the given order, topmost first, without touching the focus. Under a window
 // manager the shown ones are stacked by asking it, as far as it agrees. Never fails the program.
 void Restack(const std::vector<SDL_Window*>& topToBottom);
@@ -98,6 +100,24 @@ void PutShared(SDL_Window* window, int depth, const SharedMemory* memory, int wi
 // through the connection.
 bool SetSharedMapPicture(SDL_Window* window, int depth, const SharedMemory* memory, int width, int height,
                          int stride);
+
+// The desktop's clipboard (the CLIPBOARD selection), read on an X connection of the platform's
+// own, never SDL's: SDL's read waits a second for an owner that does not answer and then takes the
+// clipboard itself, empty, so that the copy the owner held is lost; and SDL's connection must not
+// see our reading's events. The reader is made on the first paste, with the display's server.
+struct ClipboardReader;
+// nullptr off X, or where the server takes no further connection.
+ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow);
+// `connectionOpen` is false once the server is gone: nothing is then said to it.
+void FreeClipboardReader(ClipboardReader* reader, bool connectionOpen);
+enum class ClipboardAnswer {
+  Text,     // the owner's text, in `text`
+  Nothing,  // no owner, no text it gives as UTF-8 or Latin-1, or no answer within the limit
+  Ours,     // a window of this program (SDL's) holds it: the text is the program's own copy
+};
+// Asks the owner for its text as UTF-8, else as Latin-1, and waits for it (in pieces too, as large
+// texts come) no longer than `limitMs` in all. The clipboard stays with its owner whatever comes.
+ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string& text);
 
 // The X library ends the process when its connection breaks, and its way of ending ran our
 // teardown into calls that wait for ever on the dead connection. From here on a lost connection

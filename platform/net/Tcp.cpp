@@ -109,7 +109,12 @@ int ConnectOne(const addrinfo* ai, SteadyClock::time_point deadline, int& error)
     }
     int soError = 0;
     socklen_t len = sizeof soError;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0 || soError != 0) {
+    // A reset (or a reset after the peer's close) is heard only on a connection that was made: the
+    // peer accepted it and dropped it before we looked. It is handed over as made and found lost,
+    // so that the caller tells the drop as it tells any other, rather than taking it for an attempt
+    // that never reached the peer and quietly trying again. The socket goes on showing the hang-up.
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0 ||
+        (soError != 0 && soError != ECONNRESET && soError != EPIPE)) {
       error = soError ? soError : errno;
       ::close(fd);
       return -1;

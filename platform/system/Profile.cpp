@@ -2,23 +2,31 @@
 
 #include <fcntl.h>
 #include <locale.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wctype.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/Sync.h"
 
 namespace platform {
 namespace {
@@ -31,15 +39,25 @@ std::mutex& WriteMutex() {
 
 // Other processes writing the same file take turns too: an advisory lock on the file's folder
 // (the file itself is replaced by every write, so a lock on it would not hold). Without a folder to
-// lock the write goes ahead unguarded.
+// lock, or on a file system without such locks, the write goes ahead unguarded.
+std::string FolderOf(const std::string& file) {
+  size_t slash = file.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+}
+
+int OpenFolder(const std::string& file) { return ::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+// The folder's lock if it is free now. A save waits for a held one only on the thread below,
+// never on its caller's: another program that stalls while it holds the lock must not hold the
+// window.
 class FolderLock {
  public:
-  explicit FolderLock(const std::string& file) {
-    size_t slash = file.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0)
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  explicit FolderLock(const std::string& file) : fd_(OpenFolder(file)) {
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+      if (errno != EINTR) {
+        busy_ = errno == EWOULDBLOCK;
+        return;
       }
   }
   ~FolderLock() {
@@ -48,8 +66,12 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
+  // Another process holds it.
+  bool Busy() const { return busy_; }
+
  private:
   int fd_ = -1;
+  bool busy_ = false;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -409,6 +431,15 @@ ReadCache& Cache() {
   return *cache;
 }
 
+// Files with saves kept until another program lets go of their folder's lock; every read asks,
+// and nearly always finds none.
+std::atomic<size_t> gKeptFiles{0};
+// The thread that writes them has ended and waits to be joined.
+std::atomic<bool> gWriterEnded{false};
+
+// The file as this program's reads see it: as it stands, with any saves kept for it.
+std::shared_ptr<const IndexedFile> Stored(const std::string& file);
+
 std::string CleanValue(std::string_view v) {
   v = TrimView(v);
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
@@ -435,7 +466,7 @@ struct ProfileReadScope::State {
   std::shared_ptr<const IndexedFile> Get(const std::string& file) {
     for (const auto& [name, parsed] : seen)
       if (name == file) return parsed;
-    std::shared_ptr<const IndexedFile> parsed = Cache().Get(file);
+    std::shared_ptr<const IndexedFile> parsed = Stored(file);
     seen.emplace_back(file, parsed);
     return parsed;
   }
@@ -535,10 +566,9 @@ void Apply(ProfileFile& f, const ProfileWrite& w) {
   }
 }
 
-// Applies writes to the file as it is now and replaces it once.
-bool WriteAll(const std::string& file, const std::vector<ProfileWrite>& writes) {
-  std::lock_guard lock(WriteMutex());
-  FolderLock folderLock(file);
+// Applies writes to the file as it is now and replaces it once. The caller holds the writers'
+// turn, and the folder's lock where one can be had.
+bool Rewrite(const std::string& file, const std::vector<ProfileWrite>& writes) {
   ProfileFile f;
   if (std::optional<std::string> bytes = ReadWholeFile(file)) {
     f = Parse(*bytes);
@@ -546,12 +576,326 @@ bool WriteAll(const std::string& file, const std::vector<ProfileWrite>& writes) 
     return false;
   }
   for (const ProfileWrite& w : writes) Apply(f, w);
-  const bool written = WriteFileAtomically(file, Serialize(f));
+  return WriteFileAtomically(file, Serialize(f));
+}
+
+void Say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str()); }
+
+// Interrupts the thread below where it waits in the lock, so that the exit can join it.
+int WakeSignal() { return SIGRTMAX - 2; }
+void Woken(int) {}
+
+// Saves that found the folder locked by another program. They are handed to a thread of their
+// own, which waits in the lock as long as it takes (a waiter in the lock is woken as it comes
+// free, where one looking now and then could miss it for as long as the other program writes),
+// writes them under it, and then ends. The save waits for that a bounded time only; past it, it is
+// told its writes are kept, and every read in this program sees them laid over the file as it
+// stands until they land. Writing them without the lock instead would reopen what the lock is
+// there for: the other program is most likely halfway through its own read, change and rename,
+// and whichever rename came last would drop the other's keys. At the program's exit the thread
+// gets a little longer; what is still kept then is written without the lock: a key the other
+// program might still overwrite is better than one certainly lost.
+class KeptWrites {
+ public:
+  struct Outcome {
+    bool done = false, ok = false;
+    int error = 0;
+  };
+
+  // How long the exit waits for the lock before it writes without it.
+  static constexpr std::chrono::milliseconds kExitWait{1000};
+
+  // Adds the writes behind those kept for the file, for the caller to be told they are kept; false
+  // when none are. The caller holds the writers' turn, so none land meanwhile.
+  bool AddIfKept(const std::string& file, const std::vector<ProfileWrite>& writes) {
+    std::lock_guard lock(mutex_);
+    Entry* e = Find(file);
+    if (!e) return false;
+    Append(*e, writes);
+    Promise(*e);
+    return true;
+  }
+
+  // Hands the writes to the thread, to land once it has the lock: what to wait for, or null once
+  // the exit has passed, with nobody left to write them (the caller writes them itself). The caller
+  // holds the writers' turn.
+  std::shared_ptr<const Outcome> Keep(const std::string& file, const std::vector<ProfileWrite>& writes) {
+    std::lock_guard lock(mutex_);
+    if (ended_) return nullptr;
+    auto outcome = std::make_shared<Outcome>();
+    entries_.push_back(Entry{file, std::make_shared<const std::vector<ProfileWrite>>(writes), outcome, nullptr,
+                             nullptr, false, false});
+    gKeptFiles.fetch_add(1);
+    Start();
+    return outcome;
+  }
+
+  // Waits up to `wait` for kept writes to land: their outcome then (false with errno set where the
+  // file system refused them), or true once they are kept, to land when they can.
+  bool Wait(const std::string& file, const std::shared_ptr<const Outcome>& outcome, std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    if (!landed_.wait_for(lock, wait, [&] { return outcome->done; })) {
+      Promise(*Find(file));  // not done, so still kept
+      return true;
+    }
+    errno = outcome->error;
+    return outcome->ok;
+  }
+
+  // The file as this program's reads see it: as it stands, with the writes kept for it over it.
+  std::shared_ptr<const IndexedFile> Stored(const std::string& file) {
+    // The kept writes are taken before the file is read: writes the thread lands in between are
+    // then both on disk and laid over it, which reads the same, where the other way round a read
+    // could see neither.
+    std::shared_ptr<const std::vector<ProfileWrite>> writes;
+    {
+      std::lock_guard lock(mutex_);
+      if (Entry* e = Find(file)) writes = e->writes;
+    }
+    std::shared_ptr<const IndexedFile> base = Cache().Get(file);
+    if (!writes) return base;
+    {
+      std::lock_guard lock(mutex_);
+      if (Entry* e = Find(file); e && e->writes == writes && e->base == base && e->overlay) return e->overlay;
+    }
+    ProfileFile view = base ? base->file : ProfileFile{};
+    for (const ProfileWrite& w : *writes) Apply(view, w);
+    auto overlay = std::make_shared<const IndexedFile>(std::move(view));
+    std::lock_guard lock(mutex_);
+    if (Entry* e = Find(file); e && e->writes == writes) {
+      e->base = base;
+      e->overlay = overlay;
+    }
+    return overlay;
+  }
+
+  // Joins the thread once it has ended on its own: a process forked later (a test's writers) then
+  // holds no thread it cannot join.
+  void Reap() {
+    std::thread ended;
+    {
+      std::lock_guard lock(mutex_);
+      if (running_ || owner_ != ::getpid()) return;
+      gWriterEnded.store(false);
+      ended = std::move(thread_);
+    }
+    if (ended.joinable()) ended.join();
+  }
+
+  // At the program's exit: gives the thread `wait` more to land what is kept, then stops and joins
+  // it, and writes what is left without the lock.
+  void End(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    ended_ = true;
+    Adopt();
+    landed_.wait_for(lock, wait, [&] { return entries_.empty(); });
+    stopping_ = true;
+    wake_.notify_all();
+    // A signal sent just before the thread enters the lock is lost on it: sent again until the
+    // thread has gone.
+    while (running_) {
+      if (inLock_) ::pthread_kill(thread_.native_handle(), WakeSignal());
+      landed_.wait_for(lock, std::chrono::milliseconds(10), [&] { return !running_; });
+    }
+    std::thread thread = std::move(thread_);
+    lock.unlock();
+    if (thread.joinable()) thread.join();
+
+    std::lock_guard turn(WriteMutex());
+    lock.lock();
+    for (const Entry& e : entries_) {
+      const bool ok = Rewrite(e.file, *e.writes);
+      const int error = errno;
+      Cache().Forget(e.file);
+      *e.outcome = Outcome{true, ok, error};
+      Say(ok ? "the settings folder stayed locked at the exit; what was saved to " + e.file +
+                   " was written without waiting for the other program"
+             : "what was saved to " + e.file + " could not be written (" + std::strerror(error) + "); it is lost");
+    }
+    gKeptFiles.fetch_sub(entries_.size());
+    entries_.clear();
+    landed_.notify_all();
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kRetryRefused{1000};
+
+  struct Entry {
+    std::string file;
+    std::shared_ptr<const std::vector<ProfileWrite>> writes;  // replaced, never changed, once shared
+    std::shared_ptr<Outcome> outcome;                          // for the saves that still wait
+    // The last view made for reads, and the file as read that it was made over.
+    std::shared_ptr<const IndexedFile> base, overlay;
+    bool promised = false;  // a save was told its writes are kept: they must land
+    bool refused = false;   // the last try to write them was refused
+  };
+
+  Entry* Find(const std::string& file) {
+    for (Entry& e : entries_)
+      if (e.file == file) return &e;
+    return nullptr;
+  }
+
+  static void Append(Entry& e, const std::vector<ProfileWrite>& writes) {
+    auto more = std::make_shared<std::vector<ProfileWrite>>(*e.writes);
+    more->insert(more->end(), writes.begin(), writes.end());
+    e.writes = std::move(more);
+  }
+
+  void Promise(Entry& e) {
+    if (e.promised) return;
+    e.promised = true;
+    Say("the settings folder " + FolderOf(e.file) + " is locked by another program; what was saved to " + e.file +
+        " is kept and written once it lets go");
+  }
+
+  // A process forked from the one that began the thread has none: its handle is set aside, never to
+  // be joined, and a thread of its own is begun where one is needed.
+  void Adopt() {
+    if (owner_ == ::getpid()) return;
+    if (thread_.joinable()) forkedAway_.push_back(std::move(thread_));
+    running_ = false;
+    owner_ = ::getpid();
+  }
+
+  void Start() {
+    Adopt();
+    if (running_) {
+      wake_.notify_all();
+      return;
+    }
+    if (thread_.joinable()) thread_.join();  // ended on its own once it had written everything
+    static const bool handled = [] {
+      struct sigaction action {};
+      action.sa_handler = Woken;
+      sigemptyset(&action.sa_mask);
+      return ::sigaction(WakeSignal(), &action, nullptr) == 0;  // no SA_RESTART: the lock's wait ends
+    }();
+    (void)handled;
+    running_ = true;
+    thread_ = std::thread([this] { Run(); });
+  }
+
+  void Run() {
+    NameThisThread("profile-write");
+    std::unique_lock lock(mutex_);
+    while (!entries_.empty() && !stopping_) {
+      const std::string first = entries_.front().file, folder = FolderOf(first);
+      inLock_ = true;
+      lock.unlock();
+      const int fd = OpenFolder(first);
+      bool stopped = false;
+      if (fd >= 0)
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR)
+          if (stopping_) {
+            stopped = true;
+            break;
+          }
+      inLock_ = false;
+      if (stopped) {
+        ::close(fd);
+        lock.lock();
+        break;
+      }
+      {
+        std::lock_guard turn(WriteMutex());
+        lock.lock();
+        std::vector<Entry> mine;
+        for (Entry& e : entries_)
+          if (FolderOf(e.file) == folder) mine.push_back(e);
+        lock.unlock();
+        // Written with the lock held by the folder's descriptor, whatever thread holds it.
+        for (Entry& e : mine) {
+          const bool ok = Rewrite(e.file, *e.writes);
+          const int error = errno;
+          Cache().Forget(e.file);
+          lock.lock();
+          Entry* now = Find(e.file);  // only this thread and the exit, after it, remove one; none add
+                                      // to it without the writers' turn
+          if (!ok && now->promised && !now->refused)
+            Say("what was saved to " + e.file + " could not be written (" + std::strerror(error) +
+                "); it is tried again until the program ends");
+          *now->outcome = Outcome{true, ok, error};
+          if (ok || !now->promised) {
+            std::erase_if(entries_, [&](const Entry& kept) { return kept.file == e.file; });
+            gKeptFiles.fetch_sub(1);
+          } else {
+            // A refusal the file system may take back (a full disk may get room): tried again,
+            // with the saves added since, while reads go on seeing them.
+            now->refused = true;
+            now->outcome = std::make_shared<Outcome>();
+          }
+          lock.unlock();
+        }
+      }
+      ::close(fd);
+      lock.lock();
+      landed_.notify_all();
+      if (!entries_.empty() && std::all_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.refused; }))
+        wake_.wait_for(lock, kRetryRefused, [&] { return stopping_.load(); });
+    }
+    running_ = false;
+    gWriterEnded.store(true);
+    landed_.notify_all();
+  }
+
+  std::mutex mutex_;  // taken after the writers' turn, never before it
+  std::condition_variable landed_, wake_;
+  std::vector<Entry> entries_;
+  std::thread thread_;
+  std::vector<std::thread> forkedAway_;
+  pid_t owner_ = ::getpid();
+  bool running_ = false, ended_ = false;
+  // Looked at by the thread in the lock's wait, without the mutex.
+  std::atomic<bool> stopping_{false}, inLock_{false};
+};
+
+// Kept writes are written at the program's exit at the latest: this object is made with the first
+// save kept, so it goes before anything made earlier.
+struct EndAtExit {
+  ~EndAtExit();
+};
+
+// Never destroyed: a write from another static's destructor still finds it.
+KeptWrites& Kept() {
+  static KeptWrites* kept = new KeptWrites;
+  static EndAtExit endAtExit;
+  return *kept;
+}
+
+EndAtExit::~EndAtExit() { Kept().End(KeptWrites::kExitWait); }
+
+std::shared_ptr<const IndexedFile> Stored(const std::string& file) {
+  if (gWriterEnded.load()) Kept().Reap();
+  return gKeptFiles.load() == 0 ? Cache().Get(file) : Kept().Stored(file);
+}
+
+// How long a save waits for another program's lock, its file work included still answering
+// within half a second.
+constexpr std::chrono::milliseconds kLockWait{400};
+
+// Applies writes to the file and replaces it once; where another program holds the folder's lock,
+// they are handed to the thread that waits for it.
+bool WriteAll(const std::string& file, const std::vector<ProfileWrite>& writes) {
+  std::optional<bool> written;
+  std::shared_ptr<const KeptWrites::Outcome> kept;
+  if (gWriterEnded.load()) Kept().Reap();
+  {
+    std::lock_guard lock(WriteMutex());
+    // Behind writes already kept for the file, in order, without waiting again.
+    if (gKeptFiles.load() != 0 && Kept().AddIfKept(file, writes)) {
+      written = true;
+    } else if (FolderLock folderLock(file); !folderLock.Busy() || !(kept = Kept().Keep(file, writes))) {
+      written = Rewrite(file, writes);
+    }
+  }
+  // Without the writers' turn: the thread takes it to write.
+  if (kept) written = Kept().Wait(file, kept, kLockWait);
   const int saved = errno;
   Cache().Forget(file);
   if (ProfileReadScope::State* scope = ProfileReadScope::Current()) scope->Forget(file);
   errno = saved;
-  return written;
+  return *written;
 }
 
 }  // namespace
@@ -569,7 +913,7 @@ struct ProfileWriteBatch::State {
 
   std::shared_ptr<const IndexedFile> Current(const std::string& file) {
     if (!viewMade) {
-      if (std::shared_ptr<const IndexedFile> onDisk = Cache().Get(file)) view = onDisk->file;
+      if (std::shared_ptr<const IndexedFile> stored = Stored(file)) view = stored->file;
       if (!view && !writes.empty()) view = ProfileFile{};
       if (view)
         for (const ProfileWrite& w : writes) Apply(*view, w);
@@ -620,7 +964,7 @@ namespace {
 std::shared_ptr<const IndexedFile> Current(const std::string& file) {
   if (ProfileWriteBatch* batch = ProfileWriteBatch::For(file)) return batch->Contents().Current(file);
   if (ProfileReadScope::State* scope = ProfileReadScope::Current()) return scope->Get(file);
-  return Cache().Get(file);
+  return Stored(file);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // Profile files (INI files): sections of "key=value" lines, looked up key by key.
 //
 // Every read looks at the file as it is at that moment (unless a read scope below holds it) and
-// every write lands at once (unless a write batch below gathers them), so several readers and writers of one file always agree. A read
+// every write lands at once (unless a write batch below gathers them, or another program holds the
+// lock on the file's folder, below), so several readers and writers of one file always agree. A read
 // parses the file again only when it changed since it was last parsed (its inode, size or times
 // differ, or this process wrote it) or changed within the last two seconds, so reading many keys of
 // a file at rest costs one parse. Section and key names compare
@@ -11,6 +12,12 @@
 // is UTF-8. A missing file reads as empty and is created by the first write. A write rewrites the
 // whole file into a temporary file beside it and renames that over the old one, so a crash leaves
 // either the old or the new file, never a mixture; lines the write does not touch keep their bytes.
+//
+// Programs sharing the file's folder take turns at that read, change and rename through a lock on
+// the folder. A write waits at most 0.4 s for it: where another program holds it longer, the
+// write is kept in this program (its reads see it at once, and later writes to the file queue
+// behind it) and a thread of its own writes it under the lock once the other program lets go. At
+// the program's exit what is still kept gets a second more, and is then written without the lock.
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,7 +40,8 @@ std::vector<std::string> ReadProfileSection(const std::string& file, std::string
 // Sets a key (creating file and section as needed); a null value deletes the key, a null key the
 // whole section. Line breaks inside a value are written as blanks, since they would end the line;
 // a key holding "=" or a line break, or a section name holding "]" or a line break, is refused.
-// Returns false with the platform's last error when the file cannot be written.
+// Returns false with the platform's last error when the file cannot be written; a write kept
+// behind another program's lock answers true, and is told once on stderr.
 bool WriteProfileString(const std::string& file, std::string_view section, const std::string* key, const std::string* value);
 
 // For a handler that writes hundreds of keys in a row, where rewriting the file for each would

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -670,6 +673,159 @@ int StalledWindowManager::Release() {
 #endif
   return mapped;
 }
+
+struct ClipboardOwner::State {
+  Answers how = Answers::Never;
+  std::string text;
+  int stop = -1;
+  std::atomic<int> requests{0};
+  std::thread thread;
+};
+
+#ifdef VW_TEST_XLIB
+namespace {
+
+// The text's characters as Latin-1 bytes (those beyond it as '?').
+std::string Latin1(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    unsigned code = length == 1 ? c : c & (0x3Fu >> (length - 1));
+    for (int k = 1; k < length && i + k < utf8.size(); ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+    i += length;
+  }
+  return out;
+}
+
+// Odd, so that the pieces cut characters of several bytes in two, as real owners' pieces do.
+constexpr std::size_t kPiece = 4001;
+
+void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::string& text, int stop,
+                    std::atomic<int>& requests) {
+  using Answers = ClipboardOwner::Answers;
+  const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom incr = XInternAtom(display, "INCR", False);
+  // The one transfer in pieces under way: the piece after `sent` goes once the requestor has
+  // deleted the last.
+  struct {
+    Window requestor = 0;
+    Atom property = None;
+    std::size_t sent = 0;
+    bool active = false;
+  } piece;
+  for (;;) {
+    while (XPending(display)) {
+      XEvent e;
+      XNextEvent(display, &e);
+      if (e.type == SelectionRequest) {
+        const XSelectionRequestEvent& r = e.xselectionrequest;
+        ++requests;
+        if (how == Answers::Never) continue;
+        const Atom property = r.property != None ? r.property : r.target;
+        bool given = false;
+        if (r.selection == clipboard && r.target == utf8 && how != Answers::OnlyLatin1) {
+          if (how == Answers::InPieces || how == Answers::InPiecesThenStalls) {
+            XSelectInput(display, r.requestor, PropertyChangeMask);
+            const long size = static_cast<long>(text.size());
+            XChangeProperty(display, r.requestor, property, incr, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&size), 1);
+            piece = {r.requestor, property, 0, true};
+          } else {
+            XChangeProperty(display, r.requestor, property, utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+          }
+          given = true;
+        } else if (r.selection == clipboard && r.target == XA_STRING) {
+          const std::string bytes = Latin1(text);
+          XChangeProperty(display, r.requestor, property, XA_STRING, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+          given = true;
+        }
+        XEvent answer{};
+        answer.xselection.type = SelectionNotify;
+        answer.xselection.requestor = r.requestor;
+        answer.xselection.selection = r.selection;
+        answer.xselection.target = r.target;
+        answer.xselection.property = given ? property : None;
+        answer.xselection.time = r.time;
+        XSendEvent(display, r.requestor, False, NoEventMask, &answer);
+      } else if (e.type == PropertyNotify && piece.active && e.xproperty.window == piece.requestor &&
+                 e.xproperty.atom == piece.property && e.xproperty.state == PropertyDelete) {
+        if (how == Answers::InPiecesThenStalls) continue;
+        // The last piece is one of no bytes.
+        const std::size_t n = std::min(kPiece, text.size() - piece.sent);
+        XChangeProperty(display, piece.requestor, piece.property, utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data() + piece.sent), static_cast<int>(n));
+        piece.sent += n;
+        if (n == 0) {
+          XSelectInput(display, piece.requestor, NoEventMask);
+          piece.active = false;
+        }
+      }
+    }
+    XFlush(display);
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {stop, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+    if (fds[1].revents) return;
+  }
+}
+
+}  // namespace
+#endif
+
+ClipboardOwner::ClipboardOwner(Answers how, std::string text) {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+  XSetSelectionOwner(display, clipboard, window, CurrentTime);
+  const int stop = ::eventfd(0, EFD_CLOEXEC);
+  if (XGetSelectionOwner(display, clipboard) != window || stop < 0) {
+    if (stop >= 0) ::close(stop);
+    XCloseDisplay(display);
+    return;
+  }
+  display_ = display;
+  window_ = window;
+  state_ = new State;
+  state_->how = how;
+  state_->text = std::move(text);
+  state_->stop = stop;
+  state_->thread = std::thread([display, s = state_] { ServeClipboard(display, s->how, s->text, s->stop, s->requests); });
+#else
+  (void)how, (void)text;
+#endif
+}
+
+ClipboardOwner::~ClipboardOwner() {
+#ifdef VW_TEST_XLIB
+  if (!state_) return;
+  const std::uint64_t one = 1;
+  if (::write(state_->stop, &one, sizeof one) < 0) std::abort();
+  state_->thread.join();
+  ::close(state_->stop);
+  delete state_;
+  XCloseDisplay(static_cast<Display*>(display_));
+#endif
+}
+
+bool ClipboardOwner::Holds() const {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const bool holds = window_ && XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False)) == window_;
+  XCloseDisplay(display);
+  return holds;
+#else
+  return false;
+#endif
+}
+
+int ClipboardOwner::Requests() const { return state_ ? state_->requests.load() : 0; }
 
 bool AskWindowToClose(const std::string& display, unsigned long window) {
 #ifdef VW_TEST_XLIB

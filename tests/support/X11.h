@@ -160,6 +160,32 @@ class StalledWindowManager {
   void* display_ = nullptr;
 };
 
+// Another program holding the desktop's clipboard (the CLIPBOARD selection) on DISPLAY, on a
+// connection of its own, with a thread that answers requests for its text as `how` says: never
+// (a program that hangs), in UTF-8, only in Latin-1 (STRING, an older program; `text` must then be
+// Latin-1), in UTF-8 in pieces (the incremental transfer of large texts), or in pieces that stop
+// coming after the first word.
+class ClipboardOwner {
+ public:
+  enum class Answers { Never, Utf8, OnlyLatin1, InPieces, InPiecesThenStalls };
+  ClipboardOwner(Answers how, std::string text);
+  ~ClipboardOwner();
+  ClipboardOwner(const ClipboardOwner&) = delete;
+  ClipboardOwner& operator=(const ClipboardOwner&) = delete;
+  // Whether it took the clipboard.
+  bool Running() const { return display_ != nullptr; }
+  // Whether the server names it the clipboard's owner now (asked on a connection of the caller's).
+  bool Holds() const;
+  // How many requests for the text it has been sent so far.
+  int Requests() const;
+
+ private:
+  struct State;
+  void* display_ = nullptr;
+  unsigned long window_ = 0;
+  State* state_ = nullptr;
+};
+
 // Sends an event, on a connection of its own, to a window that was just destroyed, and waits for
 // the server's answer (BadWindow), which goes to the process's X error handler.
 void SendEventToAGoneWindow();

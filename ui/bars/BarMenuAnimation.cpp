@@ -140,8 +140,8 @@ void TdxBarAnimationThread::DrawFrame(int AIndex) {
 
   SetWindowPos(window, nullptr, left, top, FParams.BorderWidth + size.cx, size.cy + FParams.BorderHeight,
                SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
-  // Moving the window runs the menu's handlers, which may close it.
-  if (MenuGone()) {
+  // Moving the window runs the menu's handlers, which may close it or stop the animation.
+  if (Terminated() || MenuGone()) {
     dropKept();
     return;
   }
@@ -185,6 +185,8 @@ void TdxBarAnimationThread::DrawFrame(int AIndex) {
 void TdxBarAnimationThread::FinishMenu() {
   if (MenuGone()) return;
   TdxBarSubMenuControl* menu = FParams.Menu;
+  // Stopped from inside a frame, the thread finishes later: by then the menu may animate anew.
+  if (menu->AnimationThread() && menu->AnimationThread() != this) return;
   menu->SetShowAnimation(false);
   SetWindowPos(menu->Handle(), nullptr, FParams.FinalLeft, FParams.FinalTop,
                FParams.FinalClientWidth + FParams.BorderWidth, FParams.FinalClientHeight + FParams.BorderHeight,
@@ -199,10 +201,14 @@ void TdxBarAnimationThread::Stop(bool AFinish) {
   // Its frames done, the thread frees itself after its termination step, which cannot have run
   // yet: that step runs on this thread.
   if (FFramesDone) return;
+  Terminate();
+  // Stopped from inside one of its own frames (a handler the frame's move ran closed the menu),
+  // the worker waits for that very frame: it ends once the frame returns and frees itself after
+  // its termination step, which finishes the menu if asked to.
+  if (ServingSynchronize()) return;
   // Free-on-terminate goes off before the wait: the termination step, which the wait serves, is
   // what lets the worker free itself, so it must find the flag off.
   SetFreeOnTerminate(false);
-  Terminate();
   try {
     WaitFor();
   } catch (...) {

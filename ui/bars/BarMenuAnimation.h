@@ -47,7 +47,8 @@ class TdxBarAnimationThread : public TThread {
   explicit TdxBarAnimationThread(const TdxBarMenuAnimationParams& AParams);
   ~TdxBarAnimationThread() override;
   // From the UI thread, after the menu forgot the thread and the termination handler was taken
-  // off. Unfinished, the thread is ended and freed here; with AFinish the window still gets its
+  // off. Unfinished, the thread is ended and freed here, or, from inside one of its own frames,
+  // told to end and left to free itself after that frame; with AFinish the window still gets its
   // final place.
   void Stop(bool AFinish);
   int FrameCount() const { return FParams.Step > 0 ? FParams.Delta / FParams.Step : 0; }

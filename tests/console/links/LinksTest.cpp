@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +34,100 @@ namespace {
 
 using Bytes = testsupport::SerialPeer::Bytes;
 using namespace win;
+
+// A bridge that drops each connection the moment it accepts it, as one does that restarts: it
+// resets the connection at once and takes no other until the next round, so a connection made in
+// between waits unserved in its backlog. Each round first resets whatever waits from the last one.
+class RestartingBridge {
+ public:
+  explicit RestartingBridge(platform::TcpListener& listener) : listener_(listener), thread_([this] { Serve(); }) {}
+  ~RestartingBridge() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  RestartingBridge(const RestartingBridge&) = delete;
+  RestartingBridge& operator=(const RestartingBridge&) = delete;
+
+  // Returns once the bridge is clear and waiting for the round's one connection.
+  void NextRound() {
+    std::unique_lock lock(mutex_);
+    ++asked_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return ready_ == asked_; });
+  }
+  // Waits until the round's connection has been accepted and reset.
+  bool WaitForReset(std::chrono::milliseconds bound) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, bound, [&] { return reset_ == asked_; });
+  }
+
+ private:
+  bool Waiting() {
+    std::lock_guard lock(mutex_);
+    return !stop_ && ready_ == asked_;
+  }
+  void Serve() {
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || asked_ > ready_; });
+        if (stop_) return;
+      }
+      for (platform::TcpConnection stale; listener_.Accept(stale, 0);) stale.Abort();
+      {
+        std::lock_guard lock(mutex_);
+        ready_ = asked_;
+      }
+      changed_.notify_all();
+      platform::TcpConnection peer;
+      while (Waiting() && !listener_.Accept(peer, 10)) {
+      }
+      if (!peer.IsOpen()) continue;
+      peer.Abort();
+      {
+        std::lock_guard lock(mutex_);
+        reset_ = ready_;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  platform::TcpListener& listener_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stop_ = false;
+  int asked_ = 0;
+  int ready_ = 0;
+  int reset_ = 0;
+  std::thread thread_;
+};
+
+// Every core kept busy while it lives, so that the threads of a connect are descheduled between
+// any two of their steps.
+class BusyCores {
+ public:
+  BusyCores() {
+    for (unsigned i = 0, n = std::max(2u, std::thread::hardware_concurrency()); i < n; ++i)
+      threads_.emplace_back([this] {
+        while (!stop_.load(std::memory_order_relaxed)) {
+        }
+      });
+  }
+  ~BusyCores() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+  }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
 
 class LinksTest : public apptest::AppTest {
  protected:
@@ -349,6 +447,43 @@ TEST_F(LinksTest, ABridgeThatDropsTheConnectionIsReportedOnceAndConnectWorksAgai
         EXPECT_TRUE(Boxes().empty());
         Form1->BitBtn2->Click();
       }
+}
+
+// However early the bridge drops the connection (before the connect has looked at it, between the
+// attempt and the client's open, or after), the loss is told once and the link shown closed: no
+// second connection is made behind the operator's back to stand for the one that was dropped.
+TEST_F(LinksTest, AConnectionDroppedAtOnceIsAlwaysToldAndShownClosed) {
+  ChooseNetwork(std::to_string(bridge.Port()));
+  const std::string closed = "无线地址:127.0.0.1:" + std::to_string(bridge.Port()) + " 关闭";
+  RestartingBridge restarting(bridge);
+  BusyCores busy;
+  constexpr int kRounds = 120;
+  int missed = 0;
+  std::string first;
+  for (int round = 0; round < kRounds; ++round) {
+    restarting.NextRound();
+    Form1->BitBtn1->Click();
+    ASSERT_TRUE(restarting.WaitForReset(std::chrono::seconds(5))) << "round " << round << ": no connection came";
+    // The hang-up has happened: the console has this long to hear of it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (boxes.empty() && std::chrono::steady_clock::now() < deadline) {
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Pump();
+    const std::vector<std::string> told = Boxes();
+    const std::string status = Status(Form1->StatusBar1);
+    if (told == std::vector<std::string>{"连接失败"} && status == closed && Form18->LinkOpen == 0 &&
+        !Form1->socketClient->Active() && Form1->BitBtn1->Enabled())
+      continue;
+    if (!missed++)
+      first = "round " + std::to_string(round) + ": " + std::to_string(told.size()) + " messages, \"" + status + "\"";
+    // Back to a closed link for the next round.
+    Form1->BitBtn2->Click();
+    Pump();
+    Boxes();
+  }
+  EXPECT_EQ(missed, 0) << "of " << kRounds << "; the first: " << first;
 }
 
 TEST_F(LinksTest, ControlStatesFollowTheFlags) {

@@ -172,9 +172,33 @@ class MediaPlayback : public formtest::FormTest {
     return px | 0xFF000000u;
   }
 
+  // Puts the platform's clock on the real one from now on, for what the device plays in real time.
+  void StartRealTime() {
+    realStart = std::chrono::steady_clock::now();
+    realBase = clock->NowMs();
+    seen = {Seen(50, 50)};
+    longestTick = {};
+  }
+  // Runs the loop in real time while `go` holds (10 s from the start at most), noting each change of
+  // the picture and the longest turn of the window thread.
+  void RunInRealTime(const std::function<bool()>& go) {
+    while (go() && std::chrono::steady_clock::now() - realStart < std::chrono::seconds(10)) {
+      const auto before = std::chrono::steady_clock::now();
+      clock->AdvanceTo(realBase + std::chrono::duration_cast<std::chrono::milliseconds>(before - realStart).count());
+      Pump();
+      if (std::uint32_t now = Seen(50, 50); seen.back() != now) seen.push_back(now);
+      longestTick = std::max(longestTick, std::chrono::steady_clock::now() - before);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
   TForm* form = nullptr;
   formtest::TDemoPanel* panel = nullptr;
   TMediaPlayer* mp = nullptr;
+  std::chrono::steady_clock::time_point realStart;
+  std::uint64_t realBase = 0;
+  std::vector<std::uint32_t> seen;
+  std::chrono::steady_clock::duration longestTick{};
 };
 
 TEST_F(MediaPlayback, FramesShowAtTheirTimesStretchedToTheDisplayRectangle) {
@@ -443,7 +467,8 @@ TEST_F(MediaPlayback, WithoutASoundDeviceThePicturePlaysAloneAndOneLineSaysSo) {
 
 // A sound device standing in for the sound library's: it opens, is busy or refuses as told, and
 // plays from a thread of its own, at the pace of a real device, into a sink that can stop taking
-// samples. Closing it waits for its thread, as the library does, however long the sink holds it.
+// samples or be unplugged (it then says so, and calls back all the same, as the library does).
+// Closing it waits for its thread, as the library does, however long the sink holds it.
 class FakeSoundDevice final : public platform::sdl::SoundBackend {
  public:
   enum class Opens { Yes, Busy, Refuses };
@@ -461,9 +486,15 @@ class FakeSoundDevice final : public platform::sdl::SoundBackend {
     {
       std::lock_guard lock(mutex_);
       stop_ = false;
+      unplugged_ = false;
     }
     player_ = std::thread([this, want] { Run(want); });
     return 1;
+  }
+  bool WentAway(std::uint32_t, std::string& why) override {
+    std::lock_guard lock(mutex_);
+    if (unplugged_) why = "its sink was unplugged";
+    return unplugged_;
   }
   void Close(std::uint32_t) override {
     ++closings;
@@ -486,6 +517,10 @@ class FakeSoundDevice final : public platform::sdl::SoundBackend {
     }
     changed_.notify_all();
   }
+  void Unplug() {
+    std::lock_guard lock(mutex_);
+    unplugged_ = true;
+  }
 
  private:
   void Run(SDL_AudioSpec want) {
@@ -504,6 +539,7 @@ class FakeSoundDevice final : public platform::sdl::SoundBackend {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool stalled_ = false;
+  bool unplugged_ = false;
   bool stop_ = false;
   std::thread player_;
 };
@@ -524,23 +560,9 @@ TEST_F(MediaPlayback, ADeviceWhoseSinkStopsIsLetGoWhileTheWindowThreadAndThePict
   mp->SetFileName(WriteToneVideo("tone-stall.wmv"));
   mp->Open();
   mp->SetDisplayRect(win::RECT{0, 0, 320, 240});
-  const auto start = std::chrono::steady_clock::now();
-  const std::uint64_t base = clock->NowMs();
-  std::chrono::steady_clock::duration longestTick{};
-  std::vector<std::uint32_t> seen{Seen(50, 50)};
-  // Runs the loop in real time while `go` holds, noting the longest turn of the window thread.
-  auto runWhile = [&](auto go) {
-    while (go() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-      const auto before = std::chrono::steady_clock::now();
-      clock->AdvanceTo(base + std::chrono::duration_cast<std::chrono::milliseconds>(before - start).count());
-      Pump();
-      if (std::uint32_t now = Seen(50, 50); seen.back() != now) seen.push_back(now);
-      longestTick = std::max(longestTick, std::chrono::steady_clock::now() - before);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  };
+  StartRealTime();
   mp->Play();
-  runWhile([&] { return mp->Position() < 200; });
+  RunInRealTime([&] { return mp->Position() < 200; });
   ASSERT_EQ(mp->Mode(), mpPlaying);
   ASSERT_GT(device.calls, 0) << "the sound's clock ran on the device";
 
@@ -549,7 +571,7 @@ TEST_F(MediaPlayback, ADeviceWhoseSinkStopsIsLetGoWhileTheWindowThreadAndThePict
   device.Stall();
   const std::int64_t stalledAt = mp->Position();
   const auto stalled = std::chrono::steady_clock::now();
-  runWhile([&] {
+  RunInRealTime([&] {
     return device.closings == 0 || std::chrono::steady_clock::now() - stalled < std::chrono::seconds(1);
   });
   EXPECT_EQ(device.closings, 1);
@@ -559,7 +581,7 @@ TEST_F(MediaPlayback, ADeviceWhoseSinkStopsIsLetGoWhileTheWindowThreadAndThePict
   auto asked = std::chrono::steady_clock::now();
   platform::sdl::PlayClip(std::vector<std::int16_t>(960, 1000));
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(50));
-  runWhile([&] { return mp->Mode() == mpPlaying; });
+  RunInRealTime([&] { return mp->Mode() == mpPlaying; });
   EXPECT_EQ(mp->Mode(), mpStopped);
   EXPECT_EQ(mp->Position(), 4 * kSegmentMs);
   EXPECT_GT(stalledAt, 0);
@@ -579,6 +601,85 @@ TEST_F(MediaPlayback, ADeviceWhoseSinkStopsIsLetGoWhileTheWindowThreadAndThePict
   device.Release();
   EXPECT_TRUE(WaitFor([&] { return device.closed == 2; }, 2000));
   platform::sdl::ForgetSoundForTesting();
+}
+
+TEST_F(MediaPlayback, ADeviceThatGoesAwayIsLetGoToldOnceAndOpenedAgainAtTheNextSound) {
+  FakeSoundDevice device;
+  StderrCapture said("sound-device-gone.stderr");
+  platform::sdl::ForgetSoundForTesting(&device);
+  mp->SetFileName(WriteToneVideo("tone-gone.wmv"));
+  mp->Open();
+  mp->SetDisplayRect(win::RECT{0, 0, 320, 240});
+  StartRealTime();
+  mp->Play();
+  RunInRealTime([&] { return mp->Position() < 200; });
+  ASSERT_EQ(mp->Mode(), mpPlaying);
+  ASSERT_GT(device.calls, 0) << "the sound's clock ran on the device";
+
+  // Unplugged, it goes on calling back: it never looks stuck, and is let go all the same.
+  device.Unplug();
+  const auto unplugged = std::chrono::steady_clock::now();
+  RunInRealTime([&] { return device.closed == 0; });
+  EXPECT_EQ(device.closed, 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - unplugged, std::chrono::milliseconds(800));
+  // The picture goes on to its end on its own clock, and nothing asks for the device meanwhile.
+  RunInRealTime([&] { return mp->Mode() == mpPlaying; });
+  EXPECT_EQ(mp->Mode(), mpStopped);
+  EXPECT_EQ(mp->Position(), 4 * kSegmentMs);
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF}));
+  EXPECT_LT(longestTick, std::chrono::milliseconds(500)) << "the window thread waited";
+  EXPECT_EQ(device.openings, 1);
+
+  // Still away at the next sound (no sink to open), it is neither given up for the run nor told
+  // again; back, the sound after opens it; gone once more, it is let go without a second line.
+  device.opens = FakeSoundDevice::Opens::Refuses;
+  platform::sdl::PlayClip(std::vector<std::int16_t>(960, 1000));
+  EXPECT_TRUE(WaitFor([&] { return device.openings == 2; }, 2000));
+  platform::sdl::SettleSoundForTesting();
+  EXPECT_FALSE(platform::sdl::SoundAbsent());
+  device.opens = FakeSoundDevice::Opens::Yes;
+  const int callsBefore = device.calls;
+  platform::sdl::PlayClip(std::vector<std::int16_t>(960, 1000));
+  EXPECT_TRUE(WaitFor([&] { return device.openings == 3 && device.calls > callsBefore; }, 2000));
+  device.Unplug();
+  EXPECT_TRUE(WaitFor([&] { return device.closed == 2; }, 2000));
+  platform::sdl::ForgetSoundForTesting();
+
+  const std::vector<std::string> lines = said.Lines();
+  ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.back());
+  EXPECT_NE(lines[0].find("the sound device went away (its sink was unplugged); opening it again at the next sound"),
+            std::string::npos)
+      << lines[0];
+}
+
+TEST_F(MediaPlayback, SdlsDeviceThatGoesAwayIsToldAndThePicturePlaysOn) {
+  // SDL's disk driver cannot write a full file: it stops its device as disconnected at its first
+  // write, and goes on calling the mix on a timer.
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+  platform::sdl::ForgetSoundForTesting();
+  StderrCapture said("sound-device-gone-sdl.stderr");
+  mp->SetFileName(WriteToneVideo("tone-gone-sdl.wmv"));
+  mp->Open();
+  mp->SetDisplayRect(win::RECT{0, 0, 320, 240});
+  StartRealTime();
+  mp->Play();
+  RunInRealTime([&] { return mp->Mode() == mpPlaying; });
+  EXPECT_EQ(mp->Mode(), mpStopped);
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF}));
+  // A beep opens it again, and it goes away again, untold.
+  platform::sdl::PlayClip(std::vector<std::int16_t>(960, 1000));
+  platform::sdl::SettleSoundForTesting();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(platform::sdl::SoundAbsent());
+  EXPECT_TRUE(platform::sdl::EndSound());
+
+  std::vector<std::string> told;
+  for (const std::string& line : said.Lines())
+    if (line.find("sound") != std::string::npos) told.push_back(line);
+  ASSERT_EQ(told.size(), 1u) << (told.empty() ? "" : told.back());
+  EXPECT_NE(told[0].find("the sound device went away (SDL found it disconnected and stopped it)"), std::string::npos)
+      << told[0];
 }
 
 TEST_F(MediaPlayback, ABusyDeviceIsTriedAgainAtTheNextSoundAndAnAbsentOneIsNotEachToldOnce) {

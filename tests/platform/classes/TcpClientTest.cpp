@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/classes/TcpClient.h"
 #include "platform/net/Tcp.h"
+#include "platform/win/Window.h"
 
 namespace {
 
@@ -122,6 +124,60 @@ TEST(TcpClient, ADroppedPeerIsNoticedAndOpenConnectsToTheRestartedListener) {
   EXPECT_EQ(client.SendBuf("\xC6\x11", 2), 2);
   EXPECT_EQ(client.LastError(), 0);
   EXPECT_EQ(ReadExactly(peer, 2), (std::vector<unsigned char>{0xC6, 0x11}));
+}
+
+// Runs the window thread's messages until done() holds or timeoutMs have passed.
+bool RunMessagesUntil(const std::function<bool()>& done, long timeoutMs) {
+  const auto start = Clock::now();
+  for (;;) {
+    win::MSG m;
+    while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&m);
+    if (done()) return true;
+    if (ElapsedMs(start) >= timeoutMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// A watched connection that the peer drops is told once, and Open does not dial again before it is
+// told: the new connection would hide the loss. Once told, Open connects again. A connection that
+// nobody watches is dialled again at once, as there is nothing to wait for.
+TEST(TcpClient, OpenDialsAgainOnlyOnceADroppedWatchedConnectionIsTold) {
+  for (bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "not watched");
+    platform::TcpListener listener;
+    ASSERT_TRUE(listener.Listen());
+    TTcpClient client(nullptr);
+    client.SetRemoteHost("127.0.0.1");
+    client.SetRemotePort(std::to_string(listener.Port()));
+    int told = 0;
+    bool connectedWhenTold = true;
+    if (watched)
+      client.OnDisconnect = [&](TObject*) {
+        ++told;
+        connectedWhenTold = client.Connected();
+      };
+    ASSERT_TRUE(client.Open());
+    {
+      platform::TcpConnection peer;
+      ASSERT_TRUE(listener.Accept(peer, 2000));
+      peer.Abort();
+    }
+    const auto start = Clock::now();
+    while (client.Connected() && ElapsedMs(start) < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(client.Connected());
+
+    platform::TcpConnection again;
+    if (watched) {
+      EXPECT_FALSE(client.Open());
+      EXPECT_FALSE(listener.Accept(again, 50)) << "dialled again before the loss was told";
+      EXPECT_TRUE(RunMessagesUntil([&] { return told > 0; }, 2000));
+      EXPECT_FALSE(connectedWhenTold);
+    }
+    EXPECT_TRUE(client.Open());
+    EXPECT_TRUE(listener.Accept(again, 2000));
+    RunMessagesUntil([] { return false; }, 20);
+    EXPECT_EQ(told, watched ? 1 : 0);
+  }
 }
 
 TEST(TcpClient, ASendCutShortByTheTimeOutReportsIt) {

@@ -4,7 +4,10 @@
 #include <chrono>
 #include <thread>
 
+using namespace std::chrono_literals;
+
 #include "platform/classes/Thread.h"
+#include "tests/support/HangBound.h"
 
 namespace {
 
@@ -99,6 +102,56 @@ TEST(ThreadTest, AnExceptionInTheSynchronizedCallReachesTheWorker) {
   t->WaitFor();
   EXPECT_EQ(caught, "bad value");
   delete t;
+}
+
+// A worker in Synchronize waits for the very call the UI thread is running: waiting for it from
+// inside that call could never end, so the wait is refused.
+TEST(ThreadTest, WaitingForAThreadFromInsideItsOwnSynchronizedCallIsRefused) {
+  UiLoop loop;
+  testsupport::HangBound bound("a wait for a thread inside its own synchronized call", 10s);
+  bool refused = false;
+  auto* t = TThread::Create<TWorker>(true);
+  t->Body = [&](TWorker* self) {
+    self->Synchronize([&] {
+      try {
+        self->WaitFor();
+      } catch (const EThread&) {
+        refused = true;
+      }
+    });
+  };
+  t->Start();
+  t->WaitFor();
+  EXPECT_TRUE(refused);
+  delete t;
+}
+
+// Two workers' calls queued together: the first one's call waits for the second worker, which
+// waits for its own call, still to be served by that wait.
+TEST(ThreadTest, AWaitInsideOneSynchronizedCallServesTheCallsQueuedBehindIt) {
+  UiLoop loop;
+  testsupport::HangBound bound("a wait for a thread whose call is queued behind the waiting one", 10s);
+  auto* second = TThread::Create<TWorker>(true);
+  second->Body = [](TWorker* self) { self->Synchronize([] {}); };
+  bool waited = false;
+  auto* first = TThread::Create<TWorker>(true);
+  first->Body = [&](TWorker* self) {
+    self->Synchronize([&] {
+      second->WaitFor();
+      waited = true;
+    });
+  };
+  // The wake comes once a call is queued: the first call is queued before the second.
+  const int wakes = gWakes;
+  first->Start();
+  while (gWakes < wakes + 1) std::this_thread::sleep_for(1ms);
+  second->Start();
+  while (gWakes < wakes + 2) std::this_thread::sleep_for(1ms);
+  EXPECT_TRUE(CheckSynchronize());
+  EXPECT_TRUE(waited);
+  first->WaitFor();
+  delete first;
+  delete second;
 }
 
 TEST(ThreadTest, SuspendedThreadsWaitForStartAndStopWhenTerminated) {

@@ -3,11 +3,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -354,6 +360,90 @@ TEST_F(CommTest, ClearCommErrorReportsQueues) {
   ASSERT_TRUE(PurgeComm(port, PURGE_RXCLEAR));
   ASSERT_TRUE(ClearCommError(port, &errors, &stat));
   EXPECT_EQ(stat.cbInQue, 0u);
+}
+
+// Leaves the process one descriptor to open, as a program that leaks them may: the port then takes
+// the last one and its wake-up descriptor cannot be had. Everything is given back at the end.
+class OneDescriptorLeft {
+ public:
+  OneDescriptorLeft() {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+      highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    rlimit tight = saved_;
+    tight.rlim_cur = static_cast<rlim_t>(highest) + 1;
+    ::setrlimit(RLIMIT_NOFILE, &tight);
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held_.push_back(fd);
+    if (!held_.empty()) {
+      ::close(held_.back());
+      held_.pop_back();
+    }
+  }
+  ~OneDescriptorLeft() {
+    for (int fd : held_) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  OneDescriptorLeft(const OneDescriptorLeft&) = delete;
+  OneDescriptorLeft& operator=(const OneDescriptorLeft&) = delete;
+
+ private:
+  rlimit saved_{};
+  std::vector<int> held_;
+};
+
+// A port whose wake-up descriptor could not be made still serves its requests and closes within a
+// second: the close runs on the window thread, which would otherwise wait for its service for good.
+TEST(CommWithoutWakeUp, ServesItsRequestsAndClosesWithinASecond) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The undefined-behaviour checks of that build look at memory through a pipe of their own: with
+  // no descriptor left they take the service's new thread for an object of the wrong type.
+  GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
+  Peer peer;
+  ASSERT_FALSE(peer.PortName().empty());
+  Overlapped read;
+  HANDLE port = INVALID_HANDLE_VALUE;
+  {
+    OneDescriptorLeft last;
+    port = Open(peer.PortName());
+    ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+    ASSERT_LT(::eventfd(0, EFD_CLOEXEC), 0);
+  }
+  DCB d = ConsoleSettings();
+  ASSERT_TRUE(SetCommState(port, &d));
+  // A read that must wait for the peer is taken up without a wake-up and ends when bytes come.
+  BYTE buf[8];
+  DWORD n = 0;
+  COMMTIMEOUTS whole{0, 0, 0, 0, 0};  // a read waits for all it asked for
+  ASSERT_TRUE(SetCommTimeouts(port, &whole));
+  ASSERT_FALSE(ReadFile(port, buf, 3, &n, &read));
+  ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
+  peer.Send({7, 8, 9});
+  ASSERT_TRUE(read.Done(5000));
+  ASSERT_TRUE(GetOverlappedResult(port, &read, &n, FALSE));
+  EXPECT_EQ(n, 3u);
+  EXPECT_EQ(std::vector<BYTE>(buf, buf + n), (std::vector<BYTE>{7, 8, 9}));
+
+  // The close itself, with a read pending that nothing on the line will end. Run apart so that a
+  // close that never returns fails the test rather than hanging it; such a thread is left behind.
+  ASSERT_FALSE(ReadFile(port, buf, sizeof buf, &n, &read));
+  struct Closing {
+    std::atomic<bool> done{false};
+  };
+  auto closing = std::make_shared<Closing>();
+  const auto start = std::chrono::steady_clock::now();
+  std::thread([closing, port] {
+    CloseHandle(port);
+    closing->done = true;
+  }).detach();
+  while (!closing->done && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(closing->done) << "the port did not close";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_TRUE(read.Done(0));
+  EXPECT_FALSE(GetOverlappedResult(port, &read, &n, FALSE));
+  EXPECT_EQ(GetLastError(), ERROR_OPERATION_ABORTED);
 }
 
 }  // namespace

@@ -353,6 +353,50 @@ TEST_F(SdlWindows, DesktopServices) {
   display_->Beep(platform::BeepSound{});  // silent where there is no audio device, never blocking
 }
 
+// A paste asks the program that holds the desktop's clipboard for its text. One that never
+// answers (hung, or stopped in a debugger) costs the paste half a second at most and nothing else:
+// the clipboard stays with it, and so does the operator's copy. One that answers gives its text
+// however it sends it.
+TEST_F(SdlWindows, APasteGetsTheOwnersTextInHalfASecondAndLeavesTheClipboardWithIt) {
+  using Answers = testsupport::ClipboardOwner::Answers;
+  std::string large;
+  for (int line = 1; large.size() < 120'000; ++line) large += "第" + std::to_string(line) + "行：矩阵切换到屏幕墙\n";
+  const struct Case {
+    const char* how;
+    Answers answers;
+    std::string text, pasted;
+  } cases[] = {
+      {"an owner that never answers", Answers::Never, "操作员复制的场景名", ""},
+      {"an owner that answers in UTF-8", Answers::Utf8, "矩阵 1→2 屏幕墙", "矩阵 1→2 屏幕墙"},
+      {"an owner that offers Latin-1 only", Answers::OnlyLatin1, "Größe ×2 café", "Größe ×2 café"},
+      {"an owner that sends a large text in pieces", Answers::InPieces, large, large},
+      {"an owner whose pieces stop coming", Answers::InPiecesThenStalls, large, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    testsupport::ClipboardOwner owner(c.answers, c.text);
+    ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
+    const auto start = Clock::now();
+    const std::string pasted = display_->ClipboardText();
+    const auto took = Clock::now() - start;
+    EXPECT_TRUE(pasted == c.pasted) << pasted.size() << " bytes pasted: " << pasted.substr(0, 60);
+    EXPECT_LT(took, std::chrono::milliseconds(500));
+    EXPECT_GE(owner.Requests(), 1) << "the owner was never asked";
+    // Whatever the paste left to go to the server goes now.
+    PumpUntil([] { return false; }, 0);
+    EXPECT_TRUE(owner.Holds()) << "the paste took the clipboard from its owner";
+  }
+  // The program's own copy comes from the program itself, which cannot answer the desktop while it
+  // waits for the answer; a copy another program makes after it is that program's.
+  display_->SetClipboardText("本机复制");
+  const auto start = Clock::now();
+  EXPECT_EQ(display_->ClipboardText(), "本机复制");
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  testsupport::ClipboardOwner later(Answers::Utf8, "之后的复制");
+  ASSERT_TRUE(later.Running());
+  EXPECT_EQ(display_->ClipboardText(), "之后的复制");
+}
+
 // The program begins opening the display on a thread of its own while it reads its forms.
 TEST_F(SdlWindows, AnOpeningBegunAheadIsWhatTheFirstUseGets) {
   display_.reset();

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +22,8 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Profile.h"
 #include "tests/support/Artifacts.h"
+
+extern char** environ;
 
 namespace {
 
@@ -364,7 +371,8 @@ TEST(Profile, WritersInSeveralProcessesLoseNoKey) {
         std::string key = "k" + std::to_string(c) + "_" + std::to_string(i);
         win::WritePrivateProfileString("s", key.c_str(), "v", file.c_str());
       }
-      _exit(0);
+      // Ended as a program ends, so that a write kept behind the others' lock lands on the way out.
+      std::exit(0);
     }
     children.push_back(pid);
   }
@@ -374,6 +382,181 @@ TEST(Profile, WritersInSeveralProcessesLoseNoKey) {
   int count = 0;
   for (win::DWORD i = 0; i < n; ++i) count += keys[i] == 0;
   EXPECT_EQ(count, 3 * perChild);
+}
+
+// Another program in the settings folder that takes the folder's lock and holds it: until told to
+// go on, when it does what such a program does under the lock (reads the file, adds its own
+// "[other] k=1" and renames the result into place) and lets go; until `holdMs` pass, when it lets
+// go having written nothing; or, with `holdMs` negative, until it is killed. Between its fork and
+// its end it makes only system calls.
+class LockHolder {
+ public:
+  LockHolder(const std::string& file, int holdMs) {
+    const std::string dir = file.substr(0, file.find_last_of('/'));
+    const std::string tmp = dir + "/.other-program";
+    int held[2];
+    if (pipe(held) != 0 || pipe(go_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(held[0]);
+      close(go_[1]);
+      int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+      if (fd < 0 || flock(fd, LOCK_EX) != 0) kill(getpid(), SIGKILL);
+      char c = 1;
+      (void)!write(held[1], &c, 1);
+      pollfd p{go_[0], POLLIN, 0};
+      if (poll(&p, 1, holdMs) == 1) {
+        static char bytes[65536];
+        ssize_t n = 0;
+        if (int in = open(file.c_str(), O_RDONLY); in >= 0) {
+          n = read(in, bytes, sizeof bytes - 64);
+          close(in);
+        }
+        static const char mine[] = "[other]\r\nk=1\r\n";
+        std::memcpy(bytes + (n > 0 ? n : 0), mine, sizeof mine - 1);
+        int out = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        (void)!write(out, bytes, static_cast<size_t>(n > 0 ? n : 0) + sizeof mine - 1);
+        close(out);
+        rename(tmp.c_str(), file.c_str());
+      }
+      // Ended without the sanitizers' checks at exit: they would count threads of the test's
+      // process, which this copy of it can never join. The lock goes with the process.
+      kill(getpid(), SIGKILL);
+    }
+    // The reading end stays open here too: telling a holder that has already let go is no error.
+    close(held[1]);
+    char c;
+    locked_ = pid_ > 0 && read(held[0], &c, 1) == 1;
+    close(held[0]);
+  }
+  ~LockHolder() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(go_[0]);
+    close(go_[1]);
+  }
+  bool Locked() const { return locked_; }
+  // Has it write its own key and let go, and waits until it has.
+  void GoOn() {
+    char c = 1;
+    (void)!write(go_[1], &c, 1);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int go_[2] = {-1, -1};
+  bool locked_ = false;
+};
+
+// The file's bytes once they hold `text`, within a bound.
+std::string SlurpOnceItHolds(const std::string& file, const std::string& text) {
+  std::string now = Slurp(file);
+  for (int i = 0; i < 250 && now.find(text) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    now = Slurp(file);
+  }
+  return now;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Another program that stalls while it holds the folder's lock holds no save for long: the save is
+// kept, read back at once, and written under the lock once the other program lets go, so neither
+// program's keys are lost.
+TEST(Profile, ASaveWhileAnotherProgramHoldsTheLockAnswersAtOnceAndLosesNothing) {
+  const std::string file = testsupport::TempDir("profile-locked") + "/cfg.ini";
+  Spit(file, "[s]\r\nold=1\r\n");
+  LockHolder other(file, 3000);
+  ASSERT_TRUE(other.Locked());
+
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Write(file, "s", "k", "mine"));
+  EXPECT_LT(SecondsSince(start), 0.5);
+  // Further saves while it is kept queue behind it without waiting again; a batch as well.
+  start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Write(file, "s", "old", nullptr));
+  {
+    platform::ProfileWriteBatch batch(file);
+    ASSERT_TRUE(Write(file, "s", "k", "mine, again"));
+    ASSERT_TRUE(Write(file, "t", "n", "2"));
+    EXPECT_EQ(Read(file, "s", "k"), "mine, again");
+  }
+  EXPECT_LT(SecondsSince(start), 0.3);  // where each waited, the three would take 1.2 s
+  EXPECT_EQ(Read(file, "s", "k"), "mine, again");
+  EXPECT_EQ(Read(file, "s", "old", "gone"), "gone");
+  EXPECT_EQ(Read(file, "t", "n"), "2");
+  {
+    platform::ProfileReadScope scope;
+    EXPECT_EQ(Read(file, "t", "n"), "2");
+  }
+  EXPECT_EQ(Slurp(file), "[s]\r\nold=1\r\n");  // nothing written past the other program's lock
+
+  other.GoOn();
+  EXPECT_EQ(SlurpOnceItHolds(file, "[t]"), "[s]\r\nk=mine, again\r\n[other]\r\nk=1\r\n[t]\r\nn=2\r\n");
+  EXPECT_EQ(Read(file, "s", "k"), "mine, again");
+}
+
+// A kept save the file system refuses when its turn comes is not dropped: it is read back
+// meanwhile and tried again until it lands.
+TEST(Profile, AKeptSaveThatCannotBeWrittenYetIsTriedAgain) {
+  const std::string file = testsupport::TempDir("profile-refused") + "/cfg.ini";
+  LockHolder other(file, 3000);
+  ASSERT_TRUE(other.Locked());
+  ASSERT_TRUE(Write(file, "s", "k", "mine"));
+  // A folder under the file's name: nothing can be renamed over it.
+  ASSERT_EQ(mkdir(file.c_str(), 0755), 0);
+  other.GoOn();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Read(file, "s", "k"), "mine");
+  ASSERT_EQ(rmdir(file.c_str()), 0);
+  EXPECT_EQ(SlurpOnceItHolds(file, "k=mine"), "[s]\r\nk=mine\r\n");
+}
+
+// The program run by the test below, which ends while its save is still kept.
+TEST(Profile, SaveKeptAtTheExit) {
+  const char* file = std::getenv("VW_PROFILE_KEPT_AT_EXIT");
+  if (!file) GTEST_SKIP() << "a program of its own, run by AProgramThatEndsWritesWhatItKept";
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Write(file, "s", "k", "saved"));
+  EXPECT_LT(SecondsSince(start), 0.5);
+}
+
+// A program that ends while its save waits for the other program's lock writes it on its way out,
+// within a bound, lock or no lock.
+TEST(Profile, AProgramThatEndsWritesWhatItKept) {
+  const std::string file = testsupport::TempDir("profile-exit") + "/cfg.ini";
+  Spit(file, "[s]\r\nold=1\r\n");
+  LockHolder other(file, -1);
+  ASSERT_TRUE(other.Locked());
+
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string filter = "--gtest_filter=Profile.SaveKeptAtTheExit";
+  const std::string env = "VW_PROFILE_KEPT_AT_EXIT=" + file;
+  std::vector<char*> environment;
+  for (char** e = environ; *e; ++e) environment.push_back(*e);
+  environment.push_back(const_cast<char*>(env.c_str()));
+  environment.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environment.data()), 0);
+  // A second's wait for the lock, and a sanitizer's start and end.
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0 && SecondsSince(start) < 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (SecondsSince(start) >= 10) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_LT(SecondsSince(start), 5.0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Slurp(file), "[s]\r\nold=1\r\nk=saved\r\n");
 }
 
 TEST(AtomicFile, OnlyRegularFilesAreReadWhole) {

@@ -10,7 +10,9 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/system/Clock.h"
+#include "platform/win/Keys.h"
 #include "platform/win/WindowManager.h"
+#include "tests/support/HangBound.h"
 #include "tests/ui/bars/BarPatternMenu.h"
 #include "tests/ui/bars/BarRealWindowFixture.h"
 #include "ui/bars/BarButton.h"
@@ -20,6 +22,7 @@
 namespace {
 
 using bartest::Pattern;
+using bartest::TMoveHandlingMenu;
 using bartest::TPatternMenu;
 using testsupport::PumpUntil;
 using testsupport::Screenshot;
@@ -67,6 +70,35 @@ class BarMenuAnimationRealWindow : public bartest::BarRealWindowFixture {
     return false;
   }
 
+  // The form on the screen, white where the menu will open.
+  bool ShowForm() {
+    Form->Show();
+    return PumpUntil([] {
+      const Screenshot s = testsupport::GrabScreen();
+      return !s.pixels.empty() && s.At(450, 400) == 0xFFFFFFu;
+    });
+  }
+  // An unfolding menu at (300, 220) with one item, its first frame still to come.
+  void PopUp(TPatternMenu* AMenu) {
+    Manager->SetMenuAnimations(maUnfold);
+    if (!Links) {
+      Links = std::make_unique<TdxBarSubMenuControlItemLinks>(Manager, nullptr);
+      auto* open = new TdxBarButton(Form);
+      open->SetCaption("Open");
+      Links->AddItem(open);
+    }
+    Menu = AMenu;
+    Menu->SetItemLinks(Links.get());
+    Menu->SetLeft(300);
+    Menu->SetTop(220);
+    Menu->SetShowAnimation(true);
+    Menu->PopupMenuWindow();
+    Menu->Moves.clear();
+  }
+  static void ServeUntilNoAnimationIsLeft() {
+    for (int guard = 0; guard < 1000 && TdxBarAnimationThread::LiveCount() > 0; ++guard) CheckSynchronize(1);
+  }
+
   std::unique_ptr<platform::ScopedVirtualClock> Clock;
   TdxBarManager* Manager = nullptr;
   TPatternMenu* Menu = nullptr;
@@ -74,22 +106,8 @@ class BarMenuAnimationRealWindow : public bartest::BarRealWindowFixture {
 };
 
 TEST_F(BarMenuAnimationRealWindow, AnUnfoldingMenuReachesTheScreenFrameByFrame) {
-  Form->Show();
-  ASSERT_TRUE(PumpUntil([] {
-    const Screenshot s = testsupport::GrabScreen();
-    return !s.pixels.empty() && s.At(450, 400) == 0xFFFFFFu;
-  }));
-  Manager->SetMenuAnimations(maUnfold);
-  Links = std::make_unique<TdxBarSubMenuControlItemLinks>(Manager, nullptr);
-  auto* open = new TdxBarButton(Form);
-  open->SetCaption("Open");
-  Links->AddItem(open);
-  Menu = new TPatternMenu(Manager);
-  Menu->SetItemLinks(Links.get());
-  Menu->SetLeft(300);
-  Menu->SetTop(220);
-  Menu->SetShowAnimation(true);
-  Menu->PopupMenuWindow();
+  ASSERT_TRUE(ShowForm());
+  PopUp(new TPatternMenu(Manager));
   ASSERT_NE(Menu->AnimationThread(), nullptr);
   const TdxBarMenuAnimationParams p = Menu->AnimationParams();
   ASSERT_FALSE(p.FromRight);
@@ -123,7 +141,7 @@ TEST_F(BarMenuAnimationRealWindow, AnUnfoldingMenuReachesTheScreenFrameByFrame) 
     EXPECT_EQ(shot.At(origin.x + 2, origin.y + size.cy + p.BorderHeight + 4), 0xFFFFFFu)
         << "below frame " << frame << " the form still shows";
   }
-  for (int guard = 0; guard < 1000 && TdxBarAnimationThread::LiveCount() > 0; ++guard) CheckSynchronize(1);
+  ServeUntilNoAnimationIsLeft();
   ASSERT_EQ(Menu->AnimationThread(), nullptr);
   // The finishing step repaints the menu, now by itself.
   ASSERT_TRUE(PumpUntil([&] { return !Menu->ShowAnimation(); }));
@@ -136,6 +154,48 @@ TEST_F(BarMenuAnimationRealWindow, AnUnfoldingMenuReachesTheScreenFrameByFrame) 
                      ah * zoom, aw * shots * zoom);
   EXPECT_TRUE(whole) << "the finished menu shows its whole image";
   Menu->CloseUp();
+}
+
+// Stopped from inside its own frame, by a key or by closing, the menu ends on the screen as it
+// would have from outside: whole once its animation has ended, or gone with the form showing.
+TEST_F(BarMenuAnimationRealWindow, AMenuStoppedFromInsideItsOwnFrameEndsOnTheScreen) {
+  testsupport::HangBound bound("a real menu stopped from inside its own frame", std::chrono::seconds(60));
+  ASSERT_TRUE(ShowForm());
+  auto* keyed = new TMoveHandlingMenu(Manager);
+  PopUp(keyed);
+  // Armed once the window stands: making it moves it too.
+  keyed->AtMove = 3;
+  keyed->OnMove = [](TMoveHandlingMenu* m) { win::SendMessage(m->Handle(), win::WM_KEYDOWN, win::VK_DOWN, 0); };
+  const TdxBarMenuAnimationParams p = Menu->AnimationParams();
+  for (int frame = 1; frame <= 3; ++frame) ASSERT_TRUE(CheckSynchronize(2000)) << "frame " << frame;
+  ServeUntilNoAnimationIsLeft();
+  ASSERT_EQ(TdxBarAnimationThread::LiveCount(), 0);
+  ASSERT_TRUE(PumpUntil([&] { return !Menu->ShowAnimation(); }));
+  win::POINT origin{0, 0};
+  win::ClientToScreen(Menu->Handle(), &origin);
+  Screenshot shot;
+  EXPECT_TRUE(ShowsPart(origin, p.FinalClientWidth, p.FinalClientHeight, 0, 0, shot)) << "the whole menu";
+  if (!shot.pixels.empty())
+    platform::WritePng(testsupport::ArtifactPath("bars/menu-stopped-in-frame-real-window.png"), shot.pixels.data(),
+                       shot.width, shot.height, shot.width);
+  Menu->CloseUp();
+  Menu = nullptr;
+
+  auto* closed = new TMoveHandlingMenu(Manager);
+  PopUp(closed);
+  closed->AtMove = 2;
+  closed->OnMove = [](TMoveHandlingMenu* m) { m->CloseUp(); };
+  for (int frame = 1; frame <= 2; ++frame) ASSERT_TRUE(CheckSynchronize(2000)) << "frame " << frame;
+  ASSERT_FALSE(IsBarControlAlive(closed));
+  Menu = nullptr;
+  ServeUntilNoAnimationIsLeft();
+  ASSERT_EQ(TdxBarAnimationThread::LiveCount(), 0);
+  EXPECT_TRUE(PumpUntil([&] {
+    Present();
+    const Screenshot s = testsupport::GrabScreen();
+    return !s.pixels.empty() && s.At(p.FinalLeft + 4, p.FinalTop + 4) == 0xFFFFFFu &&
+           s.At(p.FinalLeft + p.FinalClientWidth - 4, p.FinalTop + p.FinalClientHeight - 4) == 0xFFFFFFu;
+  })) << "the form where the menu was";
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Menu animation on the headless backend with time on the virtual clock: the frames each kind
 // and size takes, what each frame shows of the final image in every direction, and stopping the
-// animation by a key, by closing, and at random moments.
+// animation by a key, by closing, from a handler a frame runs, and at random moments.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/display/Display.h"
 #include "platform/gdi/Gdi.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/HangBound.h"
 #include "tests/ui/bars/BarItemControlFixture.h"
 #include "tests/ui/bars/BarPatternMenu.h"
 #include "ui/bars/BarMenuAnimation.h"
@@ -20,6 +22,7 @@ using namespace win;
 namespace {
 
 using bartest::Pattern;
+using bartest::TMoveHandlingMenu;
 using bartest::TPatternMenu;
 
 class BarMenuAnimationTest : public BarInputFixture {
@@ -38,9 +41,10 @@ class BarMenuAnimationTest : public BarInputFixture {
     Finish();
     BarInputFixture::TearDown();
   }
-  TPatternMenu* Open(TdxBarMenuAnimations AKind, TSize AClient, int X = 100, int Y = 100) {
+  template <class TMenu = TPatternMenu>
+  TMenu* Open(TdxBarMenuAnimations AKind, TSize AClient, int X = 100, int Y = 100) {
     M->SetMenuAnimations(AKind);
-    auto* menu = new TPatternMenu(M);
+    auto* menu = new TMenu(M);
     Menus.push_back(menu);
     menu->Client = AClient;
     menu->SetItemLinks(Links);
@@ -215,6 +219,52 @@ TEST_F(BarMenuAnimationTest, AKeyJumpsToTheFinalStateAndClosingRunsNoFinishingSt
   EXPECT_FALSE(IsBarControlAlive(closed));
   EXPECT_EQ(TdxBarAnimationThread::LiveCount(), 0);
   EXPECT_GT(moves, 0u);
+}
+
+// Stopped from inside one of its own frames, the animation cannot wait for its worker, which waits
+// for that very frame: the stop returns at once, and the thread ends and frees itself after the
+// frame, finishing the menu when the stop asked for it.
+TEST_F(BarMenuAnimationTest, AMenuStoppedFromAHandlerItsFrameRunsEndsAtOnce) {
+  const struct {
+    const char* Name;
+    std::size_t AtMove;
+    std::function<void(TMoveHandlingMenu*)> Handler;
+    bool Closes;
+  } rows[] = {
+      {"a key on the second frame", 2, [](TMoveHandlingMenu* m) { SendMessage(m->Handle(), WM_KEYDOWN, VK_DOWN, 0); },
+       false},
+      {"closed on the first frame", 1, [](TMoveHandlingMenu* m) { m->CloseUp(); }, true},
+      {"closed on the third frame", 3, [](TMoveHandlingMenu* m) { m->CloseUp(); }, true},
+  };
+  const int windows = static_cast<int>(BarControls->Count());
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    auto* menu = Open<TMoveHandlingMenu>(maUnfold, {150, 200});
+    const TdxBarMenuAnimationParams p = menu->AnimationParams();
+    menu->AtMove = r.AtMove;
+    menu->OnMove = r.Handler;
+    {
+      testsupport::HangBound bound(std::string("stopping a menu animation from its own frame (") + r.Name + ")",
+                                   std::chrono::seconds(10));
+      for (std::size_t frame = 1; frame <= r.AtMove; ++frame) ASSERT_TRUE(Serve()) << frame;
+      ASSERT_EQ(IsBarControlAlive(menu), !r.Closes);
+      Finish();
+    }
+    EXPECT_EQ(TdxBarAnimationThread::LiveCount(), 0) << "it freed itself";
+    if (r.Closes) continue;
+    EXPECT_EQ(menu->AnimationThread(), nullptr);
+    EXPECT_FALSE(menu->ShowAnimation());
+    RECT window{};
+    GetWindowRect(menu->Handle(), &window);
+    EXPECT_EQ(window.right - window.left, p.FinalClientWidth + p.BorderWidth);
+    EXPECT_EQ(window.bottom - window.top, p.FinalClientHeight + p.BorderHeight);
+    const std::vector<WINDOWPOS> frames = menu->Frames();
+    ASSERT_EQ(frames.size(), r.AtMove + 1) << "no frame after the stop, then the finishing step";
+    EXPECT_TRUE(frames.back().flags & SWP_FRAMECHANGED);
+    menu->CloseUp();
+  }
+  Pump();
+  EXPECT_EQ(static_cast<int>(BarControls->Count()), windows);
 }
 
 TEST_F(BarMenuAnimationTest, OpeningAndClosingAtRandomMomentsLeavesNoThreadOrWindow) {

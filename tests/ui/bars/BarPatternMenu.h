@@ -3,9 +3,11 @@
 // neighbours, and records every move of its window: what an animation frame shows can be told
 // apart from any other part of the final image.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ui/bars/BarSubMenuControl.h"
+#include "ui/foundation/core/ObjectLinks.h"
 
 namespace bartest {
 
@@ -42,6 +44,23 @@ class TPatternMenu : public TdxBarSubMenuControl {
   void WndProc(TMessage& Message) override {
     if (Message.Msg == win::WM_WINDOWPOSCHANGED) Moves.push_back(*reinterpret_cast<win::WINDOWPOS*>(Message.LParam));
     TdxBarSubMenuControl::WndProc(Message);
+  }
+};
+
+// Does what a handler of its window's moves may do, at the given move: the moves an animation
+// frame makes run it on the UI thread while the worker waits for the frame.
+class TMoveHandlingMenu : public TPatternMenu {
+  VW_CLASS(TMoveHandlingMenu, TPatternMenu)
+ public:
+  explicit TMoveHandlingMenu(TComponent* AOwner) : TPatternMenu(AOwner) {}
+  std::size_t AtMove = 0;
+  std::function<void(TMoveHandlingMenu*)> OnMove;
+
+ protected:
+  void WndProc(TMessage& Message) override {
+    TcxObjectLinkScope alive(this);
+    TPatternMenu::WndProc(Message);
+    if (alive.Alive() && Message.Msg == win::WM_WINDOWPOSCHANGED && OnMove && Moves.size() == AtMove) OnMove(this);
   }
 };
 
