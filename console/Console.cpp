@@ -6,7 +6,6 @@
 #include <array>
 #include <vector>
 
-#include "console/Captions.h"
 #include "console/CommSettings.h"
 #include "console/Config.h"
 #include "console/ConsoleControls.h"
@@ -114,12 +113,11 @@ void TConsole::ApplyCommonControlStates(bool Admin, bool LinkOpen, bool Debug) {
 
 void TConsole::ApplyEnglishSharedCaptions() { TConsoleFields::ApplyEnglishCaptions(*this); }
 
-void TConsole::ApplyEnglishBarAndMenuCaptions() {
+void TConsole::ApplyChineseSharedCaptions() { TConsoleFields::ApplyChineseCaptions(*this); }
+
+void TConsole::ApplyEnglishStatusBar() {
   StatusBar1->Panels()->PanelAt(0)->SetText("Com. Port");
   StatusBar1->Panels()->PanelAt(1)->SetText("User : operator");
-  SetCaptions({TMenuCaption{FILE1, "File"}, {N3, "Administrator"}, {EXIT1, "Exit"}, {SETTING1, "Setting"},
-               {WALL1, "Com. Setting"}, {CONFIG1, "System Config"}, {N5, "Video Adjust"}, {N1, "Help"},
-               {English1, "English | 中文"}, {N2, "About"}, {N4, "Debug"}});
 }
 
 TGridRect TConsole::TakeWallSelection() {

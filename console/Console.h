@@ -95,11 +95,13 @@ class TConsole : public TForm, public TConsoleFields {
   // The administrator's image and shape items, the link and power buttons and the service pages,
   // as the grid and splicing consoles set them for another console's refresh.
   void ApplyCommonControlStates(bool Admin, bool LinkOpen, bool Debug);
-  // The English captions of the components every console holds alike (Console.en): a console sets
-  // them before its own.
+  // The captions of the components every console holds alike (Console.en, Console.zh): a console
+  // sets them before its own.
   void ApplyEnglishSharedCaptions();
-  // The status bar's and the main menu's English texts, the same in every console.
-  void ApplyEnglishBarAndMenuCaptions();
+  void ApplyChineseSharedCaptions();
+  // The status bar's English texts, the same in every console: its panels are no components, so
+  // no caption file names them.
+  void ApplyEnglishStatusBar();
   // Takes the grid's selection as the wall selection and answers it.
   TGridRect TakeWallSelection();
   // The profile the console keeps open, or null once it let go of it.

@@ -80,35 +80,46 @@ bool HasOwnProperty(const std::string& Text, const std::string& Component, const
   return false;
 }
 
-// Each console shown in English shows the English captions every console shares on its own
+// Each console shown in either language shows the captions every console shares in it on its own
 // components (a console that skips the base's captions, or whose own rows caption a shared
 // component again, shows otherwise). Every window then on screen is left under the artifacts as
-// text ("english/<console type>-<window>.txt"), so that two builds' English windows compare.
-TEST_F(AppTest, EachConsoleShownInEnglishShowsTheCaptionsTheConsolesShare) {
-  const std::vector<TCaptionRow> shared = CaptionRows(testsupport::SourcePath("console/Console.en"));
-  ASSERT_GE(shared.size(), 30u);
-  for (const auto& [type, console] : {std::pair{"1", "TForm1"}, {"2", "TForm23"}, {"3", "TForm33"}}) {
-    SCOPED_TRACE(console);
-    WriteConfig(std::string("[config]\nsoftwareChooseMode=1\nsoftwareType=") + type + "\nlanguage=1\n");
-    Start();
-    Tick();
-    bool shown = false;
-    for (int i = 0; i < Screen->FormCount(); ++i) {
-      TCustomForm* window = Screen->Forms(i);
-      if (!window->Visible()) continue;
-      const std::string text = ComponentToFormText(window);
-      std::ofstream(testsupport::ArtifactPath("english/" + std::string(type) + "-" + std::string(window->ClassName()) +
-                                              ".txt"))
-          << text;
-      if (window->ClassName() != console) continue;
-      shown = true;
-      for (const TCaptionRow& row : shared)
-        EXPECT_TRUE(HasOwnProperty(text, row.Component, row.Property + " = " + row.Text))
-            << row.Component << " does not show " << row.Text;
+// text ("<language>/<console type>-<window>.txt"), so that two builds' windows compare.
+TEST_F(AppTest, EachConsoleShownInEitherLanguageShowsTheCaptionsTheConsolesShare) {
+  struct TLanguage {
+    const char* Name;
+    const char* Config;
+    const char* Captions;
+    std::size_t AtLeast;
+  };
+  for (const TLanguage& language : {TLanguage{"english", "1", "console/Console.en", 40},
+                                    TLanguage{"chinese", "0", "console/Console.zh", 14}}) {
+    SCOPED_TRACE(language.Name);
+    const std::vector<TCaptionRow> shared = CaptionRows(testsupport::SourcePath(language.Captions));
+    ASSERT_GE(shared.size(), language.AtLeast);
+    for (const auto& [type, console] : {std::pair{"1", "TForm1"}, {"2", "TForm23"}, {"3", "TForm33"}}) {
+      SCOPED_TRACE(console);
+      WriteConfig(std::string("[config]\nsoftwareChooseMode=1\nsoftwareType=") + type +
+                  "\nlanguage=" + language.Config + "\n");
+      Start();
+      Tick();
+      bool shown = false;
+      for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* window = Screen->Forms(i);
+        if (!window->Visible()) continue;
+        const std::string text = ComponentToFormText(window);
+        std::ofstream(testsupport::ArtifactPath(std::string(language.Name) + "/" + type + "-" +
+                                                std::string(window->ClassName()) + ".txt"))
+            << text;
+        if (window->ClassName() != console) continue;
+        shown = true;
+        for (const TCaptionRow& row : shared)
+          EXPECT_TRUE(HasOwnProperty(text, row.Component, row.Property + " = " + row.Text))
+              << row.Component << " does not show " << row.Text;
+      }
+      EXPECT_TRUE(shown);
+      TearDown();
+      SetUp();
     }
-    EXPECT_TRUE(shown);
-    TearDown();
-    SetUp();
   }
 }
 
