@@ -23,12 +23,11 @@ std::array<TConsole*, 4> gConsoles{};
 
 }  // namespace
 
-TConsole::TConsole(TComponent* AOwner, TConsoleKind Kind) : TForm(AOwner), FKind(Kind) {
+TConsole::TConsole(TComponent* AOwner, TConsoleKind Kind)
+    : TForm(AOwner), TConsoleFields(*this), FKind(Kind) {
   gConsoles.at(static_cast<std::size_t>(Kind)) = this;
   // A refused pause speaks the language of the console in front.
   SetPauseLanguageSource(&ShownLanguage);
-  // The handlers every console's form names that this class serves itself.
-  TConsoleFields::RegisterHandlers(*this);
 }
 
 TConsole::~TConsole() {
@@ -72,11 +71,6 @@ void TConsole::CreateParams(TCreateParams& Params) {
   // Creation's first step: the console has its own task-bar button. The flag is given where the
   // window is made, so every handle the window ever gets carries it.
   Params.ExStyle |= win::WS_EX_APPWINDOW;
-}
-
-void TConsole::Loaded() {
-  TForm::Loaded();
-  TConsoleFields::BindFields(*this);
 }
 
 void TConsole::SendScreenFrame(const TScreenFrame& Frame) {

@@ -91,7 +91,6 @@ class TConsole : public TForm, public TConsoleFields {
  protected:
   // A console has a task-bar button of its own; the application window has none.
   void CreateParams(TCreateParams& Params) override;
-  void Loaded() override;
   // The administrator's image and shape items, the link and power buttons and the service pages,
   // as the grid and splicing consoles set them for another console's refresh.
   void ApplyCommonControlStates(bool Admin, bool LinkOpen, bool Debug);

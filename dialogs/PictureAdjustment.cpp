@@ -68,7 +68,11 @@ void SendMixedColour(const TScreenSender& Send, int RedCommand, const std::array
 namespace {
 
 void BindClick(TComponent* Form, const char* Button, std::function<void()> Action) {
-  Form->RegisterHandler<void(TObject*)>(StepHandlerName(Button), [Action = std::move(Action)](TObject*) { Action(); });
+  // A dialog that serves a step button with a member of its own (the consoles' phase up button,
+  // with its extra frame) has it registered already, from its form: the member serves it.
+  const String handler = StepHandlerName(Button);
+  if (Form->MethodAddress(handler)) return;
+  Form->RegisterHandler<void(TObject*)>(handler, [Action = std::move(Action)](TObject*) { Action(); });
 }
 
 }  // namespace
@@ -162,14 +166,8 @@ void ReleaseWidthToggle(TRzPanel* SelectedSwatch, TRzPanel* Toggle, const TRzPan
   Timer->SetEnabled(false);
 }
 
-TPictureDialog::TPictureDialog(TComponent* AOwner, const TWidthToggle& Toggle) : TForm(AOwner), FToggle(Toggle) {
-  RegisterHandlers(*this);
-}
-
-void TPictureDialog::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
-}
+TPictureDialog::TPictureDialog(TComponent* AOwner, const TWidthToggle& Toggle)
+    : TForm(AOwner), TPictureDialogFields(*this), FToggle(Toggle) {}
 
 void TPictureDialog::ApplyLanguage(int Language) {
   if (Language != 0 && Language != 1) return;

@@ -117,7 +117,6 @@ class TPictureDialog : public TForm, public TPictureDialogFields {
   void ApplyLanguage(int Language);
 
  protected:
-  void Loaded() override;
   // The dialog's own title and texts, from the caption files beside its form.
   virtual void ApplyOwnCaptions(bool English) = 0;
   // The palette of Panel1 as it stands at this call, each swatch pressed through OnMouseDown. Its

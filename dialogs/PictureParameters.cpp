@@ -78,8 +78,7 @@ void DrawPrimaries(TImage* Image) {
 
 }  // namespace
 
-TForm4::TForm4(TComponent* AOwner) : TPictureDialog(AOwner, kWidthToggle) {
-  TForm4Fields::RegisterHandlers(*this);
+TForm4::TForm4(TComponent* AOwner) : TPictureDialog(AOwner, kWidthToggle), TForm4Fields(*this) {
   const TScreenSender send = [this](int Command, int Value) { Send(Command, Value); };
   RegisterPictureStepHandlers(this, send);
   RegisterMixedColourHandlers(this, send);
@@ -87,11 +86,6 @@ TForm4::TForm4(TComponent* AOwner) : TPictureDialog(AOwner, kWidthToggle) {
 
 TForm4::~TForm4() {
   if (Form4 == this) Form4 = nullptr;
-}
-
-void TForm4::Loaded() {
-  TPictureDialog::Loaded();
-  TForm4Fields::BindFields(*this);
 }
 
 void TForm4::ApplyOwnCaptions(bool English) {

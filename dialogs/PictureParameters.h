@@ -50,7 +50,6 @@ class TForm4 : public TPictureDialog, public TForm4Fields {
   void SwatchMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
  protected:
-  void Loaded() override;
   void ApplyOwnCaptions(bool English) override;
 
  private:

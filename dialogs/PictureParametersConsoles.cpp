@@ -65,11 +65,8 @@ void SendChannels(void (*Send)(int, int), int FirstCommand, const TChannels& Cha
 
 }  // namespace
 
-TForm32::TForm32(TComponent* AOwner) : TPictureDialog(AOwner, kConsolesWidthToggle) {
+TForm32::TForm32(TComponent* AOwner) : TPictureDialog(AOwner, kConsolesWidthToggle), TForm32Fields(*this) {
   RegisterPictureStepHandlers(this, &TForm32::SendPictureStep);
-  // After the step rows: the phase's up button of the shared rows is this dialog's member, with the
-  // extra frame this dialog adds.
-  TForm32Fields::RegisterHandlers(*this);
   for (const TColourPair& pair : kColourPairs) {
     for (int value : {0, 1}) {
       RegisterHandler<void(TObject*)>(String(value ? pair.Up : pair.Down) + "Click", [pair, value](TObject*) {
@@ -81,11 +78,6 @@ TForm32::TForm32(TComponent* AOwner) : TPictureDialog(AOwner, kConsolesWidthTogg
 
 TForm32::~TForm32() {
   if (Form32 == this) Form32 = nullptr;
-}
-
-void TForm32::Loaded() {
-  TPictureDialog::Loaded();
-  TForm32Fields::BindFields(*this);
 }
 
 void TForm32::ApplyOwnCaptions(bool English) {

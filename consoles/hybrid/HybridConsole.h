@@ -167,7 +167,6 @@ class TForm33 : public TConsole, public TForm33Fields {
   void ComboBox4Operate();
 
  protected:
-  void Loaded() override;
   TIniFile* ConsoleProfile() override { return ConfigFileHybrid.get(); }
   // Starts the clock again that the console's hiding stopped.
   void DoShow() override;

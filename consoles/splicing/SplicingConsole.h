@@ -107,7 +107,6 @@ class TForm23 : public TConsole, public TForm23Fields {
       "btnBackColorClick", "btnTimeSetClick", "btnSubtitileSettingClick", "Bitbtn9Click", "N7Click", "N12Click"};
 
  protected:
-  void Loaded() override;
   TIniFile* ConsoleProfile() override { return ConfigFileSplicing.get(); }
   // Starts the clock again that the console's hiding stopped.
   void DoShow() override;

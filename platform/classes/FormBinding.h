@@ -5,6 +5,7 @@
 // generated header declares (see docs/program.md); the few a window reaches by a computed name (a
 // row of buttons "Button" + i, a table of one-command buttons) are bound through BindComponent.
 #include <string_view>
+#include <type_traits>
 
 #include "platform/classes/Component.h"
 #include "platform/classes/SysUtils.h"
@@ -30,6 +31,51 @@ template <class T>
 void BindComponent(const TComponent& Owner, T*& Field, const String& Name, const char* Form = nullptr) {
   Field = BindComponent<T>(Owner, Name, Form);
 }
+
+// What a window's generated registration checks at compile time: each event's type, found through
+// the class that publishes it, against the handler's.
+namespace formbinding {
+
+// A class a generated header names, made dependent on the window (D), so that it need be complete
+// only where the window is made.
+template <class C, class D>
+struct DependentOn {
+  using type = C;
+};
+template <class C, class D>
+using Dependent = typename DependentOn<C, D>::type;
+
+// The value a published member gives: a field's type, or a getter's result.
+template <class M>
+struct MemberValue;
+template <class C, class T>
+struct MemberValue<T C::*> {
+  using type = T;
+};
+template <class C, class R, class... A>
+struct MemberValue<R (C::*)(A...)> {
+  using type = R;
+};
+template <class C, class R, class... A>
+struct MemberValue<R (C::*)(A...) const> {
+  using type = R;
+};
+template <class M>
+using ValueOf = std::remove_cvref_t<typename MemberValue<M>::type>;
+// The class of a part a published member points to (an editor's Properties).
+template <class M>
+using PartOf = std::remove_pointer_t<ValueOf<M>>;
+
+template <class>
+inline constexpr bool kNever = false;
+
+// Whether a handler's member takes exactly what the event passes: the reader accepts nothing else.
+template <class Event, class R, class C, class... A>
+consteval bool Handles(R (C::*)(A...)) {
+  return std::is_same_v<typename Event::Signature, R(A...)>;
+}
+
+}  // namespace formbinding
 
 // A window whose form names handlers that a table registers (a row of one-command buttons, of
 // window openers) rather than members lists their names, so that the generated registration can
