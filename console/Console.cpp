@@ -89,6 +89,12 @@ TTimedPowerFields TConsole::TimedPowerFields() {
   return {&PowerOnHour, &PowerOnMinute, &PowerOffHour, &PowerOffMinute, &TimedPowerEnabled, &TimedPowerRepeat};
 }
 
+void TConsole::FixedCommandClick(const TFixedCommand& Command, TObject*) {
+  SendScreenCommand(Command.Command, Command.Value);
+}
+
+void TConsole::ShowWindowClick(const TShownWindow& Window, TObject*) { ShownWindow(Window)->Show(); }
+
 void TConsole::tmrTimingSetTimer(TObject*) {
   TimedPowerTick(TimedPowerFields(), tmrTimingSet, [this](const TScreenFrame& frame) { SendScreenFrame(frame); },
                  ConsoleProfile());

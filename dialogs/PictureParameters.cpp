@@ -78,10 +78,13 @@ void DrawPrimaries(TImage* Image) {
 
 }  // namespace
 
-TForm4::TForm4(TComponent* AOwner) : TPictureDialog(AOwner, kWidthToggle), TForm4Fields(*this) {
-  const TScreenSender send = [this](int Command, int Value) { Send(Command, Value); };
-  RegisterPictureStepHandlers(this, send);
-  RegisterMixedColourHandlers(this, send);
+TForm4::TForm4(TComponent* AOwner) : TPictureDialog(AOwner, kWidthToggle), TForm4Fields(*this) {}
+
+void TForm4::StepClick(const TStep& Step, TObject*) { Send(Step.Command, Step.Value); }
+
+void TForm4::MixedColourClick(const TMixedColour& Colour, TObject*) {
+  SendMixedColour([this](int Command, int Value) { Send(Command, Value); }, Colour.RedCommand, Colour.Values,
+                  Colour.PauseMs);
 }
 
 TForm4::~TForm4() {

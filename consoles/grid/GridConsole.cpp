@@ -13,10 +13,7 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(TComponent* AOwner) : TConsole(AOwner, ckGrid), TForm1Fields(*this) {
-  RegisterCommandHandlers();
-  RegisterSlotHandlers();
-}
+TForm1::TForm1(TComponent* AOwner) : TConsole(AOwner, ckGrid), TForm1Fields(*this) {}
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;

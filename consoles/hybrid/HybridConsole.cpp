@@ -12,9 +12,7 @@
 
 TForm33* Form33 = nullptr;
 
-TForm33::TForm33(TComponent* AOwner) : TConsole(AOwner, ckHybrid), TForm33Fields(*this) {
-  RegisterCommandTables();
-}
+TForm33::TForm33(TComponent* AOwner) : TConsole(AOwner, ckHybrid), TForm33Fields(*this) {}
 
 TForm33::~TForm33() {
   if (Form33 == this) Form33 = nullptr;

@@ -18,9 +18,7 @@
 
 TForm23* Form23 = nullptr;
 
-TForm23::TForm23(TComponent* AOwner) : TConsole(AOwner, ckSplicing), TForm23Fields(*this) {
-  RegisterCommandTables();
-}
+TForm23::TForm23(TComponent* AOwner) : TConsole(AOwner, ckSplicing), TForm23Fields(*this) {}
 
 TForm23::~TForm23() {
   if (Form23 == this) Form23 = nullptr;

@@ -268,30 +268,47 @@ std::string Header(const std::string& Struct, const std::string& Made, const std
   if (Set.Fields.empty()) h << "    static_cast<void>(Visit);\n";
   h << "  }\n";
   if (!Shared) {
-    // Each handler is the window's member of that name, taken as the type of every event that names
-    // it; a handler the class lacks fails the compile here, unless the class serves it from a table
-    // (one-command buttons) and lists it in kTableHandlers.
+    // Each handler is the window's member of that name, or else the row of that name of one of the
+    // window's handler tables, taken as the type of every event that names it; a handler nothing
+    // serves fails the compile here, and so does a row the form does not name.
     h << "\n  template <class Self>\n  static void RegisterHandlers(Self& Window) {\n";
     for (const auto& name : Set.Handlers) {
+      // Each event naming the handler: it must be one the component's class has, and Serves(event)
+      // the check of the handler against it, Fault what the message says when it fails.
+      auto checks = [&](const auto& Serves, const std::string& Fault) {
+        for (const auto& e : Set.Events) {
+          if (e.Handler != name) continue;
+          const std::string where = Form + ": " + (e.Root ? "the form's " : e.Component + ".") + e.Event;
+          const std::string event = EventMember(e);
+          h << "      if constexpr (!requires { " << event << "; })\n";
+          h << "        static_assert(formbinding::kNever<Self>, "
+            << Literal(where + ": " + (e.Root ? "the window" : e.Class) +
+                       " has no such event (events are spelled as the class spells them: OnClick)")
+            << ");\n";
+          h << "      else\n";
+          h << "        static_assert(" << Serves("formbinding::ValueOf<decltype(" + event + ")>") << ",\n"
+            << "                      " << Literal(where + " names " + name + ", " + Fault) << ");\n";
+        }
+      };
       h << "    if constexpr (requires { &Self::" << name << "; }) {\n";
-      for (const auto& e : Set.Events) {
-        if (e.Handler != name) continue;
-        const std::string where = Form + ": " + (e.Root ? "the form's " : e.Component + ".") + e.Event;
-        const std::string event = EventMember(e);
-        h << "      if constexpr (!requires { " << event << "; })\n";
-        h << "        static_assert(formbinding::kNever<Self>, "
-          << Literal(where + ": " + (e.Root ? "the window" : e.Class) + " has no such event (events are spelled as the class spells them: OnClick)") << ");\n";
-        h << "      else\n";
-        h << "        static_assert(formbinding::Handles<formbinding::ValueOf<decltype(" << event << ")>>(&Self::" << name
-          << "),\n                      " << Literal(where + " names " + name + ", whose parameters are not the event's")
-          << ");\n";
-      }
+      checks([&](const std::string& Event) { return "formbinding::Handles<" + Event + ">(&Self::" + name + ")"; },
+             "whose parameters are not the event's");
       h << "      Window.RegisterHandler(" << Literal(name) << ", &Self::" << name << ");\n";
+      h << "    } else if constexpr (constexpr auto at = formbinding::FindServed<Self>(" << Literal(name)
+        << "); at.Table >= 0) {\n";
+      checks([&](const std::string& Event) { return "formbinding::TableHandles<" + Event + ", Self, at.Table>()"; },
+             "whose table serves other parameters than the event's");
+      h << "      formbinding::RegisterServed<Self, at.Table, at.Row>(Window, " << Literal(name) << ");\n";
       h << "    } else {\n";
-      h << "      static_assert(ServedByTable<Self>(" << Literal(name) << "), "
-        << Literal(Form + " names " + name + ", which the class neither has nor lists in kTableHandlers") << ");\n";
+      h << "      static_assert(formbinding::kNever<Self>, "
+        << Literal(Form + " names " + name + ", which neither a member nor a handler table of the class serves")
+        << ");\n";
       h << "    }\n";
     }
+    h << "    static_assert(formbinding::EveryRowNamed<Self>({";
+    for (std::size_t i = 0; i < Set.Handlers.size(); ++i) h << (i ? ", " : "") << Literal(Set.Handlers[i]);
+    h << "}),\n                  "
+      << Literal("a row of the class's handler tables names a handler " + Form + " does not name") << ");\n";
     if (Set.Handlers.empty()) h << "    static_cast<void>(Window);\n";
     h << "  }\n";
   }

@@ -27,6 +27,8 @@ TEST(GeneratedWindow, ReadingBindsTheFieldsAndEveryHandlerServesItsEventsWithThe
   window.Button1->Click();
   window.Button2->Click();
   EXPECT_EQ(window.Clicked, (std::vector<TObject*>{window.Button1, window.Button2}));
+  window.Button3->Click();
+  EXPECT_EQ(window.Numbered, std::vector<int>{3});
   window.Button1->OnMouseDown(window.Button1, mbLeft, TShiftState{}, 3, 4);
   EXPECT_EQ(window.Pressed, std::vector<int>{3004});
   window.OnResize(&window);
@@ -48,6 +50,7 @@ TEST(GeneratedWindow, AComponentMissingFailsTheReadNamingIt) {
     FormTextToComponent(
         "object SampleWindow: TSampleWindow\n"
         "  object Button1: TButton\n    OnClick = ButtonClick\n  end\n"
+        "  object Button3: TButton\n    OnClick = Button3Click\n  end\n"
         "end\n",
         &window);
     FAIL() << "read without Button2";

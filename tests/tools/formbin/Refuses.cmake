@@ -1,7 +1,7 @@
 # Generates the sample window's fields from a copy of its form holding one fault, and compiles the
 # window against them: each fault must fail the generator or the compile, and say what it is (the
 # test's expression checks the message).
-#   cmake -DFAULT=<misspelt|wrong-type|caption> -DFORMBIN=<formbin> -DCXX=<compiler>
+#   cmake -DFAULT=<misspelt|wrong-type|table-type|unnamed-row|caption> -DFORMBIN=<formbin> -DCXX=<compiler>
 #         -DSOURCE_DIR=<source root> -DWORK=<scratch folder> -P Refuses.cmake
 set(here ${SOURCE_DIR}/tests/tools/formbin)
 file(REMOVE_RECURSE ${WORK})
@@ -13,8 +13,12 @@ if(FAULT STREQUAL "misspelt")
   string(REPLACE "onclick = ButtonClick" "onclick = ButtonClik" part "${part}")
 elseif(FAULT STREQUAL "wrong-type")
   string(REPLACE "onclick = ButtonClick" "OnMouseDown = ButtonClick" part "${part}")
+elseif(FAULT STREQUAL "table-type")
+  string(REPLACE "OnClick = Button3Click" "OnMouseDown = Button3Click" form "${form}")
+elseif(FAULT STREQUAL "unnamed-row")
+  string(REPLACE "OnClick = Button3Click" "OnClick = ButtonClick" form "${form}")
 elseif(FAULT STREQUAL "caption")
-  string(APPEND captions "Button3 = 'Third'\n")
+  string(APPEND captions "Button4 = 'Fourth'\n")
 else()
   message(FATAL_ERROR "no such fault: ${FAULT}")
 endif()

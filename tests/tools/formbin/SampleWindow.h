@@ -2,6 +2,7 @@
 // A window as the program's are written: its generated fields as a base, its handlers members.
 // Its form writes a keyword and an event in other cases than the library does, and brings a
 // button in through a part, as the class library's reader takes them.
+#include <tuple>
 #include <vector>
 
 #include "platform/classes/Forms.h"
@@ -21,5 +22,12 @@ class TSampleWindow : public TForm, public TSampleWindowFields {
   using TSampleWindowFields::ApplyEnglishCaptions;
 
   std::vector<TObject*> Resized, Clicked;
-  std::vector<int> Pressed;
+  std::vector<int> Pressed, Numbered;
+
+ private:
+  void NumberedClick(const int& Number, TObject*) { Numbered.push_back(Number); }
+
+ public:
+  static constexpr auto kHandlerTables =
+      std::tuple{formbinding::HandlerTable<int>(&TSampleWindow::NumberedClick, {{"Button3Click", 3}})};
 };
