@@ -74,6 +74,16 @@ using PartOf = std::remove_pointer_t<ValueOf<M>>;
 template <class>
 inline constexpr bool kNever = false;
 
+// Registers the window's member Method as the handler Name. The generated fields register while the
+// window is still being made, when it cannot yet be cast to its own class: the window is kept as
+// the reference it passed, and reached through it only when an event calls.
+template <class Self, class C, class R, class... A>
+void RegisterMember(Self& Window, const char* Name, R (C::*Method)(A...)) {
+  Self* self = &Window;
+  Window.template RegisterHandler<R(A...)>(
+      Name, TEvent<R(A...)>([self, Method](A... Args) -> R { return (self->*Method)(std::forward<A>(Args)...); }));
+}
+
 // Whether a handler's member takes exactly what the event passes: the reader accepts nothing else.
 template <class Event, class R, class C, class... A>
 consteval bool Handles(R (C::*)(A...)) {

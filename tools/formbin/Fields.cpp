@@ -293,7 +293,7 @@ std::string Header(const std::string& Struct, const std::string& Made, const std
       h << "    if constexpr (requires { &Self::" << name << "; }) {\n";
       checks([&](const std::string& Event) { return "formbinding::Handles<" + Event + ">(&Self::" + name + ")"; },
              "whose parameters are not the event's");
-      h << "      Window.RegisterHandler(" << Literal(name) << ", &Self::" << name << ");\n";
+      h << "      formbinding::RegisterMember(Window, " << Literal(name) << ", &Self::" << name << ");\n";
       h << "    } else if constexpr (constexpr auto at = formbinding::FindServed<Self>(" << Literal(name)
         << "); at.Table >= 0) {\n";
       checks([&](const std::string& Event) { return "formbinding::TableHandles<" + Event + ", Self, at.Table>()"; },

@@ -74,7 +74,7 @@ TEST_F(FormFields, EveryComponentOfTheFormAndItsAncestorsIsAFieldAndEveryHandler
     EXPECT_NE(header.find(field), std::string::npos) << field;
   EXPECT_EQ(header.find("TY"), std::string::npos) << "a quoted string is no component";
   for (const char* handler : {"FormShow", "Button1Click", "ComboChange", "Edit1Change"}) {
-    const std::string call = std::string("Window.RegisterHandler(\"") + handler + "\", &Self::" + handler + ");";
+    const std::string call = std::string("formbinding::RegisterMember(Window, \"") + handler + "\", &Self::" + handler + ");";
     const auto at = header.find(call);
     EXPECT_NE(at, std::string::npos) << handler;
     EXPECT_EQ(header.find(call, at + 1), std::string::npos) << handler << " twice";
