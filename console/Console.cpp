@@ -22,12 +22,11 @@ std::array<TConsole*, 4> gConsoles{};
 
 }  // namespace
 
-TConsole::TConsole(TComponent* AOwner, TConsoleKind Kind) : TForm(AOwner), FKind(Kind) {
+TConsole::TConsole(TComponent* AOwner, TConsoleKind Kind)
+    : TForm(AOwner), TConsoleFields(*this), FKind(Kind) {
   gConsoles.at(static_cast<std::size_t>(Kind)) = this;
   // A refused pause speaks the language of the console in front.
   SetPauseLanguageSource(&ShownLanguage);
-  // The handlers every console's form names that this class serves itself.
-  TConsoleFields::RegisterHandlers(*this);
 }
 
 TConsole::~TConsole() {
@@ -73,11 +72,6 @@ void TConsole::CreateParams(TCreateParams& Params) {
   Params.ExStyle |= win::WS_EX_APPWINDOW;
 }
 
-void TConsole::Loaded() {
-  TForm::Loaded();
-  TConsoleFields::BindFields(*this);
-}
-
 void TConsole::SendScreenFrame(const TScreenFrame& Frame) {
   const TFrameBytes b = Frame.Bytes();
   SendScreenFrame(b[0], b[1], b[2], b[3], b[4], b[5]);
@@ -93,6 +87,12 @@ void TConsole::NamePorts() {
 TTimedPowerFields TConsole::TimedPowerFields() {
   return {&PowerOnHour, &PowerOnMinute, &PowerOffHour, &PowerOffMinute, &TimedPowerEnabled, &TimedPowerRepeat};
 }
+
+void TConsole::FixedCommandClick(const TFixedCommand& Command, TObject*) {
+  SendScreenCommand(Command.Command, Command.Value);
+}
+
+void TConsole::ShowWindowClick(const TShownWindow& Window, TObject*) { ShownWindow(Window)->Show(); }
 
 void TConsole::tmrTimingSetTimer(TObject*) {
   TimedPowerTick(TimedPowerFields(), tmrTimingSet, [this](const TScreenFrame& frame) { SendScreenFrame(frame); },

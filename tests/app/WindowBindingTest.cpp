@@ -26,9 +26,10 @@ std::set<std::string> NamedHandlers(const std::string& Text) {
   return names;
 }
 
-// Every window the program creates binds completely when it loads (a field without its component
-// fails the load), and registers no handler that nothing in it names: a handler registered for a
-// misspelt or removed event would otherwise wait unseen. Each window's text is left under the
+// Every window the program creates binds completely when it loads: each generated field holds the
+// component of its name (a field left null, by a window whose binding never ran, waits unseen until
+// something uses it), and the window registers no handler that nothing in it names: a handler
+// registered for a misspelt or removed event would otherwise wait unseen. Each window's text is left under the
 // artifacts, so that a change of what the windows are shows as a difference between two runs.
 TEST_F(AppTest, EveryWindowBindsCompletelyAndNamesEveryHandlerItRegisters) {
   std::vector<TCustomForm*> windows;
@@ -37,6 +38,13 @@ TEST_F(AppTest, EveryWindowBindsCompletelyAndNamesEveryHandlerItRegisters) {
   for (TCustomForm* window : windows) {
     const std::string text = ComponentToFormText(window);
     std::ofstream(testsupport::ArtifactPath("forms/" + std::string(window->ClassName()) + ".txt")) << text;
+    int fields = 0;
+    window->VisitFields([&](const char* Name, const TComponent* Field) {
+      ++fields;
+      EXPECT_TRUE(Field && Field == window->FindComponent(Name))
+          << window->ClassName() << "." << Name << " does not hold its component";
+    });
+    EXPECT_GT(fields, 0) << window->ClassName() << " binds no field";
     const std::set<std::string> named = NamedHandlers(text);
     for (const String& handler : window->HandlerNames()) {
       EXPECT_TRUE(named.count(handler)) << window->ClassName() << " registers " << handler << ", which it names nowhere";
