@@ -44,7 +44,7 @@ int CheckedStill(int Still, bool English) {
   return 0;
 }
 
-TForm18::TForm18(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
+TForm18::TForm18(TComponent* AOwner) : TForm(AOwner), TForm18Fields(*this) {}
 
 TForm18::~TForm18() {
   if (Form18 == this) Form18 = nullptr;
@@ -57,11 +57,6 @@ void TForm18::ConsoleClosed() { Close(); }
 int FadeTicksFor(int Still) {
   std::int64_t ticks = std::int64_t{std::max(Still, 0)} * 60 + 2 * kFadeSteps;
   return static_cast<int>(std::min<std::int64_t>(ticks, std::numeric_limits<int>::max()));
-}
-
-void TForm18::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm18::FormCreate(TObject*) {

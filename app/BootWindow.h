@@ -22,9 +22,6 @@ class TForm18 : public TForm, public TRunState, public TForm18Fields {
 
   void FormCreate(TObject* Sender);
   void tmr1Timer(TObject* Sender);
-
- protected:
-  void Loaded() override;
 };
 
 extern TForm18* Form18;

@@ -5,15 +5,10 @@
 
 TForm26* Form26 = nullptr;
 
-TForm26::TForm26(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
+TForm26::TForm26(TComponent* AOwner) : TForm(AOwner), TForm26Fields(*this) {}
 
 TForm26::~TForm26() {
   if (Form26 == this) Form26 = nullptr;
-}
-
-void TForm26::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm26::WndProc(TMessage& Message) {

@@ -16,7 +16,6 @@ class TForm26 : public TForm, public TForm26Fields {
  protected:
   // A plain face under its pictures, as the start-up chooser: the consoles' skin stays off it.
   void WndProc(TMessage& Message) override;
-  void Loaded() override;
 };
 
 extern TForm26* Form26;

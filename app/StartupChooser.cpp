@@ -8,15 +8,10 @@
 
 TForm25* Form25 = nullptr;
 
-TForm25::TForm25(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
+TForm25::TForm25(TComponent* AOwner) : TForm(AOwner), TForm25Fields(*this) {}
 
 TForm25::~TForm25() {
   if (Form25 == this) Form25 = nullptr;
-}
-
-void TForm25::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm25::WndProc(TMessage& Message) {

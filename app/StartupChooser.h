@@ -22,7 +22,6 @@ class TForm25 : public TForm, public TForm25Fields {
   void FormClose(TObject* Sender, TCloseAction& Action);
 
  protected:
-  void Loaded() override;
   // The chooser's look is its own colours, the lime around the pictures and the red that shows
   // through them: the consoles' skin stays off it.
   void WndProc(TMessage& Message) override;

@@ -9,15 +9,10 @@
 
 TForm22* Form22 = nullptr;
 
-TForm22::TForm22(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
+TForm22::TForm22(TComponent* AOwner) : TForm(AOwner), TForm22Fields(*this) {}
 
 TForm22::~TForm22() {
   if (Form22 == this) Form22 = nullptr;
-}
-
-void TForm22::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm22::FormShow(TObject*) {

@@ -16,9 +16,6 @@ class TForm22 : public TForm, public TForm22Fields {
   void FormShow(TObject* Sender);
   void rzpnl1Click(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
-
- protected:
-  void Loaded() override;
 };
 
 extern TForm22* Form22;

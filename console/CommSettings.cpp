@@ -8,15 +8,10 @@
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
+TForm2::TForm2(TComponent* AOwner) : TForm(AOwner), TForm2Fields(*this) {}
 
 TForm2::~TForm2() {
   if (Form2 == this) Form2 = nullptr;
-}
-
-void TForm2::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 TLinkSettings TForm2::LinkSettings() const {

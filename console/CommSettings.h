@@ -38,9 +38,6 @@ class TForm2 : public TForm, public TForm2Fields {
   // Fills the controls from "cfg.ini" [setting]: the step every console's loading shares.
   void LoadSettings(TCustomIniFile& Ini);
 
- protected:
-  void Loaded() override;
-
  private:
   // The port controls serve the serial links, the address controls the TCP link.
   void EnableForLink(bool Serial);

@@ -6,7 +6,6 @@
 #include <array>
 #include <vector>
 
-#include "console/Captions.h"
 #include "console/CommSettings.h"
 #include "console/Config.h"
 #include "console/ConsoleControls.h"
@@ -23,12 +22,11 @@ std::array<TConsole*, 4> gConsoles{};
 
 }  // namespace
 
-TConsole::TConsole(TComponent* AOwner, TConsoleKind Kind) : TForm(AOwner), FKind(Kind) {
+TConsole::TConsole(TComponent* AOwner, TConsoleKind Kind)
+    : TForm(AOwner), TConsoleFields(*this), FKind(Kind) {
   gConsoles.at(static_cast<std::size_t>(Kind)) = this;
   // A refused pause speaks the language of the console in front.
   SetPauseLanguageSource(&ShownLanguage);
-  // The handlers every console's form names that this class serves itself.
-  TConsoleFields::RegisterHandlers(*this);
 }
 
 TConsole::~TConsole() {
@@ -74,11 +72,6 @@ void TConsole::CreateParams(TCreateParams& Params) {
   Params.ExStyle |= win::WS_EX_APPWINDOW;
 }
 
-void TConsole::Loaded() {
-  TForm::Loaded();
-  TConsoleFields::BindFields(*this);
-}
-
 void TConsole::SendScreenFrame(const TScreenFrame& Frame) {
   const TFrameBytes b = Frame.Bytes();
   SendScreenFrame(b[0], b[1], b[2], b[3], b[4], b[5]);
@@ -94,6 +87,12 @@ void TConsole::NamePorts() {
 TTimedPowerFields TConsole::TimedPowerFields() {
   return {&PowerOnHour, &PowerOnMinute, &PowerOffHour, &PowerOffMinute, &TimedPowerEnabled, &TimedPowerRepeat};
 }
+
+void TConsole::FixedCommandClick(const TFixedCommand& Command, TObject*) {
+  SendScreenCommand(Command.Command, Command.Value);
+}
+
+void TConsole::ShowWindowClick(const TShownWindow& Window, TObject*) { ShownWindow(Window)->Show(); }
 
 void TConsole::tmrTimingSetTimer(TObject*) {
   TimedPowerTick(TimedPowerFields(), tmrTimingSet, [this](const TScreenFrame& frame) { SendScreenFrame(frame); },
@@ -114,12 +113,11 @@ void TConsole::ApplyCommonControlStates(bool Admin, bool LinkOpen, bool Debug) {
 
 void TConsole::ApplyEnglishSharedCaptions() { TConsoleFields::ApplyEnglishCaptions(*this); }
 
-void TConsole::ApplyEnglishBarAndMenuCaptions() {
+void TConsole::ApplyChineseSharedCaptions() { TConsoleFields::ApplyChineseCaptions(*this); }
+
+void TConsole::ApplyEnglishStatusBar() {
   StatusBar1->Panels()->PanelAt(0)->SetText("Com. Port");
   StatusBar1->Panels()->PanelAt(1)->SetText("User : operator");
-  SetCaptions({TMenuCaption{FILE1, "File"}, {N3, "Administrator"}, {EXIT1, "Exit"}, {SETTING1, "Setting"},
-               {WALL1, "Com. Setting"}, {CONFIG1, "System Config"}, {N5, "Video Adjust"}, {N1, "Help"},
-               {English1, "English | 中文"}, {N2, "About"}, {N4, "Debug"}});
 }
 
 TGridRect TConsole::TakeWallSelection() {

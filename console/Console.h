@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/CommandTables.h"
 #include "console/Console.form.h"
 #include "console/Forward.h"
 #include "console/RunState.h"
@@ -87,23 +88,31 @@ class TConsole : public TForm, public TConsoleFields {
   void stringgrid1SelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
   void stringgrid1KeyPress(TObject* Sender, TChar& Key);
   void tmrTimingSetTimer(TObject* Sender);
+  // What the rows of a console's handler tables do: one command to the wall selection, or a window
+  // shown. The window is asked for when the control is used (the windows are made after the
+  // consoles); it stays modeless and comes to the front when shown again.
+  void FixedCommandClick(const TFixedCommand& Command, TObject* Sender);
+  void ShowWindowClick(const TShownWindow& Window, TObject* Sender);
 
  protected:
   // A console has a task-bar button of its own; the application window has none.
   void CreateParams(TCreateParams& Params) override;
-  void Loaded() override;
   // The administrator's image and shape items, the link and power buttons and the service pages,
   // as the grid and splicing consoles set them for another console's refresh.
   void ApplyCommonControlStates(bool Admin, bool LinkOpen, bool Debug);
-  // The English captions of the components every console holds alike (Console.en): a console sets
-  // them before its own.
+  // The captions of the components every console holds alike (Console.en, Console.zh): a console
+  // sets them before its own.
   void ApplyEnglishSharedCaptions();
-  // The status bar's and the main menu's English texts, the same in every console.
-  void ApplyEnglishBarAndMenuCaptions();
+  void ApplyChineseSharedCaptions();
+  // The status bar's English texts, the same in every console: its panels are no components, so
+  // no caption file names them.
+  void ApplyEnglishStatusBar();
   // Takes the grid's selection as the wall selection and answers it.
   TGridRect TakeWallSelection();
   // The profile the console keeps open, or null once it let go of it.
   virtual TIniFile* ConsoleProfile() = 0;
+  // Which of the program's windows this console's controls show as Window.
+  virtual TCustomForm* ShownWindow(TShownWindow Window) = 0;
 
  private:
   TConsoleKind FKind;

@@ -15,15 +15,10 @@ constexpr std::size_t kMaxDebugBytes = 51;
 
 }  // namespace
 
-TForm6::TForm6(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
+TForm6::TForm6(TComponent* AOwner) : TForm(AOwner), TForm6Fields(*this) {}
 
 TForm6::~TForm6() {
   if (Form6 == this) Form6 = nullptr;
-}
-
-void TForm6::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm6::Button1Click(TObject*) {

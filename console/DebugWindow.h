@@ -15,9 +15,6 @@ class TForm6 : public TForm, public TForm6Fields {
 
   void Button1Click(TObject* Sender);
   void Button2Click(TObject* Sender);
-
- protected:
-  void Loaded() override;
 };
 
 extern TForm6* Form6;

@@ -36,15 +36,10 @@ void HideServiceControls() {
 
 }  // namespace
 
-TForm7::TForm7(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
+TForm7::TForm7(TComponent* AOwner) : TForm(AOwner), TForm7Fields(*this) {}
 
 TForm7::~TForm7() {
   if (Form7 == this) Form7 = nullptr;
-}
-
-void TForm7::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm7::FormShow(TObject*) {

@@ -21,9 +21,6 @@ class TForm7 : public TForm, public TForm7Fields {
   void Button4Click(TObject* Sender);
   void Button3Click(TObject* Sender);
   void Button2Click(TObject* Sender);
-
- protected:
-  void Loaded() override;
 };
 
 extern TForm7* Form7;

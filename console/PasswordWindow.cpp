@@ -13,15 +13,10 @@ bool SplicingInEnglish() { return ConsoleOf(ckSplicing)->ConsoleLanguage() == 1;
 
 }  // namespace
 
-TForm8::TForm8(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
+TForm8::TForm8(TComponent* AOwner) : TForm(AOwner), TForm8Fields(*this) {}
 
 TForm8::~TForm8() {
   if (Form8 == this) Form8 = nullptr;
-}
-
-void TForm8::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm8::FormShow(TObject*) {

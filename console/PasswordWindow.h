@@ -19,9 +19,6 @@ class TForm8 : public TForm, public TForm8Fields {
   void Edit3KeyDown(TObject* Sender, win::WORD& Key, TShiftState Shift);
   void Button1Click(TObject* Sender);
   void Button2Click(TObject* Sender);
-
- protected:
-  void Loaded() override;
 };
 
 extern TForm8* Form8;

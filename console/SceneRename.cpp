@@ -6,15 +6,10 @@
 
 TForm9* Form9 = nullptr;
 
-TForm9::TForm9(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
+TForm9::TForm9(TComponent* AOwner) : TForm(AOwner), TForm9Fields(*this) {}
 
 TForm9::~TForm9() {
   if (Form9 == this) Form9 = nullptr;
-}
-
-void TForm9::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm9::Open(TcxComboBox* SceneList, TCustomIniFile* Store, const String& Caption) {

@@ -25,9 +25,6 @@ class TForm9 : public TForm, public TForm9Fields {
   void Button1Click(TObject* Sender);
   void Button2Click(TObject* Sender);
 
- protected:
-  void Loaded() override;
-
  private:
   TcxComboBox* FSceneList = nullptr;
   TCustomIniFile* FStore = nullptr;

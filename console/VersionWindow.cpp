@@ -5,15 +5,10 @@
 
 TForm5* Form5 = nullptr;
 
-TForm5::TForm5(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
+TForm5::TForm5(TComponent* AOwner) : TForm(AOwner), TForm5Fields(*this) {}
 
 TForm5::~TForm5() {
   if (Form5 == this) Form5 = nullptr;
-}
-
-void TForm5::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm5::FormShow(TObject*) {

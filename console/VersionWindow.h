@@ -18,9 +18,6 @@ class TForm5 : public TForm, public TForm5Fields {
   void FormShow(TObject* Sender);
   void Button1Click(TObject* Sender);
   void BitBtn1Click(TObject* Sender);
-
- protected:
-  void Loaded() override;
 };
 
 extern TForm5* Form5;

@@ -18,17 +18,10 @@ void SendAddressFrame(const TScreenFrame& Frame) {
 
 }  // namespace
 
-TForm36::TForm36(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandlers(*this);
-}
+TForm36::TForm36(TComponent* AOwner) : TForm(AOwner), TForm36Fields(*this) {}
 
 TForm36::~TForm36() {
   if (Form36 == this) Form36 = nullptr;
-}
-
-void TForm36::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm36::BitbtnClick(TObject*) { SendAddressFrame(MakeReadSerialFrame()); }

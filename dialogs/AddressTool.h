@@ -23,9 +23,6 @@ class TForm36 : public TForm, public TForm36Fields {
   void Bitbtn162Click(TObject* Sender);
   void Bitbtn163Click(TObject* Sender);
   void Bitbtn164Click(TObject* Sender);
-
- protected:
-  void Loaded() override;
 };
 
 extern TForm36* Form36;

@@ -6,17 +6,10 @@
 
 TForm20* Form20 = nullptr;
 
-TForm20::TForm20(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandlers(*this);
-}
+TForm20::TForm20(TComponent* AOwner) : TForm(AOwner), TForm20Fields(*this) {}
 
 TForm20::~TForm20() {
   if (Form20 == this) Form20 = nullptr;
-}
-
-void TForm20::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm20::FormShow(TObject*) {

@@ -24,9 +24,6 @@ class TForm20 : public TForm, public TForm20Fields {
   void lbl8Click(TObject* Sender);
   void lbl9Click(TObject* Sender);
 
- protected:
-  void Loaded() override;
-
  private:
   // Stores the swatch's colour for every cell of the active console's selection, rows outer, and
   // repaints the three consoles' grids.

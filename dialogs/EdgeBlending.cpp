@@ -8,9 +8,7 @@
 
 TForm11* Form11 = nullptr;
 
-TForm11::TForm11(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandlers(*this);
-}
+TForm11::TForm11(TComponent* AOwner) : TForm(AOwner), TForm11Fields(*this) {}
 
 TForm11::~TForm11() {
   if (Form11 == this) Form11 = nullptr;
@@ -18,7 +16,6 @@ TForm11::~TForm11() {
 
 void TForm11::Loaded() {
   TForm::Loaded();
-  BindFields(*this);
   // Blending starts off, and with it the bars and their captions.
   CheckBox1Click(this);
 }

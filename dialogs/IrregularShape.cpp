@@ -7,17 +7,10 @@
 
 TForm16* Form16 = nullptr;
 
-TForm16::TForm16(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandlers(*this);
-}
+TForm16::TForm16(TComponent* AOwner) : TForm(AOwner), TForm16Fields(*this) {}
 
 TForm16::~TForm16() {
   if (Form16 == this) Form16 = nullptr;
-}
-
-void TForm16::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm16::FormShow(TObject*) {

@@ -25,9 +25,6 @@ class TForm16 : public TForm, public TForm16Fields {
   void Button2Click(TObject* Sender);
   void Button3Click(TObject* Sender);
 
- protected:
-  void Loaded() override;
-
  private:
   // Sends the edit's number as two commands, its high byte, then after a pause its low byte read
   // from the edit anew.

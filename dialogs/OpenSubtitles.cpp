@@ -34,17 +34,10 @@ void DrawGlyph(TcxButton* Button, bool Show) {
 
 }  // namespace
 
-TForm31::TForm31(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandlers(*this);
-}
+TForm31::TForm31(TComponent* AOwner) : TForm(AOwner), TForm31Fields(*this) {}
 
 TForm31::~TForm31() {
   if (Form31 == this) Form31 = nullptr;
-}
-
-void TForm31::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 TForm31::Row TForm31::RowOf(int Number) const {

@@ -29,9 +29,6 @@ class TForm31 : public TForm, public TForm31Fields {
   void Bitbtn165Click(TObject* Sender);
   void Bitbtn166Click(TObject* Sender);
 
- protected:
-  void Loaded() override;
-
  private:
   struct Row {
     TLabel* Name;

@@ -6,85 +6,10 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
-const std::array<TStepPair, 29> kStepPairs = {{
-    // VIDEO: picture, position, reproduction rate.
-    {"SpeedButton1", "SpeedButton2", scVideoBrightness},
-    {"SpeedButton3", "SpeedButton4", scVideoContrast},
-    {"SpeedButton5", "SpeedButton6", scVideoSaturation},
-    {"SpeedButton7", "SpeedButton8", scVideoSharpness},
-    {"SpeedButton57", "SpeedButton58", scVideoTone},
-    {"SpeedButton9", "SpeedButton10", scVideoHPosition},
-    {"SpeedButton11", "SpeedButton12", scVideoVPosition},
-    {"btnHsatsub", "btnHsatadd", scHStart},
-    {"btnHszesub", "btnHszeadd", scHSize},
-    {"btnVsatsub", "btnVsatadd", scVStart},
-    {"btnVszesub", "btnVszeadd", scVSize},
-    // VGA: picture, brightness balance, darkness balance.
-    {"SpeedButton19", "SpeedButton20", scPcBrightness},
-    {"SpeedButton21", "SpeedButton22", scPcContrast},
-    {"SpeedButton23", "SpeedButton24", scPcHPosition},
-    {"SpeedButton25", "SpeedButton26", scPcVPosition},
-    {"SpeedButton27", "SpeedButton28", scPcClock},
-    {"SpeedButton29", "SpeedButton30", scPcPhase},
-    {"SpeedButton69", "SpeedButton70", scBrightBalanceRed},
-    {"SpeedButton71", "SpeedButton72", scBrightBalanceGreen},
-    {"SpeedButton73", "SpeedButton74", scBrightBalanceBlue},
-    {"SpeedButton31", "SpeedButton32", scDarkBalanceRed},
-    {"SpeedButton33", "SpeedButton34", scDarkBalanceGreen},
-    {"SpeedButton35", "SpeedButton36", scDarkBalanceBlue},
-    // COLOR TEMP: the bright and dark levels of the three primaries.
-    {"SpeedButton51", "SpeedButton52", scBrightLevelRed},
-    {"SpeedButton53", "SpeedButton54", scBrightLevelGreen},
-    {"SpeedButton55", "SpeedButton56", scBrightLevelBlue},
-    {"SpeedButton45", "SpeedButton46", scDarkLevelRed},
-    {"SpeedButton47", "SpeedButton48", scDarkLevelGreen},
-    {"SpeedButton49", "SpeedButton50", scDarkLevelBlue},
-}};
-
-const std::array<TMixedColourPair, 8> kMixedColourPairs = {{
-    {"btnBrnYellowSub", "btnBrnYellowAdd", scBrightLevelRed, {0, 0, 1}, 100},
-    {"btnBrnPurpleSub", "btnBrnPurpleAdd", scBrightLevelRed, {0, 1, 0}, 100},
-    {"btnBrnCyanSub", "btnBrnCyanAdd", scBrightLevelRed, {1, 0, 0}, 100},
-    {"btnBrnGraySub", "btnBrnGrayAdd", scBrightLevelRed, {1, 1, 1}, 100},
-    {"btnDrnYellowSub", "btnDrnYellowAdd", scDarkLevelRed, {0, 0, 1}, 100},
-    {"btnDrnPurpleSub", "btnDrnPurpleAdd", scDarkLevelRed, {0, 1, 0}, 100},
-    {"btnDrnCyanSub", "btnDrnCyanAdd", scDarkLevelRed, {1, 0, 0}, 100},
-    // The screens were tuned with the shorter pause on this one button.
-    {"btnDrnGraySub", "btnDrnGrayAdd", scDarkLevelRed, {1, 1, 1}, 50},
-}};
-
-String StepHandlerName(const String& Button) {
-  // The one button whose handler kept the name it was first given.
-  return Button == "btnHsatadd" ? String("cClick") : Button + "Click";
-}
-
 void SendMixedColour(const TScreenSender& Send, int RedCommand, const std::array<int, 3>& Values, int PauseMs) {
   for (int i = 0; i < 3; ++i) {
     if (i) win::Sleep(static_cast<win::DWORD>(PauseMs));
     Send(RedCommand + i, Values[i]);
-  }
-}
-
-namespace {
-
-void BindClick(TComponent* Form, const char* Button, std::function<void()> Action) {
-  Form->RegisterHandler<void(TObject*)>(StepHandlerName(Button), [Action = std::move(Action)](TObject*) { Action(); });
-}
-
-}  // namespace
-
-void RegisterPictureStepHandlers(TComponent* Form, const TScreenSender& Send) {
-  for (const TStepPair& pair : kStepPairs) {
-    BindClick(Form, pair.Down, [Send, command = pair.Command] { Send(command, 0); });
-    BindClick(Form, pair.Up, [Send, command = pair.Command] { Send(command, 1); });
-  }
-}
-
-void RegisterMixedColourHandlers(TComponent* Form, const TScreenSender& Send) {
-  for (const TMixedColourPair& pair : kMixedColourPairs) {
-    BindClick(Form, pair.Down, [Send, pair] { SendMixedColour(Send, pair.RedCommand, pair.DownValues, 100); });
-    const std::array<int, 3> up = {1 - pair.DownValues[0], 1 - pair.DownValues[1], 1 - pair.DownValues[2]};
-    BindClick(Form, pair.Up, [Send, pair, up] { SendMixedColour(Send, pair.RedCommand, up, pair.UpPauseMs); });
   }
 }
 
@@ -162,14 +87,8 @@ void ReleaseWidthToggle(TRzPanel* SelectedSwatch, TRzPanel* Toggle, const TRzPan
   Timer->SetEnabled(false);
 }
 
-TPictureDialog::TPictureDialog(TComponent* AOwner, const TWidthToggle& Toggle) : TForm(AOwner), FToggle(Toggle) {
-  RegisterHandlers(*this);
-}
-
-void TPictureDialog::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
-}
+TPictureDialog::TPictureDialog(TComponent* AOwner, const TWidthToggle& Toggle)
+    : TForm(AOwner), TPictureDialogFields(*this), FToggle(Toggle) {}
 
 void TPictureDialog::ApplyLanguage(int Language) {
   if (Language != 0 && Language != 1) return;

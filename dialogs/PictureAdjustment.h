@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+#include "console/ScreenFrame.h"
 #include "dialogs/PictureAdjustment.form.h"
 #include "platform/classes/Controls.h"
 #include "platform/classes/ExtCtrls.h"
@@ -20,36 +21,106 @@
 // Sends one screen command (command byte, value) to the console's wall selection.
 using TScreenSender = std::function<void(int Command, int Value)>;
 
-// A pair of step buttons: the down button sends the command with 0, the up button with 1.
-struct TStepPair {
-  const char* Down;
-  const char* Up;
-  int Command;
+// A step button's frame: the down button of a pair sends its command with 0, the up button with 1.
+struct TStep {
+  TScreenCommand Command;
+  int Value;
 };
 
-// The single-frame step pairs of the VIDEO, VGA and COLOR TEMP pages. The DVI/HDMI/YUV page's
-// buttons run the VGA page's handlers, so they have no rows of their own.
-extern const std::array<TStepPair, 29> kStepPairs;
-
-// A pair of mixed-colour buttons: three frames, red, green and blue, on three consecutive commands.
-// The up button sends the opposite of each of the down button's values.
-struct TMixedColourPair {
-  const char* Down;
-  const char* Up;
-  int RedCommand;
-  std::array<int, 3> DownValues;
-  int UpPauseMs;  // between the up button's frames; the down button always pauses 100 ms
+// The single-frame step buttons of the VIDEO, VGA and COLOR TEMP pages, by the handler each one's
+// click names in the forms (rows of the dialogs' handler tables). The DVI/HDMI/YUV page's buttons
+// run the VGA page's handlers, so they have no rows of their own.
+inline constexpr formbinding::TServed<TStep> kStepButtons[] = {
+    // VIDEO: picture, position, reproduction rate.
+    {"SpeedButton1Click", {scVideoBrightness, 0}},
+    {"SpeedButton2Click", {scVideoBrightness, 1}},
+    {"SpeedButton3Click", {scVideoContrast, 0}},
+    {"SpeedButton4Click", {scVideoContrast, 1}},
+    {"SpeedButton5Click", {scVideoSaturation, 0}},
+    {"SpeedButton6Click", {scVideoSaturation, 1}},
+    {"SpeedButton7Click", {scVideoSharpness, 0}},
+    {"SpeedButton8Click", {scVideoSharpness, 1}},
+    {"SpeedButton57Click", {scVideoTone, 0}},
+    {"SpeedButton58Click", {scVideoTone, 1}},
+    {"SpeedButton9Click", {scVideoHPosition, 0}},
+    {"SpeedButton10Click", {scVideoHPosition, 1}},
+    {"SpeedButton11Click", {scVideoVPosition, 0}},
+    {"SpeedButton12Click", {scVideoVPosition, 1}},
+    {"btnHsatsubClick", {scHStart, 0}},
+    {"cClick", {scHStart, 1}},
+    {"btnHszesubClick", {scHSize, 0}},
+    {"btnHszeaddClick", {scHSize, 1}},
+    {"btnVsatsubClick", {scVStart, 0}},
+    {"btnVsataddClick", {scVStart, 1}},
+    {"btnVszesubClick", {scVSize, 0}},
+    {"btnVszeaddClick", {scVSize, 1}},
+    // VGA: picture, brightness balance, darkness balance.
+    {"SpeedButton19Click", {scPcBrightness, 0}},
+    {"SpeedButton20Click", {scPcBrightness, 1}},
+    {"SpeedButton21Click", {scPcContrast, 0}},
+    {"SpeedButton22Click", {scPcContrast, 1}},
+    {"SpeedButton23Click", {scPcHPosition, 0}},
+    {"SpeedButton24Click", {scPcHPosition, 1}},
+    {"SpeedButton25Click", {scPcVPosition, 0}},
+    {"SpeedButton26Click", {scPcVPosition, 1}},
+    {"SpeedButton27Click", {scPcClock, 0}},
+    {"SpeedButton28Click", {scPcClock, 1}},
+    {"SpeedButton29Click", {scPcPhase, 0}},
+    {"SpeedButton30Click", {scPcPhase, 1}},
+    {"SpeedButton69Click", {scBrightBalanceRed, 0}},
+    {"SpeedButton70Click", {scBrightBalanceRed, 1}},
+    {"SpeedButton71Click", {scBrightBalanceGreen, 0}},
+    {"SpeedButton72Click", {scBrightBalanceGreen, 1}},
+    {"SpeedButton73Click", {scBrightBalanceBlue, 0}},
+    {"SpeedButton74Click", {scBrightBalanceBlue, 1}},
+    {"SpeedButton31Click", {scDarkBalanceRed, 0}},
+    {"SpeedButton32Click", {scDarkBalanceRed, 1}},
+    {"SpeedButton33Click", {scDarkBalanceGreen, 0}},
+    {"SpeedButton34Click", {scDarkBalanceGreen, 1}},
+    {"SpeedButton35Click", {scDarkBalanceBlue, 0}},
+    {"SpeedButton36Click", {scDarkBalanceBlue, 1}},
+    // COLOR TEMP: the bright and dark levels of the three primaries.
+    {"SpeedButton51Click", {scBrightLevelRed, 0}},
+    {"SpeedButton52Click", {scBrightLevelRed, 1}},
+    {"SpeedButton53Click", {scBrightLevelGreen, 0}},
+    {"SpeedButton54Click", {scBrightLevelGreen, 1}},
+    {"SpeedButton55Click", {scBrightLevelBlue, 0}},
+    {"SpeedButton56Click", {scBrightLevelBlue, 1}},
+    {"SpeedButton45Click", {scDarkLevelRed, 0}},
+    {"SpeedButton46Click", {scDarkLevelRed, 1}},
+    {"SpeedButton47Click", {scDarkLevelGreen, 0}},
+    {"SpeedButton48Click", {scDarkLevelGreen, 1}},
+    {"SpeedButton49Click", {scDarkLevelBlue, 0}},
+    {"SpeedButton50Click", {scDarkLevelBlue, 1}},
 };
 
-extern const std::array<TMixedColourPair, 8> kMixedColourPairs;
+// A mixed-colour button: three frames, red, green and blue, on three consecutive commands, Pause
+// ms between them. The up button of a pair sends the opposite of each of the down button's values.
+struct TMixedColour {
+  TScreenCommand RedCommand;
+  std::array<int, 3> Values;
+  int PauseMs;
+};
 
-// The handler name a button's click is bound by in the form descriptions.
-String StepHandlerName(const String& Button);
-
-// Registers a click handler for both buttons of every step pair on Form, each sending through Send.
-void RegisterPictureStepHandlers(TComponent* Form, const TScreenSender& Send);
-// The same for both buttons of every mixed-colour pair.
-void RegisterMixedColourHandlers(TComponent* Form, const TScreenSender& Send);
+inline constexpr formbinding::TServed<TMixedColour> kMixedColourButtons[] = {
+    {"btnBrnYellowSubClick", {scBrightLevelRed, {0, 0, 1}, 100}},
+    {"btnBrnYellowAddClick", {scBrightLevelRed, {1, 1, 0}, 100}},
+    {"btnBrnPurpleSubClick", {scBrightLevelRed, {0, 1, 0}, 100}},
+    {"btnBrnPurpleAddClick", {scBrightLevelRed, {1, 0, 1}, 100}},
+    {"btnBrnCyanSubClick", {scBrightLevelRed, {1, 0, 0}, 100}},
+    {"btnBrnCyanAddClick", {scBrightLevelRed, {0, 1, 1}, 100}},
+    {"btnBrnGraySubClick", {scBrightLevelRed, {1, 1, 1}, 100}},
+    {"btnBrnGrayAddClick", {scBrightLevelRed, {0, 0, 0}, 100}},
+    {"btnDrnYellowSubClick", {scDarkLevelRed, {0, 0, 1}, 100}},
+    {"btnDrnYellowAddClick", {scDarkLevelRed, {1, 1, 0}, 100}},
+    {"btnDrnPurpleSubClick", {scDarkLevelRed, {0, 1, 0}, 100}},
+    {"btnDrnPurpleAddClick", {scDarkLevelRed, {1, 0, 1}, 100}},
+    {"btnDrnCyanSubClick", {scDarkLevelRed, {1, 0, 0}, 100}},
+    {"btnDrnCyanAddClick", {scDarkLevelRed, {0, 1, 1}, 100}},
+    {"btnDrnGraySubClick", {scDarkLevelRed, {1, 1, 1}, 100}},
+    // The screens were tuned with the shorter pause on this one button.
+    {"btnDrnGrayAddClick", {scDarkLevelRed, {0, 0, 0}, 50}},
+};
 
 // Three frames on RedCommand and the two commands after it, Pause ms between them and none after.
 void SendMixedColour(const TScreenSender& Send, int RedCommand, const std::array<int, 3>& Values, int PauseMs);
@@ -117,7 +188,6 @@ class TPictureDialog : public TForm, public TPictureDialogFields {
   void ApplyLanguage(int Language);
 
  protected:
-  void Loaded() override;
   // The dialog's own title and texts, from the caption files beside its form.
   virtual void ApplyOwnCaptions(bool English) = 0;
   // The palette of Panel1 as it stands at this call, each swatch pressed through OnMouseDown. Its

@@ -78,20 +78,17 @@ void DrawPrimaries(TImage* Image) {
 
 }  // namespace
 
-TForm4::TForm4(TComponent* AOwner) : TPictureDialog(AOwner, kWidthToggle) {
-  TForm4Fields::RegisterHandlers(*this);
-  const TScreenSender send = [this](int Command, int Value) { Send(Command, Value); };
-  RegisterPictureStepHandlers(this, send);
-  RegisterMixedColourHandlers(this, send);
+TForm4::TForm4(TComponent* AOwner) : TPictureDialog(AOwner, kWidthToggle), TForm4Fields(*this) {}
+
+void TForm4::StepClick(const TStep& Step, TObject*) { Send(Step.Command, Step.Value); }
+
+void TForm4::MixedColourClick(const TMixedColour& Colour, TObject*) {
+  SendMixedColour([this](int Command, int Value) { Send(Command, Value); }, Colour.RedCommand, Colour.Values,
+                  Colour.PauseMs);
 }
 
 TForm4::~TForm4() {
   if (Form4 == this) Form4 = nullptr;
-}
-
-void TForm4::Loaded() {
-  TPictureDialog::Loaded();
-  TForm4Fields::BindFields(*this);
 }
 
 void TForm4::ApplyOwnCaptions(bool English) {

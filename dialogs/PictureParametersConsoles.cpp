@@ -32,28 +32,8 @@ constexpr std::array<TChannels, kSwatchRows> kSwatchChannels = {{
     {true, true, true},    // grey
 }};
 
-// The colour adjustment's step pairs: the down button sends 0, the up button 1, on each channel
-// from FirstCommand on.
-struct TColourPair {
-  const char* Down;
-  const char* Up;
-  int FirstCommand;
-  TChannels Channels;
-};
-
-constexpr TColourPair kColourPairs[] = {
-    {"Bitbtn", "Bitbtn1", scColorRed, {true, false, false}},
-    {"Bitbtn3", "Bitbtn2", scColorRed, {false, true, false}},
-    {"Bitbtn5", "Bitbtn4", scColorRed, {false, false, true}},
-    {"btnBrnYellowSub", "btnBrnYellowAdd", scColorRed, {true, true, false}},
-    {"btnBrnPurpleSub", "btnBrnPurpleAdd", scColorRed, {true, false, true}},
-    {"btnBrnCyanSub", "btnBrnCyanAdd", scColorRed, {false, true, true}},
-    {"btnBrnGraySub", "btnBrnGrayAdd", scColorRed, {true, true, true}},
-    {"Bitbtn13", "Bitbtn14", scColorBrightness, {true, false, false}},
-};
-
 // One frame for each channel named, the same value in each, 100 ms between them and none after.
-void SendChannels(void (*Send)(int, int), int FirstCommand, const TChannels& Channels, int Value) {
+void SendChannels(void (*Send)(int, int), int FirstCommand, const std::array<bool, 3>& Channels, int Value) {
   bool first = true;
   for (int i = 0; i < 3; ++i) {
     if (!Channels[static_cast<std::size_t>(i)]) continue;
@@ -65,27 +45,16 @@ void SendChannels(void (*Send)(int, int), int FirstCommand, const TChannels& Cha
 
 }  // namespace
 
-TForm32::TForm32(TComponent* AOwner) : TPictureDialog(AOwner, kConsolesWidthToggle) {
-  RegisterPictureStepHandlers(this, &TForm32::SendPictureStep);
-  // After the step rows: the phase's up button of the shared rows is this dialog's member, with the
-  // extra frame this dialog adds.
-  TForm32Fields::RegisterHandlers(*this);
-  for (const TColourPair& pair : kColourPairs) {
-    for (int value : {0, 1}) {
-      RegisterHandler<void(TObject*)>(String(value ? pair.Up : pair.Down) + "Click", [pair, value](TObject*) {
-        SendChannels(&TForm32::Send, pair.FirstCommand, pair.Channels, value);
-      });
-    }
-  }
+TForm32::TForm32(TComponent* AOwner) : TPictureDialog(AOwner, kConsolesWidthToggle), TForm32Fields(*this) {}
+
+void TForm32::StepClick(const TStep& Step, TObject*) { SendPictureStep(Step.Command, Step.Value); }
+
+void TForm32::ColourStepClick(const TColourStep& Step, TObject*) {
+  SendChannels(&TForm32::Send, Step.FirstCommand, Step.Channels, Step.Value);
 }
 
 TForm32::~TForm32() {
   if (Form32 == this) Form32 = nullptr;
-}
-
-void TForm32::Loaded() {
-  TPictureDialog::Loaded();
-  TForm32Fields::BindFields(*this);
 }
 
 void TForm32::ApplyOwnCaptions(bool English) {

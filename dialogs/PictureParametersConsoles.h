@@ -5,36 +5,26 @@
 // hybrid-matrix console's senders. Under the splicing console the picture steps go to the first
 // screen whatever the selection; everything else goes to the active console's wall selection.
 // Created once at start and kept until the program ends, like every window; closing hides it.
+#include <array>
+#include <tuple>
+
 #include "dialogs/PictureAdjustment.h"
 #include "dialogs/PictureParametersConsoles.form.h"
 #include "ui/editors/ComboBox.h"
+
+// A step button of the colour adjustment: one frame for each channel named (red, green, blue) on
+// the commands from FirstCommand on, the down button of a pair sending 0, the up button 1.
+struct TColourStep {
+  TScreenCommand FirstCommand;
+  std::array<bool, 3> Channels;
+  int Value;
+};
 
 class TForm32 : public TPictureDialog, public TForm32Fields {
   VW_CLASS(TForm32, TPictureDialog)
  public:
   explicit TForm32(TComponent* AOwner);
   ~TForm32() override;
-
-  // The step buttons' handlers, registered from the step tables.
-  static constexpr std::string_view kTableHandlers[] = {
-      "SpeedButton1Click", "SpeedButton2Click", "SpeedButton3Click", "SpeedButton4Click",
-      "SpeedButton5Click", "SpeedButton6Click", "SpeedButton7Click", "SpeedButton8Click",
-      "SpeedButton57Click", "SpeedButton58Click", "SpeedButton9Click", "SpeedButton10Click",
-      "SpeedButton11Click", "SpeedButton12Click", "btnHsatsubClick", "cClick", "btnHszesubClick",
-      "btnHszeaddClick", "btnVsatsubClick", "btnVsataddClick", "btnVszesubClick", "btnVszeaddClick",
-      "SpeedButton19Click", "SpeedButton20Click", "SpeedButton21Click", "SpeedButton22Click",
-      "SpeedButton23Click", "SpeedButton24Click", "SpeedButton25Click", "SpeedButton26Click",
-      "SpeedButton27Click", "SpeedButton28Click", "SpeedButton29Click", "SpeedButton69Click",
-      "SpeedButton70Click", "SpeedButton71Click", "SpeedButton72Click", "SpeedButton73Click",
-      "SpeedButton74Click", "SpeedButton31Click", "SpeedButton32Click", "SpeedButton33Click",
-      "SpeedButton34Click", "SpeedButton35Click", "SpeedButton36Click", "SpeedButton51Click",
-      "SpeedButton52Click", "SpeedButton53Click", "SpeedButton54Click", "SpeedButton55Click",
-      "SpeedButton56Click", "SpeedButton45Click", "SpeedButton46Click", "SpeedButton47Click",
-      "SpeedButton48Click", "SpeedButton49Click", "SpeedButton50Click", "BitbtnClick",
-      "Bitbtn1Click", "Bitbtn3Click", "Bitbtn2Click", "Bitbtn5Click", "Bitbtn4Click",
-      "btnBrnYellowSubClick", "btnBrnYellowAddClick", "btnBrnPurpleSubClick",
-      "btnBrnPurpleAddClick", "btnBrnCyanSubClick", "btnBrnCyanAddClick", "btnBrnGraySubClick",
-      "btnBrnGrayAddClick", "Bitbtn13Click", "Bitbtn14Click"};
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -50,7 +40,6 @@ class TForm32 : public TPictureDialog, public TForm32Fields {
   void SwatchMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
  protected:
-  void Loaded() override;
   void ApplyOwnCaptions(bool English) override;
 
  private:
@@ -58,6 +47,33 @@ class TForm32 : public TPictureDialog, public TForm32Fields {
   static void Send(int Command, int Value);
   // The picture steps' addressing: the first screen under the splicing console, else as Send.
   static void SendPictureStep(int Command, int Value);
+  void StepClick(const TStep& Step, TObject* Sender);
+  void ColourStepClick(const TColourStep& Step, TObject* Sender);
+
+ public:
+  // The step buttons, each a row of what it sends; the phase's up button of the shared rows is
+  // this dialog's member (SpeedButton30Click), with the extra frame this dialog adds, which serves
+  // it before the row.
+  static constexpr auto kHandlerTables = std::tuple{
+      formbinding::HandlerTable<TStep>(&TForm32::StepClick, kStepButtons),
+      formbinding::HandlerTable<TColourStep>(&TForm32::ColourStepClick,
+                                             {
+                        {"BitbtnClick", {scColorRed, {true, false, false}, 0}},
+                        {"Bitbtn1Click", {scColorRed, {true, false, false}, 1}},
+                        {"Bitbtn3Click", {scColorRed, {false, true, false}, 0}},
+                        {"Bitbtn2Click", {scColorRed, {false, true, false}, 1}},
+                        {"Bitbtn5Click", {scColorRed, {false, false, true}, 0}},
+                        {"Bitbtn4Click", {scColorRed, {false, false, true}, 1}},
+                        {"btnBrnYellowSubClick", {scColorRed, {true, true, false}, 0}},
+                        {"btnBrnYellowAddClick", {scColorRed, {true, true, false}, 1}},
+                        {"btnBrnPurpleSubClick", {scColorRed, {true, false, true}, 0}},
+                        {"btnBrnPurpleAddClick", {scColorRed, {true, false, true}, 1}},
+                        {"btnBrnCyanSubClick", {scColorRed, {false, true, true}, 0}},
+                        {"btnBrnCyanAddClick", {scColorRed, {false, true, true}, 1}},
+                        {"btnBrnGraySubClick", {scColorRed, {true, true, true}, 0}},
+                        {"btnBrnGrayAddClick", {scColorRed, {true, true, true}, 1}},
+                        {"Bitbtn13Click", {scColorBrightness, {true, false, false}, 0}},
+                        {"Bitbtn14Click", {scColorBrightness, {true, false, false}, 1}}})};
 };
 
 extern TForm32* Form32;

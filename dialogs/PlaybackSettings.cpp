@@ -21,17 +21,10 @@ void SendPressFrame(int Command, int Value) {
 
 }  // namespace
 
-TfrmPlayMode::TfrmPlayMode(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandlers(*this);
-}
+TfrmPlayMode::TfrmPlayMode(TComponent* AOwner) : TForm(AOwner), TfrmPlayModeFields(*this) {}
 
 TfrmPlayMode::~TfrmPlayMode() {
   if (frmPlayMode == this) frmPlayMode = nullptr;
-}
-
-void TfrmPlayMode::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TfrmPlayMode::FormShow(TObject*) {

@@ -25,9 +25,6 @@ class TfrmPlayMode : public TForm, public TfrmPlayModeFields {
   void rbNintyMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void rbOheityMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void rbThevtyMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-
- protected:
-  void Loaded() override;
 };
 
 extern TfrmPlayMode* frmPlayMode;

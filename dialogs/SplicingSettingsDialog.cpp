@@ -13,14 +13,7 @@ constexpr int kStartItem = 8;
 
 }  // namespace
 
-TSplicingSettingsDialog::TSplicingSettingsDialog(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandlers(*this);
-}
-
-void TSplicingSettingsDialog::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
-}
+TSplicingSettingsDialog::TSplicingSettingsDialog(TComponent* AOwner) : TForm(AOwner), TSplicingSettingsDialogFields(*this) {}
 
 void TSplicingSettingsDialog::FormCreate(TObject*) {
   ComboBox1->SetItemIndex(kStartItem);

@@ -40,7 +40,6 @@ class TSplicingSettingsDialog : public TForm, public TSplicingSettingsDialogFiel
   void Button8Click(TObject* Sender);
 
  protected:
-  void Loaded() override;
   // The language flag of the console this dialog belongs to: 1 is English.
   virtual int ConsoleLanguage() const = 0;
   // The English texts: the common ones (SplicingSettingsDialog.en) here, a dialog's own after them.

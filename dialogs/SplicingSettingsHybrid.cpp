@@ -21,17 +21,10 @@ TConsole* Hybrid() { return ConsoleOf(ckHybrid); }
 
 }  // namespace
 
-TForm34::TForm34(TComponent* AOwner) : TSplicingSettingsDialog(AOwner) {
-  TForm34Fields::RegisterHandlers(*this);
-}
+TForm34::TForm34(TComponent* AOwner) : TSplicingSettingsDialog(AOwner), TForm34Fields(*this) {}
 
 TForm34::~TForm34() {
   if (Form34 == this) Form34 = nullptr;
-}
-
-void TForm34::Loaded() {
-  TSplicingSettingsDialog::Loaded();
-  TForm34Fields::BindFields(*this);
 }
 
 int TForm34::ConsoleLanguage() const { return Hybrid()->ConsoleLanguage(); }

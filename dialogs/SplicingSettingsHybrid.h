@@ -20,7 +20,6 @@ class TForm34 : public TSplicingSettingsDialog, public TForm34Fields {
   void BitbtnUnlockAddrClick(TObject* Sender);
 
  protected:
-  void Loaded() override;
   int ConsoleLanguage() const override;
   void ApplyEnglishCaptions() override;
   void ApplySettings() override;

@@ -9,15 +9,10 @@
 
 TForm24* Form24 = nullptr;
 
-TForm24::TForm24(TComponent* AOwner) : TSplicingSettingsDialog(AOwner) { TForm24Fields::RegisterHandlers(*this); }
+TForm24::TForm24(TComponent* AOwner) : TSplicingSettingsDialog(AOwner), TForm24Fields(*this) {}
 
 TForm24::~TForm24() {
   if (Form24 == this) Form24 = nullptr;
-}
-
-void TForm24::Loaded() {
-  TSplicingSettingsDialog::Loaded();
-  TForm24Fields::BindFields(*this);
 }
 
 int TForm24::ConsoleLanguage() const { return ConsoleOf(ckSplicing)->ConsoleLanguage(); }

@@ -22,7 +22,6 @@ class TForm24 : public TSplicingSettingsDialog, public TForm24Fields {
   void rbRightBottomMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
  protected:
-  void Loaded() override;
   int ConsoleLanguage() const override;
   void ApplyEnglishCaptions() override;
   void ApplySettings() override;

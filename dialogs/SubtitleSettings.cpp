@@ -85,17 +85,10 @@ String UnescapeSubtitleText(const String& Stored) {
   return out;
 }
 
-TfrmSubtitleSettings::TfrmSubtitleSettings(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandlers(*this);
-}
+TfrmSubtitleSettings::TfrmSubtitleSettings(TComponent* AOwner) : TForm(AOwner), TfrmSubtitleSettingsFields(*this) {}
 
 TfrmSubtitleSettings::~TfrmSubtitleSettings() {
   if (frmSubtitleSettings == this) frmSubtitleSettings = nullptr;
-}
-
-void TfrmSubtitleSettings::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TfrmSubtitleSettings::ApplyEnglishCaptions(const String& Title) {

@@ -35,9 +35,6 @@ class TfrmSubtitleSettings : public TForm, public TfrmSubtitleSettingsFields {
   void btnSaveClick(TObject* Sender);
   void btnCloseDisplayClick(TObject* Sender);
   void btnCloseClick(TObject* Sender);
-
- protected:
-  void Loaded() override;
 };
 
 extern TfrmSubtitleSettings* frmSubtitleSettings;

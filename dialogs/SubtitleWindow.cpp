@@ -14,14 +14,7 @@ constexpr int kDragBand = 50;
 
 }  // namespace
 
-TSubtitleWindow::TSubtitleWindow(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandlers(*this);
-}
-
-void TSubtitleWindow::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
-}
+TSubtitleWindow::TSubtitleWindow(TComponent* AOwner) : TForm(AOwner), TSubtitleWindowFields(*this) {}
 
 void TSubtitleWindow::CreateParams(TCreateParams& Params) {
   TForm::CreateParams(Params);

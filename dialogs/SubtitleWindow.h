@@ -35,7 +35,6 @@ class TSubtitleWindow : public TForm, public TSubtitleWindowFields {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
-  void Loaded() override;
 
  private:
   void StartDrag();

@@ -2,9 +2,7 @@
 
 TfrmLEDDisplay* frmLEDDisplay = nullptr;
 
-TfrmLEDDisplay::TfrmLEDDisplay(TComponent* AOwner) : TSubtitleWindow(AOwner) {
-  TfrmLEDDisplayFields::RegisterHandlers(*this);
-}
+TfrmLEDDisplay::TfrmLEDDisplay(TComponent* AOwner) : TSubtitleWindow(AOwner), TfrmLEDDisplayFields(*this) {}
 
 TfrmLEDDisplay::~TfrmLEDDisplay() {
   if (frmLEDDisplay == this) frmLEDDisplay = nullptr;

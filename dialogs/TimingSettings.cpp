@@ -14,17 +14,10 @@ constexpr int kDaily = 1;
 
 }  // namespace
 
-TfrmTimingSetting::TfrmTimingSetting(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandlers(*this);
-}
+TfrmTimingSetting::TfrmTimingSetting(TComponent* AOwner) : TForm(AOwner), TfrmTimingSettingFields(*this) {}
 
 TfrmTimingSetting::~TfrmTimingSetting() {
   if (frmTimingSetting == this) frmTimingSetting = nullptr;
-}
-
-void TfrmTimingSetting::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 TIniFile& TfrmTimingSetting::Config() {

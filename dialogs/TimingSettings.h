@@ -31,9 +31,6 @@ class TfrmTimingSetting : public TForm, public TfrmTimingSettingFields {
   // The repeat list in English: "No Repeat" and "Each Day", at the Chinese items' indexes.
   void UseEnglishModeList();
 
- protected:
-  void Loaded() override;
-
  private:
   // "cfg.ini", opened at the first show or OK and kept.
   TIniFile& Config();

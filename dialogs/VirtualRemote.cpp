@@ -26,17 +26,10 @@ constexpr int kNext = 0x0D;
 
 }  // namespace
 
-TForm27::TForm27(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandlers(*this);
-}
+TForm27::TForm27(TComponent* AOwner) : TForm(AOwner), TForm27Fields(*this) {}
 
 TForm27::~TForm27() {
   if (Form27 == this) Form27 = nullptr;
-}
-
-void TForm27::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm27::SendKey(int Code) {

@@ -31,9 +31,6 @@ class TForm27 : public TForm, public TForm27Fields {
   void btn22Click(TObject* Sender);
   void btn23Click(TObject* Sender);
 
- protected:
-  void Loaded() override;
-
  private:
   // The key's code to the active console's wall selection, or to the whole wall where the
   // console has no selection of its own to send to.

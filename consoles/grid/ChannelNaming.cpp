@@ -5,15 +5,10 @@
 
 TForm37* Form37 = nullptr;
 
-TForm37::TForm37(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
+TForm37::TForm37(TComponent* AOwner) : TForm(AOwner), TForm37Fields(*this) {}
 
 TForm37::~TForm37() {
   if (Form37 == this) Form37 = nullptr;
-}
-
-void TForm37::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm37::FormCreate(TObject*) { ConfigFile = OpenConfigFile(); }

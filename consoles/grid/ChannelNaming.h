@@ -25,9 +25,6 @@ class TForm37 : public TForm, public TForm37Fields {
   void btn1Click(TObject* Sender);
   void btn2Click(TObject* Sender);
 
- protected:
-  void Loaded() override;
-
  private:
   std::unique_ptr<TIniFile> ConfigFile;
 };

@@ -13,11 +13,7 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(TComponent* AOwner) : TConsole(AOwner, ckGrid) {
-  TForm1Fields::RegisterHandlers(*this);
-  RegisterCommandHandlers();
-  RegisterSlotHandlers();
-}
+TForm1::TForm1(TComponent* AOwner) : TConsole(AOwner, ckGrid), TForm1Fields(*this) {}
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
@@ -25,7 +21,6 @@ TForm1::~TForm1() {
 
 void TForm1::Loaded() {
   TConsole::Loaded();
-  TForm1Fields::BindFields(*this);
   CheckBoxS = {CheckBoxS1, CheckBoxS2, CheckBoxS3, CheckBoxS4, CheckBoxS5, CheckBoxS6, CheckBoxS7, CheckBoxS8};
   lbledtS = {lbledtS1, lbledtS2, lbledtS3, lbledtS4, lbledtS5, lbledtS6, lbledtS7, lbledtS8};
   lbledtT = {lbledtT1, lbledtT2, lbledtT3, lbledtT4, lbledtT5, lbledtT6, lbledtT7, lbledtT8};

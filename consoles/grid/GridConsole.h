@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <tuple>
 
+#include "console/CommandTables.h"
 #include "console/ConsoleControls.h"
 #include "consoles/grid/GridConsole.form.h"
 #include "matrix/PresetCommands.h"
@@ -25,18 +27,6 @@ class TForm1 : public TConsole, public TForm1Fields {
  public:
   explicit TForm1(TComponent* AOwner);
   ~TForm1() override;
-
-  // The handlers the form names that tables register (GridConsoleCommands.cpp), and the eight
-  // timed scene slots' boxes, which share one handler.
-  static constexpr std::string_view kTableHandlers[] = {
-      "BitBtn6Click", "Button3Click", "Button5Click", "btnLockClick", "btnRefreshClick", "cxButton1Click",
-      "cxButton2Click", "cxButton3Click", "cxButton4Click", "nStillClick", "N8Click", "N10Click", "N11Click",
-      "N19Click", "N20Click", "N21Click", "N22Click", "N18Click", "N2K1Click", "N4K1Click",
-      "rbOpenAMMouseDown", "rbCloseAMMouseDown", "rbOpenLogoMouseDown", "rbCloseLogoMouseDown",
-      "BitBtn16Click", "BitBtn17Click", "BitBtn3Click", "BitBtn4Click", "btnPlayModeClick", "btnBackColorClick",
-      "btnTimeSetClick", "btnSubtitileSettingClick", "BitbtnClick", "BitBtn7Click", "N7Click", "N12Click",
-      "N15Click", "CheckBoxS1Click", "CheckBoxS2Click", "CheckBoxS3Click", "CheckBoxS4Click",
-      "CheckBoxS5Click", "CheckBoxS6Click", "CheckBoxS7Click", "CheckBoxS8Click"};
 
   // The timed scene slots 1 to 8, at index N − 1.
   std::array<TcxCheckBox*, 8> CheckBoxS{};
@@ -186,19 +176,71 @@ class TForm1 : public TConsole, public TForm1Fields {
   void SendSceneToWall(MatrixPresetOp Op, int Scene);
   void ToggleNativeRecording(int Scene);
   void ReplayNativeScene(int Scene);
-  void RegisterCommandHandlers();
   // FST's HDMI matrix is routed by the screen command itself while the linkage is on.
   bool FstRouting() const;
   void LoadSceneList();
   void LoadSceneSlots(TStoredValueLoading& Loading);
   void LoadMatrixInputNames();
-  void RegisterSlotHandlers();
   void ShowClock();
   void SignalBrowseStep();
   void SceneBrowseStep();
   bool FBrowseErrorShown = false;  // a browsing step's error message is up
   bool FSlotTickRunning = false;   // a slot tick is firing its slots
   bool FEnglishShifted = false;  // the English layout shifts are applied once
+  // The aging and logo radios send on the press, before the check changes, and again when checked.
+  void PressCommandMouseDown(const TFixedCommand& Command, TObject* Sender, TMouseButton Button, TShiftState Shift,
+                             int X, int Y);
+
+ protected:
+  TCustomForm* ShownWindow(TShownWindow Window) override;
+
+ public:
+  // The controls whose whole work is one command to the wall selection, or a window to show, and
+  // the eight timed scene slots' boxes, which share one handler.
+  static constexpr auto kHandlerTables = std::tuple{
+      formbinding::HandlerTable<TFixedCommand>(&TForm1::FixedCommandClick,
+                                               {{"BitBtn6Click", {scPower, 0}},
+                                                {"Button3Click", {scQueryVersion, 1}},
+                                                {"Button5Click", {scUpdate, 1}},
+                                                {"btnLockClick", {scAddressLock, 1}},
+                                                {"btnRefreshClick", {scAddressLock, 0}},
+                                                {"cxButton1Click", {scAmdMode, 0}},
+                                                {"cxButton2Click", {scAmdMode, 1}},
+                                                {"cxButton3Click", {scBootLogoMode, 1}},
+                                                {"cxButton4Click", {scBootLogoMode, 0}},
+                                                {"nStillClick", {scStill, 1}},
+                                                {"N8Click", {scSaveSettings, 1}},
+                                                {"N10Click", {scNoSignalBlack, 0}},
+                                                {"N11Click", {scNoSignalBlue, 1}},
+                                                {"N19Click", {scAging, 1}},
+                                                {"N20Click", {scAging, 0}},
+                                                {"N21Click", {scFlipMode, 0}},
+                                                {"N22Click", {scFlipMode, 1}},
+                                                {"N18Click", {scUpdate, 1}},
+                                                {"N2K1Click", {scSpliceResolution, 2}},
+                                                {"N4K1Click", {scSpliceResolution, 1}}}),
+      formbinding::HandlerTable<TFixedCommand>(&TForm1::PressCommandMouseDown,
+                                               {{"rbOpenAMMouseDown", {scAging, 1}},
+                                                {"rbCloseAMMouseDown", {scAging, 0}},
+                                                {"rbOpenLogoMouseDown", {scLogo, 1}},
+                                                {"rbCloseLogoMouseDown", {scLogo, 0}}}),
+      formbinding::HandlerTable<TShownWindow>(&TForm1::ShowWindowClick,
+                                              {{"BitBtn16Click", TShownWindow::CommSettings},
+                                               {"BitBtn17Click", TShownWindow::SplicingSettings},
+                                               {"BitBtn3Click", TShownWindow::Login},
+                                               {"BitBtn4Click", TShownWindow::Version},
+                                               {"btnPlayModeClick", TShownWindow::PlayMode},
+                                               {"btnBackColorClick", TShownWindow::BackColour},
+                                               {"btnTimeSetClick", TShownWindow::TimingSettings},
+                                               {"btnSubtitileSettingClick", TShownWindow::SubtitleSettings},
+                                               {"BitbtnClick", TShownWindow::Remote},
+                                               {"BitBtn7Click", TShownWindow::Debug},
+                                               {"N7Click", TShownWindow::PictureParameters},
+                                               {"N12Click", TShownWindow::EdgeBlending},
+                                               {"N15Click", TShownWindow::IrregularShape}}),
+      formbinding::HandlerAliases(&TForm1::CheckBoxSClick,
+                                  {"CheckBoxS1Click", "CheckBoxS2Click", "CheckBoxS3Click", "CheckBoxS4Click",
+                                   "CheckBoxS5Click", "CheckBoxS6Click", "CheckBoxS7Click", "CheckBoxS8Click"})};
 };
 
 extern TForm1* Form1;

@@ -1,8 +1,8 @@
 // The grid console's texts in the interface language. The window description holds the Chinese
 // texts, except for the popup menu, whose items are described in English: each language replaces
-// what the description does not already say in it. The English texts of its own components lie in
-// GridConsole.en, those of the components every console holds alike in console/Console.en.
-#include "console/Captions.h"
+// what the description does not already say in it. The texts of its own components lie in
+// GridConsole.en and GridConsole.zh, those of the components every console holds alike in
+// console/Console.en and console/Console.zh.
 #include "console/VersionWindow.h"
 #include "consoles/grid/GridConsole.h"
 #include "dialogs/PictureParameters.h"
@@ -11,17 +11,13 @@
 
 void TForm1::ApplyEnglishCaptions() {
   if (Language != 1) {
-    // The popup's items are reached as components, so a caption the operator's language already
-    // changed cannot hide an item from the next show.
-    SetCaptions({TMenuCaption{nStill, "画面静止"}, {N7, "图像调整"}, {N8, "本机保存"}, {N12, "边缘融合"},
-                 {N9, "信号模式"}, {N10, "无信号黑屏"}, {N11, "无信号蓝屏"}, {N15, "异型调节"},
-                 {N16, "老化模式"}, {N19, "模式打开"}, {N20, "模式关闭"}, {N17, "翻转模式"},
-                 {N21, "图像正显"}, {N22, "图像倒显"}, {N18, "程序升级"}});
+    ApplyChineseSharedCaptions();
+    TForm1Fields::ApplyChineseCaptions(*this);
     return;
   }
   ApplyEnglishSharedCaptions();
   TForm1Fields::ApplyEnglishCaptions(*this);
-  ApplyEnglishBarAndMenuCaptions();
+  ApplyEnglishStatusBar();
   // The English texts are longer: the two address buttons widen and the serial number's label
   // moves right. Shows after the first leave them where the first put them.
   if (!FEnglishShifted) {

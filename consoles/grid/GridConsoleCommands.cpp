@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "console/CommSettings.h"
-#include "console/CommandTables.h"
 #include "console/Config.h"
 #include "console/DebugWindow.h"
 #include "console/LoginWindow.h"
@@ -24,66 +23,33 @@
 
 namespace {
 
-// Controls whose whole work is one command to the wall selection.
-constexpr TFixedCommand kFixedCommands[] = {
-    {"BitBtn6Click", scPower, 0},
-    {"Button3Click", scQueryVersion, 1},
-    {"Button5Click", scUpdate, 1},
-    {"btnLockClick", scAddressLock, 1},
-    {"btnRefreshClick", scAddressLock, 0},
-    {"cxButton1Click", scAmdMode, 0},
-    {"cxButton2Click", scAmdMode, 1},
-    {"cxButton3Click", scBootLogoMode, 1},
-    {"cxButton4Click", scBootLogoMode, 0},
-    {"nStillClick", scStill, 1},
-    {"N8Click", scSaveSettings, 1},
-    {"N10Click", scNoSignalBlack, 0},
-    {"N11Click", scNoSignalBlue, 1},
-    {"N19Click", scAging, 1},
-    {"N20Click", scAging, 0},
-    {"N21Click", scFlipMode, 0},
-    {"N22Click", scFlipMode, 1},
-    {"N18Click", scUpdate, 1},
-    {"N2K1Click", scSpliceResolution, 2},
-    {"N4K1Click", scSpliceResolution, 1},
-};
-
-// The aging and logo radios send on the press, before the check changes, and again when checked.
-constexpr TFixedCommand kPressCommands[] = {
-    {"rbOpenAMMouseDown", scAging, 1},
-    {"rbCloseAMMouseDown", scAging, 0},
-    {"rbOpenLogoMouseDown", scLogo, 1},
-    {"rbCloseLogoMouseDown", scLogo, 0},
-};
-
-// Buttons and items that show a window.
-const TWindowOpener kOpeners[] = {
-    {"BitBtn16Click", []() -> TCustomForm* { return Form2; }},
-    {"BitBtn17Click", []() -> TCustomForm* { return Form15; }},
-    {"BitBtn3Click", []() -> TCustomForm* { return Form7; }},
-    {"BitBtn4Click", []() -> TCustomForm* { return Form5; }},
-    {"btnPlayModeClick", []() -> TCustomForm* { return frmPlayMode; }},
-    {"btnBackColorClick", []() -> TCustomForm* { return Form36; }},
-    {"btnTimeSetClick", []() -> TCustomForm* { return frmTimingSetting; }},
-    {"btnSubtitileSettingClick", []() -> TCustomForm* { return frmSubtitleSettings; }},
-    {"BitbtnClick", []() -> TCustomForm* { return Form27; }},
-    {"BitBtn7Click", []() -> TCustomForm* { return Form6; }},
-    {"N7Click", []() -> TCustomForm* { return Form4; }},
-    {"N12Click", []() -> TCustomForm* { return Form11; }},
-    {"N15Click", []() -> TCustomForm* { return Form16; }},
-};
-
 // The pause between the steps of the fan and addressing sequences.
 constexpr std::int64_t kStepPauseMs = 100;
 
 }  // namespace
 
-void TForm1::RegisterCommandHandlers() {
-  RegisterFixedCommands(*this, kFixedCommands, [this](int Command, int Value) { SendScreenCommand(Command, Value); });
-  for (const TFixedCommand& row : kPressCommands)
-    RegisterHandler<void(TObject*, TMouseButton, TShiftState, int, int)>(
-        row.Handler, [this, row](TObject*, TMouseButton, TShiftState, int, int) { SendScreenCommand(row.Command, row.Value); });
-  RegisterWindowOpeners(*this, kOpeners);
+void TForm1::PressCommandMouseDown(const TFixedCommand& Command, TObject*, TMouseButton, TShiftState, int, int) {
+  SendScreenCommand(Command.Command, Command.Value);
+}
+
+TCustomForm* TForm1::ShownWindow(TShownWindow Window) {
+  switch (Window) {
+    case TShownWindow::CommSettings: return Form2;
+    case TShownWindow::SplicingSettings: return Form15;
+    case TShownWindow::Login: return Form7;
+    case TShownWindow::Version: return Form5;
+    case TShownWindow::PlayMode: return frmPlayMode;
+    case TShownWindow::BackColour: return Form36;
+    case TShownWindow::TimingSettings: return frmTimingSetting;
+    case TShownWindow::SubtitleSettings: return frmSubtitleSettings;
+    case TShownWindow::Remote: return Form27;
+    case TShownWindow::Debug: return Form6;
+    case TShownWindow::PictureParameters: return Form4;
+    case TShownWindow::EdgeBlending: return Form11;
+    case TShownWindow::IrregularShape: return Form16;
+    case TShownWindow::MatrixConfig: break;
+  }
+  throw EComponentError("The grid console shows no such window");
 }
 
 void TForm1::BitBtn5Click(TObject*) {

@@ -71,15 +71,6 @@ class TBusy {
 
 }  // namespace
 
-void TForm1::RegisterSlotHandlers() {
-  // One handler serves the eight slot boxes, under the name each box's form entry gives it
-  // (kTableHandlers lists them).
-  for (int n = 1; n <= cfg::SceneSwitch::kSlotCount; ++n) {
-    const String handler = "CheckBoxS" + IntToStr(n) + "Click";
-    RegisterHandler(handler, &TForm1::CheckBoxSClick);
-  }
-}
-
 // ---- The one-second tick ------------------------------------------------------------------------------
 
 void TForm1::Timer1Timer(TObject* Sender) {

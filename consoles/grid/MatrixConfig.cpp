@@ -37,15 +37,10 @@ TWallSize WallOf(const TSettings* Settings) {
 
 }  // namespace
 
-TForm3::TForm3(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
+TForm3::TForm3(TComponent* AOwner) : TForm(AOwner), TForm3Fields(*this) {}
 
 TForm3::~TForm3() {
   if (Form3 == this) Form3 = nullptr;
-}
-
-void TForm3::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm3::LoadSettings(TCustomIniFile& Ini) {

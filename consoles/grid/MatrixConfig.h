@@ -48,9 +48,6 @@ class TForm3 : public TForm, public TForm3Fields {
   // Columns screens and fills it: from its section where its box is ticked, one to one elsewhere.
   void LoadWiring(TCustomIniFile& Ini, int Rows, int Columns);
 
- protected:
-  void Loaded() override;
-
  private:
   // Everything OK stores, key by key in its order; false, with nothing stored or changed, when
   // "cfg.ini" cannot be written (reported).

@@ -11,15 +11,10 @@
 
 TForm15* Form15 = nullptr;
 
-TForm15::TForm15(TComponent* AOwner) : TSplicingSettingsDialog(AOwner) { TForm15Fields::RegisterHandlers(*this); }
+TForm15::TForm15(TComponent* AOwner) : TSplicingSettingsDialog(AOwner), TForm15Fields(*this) {}
 
 TForm15::~TForm15() {
   if (Form15 == this) Form15 = nullptr;
-}
-
-void TForm15::Loaded() {
-  TSplicingSettingsDialog::Loaded();
-  TForm15Fields::BindFields(*this);
 }
 
 int TForm15::ConsoleLanguage() const { return Form1->Language; }

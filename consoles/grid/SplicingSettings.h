@@ -15,7 +15,6 @@ class TForm15 : public TSplicingSettingsDialog, public TForm15Fields {
   ~TForm15() override;
 
  protected:
-  void Loaded() override;
   int ConsoleLanguage() const override;
   void ApplyEnglishCaptions() override;
   void ApplySettings() override;

@@ -12,18 +12,10 @@
 
 TForm33* Form33 = nullptr;
 
-TForm33::TForm33(TComponent* AOwner) : TConsole(AOwner, ckHybrid) {
-  TForm33Fields::RegisterHandlers(*this);
-  RegisterCommandTables();
-}
+TForm33::TForm33(TComponent* AOwner) : TConsole(AOwner, ckHybrid), TForm33Fields(*this) {}
 
 TForm33::~TForm33() {
   if (Form33 == this) Form33 = nullptr;
-}
-
-void TForm33::Loaded() {
-  TConsole::Loaded();
-  TForm33Fields::BindFields(*this);
 }
 
 // ---- Creation ---------------------------------------------------------------------------------------

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
+#include "console/CommandTables.h"
 #include "console/ConsoleControls.h"
 #include "consoles/hybrid/HybridConsole.form.h"
 
@@ -129,16 +131,7 @@ class TForm33 : public TConsole, public TForm33Fields {
   // The local word of the loaded model, by the console's language.
   String LocalWordHybrid() const;
 
-  // Scenes, power, the service pages' settings, the popup's commands and the windows the buttons
-  // open (HybridConsoleCommands.cpp).
-  void RegisterCommandTables();
-  // The handlers the command tables register (HybridConsoleCommands.cpp): one command each, or a
-  // window to show.
-  static constexpr std::string_view kTableHandlers[] = {
-      "BitBtn6Click", "nStillClick", "N10Click", "N11Click", "N19Click", "N20Click", "N21Click", "N22Click",
-      "BitBtn16Click", "BitBtn17Click", "BitBtn18Click", "BitBtn3Click", "BitBtn4Click", "BitBtn7Click",
-      "btnPlayModeClick", "btnBackColorClick", "btnTimeSetClick", "btnSubtitileSettingClick", "Bitbtn9Click",
-      "N7Click", "N12Click", "N15Click"};
+  // Scenes, power, the service pages' settings and the popup's commands (HybridConsoleCommands.cpp).
   void BitBtn5Click(TObject* Sender);
   void BitBtn11Click(TObject* Sender);
   void BitBtn12Click(TObject* Sender);
@@ -167,7 +160,7 @@ class TForm33 : public TConsole, public TForm33Fields {
   void ComboBox4Operate();
 
  protected:
-  void Loaded() override;
+  TCustomForm* ShownWindow(TShownWindow Window) override;
   TIniFile* ConsoleProfile() override { return ConfigFileHybrid.get(); }
   // Starts the clock again that the console's hiding stopped.
   void DoShow() override;
@@ -199,6 +192,34 @@ class TForm33 : public TConsole, public TForm33Fields {
   TTimer* FShownSignalTimer = nullptr;
   bool FApplyingAtShow = false;
   std::optional<std::array<int, 6>> FShownSignalFrame;
+ public:
+  // The controls whose whole work is one command to the wall selection, or a window to show
+  // (HybridConsoleCommands.cpp).
+  static constexpr auto kHandlerTables = std::tuple{
+      formbinding::HandlerTable<TFixedCommand>(&TForm33::FixedCommandClick,
+                                               {{"BitBtn6Click", {scPower, 0}},
+                                                {"nStillClick", {scStill, 1}},
+                                                {"N10Click", {scNoSignalBlack, 0}},
+                                                {"N11Click", {scNoSignalBlue, 1}},
+                                                {"N19Click", {scAging, 1}},
+                                                {"N20Click", {scAging, 0}},
+                                                {"N21Click", {scRotate, 0}},
+                                                {"N22Click", {scRotate, 1}}}),
+      formbinding::HandlerTable<TShownWindow>(&TForm33::ShowWindowClick,
+                                              {{"BitBtn16Click", TShownWindow::CommSettings},
+                                               {"BitBtn17Click", TShownWindow::SplicingSettings},
+                                               {"BitBtn18Click", TShownWindow::MatrixConfig},
+                                               {"BitBtn3Click", TShownWindow::Login},
+                                               {"BitBtn4Click", TShownWindow::Version},
+                                               {"BitBtn7Click", TShownWindow::Debug},
+                                               {"btnPlayModeClick", TShownWindow::PlayMode},
+                                               {"btnBackColorClick", TShownWindow::BackColour},
+                                               {"btnTimeSetClick", TShownWindow::TimingSettings},
+                                               {"btnSubtitileSettingClick", TShownWindow::SubtitleSettings},
+                                               {"Bitbtn9Click", TShownWindow::Remote},
+                                               {"N7Click", TShownWindow::PictureParameters},
+                                               {"N12Click", TShownWindow::EdgeBlending},
+                                               {"N15Click", TShownWindow::IrregularShape}})};
 };
 
 extern TForm33* Form33;

@@ -1,9 +1,8 @@
 // The hybrid-matrix console's interface language, skin and clock. The window description holds the
 // Chinese texts, except for the popup menu, whose items are described in English: each language
-// replaces what the description does not already say in it; the console's own English texts are in
-// HybridConsole.en, those every console shares in console/Console.en. A language change takes
-// effect at the next start.
-#include "console/Captions.h"
+// replaces what the description does not already say in it; the console's own texts are in
+// HybridConsole.en and HybridConsole.zh, those every console shares in console/Console.en and
+// console/Console.zh. A language change takes effect at the next start.
 #include "console/Config.h"
 #include "console/RunState.h"
 #include "console/StatusClock.h"
@@ -15,18 +14,13 @@
 
 void TForm33::ApplyEnglishCaptionsHybrid() {
   if (LanguageHybrid != 1) {
-    // The items are reached as components, not by their English captions, so a second show still
-    // finds the ones the first renamed.
-    SetCaptions({TMenuCaption{N6, "信号选择"}, {ApartMode1, "分屏模式"}, {nStill, "画面静止"}, {N7, "图像调整"},
-                 {N8, "本机保存"}, {N12, "边缘融合"}, {N9, "信号模式"}, {N15, "异型调节"}, {N16, "老化模式"},
-                 {N17, "翻转模式"}, {N18, "程序升级"}});
-    SetCaptions({TMenuCaption{N19, "模式打开"}, {N20, "模式关闭"}, {N21, "图像正显"}, {N22, "图像倒显"},
-                 {N10, "无信号黑屏"}, {N11, "无信号蓝屏"}});
+    ApplyChineseSharedCaptions();
+    TForm33Fields::ApplyChineseCaptions(*this);
     return;
   }
   ApplyEnglishSharedCaptions();
   TForm33Fields::ApplyEnglishCaptions(*this);
-  ApplyEnglishBarAndMenuCaptions();
+  ApplyEnglishStatusBar();
   Form32->BitBtn8->SetCaption("Reset");
 
   // The dialogs this console opens.

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "console/CommSettings.h"
-#include "console/CommandTables.h"
 #include "console/DebugWindow.h"
 #include "console/LoginWindow.h"
 #include "console/SceneRename.h"
@@ -27,46 +26,29 @@
 
 namespace {
 
-// Controls whose whole work is one command to the wall selection. Each handler here is listed in
-// TForm33::kTableHandlers, so that the form's generated registration knows it is served.
-constexpr TFixedCommand kSelectionCommands[] = {
-    {"BitBtn6Click", scPower, 0},
-    {"nStillClick", scStill, 1},
-    {"N10Click", scNoSignalBlack, 0},
-    {"N11Click", scNoSignalBlue, 1},
-    {"N19Click", scAging, 1},
-    {"N20Click", scAging, 0},
-    {"N21Click", scRotate, 0},
-    {"N22Click", scRotate, 1},
-};
-
-// Buttons and items that show a window.
-const TWindowOpener kOpeners[] = {
-    {"BitBtn16Click", []() -> TCustomForm* { return Form2; }},
-    {"BitBtn17Click", []() -> TCustomForm* { return Form34; }},
-    {"BitBtn18Click", []() -> TCustomForm* { return Form3; }},
-    {"BitBtn3Click", []() -> TCustomForm* { return Form7; }},
-    {"BitBtn4Click", []() -> TCustomForm* { return Form5; }},
-    {"BitBtn7Click", []() -> TCustomForm* { return Form6; }},
-    {"btnPlayModeClick", []() -> TCustomForm* { return frmPlayMode; }},
-    {"btnBackColorClick", []() -> TCustomForm* { return Form20; }},
-    {"btnTimeSetClick", []() -> TCustomForm* { return frmTimingSetting; }},
-    {"btnSubtitileSettingClick", []() -> TCustomForm* { return frmSubtitleSettings; }},
-    {"Bitbtn9Click", []() -> TCustomForm* { return Form27; }},
-    {"N7Click", []() -> TCustomForm* { return Form32; }},
-    {"N12Click", []() -> TCustomForm* { return Form11; }},
-    {"N15Click", []() -> TCustomForm* { return Form16; }},
-};
-
 // The screens take the second command of a pair only after they have taken the first.
 constexpr std::int64_t kPairPauseMs = 200;
 
 }  // namespace
 
-void TForm33::RegisterCommandTables() {
-  RegisterFixedCommands(*this, kSelectionCommands,
-                        [this](int Command, int Value) { SendScreenCommandHybrid(Command, Value); });
-  RegisterWindowOpeners(*this, kOpeners);
+TCustomForm* TForm33::ShownWindow(TShownWindow Window) {
+  switch (Window) {
+    case TShownWindow::CommSettings: return Form2;
+    case TShownWindow::SplicingSettings: return Form34;
+    case TShownWindow::MatrixConfig: return Form3;
+    case TShownWindow::Login: return Form7;
+    case TShownWindow::Version: return Form5;
+    case TShownWindow::Debug: return Form6;
+    case TShownWindow::PlayMode: return frmPlayMode;
+    case TShownWindow::BackColour: return Form20;
+    case TShownWindow::TimingSettings: return frmTimingSetting;
+    case TShownWindow::SubtitleSettings: return frmSubtitleSettings;
+    case TShownWindow::Remote: return Form27;
+    case TShownWindow::PictureParameters: return Form32;
+    case TShownWindow::EdgeBlending: return Form11;
+    case TShownWindow::IrregularShape: return Form16;
+  }
+  throw EComponentError("The hybrid-matrix console shows no such window");
 }
 
 void TForm33::SendCommandPairHybrid(int Command1, int Command2, int Value) {

@@ -6,15 +6,10 @@
 
 TForm35* Form35 = nullptr;
 
-TForm35::TForm35(TComponent* AOwner) : TForm(AOwner) { RegisterHandlers(*this); }
+TForm35::TForm35(TComponent* AOwner) : TForm(AOwner), TForm35Fields(*this) {}
 
 TForm35::~TForm35() {
   if (Form35 == this) Form35 = nullptr;
-}
-
-void TForm35::Loaded() {
-  TForm::Loaded();
-  BindFields(*this);
 }
 
 void TForm35::FormShow(TObject*) {

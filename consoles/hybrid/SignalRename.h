@@ -18,9 +18,6 @@ class TForm35 : public TForm, public TForm35Fields {
   void FormShow(TObject* Sender);
   void BitbtnClick(TObject* Sender);
 
- protected:
-  void Loaded() override;
-
  private:
   // The cell and its signal type as the last show found them; the name is stored under these.
   int FRow = 1;

@@ -18,18 +18,10 @@
 
 TForm23* Form23 = nullptr;
 
-TForm23::TForm23(TComponent* AOwner) : TConsole(AOwner, ckSplicing) {
-  TForm23Fields::RegisterHandlers(*this);
-  RegisterCommandTables();
-}
+TForm23::TForm23(TComponent* AOwner) : TConsole(AOwner, ckSplicing), TForm23Fields(*this) {}
 
 TForm23::~TForm23() {
   if (Form23 == this) Form23 = nullptr;
-}
-
-void TForm23::Loaded() {
-  TConsole::Loaded();
-  TForm23Fields::BindFields(*this);
 }
 
 // ---- Creation ---------------------------------------------------------------------------------------

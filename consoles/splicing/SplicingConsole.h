@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <tuple>
 
+#include "console/CommandTables.h"
 #include "console/ConsoleControls.h"
 #include "consoles/splicing/SplicingConsole.form.h"
 
@@ -98,17 +100,10 @@ class TForm23 : public TConsole, public TForm23Fields {
   void rzpnlHDMIMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void rzpnlVIDEO2MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
-  // The handlers the command tables register (SplicingConsoleCommands.cpp): one command each, or a
-  // window to show.
-  static constexpr std::string_view kTableHandlers[] = {
-      "BitBtn6Click", "BitBtn10Click", "Bitbtn161Click",
-      "nStillClick", "N10Click", "N11Click", "N19Click", "N20Click", "N18Click",
-      "BitBtn16Click", "BitBtn17Click", "BitBtn3Click", "BitBtn4Click", "BitBtn7Click", "btnPlayModeClick",
-      "btnBackColorClick", "btnTimeSetClick", "btnSubtitileSettingClick", "Bitbtn9Click", "N7Click", "N12Click"};
 
  protected:
-  void Loaded() override;
   TIniFile* ConsoleProfile() override { return ConfigFileSplicing.get(); }
+  TCustomForm* ShownWindow(TShownWindow Window) override;
   // Starts the clock again that the console's hiding stopped.
   void DoShow() override;
 
@@ -120,10 +115,39 @@ class TForm23 : public TConsole, public TForm23Fields {
   void ConnectLink(bool Open);
   void LoadSceneList();
   void BuildWallGrid(int Rows, int Columns);
-  void RegisterCommandTables();
+  // A popup item whose whole work is one frame to the whole wall.
+  void WallCommandClick(const TFixedCommand& Command, TObject* Sender);
   void PressSignalPanel(TRzPanel* Panel, int Value);
   // Both frames of a two-step screen command, the second after its pause.
   void SendFramePair(int Address1, int Address2, int Command1, int Command2, int Value, std::int64_t PauseMs);
+ public:
+  // The controls whose whole work is one command, to the wall selection or to the whole wall, or a
+  // window to show (SplicingConsoleCommands.cpp).
+  static constexpr auto kHandlerTables = std::tuple{
+      formbinding::HandlerTable<TFixedCommand>(&TForm23::FixedCommandClick,
+                                               {{"BitBtn6Click", {scPower, 0}},
+                                                {"BitBtn10Click", {scSpliceMode, 0}},
+                                                {"Bitbtn161Click", {scSync, 1}}}),
+      formbinding::HandlerTable<TFixedCommand>(&TForm23::WallCommandClick,
+                                               {{"nStillClick", {scStill, 1}},
+                                                {"N10Click", {scNoSignalBlack, 0}},
+                                                {"N11Click", {scNoSignalBlue, 1}},
+                                                {"N19Click", {scAging, 1}},
+                                                {"N20Click", {scAging, 0}},
+                                                {"N18Click", {scUpdate, 1}}}),
+      formbinding::HandlerTable<TShownWindow>(&TForm23::ShowWindowClick,
+                                              {{"BitBtn16Click", TShownWindow::CommSettings},
+                                               {"BitBtn17Click", TShownWindow::SplicingSettings},
+                                               {"BitBtn3Click", TShownWindow::Login},
+                                               {"BitBtn4Click", TShownWindow::Version},
+                                               {"BitBtn7Click", TShownWindow::Debug},
+                                               {"btnPlayModeClick", TShownWindow::PlayMode},
+                                               {"btnBackColorClick", TShownWindow::BackColour},
+                                               {"btnTimeSetClick", TShownWindow::TimingSettings},
+                                               {"btnSubtitileSettingClick", TShownWindow::SubtitleSettings},
+                                               {"Bitbtn9Click", TShownWindow::Remote},
+                                               {"N7Click", TShownWindow::PictureParameters},
+                                               {"N12Click", TShownWindow::EdgeBlending}})};
 };
 
 extern TForm23* Form23;

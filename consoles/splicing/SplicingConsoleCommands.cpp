@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "console/CommSettings.h"
-#include "console/CommandTables.h"
 #include "console/Config.h"
 #include "console/DebugWindow.h"
 #include "console/LoginWindow.h"
@@ -32,49 +31,34 @@ constexpr int kWallAddress = 0x11;
 // Scenes and the timed power address the first screen to the last.
 constexpr int kLastAddress = 0xFF;
 
-// Controls whose whole work is one command to the wall selection. Each handler here is listed in
-// TForm23::kTableHandlers, so that the form's generated registration knows it is served.
-constexpr TFixedCommand kSelectionCommands[] = {
-    {"BitBtn6Click", scPower, 0},
-    {"BitBtn10Click", scSpliceMode, 0},
-    {"Bitbtn161Click", scSync, 1},
-};
-
-// Popup items whose whole work is one frame to the whole wall.
-constexpr TFixedCommand kWallCommands[] = {
-    {"nStillClick", scStill, 1},        {"N10Click", scNoSignalBlack, 0}, {"N11Click", scNoSignalBlue, 1},
-    {"N19Click", scAging, 1},           {"N20Click", scAging, 0},         {"N18Click", scUpdate, 1},
-};
-
-// Buttons and items that show a window.
-const TWindowOpener kOpeners[] = {
-    {"BitBtn16Click", []() -> TCustomForm* { return Form2; }},
-    {"BitBtn17Click", []() -> TCustomForm* { return Form24; }},
-    {"BitBtn3Click", []() -> TCustomForm* { return Form7; }},
-    {"BitBtn4Click", []() -> TCustomForm* { return Form5; }},
-    {"BitBtn7Click", []() -> TCustomForm* { return Form6; }},
-    {"btnPlayModeClick", []() -> TCustomForm* { return frmPlayMode; }},
-    {"btnBackColorClick", []() -> TCustomForm* { return Form20; }},
-    {"btnTimeSetClick", []() -> TCustomForm* { return frmTimingSetting; }},
-    {"btnSubtitileSettingClick", []() -> TCustomForm* { return frmSubtitleSettings; }},
-    {"Bitbtn9Click", []() -> TCustomForm* { return Form27; }},
-    {"N7Click", []() -> TCustomForm* { return Form32; }},
-    {"N12Click", []() -> TCustomForm* { return Form11; }},
-};
-
 // The pauses between the two frames of the splice and of the other two-step commands.
 constexpr std::int64_t kSplicePauseMs = 100;
 constexpr std::int64_t kPairPauseMs = 200;
 
 }  // namespace
 
-void TForm23::RegisterCommandTables() {
-  RegisterFixedCommands(*this, kSelectionCommands,
-                        [this](int Command, int Value) { SendScreenCommandSplicing(Command, Value); });
-  RegisterFixedCommands(*this, kWallCommands, [this](int Command, int Value) {
-    SendScreenFrameSplicing(TScreenFrame::kHeader, kWallAddress, kWallAddress, Command, Value, TScreenFrame::kTrailer);
-  });
-  RegisterWindowOpeners(*this, kOpeners);
+void TForm23::WallCommandClick(const TFixedCommand& Command, TObject*) {
+  SendScreenFrameSplicing(TScreenFrame::kHeader, kWallAddress, kWallAddress, Command.Command, Command.Value,
+                          TScreenFrame::kTrailer);
+}
+
+TCustomForm* TForm23::ShownWindow(TShownWindow Window) {
+  switch (Window) {
+    case TShownWindow::CommSettings: return Form2;
+    case TShownWindow::SplicingSettings: return Form24;
+    case TShownWindow::Login: return Form7;
+    case TShownWindow::Version: return Form5;
+    case TShownWindow::Debug: return Form6;
+    case TShownWindow::PlayMode: return frmPlayMode;
+    case TShownWindow::BackColour: return Form20;
+    case TShownWindow::TimingSettings: return frmTimingSetting;
+    case TShownWindow::SubtitleSettings: return frmSubtitleSettings;
+    case TShownWindow::Remote: return Form27;
+    case TShownWindow::PictureParameters: return Form32;
+    case TShownWindow::EdgeBlending: return Form11;
+    case TShownWindow::MatrixConfig: case TShownWindow::IrregularShape: break;
+  }
+  throw EComponentError("The splicing console shows no such window");
 }
 
 // ---- Senders ------------------------------------------------------------------------------------------

@@ -256,18 +256,16 @@ void TComponent::DefineProperties(TFiler* Filer) {
 }
 
 void TComponent::AddHandler(const String& name, std::any handler) {
-  if (!FHandlers) FHandlers = std::make_unique<std::vector<std::pair<String, std::any>>>();
-  for (auto& [n, h] : *FHandlers)
-    if (SameText(n, name)) {
-      h = std::move(handler);
-      return;
-    }
-  FHandlers->emplace_back(name, std::move(handler));
+  if (!FHandlers) FHandlers = std::make_unique<THandlerTable>();
+  // A second handler under one name would silently take the first one's events.
+  for (const auto& [n, h] : FHandlers->Handlers)
+    if (SameText(n, name)) throw EComponentError("A handler named " + name + " is already registered");
+  FHandlers->Handlers.emplace_back(name, std::move(handler));
 }
 
 const std::any* TComponent::MethodAddress(const String& HandlerName) const {
   if (FHandlers)
-    for (const auto& [n, h] : *FHandlers)
+    for (const auto& [n, h] : FHandlers->Handlers)
       if (SameText(n, HandlerName)) return &h;
   return nullptr;
 }
@@ -275,8 +273,24 @@ const std::any* TComponent::MethodAddress(const String& HandlerName) const {
 std::vector<String> TComponent::HandlerNames() const {
   std::vector<String> names;
   if (FHandlers)
-    for (const auto& [n, h] : *FHandlers) names.push_back(n);
+    for (const auto& [n, h] : FHandlers->Handlers) names.push_back(n);
   return names;
+}
+
+void TComponent::AddFieldBinder(void (*Bind)(TComponent& Loaded),
+                                void (*Visit)(const TComponent& Loaded, const TFieldVisitor&)) {
+  if (!FHandlers) FHandlers = std::make_unique<THandlerTable>();
+  FHandlers->Binders.push_back({Bind, Visit});
+}
+
+void TComponent::BindFields() {
+  if (FHandlers)
+    for (const auto& binder : FHandlers->Binders) binder.Bind(*this);
+}
+
+void TComponent::VisitFields(const TFieldVisitor& Visit) const {
+  if (FHandlers)
+    for (const auto& binder : FHandlers->Binders) binder.Visit(*this, Visit);
 }
 
 namespace {

@@ -116,6 +116,13 @@ class TComponent : public TPersistent {
   const std::any* MethodAddress(const String& HandlerName) const;
   // The names of the handlers registered, in the order of registration.
   std::vector<String> HandlerNames() const;
+  // A window's generated fields ask to be bound each time its description has been read, before any
+  // component hears that loading is over; binders run in the order they were added. Visit shows
+  // each field by its name and the component it holds.
+  using TFieldVisitor = std::function<void(const char* Name, const TComponent* Field)>;
+  void AddFieldBinder(void (*Bind)(TComponent& Loaded), void (*Visit)(const TComponent& Loaded, const TFieldVisitor&));
+  // Every generated field of this window with the component it holds (null: not bound).
+  void VisitFields(const TFieldVisitor& Visit) const;
 
  protected:
   virtual void Loaded();
@@ -144,6 +151,7 @@ class TComponent : public TPersistent {
   void RemoveNotification(TComponent* AComponent);
   void RemoveFreeNotifications();
   void AddHandler(const String& name, std::any handler);
+  void BindFields();
 
   TComponent* FOwner = nullptr;
   String FName;
@@ -151,7 +159,16 @@ class TComponent : public TPersistent {
   std::int32_t FDesignInfo = 0;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
-  std::unique_ptr<std::vector<std::pair<String, std::any>>> FHandlers;
+  // Only a form registers handlers or binds fields: other components hold no table.
+  struct THandlerTable {
+    std::vector<std::pair<String, std::any>> Handlers;
+    struct TBinder {
+      void (*Bind)(TComponent&);
+      void (*Visit)(const TComponent&, const TFieldVisitor&);
+    };
+    std::vector<TBinder> Binders;
+  };
+  std::unique_ptr<THandlerTable> FHandlers;
   // Set by the reader around the construction of a component it creates, so that the component
   // is loading from its very first constructor on.
   static thread_local bool FConstructingForReader;

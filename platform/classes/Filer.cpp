@@ -636,8 +636,10 @@ TComponent* TReader::ReadRoot(const std::vector<TStream*>& Levels, TComponent* R
       result->ReadState(this);
       result->FComponentState.Exclude(csReading);
     }
-    // Every reference is in place before any component hears that loading is over.
+    // Every reference is in place before any component hears that loading is over, and so is
+    // every field the root's generated binding points at a component.
     FixupReferences();
+    result->BindFields();
     std::vector<TComponent*> loaded;
     loaded.swap(FLoaded);
     for (TComponent* c : loaded)

@@ -26,9 +26,10 @@ std::set<std::string> NamedHandlers(const std::string& Text) {
   return names;
 }
 
-// Every window the program creates binds completely when it loads (a field without its component
-// fails the load), and registers no handler that nothing in it names: a handler registered for a
-// misspelt or removed event would otherwise wait unseen. Each window's text is left under the
+// Every window the program creates binds completely when it loads: each generated field holds the
+// component of its name (a field left null, by a window whose binding never ran, waits unseen until
+// something uses it), and the window registers no handler that nothing in it names: a handler
+// registered for a misspelt or removed event would otherwise wait unseen. Each window's text is left under the
 // artifacts, so that a change of what the windows are shows as a difference between two runs.
 TEST_F(AppTest, EveryWindowBindsCompletelyAndNamesEveryHandlerItRegisters) {
   std::vector<TCustomForm*> windows;
@@ -37,6 +38,13 @@ TEST_F(AppTest, EveryWindowBindsCompletelyAndNamesEveryHandlerItRegisters) {
   for (TCustomForm* window : windows) {
     const std::string text = ComponentToFormText(window);
     std::ofstream(testsupport::ArtifactPath("forms/" + std::string(window->ClassName()) + ".txt")) << text;
+    int fields = 0;
+    window->VisitFields([&](const char* Name, const TComponent* Field) {
+      ++fields;
+      EXPECT_TRUE(Field && Field == window->FindComponent(Name))
+          << window->ClassName() << "." << Name << " does not hold its component";
+    });
+    EXPECT_GT(fields, 0) << window->ClassName() << " binds no field";
     const std::set<std::string> named = NamedHandlers(text);
     for (const String& handler : window->HandlerNames()) {
       EXPECT_TRUE(named.count(handler)) << window->ClassName() << " registers " << handler << ", which it names nowhere";
@@ -80,35 +88,46 @@ bool HasOwnProperty(const std::string& Text, const std::string& Component, const
   return false;
 }
 
-// Each console shown in English shows the English captions every console shares on its own
+// Each console shown in either language shows the captions every console shares in it on its own
 // components (a console that skips the base's captions, or whose own rows caption a shared
 // component again, shows otherwise). Every window then on screen is left under the artifacts as
-// text ("english/<console type>-<window>.txt"), so that two builds' English windows compare.
-TEST_F(AppTest, EachConsoleShownInEnglishShowsTheCaptionsTheConsolesShare) {
-  const std::vector<TCaptionRow> shared = CaptionRows(testsupport::SourcePath("console/Console.en"));
-  ASSERT_GE(shared.size(), 30u);
-  for (const auto& [type, console] : {std::pair{"1", "TForm1"}, {"2", "TForm23"}, {"3", "TForm33"}}) {
-    SCOPED_TRACE(console);
-    WriteConfig(std::string("[config]\nsoftwareChooseMode=1\nsoftwareType=") + type + "\nlanguage=1\n");
-    Start();
-    Tick();
-    bool shown = false;
-    for (int i = 0; i < Screen->FormCount(); ++i) {
-      TCustomForm* window = Screen->Forms(i);
-      if (!window->Visible()) continue;
-      const std::string text = ComponentToFormText(window);
-      std::ofstream(testsupport::ArtifactPath("english/" + std::string(type) + "-" + std::string(window->ClassName()) +
-                                              ".txt"))
-          << text;
-      if (window->ClassName() != console) continue;
-      shown = true;
-      for (const TCaptionRow& row : shared)
-        EXPECT_TRUE(HasOwnProperty(text, row.Component, row.Property + " = " + row.Text))
-            << row.Component << " does not show " << row.Text;
+// text ("<language>/<console type>-<window>.txt"), so that two builds' windows compare.
+TEST_F(AppTest, EachConsoleShownInEitherLanguageShowsTheCaptionsTheConsolesShare) {
+  struct TLanguage {
+    const char* Name;
+    const char* Config;
+    const char* Captions;
+    std::size_t AtLeast;
+  };
+  for (const TLanguage& language : {TLanguage{"english", "1", "console/Console.en", 40},
+                                    TLanguage{"chinese", "0", "console/Console.zh", 14}}) {
+    SCOPED_TRACE(language.Name);
+    const std::vector<TCaptionRow> shared = CaptionRows(testsupport::SourcePath(language.Captions));
+    ASSERT_GE(shared.size(), language.AtLeast);
+    for (const auto& [type, console] : {std::pair{"1", "TForm1"}, {"2", "TForm23"}, {"3", "TForm33"}}) {
+      SCOPED_TRACE(console);
+      WriteConfig(std::string("[config]\nsoftwareChooseMode=1\nsoftwareType=") + type +
+                  "\nlanguage=" + language.Config + "\n");
+      Start();
+      Tick();
+      bool shown = false;
+      for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* window = Screen->Forms(i);
+        if (!window->Visible()) continue;
+        const std::string text = ComponentToFormText(window);
+        std::ofstream(testsupport::ArtifactPath(std::string(language.Name) + "/" + type + "-" +
+                                                std::string(window->ClassName()) + ".txt"))
+            << text;
+        if (window->ClassName() != console) continue;
+        shown = true;
+        for (const TCaptionRow& row : shared)
+          EXPECT_TRUE(HasOwnProperty(text, row.Component, row.Property + " = " + row.Text))
+              << row.Component << " does not show " << row.Text;
+      }
+      EXPECT_TRUE(shown);
+      TearDown();
+      SetUp();
     }
-    EXPECT_TRUE(shown);
-    TearDown();
-    SetUp();
   }
 }
 

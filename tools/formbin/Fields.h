@@ -8,9 +8,12 @@
 namespace formtext {
 
 // formbin fields <header> <source root> <form> [<ancestor form>...] [--captions <file>] [--base <form>...]
+//                [--depfile <file>]
 //   --base: the forms whose shared components a base class's fields hold (vw_common_fields); the
 //   window's own fields leave them out.
-// formbin common <header> <source root> <struct> <form>...
+//   --depfile: a dependency file naming every description read, the parts they include and the
+//   caption files.
+// formbin common <header> <source root> <struct> <form>... [--captions <file>...] [--depfile <file>]
 // Returns the exit code; messages name the file and line at fault.
 int GenerateFields(const std::vector<std::string>& Args);
 int GenerateCommonFields(const std::vector<std::string>& Args);

@@ -1,34 +1,46 @@
 #pragma once
-// The one place the form tools read a form description's text: every tool that reads a .form (the
-// binary stream, the generated fields) reads it through ReadFormText, so that whatever the text
-// language gains before the class library parses it (shared blocks brought in at build time, say)
-// is expanded here, once, for all of them.
+// The one place the form tools read a form description: every tool that reads a .form (the binary
+// stream, the generated fields) reads it through the class library's own reader, the one a start
+// would run, so that what loads and what is generated cannot differ (a keyword or a property name
+// is found whatever its case, an included part is written in place).
 #include <string>
 #include <vector>
 
 namespace formtext {
 
-// The text of the description at Path, the parts it includes written in place, ready for the class
-// library's parser. Raises the class library's exception naming the file when it or a part cannot
-// be read.
-std::string ReadFormText(const std::string& Path);
-
-// What the generated fields need of a description, read from its text.
+// What the generated fields need of a description, as the class library reads it.
 struct TComponentLine {
   std::string Name;
   std::string Class;
-  int Line = 0;
+};
+// An event that names a handler: "OnClick = Button1Click" of Button1, or "Properties.OnChange" of
+// an editor; Event as the description spells it.
+struct TEventLine {
+  std::string Component;
+  std::string Class;  // the component's class as the description names it
+  bool Root = false;  // the form's own event (OnCreate): the window's class holds it
+  std::string Event;
+  std::string Handler;
 };
 struct TFormOutline {
-  std::string Path;
+  std::string Path;                        // as messages show it
   TComponentLine Root;                     // the form itself
-  std::vector<TComponentLine> Components;  // every component below it, in the text's order
+  std::vector<TComponentLine> Components;  // every component below it, in the description's order
   std::vector<std::string> Handlers;       // every handler an event names, first mention first
+  std::vector<TEventLine> Events;          // every event that names a handler, in order
+  std::vector<std::string> Parts;          // the parts the description includes, as read
 };
 
-// The outline of a description's text (as ReadFormText gives it): its root, its components and
-// the handlers its events name. Raises std::runtime_error naming the file and line of a text
-// without a root.
-TFormOutline Outline(const std::string& Path, const std::string& Text);
+// Reads the description at Path through the class library's reader and outlines it. Shown names
+// the file in messages. Raises std::runtime_error naming the file (and the line, where the
+// library's parser names one) on a description the library does not read.
+TFormOutline ReadOutline(const std::string& Path, const std::string& Shown);
+
+// Writes Path only when its bytes differ from Text, so that an unchanged output leaves what
+// depends on it alone; written beside and renamed, so that a failed write leaves no half file.
+void WriteIfChanged(const std::string& Path, const std::string& Text);
+
+// A make-style dependency file: Target depends on each of Inputs.
+void WriteDepfile(const std::string& Path, const std::string& Target, const std::vector<std::string>& Inputs);
 
 }  // namespace formtext

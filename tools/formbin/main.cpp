@@ -5,11 +5,11 @@
 //   formbin <description.form> <output> [<depfile>]
 //   formbin fields|common ...   the generated fields of a window (tools/formbin/Fields.h)
 //
-// The parts a description includes are written in place first; the depfile, when named, lists
-// them, so that a changed part makes the description again. A description that does not parse
+// The parts a description includes are written in place first; the depfile, when named, lists the
+// description and them, so that a changed part makes the description again. The stream is written
+// only when its bytes change, so that an unchanged description embeds nothing again. A description that does not parse
 // fails the build, naming the file and the line.
-#include <cstdio>
-#include <fstream>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,6 +17,7 @@
 #include "platform/classes/FormDescription.h"
 #include "platform/classes/Streams.h"
 #include "tools/formbin/Fields.h"
+#include "tools/formbin/FormText.h"
 
 int main(int argc, char** argv) {
   if (argc >= 2 && (std::string(argv[1]) == "fields" || std::string(argv[1]) == "common")) {
@@ -36,28 +37,16 @@ int main(int argc, char** argv) {
     std::cerr << argv[1] << ": " << e.Message() << "\n";
     return 1;
   }
-  if (argc == 4) {
-    std::ofstream dep(argv[3], std::ios::trunc);
-    dep << argv[2] << ":";
-    for (const String& part : parts) dep << " " << part;
-    dep << "\n";
-    if (!dep.flush()) {
-      std::cerr << "formbin: cannot write " << argv[3] << "\n";
-      return 1;
+  try {
+    if (argc == 4) {
+      std::vector<std::string> inputs{argv[1]};
+      inputs.insert(inputs.end(), parts.begin(), parts.end());
+      formtext::WriteDepfile(argv[3], argv[2], inputs);
     }
-  }
-  // Written beside and renamed, so that a failed write leaves no half stream for the next build.
-  const std::string part = std::string(argv[2]) + ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(binary.Memory()), static_cast<std::streamsize>(binary.Size()));
-    if (!out.flush()) {
-      std::cerr << "formbin: cannot write " << part << "\n";
-      return 1;
-    }
-  }
-  if (std::rename(part.c_str(), argv[2]) != 0) {
-    std::cerr << "formbin: cannot write " << argv[2] << "\n";
+    formtext::WriteIfChanged(argv[2], std::string(static_cast<const char*>(binary.Memory()),
+                                                  static_cast<std::size_t>(binary.Size())));
+  } catch (const std::exception& e) {
+    std::cerr << "formbin: " << e.what() << "\n";
     return 1;
   }
   return 0;

@@ -74,7 +74,7 @@ TEST_F(FormFields, EveryComponentOfTheFormAndItsAncestorsIsAFieldAndEveryHandler
     EXPECT_NE(header.find(field), std::string::npos) << field;
   EXPECT_EQ(header.find("TY"), std::string::npos) << "a quoted string is no component";
   for (const char* handler : {"FormShow", "Button1Click", "ComboChange", "Edit1Change"}) {
-    const std::string call = std::string("Window.RegisterHandler(\"") + handler + "\", &Self::" + handler + ");";
+    const std::string call = std::string("formbinding::RegisterMember(Window, \"") + handler + "\", &Self::" + handler + ");";
     const auto at = header.find(call);
     EXPECT_NE(at, std::string::npos) << handler;
     EXPECT_EQ(header.find(call, at + 1), std::string::npos) << handler << " twice";
@@ -176,6 +176,24 @@ TEST_F(FormFields, WhatTheBaseFormsAllHoldAlikeIsLeftToTheBase) {
                         "    else\n      BindComponent<TButton>(Window, \"Button1\", kFormFile)->SetCaption(\"OK\");"),
             std::string::npos)
       << header;
+}
+
+// The build knows when to make a header again from its dependency file: it names the description,
+// every part the description includes (at any depth) and the caption file, so that a changed part
+// makes the header again and an unchanged build makes nothing.
+TEST_F(FormFields, TheDependencyFileNamesTheDescriptionItsPartsAndItsCaptions) {
+  fs::create_directories(dir + "/parts");
+  Write("parts/Inner.formpart", "object Edit1: TEdit\nend\n");
+  Write("parts/Outer.formpart", "object Panel2: TPanel\n  include 'Inner.formpart'\nend\n");
+  const std::string form = Write("Form9.form", "object Form9: TForm9\n  include 'parts/Outer.formpart'\nend\n");
+  const std::string captions = Write("Form9.en", "Edit1 = 'Name'\n");
+  const std::string header = Generate({form, "--captions", captions, "--depfile", dir + "/Out.form.h.d"});
+  EXPECT_NE(header.find("TEdit* Edit1"), std::string::npos) << header;
+  std::ifstream in(dir + "/Out.form.h.d");
+  const std::string deps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(deps.rfind(dir + "/Out.form.h:", 0), 0u) << deps;
+  for (const std::string& input : {form, dir + "/parts/Outer.formpart", dir + "/parts/Inner.formpart", captions})
+    EXPECT_NE(deps.find(input), std::string::npos) << input << " missing from\n" << deps;
 }
 
 // The header is what every window's source includes: a component moved must not rebuild them.
