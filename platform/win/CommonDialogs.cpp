@@ -326,6 +326,10 @@ LRESULT FontProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         UpdateSample(dlg, *d);
       return 0;
     }
+    case WM_MOUSEWHEEL:
+      // The face box and its list are one choice: the wheel in the box scrolls the list.
+      if (GetFocus() == GetDlgItem(dlg, kIdFaceName)) return SendDlgItemMessage(dlg, kIdFace, msg, wParam, lParam);
+      return DefWindowProc(dlg, msg, wParam, lParam);
     case WM_CTLCOLORSTATIC: {
       // The sample shows the chosen colour.
       LRESULT brush = DefWindowProc(dlg, msg, wParam, lParam);

@@ -190,35 +190,53 @@ TEST_F(CommonDialogsTest, TheFontDialogsListsScrollWithTheWheel) {
   auto wheel = [&](int notches) {
     Screen().InjectWheel(-120 * notches);
   };
-  WhenUp("Font", [&](HWND dlg) {
-    // The faces have the focus the dialog opens with.
-    ASSERT_EQ(GetFocus(), GetDlgItem(dlg, 801));
-    wheel(1);
-    WhenUp("Font", [&](HWND up) {
-      EXPECT_EQ(SendDlgItemMessage(up, 801, LB_GETTOPINDEX, 0, 0), 3);
-      // A closed colour list keeps its colour under the wheel; a dropped one scrolls, its colour kept.
-      HWND colours = GetDlgItem(up, 807);
-      SetFocus(colours);
-      wheel(1);
-      WhenUp("Font", [&, colours](HWND) {
-        EXPECT_EQ(SendMessage(colours, CB_GETCURSEL, 0, 0), 0);
-        SendMessage(colours, CB_SHOWDROPDOWN, TRUE, 0);
-        ASSERT_EQ(SendMessage(colours, CB_GETTOPINDEX, 0, 0), 0);
+  // Each step runs once the wheel of the step before has been read by the dialog's loop.
+  std::vector<std::function<void(HWND)>> steps = {
+      [&](HWND dlg) {
+        // The faces have the focus the dialog opens with.
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 801));
         wheel(1);
-        WhenUp("Font", [&, colours](HWND) {
-          EXPECT_EQ(SendMessage(colours, CB_GETTOPINDEX, 0, 0), 3);
-          EXPECT_EQ(SendMessage(colours, CB_GETCURSEL, 0, 0), 0);
-          Screen().SaveScreenshot(testsupport::ArtifactPath("dialog_font_colours_wheel.png"));
-          wheel(-1);
-          WhenUp("Font", [&, colours](HWND last) {
-            EXPECT_EQ(SendMessage(colours, CB_GETTOPINDEX, 0, 0), 0);
-            SendMessage(colours, CB_SHOWDROPDOWN, FALSE, 0);
-            PostMessage(last, WM_COMMAND, IDCANCEL, 0);
-          });
-        });
-      });
-    });
-  });
+      },
+      [&](HWND dlg) {
+        EXPECT_EQ(SendDlgItemMessage(dlg, 801, LB_GETTOPINDEX, 0, 0), 3);
+        // The face box scrolls its list.
+        SetFocus(GetDlgItem(dlg, 808));
+        wheel(-1);
+      },
+      [&](HWND dlg) {
+        EXPECT_EQ(SendDlgItemMessage(dlg, 801, LB_GETTOPINDEX, 0, 0), 0);
+        // A closed colour list keeps its colour under the wheel.
+        SetFocus(GetDlgItem(dlg, 807));
+        wheel(1);
+      },
+      [&](HWND dlg) {
+        HWND colours = GetDlgItem(dlg, 807);
+        EXPECT_EQ(SendMessage(colours, CB_GETCURSEL, 0, 0), 0);
+        // A dropped one scrolls, its colour kept.
+        SendMessage(colours, CB_SHOWDROPDOWN, TRUE, 0);
+        EXPECT_EQ(SendMessage(colours, CB_GETTOPINDEX, 0, 0), 0);
+        wheel(1);
+      },
+      [&](HWND dlg) {
+        HWND colours = GetDlgItem(dlg, 807);
+        EXPECT_EQ(SendMessage(colours, CB_GETTOPINDEX, 0, 0), 3);
+        EXPECT_EQ(SendMessage(colours, CB_GETCURSEL, 0, 0), 0);
+        Screen().SaveScreenshot(testsupport::ArtifactPath("dialog_font_colours_wheel.png"));
+        wheel(-1);
+      },
+      [&](HWND dlg) {
+        HWND colours = GetDlgItem(dlg, 807);
+        EXPECT_EQ(SendMessage(colours, CB_GETTOPINDEX, 0, 0), 0);
+        SendMessage(colours, CB_SHOWDROPDOWN, FALSE, 0);
+        PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+      },
+  };
+  std::size_t next = 0;
+  std::function<void(HWND)> run = [&](HWND dlg) {
+    steps[next++](dlg);
+    if (next < steps.size()) WhenUp("Font", run);
+  };
+  WhenUp("Font", run);
   EXPECT_FALSE(ChooseFont(&cf));
 }
 
