@@ -13,6 +13,7 @@
 #include "dialogs/SubtitleWindow3.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
+#include "platform/win/Keys.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/Artifacts.h"
 
