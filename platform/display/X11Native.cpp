@@ -873,6 +873,8 @@ struct ClipboardReader {
 namespace {
 
 using Deadline = std::chrono::steady_clock::time_point;
+// How many times a paste's limit a text in pieces may take in all while its pieces keep coming.
+constexpr int kPiecesLimitTimes = 5;
 
 // Takes the events of the reader's connection until one `matches`; false once the deadline passed.
 template <class Match>
@@ -907,12 +909,16 @@ bool TakeProperty(::Display* display, ::Window window, Atom property, Atom& type
 }
 
 // A large text comes in pieces (INCR): each is put on the property, and the next follows once it
-// is deleted; a piece of no bytes ends it.
-bool TakeInPieces(const ClipboardReader& r, Deadline deadline, Atom& type, std::string& bytes) {
+// is deleted; a piece of no bytes ends it. The transfer may outlast one wait for the owner while
+// its pieces keep coming (a busy machine passes a hundred kilobytes in small pieces slowly, and the
+// operator asked for them): each piece is waited for `limit` at most, the whole until `end`.
+bool TakeInPieces(const ClipboardReader& r, std::chrono::milliseconds limit, Deadline end, Atom& type,
+                  std::string& bytes) {
   bytes.clear();
   type = None;
   for (;;) {
     XEvent event;
+    const Deadline deadline = std::min(std::chrono::steady_clock::now() + limit, end);
     const bool came = NextEvent(r.display, deadline, event, [&](const XEvent& e) {
       return e.type == PropertyNotify && e.xproperty.window == r.window && e.xproperty.atom == r.property &&
              e.xproperty.state == PropertyNewValue;
@@ -982,7 +988,8 @@ ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string&
   text.clear();
   if (!reader) return ClipboardAnswer::Nothing;
   const ClipboardReader& r = *reader;
-  const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  const Deadline start = std::chrono::steady_clock::now();
+  const Deadline deadline = start + std::chrono::milliseconds(limitMs);
   ErrorTrap trap(r.display);
   // What an earlier paste gave up on (an answer or a piece that came late) is not this one's.
   while (XPending(r.display) > 0) {
@@ -1006,7 +1013,9 @@ ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string&
     int format = 0;
     std::string bytes;
     if (!TakeProperty(r.display, r.window, r.property, type, format, bytes)) continue;
-    if (type == r.incr && !TakeInPieces(r, deadline, type, bytes)) return ClipboardAnswer::Nothing;
+    if (type == r.incr && !TakeInPieces(r, std::chrono::milliseconds(limitMs),
+                                         start + std::chrono::milliseconds(kPiecesLimitTimes * limitMs), type, bytes))
+      return ClipboardAnswer::Nothing;
     if (type == r.utf8) {
       text = std::move(bytes);
       return ClipboardAnswer::Text;

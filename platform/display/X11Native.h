@@ -115,8 +115,10 @@ enum class ClipboardAnswer {
   Nothing,  // no owner, no text it gives as UTF-8 or Latin-1, or no answer within the limit
   Ours,     // a window of this program (SDL's) holds it: the text is the program's own copy
 };
-// Asks the owner for its text as UTF-8, else as Latin-1, and waits for it (in pieces too, as large
-// texts come) no longer than `limitMs` in all. The clipboard stays with its owner whatever comes.
+// Asks the owner for its text as UTF-8, else as Latin-1, and waits no longer than `limitMs` for
+// any answer of the owner's. A large text sent in pieces may take longer while its pieces keep
+// coming, each within `limitMs` of the last, but no longer than five times `limitMs` in all. The
+// clipboard stays with its owner whatever comes.
 ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string& text);
 
 // The X library ends the process when its connection breaks, and its way of ending ran our

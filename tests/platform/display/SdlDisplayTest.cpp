@@ -380,7 +380,8 @@ TEST_F(SdlWindows, APasteGetsTheOwnersTextInHalfASecondAndLeavesTheClipboardWith
     const std::string pasted = display_->ClipboardText();
     const auto took = Clock::now() - start;
     EXPECT_TRUE(pasted == c.pasted) << pasted.size() << " bytes pasted: " << pasted.substr(0, 60);
-    EXPECT_LT(took, std::chrono::milliseconds(500));
+    // Half a second for any wait on the owner; a text whose pieces keep coming may take longer.
+    EXPECT_LT(took, std::chrono::milliseconds(c.answers == Answers::InPieces ? 2000 : 500));
     EXPECT_GE(owner.Requests(), 1) << "the owner was never asked";
     // Whatever the paste left to go to the server goes now.
     PumpUntil([] { return false; }, 0);
