@@ -4,15 +4,12 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <fstream>
 #include <string>
@@ -22,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/Artifacts.h"
+#include "tests/support/Descriptors.h"
 
 namespace {
 
@@ -362,36 +360,6 @@ TEST_F(CommTest, ClearCommErrorReportsQueues) {
   EXPECT_EQ(stat.cbInQue, 0u);
 }
 
-// Leaves the process one descriptor to open, as a program that leaks them may: the port then takes
-// the last one and its wake-up descriptor cannot be had. Everything is given back at the end.
-class OneDescriptorLeft {
- public:
-  OneDescriptorLeft() {
-    ::getrlimit(RLIMIT_NOFILE, &saved_);
-    int highest = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-      highest = std::max(highest, std::stoi(entry.path().filename().string()));
-    rlimit tight = saved_;
-    tight.rlim_cur = static_cast<rlim_t>(highest) + 1;
-    ::setrlimit(RLIMIT_NOFILE, &tight);
-    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held_.push_back(fd);
-    if (!held_.empty()) {
-      ::close(held_.back());
-      held_.pop_back();
-    }
-  }
-  ~OneDescriptorLeft() {
-    for (int fd : held_) ::close(fd);
-    ::setrlimit(RLIMIT_NOFILE, &saved_);
-  }
-  OneDescriptorLeft(const OneDescriptorLeft&) = delete;
-  OneDescriptorLeft& operator=(const OneDescriptorLeft&) = delete;
-
- private:
-  rlimit saved_{};
-  std::vector<int> held_;
-};
-
 // A port whose wake-up descriptor could not be made still serves its requests and closes within a
 // second: the close runs on the window thread, which would otherwise wait for its service for good.
 TEST(CommWithoutWakeUp, ServesItsRequestsAndClosesWithinASecond) {
@@ -405,7 +373,7 @@ TEST(CommWithoutWakeUp, ServesItsRequestsAndClosesWithinASecond) {
   Overlapped read;
   HANDLE port = INVALID_HANDLE_VALUE;
   {
-    OneDescriptorLeft last;
+    testsupport::DescriptorsTaken allButOne(1);  // the port takes the last one
     port = Open(peer.PortName());
     ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
     ASSERT_LT(::eventfd(0, EFD_CLOEXEC), 0);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +18,7 @@
 
 #include "platform/net/Tcp.h"
 #include "platform/system/Pauses.h"
+#include "tests/support/Descriptors.h"
 #include "tests/support/StandInResolver.h"
 
 namespace {
@@ -316,32 +315,6 @@ TEST(Tcp, AWatchedConnectionTellsThePeerHangingUpWhenItHappens) {
   EXPECT_FALSE(told);
 }
 
-// Takes up every descriptor the process may still open, as a program that leaks them has, so that
-// the next one asked for fails; all given back at the end.
-class NoDescriptorsLeft {
- public:
-  NoDescriptorsLeft() {
-    ::getrlimit(RLIMIT_NOFILE, &saved_);
-    int highest = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-      highest = std::max(highest, std::stoi(entry.path().filename().string()));
-    rlimit tight = saved_;
-    tight.rlim_cur = static_cast<rlim_t>(highest) + 1;
-    ::setrlimit(RLIMIT_NOFILE, &tight);
-    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held_.push_back(fd);
-  }
-  ~NoDescriptorsLeft() {
-    for (int fd : held_) ::close(fd);
-    ::setrlimit(RLIMIT_NOFILE, &saved_);
-  }
-  NoDescriptorsLeft(const NoDescriptorsLeft&) = delete;
-  NoDescriptorsLeft& operator=(const NoDescriptorsLeft&) = delete;
-
- private:
-  rlimit saved_{};
-  std::vector<int> held_;
-};
-
 // A watch made where no descriptor was left to wake it still tells the peer's hang-up, and Close
 // still ends it without waiting for the peer, which might never hang up.
 TEST(Tcp, AWatchMadeWithNoDescriptorLeftTellsAHangUpAndEndsWithClose) {
@@ -354,7 +327,7 @@ TEST(Tcp, AWatchMadeWithNoDescriptorLeftTellsAHangUpAndEndsWithClose) {
     StalledPair pair;
     std::atomic<bool> told{false};
     {
-      NoDescriptorsLeft none;
+      testsupport::DescriptorsTaken none;
       ASSERT_LT(::eventfd(0, EFD_CLOEXEC), 0);
       pair.client.WatchForHangup([&] { told = true; });
     }
@@ -365,7 +338,7 @@ TEST(Tcp, AWatchMadeWithNoDescriptorLeftTellsAHangUpAndEndsWithClose) {
   }
   StalledPair quiet;
   {
-    NoDescriptorsLeft none;
+    testsupport::DescriptorsTaken none;
     quiet.client.WatchForHangup([] {});
   }
   // Should Close wait for the peer, the peer hangs up at last after two seconds.
