@@ -1,6 +1,7 @@
 #include "platform/classes/Dialogs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/classes/Forms.h"
@@ -75,7 +76,8 @@ bool TColorDialog::Execute() {
   FCustomColors->Clear();
   for (int i = 0; i < 16; ++i)
     FCustomColors->Add(String("Color") + static_cast<char>('A' + i) + "=" + IntToHex(static_cast<int>(custom[i]), 6));
-  if (ok) FColor = static_cast<TColor>(cc.rgbResult);
+  // A system colour comes back as itself unless the operator picked another.
+  if (ok && cc.rgbResult != ColorToRGB(FColor)) FColor = static_cast<TColor>(cc.rgbResult);
   return ok;
 }
 
@@ -96,6 +98,7 @@ void TFontDialog::DeclareProperties(TPropTable& t) {
 bool TFontDialog::Execute() {
   LOGFONTA lf{};
   GetObject(FFont->Handle(), sizeof lf, &lf);
+  const LOGFONTA given = lf;
   CHOOSEFONT cf;
   cf.hwndOwner = OwnerWindow();
   cf.lpLogFont = &lf;
@@ -115,12 +118,29 @@ bool TFontDialog::Execute() {
   DoShow();
   bool ok = ChooseFont(&cf) != FALSE;
   DoClose();
-  if (ok) {
-    TColor color = static_cast<TColor>(cf.rgbColors);
-    FFont->SetHandle(CreateFontIndirect(&lf));
-    FFont->SetColor(color);
-  }
-  return ok;
+  if (!ok) return false;
+  // Only what the operator changed is taken over: a name longer than the dialog holds, a system
+  // colour or a weight between the dialog's styles stays as it was when its control was not touched.
+  TFont chosen;
+  chosen.SetPixelsPerInch(FFont->PixelsPerInch());
+  chosen.Assign(FFont);
+  if (std::strncmp(lf.lfFaceName, given.lfFaceName, sizeof lf.lfFaceName) != 0)
+    chosen.SetName(String(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName)));
+  if (lf.lfHeight != given.lfHeight) chosen.SetHeight(lf.lfHeight);
+  TFontStyles style = chosen.Style();
+  auto follow = [&](TFontStyle s, bool was, bool now) {
+    if (was == now) return;
+    if (now) style << s;
+    else style >> s;
+  };
+  follow(fsBold, given.lfWeight >= FW_BOLD, lf.lfWeight >= FW_BOLD);
+  follow(fsItalic, given.lfItalic != 0, lf.lfItalic != 0);
+  follow(fsUnderline, given.lfUnderline != 0, lf.lfUnderline != 0);
+  follow(fsStrikeOut, given.lfStrikeOut != 0, lf.lfStrikeOut != 0);
+  chosen.SetStyle(style);
+  if (cf.rgbColors != ColorToRGB(FFont->Color())) chosen.SetColor(static_cast<TColor>(cf.rgbColors));
+  FFont->Assign(&chosen);
+  return true;
 }
 
 // ---- TOpenDialog --------------------------------------------------------------------------------------

@@ -423,6 +423,12 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (c->dropped && reinterpret_cast<HWND>(lParam) != hwnd && reinterpret_cast<HWND>(lParam) != c->list)
         CloseUp(*c, false);
       return 0;
+    case WM_MOUSEWHEEL:
+      // The wheel reaches the focus, which is the combo box (or its edit) while its list shows: a
+      // list on the screen scrolls as any list box does. A closed one is left to its parent, so a
+      // turn of the wheel never changes a choice the operator cannot see.
+      if (c->dropped || c->Simple()) return SendMessage(c->list, msg, wParam, lParam);
+      return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_COMMAND: {
       HWND from = reinterpret_cast<HWND>(lParam);
       WORD code = HIWORD(wParam);

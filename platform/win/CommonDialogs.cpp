@@ -191,7 +191,7 @@ LRESULT ColorProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 // ---- font ---------------------------------------------------------------------------------------
 
 constexpr int kIdFace = 801, kIdStyle = 802, kIdSize = 803, kIdStrike = 804, kIdUnder = 805, kIdSample = 806,
-              kIdColor = 807;
+              kIdColor = 807, kIdFaceName = 808;
 
 // The text colours offered with the effects: the sixteen basic colours.
 struct BasicColor {
@@ -208,12 +208,21 @@ constexpr BasicColor kBasicColors[] = {
 };
 constexpr const char* kStyles[4] = {"Regular", "Italic", "Bold", "Bold Italic"};
 
+// What the dialog was given, and how its controls first showed it: a field whose control still
+// shows what it showed at the start comes back as it was given, so a face this machine lacks, a
+// height between whole points or a weight between the four styles survives an OK untouched.
 struct FontDlg {
   CHOOSEFONT* cf = nullptr;
   HFONT sample = nullptr;
   COLORREF color = 0;
+  LOGFONTA given{};
+  int givenStyle = 0;
+  std::string givenSize;
+  int givenPoints = 0;  // tenths of a point
+  bool syncing = false;
   LOGFONTA chosen{};
-  int pointSize = 0;
+  int pointSize = 0;  // tenths of a point
+  bool sizeChosen = false;
   bool done = false;
   int result = 0;
 };
@@ -224,30 +233,49 @@ int FamilyProc(const LOGFONTA* lf, const TEXTMETRICA*, DWORD, LPARAM p) {
   return 1;
 }
 
-LOGFONTA Chosen(HWND dlg, int* pointSize) {
-  LOGFONTA lf{};
-  std::string face = GetWindowTextString(GetDlgItem(dlg, kIdFace));
-  int sel = static_cast<int>(SendDlgItemMessage(dlg, kIdFace, LB_GETCURSEL, 0, 0));
-  if (sel >= 0) {
-    std::vector<char> buf(static_cast<std::size_t>(SendDlgItemMessage(dlg, kIdFace, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0)) + 1);
-    SendDlgItemMessage(dlg, kIdFace, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(buf.data()));
-    face = buf.data();
+// A face name as long as the structure holds, never cut inside a character.
+void SetFaceName(LOGFONTA& lf, const std::string& face) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < face.size();) {
+    auto c = static_cast<unsigned char>(face[i]);
+    std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (i + len > face.size() || i + len >= static_cast<std::size_t>(LF_FACESIZE)) break;
+    i += len;
+    n = i;
   }
-  std::strncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-  int style = std::max(0, static_cast<int>(SendDlgItemMessage(dlg, kIdStyle, LB_GETCURSEL, 0, 0)));
-  lf.lfWeight = style >= 2 ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = (style & 1) ? 1 : 0;
-  int size = std::max(1, GetInt(dlg, kIdSize));
-  lf.lfHeight = -MulDiv(size, 96, 72);
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfStrikeOut = SendDlgItemMessage(dlg, kIdStrike, BM_GETCHECK, 0, 0) == BST_CHECKED;
-  lf.lfUnderline = SendDlgItemMessage(dlg, kIdUnder, BM_GETCHECK, 0, 0) == BST_CHECKED;
-  if (pointSize) *pointSize = size;
+  std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+  std::memcpy(lf.lfFaceName, face.data(), n);
+}
+
+int StyleOf(const LOGFONTA& lf) { return (lf.lfWeight >= FW_BOLD ? 2 : 0) + (lf.lfItalic ? 1 : 0); }
+
+LOGFONTA Chosen(HWND dlg, const FontDlg& d, int* pointSize, bool* sizeChosen) {
+  LOGFONTA lf = d.given;
+  SetFaceName(lf, GetWindowTextString(GetDlgItem(dlg, kIdFaceName)));
+  int style = static_cast<int>(SendDlgItemMessage(dlg, kIdStyle, LB_GETCURSEL, 0, 0));
+  if (style >= 0 && style != d.givenStyle) {
+    lf.lfWeight = style >= 2 ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (style & 1) ? 1 : 0;
+  }
+  int points = d.givenPoints;
+  bool changed = GetWindowTextString(GetDlgItem(dlg, kIdSize)) != d.givenSize;
+  if (changed) {
+    int size = std::max(1, GetInt(dlg, kIdSize));
+    lf.lfHeight = -MulDiv(size, 96, 72);
+    points = size * 10;
+  }
+  if (d.cf->Flags & CF_EFFECTS) {
+    lf.lfStrikeOut = SendDlgItemMessage(dlg, kIdStrike, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    lf.lfUnderline = SendDlgItemMessage(dlg, kIdUnder, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  if (pointSize) *pointSize = points;
+  if (sizeChosen) *sizeChosen = changed;
   return lf;
 }
 
+// The sample draws what would be chosen; a face this machine lacks falls back as any text does.
 void UpdateSample(HWND dlg, FontDlg& d) {
-  LOGFONTA lf = Chosen(dlg, nullptr);
+  LOGFONTA lf = Chosen(dlg, d, nullptr, nullptr);
   HFONT f = CreateFontIndirect(&lf);
   SendDlgItemMessage(dlg, kIdSample, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
   if (d.sample) DeleteObject(d.sample);
@@ -261,7 +289,7 @@ LRESULT FontProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
       int id = LOWORD(wParam);
       if (id == IDOK || id == IDCANCEL) {
-        if (id == IDOK) d->chosen = Chosen(dlg, &d->pointSize);
+        if (id == IDOK) d->chosen = Chosen(dlg, *d, &d->pointSize, &d->sizeChosen);
         d->result = id == IDOK;
         d->done = true;
         return 0;
@@ -273,11 +301,35 @@ LRESULT FontProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(GetDlgItem(dlg, kIdSample), nullptr, TRUE);
         return 0;
       }
-      if (((id == kIdFace || id == kIdStyle) && code == LBN_SELCHANGE) || (id == kIdSize && code == EN_CHANGE) ||
+      // The face box and the list of faces follow each other: a pick fills the box, a name typed
+      // marks its family in the list, or none when the machine has no face of that name.
+      if (id == kIdFace && code == LBN_SELCHANGE && !d->syncing) {
+        HWND faces = GetDlgItem(dlg, kIdFace);
+        int sel = static_cast<int>(SendMessage(faces, LB_GETCURSEL, 0, 0));
+        if (sel >= 0) {
+          std::vector<char> buf(static_cast<std::size_t>(SendMessage(faces, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0)) + 1);
+          SendMessage(faces, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(buf.data()));
+          d->syncing = true;
+          SetWindowText(GetDlgItem(dlg, kIdFaceName), buf.data());
+          d->syncing = false;
+        }
+      }
+      if (id == kIdFaceName && code == EN_CHANGE && !d->syncing) {
+        std::string name = GetWindowTextString(GetDlgItem(dlg, kIdFaceName));
+        LRESULT i = SendDlgItemMessage(dlg, kIdFace, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
+        d->syncing = true;
+        SendDlgItemMessage(dlg, kIdFace, LB_SETCURSEL, i == LB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(i), 0);
+        d->syncing = false;
+      }
+      if (((id == kIdFace || id == kIdStyle) && code == LBN_SELCHANGE) || ((id == kIdSize || id == kIdFaceName) && code == EN_CHANGE) ||
           ((id == kIdStrike || id == kIdUnder) && code == BN_CLICKED))
         UpdateSample(dlg, *d);
       return 0;
     }
+    case WM_MOUSEWHEEL:
+      // The face box and its list are one choice: the wheel in the box scrolls the list.
+      if (GetFocus() == GetDlgItem(dlg, kIdFaceName)) return SendDlgItemMessage(dlg, kIdFace, msg, wParam, lParam);
+      return DefWindowProc(dlg, msg, wParam, lParam);
     case WM_CTLCOLORSTATIC: {
       // The sample shows the chosen colour.
       LRESULT brush = DefWindowProc(dlg, msg, wParam, lParam);
@@ -300,6 +352,12 @@ constexpr int kIdDir = 901, kIdList = 902, kIdName = 903, kIdFilter = 904, kIdPr
 struct OpenDlg {
   OPENFILENAME* ofn = nullptr;
   std::filesystem::path dir;
+  // What the dialog was given and first showed: a file whose folder is gone, or a filter index out
+  // of the list, comes back as given while the operator leaves folder, name and type alone.
+  std::string givenFile;
+  std::filesystem::path startDir;
+  std::string startName;
+  int startFilter = -1;
   std::vector<std::pair<std::string, std::string>> filters;  // description, patterns
   HBITMAP preview = nullptr;
   bool done = false;
@@ -400,6 +458,7 @@ bool Finish(HWND dlg, OpenDlg& d) {
   std::string name = GetWindowTextString(GetDlgItem(dlg, kIdName));
   if (name.empty()) return false;
   std::filesystem::path p = std::filesystem::path(name).is_absolute() ? std::filesystem::path(name) : d.dir / name;
+  if (name == d.startName && d.dir == d.startDir && std::filesystem::path(d.givenFile).has_parent_path()) p = d.givenFile;
   std::error_code ec;
   if (std::filesystem::is_directory(p, ec)) {
     d.dir = std::filesystem::weakly_canonical(p, ec);
@@ -431,7 +490,8 @@ bool Finish(HWND dlg, OpenDlg& d) {
   ofn->nFileExtension = static_cast<WORD>(dot == std::string::npos || dot < ofn->nFileOffset ? full.size() : dot + 1);
   if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0)
     CopyTextOut(full.substr(ofn->nFileOffset), ofn->nMaxFileTitle, reinterpret_cast<LPARAM>(ofn->lpstrFileTitle));
-  ofn->nFilterIndex = static_cast<DWORD>(std::max(0, static_cast<int>(SendDlgItemMessage(dlg, kIdFilter, CB_GETCURSEL, 0, 0))) + 1);
+  int filter = static_cast<int>(SendDlgItemMessage(dlg, kIdFilter, CB_GETCURSEL, 0, 0));
+  if (filter != d.startFilter) ofn->nFilterIndex = static_cast<DWORD>(std::max(0, filter) + 1);
   d.result = 1;
   return true;
 }
@@ -657,16 +717,17 @@ BOOL ChooseFont(CHOOSEFONT* cf) {
     g_lastError = CDERR_INITIALIZATION;
     return FALSE;
   }
-  HWND face = Control(dlg, "ListBox", "", WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT, 10, 10, 170, 150, kIdFace, WS_EX_CLIENTEDGE);
+  HWND faceName = Control(dlg, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, 10, 10, 170, 20, kIdFaceName, WS_EX_CLIENTEDGE);
+  HWND face = Control(dlg, "ListBox", "", WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT, 10, 32, 170, 128, kIdFace, WS_EX_CLIENTEDGE);
   HWND style = Control(dlg, "ListBox", "", WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 190, 10, 110, 150, kIdStyle, WS_EX_CLIENTEDGE);
   Control(dlg, "Edit", "", ES_NUMBER | WS_TABSTOP, 310, 10, 100, 20, kIdSize, WS_EX_CLIENTEDGE);
+  // A colour that is none of the sixteen shows no entry and is kept unless another is chosen.
+  d.color = cf->rgbColors & 0xFFFFFF;
   if (cf->Flags & CF_EFFECTS) {
     Control(dlg, "Button", "Stri&keout", BS_AUTOCHECKBOX | WS_TABSTOP, 10, 170, 100, 20, kIdStrike);
     Control(dlg, "Button", "&Underline", BS_AUTOCHECKBOX | WS_TABSTOP, 10, 194, 100, 20, kIdUnder);
     Control(dlg, "Static", "Colo&r:", SS_LEFT, 10, 218, 100, 16, 0);
     HWND colors = Control(dlg, "ComboBox", "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 10, 236, 100, 200, kIdColor);
-    // A colour that is none of the sixteen shows no entry and is kept unless another is chosen.
-    d.color = cf->rgbColors & 0xFFFFFF;
     for (const BasicColor& c : kBasicColors) {
       LRESULT i = SendMessage(colors, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.name));
       SendMessage(colors, CB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(c.value));
@@ -683,29 +744,44 @@ BOOL ChooseFont(CHOOSEFONT* cf) {
   ReleaseDC(nullptr, screen);
   for (const std::string& n : names) SendMessage(face, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
   for (const char* s : kStyles) SendMessage(style, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-  const LOGFONTA& init = *cf->lpLogFont;
   int size = 9;
   if (cf->Flags & CF_INITTOLOGFONTSTRUCT) {
-    LRESULT i = SendMessage(face, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(init.lfFaceName));
-    SendMessage(face, LB_SETCURSEL, i == LB_ERR ? 0 : static_cast<WPARAM>(i), 0);
-    SendMessage(style, LB_SETCURSEL, (init.lfWeight >= FW_BOLD ? 2 : 0) + (init.lfItalic ? 1 : 0), 0);
-    if (init.lfHeight) size = std::max(1, MulDiv(init.lfHeight < 0 ? -init.lfHeight : init.lfHeight, 72, 96));
-    SendDlgItemMessage(dlg, kIdStrike, BM_SETCHECK, init.lfStrikeOut ? BST_CHECKED : BST_UNCHECKED, 0);
-    SendDlgItemMessage(dlg, kIdUnder, BM_SETCHECK, init.lfUnderline ? BST_CHECKED : BST_UNCHECKED, 0);
+    d.given = *cf->lpLogFont;
+    if (d.given.lfHeight) size = std::max(1, MulDiv(d.given.lfHeight < 0 ? -d.given.lfHeight : d.given.lfHeight, 72, 96));
+    d.givenPoints = size * 10;
   } else {
-    SendMessage(face, LB_SETCURSEL, 0, 0);
-    SendMessage(style, LB_SETCURSEL, 0, 0);
+    // Nothing given to keep: the first family, regular, at the size asked for.
+    d.given.lfCharSet = DEFAULT_CHARSET;
+    d.given.lfWeight = FW_NORMAL;
+    if (SendMessage(face, LB_GETCOUNT, 0, 0) > 0) {
+      std::vector<char> first(static_cast<std::size_t>(SendMessage(face, LB_GETTEXTLEN, 0, 0)) + 1);
+      SendMessage(face, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first.data()));
+      SetFaceName(d.given, first.data());
+    }
+    if (cf->iPointSize > 0) size = std::max(1, cf->iPointSize / 10);
+    d.givenPoints = cf->iPointSize > 0 ? cf->iPointSize : size * 10;
+    d.given.lfHeight = -MulDiv(d.givenPoints, 96, 720);
   }
-  if (cf->iPointSize > 0 && !(cf->Flags & CF_INITTOLOGFONTSTRUCT)) size = cf->iPointSize / 10;
-  SetInt(dlg, kIdSize, size);
+  d.givenStyle = StyleOf(d.given);
+  d.givenSize = std::to_string(size);
+  d.syncing = true;
+  SetWindowText(faceName, d.given.lfFaceName);
+  LRESULT i = SendMessage(face, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(d.given.lfFaceName));
+  SendMessage(face, LB_SETCURSEL, i == LB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(i), 0);
+  SendMessage(style, LB_SETCURSEL, static_cast<WPARAM>(d.givenStyle), 0);
+  SetWindowText(GetDlgItem(dlg, kIdSize), d.givenSize.c_str());
+  SendDlgItemMessage(dlg, kIdStrike, BM_SETCHECK, d.given.lfStrikeOut ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendDlgItemMessage(dlg, kIdUnder, BM_SETCHECK, d.given.lfUnderline ? BST_CHECKED : BST_UNCHECKED, 0);
+  d.syncing = false;
   UpdateSample(dlg, d);
   RunModal(dlg, owner, d.done, d.result, face);
   if (d.sample) DeleteObject(d.sample);
   if (!d.result) return FALSE;
   *cf->lpLogFont = d.chosen;
-  cf->iPointSize = d.pointSize * 10;
-  if (cf->Flags & CF_EFFECTS) cf->rgbColors = d.color;
-  if (cf->Flags & CF_LIMITSIZE) cf->iPointSize = std::clamp(cf->iPointSize, cf->nSizeMin * 10, cf->nSizeMax * 10);
+  cf->iPointSize = d.pointSize;
+  if ((cf->Flags & CF_EFFECTS) && d.color != (cf->rgbColors & 0xFFFFFF)) cf->rgbColors = d.color;
+  // A size outside the limits is held to them only when the operator typed it.
+  if ((cf->Flags & CF_LIMITSIZE) && d.sizeChosen) cf->iPointSize = std::clamp(cf->iPointSize, cf->nSizeMin * 10, cf->nSizeMax * 10);
   return TRUE;
 }
 
@@ -750,6 +826,10 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) {
   int index = ofn->nFilterIndex > 0 ? static_cast<int>(ofn->nFilterIndex) - 1 : 0;
   SendMessage(filter, CB_SETCURSEL, static_cast<WPARAM>(std::min(index, std::max(0, static_cast<int>(d.filters.size()) - 1))), 0);
   OkCancel(dlg, 520, 300);
+  d.givenFile = initialFile;
+  d.startDir = d.dir;
+  d.startName = GetWindowTextString(name);
+  d.startFilter = static_cast<int>(SendMessage(filter, CB_GETCURSEL, 0, 0));
   Fill(dlg, d);
   RunModal(dlg, owner, d.done, d.result, name);
   if (d.preview) DeleteObject(d.preview);

@@ -13,6 +13,7 @@
 #include "dialogs/SubtitleWindow3.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
+#include "platform/win/Keys.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/Artifacts.h"
 
@@ -160,6 +161,28 @@ TEST_F(SubtitlesTest, ASectionAnEarlierVersionWroteReadsUnchanged) {
   EXPECT_EQ(frmSubtitleSettings->dlgFont->Font()->Size(), 12);
   EXPECT_EQ(frmSubtitleSettings->cbbBGColor->Text(), "clBlack");
   EXPECT_EQ(frmSubtitleSettings->lbledtInterval->Text(), "30");
+}
+
+TEST_F(SubtitlesTest, TheFontDialogConfirmedUntouchedSavesTheFontItWasGiven) {
+  // No [subtitle] section: the dialog is given "MS Sans Serif", which this machine lacks, in the
+  // system's window text colour.
+  ShowSettings();
+  // The click opens the font dialog's own loop: the click and the key that confirms it are queued
+  // before it runs.
+  TControl* button = frmSubtitleSettings->btnFontSetting;
+  const POINT at = button->ClientToScreen(POINT{button->Width() / 2, button->Height() / 2});
+  Headless().InjectMouseMove(at.x, at.y);
+  Headless().InjectMouseButton(platform::kButtonLeft, true);
+  Headless().InjectMouseButton(platform::kButtonLeft, false);
+  Headless().InjectKey(VK_RETURN, true);
+  Headless().InjectKey(VK_RETURN, false);
+  Pump();
+  EXPECT_FALSE(FindWindow("#32770", "Font"));
+  Click(frmSubtitleSettings->btnSave);
+  const std::string file = ConfigText();
+  EXPECT_NE(file.find("fontname=MS Sans Serif\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("colorname=clWindowText\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("fontsize=8\r\n"), std::string::npos) << file;
 }
 
 TEST_F(SubtitlesTest, TransparencyClearsTheBackgroundBox) {

@@ -38,19 +38,54 @@ TEST_F(DialogsTest, ColorDialogAnswersTheOperatorAndKeepsCustomColors) {
   dlg.SetColor(clBlue);
   EXPECT_FALSE(dlg.Execute());
   EXPECT_EQ(dlg.Color(), clBlue);
-}
-
-TEST_F(DialogsTest, FontDialogKeepsTheFontOnOkAndOnCancel) {
-  TFontDialog dlg(form);
-  dlg.Font()->SetName("MS Sans Serif");
-  dlg.Font()->SetSize(8);
-  dlg.Font()->SetColor(clWindowText);
-  Queue(win::VK_ESCAPE);
-  EXPECT_FALSE(dlg.Execute());
+  // A system colour confirmed untouched stays the system colour, not the value it has today.
+  dlg.SetColor(clBtnFace);
   Queue(win::VK_RETURN);
   EXPECT_TRUE(dlg.Execute());
-  EXPECT_EQ(dlg.Font()->Size(), 8);
-  EXPECT_EQ(ColorToRGB(dlg.Font()->Color()), ColorToRGB(clWindowText));
+  EXPECT_EQ(dlg.Color(), clBtnFace);
+}
+
+TEST_F(DialogsTest, FontDialogChangesOnlyWhatTheOperatorChose) {
+  // A face this machine lacks, in a system colour: the dialog can show neither in its lists.
+  TFontDialog dlg(form);
+  TFont* font = dlg.Font();
+  font->SetName("MS Sans Serif");
+  font->SetSize(8);
+  font->SetColor(clWindowText);
+  auto expectFont = [&](const String& name, int size) {
+    EXPECT_EQ(font->Name(), name);
+    EXPECT_EQ(font->Size(), size);
+    EXPECT_EQ(font->Color(), clWindowText);
+    EXPECT_EQ(font->Style(), TFontStyles{});
+  };
+  // The faces have the focus; Tab twice reaches the size box, Shift+Tab the face box.
+  auto typeSize = [&](const char* size) {
+    Queue(win::VK_TAB);
+    Queue(win::VK_TAB);
+    Headless().InjectText(size);
+  };
+
+  typeSize("20");
+  Queue(win::VK_ESCAPE);
+  EXPECT_FALSE(dlg.Execute());
+  expectFont("MS Sans Serif", 8);
+
+  Queue(win::VK_RETURN);
+  EXPECT_TRUE(dlg.Execute());
+  expectFont("MS Sans Serif", 8);
+
+  typeSize("20");
+  Queue(win::VK_RETURN);
+  EXPECT_TRUE(dlg.Execute());
+  expectFont("MS Sans Serif", 20);
+
+  Headless().InjectKey(win::VK_SHIFT, true);
+  Queue(win::VK_TAB);
+  Headless().InjectKey(win::VK_SHIFT, false);
+  Headless().InjectText("DejaVu Serif");
+  Queue(win::VK_RETURN);
+  EXPECT_TRUE(dlg.Execute());
+  expectFont("DejaVu Serif", 20);
 }
 
 TEST_F(DialogsTest, OpenPictureDialogFiltersByPictureKindAndReturnsTheFile) {

@@ -7,6 +7,7 @@
 #include "platform/display/Display.h"
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
 #include "tests/platform/win/ControlFixture.h"
 #include "tests/support/Artifacts.h"
@@ -72,46 +73,171 @@ TEST_F(CommonDialogsTest, ColourPickedFromTheSwatchesOrTypedAndCustomColoursKept
   EXPECT_EQ(CommDlgExtendedError(), 0u);
 }
 
-TEST_F(CommonDialogsTest, FontChoiceFillsTheLogFont) {
+std::string ItemText(HWND list, int i) {
+  std::vector<char> buf(static_cast<std::size_t>(SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1);
+  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf.data()));
+  return buf.data();
+}
+
+// The font a caller gave: a face this machine lacks, a height between whole points (11.25 pt), a
+// weight between the styles, a character set of its own and a colour that is none of the sixteen.
+LOGFONTA GivenFont() {
   LOGFONTA lf{};
-  lf.lfHeight = -16;  // 12 points
-  std::strcpy(lf.lfFaceName, "no such face");
+  lf.lfHeight = -15;
+  lf.lfWeight = 600;
+  lf.lfCharSet = 134;
+  lf.lfQuality = 3;
+  std::strcpy(lf.lfFaceName, "MS Sans Serif");
+  return lf;
+}
+constexpr COLORREF kGivenColour = RGB(0x12, 0x34, 0x56);
+
+TEST_F(CommonDialogsTest, FontDialogChangesOnlyWhatTheOperatorChose) {
+  struct Case {
+    const char* what;
+    std::function<void(HWND)> act;
+    BOOL ok;
+    std::function<void(LOGFONTA&, COLORREF&)> expect;  // applied to the given font and colour
+    const char* shot = nullptr;
+  };
+  const Case cases[] = {
+      {"OK untouched", [](HWND) {}, TRUE, [](LOGFONTA&, COLORREF&) {}, "dialog_font_missing_face.png"},
+      {"a size alone",
+       [](HWND dlg) { SetWindowText(GetDlgItem(dlg, 803), "20"); }, TRUE,
+       [](LOGFONTA& lf, COLORREF&) { lf.lfHeight = -27; }},
+      {"a face, a style, a colour and underline",
+       [](HWND dlg) {
+         HWND faces = GetDlgItem(dlg, 801);
+         LRESULT sans = SendMessage(faces, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("DejaVu Sans"));
+         ASSERT_NE(sans, LB_ERR);
+         SendMessage(faces, LB_SETCURSEL, static_cast<WPARAM>(sans), 0);
+         SendMessage(dlg, WM_COMMAND, MAKEWPARAM(801, LBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+         EXPECT_EQ(GetWindowTextString(GetDlgItem(dlg, 808)), "DejaVu Sans");
+         HWND styles = GetDlgItem(dlg, 802);
+         SendMessage(styles, LB_SETCURSEL, 3, 0);  // bold italic
+         SendMessage(dlg, WM_COMMAND, MAKEWPARAM(802, LBN_SELCHANGE), reinterpret_cast<LPARAM>(styles));
+         HWND colours = GetDlgItem(dlg, 807);
+         SendMessage(colours, CB_SETCURSEL, 9, 0);  // red
+         SendMessage(dlg, WM_COMMAND, MAKEWPARAM(807, CBN_SELCHANGE), reinterpret_cast<LPARAM>(colours));
+         SendMessage(GetDlgItem(dlg, 805), BM_CLICK, 0, 0);
+       },
+       TRUE,
+       [](LOGFONTA& lf, COLORREF& colour) {
+         std::strcpy(lf.lfFaceName, "DejaVu Sans");
+         lf.lfWeight = FW_BOLD;
+         lf.lfItalic = 1;
+         lf.lfUnderline = 1;
+         colour = RGB(255, 0, 0);
+       },
+       "dialog_font.png"},
+      {"a face typed into the box",
+       [](HWND dlg) {
+         SetWindowText(GetDlgItem(dlg, 808), "DejaVu Serif");
+         HWND faces = GetDlgItem(dlg, 801);
+         EXPECT_EQ(ItemText(faces, static_cast<int>(SendMessage(faces, LB_GETCURSEL, 0, 0))), "DejaVu Serif");
+       },
+       TRUE, [](LOGFONTA& lf, COLORREF&) { std::strcpy(lf.lfFaceName, "DejaVu Serif"); }},
+      {"Cancel after changes",
+       [](HWND dlg) {
+         SetWindowText(GetDlgItem(dlg, 803), "30");
+         SetWindowText(GetDlgItem(dlg, 808), "DejaVu Serif");
+       },
+       FALSE, [](LOGFONTA&, COLORREF&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LOGFONTA lf = GivenFont();
+    CHOOSEFONT cf;
+    cf.hwndOwner = form;
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+    cf.rgbColors = kGivenColour;
+    WhenUp("Font", [&](HWND dlg) {
+      // The face box shows the name the list lacks; the list marks no family and the sample falls
+      // back as any text in that face does.
+      EXPECT_EQ(GetWindowTextString(GetDlgItem(dlg, 808)), "MS Sans Serif");
+      EXPECT_EQ(SendMessage(GetDlgItem(dlg, 801), LB_GETCURSEL, 0, 0), LB_ERR);
+      EXPECT_EQ(SendMessage(GetDlgItem(dlg, 807), CB_GETCURSEL, 0, 0), CB_ERR);
+      EXPECT_EQ(GetWindowTextString(GetDlgItem(dlg, 803)), "11");
+      c.act(dlg);
+      WhenUp("Font", [&](HWND again) {
+        if (c.shot) Screen().SaveScreenshot(testsupport::ArtifactPath(c.shot));
+        PostMessage(again, WM_COMMAND, c.ok ? IDOK : IDCANCEL, 0);
+      });
+    });
+    EXPECT_EQ(ChooseFont(&cf), c.ok);
+    LOGFONTA want = GivenFont();
+    COLORREF wantColour = kGivenColour;
+    c.expect(want, wantColour);
+    EXPECT_STREQ(lf.lfFaceName, want.lfFaceName);
+    EXPECT_EQ(lf.lfHeight, want.lfHeight);
+    EXPECT_EQ(lf.lfWeight, want.lfWeight);
+    EXPECT_EQ(lf.lfItalic, want.lfItalic);
+    EXPECT_EQ(lf.lfUnderline, want.lfUnderline);
+    EXPECT_EQ(lf.lfCharSet, want.lfCharSet);
+    EXPECT_EQ(lf.lfQuality, want.lfQuality);
+    EXPECT_EQ(cf.rgbColors, wantColour);
+  }
+}
+
+TEST_F(CommonDialogsTest, TheFontDialogsListsScrollWithTheWheel) {
+  LOGFONTA lf{};
   CHOOSEFONT cf;
   cf.hwndOwner = form;
   cf.lpLogFont = &lf;
-  cf.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
-  cf.rgbColors = RGB(255, 255, 0);
-  std::string firstFace;
-  WhenUp("Font", [&](HWND dlg) {
-    EXPECT_EQ(GetWindowTextString(GetDlgItem(dlg, 803)), "12");
-    // The effects offer the sixteen basic colours, the given one chosen; the sample takes a new one.
-    HWND colours = GetDlgItem(dlg, 807);
-    ASSERT_EQ(SendMessage(colours, CB_GETCOUNT, 0, 0), 16);
-    EXPECT_EQ(SendMessage(colours, CB_GETITEMDATA, static_cast<WPARAM>(SendMessage(colours, CB_GETCURSEL, 0, 0)), 0),
-              static_cast<LRESULT>(RGB(255, 255, 0)));
-    SendMessage(colours, CB_SETCURSEL, 9, 0);  // red
-    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(807, CBN_SELCHANGE), reinterpret_cast<LPARAM>(colours));
-    HWND faces = GetDlgItem(dlg, 801);
-    EXPECT_GT(SendMessage(faces, LB_GETCOUNT, 0, 0), 0);
-    std::vector<char> buf(static_cast<std::size_t>(SendMessage(faces, LB_GETTEXTLEN, 0, 0)) + 1);
-    SendMessage(faces, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buf.data()));
-    firstFace = buf.data();
-    SendMessage(GetDlgItem(dlg, 802), LB_SETCURSEL, 3, 0);  // bold italic
-    SetWindowText(GetDlgItem(dlg, 803), "24");
-    SendMessage(GetDlgItem(dlg, 805), BM_CLICK, 0, 0);
-    WhenUp("Font", [&](HWND again) {
-      Screen().SaveScreenshot(testsupport::ArtifactPath("dialog_font.png"));
-      PressOk(again);
-    });
-  });
-  ASSERT_TRUE(ChooseFont(&cf));
-  EXPECT_EQ(std::string(lf.lfFaceName), firstFace);
-  EXPECT_EQ(lf.lfWeight, FW_BOLD);
-  EXPECT_EQ(lf.lfItalic, 1);
-  EXPECT_EQ(lf.lfUnderline, 1);
-  EXPECT_EQ(lf.lfHeight, -32);
-  EXPECT_EQ(cf.iPointSize, 240);
-  EXPECT_EQ(cf.rgbColors, RGB(255, 0, 0));
+  cf.Flags = CF_SCREENFONTS | CF_EFFECTS;
+  cf.rgbColors = RGB(0, 0, 0);
+  auto wheel = [&](int notches) {
+    Screen().InjectWheel(-120 * notches);
+  };
+  // Each step runs once the wheel of the step before has been read by the dialog's loop.
+  std::vector<std::function<void(HWND)>> steps = {
+      [&](HWND dlg) {
+        // The faces have the focus the dialog opens with.
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 801));
+        wheel(1);
+      },
+      [&](HWND dlg) {
+        EXPECT_EQ(SendDlgItemMessage(dlg, 801, LB_GETTOPINDEX, 0, 0), 3);
+        // The face box scrolls its list.
+        SetFocus(GetDlgItem(dlg, 808));
+        wheel(-1);
+      },
+      [&](HWND dlg) {
+        EXPECT_EQ(SendDlgItemMessage(dlg, 801, LB_GETTOPINDEX, 0, 0), 0);
+        // A closed colour list keeps its colour under the wheel.
+        SetFocus(GetDlgItem(dlg, 807));
+        wheel(1);
+      },
+      [&](HWND dlg) {
+        HWND colours = GetDlgItem(dlg, 807);
+        EXPECT_EQ(SendMessage(colours, CB_GETCURSEL, 0, 0), 0);
+        // A dropped one scrolls, its colour kept.
+        SendMessage(colours, CB_SHOWDROPDOWN, TRUE, 0);
+        EXPECT_EQ(SendMessage(colours, CB_GETTOPINDEX, 0, 0), 0);
+        wheel(1);
+      },
+      [&](HWND dlg) {
+        HWND colours = GetDlgItem(dlg, 807);
+        EXPECT_EQ(SendMessage(colours, CB_GETTOPINDEX, 0, 0), 3);
+        EXPECT_EQ(SendMessage(colours, CB_GETCURSEL, 0, 0), 0);
+        Screen().SaveScreenshot(testsupport::ArtifactPath("dialog_font_colours_wheel.png"));
+        wheel(-1);
+      },
+      [&](HWND dlg) {
+        HWND colours = GetDlgItem(dlg, 807);
+        EXPECT_EQ(SendMessage(colours, CB_GETTOPINDEX, 0, 0), 0);
+        SendMessage(colours, CB_SHOWDROPDOWN, FALSE, 0);
+        PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+      },
+  };
+  std::size_t next = 0;
+  std::function<void(HWND)> run = [&](HWND dlg) {
+    steps[next++](dlg);
+    if (next < steps.size()) WhenUp("Font", run);
+  };
+  WhenUp("Font", run);
+  EXPECT_FALSE(ChooseFont(&cf));
 }
 
 class OpenFileTest : public CommonDialogsTest {
@@ -164,6 +290,52 @@ TEST_F(OpenFileTest, PicksAPictureWithAPreview) {
   EXPECT_STREQ(file + ofn.nFileOffset, "logo.png");
   EXPECT_STREQ(file + ofn.nFileExtension, "png");
   EXPECT_EQ(ofn.nFilterIndex, 1u);
+}
+
+TEST_F(OpenFileTest, AFileItCannotShowComesBackAsGivenWhenNothingIsTouched) {
+  // The folder of the file is gone and the type is past the list: the dialog shows the current
+  // folder and the first type, but OK untouched answers what it was given. Taking the name into
+  // the folder shown is a choice, and answers that.
+  const std::string given = dir + "/gone/old.png";
+  struct Case {
+    const char* what;
+    std::function<void(HWND)> act;
+    std::string file;
+    DWORD filterIndex;
+  };
+  const Case cases[] = {
+      {"untouched", [](HWND) {}, given, 7},
+      {"another type", [](HWND dlg) {
+         HWND filter = GetDlgItem(dlg, 904);
+         SendMessage(filter, CB_SETCURSEL, 0, 0);
+         SendMessage(dlg, WM_COMMAND, MAKEWPARAM(904, CBN_SELCHANGE), reinterpret_cast<LPARAM>(filter));
+       }, given, 1},
+      {"another folder", [this](HWND dlg) {
+         SetWindowText(GetDlgItem(dlg, 903), dir.c_str());
+         SendMessage(dlg, WM_COMMAND, IDOK, 0);
+         SetWindowText(GetDlgItem(dlg, 903), "old.png");
+       }, dir + "/old.png", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    char file[512] = {};
+    std::strcpy(file, given.c_str());
+    OPENFILENAME ofn;
+    ofn.hwndOwner = form;
+    ofn.lpstrFilter = "Pictures\0*.png\0All files\0*.*\0";
+    ofn.nFilterIndex = 7;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    WhenUp("Open", [&](HWND dlg) {
+      EXPECT_EQ(GetWindowTextString(GetDlgItem(dlg, 903)), "old.png");
+      c.act(dlg);
+      PressOk(dlg);
+    });
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(std::string(file), c.file);
+    EXPECT_STREQ(file + ofn.nFileOffset, "old.png");
+    EXPECT_EQ(ofn.nFilterIndex, c.filterIndex);
+  }
 }
 
 TEST_F(OpenFileTest, ABufferTooSmallIsReportedNotOverrun) {
