@@ -767,8 +767,10 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
       }
     }
     XFlush(display);
+    // Looked at again every 10 ms whatever the socket says: on a loaded machine a requestor's
+    // deletion now and then sat unseen until the paste gave up, the next piece never sent.
     pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {stop, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+    if (::poll(fds, 2, 10) < 0 && errno != EINTR) return;
     if (fds[1].revents) return;
   }
 }
