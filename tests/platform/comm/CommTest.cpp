@@ -8,9 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <memory>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -20,6 +18,7 @@
 
 #include "tests/support/Artifacts.h"
 #include "tests/support/Descriptors.h"
+#include "tests/support/HangBound.h"
 
 namespace {
 
@@ -393,22 +392,14 @@ TEST(CommWithoutWakeUp, ServesItsRequestsAndClosesWithinASecond) {
   EXPECT_EQ(n, 3u);
   EXPECT_EQ(std::vector<BYTE>(buf, buf + n), (std::vector<BYTE>{7, 8, 9}));
 
-  // The close itself, with a read pending that nothing on the line will end. Run apart so that a
-  // close that never returns fails the test rather than hanging it; such a thread is left behind.
+  // The close itself, with a read pending that nothing on the line will end.
   ASSERT_FALSE(ReadFile(port, buf, sizeof buf, &n, &read));
-  struct Closing {
-    std::atomic<bool> done{false};
-  };
-  auto closing = std::make_shared<Closing>();
-  const auto start = std::chrono::steady_clock::now();
-  std::thread([closing, port] {
-    CloseHandle(port);
-    closing->done = true;
-  }).detach();
-  while (!closing->done && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_TRUE(closing->done) << "the port did not close";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  {
+    testsupport::HangBound bound("closing a port without its wake-up descriptor", std::chrono::seconds(3));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(CloseHandle(port));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  }
   ASSERT_TRUE(read.Done(0));
   EXPECT_FALSE(GetOverlappedResult(port, &read, &n, FALSE));
   EXPECT_EQ(GetLastError(), ERROR_OPERATION_ABORTED);
