@@ -1,4 +1,5 @@
 #include "platform/display/X11Native.h"
+#include "platform/system/CodePage.h"
 #include "platform/system/Sync.h"
 
 #ifdef VW_DISPLAY_X11
@@ -935,18 +936,11 @@ bool TakeInPieces(const ClipboardReader& r, std::chrono::milliseconds limit, Dea
   }
 }
 
+// X's STRING is ISO 8859-1, whose bytes are the first 256 code points.
 std::string FromLatin1(const std::string& bytes) {
   std::string utf8;
   utf8.reserve(bytes.size());
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      utf8.push_back(c);
-    } else {
-      utf8.push_back(static_cast<char>(0xC0 | b >> 6));
-      utf8.push_back(static_cast<char>(0x80 | (b & 0x3F)));
-    }
-  }
+  for (char c : bytes) platform::AppendUtf8(utf8, static_cast<unsigned char>(c));
   return utf8;
 }
 
