@@ -24,6 +24,7 @@
 #include "consoles/grid/GridConsole.h"
 #include "consoles/grid/MatrixConfig.h"
 #include "consoles/grid/SplicingSettings.h"
+#include "dialogs/SplicingSettingsDialog.h"
 #include "consoles/hybrid/HybridConsole.h"
 #include "consoles/hybrid/SignalRename.h"
 #include "consoles/splicing/SplicingConsole.h"
@@ -89,18 +90,32 @@ std::string ConfigText(int language, int port) {
          "1,1,DVI=" + LongText("演播室") + "\n";
 }
 
-// One window of one console: how the operator opens it, and how they confirm it untouched.
+// One window: the consoles that open it, how the operator opens it from one of them, and how they
+// confirm it untouched.
 struct TUntouchedWindow {
   const char* Name;
-  TConsoleKind Console;
-  std::function<TCustomForm*()> Open;
-  std::function<void()> Confirm;
+  std::vector<TConsoleKind> Consoles;
+  std::function<TCustomForm*(TConsole*)> Open;
+  std::function<void(TCustomForm*)> Confirm;
 };
 
-void PrintTo(const TUntouchedWindow& window, std::ostream* out) { *out << window.Name; }
+// A row of the table: a window opened from one console, in one language.
+struct TUntouchedRow {
+  const TUntouchedWindow* Window;
+  TConsoleKind Console;
+  int Language;
+};
+
+const char* ConsoleName(TConsoleKind kind) { return kind == ckHybrid ? "Hybrid" : kind == ckSplicing ? "Splicing" : "Grid"; }
+
+std::string RowName(const TUntouchedRow& row) {
+  return std::string(ConsoleName(row.Console)) + row.Window->Name + (row.Language ? "InEnglish" : "InChinese");
+}
+
+void PrintTo(const TUntouchedRow& row, std::ostream* out) { *out << RowName(row); }
 
 class UntouchedWindows : public apptest::AppTest,
-                         public ::testing::WithParamInterface<std::tuple<TUntouchedWindow, int>> {
+                         public ::testing::WithParamInterface<TUntouchedRow> {
  public:
   // For the rows, which act between the test's steps.
   static void PumpNow() { static_cast<UntouchedWindows*>(current)->Pump(); }
@@ -160,15 +175,6 @@ void Click(TControl* control) {
   UntouchedWindows::PumpNow();
 }
 
-// Opens a window by a click on its console's button.
-template <typename Console, typename Owner, typename Button, typename Window>
-std::function<TCustomForm*()> Opens(Console*& console, Button* Owner::*button, Window*& window) {
-  return [&console, button, &window]() -> TCustomForm* {
-    Click(console->*button);
-    return window;
-  };
-}
-
 // Answers a library dialog the click opens with these keys: they wait in the queue until the
 // dialog's own loop reads them.
 void AnsweringItsDialog(TControl* control, std::initializer_list<win::WORD> keys) {
@@ -179,90 +185,100 @@ void AnsweringItsDialog(TControl* control, std::initializer_list<win::WORD> keys
   Click(control);
 }
 
+TSplicingSettingsDialog* SplicingSettingsOf(TConsole* console) {
+  return console == Form33 ? static_cast<TSplicingSettingsDialog*>(Form34)
+         : console == Form23 ? static_cast<TSplicingSettingsDialog*>(Form24)
+                             : static_cast<TSplicingSettingsDialog*>(Form15);
+}
+
+const std::vector<TConsoleKind> kEveryConsole = {ckGrid, ckSplicing, ckHybrid};
+
 const TUntouchedWindow kWindows[] = {
-    {"GridCommSettings", ckGrid, Opens(Form1, &TForm1::BitBtn16, Form2), [] { Click(Form2->Button1); }},
-    {"GridSpliceSettings", ckGrid, Opens(Form1, &TForm1::BitBtn17, Form15), [] { Click(Form15->Button7); }},
-    {"GridSpliceSettingsPictureDialog", ckGrid, Opens(Form1, &TForm1::BitBtn17, Form15),
-     [] {
+    {"CommSettings", kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->BitBtn16); return Form2; },
+     [](TCustomForm*) { Click(Form2->Button1); }},
+    {"SpliceSettings", kEveryConsole,
+     [](TConsole* c) -> TCustomForm* { Click(c->BitBtn17); return SplicingSettingsOf(c); },
+     [](TCustomForm* shown) { Click(static_cast<TSplicingSettingsDialog*>(shown)->Button7); }},
+    {"SpliceSettingsPictureDialog", {ckGrid},
+     [](TConsole* c) -> TCustomForm* { Click(c->BitBtn17); return SplicingSettingsOf(c); },
+     [](TCustomForm* shown) {
+       auto* dialog = static_cast<TSplicingSettingsDialog*>(shown);
        // An open dialog confirms no empty file name: the operator gives up on it.
-       AnsweringItsDialog(Form15->Button2, {win::VK_RETURN, win::VK_ESCAPE});
-       Click(Form15->Button7);
+       AnsweringItsDialog(dialog->Button2, {win::VK_RETURN, win::VK_ESCAPE});
+       Click(dialog->Button7);
      }},
-    {"GridMatrixConfig", ckGrid, Opens(Form1, &TForm1::BitBtn18, Form3), [] { Click(Form3->Button5); }},
-    {"GridSceneRename", ckGrid, Opens(Form1, &TForm1::Button2, Form9), [] { Click(Form9->Button1); }},
-    {"GridChannelNaming", ckGrid,
-     []() -> TCustomForm* {
+    {"MatrixConfig", {ckGrid, ckHybrid},
+     [](TConsole* c) -> TCustomForm* { Click(c == Form33 ? Form33->BitBtn18 : Form1->BitBtn18); return Form3; },
+     [](TCustomForm*) { Click(Form3->Button5); }},
+    {"SceneRename", kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->Button2); return Form9; },
+     [](TCustomForm*) { Click(Form9->Button1); }},
+    {"ChannelNaming", {ckGrid},
+     [](TConsole*) -> TCustomForm* {
        Form1->ComboBox8DblClick(Form1->ComboBox8);
        UntouchedWindows::PumpNow();
        return Form37;
      },
-     [] { Click(Form37->btn1); }},
-    {"GridTimingSettings", ckGrid, Opens(Form1, &TForm1::btnTimeSet, frmTimingSetting),
-     [] { Click(frmTimingSetting->btnOK); }},
-    {"GridSubtitleSettings", ckGrid, Opens(Form1, &TForm1::btnSubtitileSetting, frmSubtitleSettings),
-     [] { Click(frmSubtitleSettings->btnSave); }},
-    {"GridSubtitleFontDialog", ckGrid, Opens(Form1, &TForm1::btnSubtitileSetting, frmSubtitleSettings),
-     [] {
-       AnsweringItsDialog(frmSubtitleSettings->btnFontSetting, {win::VK_RETURN});
-       Click(frmSubtitleSettings->btnSave);
-     }},
-    {"SplicingCommSettings", ckSplicing, Opens(Form23, &TForm23::BitBtn16, Form2), [] { Click(Form2->Button1); }},
-    {"SplicingSpliceSettings", ckSplicing, Opens(Form23, &TForm23::BitBtn17, Form24),
-     [] { Click(Form24->Button7); }},
-    {"SplicingSceneRename", ckSplicing, Opens(Form23, &TForm23::Button2, Form9), [] { Click(Form9->Button1); }},
-    {"SplicingTimingSettings", ckSplicing, Opens(Form23, &TForm23::btnTimeSet, frmTimingSetting),
-     [] { Click(frmTimingSetting->btnOK); }},
-    {"SplicingSubtitleSettings", ckSplicing, Opens(Form23, &TForm23::btnSubtitileSetting, frmSubtitleSettings),
-     [] { Click(frmSubtitleSettings->btnSave); }},
-    {"HybridCommSettings", ckHybrid, Opens(Form33, &TForm33::BitBtn16, Form2), [] { Click(Form2->Button1); }},
-    {"HybridSpliceSettings", ckHybrid, Opens(Form33, &TForm33::BitBtn17, Form34), [] { Click(Form34->Button7); }},
-    {"HybridMatrixConfig", ckHybrid, Opens(Form33, &TForm33::BitBtn18, Form3), [] { Click(Form3->Button5); }},
-    {"HybridSceneRename", ckHybrid, Opens(Form33, &TForm33::Button2, Form9), [] { Click(Form9->Button1); }},
-    {"HybridSignalRename", ckHybrid,
-     []() -> TCustomForm* {
+     [](TCustomForm*) { Click(Form37->btn1); }},
+    {"SignalRename", {ckHybrid},
+     [](TConsole*) -> TCustomForm* {
        // The cell holding the stored signal type: a double click renames the selection's corner.
        Form33->stringgrid1->SetSelection(TGridRect{1, 1, 1, 1});
        Form33->stringgrid1DblClick(Form33->stringgrid1);
        UntouchedWindows::PumpNow();
        return Form35;
      },
-     [] { Click(Form35->Bitbtn); }},
-    {"HybridTimingSettings", ckHybrid, Opens(Form33, &TForm33::btnTimeSet, frmTimingSetting),
-     [] { Click(frmTimingSetting->btnOK); }},
-    {"HybridSubtitleSettings", ckHybrid, Opens(Form33, &TForm33::btnSubtitileSetting, frmSubtitleSettings),
-     [] { Click(frmSubtitleSettings->btnSave); }},
+     [](TCustomForm*) { Click(Form35->Bitbtn); }},
+    {"TimingSettings", kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->btnTimeSet); return frmTimingSetting; },
+     [](TCustomForm*) { Click(frmTimingSetting->btnOK); }},
+    {"SubtitleSettings", kEveryConsole,
+     [](TConsole* c) -> TCustomForm* { Click(c->btnSubtitileSetting); return frmSubtitleSettings; },
+     [](TCustomForm*) { Click(frmSubtitleSettings->btnSave); }},
+    {"SubtitleFontDialog", {ckGrid},
+     [](TConsole* c) -> TCustomForm* { Click(c->btnSubtitileSetting); return frmSubtitleSettings; },
+     [](TCustomForm*) {
+       AnsweringItsDialog(frmSubtitleSettings->btnFontSetting, {win::VK_RETURN});
+       Click(frmSubtitleSettings->btnSave);
+     }},
 };
 
+std::vector<TUntouchedRow> Rows() {
+  std::vector<TUntouchedRow> rows;
+  for (const TUntouchedWindow& window : kWindows)
+    for (TConsoleKind console : window.Consoles)
+      for (int language : {0, 1}) rows.push_back({&window, console, language});
+  return rows;
+}
+
 TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
-  const auto& [window, language] = GetParam();
+  const TUntouchedRow& row = GetParam();
   platform::TcpListener bridge;
   ASSERT_TRUE(bridge.Listen());
-  const std::string stored = platform::Utf8ToGbk(ConfigText(language, bridge.Port()));
+  const std::string stored = platform::Utf8ToGbk(ConfigText(row.Language, bridge.Port()));
   std::ofstream(folder + "/cfg.ini", std::ios::binary) << stored;
 
   CreateProgramWindows();
   Pump();
   // The boot window's fade would open the start-up chooser over the console.
   Form18->tmr1->SetEnabled(false);
-  Form18->ConsoleKind = window.Console;
-  ConsoleOf(window.Console)->Show();
+  Form18->ConsoleKind = row.Console;
+  TConsole* console = ConsoleOf(row.Console);
+  console->Show();
   platform::TcpConnection wall;
   ASSERT_TRUE(bridge.Accept(wall, 2000)) << "the stored link opens at the start";
   // The start opens the link and sets its pickers from the file without applying them.
   EXPECT_EQ(Hex(Drain(wall)), "") << "the console's start sent bytes to the wall";
   EXPECT_EQ(ReadConfigText(), stored) << "the console's start changed the stored settings";
   const std::string before = ReadConfigText();
-  TConsole* console = ConsoleOf(window.Console);
   const String title = console->Label3->Caption();
   const std::vector<std::uint32_t> logo = Shown(console->Image1);
 
-  TCustomForm* shown = window.Open();
+  TCustomForm* shown = row.Window->Open(console);
   ASSERT_TRUE(shown->Visible());
-  SaveWindowShot(shown, std::string("console/untouched/") + window.Name + (language ? "-english" : "-chinese") + ".png");
+  SaveWindowShot(shown, "console/untouched/" + RowName(row) + ".png");
   // What a window tells at its show about a value it cannot read is its business; a confirmation
   // of what it showed has nothing to tell (a conversion error here is an OK that stored nothing).
   boxes.clear();
-  window.Confirm();
+  row.Window->Confirm(shown);
   const std::string sent = Drain(wall);
 
   EXPECT_EQ(ReadConfigText(), before) << "an untouched confirmation changed the stored settings";
@@ -273,11 +289,7 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
   for (const std::string& box : boxes) ADD_FAILURE() << "an untouched confirmation said: " << box;
 }
 
-INSTANTIATE_TEST_SUITE_P(Untouched, UntouchedWindows,
-                         ::testing::Combine(::testing::ValuesIn(kWindows), ::testing::Values(0, 1)),
-                         [](const ::testing::TestParamInfo<std::tuple<TUntouchedWindow, int>>& info) {
-                           return std::string(std::get<0>(info.param).Name) +
-                                  (std::get<1>(info.param) ? "InEnglish" : "InChinese");
-                         });
+INSTANTIATE_TEST_SUITE_P(Untouched, UntouchedWindows, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<TUntouchedRow>& info) { return RowName(info.param); });
 
 }  // namespace
