@@ -37,10 +37,6 @@ class GridConsoleTest : public apptest::AppTest {
   void WriteGbkConfig(const std::string& utf8) {
     std::ofstream(folder + "/cfg.ini", std::ios::binary) << platform::Utf8ToGbk(utf8);
   }
-  std::string ReadConfigText() {
-    std::ifstream in(folder + "/cfg.ini", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   // Creates every window and shows the grid console, as the start-up does for console kind 1.
   void ShowConsole() {
     CreateProgramWindows();

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,12 +107,6 @@ class SplicingConsoleTest : public apptest::AppTest {
     TStrings* items = list->Properties()->Items();
     for (int i = 0; i < items->Count(); ++i) out.push_back(items->Strings(i));
     return out;
-  }
-  std::string ReadConfigText() {
-    std::ifstream in(folder + "/cfg.ini");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
   std::uint32_t CellPixel(int column, int row) {
     const TRect r = grid->CellRect(column, row);
