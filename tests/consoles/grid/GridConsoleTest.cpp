@@ -287,12 +287,13 @@ TEST_F(GridConsoleTest, AutoOpenOverTheNetworkConnectsTheBridgeAndNoSerialPort) 
 
 TEST_F(GridConsoleTest, ClosingClosesThePortStoresTheSkinAndEndsTheProgram) {
   ShowConsole();
+  Form1->cbbSkin->SetItemIndex(1);
   Form1->Close();
   Pump();
   EXPECT_EQ(Form1->Comm1->PortHandle(), nullptr);
   EXPECT_EQ(Form1->ConfigFile, nullptr);
   EXPECT_TRUE(Terminated());
-  EXPECT_NE(ReadConfigText().find("[SkinName]\r\nSkin=-1"), std::string::npos) << ReadConfigText();
+  EXPECT_NE(ReadConfigText().find("[SkinName]\r\nSkin=1"), std::string::npos) << ReadConfigText();
 }
 
 TEST_F(GridConsoleTest, TheStoredSkinIsAppliedAndATypedOneIsForgotten) {
