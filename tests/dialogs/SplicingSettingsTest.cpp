@@ -142,6 +142,22 @@ class SplicingSettingsTest : public apptest::AppTest {
     Pump();
   }
 
+  // A console's window, its splicing settings dialog, and what the dialog's OK changes on it.
+  struct ConsoleParts {
+    TForm* console;
+    TSplicingSettingsDialog* dialog;
+    TImage* logo;
+    TcxGroupBox* title;
+    TStringGrid* grid;
+  };
+  static ConsoleParts PartsOf(TConsoleKind kind) {
+    switch (kind) {
+      case ckGrid: return {Form1, Form15, Form1->Image1, Form1->Label3, Form1->stringgrid1};
+      case ckSplicing: return {Form23, Form24, Form23->Image1, Form23->Label3, Form23->stringgrid1};
+      default: return {Form33, Form34, Form33->Image1, Form33->Label3, Form33->stringgrid1};
+    }
+  }
+
   testsupport::SerialPeer peers[3];
 };
 
@@ -254,12 +270,7 @@ TEST_F(SplicingSettingsTest, OkThatCannotStoreSaysSoOnceAndChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     Create(c.kind, std::string("[config]\nrow=2\ncol=2\nlanguage=") + c.language + "\n");
-    TForm* console = c.kind == ckGrid ? static_cast<TForm*>(Form1) : c.kind == ckSplicing ? static_cast<TForm*>(Form23) : Form33;
-    TSplicingSettingsDialog* dialog = c.kind == ckGrid ? static_cast<TSplicingSettingsDialog*>(Form15)
-                                      : c.kind == ckSplicing ? static_cast<TSplicingSettingsDialog*>(Form24)
-                                                             : Form34;
-    TcxGroupBox* title = c.kind == ckGrid ? Form1->Label3 : c.kind == ckSplicing ? Form23->Label3 : Form33->Label3;
-    TStringGrid* grid = c.kind == ckGrid ? Form1->stringgrid1 : c.kind == ckSplicing ? Form23->stringgrid1 : Form33->stringgrid1;
+    const auto [console, dialog, logo, title, grid] = PartsOf(c.kind);
     console->Show();
     Pump();
     const std::string stored = Slurp(folder + "/cfg.ini");
@@ -490,12 +501,7 @@ TEST_F(SplicingSettingsTest, AnUntouchedOkChangesNothingAndAChangeStoresOnlyItsK
     // Sizes the pickers cannot show: too large, and no number at all.
     const std::string stored = std::string("[config]\r\n") + c.name + "row=20\r\ncol=x\r\nlanguage=" + c.language + "\r\n";
     Create(c.kind, stored);
-    TForm* console = c.kind == ckGrid ? static_cast<TForm*>(Form1) : c.kind == ckSplicing ? static_cast<TForm*>(Form23) : Form33;
-    TSplicingSettingsDialog* dialog = c.kind == ckGrid ? static_cast<TSplicingSettingsDialog*>(Form15)
-                                      : c.kind == ckSplicing ? static_cast<TSplicingSettingsDialog*>(Form24)
-                                                             : Form34;
-    TImage* logo = c.kind == ckGrid ? Form1->Image1 : c.kind == ckSplicing ? Form23->Image1 : Form33->Image1;
-    TcxGroupBox* title = c.kind == ckGrid ? Form1->Label3 : c.kind == ckSplicing ? Form23->Label3 : Form33->Label3;
+    const auto [console, dialog, logo, title, grid] = PartsOf(c.kind);
     console->Show();
     Pump();
     Connect();
