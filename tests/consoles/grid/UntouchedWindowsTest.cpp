@@ -11,7 +11,6 @@
 #include <functional>
 #include <initializer_list>
 #include <ostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -124,10 +123,6 @@ class UntouchedWindows : public apptest::AppTest,
   void SetUp() override {
     AppTest::SetUp();
     std::filesystem::copy_file(VW_SKIN_LIST, folder + "/AllSkins.skinres");
-  }
-  std::string ReadConfigText() {
-    std::ifstream in(folder + "/cfg.ini", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // Everything the wall received until it has been quiet for a while.
   std::string Drain(platform::TcpConnection& wall) {
