@@ -23,10 +23,10 @@
 #include "consoles/grid/GridConsole.h"
 #include "consoles/grid/MatrixConfig.h"
 #include "consoles/grid/SplicingSettings.h"
-#include "dialogs/SplicingSettingsDialog.h"
 #include "consoles/hybrid/HybridConsole.h"
 #include "consoles/hybrid/SignalRename.h"
 #include "consoles/splicing/SplicingConsole.h"
+#include "dialogs/SplicingSettingsDialog.h"
 #include "dialogs/SplicingSettingsHybrid.h"
 #include "dialogs/SplicingSettingsSplicing.h"
 #include "dialogs/SubtitleSettings.h"
@@ -46,7 +46,7 @@ std::string LongText(const std::string& unit) {
 }
 
 // The file as an operator's machine may hold it (UTF-8 here, GBK on disk). Each window meets at
-// least one value it cannot show; `{port}` is the listener's.
+// least one value it cannot show; `port` is the listener's.
 std::string ConfigText(int language, int port) {
   return "[config]\n"
          "language=" + std::to_string(language) + "\n"
