@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -307,15 +308,15 @@ TEST_F(SplicingSettingsTest, OtherOksThatCannotStoreSaySoOnceAndStoreNothing) {
   struct Case {
     TForm* dialog;
     TControl* ok;
-    TLabeledEdit* change;  // what the operator changes first, where OK stores only changes
-  } cases[] = {{Form2, Form2->Button1, nullptr},
-               {Form3, Form3->Button5, nullptr},
-               {frmTimingSetting, frmTimingSetting->btnOK, frmTimingSetting->lbledtOHours}};
+    std::function<void()> change;  // what the operator changes first: an OK stores only changes
+  } cases[] = {{Form2, Form2->Button1, [] { Form2->EditIP->SetText("10.0.0.7"); }},
+               {Form3, Form3->Button5, [] { Form3->LabeledEdit4->SetText("150"); }},
+               {frmTimingSetting, frmTimingSetting->btnOK, [] { frmTimingSetting->lbledtOHours->SetText("7"); }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialog->ClassName());
     const std::string stored = Slurp(folder + "/cfg.ini");
     ShowDialog(c.dialog);
-    if (c.change) c.change->SetText("7");
+    c.change();
     boxes.clear();
     {
       FullDisk full(16);
