@@ -32,11 +32,11 @@ int PortNumberOf(const String& PortName) { return StrToInt(Copy(PortName, 4, Len
 void TForm2::LoadSettings(TCustomIniFile& Ini) {
   auto port = [&](TcxComboBox* list, const cfg::TIntegerKey& key) {
     int n = ReadConfig(Ini, key);
-    if (n - 1 < list->Properties()->Items()->Count()) {
+    if (n >= 1 && n - 1 < list->Properties()->Items()->Count()) {
       list->SetItemIndex(n - 1);
     } else {
-      // A port beyond the list (or one a refresh dropped) is kept as its name, so that the next
-      // connect and the next OK still use it.
+      // A port beyond the list (or one a refresh dropped, or none below COM1) is kept as its name,
+      // so that the next connect and the next OK still use it.
       list->SetItemIndex(-1);
       list->SetText("COM" + IntToStr(n));
     }
@@ -82,6 +82,9 @@ void TForm2::btnRefreshClick(TObject*) {
       win::ERROR_SUCCESS)
     return;
   TcxComboBox* lists[] = {ComboBox1, ComboBox2, ComboBox3};
+  // The ports chosen stay chosen: each list takes the first port found only when it showed none.
+  String chosen[3];
+  for (int i = 0; i < 3; ++i) chosen[i] = lists[i]->Text();
   for (TcxComboBox* list : lists) list->Properties()->Items()->Clear();
   for (win::DWORD index = 0;; ++index) {
     char name[256];
@@ -97,23 +100,35 @@ void TForm2::btnRefreshClick(TObject*) {
     for (TcxComboBox* list : lists) list->Properties()->Items()->Add(port);
   }
   win::RegCloseKey(key);
-  for (TcxComboBox* list : lists) list->SetItemIndex(0);
+  for (int i = 0; i < 3; ++i) {
+    TcxComboBox* list = lists[i];
+    const int index = list->Properties()->Items()->IndexOf(chosen[i]);
+    if (chosen[i].empty() || index >= 0) {
+      list->SetItemIndex(chosen[i].empty() ? 0 : index);
+    } else {
+      // A port the machine no longer lists is kept as its name, as the loading keeps it.
+      list->SetItemIndex(-1);
+      list->SetText(chosen[i]);
+    }
+  }
 }
 
 void TForm2::Button1Click(TObject*) {
   auto ini = OpenConfigFile();
   const TLinkSettings s = LinkSettings();
   // Key by key in this order: a port name that is no number stops here, the keys before it kept.
+  // A setting as the file already gives it is not written, so what the operator left keeps its
+  // stored text and only what was changed lands.
   if (!StoreConfig(ConsoleOf(ckGrid)->ConsoleLanguage(), [&] {
-        WriteConfig(*ini, cfg::setting::ComPort, PortNumberOf(s.ScreenPort));
-        WriteConfig(*ini, cfg::setting::AutoOpenPort, CheckBox1->Checked());
-        WriteConfig(*ini, cfg::setting::AutoOpenPortA, s.VideoOwnPort);
-        WriteConfig(*ini, cfg::setting::AutoOpenPortB, s.RgbOwnPort);
-        WriteConfig(*ini, cfg::setting::ComPortA, PortNumberOf(s.VideoPort));
-        WriteConfig(*ini, cfg::setting::ComPortB, PortNumberOf(s.RgbPort));
-        WriteConfig(*ini, cfg::setting::SerialCtrl, s.Serial);
-        WriteConfig(*ini, cfg::setting::IPAddress, s.Address);
-        WriteConfig(*ini, cfg::setting::Port, s.Port);
+        WriteConfigIfChanged(*ini, cfg::setting::ComPort, PortNumberOf(s.ScreenPort));
+        WriteConfigIfChanged(*ini, cfg::setting::AutoOpenPort, CheckBox1->Checked());
+        WriteConfigIfChanged(*ini, cfg::setting::AutoOpenPortA, s.VideoOwnPort);
+        WriteConfigIfChanged(*ini, cfg::setting::AutoOpenPortB, s.RgbOwnPort);
+        WriteConfigIfChanged(*ini, cfg::setting::ComPortA, PortNumberOf(s.VideoPort));
+        WriteConfigIfChanged(*ini, cfg::setting::ComPortB, PortNumberOf(s.RgbPort));
+        WriteConfigIfChanged(*ini, cfg::setting::SerialCtrl, s.Serial);
+        WriteConfigIfChanged(*ini, cfg::setting::IPAddress, s.Address);
+        WriteConfigIfChanged(*ini, cfg::setting::Port, s.Port);
       }))
     return;
   // The new names take effect at the next connect.

@@ -64,6 +64,11 @@ bool StoreConfig(int Language, const std::function<void()>& Store, TStoredSettin
   return false;
 }
 
+void WriteConfigIfChanged(TCustomIniFile& Ini, const TConfigKey<cfString, cfInteger>& Key, int Value) {
+  int stored = 0;
+  if (!TryStrToInt(ReadConfig(Ini, Key), stored) || stored != Value) WriteConfig(Ini, Key, Value);
+}
+
 namespace configdetail {
 
 String Read(TCustomIniFile& Ini, const String& Section, const String& Ident, const String& Default) {

@@ -131,6 +131,26 @@ void WriteConfig(TCustomIniFile& Ini, const TConfigKeyReaderDefault<R, W>& Key,
   configdetail::Write(Ini, Key.Section, Key.Ident, Value);
 }
 
+// Writes Value unless the key already reads as Value. A window's OK stores this way what the
+// operator may have left as the window showed it: a missing key stays missing, and a stored text
+// the window can only show as its reading (hexadecimal, padded, no number at all) keeps its bytes.
+template <TConfigForm F>
+void WriteConfigIfChanged(TCustomIniFile& Ini, const TConfigKey<F, F>& Key,
+                          const std::type_identity_t<typename TConfigKey<F, F>::WriteType>& Value) {
+  if (ReadConfig(Ini, Key) != Value) WriteConfig(Ini, Key, Value);
+}
+
+template <TConfigForm F>
+void WriteConfigIfChanged(TCustomIniFile& Ini, const TConfigKeyReaderDefault<F, F>& Key,
+                          const std::type_identity_t<typename TConfigKeyReaderDefault<F, F>::WriteType>& Value,
+                          const std::type_identity_t<typename TConfigKeyReaderDefault<F, F>::ReadType>& Default) {
+  if (ReadConfig(Ini, Key, Default) != Value) WriteConfig(Ini, Key, Value);
+}
+
+// A key read as text and written as a number is left while its text reads as that number ("03"
+// stays for 3).
+void WriteConfigIfChanged(TCustomIniFile& Ini, const TConfigKey<cfString, cfInteger>& Key, int Value);
+
 // ---- The keys, section by section ---------------------------------------------------------------
 
 namespace cfg {

@@ -201,7 +201,12 @@ int StoredSkinIndex(TCustomIniFile& Ini, TcxComboBox* List) {
 
 void StoreSkinChoice(TCustomIniFile& Ini, TcxComboBox* List) {
   TStrings* skins = List->Properties()->Items();
-  if (skins->Count() > 0) WriteConfig(Ini, cfg::SkinName::Skin, skins->IndexOf(List->Text()));
+  if (skins->Count() == 0) return;
+  const int shown = skins->IndexOf(List->Text());
+  // A stored choice the list does not reach shows no skin: with none chosen since, it stays, as
+  // does a choice the file already holds in its own spelling.
+  if (shown == -1 && StoredSkinIndex(Ini, List) == -1) return;
+  WriteConfigIfChanged(Ini, cfg::SkinName::Skin, shown, skins->IndexOf(cfg::SkinName::kDefaultSkin));
 }
 
 void SizeGridToWall(TStringGrid* Grid, int Width, int Height) {

@@ -158,6 +158,7 @@ void StoreLanguageChoice(TIniFile* Ini, int& Language);
 // The skin choice stored in [SkinName] for a console's skin list: by default the default skin's
 // place in the list, and −1 (no choice) for an index the list does not reach.
 int StoredSkinIndex(TCustomIniFile& Ini, TcxComboBox* List);
-// Stores the list's choice, the place of its text among the items (−1 for a text that is none);
-// with no skin list there is nothing to choose from and the stored choice waits for the list.
+// Stores the list's choice, the place of its text among the items (−1 for a text that is none),
+// where it differs from the stored one; with no skin list there is nothing to choose from, and a
+// stored choice the list does not reach stays while the list shows none, both waiting for the list.
 void StoreSkinChoice(TCustomIniFile& Ini, TcxComboBox* List);

@@ -56,7 +56,9 @@ void TForm8::Button1Click(TObject*) {
   }
   const String password = Edit3->Text();
   // A password the file refuses would be gone at the next start: the old one stays.
-  if (!StoreConfig(SplicingInEnglish() ? 1 : 0, [&] { WriteConfig(*OpenConfigFile(), cfg::config::Password, password); })) return;
+  if (!StoreConfig(SplicingInEnglish() ? 1 : 0,
+                   [&] { WriteConfigIfChanged(*OpenConfigFile(), cfg::config::Password, password); }))
+    return;
   ShowMessage(SplicingInEnglish() ? "Password be changed successfully, please remember it!" : "密码更改成功，请牢记密码");
   ConsoleOf(ckGrid)->StoredPassword() = password;
   ConsoleOf(ckSplicing)->StoredPassword() = password;

@@ -32,12 +32,11 @@ void TForm9::Button1Click(TObject*) {
   const int index = names->IndexOf(FSceneList->Text());
   if (index < 0) throw EListError(Format(SListIndexError, {index}));
   const String name = Edit1->Text();
-  // Stored first: a name the file refuses is not shown either.
-  if (!StoreConfig(ShownLanguage(), [&] {
-        for (int n = 1; n <= cfg::scene::kSceneCount; ++n)
-          WriteConfig(*FStore, cfg::scene::Scene(n), n - 1 == index ? name : names->Strings(n - 1));
-      }))
-    return;
+  // Only the renamed scene's key is written, and only with a new name: the others, and one left as
+  // it was, keep what the file holds (a missing name stays the default of the language shown).
+  if (name != names->Strings(index) &&
+      !StoreConfig(ShownLanguage(), [&] { WriteConfig(*FStore, cfg::scene::Scene(index + 1), name); }))
+    return;  // stored first: a name the file refuses is not shown either
   names->SetStrings(index, name);
   FSceneList->SetItemIndex(index);
   Close();

@@ -1,6 +1,6 @@
 #pragma once
-// The scene rename dialog: renames the chosen scene of the list its opener gives it and stores all
-// the list's names through the opener's profile. Its caption is set by whoever opens it.
+// The scene rename dialog: renames the chosen scene of the list its opener gives it and stores its
+// new name through the opener's profile. Its caption is set by whoever opens it.
 // Created once at start and kept until the program ends, like every window.
 #include "console/SceneRename.form.h"
 #include "platform/classes/Forms.h"
@@ -18,7 +18,7 @@ class TForm9 : public TForm, public TForm9Fields {
   ~TForm9() override;
 
   // Shows the dialog under `Caption` for the scene the list shows, to rename it in that list and
-  // store the list's names in `Store`; list and profile stay the opener's.
+  // store its name in `Store`; list and profile stay the opener's.
   void Open(TcxComboBox* SceneList, TCustomIniFile* Store, const String& Caption);
 
   void FormShow(TObject* Sender);

@@ -22,12 +22,12 @@ void TSplicingSettingsDialog::FormCreate(TObject*) {
 
 void TSplicingSettingsDialog::FormShow(TObject*) {
   TIniFile& ini = Config();
-  if (ConsoleLanguage() == 1) {
-    ApplyEnglishCaptions();
-    Edit1->SetText("Large-screen software");
-  } else {
-    Edit1->SetText(ReadConfig(ini, cfg::config::Name, cfg::config::kSplicingSettingsName));
-  }
+  if (ConsoleLanguage() == 1) ApplyEnglishCaptions();
+  // The stored name in either language, with the consoles' own default, so that what the dialog
+  // shows is what the console's title shows and an untouched OK changes neither.
+  Edit1->SetText(ReadConfig(ini, cfg::config::Name, cfg::config::kConsoleName));
+  FShownName = Edit1->Text();
+  RememberShownSize();
 }
 
 void TSplicingSettingsDialog::FormClose(TObject*, TCloseAction&) { FConfig.reset(); }
@@ -55,11 +55,22 @@ TIniFile& TSplicingSettingsDialog::Config() {
   return *FConfig;
 }
 
-void TSplicingSettingsDialog::StoreName() { WriteConfig(Config(), cfg::config::Name, Edit1->Text()); }
+void TSplicingSettingsDialog::RememberShownSize() {
+  FShownRowIndex = ComboBox1->ItemIndex();
+  FShownColumnIndex = ComboBox2->ItemIndex();
+}
+
+bool TSplicingSettingsDialog::SizeChanged() const {
+  return ComboBox1->ItemIndex() != FShownRowIndex || ComboBox2->ItemIndex() != FShownColumnIndex;
+}
+
+void TSplicingSettingsDialog::StoreName() {
+  if (Edit1->Text() != FShownName) WriteConfig(Config(), cfg::config::Name, Edit1->Text());
+}
 
 void TSplicingSettingsDialog::StoreSize() {
-  WriteConfig(Config(), cfg::config::Row, Rows());
-  WriteConfig(Config(), cfg::config::Col, Columns());
+  if (ComboBox1->ItemIndex() != FShownRowIndex) WriteConfig(Config(), cfg::config::Row, Rows());
+  if (ComboBox2->ItemIndex() != FShownColumnIndex) WriteConfig(Config(), cfg::config::Col, Columns());
 }
 
 void TSplicingSettingsDialog::CopyLogo() {
@@ -68,6 +79,6 @@ void TSplicingSettingsDialog::CopyLogo() {
 }
 
 void TSplicingSettingsDialog::ShowOnConsole(TImage* ConsoleImage, TcxGroupBox* ConsoleTitle) {
-  ConsoleImage->Picture()->Assign(Image1->Picture());
+  if (!FLogoSource.empty()) ConsoleImage->Picture()->Assign(Image1->Picture());
   ConsoleTitle->SetCaption(Edit1->Text());
 }

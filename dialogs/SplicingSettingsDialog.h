@@ -49,14 +49,25 @@ class TSplicingSettingsDialog : public TForm, public TSplicingSettingsDialogFiel
 
   // "cfg.ini", opened by a showing (or by a handler that needs it first), released by closing.
   TIniFile& Config();
+  // Each writes only what the operator changed since the showing: a stored name the edit shows cut
+  // or trimmed, or a size the pickers cannot show, stays as stored until the operator picks another.
   void StoreName();
   void StoreSize();
+  // After a size stored with the dialog still open: that size counts as shown.
+  void RememberShownSize();
+  // Whether the operator picked another size than the one shown.
+  bool SizeChanged() const;
   // Copies the imported picture over "clogo.jpg" beside the program; nothing without one.
   void CopyLogo();
-  // The console's logo takes this dialog's picture and its title label the wall's name.
+  // The console's title label takes the wall's name, and its logo this dialog's picture once one was
+  // imported: until then the console keeps the picture it shows (its own when there is no logo file).
   void ShowOnConsole(TImage* ConsoleImage, TcxGroupBox* ConsoleTitle);
 
  private:
   std::unique_ptr<TIniFile> FConfig;
   String FLogoSource;
+  // What the showing put before the operator, to tell what the operator changed.
+  String FShownName;
+  int FShownRowIndex = -1;
+  int FShownColumnIndex = -1;
 };

@@ -36,6 +36,7 @@ void TForm24::ApplySettings() {
 
 void TForm24::BitbtnAddrAutoSetClick(TObject*) {
   if (!StoreConfig(ConsoleLanguage(), [this] { StoreSize(); })) return;
+  RememberShownSize();
   LayOutWallGrid(ConsoleOf(ckSplicing)->stringgrid1, Rows(), Columns());
   ConsoleOf(ckSplicing)->SizeConsoleWall();
   // The address of the wall's bottom-right screen tells every screen the wall's size.

@@ -1,5 +1,7 @@
 #include "dialogs/SubtitleSettings.h"
 
+#include <limits>
+
 #include "console/Config.h"
 #include "console/Console.h"
 #include "dialogs/OpenSubtitles.h"
@@ -7,6 +9,8 @@
 #include "dialogs/SubtitleWindow2.h"
 #include "dialogs/SubtitleWindow3.h"
 #include "platform/classes/SysUtils.h"
+#include "platform/system/Profile.h"
+#include "platform/win/MessageBox.h"
 
 TfrmSubtitleSettings* frmSubtitleSettings = nullptr;
 
@@ -85,6 +89,12 @@ String UnescapeSubtitleText(const String& Stored) {
   return out;
 }
 
+String QuoteSubtitleValue(const String& Escaped) {
+  if (Escaped.empty()) return Escaped;
+  const auto dropped = [](char c) { return c == ' ' || c == '\t' || c == '"'; };
+  return dropped(Escaped.front()) || dropped(Escaped.back()) ? "\"" + Escaped + "\"" : Escaped;
+}
+
 TfrmSubtitleSettings::TfrmSubtitleSettings(TComponent* AOwner) : TForm(AOwner), TfrmSubtitleSettingsFields(*this) {}
 
 TfrmSubtitleSettings::~TfrmSubtitleSettings() {
@@ -98,21 +108,56 @@ void TfrmSubtitleSettings::ApplyEnglishCaptions(const String& Title) {
 
 void TfrmSubtitleSettings::FormShow(TObject*) {
   using namespace cfg;
+  const bool english = ShownLanguage() == 1;
+  // Values that cannot be read are told, and keep the dialog's own; Save leaves them stored.
+  String unreadable;
+  const auto tell = [&](const auto& Key, const String& Stored) {
+    unreadable += (unreadable.empty() ? "" : english ? ", " : "，") + Key.Ident + "=" + Stored;
+  };
   {
     std::unique_ptr<TIniFile> ini = OpenConfigFile();
-    const String text = ReadConfig(*ini, subtitle::DisplayText, cxmText->Text());
+    // Read past the library's 2,047 characters: a long text comes back whole.
+    const String text = platform::ReadProfileString(ConfigFilePath(), subtitle::DisplayText.Section,
+                                                    subtitle::DisplayText.Ident)
+                            .value_or(cxmText->Text());
     cxmText->SetText(ReadConfig(*ini, subtitle::DisplayTextEsc) ? UnescapeSubtitleText(text) : text);
     TFont* font = dlgFont->Font();
     font->SetName(ReadConfig(*ini, subtitle::FontName, font->Name()));
-    font->SetColor(StringToColor(ReadConfig(*ini, subtitle::ColorName, ColorToString(font->Color()))));
-    font->SetSize(ReadConfig(*ini, subtitle::FontSize, font->Size()));
-    cbbBGColor->SetText(ReadConfig(*ini, subtitle::BgColorName));
+    const String colorName = ReadConfig(*ini, subtitle::ColorName, ColorToString(font->Color()));
+    TColor color = font->Color();
+    if (TryStringToColor(colorName, color))
+      font->SetColor(color);
+    else
+      tell(subtitle::ColorName, colorName);
+    constexpr int kUnread = std::numeric_limits<int>::min();
+    if (const int size = ReadConfig(*ini, subtitle::FontSize, kUnread); size != kUnread)
+      font->SetSize(size);
+    else if (ini->ValueExists(subtitle::FontSize.Section, subtitle::FontSize.Ident))
+      tell(subtitle::FontSize, ini->ReadString(subtitle::FontSize.Section, subtitle::FontSize.Ident, String()));
+    FStoredBackground = ReadConfig(*ini, subtitle::BgColorName);
+    cbbBGColor->SetText(FStoredBackground);
+    if (TColor background; !TryStringToColor(FStoredBackground, background)) tell(subtitle::BgColorName, FStoredBackground);
     lbledtInterval->SetText(ReadConfig(*ini, subtitle::Interval));
     cbTranp->SetChecked(ReadConfig(*ini, subtitle::IsTranp));
   }
   TcxColorComboBoxItems* list = cbbBGColor->Properties()->ColorList();
   list->Clear();
   for (const NamedColor& c : kBackgroundColors) list->AddColor(c.Color, c.Name);
+  FShown = Current();
+  if (!unreadable.empty())
+    Application->MessageBox(english ? "These subtitle settings cannot be read and are kept as stored: " + unreadable
+                                    : "以下字幕设置无法读取，保留原值：" + unreadable,
+                            Application->Title(), win::MB_ICONWARNING);
+}
+
+TfrmSubtitleSettings::TSettings TfrmSubtitleSettings::Current() {
+  TFont* font = dlgFont->Font();
+  return {cxmText->Text(),    font->Name(),          font->Color(),       font->Size(),
+          cbbBGColor->Text(), lbledtInterval->Text(), cbTranp->Checked()};
+}
+
+TColor TfrmSubtitleSettings::BackgroundColor() {
+  return StringToColor(cbbBGColor->Text() == FShown.Background ? FStoredBackground : cbbBGColor->Text());
 }
 
 void TfrmSubtitleSettings::btnFontSettingClick(TObject*) { dlgFont->Execute(); }
@@ -127,7 +172,7 @@ void TfrmSubtitleSettings::BitbAddDisplayClick(TObject*) {
     ShowMessage("最多存在3个字幕");
     return;
   }
-  const TColor background = StringToColor(cbbBGColor->Text());
+  const TColor background = BackgroundColor();
   window->SetColor(background);
   TFont* font = dlgFont->Font();
   // The editor's text ends every line with a break, the last one included.
@@ -149,17 +194,23 @@ void TfrmSubtitleSettings::BitbAddDisplayClick(TObject*) {
 void TfrmSubtitleSettings::btnSaveClick(TObject*) {
   using namespace cfg;
   std::unique_ptr<TIniFile> ini = OpenConfigFile();
-  TFont* font = dlgFont->Font();
-  StoreConfig(ShownLanguage(), [&] {
-    WriteConfig(*ini, subtitle::DisplayText, EscapeSubtitleText(cxmText->Text()));
-    WriteConfig(*ini, subtitle::FontName, font->Name());
-    WriteConfig(*ini, subtitle::ColorName, ColorToString(font->Color()));
-    WriteConfig(*ini, subtitle::FontSize, font->Size());
-    WriteConfig(*ini, subtitle::BgColorName, cbbBGColor->Text());
-    WriteConfig(*ini, subtitle::Interval, lbledtInterval->Text());
-    WriteConfig(*ini, subtitle::IsTranp, cbTranp->Checked());
-    WriteConfig(*ini, subtitle::DisplayTextEsc, true);
+  const TSettings now = Current();
+  const TSettings& was = FShown;
+  const bool stored = StoreConfig(ShownLanguage(), [&] {
+    if (now.Text != was.Text) {
+      WriteConfig(*ini, subtitle::DisplayText, QuoteSubtitleValue(EscapeSubtitleText(now.Text)));
+      WriteConfig(*ini, subtitle::DisplayTextEsc, true);
+    }
+    if (now.FontName != was.FontName) WriteConfig(*ini, subtitle::FontName, now.FontName);
+    if (now.FontColor != was.FontColor) WriteConfig(*ini, subtitle::ColorName, ColorToString(now.FontColor));
+    if (now.FontSize != was.FontSize) WriteConfig(*ini, subtitle::FontSize, now.FontSize);
+    if (now.Background != was.Background) WriteConfig(*ini, subtitle::BgColorName, now.Background);
+    if (now.Interval != was.Interval) WriteConfig(*ini, subtitle::Interval, now.Interval);
+    if (now.Transparent != was.Transparent) WriteConfig(*ini, subtitle::IsTranp, now.Transparent);
   });
+  if (!stored) return;
+  if (now.Background != FShown.Background) FStoredBackground = now.Background;
+  FShown = now;
 }
 
 void TfrmSubtitleSettings::btnCloseDisplayClick(TObject*) { Form31->Show(); }

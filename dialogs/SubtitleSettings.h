@@ -35,6 +35,25 @@ class TfrmSubtitleSettings : public TForm, public TfrmSubtitleSettingsFields {
   void btnSaveClick(TObject* Sender);
   void btnCloseDisplayClick(TObject* Sender);
   void btnCloseClick(TObject* Sender);
+
+ private:
+  // The settings as the dialog holds them, to tell what the operator changed since they were read
+  // or saved: Save stores only those, so a stored value the dialog cannot show stays as stored.
+  struct TSettings {
+    String Text, FontName;
+    TColor FontColor = clWindowText;
+    int FontSize = 0;
+    String Background, Interval;
+    bool Transparent = false;
+    bool operator==(const TSettings&) const = default;
+  };
+  TSettings Current();
+  // The chosen background; the stored name while the list still shows what was read, since a
+  // colour outside the list shows as a text that names no colour.
+  TColor BackgroundColor();
+
+  TSettings FShown;
+  String FStoredBackground;
 };
 
 extern TfrmSubtitleSettings* frmSubtitleSettings;
@@ -45,3 +64,6 @@ TSubtitleWindow* SubtitleWindow(int Number);
 // The subtitle text as one profile value and back: line breaks as "\n", backslashes as "\\".
 String EscapeSubtitleText(const String& Text);
 String UnescapeSubtitleText(const String& Stored);
+// The escaped text as the profile value to write: enclosed in quotes where its first or last
+// character is a blank or a quote, which a read would otherwise drop.
+String QuoteSubtitleValue(const String& Escaped);

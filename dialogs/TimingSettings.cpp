@@ -25,15 +25,34 @@ TIniFile& TfrmTimingSetting::Config() {
   return *FConfig;
 }
 
+namespace {
+
+// The four time keys and their edits, in the order OK writes them.
+const TConfigKey<cfInteger, cfString>* const kTimeKeys[] = {
+    &cfg::timesetting::OHour, &cfg::timesetting::CHour, &cfg::timesetting::OMin, &cfg::timesetting::CMin};
+
+}  // namespace
+
+std::array<TLabeledEdit*, 4> TfrmTimingSetting::TimeEdits() const {
+  return {lbledtOHours, lbledtCHours, lbledtOMin, lbledtCMin};
+}
+
 void TfrmTimingSetting::FormShow(TObject*) {
   TIniFile& ini = Config();
-  lbledtOHours->SetText(IntToStr(ReadConfig(ini, cfg::timesetting::OHour)));
-  lbledtOMin->SetText(IntToStr(ReadConfig(ini, cfg::timesetting::OMin)));
-  lbledtCHours->SetText(IntToStr(ReadConfig(ini, cfg::timesetting::CHour)));
-  lbledtCMin->SetText(IntToStr(ReadConfig(ini, cfg::timesetting::CMin)));
+  // A time shows as it is stored, so one the timer cannot read ("7h", "07") says so and an
+  // untouched OK keeps it; a missing one shows the timer's 0.
+  const auto edits = TimeEdits();
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const auto& key = *kTimeKeys[i];
+    edits[i]->SetText(ini.ValueExists(key.Section, key.Ident) ? ini.ReadString(key.Section, key.Ident, String())
+                                                               : IntToStr(key.Default));
+    FShown.Times[i] = edits[i]->Text();
+  }
   // Every stored mode but once repeats daily, whichever list the language gives.
   cbbExecMode->SetItemIndex(ReadConfig(ini, cfg::timesetting::Mode) == 0 ? kOnce : kDaily);
   cbFlag->SetChecked(ReadConfig(ini, cfg::timesetting::Flag));
+  FShown.Mode = cbbExecMode->ItemIndex();
+  FShown.On = cbFlag->Checked();
 }
 
 // Every control stays available in every mode: the once mode must be storable like the other.
@@ -58,12 +77,12 @@ void TfrmTimingSetting::btnOKClick(TObject*) {
   TIniFile& ini = Config();
   // A schedule that is not stored is not switched either: the next start would not know it.
   if (!StoreConfig(ShownLanguage(), [&] {
-        WriteConfig(ini, cfg::timesetting::OHour, lbledtOHours->Text());
-        WriteConfig(ini, cfg::timesetting::CHour, lbledtCHours->Text());
-        WriteConfig(ini, cfg::timesetting::OMin, lbledtOMin->Text());
-        WriteConfig(ini, cfg::timesetting::CMin, lbledtCMin->Text());
-        WriteConfig(ini, cfg::timesetting::Mode, IntToStr(cbbExecMode->ItemIndex()));
-        WriteConfig(ini, cfg::timesetting::Flag, on);
+        const auto edits = TimeEdits();
+        for (std::size_t i = 0; i < edits.size(); ++i)
+          if (edits[i]->Text() != FShown.Times[i]) WriteConfig(ini, *kTimeKeys[i], edits[i]->Text());
+        if (cbbExecMode->ItemIndex() != FShown.Mode)
+          WriteConfig(ini, cfg::timesetting::Mode, IntToStr(cbbExecMode->ItemIndex()));
+        if (on != FShown.On) WriteConfig(ini, cfg::timesetting::Flag, on);
       }))
     return;
   if (on)

@@ -3,6 +3,7 @@
 // whether the schedule is on. OK stores them in cfg.ini [timesetting] and hands them to every
 // console's power timer.
 // Created once at start and kept until the program ends, like every window.
+#include <array>
 #include <memory>
 
 #include "platform/classes/ExtCtrls.h"
@@ -34,7 +35,16 @@ class TfrmTimingSetting : public TForm, public TfrmTimingSettingFields {
  private:
   // "cfg.ini", opened at the first show or OK and kept.
   TIniFile& Config();
+  // The on hour, off hour, on minute and off minute edits, in the order OK writes them.
+  std::array<TLabeledEdit*, 4> TimeEdits() const;
   std::unique_ptr<TIniFile> FConfig;
+  // What the showing put before the operator, in the order OK writes it: the four times' texts,
+  // then the repeat mode's item index and the switch. OK stores only what differs.
+  struct TShown {
+    String Times[4];
+    int Mode = -1;
+    bool On = false;
+  } FShown;
 };
 
 extern TfrmTimingSetting* frmTimingSetting;

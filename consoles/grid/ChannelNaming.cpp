@@ -13,18 +13,30 @@ TForm37::~TForm37() {
 
 void TForm37::FormCreate(TObject*) { ConfigFile = OpenConfigFile(); }
 
-void TForm37::FormShow(TObject*) { EditedInputIndex = Form1->ComboBox8->ItemIndex(); }
+void TForm37::FormShow(TObject*) {
+  EditedInputIndex = Form1->ComboBox8->ItemIndex();
+  // The box starts from the input's current name, selected so that typing replaces it: a change
+  // made without typing then renames nothing, where a name left from another input would be
+  // stored under this one.
+  TStrings* items = Form1->ComboBox8->Properties()->Items();
+  const bool chosen = EditedInputIndex >= 0 && EditedInputIndex < items->Count();
+  edt1->SetText(chosen ? items->Strings(EditedInputIndex) : String());
+  edt1->SelectAll();
+}
 
 void TForm37::btn1Click(TObject*) {
   TcxComboBox* inputs = Form1->ComboBox8;
   TStrings* items = inputs->Properties()->Items();
   // With no input chosen this raises the list's index error before anything changes.
-  (void)items->Strings(EditedInputIndex);
-  // A name the file refuses is not shown either.
-  if (!StoreConfig(Form1->Language, [&] { WriteConfig(*ConfigFile, cfg::maxtixname::Input(EditedInputIndex), edt1->Text()); }))
-    return;
-  items->SetStrings(EditedInputIndex, edt1->Text());
-  inputs->SetText(edt1->Text());
+  const String current = items->Strings(EditedInputIndex);
+  const String name = edt1->Text();
+  // The name left as the list shows it stores nothing: a stored name the relinked list numbers
+  // again stays stored for the next loading.
+  if (name != current &&
+      !StoreConfig(Form1->Language, [&] { WriteConfig(*ConfigFile, cfg::maxtixname::Input(EditedInputIndex), name); }))
+    return;  // a name the file refuses is not shown either
+  items->SetStrings(EditedInputIndex, name);
+  inputs->SetText(name);
   Hide();
 }
 

@@ -9,7 +9,8 @@
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/StdCtrls.h"
 
-// Its components: edt1 the new name, kept between showings; btn1 change; btn2 cancel.
+// Its components: edt1 the new name, showing the input's current name when the dialog opens;
+// btn1 change; btn2 cancel.
 class TForm37 : public TForm, public TForm37Fields {
   VW_CLASS(TForm37, TForm)
  public:

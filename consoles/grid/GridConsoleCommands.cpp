@@ -66,7 +66,8 @@ void TForm1::BitBtn5Click(TObject*) {
 }
 
 void TForm1::CheckBox1Click(TObject*) {
-  if (ConfigFile) WriteConfig(*ConfigFile, cfg::setting::KJ, CheckBox1->Checked());
+  // The loading ticks the box too: as the file already says, it writes nothing.
+  if (ConfigFile) WriteConfigIfChanged(*ConfigFile, cfg::setting::KJ, CheckBox1->Checked());
 }
 
 void TForm1::BitBtn11Click(TObject*) {

@@ -170,7 +170,8 @@ void TForm1::CheckBox3Click(TObject*) {
   ComboBox8->SetEnabled(on);
   Label2->SetEnabled(on);
   grpMatix->SetVisible(on);
-  if (ConfigFile) WriteConfig(*ConfigFile, cfg::setting::Linkage, on);
+  // The loading ticks the box too: as the file already says, it writes nothing.
+  if (ConfigFile) WriteConfigIfChanged(*ConfigFile, cfg::setting::Linkage, on);
 
   // Each list keeps its choice by position, so a named input or one within the new count stays
   // chosen rather than falling to none, which routes input 0.

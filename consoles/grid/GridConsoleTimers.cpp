@@ -122,14 +122,15 @@ void TForm1::BitBtn15Click(TObject*) {
   WriteConfig(ini, cfg::scene::TimeC, LabeledEdit7->Text());
 }
 
+// The loading ticks these boxes too: a box as the file already says writes nothing.
 void TForm1::CheckBox4Click(TObject*) {
   TabSheet6->SetTabVisible(CheckBox4->Checked());
-  WriteConfig(*ConfigFile, cfg::setting::Jzll, CheckBox4->Checked());
+  WriteConfigIfChanged(*ConfigFile, cfg::setting::Jzll, CheckBox4->Checked());
 }
 
 void TForm1::CheckBox5Click(TObject*) {
   TabSheet7->SetTabVisible(CheckBox5->Checked());
-  WriteConfig(*ConfigFile, cfg::setting::Yall, CheckBox5->Checked());
+  WriteConfigIfChanged(*ConfigFile, cfg::setting::Yall, CheckBox5->Checked());
 }
 
 void TForm1::SignalBrowseStep() {
@@ -187,7 +188,7 @@ void TForm1::CheckBoxSClick(TObject* Sender) {
     }
     return;
   }
-  WriteConfig(*ConfigFile, cfg::SceneSwitch::Switch(slot + 1), false);
+  WriteConfigIfChanged(*ConfigFile, cfg::SceneSwitch::Switch(slot + 1), false);
   bool anyTicked = false;
   for (TcxCheckBox* box : CheckBoxS) anyTicked = anyTicked || box->Checked();
   if (!anyTicked) tmrSceneSwitch->SetEnabled(false);
@@ -202,10 +203,12 @@ void TForm1::SaveSceneSchedule() {
     recorded.Hour = StrToInt(lbledtT[slot]->Text());
     recorded.Minute = StrToInt(edtM[slot]->Text());
     const int n = slot + 1;
-    WriteConfig(ini, cfg::SceneSwitch::Switch(n), true);
-    WriteConfig(ini, cfg::SceneSwitch::V(n), recorded.Scene);
-    WriteConfig(ini, cfg::SceneSwitch::H(n), recorded.Hour);
-    WriteConfig(ini, cfg::SceneSwitch::M(n), recorded.Minute);
+    // The loading ticks the stored slots, which records them again: what the file already says
+    // keeps its text.
+    WriteConfigIfChanged(ini, cfg::SceneSwitch::Switch(n), true);
+    WriteConfigIfChanged(ini, cfg::SceneSwitch::V(n), recorded.Scene);
+    WriteConfigIfChanged(ini, cfg::SceneSwitch::H(n), recorded.Hour);
+    WriteConfigIfChanged(ini, cfg::SceneSwitch::M(n), recorded.Minute);
   }
 }
 

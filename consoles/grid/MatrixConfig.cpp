@@ -1,5 +1,7 @@
 #include "consoles/grid/MatrixConfig.h"
 
+#include <utility>
+
 #include "console/Config.h"
 #include "console/RunState.h"
 #include "consoles/grid/GridConsole.h"
@@ -35,6 +37,39 @@ TWallSize WallOf(const TSettings* Settings) {
   return {Settings->ComboBox1->ItemIndex() + 1, Settings->ComboBox2->ItemIndex() + 1};
 }
 
+// A stored make the list has no item for is shown as its number over no item, which no make
+// bears, so the switching finds no make for it and the operator sees it is none of the list's.
+void ShowStoredMake(TcxComboBox* List, int Stored) {
+  if (Stored >= -1 && Stored < List->Properties()->Items()->Count()) {
+    List->SetItemIndex(Stored);
+    return;
+  }
+  List->SetItemIndex(-1);
+  List->SetText(IntToStr(Stored));
+}
+
+bool OutsideList(int Stored, int Count) { return Stored < -1 || Stored >= Count; }
+
+// What OK stores for a make list: its item index (-1 for a typed name), or the stored number the
+// list still shows in place of an item, which lasts until the operator picks or types another.
+int MakeToStore(TcxComboBox* List, TCustomIniFile& Ini, const cfg::TIntegerKey& Key) {
+  const int stored = ReadConfig(Ini, Key);
+  if (List->ItemIndex() == -1 && OutsideList(stored, List->Properties()->Items()->Count()) &&
+      List->Text() == IntToStr(stored))
+    return stored;
+  return List->ItemIndex();
+}
+
+// What the showing puts into an empty pause box.
+constexpr const char* kEmptyPauseShown = "100";
+
+// What OK stores for a pause: the box's text, or the stored empty text the showing filled and the
+// operator left so.
+String PauseToStore(TLabeledEdit* Box, TCustomIniFile& Ini, const cfg::TStringKey& Key) {
+  const String stored = ReadConfig(Ini, Key);
+  return stored.empty() && Box->Text() == kEmptyPauseShown ? stored : Box->Text();
+}
+
 }  // namespace
 
 TForm3::TForm3(TComponent* AOwner) : TForm(AOwner), TForm3Fields(*this) {}
@@ -45,11 +80,11 @@ TForm3::~TForm3() {
 
 void TForm3::LoadSettings(TCustomIniFile& Ini) {
   using namespace cfg::setting;
-  ComboBox3->SetItemIndex(ReadConfig(Ini, VideoMux));
-  ComboBox4->SetItemIndex(ReadConfig(Ini, VgaMux));
-  ComboBox5->SetItemIndex(ReadConfig(Ini, DviMux));
-  ComboBox7->SetItemIndex(ReadConfig(Ini, HdmiMux));
-  ComboBox8->SetItemIndex(ReadConfig(Ini, SdiMux));
+  ShowStoredMake(ComboBox3, ReadConfig(Ini, VideoMux));
+  ShowStoredMake(ComboBox4, ReadConfig(Ini, VgaMux));
+  ShowStoredMake(ComboBox5, ReadConfig(Ini, DviMux));
+  ShowStoredMake(ComboBox7, ReadConfig(Ini, HdmiMux));
+  ShowStoredMake(ComboBox8, ReadConfig(Ini, SdiMux));
   MaskEdit1->SetText(ReadConfig(Ini, MuxOut0));
   MaskEdit2->SetText(ReadConfig(Ini, MuxIn0));
   LabeledEdit1->SetText(ReadConfig(Ini, VideoId));
@@ -62,7 +97,10 @@ void TForm3::LoadSettings(TCustomIniFile& Ini) {
   lbledtHDMIIPort->SetText(ReadConfig(Ini, HdmiInport));
   LabeledEdit4->SetText(ReadConfig(Ini, MuxDelay1));
   LabeledEdit5->SetText(ReadConfig(Ini, MuxDelay2));
-  RadioGroup1->SetItemIndex(ReadConfig(Ini, CommSendCfg));
+  // An order of neither choice checks neither, rather than the nearest one: the splices and scenes
+  // then send in no order the operator did not choose.
+  const int order = ReadConfig(Ini, CommSendCfg);
+  RadioGroup1->SetItemIndex(OutsideList(order, RadioGroup1->ButtonCount()) ? -1 : order);
 }
 
 void SizeWiringGrid(TStringGrid* Grid, int Rows, int Columns) {
@@ -99,8 +137,8 @@ void TForm3::FormShow(TObject*) {
     order->RadioItemAt(0)->SetCaption("Screen preferred");
     order->RadioItemAt(1)->SetCaption("Matrix preferred");
   }
-  if (LabeledEdit5->Text().empty()) LabeledEdit5->SetText("100");
-  if (LabeledEdit4->Text().empty()) LabeledEdit4->SetText("100");
+  if (LabeledEdit5->Text().empty()) LabeledEdit5->SetText(kEmptyPauseShown);
+  if (LabeledEdit4->Text().empty()) LabeledEdit4->SetText(kEmptyPauseShown);
 }
 
 void TForm3::Button4Click(TObject*) {
@@ -109,36 +147,40 @@ void TForm3::Button4Click(TObject*) {
 
 bool TForm3::StoreSettings() {
   // Nothing is checked here: what the operator typed is what the matrix routines convert later.
-  // The keys land in the order written, in one rewrite: a 15 x 15 wall has 675 wiring cells.
+  // Only what differs from the file is written, so a value left as loaded keeps its stored text
+  // (a missing key stays missing); the keys land in the order written, in one rewrite: a 15 x 15
+  // wall has 675 wiring cells.
   auto ini = OpenConfigFile();
   const bool stored = StoreConfig(Form1->Language, [&] {
     using namespace cfg::setting;
-    WriteConfig(*ini, VideoMux, ComboBox3->ItemIndex());
-    WriteConfig(*ini, VgaMux, ComboBox4->ItemIndex());
-    WriteConfig(*ini, DviMux, ComboBox5->ItemIndex());
-    WriteConfig(*ini, HdmiMux, ComboBox7->ItemIndex());
-    WriteConfig(*ini, SdiMux, ComboBox8->ItemIndex());
-    WriteConfig(*ini, MuxOut0, MaskEdit1->Text());
-    WriteConfig(*ini, MuxIn0, MaskEdit2->Text());
-    WriteConfig(*ini, VideoId, LabeledEdit1->Text());
-    WriteConfig(*ini, VgaId, LabeledEdit2->Text());
-    WriteConfig(*ini, DviId, LabeledEdit3->Text());
-    WriteConfig(*ini, HdmiId, LabeledEdit6->Text());
-    WriteConfig(*ini, MuxDelay1, LabeledEdit4->Text());
-    WriteConfig(*ini, MuxDelay2, LabeledEdit5->Text());
-    WriteConfig(*ini, CommSendCfg, RadioGroup1->ItemIndex());
-    WriteConfig(*ini, VideoInport, lbledtVideoIPort->Text());
-    WriteConfig(*ini, VgaInport, lbledtVGAIPort->Text());
-    WriteConfig(*ini, DviInport, lbledtDVIIPort->Text());
-    WriteConfig(*ini, HdmiInport, lbledtHDMIIPort->Text());
+    const std::pair<TcxComboBox*, const cfg::TIntegerKey*> makes[] = {
+        {ComboBox3, &VideoMux}, {ComboBox4, &VgaMux}, {ComboBox5, &DviMux}, {ComboBox7, &HdmiMux}, {ComboBox8, &SdiMux}};
+    for (const auto& [list, key] : makes) WriteConfigIfChanged(*ini, *key, MakeToStore(list, *ini, *key));
+    WriteConfigIfChanged(*ini, MuxOut0, MaskEdit1->Text());
+    WriteConfigIfChanged(*ini, MuxIn0, MaskEdit2->Text());
+    WriteConfigIfChanged(*ini, VideoId, LabeledEdit1->Text());
+    WriteConfigIfChanged(*ini, VgaId, LabeledEdit2->Text());
+    WriteConfigIfChanged(*ini, DviId, LabeledEdit3->Text());
+    WriteConfigIfChanged(*ini, HdmiId, LabeledEdit6->Text());
+    WriteConfigIfChanged(*ini, MuxDelay1, PauseToStore(LabeledEdit4, *ini, MuxDelay1));
+    WriteConfigIfChanged(*ini, MuxDelay2, PauseToStore(LabeledEdit5, *ini, MuxDelay2));
+    const int order = RadioGroup1->ItemIndex();
+    const int storedOrder = ReadConfig(*ini, CommSendCfg);
+    // Neither choice checked shows a stored order of neither; it stays until one is chosen.
+    const bool orderKept = order == -1 && OutsideList(storedOrder, RadioGroup1->ButtonCount());
+    WriteConfigIfChanged(*ini, CommSendCfg, orderKept ? storedOrder : order);
+    WriteConfigIfChanged(*ini, VideoInport, lbledtVideoIPort->Text());
+    WriteConfigIfChanged(*ini, VgaInport, lbledtVGAIPort->Text());
+    WriteConfigIfChanged(*ini, DviInport, lbledtDVIIPort->Text());
+    WriteConfigIfChanged(*ini, HdmiInport, lbledtHDMIIPort->Text());
     // A grid without manual wiring keeps whatever its section held before.
     for (const TWiring& w : WiringsOf(*this)) {
       if (!w.Manual->Checked()) continue;
       const int columns = w.Grid->ColCount();
       for (int r = 0; r < w.Grid->RowCount(); ++r)
-        for (int c = 0; c < columns; ++c) WriteConfig(*ini, w.Screen(r, c, columns), w.Grid->Cells(c, r));
+        for (int c = 0; c < columns; ++c) WriteConfigIfChanged(*ini, w.Screen(r, c, columns), w.Grid->Cells(c, r));
     }
-    for (const TWiring& w : WiringsOf(*this)) WriteConfig(*ini, w.Flag, w.Manual->Checked());
+    for (const TWiring& w : WiringsOf(*this)) WriteConfigIfChanged(*ini, w.Flag, w.Manual->Checked());
   });
   if (!stored) return false;
 

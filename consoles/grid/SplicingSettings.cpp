@@ -25,6 +25,8 @@ void TForm15::ApplyEnglishCaptions() {
 }
 
 void TForm15::ApplySettings() {
+  // The matrix hears of the size only when it changed: an OK that renames the wall says nothing.
+  const bool resized = SizeChanged();
   if (!StoreConfig(ConsoleLanguage(), [this] {
         StoreName();
         StoreSize();
@@ -36,7 +38,7 @@ void TForm15::ApplySettings() {
   ConsoleOf(ckHybrid)->SizeConsoleWall();
   Form1->SizeWallGrid();
   Close();
-  SendWallSizeToMatrix();
+  if (resized) SendWallSizeToMatrix();
 }
 
 void TForm15::SendWallSizeToMatrix() {

@@ -102,9 +102,9 @@ void TForm33::initCapableOption() {
     OfferSignalTypes(kOffered[type % 3]);
     SendWallSync = type >= 3;
   }
-  FApplyingAtShow = true;
+  FSettingAtShow = true;
   ComboBox4->SetItemIndex(0);
-  FApplyingAtShow = false;
+  FSettingAtShow = false;
 }
 
 void TForm33::OfferSignalTypes(int Count) {
@@ -173,16 +173,11 @@ void TForm33::SendScreenFrameHybrid(const TScreenFrame& Frame) {
   SendScreenFrameHybrid(b[0], b[1], b[2], b[3], b[4], b[5]);
 }
 
-std::array<int, 6> TForm33::ScreenCommandFrameHybrid(int Command, int Value) {
+void TForm33::SendScreenCommandHybrid(int Command, int Value) {
   auto [start, end] = ActiveSelectionAddresses();
   // Before any selection the command goes to the first screen, never to address 00 00.
   if (start == 0 && end == 0) start = end = 0x11;
-  return {TScreenFrame::kHeader, start, end, Command, Value, TScreenFrame::kTrailer};
-}
-
-void TForm33::SendScreenCommandHybrid(int Command, int Value) {
-  const std::array<int, 6> b = ScreenCommandFrameHybrid(Command, Value);
-  SendScreenFrameHybrid(b[0], b[1], b[2], b[3], b[4], b[5]);
+  SendScreenFrameHybrid(TScreenFrame::kHeader, start, end, Command, Value, TScreenFrame::kTrailer);
 }
 
 void TForm33::WriteRgbMatrixHybrid(const std::uint8_t* Data, std::uint16_t Length) {

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <tuple>
 
@@ -183,15 +182,8 @@ class TForm33 : public TConsole, public TForm33Fields {
   void SendToScreenHybrid(int Address, int Command, int Value);
   void SendToWallHybrid(int Command, int Value);
 
-  // The signal type that the show applies reaches the screens just after the console's first
-  // picture: its pause and frame would otherwise hold that picture back by 70 ms. The frame is
-  // the one the show addressed; a later choice sends it first, so the order on the wire holds.
-  void SendShownSignalType();
-  // A command's frame to the wall selection, as SendScreenCommandHybrid sends it.
-  std::array<int, 6> ScreenCommandFrameHybrid(int Command, int Value);
-  TTimer* FShownSignalTimer = nullptr;
-  bool FApplyingAtShow = false;
-  std::optional<std::array<int, 6>> FShownSignalFrame;
+  // Set while the show sets the signal-type picker, which then applies nothing.
+  bool FSettingAtShow = false;
  public:
   // The controls whose whole work is one command to the wall selection, or a window to show
   // (HybridConsoleCommands.cpp).

@@ -197,31 +197,15 @@ void TForm33::ComboBox4Operate() {
     model = (Form3->*type->Make)->Text();
     // The grid console's linkage routes by its own picker.
     Form1->ComboBox4->SetItemIndex(type->Index);
-    if (FApplyingAtShow) {
-      FShownSignalFrame = ScreenCommandFrameHybrid(scSelectInput, type->Index);
-      if (!FShownSignalTimer) {
-        FShownSignalTimer = new TTimer(this);
-        FShownSignalTimer->SetInterval(win::USER_TIMER_MINIMUM);
-        FShownSignalTimer->SetOnTimer([this](TObject*) { SendShownSignalType(); });
-      }
-      FShownSignalTimer->SetEnabled(true);
-    } else {
-      SendShownSignalType();
+    // The show only sets the picker: the screens keep the input they show and the cells the
+    // signal stored for them until the operator picks one.
+    if (!FSettingAtShow) {
       BlockingPause(50);
       SendScreenCommandHybrid(scSelectInput, type->Index);
+      cellSignalChange(type->Name);
     }
-    cellSignalChange(type->Name);
   }
   Label7->SetCaption(model);
-}
-
-void TForm33::SendShownSignalType() {
-  if (FShownSignalTimer) FShownSignalTimer->SetEnabled(false);
-  if (!FShownSignalFrame) return;
-  const std::array<int, 6> frame = *FShownSignalFrame;
-  FShownSignalFrame.reset();
-  BlockingPause(50);
-  SendScreenFrameHybrid(frame[0], frame[1], frame[2], frame[3], frame[4], frame[5]);
 }
 
 // ---- Window mode and matrix linkage -------------------------------------------------------------------

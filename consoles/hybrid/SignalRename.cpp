@@ -19,10 +19,19 @@ void TForm35::FormShow(TObject*) {
   FType = ReadConfig(*config, cfg::cellSignal::Cell(FRow, FCol));
   const String name = ReadConfig(*config, cfg::cellName::Cell(FRow, FCol, FType));
   lbl1->SetCaption(name + " (" + IntToStr(FRow) + " , " + IntToStr(FCol) + " )");
+  // The box starts from the name shown, so that OK without typing keeps it, rather than storing
+  // what was last typed for another cell; selected, so what the operator types replaces it.
+  FShownName = name;
+  edt1->SetText(name);
+  edt1->SelectAll();
 }
 
 void TForm35::BitbtnClick(TObject*) {
   const String name = edt1->Text();
+  if (name == FShownName) {
+    Close();  // left as it was: a missing name stays missing, the type's own
+    return;
+  }
   std::unique_ptr<TIniFile> config = OpenConfigFile();
   if (!StoreConfig(Form33->LanguageHybrid, [&] { WriteConfig(*config, cfg::cellName::Cell(FRow, FCol, FType), name); }))
     return;

@@ -8,7 +8,7 @@
 #include "ui/choice/Button.h"
 #include "ui/choice/GroupBox.h"
 
-// lbl1 shows the current name and the cell; edt1 takes the new name, neither cleared nor prefilled.
+// lbl1 shows the current name and the cell; edt1 takes the new name, starting from the current one.
 class TForm35 : public TForm, public TForm35Fields {
   VW_CLASS(TForm35, TForm)
  public:
@@ -23,6 +23,7 @@ class TForm35 : public TForm, public TForm35Fields {
   int FRow = 1;
   int FCol = 1;
   String FType;
+  String FShownName;
 };
 
 extern TForm35* Form35;

@@ -154,8 +154,10 @@ class Display {
   // Linux has no system sounds, so an alias plays nothing.
   virtual bool PlaySound(const SoundRequest& sound) = 0;
 
-  // The desktop clipboard as UTF-8 text; backends without one keep it in memory.
-  virtual std::string ClipboardText() const = 0;
+  // The desktop clipboard as UTF-8 text; backends without one keep it in memory. Nothing when
+  // there is no text to be had: no owner, none it gives as text, or no answer from it in time. A
+  // paste must then leave the edit as it is, not take the text for "".
+  virtual std::optional<std::string> ClipboardText() const = 0;
   virtual void SetClipboardText(const std::string& utf8) = 0;
 };
 

@@ -276,7 +276,7 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
     sounds_.clear();
   }
 
-  std::string ClipboardText() const override {
+  std::optional<std::string> ClipboardText() const override {
     std::lock_guard lock(mutex_);
     return clipboard_;
   }

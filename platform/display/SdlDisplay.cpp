@@ -1032,12 +1032,14 @@ class SdlDisplay final : public Display {
     return true;
   }
 
-  std::string ClipboardText() const override {
-    // Off X (a Wayland desktop) SDL's read is the only one, and there it takes nothing from the owner.
+  std::optional<std::string> ClipboardText() const override {
+    // Off X (a Wayland desktop) SDL's read is the only one, and there it takes nothing from the
+    // owner; it tells no failure from an empty text, so neither pastes anything.
     if (!x11::IsX11(helper_)) {
       char* text = SDL_GetClipboardText();
       std::string result = text ? text : "";
       SDL_free(text);
+      if (result.empty()) return std::nullopt;
       return result;
     }
     if (!clipboard_) clipboard_ = x11::MakeClipboardReader(helper_);
@@ -1050,7 +1052,7 @@ class SdlDisplay final : public Display {
       case x11::ClipboardAnswer::Nothing:
         break;
     }
-    return {};
+    return std::nullopt;
   }
   void SetClipboardText(const std::string& utf8) override {
     SDL_SetClipboardText(utf8.c_str());

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/display/Display.h"
@@ -76,7 +77,9 @@ void PutText(Board& b, const std::string& utf8) {
 
 bool TakeText(Board& b, std::string& out) {
   if (platform::HasDisplay()) {
-    out = platform::CurrentDisplay().ClipboardText();
+    std::optional<std::string> text = platform::CurrentDisplay().ClipboardText();
+    if (!text) return false;
+    out = std::move(*text);
     return !out.empty() || b.hasText;
   }
   out = b.text;

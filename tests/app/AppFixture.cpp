@@ -1,6 +1,7 @@
 #include "tests/app/AppFixture.h"
 
 #include <fstream>
+#include <iterator>
 
 #include "app/Program.h"
 #include "console/Config.h"
@@ -76,6 +77,11 @@ void AppTest::TearDown() {
 }
 
 void AppTest::WriteConfig(const std::string& text) { std::ofstream(folder + "/cfg.ini") << text; }
+
+std::string AppTest::ReadConfigText() {
+  std::ifstream in(folder + "/cfg.ini", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::string AppTest::WriteQuadrantLogo(const std::string& name, int width, int height) {
   TBitmap bmp;

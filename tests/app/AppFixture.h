@@ -25,6 +25,8 @@ class AppTest : public ::testing::Test {
 
   // Writes "cfg.ini" beside the program (GBK is ASCII here).
   void WriteConfig(const std::string& text);
+  // "cfg.ini" byte for byte, or "" when there is none.
+  std::string ReadConfigText();
   // A logo of four coloured quadrants (red, green, blue, yellow from the top left, clockwise).
   std::string WriteQuadrantLogo(const std::string& name, int width = 64, int height = 48);
   // Creates every window and starts as the message loop does: the boot window is shown.

@@ -16,6 +16,7 @@
 #include "platform/win/Hooks.h"
 #include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ComPorts.h"
 #include "ui/controls/PopupWindow.h"
 
 namespace {
@@ -383,4 +384,52 @@ TEST_F(AppTest, StartingWithoutCfgIniLeavesTheFolderEmptyUntilTheFirstSettingIsW
 
   ::WriteConfig(*OpenConfigFile(), cfg::config::SoftwareType, 1);
   EXPECT_EQ(files(), std::vector<std::string>{"cfg.ini"});
+}
+
+// A console's start changes no stored setting and tells the wall nothing, whatever the file holds:
+// values outside every list, values only their defaults can read, boxes ticked by numbers other
+// than 1, in either language. Each console opens its ports (COM1 to COM3, pseudo-terminals) and
+// is shown again after its first show.
+TEST_F(AppTest, AConsoleStartStoresNothingAndSendsNothing) {
+  testsupport::SerialPeer peers[3];
+  testsupport::ServeAsComPorts(peers, folder);
+  struct Roots {
+    ~Roots() { platform::SetSerialDeviceRoots("", ""); }
+  } roots;
+  const std::string stored =
+      "[setting]\ncom port=1\ncom port A=2\ncom port B=3\nauto open port=1\nauto open port A=2\n"
+      "auto open port B=yes\nKJ=2\njzll=2\nyall=3\nlinkage=2\nsignalindex=9\nvideomux=40\nvgamux=-5\n"
+      "comm_send_cfg=2\nmux_delay1=\n[SkinName]\nSkin=99\n[scene]\nscene3=\nMatrix 1= 07 \n"
+      "[SceneSwitch]\nswitch1=2\nv1=3\nh1=25\nm1=70\n[timesetting]\nflag=2\nmode=3\nohour=30\nchour=31\n"
+      "[hybridGeneral]\ntype=2\n[cellSignal]\n1,1=DVI\n[maxtixname]\n0=Lobby\n[AVmux]\nAVcustomer mux=2\n0=9\n";
+  for (const char* console : {"1", "2", "3"}) {
+    for (const char* language : {"0", "1"}) {
+      SCOPED_TRACE(std::string("console ") + console + ", language " + language);
+      const std::string config = std::string("[config]\nsoftwareType=") + console + "\nlanguage=" + language +
+                                 "\nrow=2\ncol=2\n" + stored;
+      WriteConfig(config);
+      Start();
+      Tick();
+      Pump();
+      TCustomForm* shown = Form18->ConsoleKind == ckGrid       ? static_cast<TCustomForm*>(Form1)
+                           : Form18->ConsoleKind == ckSplicing ? static_cast<TCustomForm*>(Form23)
+                                                                 : static_cast<TCustomForm*>(Form33);
+      ASSERT_TRUE(shown->Visible());
+      RunFor(5000);
+      shown->Hide();
+      Pump();
+      shown->Show();
+      Pump();
+      RunFor(1000);
+      EXPECT_EQ(ReadConfigText(), config);
+      for (auto& peer : peers) EXPECT_EQ(peer.Drain(30), testsupport::SerialPeer::Bytes{});
+      EXPECT_EQ(boxes, std::vector<std::string>{});
+      // Closed, the console keeps the stored skin its list does not reach: none was chosen.
+      shown->Close();
+      Pump();
+      EXPECT_EQ(ReadConfigText(), config);
+      Restart();
+      boxes.clear();
+    }
+  }
 }

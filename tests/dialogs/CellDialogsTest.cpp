@@ -105,8 +105,15 @@ TEST_F(CellDialogsTest, RenamingStoresTheShownSignalsNameInTheFileAndTheCell) {
   Form35->Show();
   Pump();
   EXPECT_EQ(Form35->lbl1->Caption(), "HDMI (2 , 3 )");
-  EXPECT_EQ(Form35->edt1->Text(), "") << "not prefilled";
+  EXPECT_EQ(Form35->edt1->Text(), "HDMI");
   SaveWindowShot(Form35, "signal-rename.png");
+  // Left as shown, the change stores nothing: the name stays the type's own.
+  const std::string untouched = ConfigText();
+  Press(Form35->Bitbtn, 10, 10);
+  EXPECT_FALSE(Form35->Visible());
+  EXPECT_EQ(ConfigText(), untouched);
+  Form35->Show();
+  Pump();
   Form35->edt1->SetText("信号一");
   Press(Form35->Bitbtn, 10, 10);
   EXPECT_FALSE(Form35->Visible());
@@ -123,8 +130,7 @@ TEST_F(CellDialogsTest, RenamingStoresTheShownSignalsNameInTheFileAndTheCell) {
     for (int x = r.left; x < r.right; ++x) blue += pixels[static_cast<std::size_t>(y * grid->ClientWidth() + x)] == 0x0000FF;
   EXPECT_GT(blue, 10);
 
-  // Shown again: the stored name, and the text typed last time still in the edit; an empty
-  // edit stores an empty name.
+  // Shown again: the stored name in the label and the edit; an empty edit stores an empty name.
   Form35->Show();
   Pump();
   EXPECT_EQ(Form35->lbl1->Caption(), "信号一 (2 , 3 )");

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -142,6 +143,22 @@ class SplicingSettingsTest : public apptest::AppTest {
     Pump();
   }
 
+  // A console's window, its splicing settings dialog, and what the dialog's OK changes on it.
+  struct ConsoleParts {
+    TForm* console;
+    TSplicingSettingsDialog* dialog;
+    TImage* logo;
+    TcxGroupBox* title;
+    TStringGrid* grid;
+  };
+  static ConsoleParts PartsOf(TConsoleKind kind) {
+    switch (kind) {
+      case ckGrid: return {Form1, Form15, Form1->Image1, Form1->Label3, Form1->stringgrid1};
+      case ckSplicing: return {Form23, Form24, Form23->Image1, Form23->Label3, Form23->stringgrid1};
+      default: return {Form33, Form34, Form33->Image1, Form33->Label3, Form33->stringgrid1};
+    }
+  }
+
   testsupport::SerialPeer peers[3];
 };
 
@@ -165,11 +182,13 @@ TEST_F(SplicingSettingsTest, GridOkTellsALinkedFstHdmiMatrixTheWallSizeOnlyUnder
     Form1->CheckBox3->SetChecked(c.linkage);
     Form1->Label7->SetCaption(c.make);
     ShowDialog(Form15);
-    SetSize(Form15, 3, 4);
+    // Each case changes the size, 4 then 3 rows by turns: the matrix hears only of a new size.
+    const int rows = Form15->Rows() == 4 ? 3 : 4;
+    SetSize(Form15, rows, 4);
     Press(Form15->Button7);
     EXPECT_FALSE(Form15->Visible());
     if (c.sends) {
-      EXPECT_EQ(peers[0].Receive(12), AsBytes("PV01VW0304NT"));
+      EXPECT_EQ(peers[0].Receive(12), AsBytes("PV01VW0" + std::to_string(rows) + "04NT"));
     }
     EXPECT_TRUE(Quiet());
   }
@@ -180,18 +199,23 @@ TEST_F(SplicingSettingsTest, GridOkTellsALinkedFstHdmiMatrixTheWallSizeOnlyUnder
   EXPECT_EQ(Form1->stringgrid1->Cells(0, 3), "3");
   EXPECT_EQ(Stored("row"), "3");
   EXPECT_EQ(Stored("col"), "4");
-  EXPECT_EQ(Stored("name"), "大屏幕拼接软件");
-  EXPECT_EQ(Form1->Label3->Caption(), "大屏幕拼接软件");
+  EXPECT_EQ(Stored("name"), "");
+  EXPECT_EQ(Form1->Label3->Caption(), "LCD WALL");
 
-  // The other consoles' OKs never tell the matrix anything, even with every condition met.
+  // The other consoles' OKs never tell the matrix anything, even with every condition met, nor
+  // does the grid console's own when the size stays as shown.
   Form1->ComboBox1->SetText("HDMI");
   Form1->CheckBox3->SetChecked(true);
   Form1->Label7->SetCaption("FST");
   for (TSplicingSettingsDialog* dialog : {static_cast<TSplicingSettingsDialog*>(Form24),
                                            static_cast<TSplicingSettingsDialog*>(Form34)}) {
     ShowDialog(dialog);
+    SetSize(dialog, 5, 5);
     Press(dialog->Button7);
   }
+  ShowDialog(Form15);
+  Form15->Edit1->SetText("Renamed");
+  Press(Form15->Button7);
   EXPECT_TRUE(Quiet());
 }
 
@@ -247,12 +271,7 @@ TEST_F(SplicingSettingsTest, OkThatCannotStoreSaysSoOnceAndChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     Create(c.kind, std::string("[config]\nrow=2\ncol=2\nlanguage=") + c.language + "\n");
-    TForm* console = c.kind == ckGrid ? static_cast<TForm*>(Form1) : c.kind == ckSplicing ? static_cast<TForm*>(Form23) : Form33;
-    TSplicingSettingsDialog* dialog = c.kind == ckGrid ? static_cast<TSplicingSettingsDialog*>(Form15)
-                                      : c.kind == ckSplicing ? static_cast<TSplicingSettingsDialog*>(Form24)
-                                                             : Form34;
-    TcxGroupBox* title = c.kind == ckGrid ? Form1->Label3 : c.kind == ckSplicing ? Form23->Label3 : Form33->Label3;
-    TStringGrid* grid = c.kind == ckGrid ? Form1->stringgrid1 : c.kind == ckSplicing ? Form23->stringgrid1 : Form33->stringgrid1;
+    const auto [console, dialog, logo, title, grid] = PartsOf(c.kind);
     console->Show();
     Pump();
     const std::string stored = Slurp(folder + "/cfg.ini");
@@ -289,11 +308,15 @@ TEST_F(SplicingSettingsTest, OtherOksThatCannotStoreSaySoOnceAndStoreNothing) {
   struct Case {
     TForm* dialog;
     TControl* ok;
-  } cases[] = {{Form2, Form2->Button1}, {Form3, Form3->Button5}, {frmTimingSetting, frmTimingSetting->btnOK}};
+    std::function<void()> change;  // what the operator changes first: an OK stores only changes
+  } cases[] = {{Form2, Form2->Button1, [] { Form2->EditIP->SetText("10.0.0.7"); }},
+               {Form3, Form3->Button5, [] { Form3->LabeledEdit4->SetText("150"); }},
+               {frmTimingSetting, frmTimingSetting->btnOK, [] { frmTimingSetting->lbledtOHours->SetText("7"); }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialog->ClassName());
     const std::string stored = Slurp(folder + "/cfg.ini");
     ShowDialog(c.dialog);
+    c.change();
     boxes.clear();
     {
       FullDisk full(16);
@@ -306,6 +329,38 @@ TEST_F(SplicingSettingsTest, OtherOksThatCannotStoreSaySoOnceAndStoreNothing) {
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_NE(Slurp(folder + "/cfg.ini"), stored);
     EXPECT_FALSE(c.dialog->Visible());
+  }
+}
+
+// The timed power keeps what it cannot show: a time shows as stored, so an untouched OK keeps it,
+// as it keeps a repeat mode or switch it shows as another, and a change stores its key alone.
+TEST_F(SplicingSettingsTest, TimingSettingsKeepWhatTheyCannotShowAndStoreOnlyWhatChanged) {
+  for (const char* language : {"0", "1"}) {
+    SCOPED_TRACE(std::string("language ") + language);
+    const std::string stored = std::string("[config]\r\nlanguage=") + language +
+                               "\r\n\r\n[timesetting]\r\nohour=07\r\nomin=3O\r\nchour=  19 \r\nmode=2\r\nflag=yes\r\n";
+    Create(ckGrid, stored);
+    Form1->Show();
+    Pump();
+    const std::string before = Slurp(folder + "/cfg.ini");
+    ShowDialog(frmTimingSetting);
+    EXPECT_EQ(frmTimingSetting->lbledtOHours->Text(), "07");
+    EXPECT_EQ(frmTimingSetting->lbledtOMin->Text(), "3O");
+    EXPECT_EQ(frmTimingSetting->lbledtCHours->Text(), "19");
+    EXPECT_EQ(frmTimingSetting->lbledtCMin->Text(), "0");
+    EXPECT_EQ(frmTimingSetting->cbbExecMode->ItemIndex(), 1);
+    Press(frmTimingSetting->btnOK);
+    EXPECT_FALSE(frmTimingSetting->Visible());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Slurp(folder + "/cfg.ini"), before);
+
+    ShowDialog(frmTimingSetting);
+    frmTimingSetting->lbledtCHours->SetText("20");
+    Press(frmTimingSetting->btnOK);
+    std::string expected = before;
+    expected.replace(expected.find("chour=  19 "), 11, "chour=20");
+    EXPECT_EQ(Slurp(folder + "/cfg.ini"), expected);
+    Restart();
   }
 }
 
@@ -403,7 +458,7 @@ TEST_F(SplicingSettingsTest, AddressToolsSendTheirFixedFramesAndLockThroughTheGr
 
 // ---- Language and name ------------------------------------------------------------------------------
 
-TEST_F(SplicingSettingsTest, EnglishShowsResetTheNameWhichOkStoresChineseReadsTheStoredName) {
+TEST_F(SplicingSettingsTest, EnglishCaptionsFollowEachDialogsOwnConsole) {
   Create(ckSplicing);
   // Each dialog follows its own console's flag, not the file.
   Form1->Language = 1;
@@ -420,27 +475,88 @@ TEST_F(SplicingSettingsTest, EnglishShowsResetTheNameWhichOkStoresChineseReadsTh
     EXPECT_EQ(Find(c.dialog, "Label2")->Caption(), c.label2);
     EXPECT_EQ(Find(c.dialog, "Label7")->Caption(), c.label7);
     EXPECT_EQ(c.dialog->Button2->Caption(), "Picture");
-    EXPECT_EQ(c.dialog->Edit1->Text(), "Large-screen software");
-    c.dialog->Edit1->SetText("Hall");
     c.dialog->Close();
-    ShowDialog(c.dialog);
-    EXPECT_EQ(c.dialog->Edit1->Text(), "Large-screen software");
-    Press(c.dialog->Button7);
-    EXPECT_EQ(Stored("name"), "Large-screen software");
   }
   EXPECT_EQ(Find(Form24, "BitbtnAddrAutoSet")->Caption(), "Apply");
   EXPECT_EQ(Find(Form34, "lbl1")->Caption(), "Input SerialNo:");
   EXPECT_EQ(Find(Form34, "BtnAddrSynchro")->Caption(), "同步地址");
+}
 
-  fs::remove(folder + "/cfg.ini");
-  Form24->Close();
-  Form23->LanguageSplicing = 0;
+// What the operator did not choose stays, in either language: the stored name shows as the console
+// shows it (a missing one as the console's own default), an untouched OK stores nothing, sends
+// nothing and leaves the console's title and logo (its own picture, with no logo file) as they
+// were, and a change to one setting stores that key alone, however the others were stored.
+TEST_F(SplicingSettingsTest, AnUntouchedOkChangesNothingAndAChangeStoresOnlyItsKey) {
+#define kHall "\xBF\xD8\xD6\xC6\xD6\xD0\xD0\xC4"  // 控制中心 as the file holds it, in GBK
+  struct Case {
+    TConsoleKind kind;
+    const char *language, *name, *shown;
+  } cases[] = {{ckGrid, "1", "name=" kHall "\r\n", "控制中心"},
+               {ckSplicing, "1", "", "LCD WALL"},
+               {ckHybrid, "1", "name=  Hall \"A\"  \r\n", "Hall \"A\""},
+               {ckGrid, "0", "", "LCD WALL"},
+               {ckSplicing, "0", "name=" kHall "\r\n", "控制中心"},
+               {ckHybrid, "0", "name=" kHall "\r\n", "控制中心"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " language " + c.language);
+    // Sizes the pickers cannot show: too large, and no number at all.
+    const std::string stored = std::string("[config]\r\n") + c.name + "row=20\r\ncol=x\r\nlanguage=" + c.language + "\r\n";
+    Create(c.kind, stored);
+    const auto [console, dialog, logo, title, grid] = PartsOf(c.kind);
+    console->Show();
+    Pump();
+    Connect();
+    peers[0].Drain(30);
+    // What the console's start and the link may store is not the dialog's.
+    const std::string before = Slurp(folder + "/cfg.ini");
+    // The hybrid-matrix console's form has no picture of its own.
+    const int logoWidth = logo->Picture()->Width();
+    if (c.kind != ckHybrid) {
+      EXPECT_GT(logoWidth, 0);
+    }
+    EXPECT_EQ(title->Caption(), c.shown);
+
+    ShowDialog(dialog);
+    EXPECT_EQ(dialog->Edit1->Text(), c.shown);
+    Press(dialog->Button7);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_EQ(Slurp(folder + "/cfg.ini"), before);
+    EXPECT_EQ(title->Caption(), c.shown);
+    EXPECT_EQ(logo->Picture()->Width(), logoWidth);
+    EXPECT_TRUE(Quiet());
+
+    ShowDialog(dialog);
+    dialog->ComboBox1->SetItemIndex(4);
+    Press(dialog->Button7);
+    std::string expected = before;
+    expected.replace(expected.find("row=20"), 6, "row=5");
+    EXPECT_EQ(Slurp(folder + "/cfg.ini"), expected);
+
+    ShowDialog(dialog);
+    dialog->Edit1->SetText("Hall");
+    Press(dialog->Button7);
+    EXPECT_EQ(Stored("name"), "Hall");
+    EXPECT_EQ(Stored("col"), "x");
+    EXPECT_EQ(title->Caption(), "Hall");
+    Restart();
+  }
+#undef kHall
+}
+
+// The automatic addressing stores the size it sends; an OK after the pickers went back to the size
+// first shown stores that size again.
+TEST_F(SplicingSettingsTest, OkAfterAutomaticAddressingStoresThePickersAsTheyStand) {
+  Create(ckSplicing, "[config]\r\nrow=3\r\ncol=3\r\n");
+  Form23->Show();
+  Pump();
   ShowDialog(Form24);
-  EXPECT_EQ(Form24->Edit1->Text(), "大屏幕拼接软件");
-  WritePrivateProfileString("config", "name", "Hall 2", (folder + "/cfg.ini").c_str());
-  Form24->Close();
-  ShowDialog(Form24);
-  EXPECT_EQ(Form24->Edit1->Text(), "Hall 2");
+  SetSize(Form24, 5, 5);
+  Press(Form24->BitbtnAddrAutoSet);
+  EXPECT_EQ(Stored("row"), "5");
+  SetSize(Form24, 3, 3);
+  Press(Form24->Button7);
+  EXPECT_EQ(Stored("row"), "3");
+  EXPECT_EQ(Stored("col"), "3");
 }
 
 // ---- The logo ---------------------------------------------------------------------------------------

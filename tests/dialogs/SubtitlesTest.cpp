@@ -6,6 +6,7 @@
 
 #include "app/Program.h"
 #include "console/Config.h"
+#include "consoles/grid/GridConsole.h"
 #include "dialogs/OpenSubtitles.h"
 #include "dialogs/SubtitleSettings.h"
 #include "dialogs/SubtitleWindow1.h"
@@ -163,9 +164,10 @@ TEST_F(SubtitlesTest, ASectionAnEarlierVersionWroteReadsUnchanged) {
   EXPECT_EQ(frmSubtitleSettings->lbledtInterval->Text(), "30");
 }
 
-TEST_F(SubtitlesTest, TheFontDialogConfirmedUntouchedSavesTheFontItWasGiven) {
+TEST_F(SubtitlesTest, TheFontDialogConfirmedUntouchedSavesNothing) {
   // No [subtitle] section: the dialog is given "MS Sans Serif", which this machine lacks, in the
   // system's window text colour.
+  WriteConfig("[config]\r\nlanguage=0\r\n");
   ShowSettings();
   // The click opens the font dialog's own loop: the click and the key that confirms it are queued
   // before it runs.
@@ -178,11 +180,89 @@ TEST_F(SubtitlesTest, TheFontDialogConfirmedUntouchedSavesTheFontItWasGiven) {
   Headless().InjectKey(VK_RETURN, false);
   Pump();
   EXPECT_FALSE(FindWindow("#32770", "Font"));
+  EXPECT_EQ(frmSubtitleSettings->dlgFont->Font()->Name(), "MS Sans Serif");
   Click(frmSubtitleSettings->btnSave);
-  const std::string file = ConfigText();
-  EXPECT_NE(file.find("fontname=MS Sans Serif\r\n"), std::string::npos) << file;
-  EXPECT_NE(file.find("colorname=clWindowText\r\n"), std::string::npos) << file;
-  EXPECT_NE(file.find("fontsize=8\r\n"), std::string::npos) << file;
+  EXPECT_EQ(ConfigText(), "[config]\r\nlanguage=0\r\n");
+  // A change stores its own key alone.
+  frmSubtitleSettings->dlgFont->Font()->SetSize(9);
+  Click(frmSubtitleSettings->btnSave);
+  EXPECT_EQ(ConfigText(), "[config]\r\nlanguage=0\r\n[subtitle]\r\nfontsize=9\r\n");
+}
+
+// Stored settings the dialog cannot show as they stand: a value it cannot read is told in the
+// language shown and kept, the rest still loads, an untouched Save keeps every byte, and adding a
+// subtitle takes what is stored.
+TEST_F(SubtitlesTest, WhatTheDialogCannotShowIsToldKeptAndStillAdds) {
+  const std::string longText(3000, 'x');
+  struct Case {
+    const char* section;
+    const char* told;  // what the box names, or nothing to tell
+    const char* text;
+    TColor font, background;
+    int size;
+  } cases[] = {
+      {"colorname=Red\r\nfontsize=20\r\nbgcolorname=clNavy\r\ninterval=30\r\nistranp=1\r\n", "colorname=Red", nullptr,
+       clWindowText, clNavy, 20},
+      {"colorname=clRed\r\nbgcolorname=$00FF8000\r\ninterval=0\r\n", nullptr, nullptr, clRed, 0xFF8000, 8},
+      {"displaytext=\"  \xC1\xBD\xB8\xF6\xBF\xD5\xB8\xF1\\n  \"\r\ndisplaytextesc=1\r\nfontsize=large\r\nbgcolorname=Navy\r\n",
+       "fontsize=large", "  两个空格\r\n  ", clWindowText, clWhite, 8},
+      {"displaytext=  padded  \r\nbgcolorname=  clBlack \r\n", nullptr, "padded", clWindowText, clBlack, 8},
+  };
+  for (int language : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.section) + " language " + std::to_string(language));
+      const std::string stored = "[config]\r\nlanguage=" + std::to_string(language) + "\r\n\r\n[subtitle]\r\n" + c.section;
+      WriteConfig(stored);
+      Form1->Language = language;
+      boxes.clear();
+      frmSubtitleSettings->dlgFont->Font()->SetColor(clWindowText);
+      frmSubtitleSettings->dlgFont->Font()->SetSize(8);
+      ShowSettings();
+      if (c.told) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.told), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(language ? "cannot be read" : "无法读取"), std::string::npos) << boxes[0];
+      } else {
+        EXPECT_TRUE(boxes.empty()) << boxes[0];
+      }
+      if (c.text) {
+        EXPECT_EQ(frmSubtitleSettings->cxmText->Lines()->Text(), c.text);
+      }
+      EXPECT_EQ(frmSubtitleSettings->dlgFont->Font()->Color(), c.font);
+      EXPECT_EQ(frmSubtitleSettings->dlgFont->Font()->Size(), c.size);
+      Click(frmSubtitleSettings->btnSave);
+      EXPECT_EQ(ConfigText(), stored);
+      if (std::string(c.section).find("bgcolorname=Navy") == std::string::npos) {
+        Click(frmSubtitleSettings->BitbAddDisplay);
+        EXPECT_TRUE(frmLEDDisplay->OnScreen());
+        EXPECT_EQ(frmLEDDisplay->Color(), c.background);
+        frmLEDDisplay->Hide();
+      }
+      frmSubtitleSettings->Close();
+      Pump();
+    }
+  }
+  // A text past the profile's 2,047 characters comes back whole.
+  WriteConfig("[subtitle]\r\ndisplaytext=" + longText + "\r\n");
+  ShowSettings();
+  EXPECT_EQ(frmSubtitleSettings->cxmText->Lines()->Text(), longText);
+}
+
+// Texts the profile would cut or trim survive a Save and the next showing.
+TEST_F(SubtitlesTest, TextsWithBlanksQuotesOrPastTheProfilesLengthComeBackAsTyped) {
+  for (const String& text : {String("  leading"), String("trailing \t"), String("\"quoted\""), String("\" half"),
+                             String(3000, 'y') + "\r\n" + String(10, 'z'), String("plain")}) {
+    SCOPED_TRACE(text.substr(0, 20));
+    ShowSettings();
+    frmSubtitleSettings->cxmText->SetText(text);
+    Click(frmSubtitleSettings->btnSave);
+    frmSubtitleSettings->Close();
+    frmSubtitleSettings->cxmText->SetText("other");
+    ShowSettings();
+    EXPECT_EQ(frmSubtitleSettings->cxmText->Lines()->Text(), text);
+    frmSubtitleSettings->Close();
+  }
+  EXPECT_NE(ConfigText().find("displaytext=plain\\n\r\n"), std::string::npos) << "no quotes where none are needed";
 }
 
 TEST_F(SubtitlesTest, TransparencyClearsTheBackgroundBox) {

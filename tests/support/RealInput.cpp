@@ -84,7 +84,7 @@ class WatchedDisplay : public platform::Display {
   bool SupportsTranslucency() const override { return inner_->SupportsTranslucency(); }
   void Beep(const platform::BeepSound& sound) override { inner_->Beep(sound); }
   bool PlaySound(const platform::SoundRequest& sound) override { return inner_->PlaySound(sound); }
-  std::string ClipboardText() const override { return inner_->ClipboardText(); }
+  std::optional<std::string> ClipboardText() const override { return inner_->ClipboardText(); }
   void SetClipboardText(const std::string& utf8) override { inner_->SetClipboardText(utf8); }
 
  private:

@@ -5,7 +5,6 @@
 
 #include "platform/classes/StdCtrls.h"
 #include "platform/classes/Utf8.h"
-#include "platform/win/Clipboard.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
@@ -327,9 +326,8 @@ void TcxCustomMaskEdit::PasteText() {
     TcxCustomTextEdit::PasteText();
     return;
   }
-  if (!IsClipboardFormatAvailable(CF_TEXT)) return;
   String clip;
-  if (!platform::wm::GetClipboardTextUtf8(HandleAllocated() ? Handle() : nullptr, clip)) return;
+  if (!PastedText(HandleAllocated() ? Handle() : nullptr, clip)) return;
   FMode->SetClipboardTextLength(Utf8Count(clip));
   FMode->BeforePaste();
   ApplyTypedText(clip);

@@ -39,7 +39,13 @@ String Utf8Mid(const String& S, int From, int Count) {
   return begin >= end ? String() : S.substr(begin, end - begin);
 }
 
-bool ClipboardText(HWND Owner, String& Text) { return platform::wm::GetClipboardTextUtf8(Owner, Text); }
+}  // namespace
+
+// A read may wait for the clipboard's owner: a check before the read would wait twice, and could
+// succeed where the read then fails.
+bool PastedText(HWND Owner, String& Text) { return platform::wm::GetClipboardTextUtf8(Owner, Text) && !Text.empty(); }
+
+namespace {
 
 int gTextEditUnitStarts = 0;
 
@@ -1128,9 +1134,8 @@ void TcxCustomTextEdit::CutSelectedText() {
 }
 
 void TcxCustomTextEdit::PasteText() {
-  if (!IsClipboardFormatAvailable(CF_TEXT)) return;
   String clip;
-  if (!ClipboardText(HandleAllocated() ? Handle() : nullptr, clip)) return;
+  if (!PastedText(HandleAllocated() ? Handle() : nullptr, clip)) return;
   IcxInnerTextEdit* inner = InnerTextEditInterface();
   if (!inner) return;
   if (IsFocused()) {

@@ -267,6 +267,10 @@ class TcxFilterTextEditHelper : public TcxCustomFilterEditHelper {
   void ApplyFilterValue(TcxCustomEdit* Edit, TcxCustomEditProperties* Properties, const Variant& Value) const override;
 };
 
+// The clipboard's text for a paste, read once; false when there is none to paste (no text, an
+// empty one, or an owner that did not answer in time), and the edit is then left as it is.
+bool PastedText(win::HWND Owner, String& Text);
+
 // Registers the text editor's properties and filter helper; counted, so every start-up needs its
 // shutdown.
 void TextEditUnitStartup();

@@ -96,6 +96,18 @@ TEST_F(CommSettingsTest, RefreshListsTheMachinesPortsInRegistryOrder) {
     EXPECT_EQ(list->Text(), "COM1");
   }
 
+  // A port chosen stays chosen: one the machine lists is selected again, one it does not list is
+  // kept as its name, so that a later OK does not store a port the operator never chose.
+  Form2->ComboBox2->SetItemIndex(2);
+  Form2->ComboBox3->SetItemIndex(-1);
+  Form2->ComboBox3->SetText("COM9");
+  ClickOn(Form2->btnRefresh);
+  EXPECT_EQ(Form2->ComboBox1->Text(), "COM1");
+  EXPECT_EQ(Form2->ComboBox2->ItemIndex(), 2);
+  EXPECT_EQ(Form2->ComboBox3->ItemIndex(), -1);
+  EXPECT_EQ(Form2->ComboBox3->Text(), "COM9");
+  EXPECT_EQ(Items(Form2->ComboBox3), std::vector<std::string>({"COM1", "COM2", "COM3"}));
+
   // No serial port at all: the key is missing and the lists stay as they were.
   platform::SetSerialDeviceRoots(folder + "/none", dev);
   Form2->ComboBox2->SetItemIndex(2);
@@ -120,10 +132,12 @@ TEST_F(CommSettingsTest, OkStoresTheSettingsInOrderAndAFreshLoadShowsThem) {
   struct {
     const char* key;
     const char* value;
-  } stored[] = {{"com port", "12"},   {"auto open port", "1"}, {"auto open port A", "0"}, {"auto open port B", "1"},
-                {"com port A", "2"},  {"com port B", "3"},     {"serialCtrl", "1"},       {"IPAddress", "10.0.0.7"},
-                {"Port", "4001"}};
+  } stored[] = {{"com port", "12"}, {"auto open port", "1"}, {"auto open port B", "1"},  {"com port A", "2"},
+                {"com port B", "3"}, {"IPAddress", "10.0.0.7"}, {"Port", "4001"}};
   for (const auto& s : stored) EXPECT_EQ(Stored(s.key), s.value) << s.key;
+  // What was left as the file gives it is not written.
+  EXPECT_EQ(Stored("auto open port A"), "(none)");
+  EXPECT_EQ(Stored("serialCtrl"), "(none)");
   // The keys in the order written, as the file keeps them.
   std::ifstream in(ConfigFilePath());
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -157,7 +171,7 @@ TEST_F(CommSettingsTest, TheLoaderKeepsAPortTheListLacksAndTakesTheDefaults) {
   EXPECT_EQ(Form2->ComboBox1->ItemIndex(), -1);
   EXPECT_EQ(Form2->ComboBox1->Text(), "COM20");
   EXPECT_EQ(Form2->ComboBox2->ItemIndex(), -1);
-  EXPECT_EQ(Form2->ComboBox2->Text(), "");
+  EXPECT_EQ(Form2->ComboBox2->Text(), "COM0");
   EXPECT_EQ(Form2->ComboBox3->Text(), "COM1");
   EXPECT_TRUE(Form2->rbRemote->Checked());
   EXPECT_EQ(Form2->EditIP->Text(), cfg::setting::kDefaultBridgeAddress);
@@ -165,17 +179,51 @@ TEST_F(CommSettingsTest, TheLoaderKeepsAPortTheListLacksAndTakesTheDefaults) {
   EXPECT_EQ(Form2->LinkSettings().ScreenPort, "COM20") << "the next connect uses the stored port";
 }
 
+// Opened and confirmed untouched, the window writes nothing, whatever the file holds: ports no list
+// shows (none below COM1, one beyond COM16), values read by their defaults, hexadecimal and padded
+// texts. A change stores that setting alone, and the ports the lists cannot show stay as stored.
+TEST_F(CommSettingsTest, OkStoresOnlyWhatWasChanged) {
+  const std::string odd =
+      "[setting]\ncom port=0\ncom port A=20\ncom port B=0x3\nauto open port=2\nauto open port A=yes\n"
+      "serialCtrl=1\nIPAddress= 10.0.0.9 \n";
+  for (int language : {0, 1}) {
+    for (const std::string& config : {std::string(), odd}) {
+      SCOPED_TRACE(std::to_string(language) + config);
+      WriteConfig(config);
+      Form1->Language = language;
+      Form2->LoadSettings(*OpenConfigFile());
+      Show();
+      ClickOn(Form2->Button1);
+      EXPECT_FALSE(Form2->Visible());
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(ReadConfigText(), config);
+    }
+  }
+  EXPECT_EQ(Form2->ComboBox1->Text(), "COM0");
+
+  Show();
+  Form2->EditIP->SetText("10.0.0.7");
+  ClickOn(Form2->Button1);
+  EXPECT_TRUE(boxes.empty());
+  std::string changed = odd;
+  changed.replace(changed.find(" 10.0.0.9 "), 10, "10.0.0.7");
+  EXPECT_EQ(ReadConfigText(), changed);
+  EXPECT_EQ(Form1->Comm1->CommName(), "//./COM0");
+  EXPECT_EQ(Form1->Comm2->CommName(), "//./COM20");
+}
+
 TEST_F(CommSettingsTest, APortNameThatIsNoNumberStopsOkWithTheKeysBeforeItKept) {
   Show();
+  Form2->ComboBox1->SetItemIndex(1);
   Form2->ComboBox2->SetItemIndex(-1);  // empty pA
   Form2->CheckBox2->SetChecked(true);
   ClickOn(Form2->Button1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("'' is not a valid integer value"), std::string::npos) << boxes[0];
   EXPECT_TRUE(Form2->Visible());
-  EXPECT_EQ(Stored("com port"), "1");
+  EXPECT_EQ(Stored("com port"), "2");
   EXPECT_EQ(Stored("auto open port A"), "1");
-  EXPECT_EQ(Stored("auto open port B"), "0");
+  EXPECT_EQ(Stored("auto open port B"), "(none)");
   EXPECT_EQ(Stored("com port A"), "(none)");
   EXPECT_EQ(Stored("serialCtrl"), "(none)");
 }

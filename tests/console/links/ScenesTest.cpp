@@ -316,7 +316,24 @@ TEST_F(ScenesTest, FailuresStopTheSceneWhereTheyStand) {
   EXPECT_FALSE(Form1->Replaying);
 }
 
-TEST_F(ScenesTest, RenameChangesTheChosenSceneAndStoresAllSixteen) {
+// Without a [scene] section the names follow the language shown. A change left untouched stores
+// nothing, and a rename stores that scene's key alone, so the other fifteen keep following it.
+TEST_F(ScenesTest, RenameStoresTheRenamedScenesKeyAlone) {
+  for (const char* language : {"0", "1"}) {
+    SCOPED_TRACE(language);
+    ShowConsole("language=" + std::string(language) + "\n");
+    const std::string before = ReadConfigText();
+    Scene(5);
+    ClickOn(Form1->Button2);
+    ASSERT_TRUE(Form9->Visible());
+    ClickOn(Form9->Button1);
+    EXPECT_FALSE(Form9->Visible());
+    EXPECT_EQ(ReadConfigText(), before);
+    EXPECT_EQ(Form1->ComboBox3->Text(), std::string(language) == "1" ? "scene5" : "场景5");
+    FinalizeForms();
+    InitializeForms();
+  }
+
   ShowConsole();
   Scene(5);
   ClickOn(Form1->Button2);
@@ -325,19 +342,16 @@ TEST_F(ScenesTest, RenameChangesTheChosenSceneAndStoresAllSixteen) {
   EXPECT_EQ(Form9->Edit1->Text(), "场景5");
   SaveWindowShot(Form9, "console/scene-rename-zh.png");
   // The name shows selected, so what the operator types replaces it.
-  Headless().InjectText("Lobby");
+  Headless().InjectText("Lobby场景");
   Pump();
-  EXPECT_EQ(Form9->Edit1->Text(), "Lobby");
+  EXPECT_EQ(Form9->Edit1->Text(), "Lobby场景");
   ClickOn(Form9->Button1);
   EXPECT_FALSE(Form9->Visible());
-  EXPECT_EQ(Form1->ComboBox3->Properties()->Items()->Strings(4), "Lobby");
-  EXPECT_EQ(Form1->ComboBox3->Text(), "Lobby");
+  EXPECT_EQ(Form1->ComboBox3->Properties()->Items()->Strings(4), "Lobby场景");
+  EXPECT_EQ(Form1->ComboBox3->Text(), "Lobby场景");
   for (int n = 1; n <= 16; ++n)
-    EXPECT_EQ(ConfigValue("scene", ("scene" + std::to_string(n)).c_str()), n == 5 ? "Lobby" : "场景" + std::to_string(n));
-  std::ifstream file(folder + "/cfg.ini", std::ios::binary);
-  const std::string disk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  EXPECT_NE(disk.find("scene1=\xB3\xA1\xBE\xB0" "1"), std::string::npos);  // GBK on disk
-  EXPECT_NE(disk.find("scene5=Lobby"), std::string::npos);
+    EXPECT_EQ(ConfigValue("scene", ("scene" + std::to_string(n)).c_str()), n == 5 ? "Lobby场景" : "?");
+  EXPECT_NE(ReadConfigText().find("scene5=Lobby\xB3\xA1\xBE\xB0"), std::string::npos);  // GBK on disk
 
   // Two scenes of one name: the first of them is the one the buttons and the rename act on.
   Form1->ComboBox3->Properties()->Items()->SetStrings(6, "lobby");

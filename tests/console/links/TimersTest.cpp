@@ -513,7 +513,7 @@ TEST_F(TimersTest, UntickingAndBadSlotsFollowTheirRules) {
   ClickShown(Form1->CheckBoxS[5]);
   EXPECT_EQ(boxes.back(), std::string(Application->Title()) + "|设置错误");
   EXPECT_FALSE(Form1->CheckBoxS[5]->Checked());
-  EXPECT_EQ(ConfigValue("SceneSwitch", "switch6"), "0");
+  EXPECT_EQ(ConfigValue("SceneSwitch", "switch6"), "?") << "unticked as the file already reads it";
 
   // Unticking one slot while another stays ticked keeps polling; that one still fires.
   ClickShown(Form1->CheckBoxS[0]);
@@ -792,8 +792,8 @@ TEST_F(TimingDialogTest, OkStoresTheTimesAndEveryRegisteredConsoleFollows) {
   const std::string file = FileText();
   const std::size_t section = file.find("[timesetting]");
   ASSERT_NE(section, std::string::npos);
-  EXPECT_EQ(file.substr(section), "[timesetting]\nohour=7\nchour=19\nomin=30\ncmin=0\nmode=1\nflag=1\n")
-      << file;
+  // The off minute was left at the 0 shown for a missing key: it stays missing, which reads as 0.
+  EXPECT_EQ(file.substr(section), "[timesetting]\nohour=7\nchour=19\nomin=30\nmode=1\nflag=1\n") << file;
   const std::array<int, 6> grid = {Form1->PowerOnHour,    Form1->PowerOnMinute,     Form1->PowerOffHour,
                                    Form1->PowerOffMinute, Form1->TimedPowerEnabled, Form1->TimedPowerRepeat};
   const std::array<int, 6> schedule = {7, 30, 19, 0, 1, 1};

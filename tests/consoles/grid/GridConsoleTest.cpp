@@ -37,10 +37,6 @@ class GridConsoleTest : public apptest::AppTest {
   void WriteGbkConfig(const std::string& utf8) {
     std::ofstream(folder + "/cfg.ini", std::ios::binary) << platform::Utf8ToGbk(utf8);
   }
-  std::string ReadConfigText() {
-    std::ifstream in(folder + "/cfg.ini", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   // Creates every window and shows the grid console, as the start-up does for console kind 1.
   void ShowConsole() {
     CreateProgramWindows();
@@ -291,12 +287,13 @@ TEST_F(GridConsoleTest, AutoOpenOverTheNetworkConnectsTheBridgeAndNoSerialPort) 
 
 TEST_F(GridConsoleTest, ClosingClosesThePortStoresTheSkinAndEndsTheProgram) {
   ShowConsole();
+  Form1->cbbSkin->SetItemIndex(1);
   Form1->Close();
   Pump();
   EXPECT_EQ(Form1->Comm1->PortHandle(), nullptr);
   EXPECT_EQ(Form1->ConfigFile, nullptr);
   EXPECT_TRUE(Terminated());
-  EXPECT_NE(ReadConfigText().find("[SkinName]\r\nSkin=-1"), std::string::npos) << ReadConfigText();
+  EXPECT_NE(ReadConfigText().find("[SkinName]\r\nSkin=1"), std::string::npos) << ReadConfigText();
 }
 
 TEST_F(GridConsoleTest, TheStoredSkinIsAppliedAndATypedOneIsForgotten) {

@@ -7,9 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,11 +37,6 @@ class HybridConsoleTest : public apptest::AppTest {
 
   // Creates every window and shows this console, as the start-up does for console kind 3.
   void ShowConsole(const std::string& config = "") {
-    ShowConsoleUnsettled(config);
-    Settle();
-  }
-  // The show and its paint, before the timer that sends the show's signal-type frame.
-  void ShowConsoleUnsettled(const std::string& config = "") {
     WriteConfig(config);
     CreateProgramWindows();
     Pump();
@@ -57,10 +50,8 @@ class HybridConsoleTest : public apptest::AppTest {
     Form33->Hide();
     Pump();
     Form33->Show();
-    Settle();
+    Pump();
   }
-  // The show's signal-type frame goes out just after the console's first picture.
-  void Settle() { RunFor(win::USER_TIMER_MINIMUM); }
   void ChoosePorts(const char* p, const char* pA, const char* pB, bool own) {
     Form2->ComboBox1->SetText(p);
     Form2->ComboBox2->SetText(pA);
@@ -87,10 +78,6 @@ class HybridConsoleTest : public apptest::AppTest {
     for (const std::string& b : boxes) texts.push_back(b.substr(b.find('|') + 1));
     boxes.clear();
     return texts;
-  }
-  std::string ReadConfigText() {
-    std::ifstream in(folder + "/cfg.ini", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   std::uint64_t Elapsed(const std::function<void()>& action) {
     const std::uint64_t before = clock->NowMs();

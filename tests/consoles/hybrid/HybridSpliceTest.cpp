@@ -282,44 +282,35 @@ TEST_F(HybridSpliceTest, WindowModeAndLinkageExcludeEachOther) {
 
 // ---- The signal type ----------------------------------------------------------------------------------
 
-TEST_F(HybridSpliceTest, TheFirstShowAppliesItemZeroOverTheStoredSignal) {
-  ShowConsole(
-      "[setting]\nauto open port=1\ncom port=1\n[hybridGeneral]\ntype=0\n[cellSignal]\n1,1=DVI\n1,2=VGA\n");
-  ASSERT_EQ(Form18->LinkOpen, 1);
-  EXPECT_EQ(peers[0].Receive(6), Frame(0x11, 0x11, 0x20, 0x03));
-  EXPECT_EQ(Stored("cellSignal", "1,1"), "HDMI");
-  EXPECT_EQ(Stored("cellSignal", "1,2"), "VGA");
-  EXPECT_EQ(Form33->CellSignals->at(0)[0], "HDMI");
-  EXPECT_EQ(Form33->ComboBox1->Text(), "HDMI");
-  EXPECT_EQ(Form1->ComboBox4->ItemIndex(), 3);
-  EXPECT_EQ(Form33->Label7->Caption(), Form3->ComboBox7->Text());
-}
+// A start only sets the picker: the screens keep the input they show and every cell its stored
+// signal, in either language and at every show, until the operator picks a type.
+TEST_F(HybridSpliceTest, AStartSetsThePickerAndSendsAndStoresNothing) {
+  const std::string stored =
+      "[setting]\nauto open port=1\ncom port=1\n[hybridGeneral]\ntype=0\n[cellSignal]\n1,1=DVI\n1,2=VGA\n";
+  for (const char* language : {"0", "1"}) {
+    SCOPED_TRACE(language);
+    const std::string config = "[config]\nlanguage=" + std::string(language) + "\n" + stored;
+    ShowConsole(config);
+    ASSERT_EQ(Form18->LinkOpen, 1);
+    ShowAgain();
+    EXPECT_TRUE(Quiet());
+    EXPECT_EQ(ReadConfigText(), config);
+    EXPECT_EQ(Form33->CellSignals->at(0)[0], "DVI");
+    EXPECT_EQ(Form33->ComboBox4->Text(), "HDMI");
+    EXPECT_EQ(Form33->ComboBox1->Text(), "HDMI");
+    EXPECT_EQ(Form1->ComboBox4->ItemIndex(), 3);
+    EXPECT_EQ(Form33->Label7->Caption(), Form3->ComboBox7->Text());
 
-TEST_F(HybridSpliceTest, TheShowsSignalFrameFollowsTheFirstPictureWithItsPauses) {
-  const std::uint64_t start = clock->NowMs();
-  ShowConsoleUnsettled("[setting]\nauto open port=1\ncom port=1\n");
-  ASSERT_EQ(Form18->LinkOpen, 1);
-  // On the screen, with nothing sent and no pause taken yet.
-  EXPECT_LT(clock->NowMs() - start, 50u);
-  const win::POINT label = Form33->Label3->ClientToScreen(win::POINT{2, 2});
-  EXPECT_EQ(ScreenPixel(label.x, label.y), WindowPixel(Form33, label.x - Form33->Left(), label.y - Form33->Top()));
-  EXPECT_TRUE(peers[0].Drain(30).empty());
-  EXPECT_EQ(Form33->ComboBox1->Text(), "HDMI");
-
-  // Then the pause, the frame and its pause, as a pick from the list sends them.
-  EXPECT_EQ(Elapsed([&] { Settle(); }), win::USER_TIMER_MINIMUM + 50 + kScreenFramePauseMs);
-  EXPECT_EQ(peers[0].Receive(6), Frame(0x11, 0x11, 0x20, 0x03));
-  EXPECT_TRUE(Quiet());
-}
-
-TEST_F(HybridSpliceTest, APickBeforeTheShowsSignalFrameSendsThatFrameFirst) {
-  ShowConsoleUnsettled("[setting]\nauto open port=1\ncom port=1\n[hybridGeneral]\ntype=2\n");
-  ASSERT_EQ(Form18->LinkOpen, 1);
-  EXPECT_EQ(Form33->ComboBox4->Text(), "VIDEO");
-  EXPECT_EQ(Elapsed([&] { Form33->ComboBox4->SetItemIndex(3); }), 2 * (50 + kScreenFramePauseMs));
-  EXPECT_EQ(peers[0].Receive(12), Frames({Frame(0x11, 0x11, 0x20, 0x00), Frame(0x11, 0x11, 0x20, 0x03)}));
-  Settle();
-  EXPECT_TRUE(Quiet());
+    // The first pick applies its type: one frame with its pauses, and the cell's signal.
+    Select(1, 1, 1, 1);
+    EXPECT_EQ(Elapsed([&] { Form33->ComboBox4->OnDblClick(Form33->ComboBox4); }), 50 + kScreenFramePauseMs);
+    EXPECT_EQ(peers[0].Receive(6), Frame(0x11, 0x11, 0x20, 0x03));
+    EXPECT_EQ(Stored("cellSignal", "1,1"), "HDMI");
+    EXPECT_EQ(Stored("cellSignal", "1,2"), "VGA");
+    EXPECT_TRUE(Quiet());
+    FinalizeForms();
+    InitializeForms();
+  }
 }
 
 TEST_F(HybridSpliceTest, OnePickFromTheListAppliesTheTypeTwice) {
@@ -345,7 +336,7 @@ TEST_F(HybridSpliceTest, OnePickFromTheListAppliesTheTypeTwice) {
   EXPECT_EQ(peers[0].Receive(12), Frames({Frame(0x21, 0x22, 0x20, 0x02), Frame(0x21, 0x22, 0x20, 0x02)}));
   EXPECT_EQ(Form33->ComboBox3->ItemIndex(), 2);
   EXPECT_EQ(Stored("cellSignal", "2,2"), "DVI");
-  EXPECT_EQ(Stored("cellSignal", "1,1"), "VIDEO") << "as the show's item-0 choice left it";
+  EXPECT_EQ(Stored("cellSignal", "1,1"), "?") << "the show picks no type";
   EXPECT_EQ(Form1->ComboBox1->Text(), "DVI");
 
   // Every row of the table, and a double click applying the shown type once more.

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,12 +107,6 @@ class SplicingConsoleTest : public apptest::AppTest {
     TStrings* items = list->Properties()->Items();
     for (int i = 0; i < items->Count(); ++i) out.push_back(items->Strings(i));
     return out;
-  }
-  std::string ReadConfigText() {
-    std::ifstream in(folder + "/cfg.ini");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
   std::uint32_t CellPixel(int column, int row) {
     const TRect r = grid->CellRect(column, row);
@@ -612,16 +605,19 @@ TEST_F(SplicingConsoleTest, ClosingStoresTheSkinAndTheMenusExitDoesNot) {
   struct Case {
     const char* what;
     bool list;
+    int chosen;  // the skin chosen before, -1 none
     bool exit;
     const char* stored;  // nullptr: no skin key written
-  } cases[] = {{"close", true, false, "[SkinName]\r\nSkin=-1"},
-               {"close without a list", false, false, nullptr},
-               {"exit", true, true, nullptr}};
+  } cases[] = {{"close", true, 1, false, "[SkinName]\r\nSkin=1"},
+               {"close with none chosen", true, -1, false, nullptr},
+               {"close without a list", false, -1, false, nullptr},
+               {"exit", true, 1, true, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (!c.list) fs::remove(folder + "/AllSkins.skinres");
     ShowConsole();
     Connect();
+    if (c.chosen >= 0) Form23->cbbSkin->SetItemIndex(c.chosen);
     if (c.exit) {
       Form23->EXIT1->Click();
       EXPECT_NE(Form1->Comm1->PortHandle(), nullptr) << "the port is left to the program's end";
@@ -639,7 +635,9 @@ TEST_F(SplicingConsoleTest, ClosingStoresTheSkinAndTheMenusExitDoesNot) {
       EXPECT_NE(ReadConfigText().find(c.stored), std::string::npos) << ReadConfigText();
     else
       EXPECT_EQ(ReadConfigText().find("SkinName"), std::string::npos) << ReadConfigText();
-    EXPECT_EQ(Form23->dxskncntrlrSkin->SkinName(), "Foggy");
+    if (c.chosen < 0) {
+      EXPECT_EQ(Form23->dxskncntrlrSkin->SkinName(), "Foggy");
+    }
     TearDown();
     SetUp();
   }

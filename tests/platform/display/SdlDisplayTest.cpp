@@ -20,6 +20,7 @@
 #include <functional>
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -355,8 +356,9 @@ TEST_F(SdlWindows, DesktopServices) {
 
 // A paste asks the program that holds the desktop's clipboard for its text. One that never
 // answers (hung, or stopped in a debugger) costs the paste half a second at most and nothing else:
-// the clipboard stays with it, and so does the operator's copy. One that answers gives its text
-// however it sends it.
+// the read says it got nothing (not an empty text, which a paste would put in place of the
+// selection), the clipboard stays with its owner, and so does the operator's copy. One that
+// answers gives its text however it sends it.
 TEST_F(SdlWindows, APasteGetsTheOwnersTextInHalfASecondAndLeavesTheClipboardWithIt) {
   using Answers = testsupport::ClipboardOwner::Answers;
   std::string large;
@@ -364,22 +366,24 @@ TEST_F(SdlWindows, APasteGetsTheOwnersTextInHalfASecondAndLeavesTheClipboardWith
   const struct Case {
     const char* how;
     Answers answers;
-    std::string text, pasted;
+    std::string text;
+    std::optional<std::string> pasted;
   } cases[] = {
-      {"an owner that never answers", Answers::Never, "操作员复制的场景名", ""},
+      {"an owner that never answers", Answers::Never, "操作员复制的场景名", std::nullopt},
       {"an owner that answers in UTF-8", Answers::Utf8, "矩阵 1→2 屏幕墙", "矩阵 1→2 屏幕墙"},
       {"an owner that offers Latin-1 only", Answers::OnlyLatin1, "Größe ×2 café", "Größe ×2 café"},
       {"an owner that sends a large text in pieces", Answers::InPieces, large, large},
-      {"an owner whose pieces stop coming", Answers::InPiecesThenStalls, large, ""},
+      {"an owner whose pieces stop coming", Answers::InPiecesThenStalls, large, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     testsupport::ClipboardOwner owner(c.answers, c.text);
     ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
     const auto start = Clock::now();
-    const std::string pasted = display_->ClipboardText();
+    const std::optional<std::string> pasted = display_->ClipboardText();
     const auto took = Clock::now() - start;
-    EXPECT_TRUE(pasted == c.pasted) << pasted.size() << " bytes pasted: " << pasted.substr(0, 60);
+    EXPECT_TRUE(pasted == c.pasted) << (pasted ? std::to_string(pasted->size()) + " bytes pasted: " + pasted->substr(0, 60)
+                                               : std::string("nothing pasted"));
     // Half a second for any wait on the owner; a text whose pieces keep coming may take longer.
     EXPECT_LT(took, std::chrono::milliseconds(c.answers == Answers::InPieces ? 2000 : 500));
     EXPECT_GE(owner.Requests(), 1) << "the owner was never asked";

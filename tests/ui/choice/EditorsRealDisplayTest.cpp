@@ -6,6 +6,7 @@
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Messages.h"
 #include "platform/classes/StdCtrls.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Focus.h"
 #include "tests/support/RealWindowPump.h"
 #include "tests/support/RealWindowSuite.h"
@@ -18,6 +19,9 @@
 #include "ui/choice/RadioButton.h"
 #include "ui/choice/SpinEdit.h"
 #include "ui/choice/TrackBar.h"
+#include "ui/editors/ComboBox.h"
+#include "ui/editors/MaskEdit.h"
+#include "ui/editors/Memo.h"
 #include "ui/editors/TextEdit.h"
 
 namespace choicetest {
@@ -146,6 +150,69 @@ TEST_F(EditorsRealDisplay, AGreyedGlyphShowsNoKeyColourOnTheServer) {
     for (int x = left; x < left + 16; ++x) fuchsia += (shot.At(x, y) & 0xFFFFFFu) == 0xFF00FFu;
   EXPECT_EQ(fuchsia, 0);
   EXPECT_EQ(shot.At(left, top) & 0xFFFFFFu, 0xFFFF00u) << "the face, yellow, where the glyph is transparent";
+}
+
+// A paste whose clipboard owner never answers (hung, or stopped in a debugger) leaves every kind
+// of edit as it was, its selection included, even after the program copied something of its own
+// once; and it asks the owner once, since each read may wait the whole bound and a second read
+// could fail where the first did not.
+TEST_F(EditorsRealDisplay, APasteTheOwnerNeverAnswersLeavesEveryEditAsItWasAndAsksOnce) {
+  TForm* form = MakeForm(100, 100, 400, 200, clWhite);
+  ASSERT_TRUE(platform::wm::SetClipboardTextUtf8(form->Handle(), "本机复制"));
+  struct Probe {
+    std::function<std::pair<int, int>()> selection;
+    std::function<void()> select;
+  };
+  auto ofLibrary = [](TcxCustomTextEdit* e) {
+    return Probe{[e] { return std::pair{e->SelStart(), e->SelLength()}; }, [e] { e->SetSelection(1, 3); }};
+  };
+  auto ofPlatform = [](TCustomEdit* e) {
+    return Probe{[e] { return std::pair{e->SelStart(), e->SelLength()}; },
+                 [e] {
+                   e->SetSelStart(1);
+                   e->SetSelLength(3);
+                 }};
+  };
+  struct Kind {
+    const char* name;
+    const char* text;
+    std::function<std::pair<TWinControl*, Probe>()> make;
+  } kinds[] = {
+      {"TEdit", "场景名称一", [&] { auto* e = new TEdit(form); return std::pair<TWinControl*, Probe>{e, ofPlatform(e)}; }},
+      {"TMemo", "第一行字幕", [&] { auto* e = new TMemo(form); return std::pair<TWinControl*, Probe>{e, ofPlatform(e)}; }},
+      {"TcxTextEdit", "场景名称一",
+       [&] { auto* e = new TcxTextEdit(form); return std::pair<TWinControl*, Probe>{e, ofLibrary(e)}; }},
+      {"TcxMaskEdit", "12-34",
+       [&] {
+         auto* e = new TcxMaskEdit(form);
+         e->Properties()->SetEditMask("00-00");
+         return std::pair<TWinControl*, Probe>{e, ofLibrary(e)};
+       }},
+      {"TcxSpinEdit", "1234", [&] { auto* e = new TcxSpinEdit(form); return std::pair<TWinControl*, Probe>{e, ofLibrary(e)}; }},
+      {"TcxMemo", "第一行字幕", [&] { auto* e = new TcxMemo(form); return std::pair<TWinControl*, Probe>{e, ofLibrary(e)}; }},
+      {"TcxComboBox", "信号源一", [&] { auto* e = new TcxComboBox(form); return std::pair<TWinControl*, Probe>{e, ofLibrary(e)}; }},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    auto [c, probe] = kind.make();
+    c->SetParent(form);
+    c->SetBounds(20, 20, 200, 60);
+    c->SetText(kind.text);
+    Pump();
+    probe.select();
+    const String before = c->Text();
+    const std::pair<int, int> selected = probe.selection();
+    ASSERT_EQ(selected, (std::pair{1, 3}));
+    testsupport::ClipboardOwner owner(testsupport::ClipboardOwner::Answers::Never, "不会到达的文字");
+    ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
+    SendMessage(c->Handle(), WM_PASTE, 0, 0);
+    Pump();
+    EXPECT_EQ(c->Text(), before);
+    EXPECT_EQ(probe.selection(), selected);
+    EXPECT_EQ(owner.Requests(), 1) << "reads of the clipboard for one paste";
+    delete c;
+    Pump();
+  }
 }
 
 }  // namespace

@@ -71,15 +71,39 @@ TEST_F(ChannelNamingTest, RelinkingNumbersTheInputsAgain) {
   EXPECT_EQ(Item(6), "7");
 }
 
-TEST_F(ChannelNamingTest, CancelChangesNothingAndKeepsTheTypedText) {
+TEST_F(ChannelNamingTest, CancelChangesNothing) {
   OpenFor(7);
   Retype(Form37->edt1, "Lobby cam");
   ClickOn(Form37->btn2);
   EXPECT_FALSE(Form37->Visible());
   EXPECT_EQ(Item(6), "7");
   EXPECT_EQ(Stored("maxtixname", "6"), "(none)");
+}
+
+// The box shows the chosen input's name as the list shows it, so a change left untouched stores
+// nothing: no name typed for another input lands on this one, and a stored name that the relinked
+// list numbers again stays stored for the next loading.
+TEST_F(ChannelNamingTest, TheBoxShowsTheInputsNameAndAnUntouchedChangeStoresNothing) {
+  OpenFor(7);
+  EXPECT_EQ(Form37->edt1->Text(), "7");
+  Retype(Form37->edt1, "Lobby cam");
+  ClickOn(Form37->btn1);
   OpenFor(2);
-  EXPECT_EQ(Form37->edt1->Text(), "Lobby cam");
+  EXPECT_EQ(Form37->edt1->Text(), "2");
+  ClickOn(Form37->btn1);
+  EXPECT_FALSE(Form37->Visible());
+  EXPECT_EQ(Stored("maxtixname", "1"), "(none)");
+
+  ClickOn(Form1->CheckBox3);
+  ClickOn(Form1->CheckBox3);
+  const std::string before = ReadConfigText();
+  OpenFor(7);
+  EXPECT_EQ(Form37->edt1->Text(), "7");
+  ClickOn(Form37->btn1);
+  EXPECT_EQ(Item(6), "7");
+  EXPECT_EQ(ReadConfigText(), before);
+  EXPECT_EQ(Stored("maxtixname", "6"), "Lobby cam");
+  EXPECT_TRUE(boxes.empty());
 }
 
 // The list finds its item by text: a name that is another item's text makes that item the chosen

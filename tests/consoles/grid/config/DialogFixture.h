@@ -2,7 +2,6 @@
 // The grid console shown as the program shows it, with the helpers the matrix dialogs' tests drive
 // it by: clicks on controls, keys, typing over a control's text, and what "cfg.ini" holds.
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/BootWindow.h"
@@ -73,10 +72,6 @@ class DialogTest : public apptest::AppTest {
   }
   std::string Stored(const std::string& section, const std::string& key) {
     return OpenConfigFile()->ReadString(section, key, "(none)");
-  }
-  std::string ReadConfigText() {
-    std::ifstream in(folder + "/cfg.ini", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
 

@@ -142,10 +142,10 @@ TEST_F(MatrixConfigTest, TickingABoxReplacesTypedWiringAndOkStoresIt) {
   EXPECT_EQ(Rows(Form3->StringGrid2), kOneToOne23);
   EXPECT_EQ(Form3->StringGrid2->Width(), 72);
   EXPECT_EQ(Form3->StringGrid2->Height(), 54);
-  TypeIntoCell(Form3->StringGrid2, 2, 1, "0");
+  TypeIntoCell(Form3->StringGrid2, 2, 1, "9");
   ClickOn(Form3->Button5);
   EXPECT_FALSE(Form3->Visible());
-  const char* stored[] = {"1", "2", "3", "4", "5", "0"};
+  const char* stored[] = {"1", "2", "3", "4", "5", "9"};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(Stored("VGAmux", std::to_string(k)), stored[k]) << k;
   EXPECT_EQ(Stored("VGAmux", "VGAcustomer mux"), "1");
   // Unticking refills the grid too, but OK no longer stores it.
@@ -156,11 +156,11 @@ TEST_F(MatrixConfigTest, TickingABoxReplacesTypedWiringAndOkStoresIt) {
   EXPECT_FALSE(Form3->CheckBox2->Checked());
   EXPECT_EQ(Rows(Form3->StringGrid2), kOneToOne23);
   ClickOn(Form3->Button5);
-  EXPECT_EQ(Stored("VGAmux", "5"), "0");
+  EXPECT_EQ(Stored("VGAmux", "5"), "9");
   EXPECT_EQ(Stored("VGAmux", "VGAcustomer mux"), "0");
 }
 
-TEST_F(MatrixConfigTest, OkWritesOnlyTheTickedGridsAndEveryFlag) {
+TEST_F(MatrixConfigTest, OkWritesOnlyTheTickedGridsAndTheFlagsChanged) {
   const std::string av = "[AVmux]\nAVcustomer mux=1\n0=6\n1=5\n2=4\n3=3\n4=2\n5=1\n";
   const std::string vga = "[VGAmux]\n0=x\n1=\n7=leftover\n";
   Open(2, 3, av + vga);
@@ -171,11 +171,12 @@ TEST_F(MatrixConfigTest, OkWritesOnlyTheTickedGridsAndEveryFlag) {
   TypeIntoCell(Form3->StringGrid3, 0, 1, "12");
   ClickOn(Form3->Button5);
   const std::string text = ReadConfigText();
-  // The AV and VGA cells stand byte for byte as before; only the flags were added or rewritten.
+  // The AV and VGA cells stand byte for byte as before; only the flags changed were rewritten or
+  // added.
   EXPECT_NE(text.find("0=6\n1=5\n2=4\n3=3\n4=2\n5=1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[VGAmux]\n0=x\n1=\n7=leftover\n"), std::string::npos) << text;
   EXPECT_EQ(Stored("AVmux", "AVcustomer mux"), "0");
-  EXPECT_EQ(Stored("VGAmux", "VGAcustomer mux"), "0");
+  EXPECT_EQ(Stored("VGAmux", "VGAcustomer mux"), "(none)");
   EXPECT_EQ(Stored("DVImux", "DVIcustomer mux"), "1");
   const char* dvi[] = {"1", "2", "3", "12", "5", "6"};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(Stored("DVImux", std::to_string(k)), dvi[k]) << k;
@@ -197,14 +198,14 @@ TEST_F(MatrixConfigTest, OkStoresWhatWasTypedAndNamesTheConsolesMake) {
   Form1->ComboBox1->SetItemIndex(1);  // VGA
   ClickOn(Form3->Button5);
   EXPECT_FALSE(Form3->Visible());
+  // What was changed, in the order written; what was left as loaded (the make typed as the first
+  // item's name included) is not written.
   struct {
     const char* key;
     const char* value;
-  } stored[] = {{"videomux", "0"},     {"vgamux", "-1"},     {"dvimux", "0"},       {"hdmimux", "0"},
-                {"sdimux", "0"},       {"mux_out0", "1"},    {"mux_in0", "1"},      {"video_id", "00"},
-                {"vga_id", "zz"},      {"DVI_id", "01"},     {"HDMI_id", "01"},     {"mux_delay1", ""},
-                {"mux_delay2", "abc"}, {"comm_send_cfg", "1"}, {"video_inport", "255"}, {"vga_inport", "255"},
-                {"dvi_inport", "255"}, {"hdmi_inport", "255"}};
+  } stored[] = {{"vgamux", "-1"}, {"vga_id", "zz"}, {"mux_delay1", ""}, {"mux_delay2", "abc"}, {"comm_send_cfg", "1"}};
+  for (const char* key : {"videomux", "dvimux", "sdimux", "mux_out0", "video_id", "HDMI_id", "hdmi_inport"})
+    EXPECT_EQ(Stored("setting", key), "(none)") << key;
   const std::string text = ReadConfigText();
   std::size_t at = 0;
   for (const auto& s : stored) {
@@ -232,6 +233,52 @@ TEST_F(MatrixConfigTest, OkStoresWhatWasTypedAndNamesTheConsolesMake) {
   ClickOn(Form1->BitBtn18);
   ClickOn(Form3->Button5);
   EXPECT_EQ(Form1->Label7->Caption(), "CZ-DVI");
+}
+
+// A stored make or send order the lists cannot show is shown as none of their items and kept until
+// the operator picks another; so is a pause the showing filled in. Confirmed untouched, in either
+// language, the dialog leaves the file byte for byte as it was.
+TEST_F(MatrixConfigTest, AValueTheListsCannotShowIsKeptUntilAnotherIsPicked) {
+  const std::string stored =
+      "[setting]\nvideomux=40\nvgamux=-7\nsdimux=3\ndvimux=0x2\ncomm_send_cfg=2\nmux_delay1=\nvga_id= 07 \n"
+      "hdmimux=abc\n[AVmux]\nAVcustomer mux=2\n0=9\n";
+  for (const char* language : {"0", "1"}) {
+    SCOPED_TRACE(language);
+    Open(2, 3, "language=" + std::string(language) + "\n" + stored);
+    const std::string before = ReadConfigText();
+    EXPECT_EQ(Form3->ComboBox3->ItemIndex(), -1);
+    EXPECT_EQ(Form3->ComboBox3->Text(), "40");
+    EXPECT_EQ(Form3->ComboBox4->Text(), "-7");
+    EXPECT_EQ(Form3->ComboBox8->ItemIndex(), -1);
+    EXPECT_EQ(Form3->ComboBox8->Text(), "3");
+    EXPECT_EQ(Form3->ComboBox5->ItemIndex(), 2);
+    EXPECT_EQ(Form3->RadioGroup1->ItemIndex(), -1);
+    EXPECT_EQ(Form3->LabeledEdit4->Text(), "100");
+    EXPECT_TRUE(Form3->CheckBox1->Checked());
+    ClickOn(Form3->Button5);
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_EQ(ReadConfigText(), before);
+    // Shown again, the same.
+    ClickOn(Form1->BitBtn18);
+    ClickOn(Form3->Button5);
+    EXPECT_EQ(ReadConfigText(), before);
+    FinalizeForms();
+    InitializeForms();
+  }
+
+  Open(2, 3, stored);
+  ClickOn(Form3->ComboBox3);
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  Form3->PageControl1->SetActivePage(Form3->TabSheet5);
+  Pump();
+  ClickOn(Form3->RadioGroup1->RadioButton(0));
+  ClickOn(Form3->Button5);
+  EXPECT_EQ(Stored("setting", "videomux"), "0");
+  EXPECT_EQ(Stored("setting", "comm_send_cfg"), "0");
+  EXPECT_EQ(Stored("setting", "vgamux"), "-7");
+  EXPECT_EQ(Stored("setting", "sdimux"), "3");
+  EXPECT_EQ(Stored("setting", "mux_delay1"), "");
 }
 
 TEST_F(MatrixConfigTest, AStoredSecondCreatekIsItsOwnPosition) {
