@@ -951,7 +951,9 @@ bool ServerTime(const ClipboardReader& r, Atom property, Deadline deadline, ::Ti
   XChangeProperty(r.display, r.window, property, XA_STRING, 8, PropModeAppend, kNoBytes, 0);
   XEvent stamp;
   if (!NextEvent(r.display, deadline, stamp, [&](const XEvent& e) {
-        return e.type == PropertyNotify && e.xproperty.window == r.window && e.xproperty.atom == property;
+        // Not the deletion of the property's last value, which may come before it.
+        return e.type == PropertyNotify && e.xproperty.window == r.window && e.xproperty.atom == property &&
+               e.xproperty.state == PropertyNewValue;
       }))
     return false;
   time = stamp.xproperty.time;
