@@ -1,5 +1,6 @@
 #include "platform/display/X11Native.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/Profile.h"
 #include "platform/system/Sync.h"
 
 #ifdef VW_DISPLAY_X11
@@ -51,8 +52,9 @@ thread_local bool t_lossEndedElsewhere = false;
     std::fputs(g_lostLine.c_str(), stderr);
   }
   // Running the static objects' destructors would take the tables from under the threads still
-  // running; what the program writes to disk is written whole as it goes, so nothing is left to
-  // save.
+  // running; what the program writes to disk is written whole as it goes, but for settings kept
+  // behind another program's lock, which are written now as the exit would.
+  platform::WriteKeptProfiles();
   std::fflush(nullptr);
   _exit(EXIT_FAILURE);
 }
@@ -60,7 +62,10 @@ thread_local bool t_lossEndedElsewhere = false;
 // Never returns: the X library would end the process itself if it did.
 int OnConnectionLost(::Display* display) {
   // Lost while the process was already ending: ending it again would start the teardown over.
-  if (g_exiting) _exit(EXIT_FAILURE);
+  if (g_exiting) {
+    platform::WriteKeptProfiles();
+    _exit(EXIT_FAILURE);
+  }
   {
     std::lock_guard lock(g_lostLineMutex);
     if (g_lostLine.empty()) {
@@ -1092,7 +1097,10 @@ ClipboardAnswer ReadClipboard(ClipboardReader*, int, std::string& text) {
 void EndOnConnectionLoss() {}
 bool ConnectionLost() { return false; }
 void LeaveConnectionLossToOwner() {}
-void EndForLostConnection() { _exit(EXIT_FAILURE); }
+void EndForLostConnection() {
+  platform::WriteKeptProfiles();
+  _exit(EXIT_FAILURE);
+}
 }  // namespace platform::x11
 
 #endif

@@ -123,7 +123,8 @@ ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string&
 
 // The X library ends the process when its connection breaks, and its way of ending ran our
 // teardown into calls that wait for ever on the dead connection. From here on a lost connection
-// prints one line and ends the process with status 1; ConnectionLost() then tells the teardown
+// prints one line, writes the settings kept behind another program's lock (the exit's handlers do
+// not run) and ends the process with status 1; ConnectionLost() then tells the teardown
 // to leave the native windows alone. Installed before the video system opens, and again after,
 // since that puts its own handler in front of ours.
 void EndOnConnectionLoss();
