@@ -631,8 +631,8 @@ class KeptWrites {
 
   // Hands the writes to their folder's thread, to land once it has the lock: what to wait for, or
   // null once the exit has passed, with nobody left to write them (the caller writes them itself).
-  // Where no thread can be begun they are kept all the same, and written by the next save's
-  // thread or at the exit. The caller holds the writers' turn.
+  // Where no thread can be begun they are kept all the same, and written by a thread begun at a
+  // later read or save of the file, or at the exit. The caller holds the writers' turn.
   std::shared_ptr<const Outcome> Keep(const std::string& file, const std::vector<ProfileWrite>& writes) {
     std::lock_guard lock(mutex_);
     if (ended_) return nullptr;
@@ -670,7 +670,12 @@ class KeptWrites {
     std::shared_ptr<const std::vector<ProfileWrite>> writes;
     {
       std::lock_guard lock(mutex_);
-      if (Entry* e = Find(file)) writes = e->writes;
+      if (Entry* e = Find(file)) {
+        writes = e->writes;
+        // Kept without a thread to land them: one is tried again, so that they land once threads
+        // can be begun rather than only at the exit.
+        if (!ended_ && !WriterFor(e->folder)) StartWriter(e->folder);
+      }
     }
     std::shared_ptr<const IndexedFile> base = Cache().Get(file);
     if (!writes) return base;
@@ -821,7 +826,7 @@ class KeptWrites {
     else
       Say("the settings folder " + e.folder + " is locked by another program, and no thread could be begun to wait " +
           "for it (" + std::strerror(startError_) + "); what was saved to " + e.file +
-          " is kept and written by the next save there or when the program ends");
+          " is kept, and written once one can be begun (tried again as it is read or saved) or when the program ends");
   }
 
   // A process forked from the one that began the threads has none: their handles are set aside,

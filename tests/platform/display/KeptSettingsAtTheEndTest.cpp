@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -30,6 +28,7 @@
 #include "platform/display/Display.h"
 #include "platform/system/Profile.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/X11.h"
 
 extern char** environ;
@@ -65,99 +64,31 @@ void LeaveNoRoomForAThread() {
   ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
 }
 
-// This test program run again as the program whose save is kept.
-class KeptSaver {
- public:
-  KeptSaver(const std::string& how, const std::string& file, const std::string& display, bool blockRealTime) {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
-    const std::string filter = "--gtest_filter=KeptSettingsAtTheEnd.Saver";
-    std::vector<std::string> env = {"VW_KEPT_END=" + how, "VW_KEPT_END_FILE=" + file, "DISPLAY=" + display};
-    std::vector<char*> environment;
-    for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "DISPLAY=", 8) != 0) environment.push_back(*e);
-    for (std::string& e : env) environment.push_back(e.data());
-    environment.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+// This test program run again as the program whose save is kept, as the row says, with X
+// `display`.
+std::unique_ptr<testsupport::Process> RunSaver(const std::string& how, const std::string& file,
+                                               const std::string& display, bool blockRealTime) {
+  std::vector<std::string> env = {"VW_KEPT_END=" + how, "VW_KEPT_END_FILE=" + file, "DISPLAY=" + display};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+  sigset_t mask;
+  sigemptyset(&mask);
+  if (blockRealTime)
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&mask, s);
+  return std::make_unique<testsupport::Process>(
+      std::vector<std::string>{std::filesystem::read_symlink("/proc/self/exe"), "--gtest_filter=KeptSettingsAtTheEnd.Saver"},
+      env, false, &mask);
+}
 
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // Whatever the test runner was started with, the requests to end mean what they mean to a
-    // program started from a desktop; the mask is the row's.
-    sigset_t defaults, mask;
-    sigemptyset(&defaults);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
-    sigemptyset(&mask);
-    if (blockRealTime)
-      for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&mask, s);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setsigmask(&attr, &mask);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    if (posix_spawn(&pid_, self.c_str(), &actions, &attr, argv, environment.data()) != 0) pid_ = -1;
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    out_ = out[0];
+// Whether it prints `text` within `ms`.
+bool Prints(testsupport::Process& p, const std::string& text, int ms) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (p.Output().find(text) == std::string::npos) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ~KeptSaver() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-  KeptSaver(const KeptSaver&) = delete;
-  KeptSaver& operator=(const KeptSaver&) = delete;
-
-  bool Started() const { return pid_ > 0; }
-  void Signal(int signal) const { kill(pid_, signal); }
-  // Reads what it prints until it has printed `text`, within `ms`.
-  bool Prints(const std::string& text, int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (output_.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-      if (left <= 0 || !ReadSome(static_cast<int>(left))) return false;
-    }
-    return true;
-  }
-  // Waits up to `ms` for it to end, reading all it prints.
-  bool Ends(int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-      if (waitpid(pid_, &status_, WNOHANG) == pid_) {
-        pid_ = -1;
-        while (ReadSome(0)) {
-        }
-        return true;
-      }
-      ReadSome(10);
-    }
-    return false;
-  }
-  int Status() const { return status_; }
-  const std::string& Output() const { return output_; }
-
- private:
-  bool ReadSome(int ms) {
-    pollfd p{out_, POLLIN, 0};
-    if (poll(&p, 1, ms) != 1) return false;
-    char buf[4096];
-    const ssize_t n = read(out_, buf, sizeof buf);
-    if (n <= 0) return false;
-    output_.append(buf, static_cast<size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int status_ = 0;
-  std::string output_;
-};
+  return true;
+}
 
 }  // namespace
 
@@ -223,30 +154,30 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
       ASSERT_EQ(server.Start(true), "");
     }
 
-    KeptSaver saver(r.how, file, server.Name(), r.blockRealTime);
-    ASSERT_TRUE(saver.Started());
-    ASSERT_TRUE(saver.Prints("is kept and written", testsupport::kRealWaitMs)) << saver.Output();
+    std::unique_ptr<testsupport::Process> saver = RunSaver(r.how, file, server.Name(), r.blockRealTime);
+    ASSERT_TRUE(saver->Started());
+    ASSERT_TRUE(Prints(*saver, " is kept", testsupport::kRealWaitMs)) << saver->Output();
     const auto asked = Clock::now();
     const std::string how = r.how;
     if (how == "hangup") {
-      saver.Signal(SIGHUP);
+      saver->Signal(SIGHUP);
     } else if (how == "terminate twice") {
-      saver.Signal(SIGTERM);
-      ASSERT_TRUE(saver.Prints("ending\n", testsupport::kRealWaitMs)) << saver.Output();
+      saver->Signal(SIGTERM);
+      ASSERT_TRUE(Prints(*saver, "ending\n", testsupport::kRealWaitMs)) << saver->Output();
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      saver.Signal(SIGTERM);
+      saver->Signal(SIGTERM);
     } else if (how == "display lost") {
       kill(server.Pid(), SIGKILL);
     }
-    const bool ended = saver.Ends(10000);
+    const bool ended = saver->WaitEnd(10000);
     const double took = SecondsSince(asked);
-    EXPECT_TRUE(ended) << saver.Output();
-    EXPECT_LT(took, 3.0) << saver.Output();
-    EXPECT_TRUE(WIFEXITED(saver.Status()) && WEXITSTATUS(saver.Status()) == r.status) << saver.Output();
-    EXPECT_EQ(Slurp(file), "[s]\r\nold=1\r\nk=saved\r\n") << saver.Output();
-    EXPECT_NE(saver.Output().find(r.says), std::string::npos) << saver.Output();
-    EXPECT_NE(saver.Output().find("was written without waiting for the other program"), std::string::npos)
-        << saver.Output();
+    const std::string& out = saver->Output();
+    EXPECT_TRUE(ended) << out;
+    EXPECT_LT(took, 3.0) << out;
+    EXPECT_TRUE(WIFEXITED(saver->Status()) && WEXITSTATUS(saver->Status()) == r.status) << out;
+    EXPECT_EQ(Slurp(file), "[s]\r\nold=1\r\nk=saved\r\n") << out;
+    EXPECT_NE(out.find(r.says), std::string::npos) << out;
+    EXPECT_NE(out.find("was written without waiting for the other program"), std::string::npos) << out;
     close(folder);
     if (r.display) server.Stop();
   }
