@@ -157,7 +157,7 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
     std::unique_ptr<testsupport::Process> saver = RunSaver(r.how, file, server.Name(), r.blockRealTime);
     ASSERT_TRUE(saver->Started());
     ASSERT_TRUE(Prints(*saver, " is kept", testsupport::kRealWaitMs)) << saver->Output();
-    const auto asked = Clock::now();
+    auto asked = Clock::now();  // the last ask to end, or the save for a program that ends by itself
     const std::string how = r.how;
     if (how == "hangup") {
       saver->Signal(SIGHUP);
@@ -165,6 +165,7 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
       saver->Signal(SIGTERM);
       ASSERT_TRUE(Prints(*saver, "ending\n", testsupport::kRealWaitMs)) << saver->Output();
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      asked = Clock::now();
       saver->Signal(SIGTERM);
     } else if (how == "display lost") {
       kill(server.Pid(), SIGKILL);
