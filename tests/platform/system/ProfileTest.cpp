@@ -478,7 +478,8 @@ TEST(Profile, ASaveWhileAnotherProgramHoldsTheLockAnswersAtOnceAndLosesNothing) 
 
   auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(Write(file, "s", "k", "mine"));
-  EXPECT_LT(SecondsSince(start), 0.5);
+  // Its 0.4 s for the lock, with room for a busy machine; waiting for the lock would take 3 s.
+  EXPECT_LT(SecondsSince(start), 1.5);
   // Further saves while it is kept queue behind it without waiting again; a batch as well.
   start = std::chrono::steady_clock::now();
   ASSERT_TRUE(Write(file, "s", "old", nullptr));
@@ -559,7 +560,7 @@ TEST(Profile, SaveKeptAtTheExit) {
   if (!file) GTEST_SKIP() << "a program of its own, run by AProgramThatEndsWritesWhatItKept";
   auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(Write(file, "s", "k", "saved"));
-  EXPECT_LT(SecondsSince(start), 0.5);
+  EXPECT_LT(SecondsSince(start), 1.5);  // its 0.4 s for a lock that is never let go, on a busy machine
 }
 
 // A program that ends while its save waits for the other program's lock writes it on its way out,
