@@ -16,19 +16,27 @@ struct SyncCall {
   TThreadMethod method;
   std::exception_ptr error;
   bool done = false;
+  // The thread's object was destroyed by the call (or by something it ran): the worker must not
+  // go back into it.
+  bool threadGone = false;
 };
 
 // The synchronized calls the UI thread is running, innermost first: a call may run a loop or a wait
 // that serves further calls. Only the UI thread serves, so only its chain is ever filled.
 struct ServedCall {
-  const TThread* thread;
+  SyncCall* call;
   const ServedCall* outer;
 };
 thread_local const ServedCall* tServed = nullptr;
 
+// Raised in a worker whose object was destroyed while the worker waited for its synchronized call:
+// it unwinds the worker's Execute to its thread procedure, which ends the thread without touching
+// the object. Of no type the program's code catches by name.
+struct ThreadObjectGone {};
+
 class ServingScope {
  public:
-  explicit ServingScope(const TThread* Thread) : served_{Thread, tServed} { tServed = &served_; }
+  explicit ServingScope(SyncCall* Call) : served_{Call, tServed} { tServed = &served_; }
   ~ServingScope() { tServed = served_.outer; }
   ServingScope(const ServingScope&) = delete;
   ServingScope& operator=(const ServingScope&) = delete;
@@ -112,7 +120,7 @@ bool CheckSynchronize(int Timeout) {
     q.calls.pop_front();
     g.unlock();
     {
-      ServingScope serving(call->thread);
+      ServingScope serving(call.get());
       try {
         call->method();
       } catch (...) {
@@ -150,7 +158,9 @@ void TThread::Synchronize(TThread* Thread, TThreadMethod Method) {
   // the exception is freed here, after its last reader, rather than there, ordered only by the
   // standard library's own count, which the thread sanitizer does not see.
   std::exception_ptr error = std::move(call->error);
+  const bool gone = call->threadGone;
   g.unlock();
+  if (gone) throw ThreadObjectGone{};
   if (error) std::rethrow_exception(error);
 }
 
@@ -162,7 +172,17 @@ TThread::TThread(bool CreateSuspended) : FCreateSuspended(CreateSuspended) {
 }
 
 TThread::~TThread() {
-  if (FStarted && !FFinished && !FFreeOnTerminate) {
+  if (FStarted && !FFinished && ServingSynchronize()) {
+    // The thread waits for the call this destruction runs in, so it cannot be waited for here (and
+    // a destructor must not raise, as WaitFor would). Freed there, the thread would be refused and
+    // kept; deleted, it is told to stop and goes at the call's end without coming back to this
+    // object: its Execute is unwound and nothing more of it runs, OnTerminate included.
+    Terminate();
+    auto& q = Queue();
+    std::lock_guard g(q.lock);
+    for (const ServedCall* c = tServed; c; c = c->outer)
+      if (c->call->thread == this) c->call->threadGone = true;
+  } else if (FStarted && !FFinished && !FFreeOnTerminate) {
     Terminate();
     WaitFor();
   }
@@ -190,7 +210,7 @@ void TThread::Start() {
 
 bool TThread::ServingSynchronize() const {
   for (const ServedCall* c = tServed; c; c = c->outer)
-    if (c->thread == this) return true;
+    if (c->call->thread == this) return true;
   return false;
 }
 
@@ -224,12 +244,16 @@ win::DWORD TThread::ThreadProc(void* Parameter) {
   auto* thread = static_cast<TThread*>(Parameter);
   try {
     if (!thread->FTerminated) thread->Execute();
+  } catch (const ThreadObjectGone&) {
+    return 0;
   } catch (...) {
     thread->FFatalException = std::current_exception();
   }
   auto result = static_cast<win::DWORD>(thread->FReturnValue);
   try {
     thread->DoTerminate();
+  } catch (const ThreadObjectGone&) {
+    return result;
   } catch (...) {
     if (!thread->FFatalException) thread->FFatalException = std::current_exception();
   }

@@ -7,17 +7,19 @@
 
 #include <atomic>
 #include <cerrno>
+#include <iterator>
 
 namespace platform {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCount = static_cast<int>(std::size(kSignals));
 
 // The handler may only write to a pipe; the watcher thread reads it. Byte 0 stops the watcher.
 int g_pipe[2] = {-1, -1};
 std::atomic<bool> g_taken{false};
-struct sigaction g_previous[2];
-bool g_installed[2] = {false, false};
+struct sigaction g_previous[kCount];
+bool g_installed[kCount] = {};
 
 extern "C" void OnQuitSignal(int signal) {
   int saved = errno;
@@ -37,7 +39,7 @@ QuitSignals::QuitSignals(std::function<void(int)> onSignal) : onSignal_(std::mov
   }
   ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
   watcher_ = std::thread([this] { Watch(); });
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < kCount; ++i) {
     struct sigaction previous {};
     ::sigaction(kSignals[i], nullptr, &previous);
     // A program started in the background of a script has Ctrl+C ignored, and should keep it so:
@@ -54,9 +56,10 @@ QuitSignals::QuitSignals(std::function<void(int)> onSignal) : onSignal_(std::mov
 
 QuitSignals::~QuitSignals() {
   if (!watcher_.joinable()) return;
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < kCount; ++i) {
     if (g_installed[i]) ::sigaction(kSignals[i], &g_previous[i], nullptr);
-  g_installed[0] = g_installed[1] = false;
+    g_installed[i] = false;
+  }
   const unsigned char stop = 0;
   while (::write(g_pipe[1], &stop, 1) < 0 && errno == EINTR) {
   }

@@ -1,8 +1,10 @@
 #pragma once
-// SIGINT (Ctrl+C in the terminal that started the program) and SIGTERM (the session or a script
-// asking it to stop) become a request to quit instead of ending the process on the spot, so the
-// program leaves through its message loop and tears down as usual. Should that request go
-// unheard, the same signal a second time ends the process as it would have without us.
+// SIGINT (Ctrl+C in the terminal that started the program), SIGTERM (the session or a script
+// asking it to stop) and SIGHUP (the session or terminal going away, as at a logout) become a
+// request to quit instead of ending the process on the spot, so the program leaves through its
+// message loop and tears down as usual, writing what it keeps. Should that request go unheard, the
+// same signal a second time ends the process as it would have without us; met while the exit
+// waits for another program's lock on the settings folder, it only cuts that wait short.
 #include <functional>
 #include <thread>
 

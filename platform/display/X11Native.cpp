@@ -1,5 +1,6 @@
 #include "platform/display/X11Native.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/Profile.h"
 #include "platform/system/Sync.h"
 
 #ifdef VW_DISPLAY_X11
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -51,8 +53,9 @@ thread_local bool t_lossEndedElsewhere = false;
     std::fputs(g_lostLine.c_str(), stderr);
   }
   // Running the static objects' destructors would take the tables from under the threads still
-  // running; what the program writes to disk is written whole as it goes, so nothing is left to
-  // save.
+  // running; what the program writes to disk is written whole as it goes, but for settings kept
+  // behind another program's lock, which are written now as the exit would.
+  platform::WriteKeptProfiles();
   std::fflush(nullptr);
   _exit(EXIT_FAILURE);
 }
@@ -60,7 +63,10 @@ thread_local bool t_lossEndedElsewhere = false;
 // Never returns: the X library would end the process itself if it did.
 int OnConnectionLost(::Display* display) {
   // Lost while the process was already ending: ending it again would start the teardown over.
-  if (g_exiting) _exit(EXIT_FAILURE);
+  if (g_exiting) {
+    platform::WriteKeptProfiles();
+    _exit(EXIT_FAILURE);
+  }
   {
     std::lock_guard lock(g_lostLineMutex);
     if (g_lostLine.empty()) {
@@ -863,10 +869,17 @@ bool SetSharedMapPicture(SDL_Window* window, int depth, const SharedMemory* memo
   return true;
 }
 
+// Each request of a paste has a property of its own, in turn from a few, and the server's time of
+// its own: an answer that comes after its paste gave up, or the pieces of a transfer given up, land
+// on another property and name another time, and are not taken for the answer to a later request.
+constexpr int kPasteProperties = 4;
+
 struct ClipboardReader {
   ::Display* display = nullptr;  // ours, not SDL's
   ::Window window = None;        // where owners put their answers
-  Atom clipboard = None, utf8 = None, incr = None, property = None;
+  Atom clipboard = None, utf8 = None, incr = None;
+  Atom properties[kPasteProperties] = {};
+  int nextProperty = 0;
   // The ids of windows SDL's connection makes: a clipboard held by one of them is our own copy.
   std::uint32_t sdlBase = 0, sdlMask = 0;
 };
@@ -913,27 +926,43 @@ bool TakeProperty(::Display* display, ::Window window, Atom property, Atom& type
 // is deleted; a piece of no bytes ends it. The transfer may outlast one wait for the owner while
 // its pieces keep coming (a busy machine passes a hundred kilobytes in small pieces slowly, and the
 // operator asked for them): each piece is waited for `limit` at most, the whole until `end`.
-bool TakeInPieces(const ClipboardReader& r, std::chrono::milliseconds limit, Deadline end, Atom& type,
-                  std::string& bytes) {
+bool TakeInPieces(const ClipboardReader& r, Atom property, std::chrono::milliseconds limit, Deadline end,
+                  Atom& type, std::string& bytes) {
   bytes.clear();
   type = None;
   for (;;) {
     XEvent event;
     const Deadline deadline = std::min(std::chrono::steady_clock::now() + limit, end);
     const bool came = NextEvent(r.display, deadline, event, [&](const XEvent& e) {
-      return e.type == PropertyNotify && e.xproperty.window == r.window && e.xproperty.atom == r.property &&
+      return e.type == PropertyNotify && e.xproperty.window == r.window && e.xproperty.atom == property &&
              e.xproperty.state == PropertyNewValue;
     });
     if (!came) return false;
     Atom pieceType = None;
     int format = 0;
     std::string piece;
-    if (!TakeProperty(r.display, r.window, r.property, pieceType, format, piece)) continue;
+    if (!TakeProperty(r.display, r.window, property, pieceType, format, piece)) continue;
     if (piece.empty()) return type != None;
     if (format != 8) return false;
     type = pieceType;
     bytes += piece;
   }
+}
+
+// The server's time now, for a request to name as its own: a change of no bytes to one of the
+// window's properties comes back with it. False when the server did not say within the deadline.
+bool ServerTime(const ClipboardReader& r, Atom property, Deadline deadline, ::Time& time) {
+  static const unsigned char kNoBytes[1] = {};
+  XChangeProperty(r.display, r.window, property, XA_STRING, 8, PropModeAppend, kNoBytes, 0);
+  XEvent stamp;
+  if (!NextEvent(r.display, deadline, stamp, [&](const XEvent& e) {
+        // Not the deletion of the property's last value, which may come before it.
+        return e.type == PropertyNotify && e.xproperty.window == r.window && e.xproperty.atom == property &&
+               e.xproperty.state == PropertyNewValue;
+      }))
+    return false;
+  time = stamp.xproperty.time;
+  return true;
 }
 
 // X's STRING is ISO 8859-1, whose bytes are the first 256 code points.
@@ -958,14 +987,16 @@ ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow) {
   attributes.event_mask = PropertyChangeMask;
   r->window = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
                             CopyFromParent, CWEventMask, &attributes);
-  char clipboard[] = "CLIPBOARD", utf8[] = "UTF8_STRING", incr[] = "INCR", property[] = "_VW_PASTE";
-  char* names[] = {clipboard, utf8, incr, property};
-  Atom atoms[4] = {};
-  XInternAtoms(display, names, 4, False, atoms);
+  char clipboard[] = "CLIPBOARD", utf8[] = "UTF8_STRING", incr[] = "INCR";
+  char p0[] = "_VW_PASTE0", p1[] = "_VW_PASTE1", p2[] = "_VW_PASTE2", p3[] = "_VW_PASTE3";
+  char* names[] = {clipboard, utf8, incr, p0, p1, p2, p3};
+  static_assert(std::size(names) == 3 + kPasteProperties);
+  Atom atoms[std::size(names)] = {};
+  XInternAtoms(display, names, static_cast<int>(std::size(names)), False, atoms);
   r->clipboard = atoms[0];
   r->utf8 = atoms[1];
   r->incr = atoms[2];
-  r->property = atoms[3];
+  std::copy(atoms + 3, atoms + std::size(names), r->properties);
   const xcb_setup_t* setup = xcb_get_setup(XGetXCBConnection(sdlDisplay));
   r->sdlBase = setup->resource_id_base;
   r->sdlMask = setup->resource_id_mask;
@@ -981,7 +1012,7 @@ void FreeClipboardReader(ClipboardReader* reader, bool connectionOpen) {
 ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string& text) {
   text.clear();
   if (!reader) return ClipboardAnswer::Nothing;
-  const ClipboardReader& r = *reader;
+  ClipboardReader& r = *reader;
   const Deadline start = std::chrono::steady_clock::now();
   const Deadline deadline = start + std::chrono::milliseconds(limitMs);
   ErrorTrap trap(r.display);
@@ -995,19 +1026,26 @@ ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string&
   // SDL answers for its windows only from its event loop, which is the thread waiting here.
   if ((owner & ~r.sdlMask) == r.sdlBase) return ClipboardAnswer::Ours;
   for (const Atom target : {r.utf8, static_cast<Atom>(XA_STRING)}) {
-    XDeleteProperty(r.display, r.window, r.property);
-    XConvertSelection(r.display, r.clipboard, target, r.property, r.window, CurrentTime);
+    const Atom property = r.properties[r.nextProperty];
+    r.nextProperty = (r.nextProperty + 1) % kPasteProperties;
+    XDeleteProperty(r.display, r.window, property);
+    ::Time time = CurrentTime;
+    if (!ServerTime(r, property, deadline, time)) return ClipboardAnswer::Nothing;
+    XConvertSelection(r.display, r.clipboard, target, property, r.window, time);
     XEvent answer;
     const bool answered = NextEvent(r.display, deadline, answer, [&](const XEvent& e) {
-      return e.type == SelectionNotify && e.xselection.requestor == r.window && e.xselection.selection == r.clipboard;
+      // An owner is to name the request's time; one that names none is matched on the rest.
+      const XSelectionEvent& s = e.xselection;
+      return e.type == SelectionNotify && s.requestor == r.window && s.selection == r.clipboard && s.target == target &&
+             (s.time == time || s.time == CurrentTime) && (s.property == property || s.property == None);
     });
     if (!answered) return ClipboardAnswer::Nothing;
     if (answer.xselection.property == None) continue;  // not in this form
     Atom type = None;
     int format = 0;
     std::string bytes;
-    if (!TakeProperty(r.display, r.window, r.property, type, format, bytes)) continue;
-    if (type == r.incr && !TakeInPieces(r, std::chrono::milliseconds(limitMs),
+    if (!TakeProperty(r.display, r.window, property, type, format, bytes)) continue;
+    if (type == r.incr && !TakeInPieces(r, property, std::chrono::milliseconds(limitMs),
                                          start + std::chrono::milliseconds(kPiecesLimitTimes * limitMs), type, bytes))
       return ClipboardAnswer::Nothing;
     if (type == r.utf8) {
@@ -1092,7 +1130,10 @@ ClipboardAnswer ReadClipboard(ClipboardReader*, int, std::string& text) {
 void EndOnConnectionLoss() {}
 bool ConnectionLost() { return false; }
 void LeaveConnectionLossToOwner() {}
-void EndForLostConnection() { _exit(EXIT_FAILURE); }
+void EndForLostConnection() {
+  platform::WriteKeptProfiles();
+  _exit(EXIT_FAILURE);
+}
 }  // namespace platform::x11
 
 #endif

@@ -117,13 +117,15 @@ enum class ClipboardAnswer {
 };
 // Asks the owner for its text as UTF-8, else as Latin-1, and waits no longer than `limitMs` for
 // any answer of the owner's. A large text sent in pieces may take longer while its pieces keep
-// coming, each within `limitMs` of the last, but no longer than five times `limitMs` in all. The
-// clipboard stays with its owner whatever comes.
+// coming, each within `limitMs` of the last, but no longer than five times `limitMs` in all. Only
+// the answer to this read's own request is taken: what an owner sends late to an earlier read is
+// passed over. The clipboard stays with its owner whatever comes.
 ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string& text);
 
 // The X library ends the process when its connection breaks, and its way of ending ran our
 // teardown into calls that wait for ever on the dead connection. From here on a lost connection
-// prints one line and ends the process with status 1; ConnectionLost() then tells the teardown
+// prints one line, writes the settings kept behind another program's lock (the exit's handlers do
+// not run) and ends the process with status 1; ConnectionLost() then tells the teardown
 // to leave the native windows alone. Installed before the video system opens, and again after,
 // since that puts its own handler in front of ours.
 void EndOnConnectionLoss();

@@ -82,8 +82,10 @@ int PendingError(int fd) {
   return soError;
 }
 
-// One address, non-blocking connect, waited for until the deadline.
-int ConnectOne(const addrinfo* ai, SteadyClock::time_point deadline, int& error) {
+// One address, non-blocking connect, waited for until the deadline. `reset` tells a connection
+// that was made and reset before it could be looked at.
+int ConnectOne(const addrinfo* ai, SteadyClock::time_point deadline, int& error, bool& reset) {
+  reset = false;
   int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
   if (fd < 0) {
     error = errno;
@@ -110,15 +112,14 @@ int ConnectOne(const addrinfo* ai, SteadyClock::time_point deadline, int& error)
     int soError = 0;
     socklen_t len = sizeof soError;
     // A reset (or a reset after the peer's close) is heard only on a connection that was made: the
-    // peer accepted it and dropped it before we looked. It is handed over as made and found lost,
-    // so that the caller tells the drop as it tells any other, rather than taking it for an attempt
-    // that never reached the peer and quietly trying again. The socket goes on showing the hang-up.
+    // peer accepted it and dropped it before we looked. The socket goes on showing the hang-up.
     if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0 ||
         (soError != 0 && soError != ECONNRESET && soError != EPIPE)) {
       error = soError ? soError : errno;
       ::close(fd);
       return -1;
     }
+    reset = soError != 0;
   }
   int one = 1;
   // Device frames are a few bytes each and must leave at once.
@@ -324,7 +325,17 @@ bool TcpConnection::Connect(const std::string& host, const std::string& port, st
       error_ = ETIMEDOUT;
       break;
     }
-    fd_ = ConnectOne(ai, deadline, error_);
+    bool reset = false;
+    fd_ = ConnectOne(ai, deadline, error_, reset);
+    // An address that accepts and resets at once (a bridge restarting there) is passed for the
+    // next, as a refusing one is. The last is handed over as made and found lost, so that the
+    // caller tells the drop as it tells any other, rather than taking it for an attempt that never
+    // reached the peer and quietly trying again.
+    if (fd_ >= 0 && reset && ai->ai_next) {
+      ::close(fd_);
+      fd_ = -1;
+      error_ = ECONNRESET;
+    }
   }
   return fd_ >= 0;
 }

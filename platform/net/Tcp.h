@@ -30,7 +30,8 @@ class TcpConnection {
   // Tries each address the name resolves to until one answers, within timeoutMs in total, the
   // name's lookup included (made on a thread of its own, so that one that stalls holds no caller).
   // False leaves the connection closed and the reason in LastError. A connection the peer accepted
-  // and dropped before the attempt could look at it was made all the same: true, and PeerGone.
+  // and dropped before the attempt could look at it goes on to the name's next address; at the
+  // last it was made all the same: true, and PeerGone.
   bool Connect(const std::string& host, const std::string& port, std::uint32_t timeoutMs);
   // False once closed, also when the connection was found lost: the peer closed it or reset it.
   bool IsOpen() const { return fd_ >= 0; }

@@ -19,8 +19,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -581,20 +584,28 @@ bool Rewrite(const std::string& file, const std::vector<ProfileWrite>& writes) {
 
 void Say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str()); }
 
-// Interrupts the thread below where it waits in the lock, so that the exit can join it.
+// Interrupts a thread below where it waits in the lock, so that the exit can join it.
 int WakeSignal() { return SIGRTMAX - 2; }
 void Woken(int) {}
 
-// Saves that found the folder locked by another program. They are handed to a thread of their
-// own, which waits in the lock as long as it takes (a waiter in the lock is woken as it comes
-// free, where one looking now and then could miss it for as long as the other program writes),
-// writes them under it, and then ends. The save waits for that a bounded time only; past it, it is
-// told its writes are kept, and every read in this program sees them laid over the file as it
-// stands until they land. Writing them without the lock instead would reopen what the lock is
-// there for: the other program is most likely halfway through its own read, change and rename,
-// and whichever rename came last would drop the other's keys. At the program's exit the thread
-// gets a little longer; what is still kept then is written without the lock: a key the other
-// program might still overwrite is better than one certainly lost.
+// A request to end (Ctrl+C, SIGTERM, the session's hangup) met while the exit waits for the lock:
+// what is kept is written at once instead of after the wait, and the process is not ended by the
+// signal's default meanwhile, which would lose it.
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+std::atomic<bool> gEndAsked{false};
+void EndAsked(int) { gEndAsked.store(true); }
+
+// Saves that found the folder locked by another program. They are handed to a thread for their
+// folder, which waits in that folder's lock as long as it takes (a waiter in the lock is woken as
+// it comes free, where one looking now and then could miss it for as long as the other program
+// writes), writes them under it, and ends once none is left; each folder has a thread of its own,
+// so one whose lock stays held, or whose saves the disk refuses, holds up no other. The save waits
+// for that a bounded time only; past it, it is told its writes are kept, and every read in this
+// program sees them laid over the file as it stands until they land. Writing them without the lock
+// instead would reopen what the lock is there for: the other program is most likely halfway through
+// its own read, change and rename, and whichever rename came last would drop the other's keys. At
+// the program's exit the threads get a little longer; what is still kept then is written without
+// the lock: a key the other program might still overwrite is better than one certainly lost.
 class KeptWrites {
  public:
   struct Outcome {
@@ -612,30 +623,39 @@ class KeptWrites {
     Entry* e = Find(file);
     if (!e) return false;
     Append(*e, writes);
+    // Their folder's thread may not have begun when they were kept: it is tried again.
+    if (!ended_) StartWriter(e->folder);
     Promise(*e);
     return true;
   }
 
-  // Hands the writes to the thread, to land once it has the lock: what to wait for, or null once
-  // the exit has passed, with nobody left to write them (the caller writes them itself). The caller
-  // holds the writers' turn.
+  // Hands the writes to their folder's thread, to land once it has the lock: what to wait for, or
+  // null once the exit has passed, with nobody left to write them (the caller writes them itself).
+  // Where no thread can be begun they are kept all the same, and written by a thread begun at a
+  // later read or save of the file, or at the exit. The caller holds the writers' turn.
   std::shared_ptr<const Outcome> Keep(const std::string& file, const std::vector<ProfileWrite>& writes) {
     std::lock_guard lock(mutex_);
     if (ended_) return nullptr;
     auto outcome = std::make_shared<Outcome>();
-    entries_.push_back(Entry{file, std::make_shared<const std::vector<ProfileWrite>>(writes), outcome, nullptr,
-                             nullptr, false, false});
+    entries_.push_back(Entry{file, FolderOf(file), std::make_shared<const std::vector<ProfileWrite>>(writes), outcome,
+                             nullptr, nullptr, false, false, {}});
     gKeptFiles.fetch_add(1);
-    Start();
+    StartWriter(entries_.back().folder);
     return outcome;
   }
 
   // Waits up to `wait` for kept writes to land: their outcome then (false with errno set where the
-  // file system refused them), or true once they are kept, to land when they can.
+  // file system refused them), or true once they are kept, to land when they can. Without a thread
+  // to land them it does not wait.
   bool Wait(const std::string& file, const std::shared_ptr<const Outcome>& outcome, std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
-    if (!landed_.wait_for(lock, wait, [&] { return outcome->done; })) {
+    const std::string folder = FolderOf(file);
+    if (!landed_.wait_for(lock, wait, [&] { return outcome->done || !WriterFor(folder); })) {
       Promise(*Find(file));  // not done, so still kept
+      return true;
+    }
+    if (!outcome->done) {
+      Promise(*Find(file));
       return true;
     }
     errno = outcome->error;
@@ -650,7 +670,12 @@ class KeptWrites {
     std::shared_ptr<const std::vector<ProfileWrite>> writes;
     {
       std::lock_guard lock(mutex_);
-      if (Entry* e = Find(file)) writes = e->writes;
+      if (Entry* e = Find(file)) {
+        writes = e->writes;
+        // Kept without a thread to land them: one is tried again, so that they land once threads
+        // can be begun rather than only at the exit.
+        if (!ended_ && !WriterFor(e->folder)) StartWriter(e->folder);
+      }
     }
     std::shared_ptr<const IndexedFile> base = Cache().Get(file);
     if (!writes) return base;
@@ -669,37 +694,65 @@ class KeptWrites {
     return overlay;
   }
 
-  // Joins the thread once it has ended on its own: a process forked later (a test's writers) then
+  // Joins the threads that have ended on their own: a process forked later (a test's writers) then
   // holds no thread it cannot join.
   void Reap() {
-    std::thread ended;
+    std::vector<std::unique_ptr<Writer>> ended;
     {
       std::lock_guard lock(mutex_);
-      if (running_ || owner_ != ::getpid()) return;
+      if (owner_ != ::getpid()) return;
       gWriterEnded.store(false);
-      ended = std::move(thread_);
+      for (auto it = writers_.begin(); it != writers_.end();)
+        if ((*it)->running) {
+          ++it;
+        } else {
+          ended.push_back(std::move(*it));
+          it = writers_.erase(it);
+        }
     }
-    if (ended.joinable()) ended.join();
+    for (auto& w : ended)
+      if (w->thread.joinable()) w->thread.join();
   }
 
-  // At the program's exit: gives the thread `wait` more to land what is kept, then stops and joins
-  // it, and writes what is left without the lock.
+  // At the program's exit, or where it ends without one (its display lost): gives the threads
+  // `wait` more to land what is kept, then stops and joins them, and writes what is left without
+  // the lock. A request to end met meanwhile cuts the wait short.
   void End(std::chrono::milliseconds wait) {
+    std::lock_guard ending(endMutex_);
     std::unique_lock lock(mutex_);
     ended_ = true;
     Adopt();
-    landed_.wait_for(lock, wait, [&] { return entries_.empty(); });
+    if (!entries_.empty() && AnyWriter()) {
+      struct sigaction previous[std::size(kEndSignals)];
+      bool replaced[std::size(kEndSignals)] = {};
+      for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+        struct sigaction action {};
+        ::sigaction(kEndSignals[i], nullptr, &previous[i]);
+        if (previous[i].sa_handler == SIG_IGN) continue;
+        action.sa_handler = EndAsked;
+        sigemptyset(&action.sa_mask);
+        replaced[i] = ::sigaction(kEndSignals[i], &action, nullptr) == 0;
+      }
+      const auto until = std::chrono::steady_clock::now() + wait;
+      while (!entries_.empty() && AnyWriter() && !gEndAsked.load() && std::chrono::steady_clock::now() < until)
+        landed_.wait_for(lock, kEndLook);
+      for (size_t i = 0; i < std::size(kEndSignals); ++i)
+        if (replaced[i]) ::sigaction(kEndSignals[i], &previous[i], nullptr);
+    }
     stopping_ = true;
     wake_.notify_all();
-    // A signal sent just before the thread enters the lock is lost on it: sent again until the
-    // thread has gone.
-    while (running_) {
-      if (inLock_) ::pthread_kill(thread_.native_handle(), WakeSignal());
-      landed_.wait_for(lock, std::chrono::milliseconds(10), [&] { return !running_; });
+    // A signal sent just before a thread enters the lock is lost on it: sent again until the
+    // thread has gone. Each unblocks it for itself, whatever mask it was begun with.
+    while (AnyWriter()) {
+      for (const auto& w : writers_)
+        if (w->running && w->inLock) ::pthread_kill(w->thread.native_handle(), WakeSignal());
+      landed_.wait_for(lock, kEndLook, [&] { return !AnyWriter(); });
     }
-    std::thread thread = std::move(thread_);
+    std::vector<std::unique_ptr<Writer>> writers = std::move(writers_);
+    writers_.clear();
     lock.unlock();
-    if (thread.joinable()) thread.join();
+    for (auto& w : writers)
+      if (w->thread.joinable()) w->thread.join();
 
     std::lock_guard turn(WriteMutex());
     lock.lock();
@@ -719,21 +772,43 @@ class KeptWrites {
 
  private:
   static constexpr std::chrono::milliseconds kRetryRefused{1000};
+  // How often the exit looks for a request to end, and resends the wake signal.
+  static constexpr std::chrono::milliseconds kEndLook{10};
 
   struct Entry {
-    std::string file;
+    std::string file, folder;
     std::shared_ptr<const std::vector<ProfileWrite>> writes;  // replaced, never changed, once shared
     std::shared_ptr<Outcome> outcome;                          // for the saves that still wait
     // The last view made for reads, and the file as read that it was made over.
     std::shared_ptr<const IndexedFile> base, overlay;
     bool promised = false;  // a save was told its writes are kept: they must land
-    bool refused = false;   // the last try to write them was refused
+    bool refused = false;   // the last try to write them was refused, and is made again at `retryAt`
+    std::chrono::steady_clock::time_point retryAt;
+  };
+
+  // A folder's thread. Its record stays where it is until the thread has been joined.
+  struct Writer {
+    explicit Writer(std::string f) : folder(std::move(f)) {}
+    const std::string folder;
+    std::thread thread;
+    bool running = true;
+    std::atomic<bool> inLock{false};  // looked at by the exit without the mutex
   };
 
   Entry* Find(const std::string& file) {
     for (Entry& e : entries_)
       if (e.file == file) return &e;
     return nullptr;
+  }
+
+  Writer* WriterFor(const std::string& folder) {
+    for (const auto& w : writers_)
+      if (w->running && w->folder == folder) return w.get();
+    return nullptr;
+  }
+
+  bool AnyWriter() const {
+    return std::any_of(writers_.begin(), writers_.end(), [](const auto& w) { return w->running; });
   }
 
   static void Append(Entry& e, const std::vector<ProfileWrite>& writes) {
@@ -745,26 +820,33 @@ class KeptWrites {
   void Promise(Entry& e) {
     if (e.promised) return;
     e.promised = true;
-    Say("the settings folder " + FolderOf(e.file) + " is locked by another program; what was saved to " + e.file +
-        " is kept and written once it lets go");
+    if (WriterFor(e.folder))
+      Say("the settings folder " + e.folder + " is locked by another program; what was saved to " + e.file +
+          " is kept and written once it lets go");
+    else
+      Say("the settings folder " + e.folder + " is locked by another program, and no thread could be begun to wait " +
+          "for it (" + std::strerror(startError_) + "); what was saved to " + e.file +
+          " is kept, and written once one can be begun (tried again as it is read or saved) or when the program ends");
   }
 
-  // A process forked from the one that began the thread has none: its handle is set aside, never to
-  // be joined, and a thread of its own is begun where one is needed.
+  // A process forked from the one that began the threads has none: their handles are set aside,
+  // never to be joined, and threads of its own are begun where they are needed.
   void Adopt() {
     if (owner_ == ::getpid()) return;
-    if (thread_.joinable()) forkedAway_.push_back(std::move(thread_));
-    running_ = false;
+    for (auto& w : writers_)
+      if (w->thread.joinable()) forkedAway_.push_back(std::move(w->thread));
+    writers_.clear();
     owner_ = ::getpid();
   }
 
-  void Start() {
+  // Begins the folder's thread unless one runs; false, with the reason kept for the saver's
+  // message, when none can be begun (no room for its stack, the process's threads at their limit).
+  bool StartWriter(const std::string& folder) {
     Adopt();
-    if (running_) {
+    if (WriterFor(folder)) {
       wake_.notify_all();
-      return;
+      return true;
     }
-    if (thread_.joinable()) thread_.join();  // ended on its own once it had written everything
     static const bool handled = [] {
       struct sigaction action {};
       action.sa_handler = Woken;
@@ -772,18 +854,53 @@ class KeptWrites {
       return ::sigaction(WakeSignal(), &action, nullptr) == 0;  // no SA_RESTART: the lock's wait ends
     }();
     (void)handled;
-    running_ = true;
-    thread_ = std::thread([this] { Run(); });
+    try {
+      auto w = std::make_unique<Writer>(folder);
+      w->thread = std::thread([this, writer = w.get()] { Run(*writer); });
+      writers_.push_back(std::move(w));
+      return true;
+    } catch (const std::system_error& e) {
+      startError_ = e.code().value();
+    } catch (const std::bad_alloc&) {
+      startError_ = ENOMEM;
+    }
+    return false;
   }
 
-  void Run() {
+  // Whether an entry is to be written now: it has not been refused, or its second has passed.
+  static bool Due(const Entry& e, std::chrono::steady_clock::time_point now) { return !e.refused || e.retryAt <= now; }
+
+  void Run(Writer& self) {
     NameThisThread("profile-write");
+    // A mask the program was started with (inherited through exec) must not keep the exit's signal
+    // from ending the wait in the lock.
+    sigset_t wake;
+    sigemptyset(&wake);
+    sigaddset(&wake, WakeSignal());
+    ::pthread_sigmask(SIG_UNBLOCK, &wake, nullptr);
+    const std::string& folder = self.folder;
     std::unique_lock lock(mutex_);
-    while (!entries_.empty() && !stopping_) {
-      const std::string first = entries_.front().file, folder = FolderOf(first);
-      inLock_ = true;
+    while (!stopping_) {
+      // Nothing due: asleep until the first refusal's second has passed, or a save comes.
+      auto now = std::chrono::steady_clock::now();
+      std::optional<std::chrono::steady_clock::time_point> next;
+      bool any = false, due = false;
+      for (const Entry& e : entries_) {
+        if (e.folder != folder) continue;
+        any = true;
+        if (Due(e, now))
+          due = true;
+        else if (!next || e.retryAt < *next)
+          next = e.retryAt;
+      }
+      if (!any) break;
+      if (!due) {
+        wake_.wait_until(lock, *next);
+        continue;
+      }
+      self.inLock = true;
       lock.unlock();
-      const int fd = OpenFolder(first);
+      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       bool stopped = false;
       if (fd >= 0)
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR)
@@ -791,7 +908,7 @@ class KeptWrites {
             stopped = true;
             break;
           }
-      inLock_ = false;
+      self.inLock = false;
       if (stopped) {
         ::close(fd);
         lock.lock();
@@ -800,9 +917,10 @@ class KeptWrites {
       {
         std::lock_guard turn(WriteMutex());
         lock.lock();
+        now = std::chrono::steady_clock::now();
         std::vector<Entry> mine;
-        for (Entry& e : entries_)
-          if (FolderOf(e.file) == folder) mine.push_back(e);
+        for (const Entry& e : entries_)
+          if (e.folder == folder && Due(e, now)) mine.push_back(e);
         lock.unlock();
         // Written with the lock held by the folder's descriptor, whatever thread holds it.
         for (Entry& e : mine) {
@@ -810,44 +928,44 @@ class KeptWrites {
           const int error = errno;
           Cache().Forget(e.file);
           lock.lock();
-          Entry* now = Find(e.file);  // only this thread and the exit, after it, remove one; none add
-                                      // to it without the writers' turn
-          if (!ok && now->promised && !now->refused)
+          Entry* kept = Find(e.file);  // only this thread and the exit, after it, remove one; none
+                                       // add to it without the writers' turn
+          if (!ok && kept->promised && !kept->refused)
             Say("what was saved to " + e.file + " could not be written (" + std::strerror(error) +
-                "); it is tried again until the program ends");
-          *now->outcome = Outcome{true, ok, error};
-          if (ok || !now->promised) {
-            std::erase_if(entries_, [&](const Entry& kept) { return kept.file == e.file; });
+                "); it is tried again each second until the program ends");
+          *kept->outcome = Outcome{true, ok, error};
+          if (ok || !kept->promised) {
+            std::erase_if(entries_, [&](const Entry& k) { return k.file == e.file; });
             gKeptFiles.fetch_sub(1);
           } else {
-            // A refusal the file system may take back (a full disk may get room): tried again,
-            // with the saves added since, while reads go on seeing them.
-            now->refused = true;
-            now->outcome = std::make_shared<Outcome>();
+            // A refusal the file system may take back (a full disk may get room): tried again a
+            // second later, with the saves added since, while reads go on seeing them.
+            kept->refused = true;
+            kept->retryAt = std::chrono::steady_clock::now() + kRetryRefused;
+            kept->outcome = std::make_shared<Outcome>();
           }
           lock.unlock();
         }
       }
-      ::close(fd);
+      if (fd >= 0) ::close(fd);
       lock.lock();
       landed_.notify_all();
-      if (!entries_.empty() && std::all_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.refused; }))
-        wake_.wait_for(lock, kRetryRefused, [&] { return stopping_.load(); });
     }
-    running_ = false;
+    self.running = false;
     gWriterEnded.store(true);
     landed_.notify_all();
   }
 
-  std::mutex mutex_;  // taken after the writers' turn, never before it
+  std::mutex endMutex_;  // one exit at a time: the program's, or an end without one
+  std::mutex mutex_;     // taken after the writers' turn, never before it
   std::condition_variable landed_, wake_;
   std::vector<Entry> entries_;
-  std::thread thread_;
+  std::vector<std::unique_ptr<Writer>> writers_;
   std::vector<std::thread> forkedAway_;
   pid_t owner_ = ::getpid();
-  bool running_ = false, ended_ = false;
-  // Looked at by the thread in the lock's wait, without the mutex.
-  std::atomic<bool> stopping_{false}, inLock_{false};
+  int startError_ = 0;
+  bool ended_ = false;
+  std::atomic<bool> stopping_{false};  // looked at by the threads in the lock's wait, without the mutex
 };
 
 // Kept writes are written at the program's exit at the latest: this object is made with the first
@@ -1005,6 +1123,10 @@ std::vector<std::string> ReadProfileSection(const std::string& file, std::string
       if (l.kind == LineKind::Key) entries.push_back(std::string(f->file.Name(l)) + "=" + CleanValue(f->file.Value(l)));
     }
   return entries;
+}
+
+void WriteKeptProfiles() {
+  if (gKeptFiles.load() != 0) Kept().End(KeptWrites::kExitWait);
 }
 
 bool WriteProfileString(const std::string& file, std::string_view section, const std::string* key, const std::string* value) {

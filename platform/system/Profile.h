@@ -16,8 +16,10 @@
 // Programs sharing the file's folder take turns at that read, change and rename through a lock on
 // the folder. A write waits at most 0.4 s for it: where another program holds it longer, the
 // write is kept in this program (its reads see it at once, and later writes to the file queue
-// behind it) and a thread of its own writes it under the lock once the other program lets go. At
-// the program's exit what is still kept gets a second more, and is then written without the lock.
+// behind it) and a thread for that folder writes it under the lock once the other program lets go
+// (one the disk refuses, again a second later). At the program's exit, or an end without one, what
+// is still kept gets a second more, cut short by a request to end, and is then written without
+// the lock.
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +45,11 @@ std::vector<std::string> ReadProfileSection(const std::string& file, std::string
 // Returns false with the platform's last error when the file cannot be written; a write kept
 // behind another program's lock answers true, and is told once on stderr.
 bool WriteProfileString(const std::string& file, std::string_view section, const std::string* key, const std::string* value);
+
+// For a process that ends without its exit's handlers (its display lost): what is kept behind
+// another program's lock is written now, as the exit would write it (a second more for the lock,
+// then without it). Writes after it are no longer kept.
+void WriteKeptProfiles();
 
 // For a handler that writes hundreds of keys in a row, where rewriting the file for each would
 // freeze the window: while a batch lives, this thread's writes to its file are kept and land in

@@ -699,6 +699,27 @@ std::string Latin1(const std::string& utf8) {
   return out;
 }
 
+// Where a request wants its answer (an old requestor names no property: the target then).
+Atom PropertyOf(const XSelectionRequestEvent& r) { return r.property != None ? r.property : r.target; }
+
+// Puts bytes on the requestor's property as `type`.
+void Put(Display* display, const XSelectionRequestEvent& r, Atom type, const std::string& bytes) {
+  XChangeProperty(display, r.requestor, PropertyOf(r), type, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+// Tells the requestor that its answer is on its property, or (not `given`) that there is none.
+void Tell(Display* display, const XSelectionRequestEvent& r, bool given) {
+  XEvent answer{};
+  answer.xselection.type = SelectionNotify;
+  answer.xselection.requestor = r.requestor;
+  answer.xselection.selection = r.selection;
+  answer.xselection.target = r.target;
+  answer.xselection.property = given ? PropertyOf(r) : None;
+  answer.xselection.time = r.time;
+  XSendEvent(display, r.requestor, False, NoEventMask, &answer);
+}
+
 // Odd, so that the pieces cut characters of several bytes in two, as real owners' pieces do.
 constexpr std::size_t kPiece = 4001;
 
@@ -716,6 +737,9 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
     std::size_t sent = 0;
     bool active = false;
   } piece;
+  // The first request, held for a late answer.
+  XSelectionRequestEvent held{};
+  bool holding = false, heldOnce = false;
   for (;;) {
     while (XPending(display)) {
       XEvent e;
@@ -724,7 +748,19 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
         const XSelectionRequestEvent& r = e.xselectionrequest;
         ++requests;
         if (how == Answers::Never) continue;
-        const Atom property = r.property != None ? r.property : r.target;
+        if (how == Answers::FirstLate && !heldOnce) {
+          held = r;
+          holding = heldOnce = true;
+          continue;
+        }
+        if (holding) {
+          Put(display, held, utf8, ClipboardOwner::kLateText);
+          Tell(display, held, true);
+          XFlush(display);
+          holding = false;
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        const Atom property = PropertyOf(r);
         bool given = false;
         if (r.selection == clipboard && r.target == utf8 && how != Answers::OnlyLatin1) {
           if (how == Answers::InPieces || how == Answers::InPiecesThenStalls) {
@@ -734,24 +770,14 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
                             reinterpret_cast<const unsigned char*>(&size), 1);
             piece = {r.requestor, property, 0, true};
           } else {
-            XChangeProperty(display, r.requestor, property, utf8, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+            Put(display, r, utf8, text);
           }
           given = true;
         } else if (r.selection == clipboard && r.target == XA_STRING) {
-          const std::string bytes = Latin1(text);
-          XChangeProperty(display, r.requestor, property, XA_STRING, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+          Put(display, r, XA_STRING, Latin1(text));
           given = true;
         }
-        XEvent answer{};
-        answer.xselection.type = SelectionNotify;
-        answer.xselection.requestor = r.requestor;
-        answer.xselection.selection = r.selection;
-        answer.xselection.target = r.target;
-        answer.xselection.property = given ? property : None;
-        answer.xselection.time = r.time;
-        XSendEvent(display, r.requestor, False, NoEventMask, &answer);
+        Tell(display, r, given);
       } else if (e.type == PropertyNotify && piece.active && e.xproperty.window == piece.requestor &&
                  e.xproperty.atom == piece.property && e.xproperty.state == PropertyDelete) {
         if (how == Answers::InPiecesThenStalls) continue;

@@ -163,11 +163,13 @@ class StalledWindowManager {
 // Another program holding the desktop's clipboard (the CLIPBOARD selection) on DISPLAY, on a
 // connection of its own, with a thread that answers requests for its text as `how` says: never
 // (a program that hangs), in UTF-8, only in Latin-1 (STRING, an older program; `text` must then be
-// Latin-1), in UTF-8 in pieces (the incremental transfer of large texts), or in pieces that stop
-// coming after the first word.
+// Latin-1), in UTF-8 in pieces (the incremental transfer of large texts), in pieces that stop
+// coming after the first word, or late: the first request is answered only when the next one
+// comes, with kLateText, and the next in UTF-8 a moment after (an owner that was busy).
 class ClipboardOwner {
  public:
-  enum class Answers { Never, Utf8, OnlyLatin1, InPieces, InPiecesThenStalls };
+  enum class Answers { Never, Utf8, OnlyLatin1, InPieces, InPiecesThenStalls, FirstLate };
+  static constexpr const char* kLateText = "迟到的旧回答";
   ClipboardOwner(Answers how, std::string text);
   ~ClipboardOwner();
   ClipboardOwner(const ClipboardOwner&) = delete;

@@ -126,6 +126,50 @@ TEST(ThreadTest, WaitingForAThreadFromInsideItsOwnSynchronizedCallIsRefused) {
   delete t;
 }
 
+// Deleting a running thread from inside its own synchronized call cannot wait for it (the thread
+// waits for that call): it is told to stop and goes when the call returns, without coming back to
+// its object, and the program goes on. From a call of its Execute and from its OnTerminate alike,
+// whether or not it frees itself.
+TEST(ThreadTest, DeletingAThreadFromInsideItsOwnSynchronizedCallEndsItThere) {
+  UiLoop loop;
+  testsupport::HangBound bound("a thread deleted from inside its own synchronized call", 10s);
+  struct Case {
+    const char* where;
+    bool onTerminate, freesItself;
+  } cases[] = {{"a call of its Execute", false, false},
+               {"a call of its Execute, a thread that frees itself", false, true},
+               {"its OnTerminate", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::atomic<bool> deleted{false}, cameBack{false}, unwound{false};
+    struct Unwound {
+      std::atomic<bool>& flag;
+      ~Unwound() { flag = true; }
+    };
+    auto* t = TThread::Create<TWorker>(true);
+    t->SetFreeOnTerminate(c.freesItself);
+    auto deleteIt = [&] {
+      delete t;
+      deleted = true;
+    };
+    t->Body = [&](TWorker* self) {
+      Unwound guard{unwound};
+      if (!c.onTerminate) {
+        self->Synchronize(deleteIt);
+        cameBack = true;
+      }
+    };
+    if (c.onTerminate) t->OnTerminate = [&](TObject*) { deleteIt(); };
+    t->Start();
+    EXPECT_TRUE(loop.RunUntil([&] { return deleted.load(); }));
+    // Its Execute is left at the call; a thread deleted from its OnTerminate had ended it.
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (!unwound && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(unwound.load());
+    EXPECT_FALSE(cameBack.load()) << "the thread went on with its object deleted";
+  }
+}
+
 // Two workers' calls queued together: the first one's call waits for the second worker, which
 // waits for its own call, still to be served by that wait.
 TEST(ThreadTest, AWaitInsideOneSynchronizedCallServesTheCallsQueuedBehindIt) {

@@ -402,6 +402,18 @@ TEST_F(SdlWindows, APasteGetsTheOwnersTextInHalfASecondAndLeavesTheClipboardWith
   EXPECT_EQ(display_->ClipboardText(), "之后的复制");
 }
 
+// An owner that answers a paste after the paste gave up: the late answer lands while the next paste
+// waits for its own, and is not that paste's text.
+TEST_F(SdlWindows, APasteTakesTheAnswerToItsOwnRequestNotAnEarlierOnesLateAnswer) {
+  testsupport::ClipboardOwner owner(testsupport::ClipboardOwner::Answers::FirstLate, "第二次粘贴的文字");
+  ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
+  EXPECT_EQ(display_->ClipboardText(), std::nullopt) << "the first paste's answer came in time";
+  EXPECT_EQ(display_->ClipboardText(), "第二次粘贴的文字");
+  EXPECT_EQ(owner.Requests(), 2);
+  PumpUntil([] { return false; }, 0);
+  EXPECT_TRUE(owner.Holds());
+}
+
 // The program begins opening the display on a thread of its own while it reads its forms.
 TEST_F(SdlWindows, AnOpeningBegunAheadIsWhatTheFirstUseGets) {
   display_.reset();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -20,6 +23,32 @@
 #include "platform/system/Pauses.h"
 #include "tests/support/Descriptors.h"
 #include "tests/support/StandInResolver.h"
+
+// A peer that accepts a connection and resets it at once resets it, on this machine, only after the
+// connecting side has looked at it. Connects to the port gHeldPort names are held here, in front of
+// the system's connect, until that port's peer has reset one more connection (2 s at most), as a
+// loaded machine or a peer far away may hold them; every other connect is the system's.
+std::atomic<int> gHeldPort{0};
+std::atomic<int> gResets{0};
+
+extern "C" int connect(int fd, const sockaddr* address, socklen_t length) {
+  using Connect = int (*)(int, const sockaddr*, socklen_t);
+  static const auto system = reinterpret_cast<Connect>(::dlsym(RTLD_NEXT, "connect"));
+  const int resets = gResets;
+  const int rc = system(fd, address, length);
+  const int error = errno;
+  if (address && address->sa_family == AF_INET &&
+      ntohs(reinterpret_cast<const sockaddr_in*>(address)->sin_port) == gHeldPort) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (gResets == resets && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A hang-up is told whatever events are asked for: the reset has reached the socket.
+    pollfd reset{fd, 0, 0};
+    ::poll(&reset, 1, 1000);
+  }
+  errno = error;
+  return rc;
+}
 
 namespace {
 
@@ -146,6 +175,69 @@ TEST(Tcp, ANameIsLookedUpWithinTheConnectsBound) {
     EXPECT_GE(took, c.atLeastMs);
     EXPECT_LT(took, 1500);
   }
+}
+
+// "restarting.test" is two addresses: the loopback at the port asked for, then at gServingPort.
+std::atomic<int> gServingPort{0};
+int RestartingThenServing(const char* host, const char* service, const addrinfo* hints, addrinfo** result) {
+  if (std::string(host) != "restarting.test") return EAI_NONAME;
+  addrinfo *first = nullptr, *second = nullptr;
+  if (::getaddrinfo("127.0.0.1", service, hints, &first) != 0) return EAI_NONAME;
+  if (::getaddrinfo("127.0.0.1", std::to_string(gServingPort).c_str(), hints, &second) != 0) {
+    ::freeaddrinfo(first);
+    return EAI_NONAME;
+  }
+  addrinfo* last = first;
+  while (last->ai_next) last = last->ai_next;
+  last->ai_next = second;  // each entry is freed on its own
+  *result = first;
+  return 0;
+}
+
+// A name's address that accepts a connection and resets it at once (a bridge restarting there) is
+// passed for the next one, as a refusing one is; at the last address, the connection was made and
+// is told as lost, as one the peer served and then reset is.
+TEST(Tcp, AConnectResetAtOnceGoesOnToTheNamesNextAddress) {
+  TcpListener restarting, serving;
+  ASSERT_TRUE(restarting.Listen());
+  ASSERT_TRUE(serving.Listen());
+  gServingPort = serving.Port();
+  gHeldPort = restarting.Port();
+  std::atomic<bool> stop{false};
+  std::thread resetter([&] {
+    while (!stop) {
+      TcpConnection peer;
+      if (!restarting.Accept(peer, 10)) continue;
+      peer.Abort();
+      ++gResets;
+    }
+  });
+  const platform::HostLookup system = platform::SetHostLookup(&RestartingThenServing);
+  const std::string port = std::to_string(restarting.Port());
+  struct Case {
+    const char* host;
+    bool served;  // by the second address; else made and found lost
+  } cases[] = {{"restarting.test", true}, {"127.0.0.1", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    TcpConnection client;
+    ASSERT_TRUE(client.Connect(c.host, port, 3000)) << client.LastError();
+    TcpConnection peer;
+    EXPECT_EQ(serving.Accept(peer, c.served ? 2000 : 100), c.served);
+    EXPECT_EQ(client.PeerGone(), !c.served);
+    if (c.served) {
+      EXPECT_EQ(client.Send("x", 1, 1000), 1);
+      char byte = 0;
+      EXPECT_EQ(peer.Receive(&byte, 1, 1000), 1);
+    } else {
+      EXPECT_EQ(client.Send("x", 1, 1000), -1);
+      EXPECT_FALSE(client.IsOpen()) << "told as lost";
+    }
+  }
+  platform::SetHostLookup(system);
+  gHeldPort = 0;
+  stop = true;
+  resetter.join();
 }
 
 // A name server that never answers: the lookup hangs for as long as the process lives.

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -477,7 +478,8 @@ TEST(Profile, ASaveWhileAnotherProgramHoldsTheLockAnswersAtOnceAndLosesNothing) 
 
   auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(Write(file, "s", "k", "mine"));
-  EXPECT_LT(SecondsSince(start), 0.5);
+  // Its 0.4 s for the lock, with room for a busy machine; waiting for the lock would take 3 s.
+  EXPECT_LT(SecondsSince(start), 1.5);
   // Further saves while it is kept queue behind it without waiting again; a batch as well.
   start = std::chrono::steady_clock::now();
   ASSERT_TRUE(Write(file, "s", "old", nullptr));
@@ -518,13 +520,47 @@ TEST(Profile, AKeptSaveThatCannotBeWrittenYetIsTriedAgain) {
   EXPECT_EQ(SlurpOnceItHolds(file, "k=mine"), "[s]\r\nk=mine\r\n");
 }
 
+// Each folder's kept saves wait for their own lock: one the disk refuses, tried again each second,
+// neither keeps the process busy nor holds up another folder's, which lands as its lock comes free.
+TEST(Profile, AFolderWhoseSaveIsRefusedHoldsUpNoOtherAndIdles) {
+  const std::string refused = testsupport::TempDir("profile-refused-first") + "/cfg.ini";
+  const std::string waiting = testsupport::TempDir("profile-waiting-second") + "/cfg.ini";
+  LockHolder first(refused, 5000), second(waiting, 5000);
+  ASSERT_TRUE(first.Locked() && second.Locked());
+  ASSERT_TRUE(Write(refused, "s", "k", "first"));
+  ASSERT_TRUE(Write(waiting, "s", "k", "second"));
+  ASSERT_EQ(mkdir(refused.c_str(), 0755), 0);  // nothing can be renamed over it
+  first.GoOn();
+
+  auto cpuSeconds = [] {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return s(use.ru_utime) + s(use.ru_stime);
+  };
+  const double cpuBefore = cpuSeconds();
+  const auto idleFrom = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  const double idleFor = SecondsSince(idleFrom);
+  EXPECT_LT(cpuSeconds() - cpuBefore, 0.1 * idleFor) << "busy while its only save could not be written";
+
+  const auto released = std::chrono::steady_clock::now();
+  second.GoOn();
+  EXPECT_NE(SlurpOnceItHolds(waiting, "k=second").find("k=second"), std::string::npos);
+  EXPECT_LT(SecondsSince(released), 1.5);
+  EXPECT_EQ(Read(refused, "s", "k"), "first");  // still kept
+
+  ASSERT_EQ(rmdir(refused.c_str()), 0);
+  EXPECT_EQ(SlurpOnceItHolds(refused, "k=first"), "[s]\r\nk=first\r\n");
+}
+
 // The program run by the test below, which ends while its save is still kept.
 TEST(Profile, SaveKeptAtTheExit) {
   const char* file = std::getenv("VW_PROFILE_KEPT_AT_EXIT");
   if (!file) GTEST_SKIP() << "a program of its own, run by AProgramThatEndsWritesWhatItKept";
   auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(Write(file, "s", "k", "saved"));
-  EXPECT_LT(SecondsSince(start), 0.5);
+  EXPECT_LT(SecondsSince(start), 1.5);  // its 0.4 s for a lock that is never let go, on a busy machine
 }
 
 // A program that ends while its save waits for the other program's lock writes it on its way out,
