@@ -16,6 +16,8 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/win/MessageBox.h"
 
+#include "app/BootWindow.form.inc"
+
 TForm18* Form18 = nullptr;
 int ChooseMode = 1;
 std::uint8_t AnimationRunning = 0;

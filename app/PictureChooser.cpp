@@ -3,6 +3,8 @@
 #include "app/BootWindow.h"
 #include "ui/controls/ControlsUnit.h"
 
+#include "app/PictureChooser.form.inc"
+
 TForm26* Form26 = nullptr;
 
 TForm26::TForm26(TComponent* AOwner) : TForm(AOwner), TForm26Fields(*this) {}

@@ -6,6 +6,8 @@
 #include "consoles/splicing/SplicingConsole.h"
 #include "ui/controls/ControlsUnit.h"
 
+#include "app/StartupChooser.form.inc"
+
 TForm25* Form25 = nullptr;
 
 TForm25::TForm25(TComponent* AOwner) : TForm(AOwner), TForm25Fields(*this) {}

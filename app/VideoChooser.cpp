@@ -7,6 +7,8 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Window.h"
 
+#include "app/VideoChooser.form.inc"
+
 TForm22* Form22 = nullptr;
 
 TForm22::TForm22(TComponent* AOwner) : TForm(AOwner), TForm22Fields(*this) {}

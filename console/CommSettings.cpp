@@ -6,6 +6,8 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Registry.h"
 
+#include "console/CommSettings.form.inc"
+
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner), TForm2Fields(*this) {}

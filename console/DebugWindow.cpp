@@ -5,6 +5,8 @@
 #include "console/HexEntry.h"
 #include "platform/classes/Dialogs.h"
 
+#include "console/DebugWindow.form.inc"
+
 TForm6* Form6 = nullptr;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "ui/pages/PageControl.h"
 #include "ui/pages/StatusBar.h"
 
+#include "console/LoginWindow.form.inc"
+
 TForm7* Form7 = nullptr;
 
 namespace {

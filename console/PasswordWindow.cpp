@@ -5,6 +5,8 @@
 #include "platform/classes/Dialogs.h"
 #include "platform/win/Keys.h"
 
+#include "console/PasswordWindow.form.inc"
+
 TForm8* Form8 = nullptr;
 
 namespace {

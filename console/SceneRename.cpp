@@ -4,6 +4,8 @@
 #include "console/Console.h"
 #include "platform/classes/Consts.h"
 
+#include "console/SceneRename.form.inc"
+
 TForm9* Form9 = nullptr;
 
 TForm9::TForm9(TComponent* AOwner) : TForm(AOwner), TForm9Fields(*this) {}

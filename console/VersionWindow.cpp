@@ -3,6 +3,8 @@
 #include "console/Console.h"
 #include "console/ScreenFrame.h"
 
+#include "console/VersionWindow.form.inc"
+
 TForm5* Form5 = nullptr;
 
 TForm5::TForm5(TComponent* AOwner) : TForm(AOwner), TForm5Fields(*this) {}

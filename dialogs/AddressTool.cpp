@@ -5,6 +5,8 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
+#include "dialogs/AddressTool.form.inc"
+
 TForm36* Form36 = nullptr;
 
 namespace {

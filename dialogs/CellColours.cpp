@@ -4,6 +4,8 @@
 #include "console/Console.h"
 #include "platform/classes/Grids.h"
 
+#include "dialogs/CellColours.form.inc"
+
 TForm20* Form20 = nullptr;
 
 TForm20::TForm20(TComponent* AOwner) : TForm(AOwner), TForm20Fields(*this) {}

@@ -6,6 +6,8 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
+#include "dialogs/EdgeBlending.form.inc"
+
 TForm11* Form11 = nullptr;
 
 TForm11::TForm11(TComponent* AOwner) : TForm(AOwner), TForm11Fields(*this) {}

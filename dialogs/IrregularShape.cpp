@@ -5,6 +5,8 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
+#include "dialogs/IrregularShape.form.inc"
+
 TForm16* Form16 = nullptr;
 
 TForm16::TForm16(TComponent* AOwner) : TForm(AOwner), TForm16Fields(*this) {}

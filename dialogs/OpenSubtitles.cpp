@@ -5,6 +5,8 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/SysUtils.h"
 
+#include "dialogs/OpenSubtitles.form.inc"
+
 TForm31* Form31 = nullptr;
 
 using namespace win;

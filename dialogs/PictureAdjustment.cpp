@@ -6,6 +6,8 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
+#include "dialogs/PictureAdjustment.form.inc"
+
 void SendMixedColour(const TScreenSender& Send, int RedCommand, const std::array<int, 3>& Values, int PauseMs) {
   for (int i = 0; i < 3; ++i) {
     if (i) win::Sleep(static_cast<win::DWORD>(PauseMs));

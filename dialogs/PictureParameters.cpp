@@ -8,6 +8,8 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
+#include "dialogs/PictureParameters.form.inc"
+
 TForm4* Form4 = nullptr;
 
 namespace {

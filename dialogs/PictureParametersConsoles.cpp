@@ -9,6 +9,8 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
+#include "dialogs/PictureParametersConsoles.form.inc"
+
 TForm32* Form32 = nullptr;
 
 namespace {

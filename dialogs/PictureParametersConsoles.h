@@ -52,10 +52,10 @@ class TForm32 : public TPictureDialog, public TForm32Fields {
 
  public:
   // The step buttons, each a row of what it sends; the phase's up button of the shared rows is
-  // this dialog's member (SpeedButton30Click), with the extra frame this dialog adds, which serves
-  // it before the row.
+  // this dialog's member (SpeedButton30Click), with the extra frame this dialog adds, so its row is
+  // left out here.
   static constexpr auto kHandlerTables = std::tuple{
-      formbinding::HandlerTable<TStep>(&TForm32::StepClick, kStepButtons),
+      formbinding::HandlerTable<TStep>(&TForm32::StepClick, kStepButtons, {"SpeedButton30Click"}),
       formbinding::HandlerTable<TColourStep>(&TForm32::ColourStepClick,
                                              {
                         {"BitbtnClick", {scColorRed, {true, false, false}, 0}},

@@ -4,6 +4,8 @@
 #include "console/RunState.h"
 #include "console/ScreenFrame.h"
 
+#include "dialogs/PlaybackSettings.form.inc"
+
 TfrmPlayMode* frmPlayMode = nullptr;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "platform/system/Clock.h"
 #include "ui/choice/GroupBox.h"
 
+#include "dialogs/SplicingSettingsHybrid.form.inc"
+
 TForm34* Form34 = nullptr;
 
 namespace {

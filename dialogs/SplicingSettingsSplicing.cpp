@@ -7,6 +7,8 @@
 #include "ui/choice/GroupBox.h"
 #include "ui/choice/RadioButton.h"
 
+#include "dialogs/SplicingSettingsSplicing.form.inc"
+
 TForm24* Form24 = nullptr;
 
 TForm24::TForm24(TComponent* AOwner) : TSplicingSettingsDialog(AOwner), TForm24Fields(*this) {}

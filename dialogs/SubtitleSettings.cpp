@@ -8,6 +8,8 @@
 #include "dialogs/SubtitleWindow3.h"
 #include "platform/classes/SysUtils.h"
 
+#include "dialogs/SubtitleSettings.form.inc"
+
 TfrmSubtitleSettings* frmSubtitleSettings = nullptr;
 
 namespace {

@@ -1,5 +1,7 @@
 #include "dialogs/SubtitleWindow1.h"
 
+#include "dialogs/SubtitleWindow1.form.inc"
+
 TfrmLEDDisplay* frmLEDDisplay = nullptr;
 
 TfrmLEDDisplay::TfrmLEDDisplay(TComponent* AOwner) : TSubtitleWindow(AOwner), TfrmLEDDisplayFields(*this) {}

@@ -1,5 +1,7 @@
 #include "dialogs/SubtitleWindow2.h"
 
+#include "dialogs/SubtitleWindow2.form.inc"
+
 TForm29* Form29 = nullptr;
 
 TForm29::TForm29(TComponent* AOwner) : TSubtitleWindow(AOwner), TForm29Fields(*this) {}

@@ -1,5 +1,7 @@
 #include "dialogs/SubtitleWindow3.h"
 
+#include "dialogs/SubtitleWindow3.form.inc"
+
 TForm30* Form30 = nullptr;
 
 TForm30::TForm30(TComponent* AOwner) : TSubtitleWindow(AOwner), TForm30Fields(*this) {}

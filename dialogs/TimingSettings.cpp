@@ -4,6 +4,8 @@
 #include "console/Console.h"
 #include "console/TimedPower.h"
 
+#include "dialogs/TimingSettings.form.inc"
+
 TfrmTimingSetting* frmTimingSetting = nullptr;
 
 namespace {

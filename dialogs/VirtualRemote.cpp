@@ -4,6 +4,8 @@
 #include "console/RunState.h"
 #include "console/ScreenFrame.h"
 
+#include "dialogs/VirtualRemote.form.inc"
+
 TForm27* Form27 = nullptr;
 
 namespace {

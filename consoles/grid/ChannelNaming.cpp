@@ -3,6 +3,8 @@
 #include "console/Config.h"
 #include "consoles/grid/GridConsole.h"
 
+#include "consoles/grid/ChannelNaming.form.inc"
+
 TForm37* Form37 = nullptr;
 
 TForm37::TForm37(TComponent* AOwner) : TForm(AOwner), TForm37Fields(*this) {}

@@ -11,6 +11,8 @@
 #include "consoles/grid/MatrixConfig.h"
 #include "consoles/grid/SplicingSettings.h"
 
+#include "consoles/grid/GridConsole.form.inc"
+
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TComponent* AOwner) : TConsole(AOwner, ckGrid), TForm1Fields(*this) {}

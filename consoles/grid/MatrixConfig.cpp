@@ -6,6 +6,8 @@
 #include "consoles/grid/SplicingSettings.h"
 #include "dialogs/SplicingSettingsHybrid.h"
 
+#include "consoles/grid/MatrixConfig.form.inc"
+
 TForm3* Form3 = nullptr;
 
 namespace {

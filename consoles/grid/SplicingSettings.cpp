@@ -9,6 +9,8 @@
 #include "consoles/grid/MatrixConfig.h"
 #include "platform/classes/StdCtrls.h"
 
+#include "consoles/grid/SplicingSettings.form.inc"
+
 TForm15* Form15 = nullptr;
 
 TForm15::TForm15(TComponent* AOwner) : TSplicingSettingsDialog(AOwner), TForm15Fields(*this) {}

@@ -10,6 +10,8 @@
 #include "dialogs/PictureParametersConsoles.h"
 #include "dialogs/SplicingSettingsHybrid.h"
 
+#include "consoles/hybrid/HybridConsole.form.inc"
+
 TForm33* Form33 = nullptr;
 
 TForm33::TForm33(TComponent* AOwner) : TConsole(AOwner, ckHybrid), TForm33Fields(*this) {}

@@ -4,6 +4,8 @@
 #include "consoles/hybrid/HybridConsole.h"
 #include "platform/classes/SysUtils.h"
 
+#include "consoles/hybrid/SignalRename.form.inc"
+
 TForm35* Form35 = nullptr;
 
 TForm35::TForm35(TComponent* AOwner) : TForm(AOwner), TForm35Fields(*this) {}

@@ -16,6 +16,8 @@
 #include "platform/classes/DateUtils.h"
 #include "ui/skins/Skin.h"
 
+#include "consoles/splicing/SplicingConsole.form.inc"
+
 TForm23* Form23 = nullptr;
 
 TForm23::TForm23(TComponent* AOwner) : TConsole(AOwner, ckSplicing), TForm23Fields(*this) {}
