@@ -20,18 +20,7 @@ using namespace dxBarEditorForms;
 
 // ---- the name dialog -----------------------------------------------------------------------------
 
-TdxBarNameEd::TdxBarNameEd(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormCloseQuery", &TdxBarNameEd::FormCloseQuery);
-  RegisterHandler("ENameChange", &TdxBarNameEd::ENameChange);
-}
-
-void TdxBarNameEd::Loaded() {
-  TForm::Loaded();
-  FindChild(this, LName, "LName");
-  FindChild(this, EName, "EName");
-  FindChild(this, BOK, "BOK");
-  FindChild(this, BCancel, "BCancel");
-}
+TdxBarNameEd::TdxBarNameEd(TComponent* AOwner) : TForm(AOwner), TdxBarNameEdFields(*this) {}
 
 void TdxBarNameEd::CreateParams(TCreateParams& Params) {
   TForm::CreateParams(Params);

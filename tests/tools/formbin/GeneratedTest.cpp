@@ -42,7 +42,7 @@ TEST(GeneratedWindow, ReadingBindsTheFieldsAndEveryHandlerServesItsEventsWithThe
   EXPECT_EQ(window.Button3->Caption(), "It's \"3\"");
 
   // A handler registered a second time under its name would take the first one's events.
-  EXPECT_THROW(window.RegisterHandler("buttonclick", &TSampleWindow::WindowResize), EComponentError);
+  EXPECT_THROW(formbinding::RegisterMember(window, "buttonclick", &TSampleWindow::WindowResize), EComponentError);
 }
 
 // A description that loses a component its fields name fails the read, naming the form, the
