@@ -147,9 +147,9 @@ bool TForm3::StoreSettings() {
   TcxComboBox* const makes[] = {ComboBox3, ComboBox4, ComboBox5, ComboBox7, ComboBox8};
   const int signalType = Form1->ComboBox1->ItemIndex();
   if (signalType >= 0 && signalType < 5)
-    Form1->Label7->SetCaption(makes[signalType]->Text());
+    Form1->ShowMatrixMake(makes[signalType]->Text());
   else if (signalType == 5 || signalType == 6)  // YUV, VIDEO2
-    Form1->Label7->SetCaption("");
+    Form1->ShowMatrixMake("");
   return true;
 }
 

@@ -40,7 +40,7 @@ void TForm15::ApplySettings() {
 }
 
 void TForm15::SendWallSizeToMatrix() {
-  if (Form1->Label7->Caption() != "FST" || Form1->ComboBox1->Text() != "HDMI" || !Form1->CheckBox3->Checked()) return;
+  if (!Form1->FstRouting()) return;
   char size[8];
   std::snprintf(size, sizeof size, "%02X%02X", Rows(), Columns());
   const String text = "PV" + Form3->LabeledEdit6->Text() + "VW" + size + "NT";
