@@ -7,8 +7,6 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Window.h"
 
-TForm22* Form22 = nullptr;
-
 TForm22::TForm22(TComponent* AOwner) : TForm(AOwner), TForm22Fields(*this) {}
 
 TForm22::~TForm22() {
@@ -47,12 +45,3 @@ void TForm22::FormClose(TObject*, TCloseAction&) {
   mp1->Close();
   Form18->Close();
 }
-
-namespace {
-
-const bool kVideoChooserRegistered = [] {
-  RegisterClassesOf<TForm22>();
-  return true;
-}();
-
-}  // namespace

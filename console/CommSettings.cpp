@@ -6,8 +6,6 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Registry.h"
 
-TForm2* Form2 = nullptr;
-
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner), TForm2Fields(*this) {}
 
 TForm2::~TForm2() {
@@ -125,12 +123,3 @@ void TForm2::Button2Click(TObject*) {
   // Only closes: what the operator changed stays live for the senders.
   Close();
 }
-
-namespace {
-
-const bool kCommSettingsRegistered = [] {
-  RegisterClassesOf<TForm2>();
-  return true;
-}();
-
-}  // namespace

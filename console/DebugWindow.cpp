@@ -5,8 +5,6 @@
 #include "console/HexEntry.h"
 #include "platform/classes/Dialogs.h"
 
-TForm6* Form6 = nullptr;
-
 namespace {
 
 // What one send can carry. A longer entry is refused whole: cutting it would send a command the
@@ -38,12 +36,3 @@ void TForm6::Button1Click(TObject*) {
 }
 
 void TForm6::Button2Click(TObject*) { Close(); }
-
-namespace {
-
-const bool kDebugWindowRegistered = [] {
-  RegisterClassesOf<TForm6>();
-  return true;
-}();
-
-}  // namespace

@@ -5,8 +5,6 @@
 #include "platform/classes/Dialogs.h"
 #include "platform/win/Keys.h"
 
-TForm8* Form8 = nullptr;
-
 namespace {
 
 bool SplicingInEnglish() { return ConsoleOf(ckSplicing)->ConsoleLanguage() == 1; }
@@ -65,12 +63,3 @@ void TForm8::Button1Click(TObject*) {
 }
 
 void TForm8::Button2Click(TObject*) { Close(); }
-
-namespace {
-
-const bool kPasswordWindowRegistered = [] {
-  RegisterClassesOf<TForm8>();
-  return true;
-}();
-
-}  // namespace

@@ -4,8 +4,6 @@
 #include "console/Console.h"
 #include "platform/classes/Grids.h"
 
-TForm20* Form20 = nullptr;
-
 TForm20::TForm20(TComponent* AOwner) : TForm(AOwner), TForm20Fields(*this) {}
 
 TForm20::~TForm20() {
@@ -40,12 +38,3 @@ void TForm20::lbl6Click(TObject*) { PaintSelection(lbl6); }
 void TForm20::lbl7Click(TObject*) { PaintSelection(lbl7); }
 void TForm20::lbl8Click(TObject*) { PaintSelection(lbl8); }
 void TForm20::lbl9Click(TObject*) { PaintSelection(lbl9); }
-
-namespace {
-
-const bool kCellColoursRegistered = [] {
-  RegisterClassesOf<TForm20>();
-  return true;
-}();
-
-}  // namespace

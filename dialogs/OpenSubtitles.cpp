@@ -5,8 +5,6 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/SysUtils.h"
 
-TForm31* Form31 = nullptr;
-
 using namespace win;
 
 namespace {
@@ -102,12 +100,3 @@ void TForm31::Bitbtn161Click(TObject*) { ShowRow(1); }
 void TForm31::Bitbtn163Click(TObject*) { ShowRow(2); }
 void TForm31::Bitbtn165Click(TObject*) { ShowRow(3); }
 void TForm31::Bitbtn166Click(TObject*) { Close(); }
-
-namespace {
-
-const bool kOpenSubtitlesRegistered = [] {
-  RegisterClassesOf<TForm31>();
-  return true;
-}();
-
-}  // namespace

@@ -8,8 +8,6 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
-TForm4* Form4 = nullptr;
-
 namespace {
 
 // The ">>>" panel of this dialog.
@@ -148,12 +146,3 @@ void TForm4::SwatchPressed(TRzPanel* Swatch, int Row, int Column) {
     win::Sleep(static_cast<win::DWORD>(row.Frames[static_cast<std::size_t>(i)].PauseMs));
   }
 }
-
-namespace {
-
-const bool kPictureParametersRegistered = [] {
-  RegisterClassesOf<TForm4>();
-  return true;
-}();
-
-}  // namespace

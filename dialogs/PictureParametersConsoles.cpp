@@ -9,8 +9,6 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
-TForm32* Form32 = nullptr;
-
 namespace {
 
 // The ">>>" panel of this dialog.
@@ -127,12 +125,3 @@ void TForm32::SwatchPressed(TRzPanel* Swatch, int Row, int Column) {
   SelectSwatch(Swatch);
   SendChannels(&TForm32::Send, scSwatchRed, kSwatchChannels.at(static_cast<std::size_t>(Row)), Column + 220);
 }
-
-namespace {
-
-const bool kPictureParametersConsolesRegistered = [] {
-  RegisterClassesOf<TForm32>();
-  return true;
-}();
-
-}  // namespace

@@ -8,8 +8,6 @@
 #include "dialogs/SubtitleWindow3.h"
 #include "platform/classes/SysUtils.h"
 
-TfrmSubtitleSettings* frmSubtitleSettings = nullptr;
-
 namespace {
 
 constexpr int kSubtitleWindows = 3;
@@ -165,12 +163,3 @@ void TfrmSubtitleSettings::btnSaveClick(TObject*) {
 void TfrmSubtitleSettings::btnCloseDisplayClick(TObject*) { Form31->Show(); }
 
 void TfrmSubtitleSettings::btnCloseClick(TObject*) { Close(); }
-
-namespace {
-
-const bool kSubtitleSettingsRegistered = [] {
-  RegisterClassesOf<TfrmSubtitleSettings>();
-  return true;
-}();
-
-}  // namespace

@@ -4,8 +4,6 @@
 #include "console/Console.h"
 #include "console/TimedPower.h"
 
-TfrmTimingSetting* frmTimingSetting = nullptr;
-
 namespace {
 
 // The repeat list's items: once, then every day.
@@ -87,12 +85,3 @@ void TfrmTimingSetting::UseEnglishModeList() {
   items->Add("No Repeat");
   items->Add("Each Day");
 }
-
-namespace {
-
-const bool kTimingSettingsRegistered = [] {
-  RegisterClassesOf<TfrmTimingSetting>();
-  return true;
-}();
-
-}  // namespace

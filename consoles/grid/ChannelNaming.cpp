@@ -3,8 +3,6 @@
 #include "console/Config.h"
 #include "consoles/grid/GridConsole.h"
 
-TForm37* Form37 = nullptr;
-
 TForm37::TForm37(TComponent* AOwner) : TForm(AOwner), TForm37Fields(*this) {}
 
 TForm37::~TForm37() {
@@ -29,12 +27,3 @@ void TForm37::btn1Click(TObject*) {
 }
 
 void TForm37::btn2Click(TObject*) { Hide(); }
-
-namespace {
-
-const bool kChannelNamingRegistered = [] {
-  RegisterClassesOf<TForm37>();
-  return true;
-}();
-
-}  // namespace

@@ -11,8 +11,6 @@
 #include "consoles/grid/MatrixConfig.h"
 #include "consoles/grid/SplicingSettings.h"
 
-TForm1* Form1 = nullptr;
-
 TForm1::TForm1(TComponent* AOwner) : TConsole(AOwner, ckGrid), TForm1Fields(*this) {}
 
 TForm1::~TForm1() {
@@ -173,12 +171,3 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
   ConfigFile.reset();
   RunState->ConsoleClosed();
 }
-
-namespace {
-
-const bool kGridConsoleRegistered = [] {
-  RegisterClassesOf<TForm1>();
-  return true;
-}();
-
-}  // namespace

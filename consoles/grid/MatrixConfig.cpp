@@ -6,8 +6,6 @@
 #include "consoles/grid/SplicingSettings.h"
 #include "dialogs/SplicingSettingsHybrid.h"
 
-TForm3* Form3 = nullptr;
-
 namespace {
 
 // One wiring grid with its manual box and where its cells are stored.
@@ -191,12 +189,3 @@ void TForm3::BitBtn1Click(TObject*) {
     return;  // the splicing console switches no matrix
   for (const TWiring& w : WiringsOf(*this)) WireOneToOne(w.Grid, wall.Rows, wall.Columns);
 }
-
-namespace {
-
-const bool kMatrixConfigRegistered = [] {
-  RegisterClassesOf<TForm3>();
-  return true;
-}();
-
-}  // namespace

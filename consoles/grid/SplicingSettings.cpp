@@ -9,8 +9,6 @@
 #include "consoles/grid/MatrixConfig.h"
 #include "platform/classes/StdCtrls.h"
 
-TForm15* Form15 = nullptr;
-
 TForm15::TForm15(TComponent* AOwner) : TSplicingSettingsDialog(AOwner), TForm15Fields(*this) {}
 
 TForm15::~TForm15() {
@@ -50,12 +48,3 @@ void TForm15::SendWallSizeToMatrix() {
     ConsoleOf(ckHybrid)->LogLines()->Add(text);
   }
 }
-
-namespace {
-
-const bool kSplicingSettingsRegistered = [] {
-  RegisterClassesOf<TForm15>();
-  return true;
-}();
-
-}  // namespace

@@ -10,8 +10,6 @@
 #include "dialogs/PictureParametersConsoles.h"
 #include "dialogs/SplicingSettingsHybrid.h"
 
-TForm33* Form33 = nullptr;
-
 TForm33::TForm33(TComponent* AOwner) : TConsole(AOwner, ckHybrid), TForm33Fields(*this) {}
 
 TForm33::~TForm33() {
@@ -198,12 +196,3 @@ void TForm33::FormClose(TObject*, TCloseAction&) {
   ConfigFileHybrid.reset();
   RunState->ConsoleClosed();
 }
-
-namespace {
-
-const bool kHybridConsoleRegistered = [] {
-  RegisterClassesOf<TForm33>();
-  return true;
-}();
-
-}  // namespace

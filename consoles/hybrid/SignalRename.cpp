@@ -4,8 +4,6 @@
 #include "consoles/hybrid/HybridConsole.h"
 #include "platform/classes/SysUtils.h"
 
-TForm35* Form35 = nullptr;
-
 TForm35::TForm35(TComponent* AOwner) : TForm(AOwner), TForm35Fields(*this) {}
 
 TForm35::~TForm35() {
@@ -33,12 +31,3 @@ void TForm35::BitbtnClick(TObject*) {
   Form33->stringgrid1->Invalidate();
   Close();
 }
-
-namespace {
-
-const bool kSignalRenameRegistered = [] {
-  RegisterClassesOf<TForm35>();
-  return true;
-}();
-
-}  // namespace

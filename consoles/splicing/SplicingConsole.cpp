@@ -16,8 +16,6 @@
 #include "platform/classes/DateUtils.h"
 #include "ui/skins/Skin.h"
 
-TForm23* Form23 = nullptr;
-
 TForm23::TForm23(TComponent* AOwner) : TConsole(AOwner, ckSplicing), TForm23Fields(*this) {}
 
 TForm23::~TForm23() {
@@ -135,12 +133,3 @@ void TForm23::EXIT1Click(TObject*) {
   ConfigFileSplicing.reset();
   Application->Terminate();
 }
-
-namespace {
-
-const bool kSplicingConsoleRegistered = [] {
-  RegisterClassesOf<TForm23>();
-  return true;
-}();
-
-}  // namespace
