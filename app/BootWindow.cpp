@@ -18,7 +18,6 @@
 
 #include "app/BootWindow.form.inc"
 
-TForm18* Form18 = nullptr;
 int ChooseMode = 1;
 std::uint8_t AnimationRunning = 0;
 int FadeTick = 0;
@@ -150,12 +149,3 @@ void MakeConsoleChoice() {
   }
   Form18->Hide();
 }
-
-namespace {
-
-const bool kBootWindowRegistered = [] {
-  RegisterClassesOf<TForm18>();
-  return true;
-}();
-
-}  // namespace

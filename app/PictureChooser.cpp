@@ -5,8 +5,6 @@
 
 #include "app/PictureChooser.form.inc"
 
-TForm26* Form26 = nullptr;
-
 TForm26::TForm26(TComponent* AOwner) : TForm(AOwner), TForm26Fields(*this) {}
 
 TForm26::~TForm26() {
@@ -21,12 +19,3 @@ void TForm26::FormClose(TObject*, TCloseAction&) {
   // Alt+F4 is this window's only way out; hidden, it would leave the program running with none.
   Form18->Close();
 }
-
-namespace {
-
-const bool kPictureChooserRegistered = [] {
-  RegisterClassesOf<TForm26>();
-  return true;
-}();
-
-}  // namespace

@@ -8,8 +8,6 @@
 
 #include "app/StartupChooser.form.inc"
 
-TForm25* Form25 = nullptr;
-
 TForm25::TForm25(TComponent* AOwner) : TForm(AOwner), TForm25Fields(*this) {}
 
 TForm25::~TForm25() {
@@ -55,12 +53,3 @@ void TForm25::FormClose(TObject*, TCloseAction&) {
   // Hidden, the chooser would leave the program running with no window to end it by.
   Form18->Close();
 }
-
-namespace {
-
-const bool kStartupChooserRegistered = [] {
-  RegisterClassesOf<TForm25>();
-  return true;
-}();
-
-}  // namespace

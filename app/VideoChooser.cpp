@@ -9,8 +9,6 @@
 
 #include "app/VideoChooser.form.inc"
 
-TForm22* Form22 = nullptr;
-
 TForm22::TForm22(TComponent* AOwner) : TForm(AOwner), TForm22Fields(*this) {}
 
 TForm22::~TForm22() {
@@ -49,12 +47,3 @@ void TForm22::FormClose(TObject*, TCloseAction&) {
   mp1->Close();
   Form18->Close();
 }
-
-namespace {
-
-const bool kVideoChooserRegistered = [] {
-  RegisterClassesOf<TForm22>();
-  return true;
-}();
-
-}  // namespace

@@ -8,8 +8,6 @@
 
 #include "console/CommSettings.form.inc"
 
-TForm2* Form2 = nullptr;
-
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner), TForm2Fields(*this) {}
 
 TForm2::~TForm2() {
@@ -127,12 +125,3 @@ void TForm2::Button2Click(TObject*) {
   // Only closes: what the operator changed stays live for the senders.
   Close();
 }
-
-namespace {
-
-const bool kCommSettingsRegistered = [] {
-  RegisterClassesOf<TForm2>();
-  return true;
-}();
-
-}  // namespace

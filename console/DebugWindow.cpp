@@ -7,8 +7,6 @@
 
 #include "console/DebugWindow.form.inc"
 
-TForm6* Form6 = nullptr;
-
 namespace {
 
 // What one send can carry. A longer entry is refused whole: cutting it would send a command the
@@ -40,12 +38,3 @@ void TForm6::Button1Click(TObject*) {
 }
 
 void TForm6::Button2Click(TObject*) { Close(); }
-
-namespace {
-
-const bool kDebugWindowRegistered = [] {
-  RegisterClassesOf<TForm6>();
-  return true;
-}();
-
-}  // namespace

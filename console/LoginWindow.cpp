@@ -11,8 +11,6 @@
 
 #include "console/LoginWindow.form.inc"
 
-TForm7* Form7 = nullptr;
-
 namespace {
 
 // The service codes: beyond the administrator, engineering turns the frame log and the test pages
@@ -120,12 +118,3 @@ void TForm7::Button4Click(TObject*) {
 void TForm7::Button3Click(TObject*) { Form8->Show(); }
 
 void TForm7::Button2Click(TObject*) { Close(); }
-
-namespace {
-
-const bool kLoginWindowRegistered = [] {
-  RegisterClassesOf<TForm7>();
-  return true;
-}();
-
-}  // namespace

@@ -7,8 +7,6 @@
 
 #include "console/PasswordWindow.form.inc"
 
-TForm8* Form8 = nullptr;
-
 namespace {
 
 bool SplicingInEnglish() { return ConsoleOf(ckSplicing)->ConsoleLanguage() == 1; }
@@ -67,12 +65,3 @@ void TForm8::Button1Click(TObject*) {
 }
 
 void TForm8::Button2Click(TObject*) { Close(); }
-
-namespace {
-
-const bool kPasswordWindowRegistered = [] {
-  RegisterClassesOf<TForm8>();
-  return true;
-}();
-
-}  // namespace

@@ -6,8 +6,6 @@
 
 #include "console/SceneRename.form.inc"
 
-TForm9* Form9 = nullptr;
-
 TForm9::TForm9(TComponent* AOwner) : TForm(AOwner), TForm9Fields(*this) {}
 
 TForm9::~TForm9() {
@@ -46,12 +44,3 @@ void TForm9::Button1Click(TObject*) {
 }
 
 void TForm9::Button2Click(TObject*) { Close(); }
-
-namespace {
-
-const bool kSceneRenameRegistered = [] {
-  RegisterClassesOf<TForm9>();
-  return true;
-}();
-
-}  // namespace

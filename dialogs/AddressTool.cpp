@@ -7,8 +7,6 @@
 
 #include "dialogs/AddressTool.form.inc"
 
-TForm36* Form36 = nullptr;
-
 namespace {
 
 // The address frames and the lock go through the hybrid console's senders whichever console
@@ -42,12 +40,3 @@ void TForm36::Bitbtn162Click(TObject*) {
 void TForm36::Bitbtn163Click(TObject*) { ConsoleOf(ckHybrid)->SendScreenCommand(scAddressLock, 1); }
 
 void TForm36::Bitbtn164Click(TObject*) { ConsoleOf(ckHybrid)->SendScreenCommand(scAddressLock, 0); }
-
-namespace {
-
-const bool kAddressToolRegistered = [] {
-  RegisterClassesOf<TForm36>();
-  return true;
-}();
-
-}  // namespace

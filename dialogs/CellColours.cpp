@@ -6,8 +6,6 @@
 
 #include "dialogs/CellColours.form.inc"
 
-TForm20* Form20 = nullptr;
-
 TForm20::TForm20(TComponent* AOwner) : TForm(AOwner), TForm20Fields(*this) {}
 
 TForm20::~TForm20() {
@@ -42,12 +40,3 @@ void TForm20::lbl6Click(TObject*) { PaintSelection(lbl6); }
 void TForm20::lbl7Click(TObject*) { PaintSelection(lbl7); }
 void TForm20::lbl8Click(TObject*) { PaintSelection(lbl8); }
 void TForm20::lbl9Click(TObject*) { PaintSelection(lbl9); }
-
-namespace {
-
-const bool kCellColoursRegistered = [] {
-  RegisterClassesOf<TForm20>();
-  return true;
-}();
-
-}  // namespace

@@ -8,8 +8,6 @@
 
 #include "dialogs/EdgeBlending.form.inc"
 
-TForm11* Form11 = nullptr;
-
 TForm11::TForm11(TComponent* AOwner) : TForm(AOwner), TForm11Fields(*this) {}
 
 TForm11::~TForm11() {
@@ -55,12 +53,3 @@ void TForm11::BitBtn10Click(TObject*) {
   win::Sleep(1000);
   ConsoleOf(ckGrid)->SendScreenCommand(alt ? scEdgeBlendVAlt : scEdgeBlendV, v);
 }
-
-namespace {
-
-const bool kEdgeBlendingRegistered = [] {
-  RegisterClassesOf<TForm11>();
-  return true;
-}();
-
-}  // namespace

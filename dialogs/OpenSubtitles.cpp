@@ -7,8 +7,6 @@
 
 #include "dialogs/OpenSubtitles.form.inc"
 
-TForm31* Form31 = nullptr;
-
 using namespace win;
 
 namespace {
@@ -104,12 +102,3 @@ void TForm31::Bitbtn161Click(TObject*) { ShowRow(1); }
 void TForm31::Bitbtn163Click(TObject*) { ShowRow(2); }
 void TForm31::Bitbtn165Click(TObject*) { ShowRow(3); }
 void TForm31::Bitbtn166Click(TObject*) { Close(); }
-
-namespace {
-
-const bool kOpenSubtitlesRegistered = [] {
-  RegisterClassesOf<TForm31>();
-  return true;
-}();
-
-}  // namespace

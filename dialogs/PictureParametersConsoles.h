@@ -37,7 +37,6 @@ class TForm32 : public TPictureDialog, public TForm32Fields {
   void SpeedButton44Click(TObject* Sender);
   void BitbtnSetClick(TObject* Sender);
   void BitbtnSameClick(TObject* Sender);
-  void SwatchMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
  protected:
   void ApplyOwnCaptions(bool English) override;
@@ -49,6 +48,7 @@ class TForm32 : public TPictureDialog, public TForm32Fields {
   static void SendPictureStep(int Command, int Value);
   void StepClick(const TStep& Step, TObject* Sender);
   void ColourStepClick(const TColourStep& Step, TObject* Sender);
+  void SwatchPressed(TRzPanel* Swatch, int Row, int Column);
 
  public:
   // The step buttons, each a row of what it sends; the phase's up button of the shared rows is

@@ -6,8 +6,6 @@
 
 #include "dialogs/PlaybackSettings.form.inc"
 
-TfrmPlayMode* frmPlayMode = nullptr;
-
 namespace {
 
 // The players the mode buttons select.
@@ -49,12 +47,3 @@ void TfrmPlayMode::rbZeroMouseDown(TObject*, TMouseButton, TShiftState, int, int
 void TfrmPlayMode::rbNintyMouseDown(TObject*, TMouseButton, TShiftState, int, int) { SendPressFrame(scPlayAngle, 1); }
 void TfrmPlayMode::rbOheityMouseDown(TObject*, TMouseButton, TShiftState, int, int) { SendPressFrame(scPlayAngle, 2); }
 void TfrmPlayMode::rbThevtyMouseDown(TObject*, TMouseButton, TShiftState, int, int) { SendPressFrame(scPlayAngle, 3); }
-
-namespace {
-
-const bool kPlaybackSettingsRegistered = [] {
-  RegisterClassesOf<TfrmPlayMode>();
-  return true;
-}();
-
-}  // namespace

@@ -10,8 +10,6 @@
 
 #include "dialogs/SplicingSettingsHybrid.form.inc"
 
-TForm34* Form34 = nullptr;
-
 namespace {
 
 // The pause between the frames that name a screen and give it its row and column.
@@ -72,12 +70,3 @@ void TForm34::BitbtnSetAddrClick(TObject*) {
 void TForm34::BitbtnLockAddrClick(TObject*) { Grid()->SendScreenCommand(scAddressLock, 1); }
 
 void TForm34::BitbtnUnlockAddrClick(TObject*) { Grid()->SendScreenCommand(scAddressLock, 0); }
-
-namespace {
-
-const bool kSplicingSettingsHybridRegistered = [] {
-  RegisterClassesOf<TForm34>();
-  return true;
-}();
-
-}  // namespace

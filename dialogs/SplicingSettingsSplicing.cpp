@@ -9,8 +9,6 @@
 
 #include "dialogs/SplicingSettingsSplicing.form.inc"
 
-TForm24* Form24 = nullptr;
-
 TForm24::TForm24(TComponent* AOwner) : TSplicingSettingsDialog(AOwner), TForm24Fields(*this) {}
 
 TForm24::~TForm24() {
@@ -59,12 +57,3 @@ void TForm24::rbLeftBottomMouseDown(TObject*, TMouseButton, TShiftState, int, in
 void TForm24::rbRightBottomMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
   ConsoleOf(ckSplicing)->SendScreenCommand(scStartCorner, 1);
 }
-
-namespace {
-
-const bool kSplicingSettingsSplicingRegistered = [] {
-  RegisterClassesOf<TForm24>();
-  return true;
-}();
-
-}  // namespace

@@ -10,8 +10,6 @@
 
 #include "dialogs/SubtitleSettings.form.inc"
 
-TfrmSubtitleSettings* frmSubtitleSettings = nullptr;
-
 namespace {
 
 constexpr int kSubtitleWindows = 3;
@@ -167,12 +165,3 @@ void TfrmSubtitleSettings::btnSaveClick(TObject*) {
 void TfrmSubtitleSettings::btnCloseDisplayClick(TObject*) { Form31->Show(); }
 
 void TfrmSubtitleSettings::btnCloseClick(TObject*) { Close(); }
-
-namespace {
-
-const bool kSubtitleSettingsRegistered = [] {
-  RegisterClassesOf<TfrmSubtitleSettings>();
-  return true;
-}();
-
-}  // namespace

@@ -6,8 +6,6 @@
 
 #include "dialogs/TimingSettings.form.inc"
 
-TfrmTimingSetting* frmTimingSetting = nullptr;
-
 namespace {
 
 // The repeat list's items: once, then every day.
@@ -89,12 +87,3 @@ void TfrmTimingSetting::UseEnglishModeList() {
   items->Add("No Repeat");
   items->Add("Each Day");
 }
-
-namespace {
-
-const bool kTimingSettingsRegistered = [] {
-  RegisterClassesOf<TfrmTimingSetting>();
-  return true;
-}();
-
-}  // namespace

@@ -6,8 +6,6 @@
 
 #include "dialogs/VirtualRemote.form.inc"
 
-TForm27* Form27 = nullptr;
-
 namespace {
 
 // The remote's key codes.
@@ -60,12 +58,3 @@ void TForm27::btn20Click(TObject*) { SendKey(kPlay); }
 void TForm27::btn21Click(TObject*) { SendKey(kPause); }
 void TForm27::btn22Click(TObject*) { SendKey(kPrevious); }
 void TForm27::btn23Click(TObject*) { SendKey(kNext); }
-
-namespace {
-
-const bool kVirtualRemoteRegistered = [] {
-  RegisterClassesOf<TForm27>();
-  return true;
-}();
-
-}  // namespace

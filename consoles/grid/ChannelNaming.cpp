@@ -5,8 +5,6 @@
 
 #include "consoles/grid/ChannelNaming.form.inc"
 
-TForm37* Form37 = nullptr;
-
 TForm37::TForm37(TComponent* AOwner) : TForm(AOwner), TForm37Fields(*this) {}
 
 TForm37::~TForm37() {
@@ -31,12 +29,3 @@ void TForm37::btn1Click(TObject*) {
 }
 
 void TForm37::btn2Click(TObject*) { Hide(); }
-
-namespace {
-
-const bool kChannelNamingRegistered = [] {
-  RegisterClassesOf<TForm37>();
-  return true;
-}();
-
-}  // namespace

@@ -13,8 +13,6 @@
 
 #include "consoles/grid/GridConsole.form.inc"
 
-TForm1* Form1 = nullptr;
-
 TForm1::TForm1(TComponent* AOwner) : TConsole(AOwner, ckGrid), TForm1Fields(*this) {}
 
 TForm1::~TForm1() {
@@ -175,12 +173,3 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
   ConfigFile.reset();
   RunState->ConsoleClosed();
 }
-
-namespace {
-
-const bool kGridConsoleRegistered = [] {
-  RegisterClassesOf<TForm1>();
-  return true;
-}();
-
-}  // namespace

@@ -12,8 +12,6 @@
 
 #include "consoles/hybrid/HybridConsole.form.inc"
 
-TForm33* Form33 = nullptr;
-
 TForm33::TForm33(TComponent* AOwner) : TConsole(AOwner, ckHybrid), TForm33Fields(*this) {}
 
 TForm33::~TForm33() {
@@ -200,12 +198,3 @@ void TForm33::FormClose(TObject*, TCloseAction&) {
   ConfigFileHybrid.reset();
   RunState->ConsoleClosed();
 }
-
-namespace {
-
-const bool kHybridConsoleRegistered = [] {
-  RegisterClassesOf<TForm33>();
-  return true;
-}();
-
-}  // namespace

@@ -6,8 +6,6 @@
 
 #include "consoles/hybrid/SignalRename.form.inc"
 
-TForm35* Form35 = nullptr;
-
 TForm35::TForm35(TComponent* AOwner) : TForm(AOwner), TForm35Fields(*this) {}
 
 TForm35::~TForm35() {
@@ -35,12 +33,3 @@ void TForm35::BitbtnClick(TObject*) {
   Form33->stringgrid1->Invalidate();
   Close();
 }
-
-namespace {
-
-const bool kSignalRenameRegistered = [] {
-  RegisterClassesOf<TForm35>();
-  return true;
-}();
-
-}  // namespace

@@ -18,8 +18,6 @@
 
 #include "consoles/splicing/SplicingConsole.form.inc"
 
-TForm23* Form23 = nullptr;
-
 TForm23::TForm23(TComponent* AOwner) : TConsole(AOwner, ckSplicing), TForm23Fields(*this) {}
 
 TForm23::~TForm23() {
@@ -137,12 +135,3 @@ void TForm23::EXIT1Click(TObject*) {
   ConfigFileSplicing.reset();
   Application->Terminate();
 }
-
-namespace {
-
-const bool kSplicingConsoleRegistered = [] {
-  RegisterClassesOf<TForm23>();
-  return true;
-}();
-
-}  // namespace

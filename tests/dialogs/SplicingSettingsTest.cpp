@@ -163,7 +163,7 @@ TEST_F(SplicingSettingsTest, GridOkTellsALinkedFstHdmiMatrixTheWallSizeOnlyUnder
     // The linkage box names the matrix make itself: the make comes last.
     Form1->ComboBox1->SetText(c.signal);
     Form1->CheckBox3->SetChecked(c.linkage);
-    Form1->Label7->SetCaption(c.make);
+    Form1->ShowMatrixMake(c.make);
     ShowDialog(Form15);
     SetSize(Form15, 3, 4);
     Press(Form15->Button7);
@@ -186,7 +186,7 @@ TEST_F(SplicingSettingsTest, GridOkTellsALinkedFstHdmiMatrixTheWallSizeOnlyUnder
   // The other consoles' OKs never tell the matrix anything, even with every condition met.
   Form1->ComboBox1->SetText("HDMI");
   Form1->CheckBox3->SetChecked(true);
-  Form1->Label7->SetCaption("FST");
+  Form1->ShowMatrixMake("FST");
   for (TSplicingSettingsDialog* dialog : {static_cast<TSplicingSettingsDialog*>(Form24),
                                            static_cast<TSplicingSettingsDialog*>(Form34)}) {
     ShowDialog(dialog);
