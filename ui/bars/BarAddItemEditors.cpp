@@ -13,6 +13,9 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/LibraryStrings.h"
 
+#include "ui/bars/BarAddGroupItemsDialog.form.inc"
+#include "ui/bars/BarAddItemDialog.form.inc"
+
 using namespace win;
 using namespace dxBarStrs;
 

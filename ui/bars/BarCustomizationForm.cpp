@@ -22,6 +22,9 @@
 #include "ui/foundation/painters/LookAndFeel.h"
 #include "ui/foundation/core/ObjectLinks.h"
 
+#include "ui/bars/BarCustomCustomizationForm.form.inc"
+#include "ui/bars/BarCustomizationForm.form.inc"
+
 using namespace win;
 using namespace dxBarStrs;
 

@@ -13,6 +13,8 @@
 #include "ui/bars/Bars.h"
 #include "ui/controls/LibraryStrings.h"
 
+#include "ui/bars/BarNameDialog.form.inc"
+
 using namespace win;
 using namespace dxBarStrs;
 

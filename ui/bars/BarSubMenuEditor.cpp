@@ -10,6 +10,8 @@
 #include "ui/bars/BarSubMenuControl.h"
 #include "ui/controls/LibraryStrings.h"
 
+#include "ui/bars/BarSubMenuEditor.form.inc"
+
 using namespace win;
 
 TdxBarSubMenuEditor* SubMenuEditorInstance = nullptr;
