@@ -357,19 +357,29 @@ int GenerateFields(const std::vector<std::string>& Args) {
       set.Events.insert(set.Events.end(), o->Events.begin(), o->Events.end());
     }
     set.Held.assign(names.begin(), names.end());
+    // A window whose base class holds what several forms share (the console base's fields) leaves
+    // those to the base: a field of the same name in both would hide the base's.
+    std::vector<TFormOutline> shared;
+    for (const auto& b : options.Bases) shared.push_back(ReadOutline(b, Relative(b, root)));
+    // What every base form holds the window holds too, through its base class, though its own
+    // description may not (a description inheriting its base's names the base's components).
+    std::set<std::string> referable = names;
+    if (!shared.empty())
+      for (const auto& c : shared.front().Components)
+        if (std::all_of(shared.begin(), shared.end(), [&](const TFormOutline& o) {
+              return std::any_of(o.Components.begin(), o.Components.end(),
+                                 [&](const TComponentLine& d) { return d.Name == c.Name; });
+            }))
+          referable.insert(c.Name);
     // A name given to a property that no component of the forms holds: the compile refuses it where
     // the property holds a component. One check a class and property is enough.
     std::set<std::string> asked;
     for (const auto& o : outlines)
       for (const auto& n : o.Names)
-        if (!names.count(n.Value) && n.Value != o.Root.Name && n.Value.find('.') == std::string::npos &&
+        if (!referable.count(n.Value) && n.Value != o.Root.Name && n.Value.find('.') == std::string::npos &&
             asked.insert((n.Root ? std::string() : n.Class) + "." + n.Property).second)
           set.Names.push_back(n);
-    // A window whose base class holds what several forms share (the console base's fields) leaves
-    // those to the base: a field of the same name in both would hide the base's.
-    std::vector<TFormOutline> shared;
     if (!options.Bases.empty()) {
-      for (const auto& b : options.Bases) shared.push_back(ReadOutline(b, Relative(b, root)));
       std::erase_if(set.Fields, [&](const TComponentLine& c) {
         return std::all_of(shared.begin(), shared.end(), [&](const TFormOutline& o) {
           return std::any_of(o.Components.begin(), o.Components.end(),
