@@ -198,6 +198,33 @@ TEST_F(FormFields, WhatTheBaseFormsAllHoldAlikeIsLeftToTheBase) {
   }
 }
 
+// A description inheriting its base's names the base's components, which the base class holds: a
+// name every base form holds is held; one that some base form lacks is checked by the compile.
+TEST_F(FormFields, ANameEveryBaseFormHoldsIsNoMissingComponent) {
+  const std::string form = Write("Form9.form",
+                                 "inherited Form9: TForm9\n"
+                                 "  object Bar1: TToolBar\n    Images = imgList\n  end\n"
+                                 "end\n");
+  const std::string holds = Write("Holds.form", "object B: TB\n  object imgList: TImageList\n  end\nend\n");
+  const std::string lacks = Write("Lacks.form", "object C: TC\nend\n");
+  const struct {
+    std::vector<std::string> bases;
+    bool checked;
+  } cases[] = {{{}, true}, {{holds}, false}, {{holds, lacks}, true}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {form};
+    for (const auto& b : c.bases) args.insert(args.end(), {"--base", b});
+    int code = 0;
+    Generate(args, &code);
+    ASSERT_EQ(code, 0);
+    std::ifstream in(dir + "/Out.form.inc");
+    const std::string inc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(inc.find("NoComponent<TToolBar>(\"Form9.form: Bar1.Images = imgList\"") != std::string::npos,
+              c.checked)
+        << c.bases.size() << " base forms:\n" << inc;
+  }
+}
+
 // The build knows when to make a header again from its dependency file: it names the description,
 // every part the description includes (at any depth) and the caption file, so that a changed part
 // makes the header again and an unchanged build makes nothing.
