@@ -16,7 +16,8 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/win/MessageBox.h"
 
-TForm18* Form18 = nullptr;
+#include "app/BootWindow.form.inc"
+
 int ChooseMode = 1;
 std::uint8_t AnimationRunning = 0;
 int FadeTick = 0;
@@ -148,12 +149,3 @@ void MakeConsoleChoice() {
   }
   Form18->Hide();
 }
-
-namespace {
-
-const bool kBootWindowRegistered = [] {
-  RegisterClassesOf<TForm18>();
-  return true;
-}();
-
-}  // namespace

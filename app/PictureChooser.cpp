@@ -3,7 +3,7 @@
 #include "app/BootWindow.h"
 #include "ui/controls/ControlsUnit.h"
 
-TForm26* Form26 = nullptr;
+#include "app/PictureChooser.form.inc"
 
 TForm26::TForm26(TComponent* AOwner) : TForm(AOwner), TForm26Fields(*this) {}
 
@@ -19,12 +19,3 @@ void TForm26::FormClose(TObject*, TCloseAction&) {
   // Alt+F4 is this window's only way out; hidden, it would leave the program running with none.
   Form18->Close();
 }
-
-namespace {
-
-const bool kPictureChooserRegistered = [] {
-  RegisterClassesOf<TForm26>();
-  return true;
-}();
-
-}  // namespace

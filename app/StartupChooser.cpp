@@ -6,7 +6,7 @@
 #include "consoles/splicing/SplicingConsole.h"
 #include "ui/controls/ControlsUnit.h"
 
-TForm25* Form25 = nullptr;
+#include "app/StartupChooser.form.inc"
 
 TForm25::TForm25(TComponent* AOwner) : TForm(AOwner), TForm25Fields(*this) {}
 
@@ -53,12 +53,3 @@ void TForm25::FormClose(TObject*, TCloseAction&) {
   // Hidden, the chooser would leave the program running with no window to end it by.
   Form18->Close();
 }
-
-namespace {
-
-const bool kStartupChooserRegistered = [] {
-  RegisterClassesOf<TForm25>();
-  return true;
-}();
-
-}  // namespace

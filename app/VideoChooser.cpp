@@ -7,7 +7,7 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Window.h"
 
-TForm22* Form22 = nullptr;
+#include "app/VideoChooser.form.inc"
 
 TForm22::TForm22(TComponent* AOwner) : TForm(AOwner), TForm22Fields(*this) {}
 
@@ -47,12 +47,3 @@ void TForm22::FormClose(TObject*, TCloseAction&) {
   mp1->Close();
   Form18->Close();
 }
-
-namespace {
-
-const bool kVideoChooserRegistered = [] {
-  RegisterClassesOf<TForm22>();
-  return true;
-}();
-
-}  // namespace

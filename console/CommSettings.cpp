@@ -6,7 +6,7 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Registry.h"
 
-TForm2* Form2 = nullptr;
+#include "console/CommSettings.form.inc"
 
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner), TForm2Fields(*this) {}
 
@@ -140,12 +140,3 @@ void TForm2::Button2Click(TObject*) {
   // Only closes: what the operator changed stays live for the senders.
   Close();
 }
-
-namespace {
-
-const bool kCommSettingsRegistered = [] {
-  RegisterClassesOf<TForm2>();
-  return true;
-}();
-
-}  // namespace

@@ -15,6 +15,8 @@
 #include "platform/win/MessageBox.h"
 #include "ui/skins/Skin.h"
 
+#include "console/Console.form.inc"
+
 namespace {
 
 // The registry: one place a kind, from ckGrid to ckHybrid.

@@ -5,7 +5,7 @@
 #include "console/HexEntry.h"
 #include "platform/classes/Dialogs.h"
 
-TForm6* Form6 = nullptr;
+#include "console/DebugWindow.form.inc"
 
 namespace {
 
@@ -38,12 +38,3 @@ void TForm6::Button1Click(TObject*) {
 }
 
 void TForm6::Button2Click(TObject*) { Close(); }
-
-namespace {
-
-const bool kDebugWindowRegistered = [] {
-  RegisterClassesOf<TForm6>();
-  return true;
-}();
-
-}  // namespace

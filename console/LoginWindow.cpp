@@ -9,7 +9,7 @@
 #include "ui/pages/PageControl.h"
 #include "ui/pages/StatusBar.h"
 
-TForm7* Form7 = nullptr;
+#include "console/LoginWindow.form.inc"
 
 namespace {
 
@@ -118,12 +118,3 @@ void TForm7::Button4Click(TObject*) {
 void TForm7::Button3Click(TObject*) { Form8->Show(); }
 
 void TForm7::Button2Click(TObject*) { Close(); }
-
-namespace {
-
-const bool kLoginWindowRegistered = [] {
-  RegisterClassesOf<TForm7>();
-  return true;
-}();
-
-}  // namespace

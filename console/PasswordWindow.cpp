@@ -5,7 +5,7 @@
 #include "platform/classes/Dialogs.h"
 #include "platform/win/Keys.h"
 
-TForm8* Form8 = nullptr;
+#include "console/PasswordWindow.form.inc"
 
 namespace {
 
@@ -67,12 +67,3 @@ void TForm8::Button1Click(TObject*) {
 }
 
 void TForm8::Button2Click(TObject*) { Close(); }
-
-namespace {
-
-const bool kPasswordWindowRegistered = [] {
-  RegisterClassesOf<TForm8>();
-  return true;
-}();
-
-}  // namespace

@@ -4,7 +4,7 @@
 #include "console/Console.h"
 #include "platform/classes/Consts.h"
 
-TForm9* Form9 = nullptr;
+#include "console/SceneRename.form.inc"
 
 TForm9::TForm9(TComponent* AOwner) : TForm(AOwner), TForm9Fields(*this) {}
 
@@ -43,12 +43,3 @@ void TForm9::Button1Click(TObject*) {
 }
 
 void TForm9::Button2Click(TObject*) { Close(); }
-
-namespace {
-
-const bool kSceneRenameRegistered = [] {
-  RegisterClassesOf<TForm9>();
-  return true;
-}();
-
-}  // namespace

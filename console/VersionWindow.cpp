@@ -3,7 +3,7 @@
 #include "console/Console.h"
 #include "console/ScreenFrame.h"
 
-TForm5* Form5 = nullptr;
+#include "console/VersionWindow.form.inc"
 
 TForm5::TForm5(TComponent* AOwner) : TForm(AOwner), TForm5Fields(*this) {}
 
@@ -19,12 +19,3 @@ void TForm5::FormShow(TObject*) {
 void TForm5::Button1Click(TObject*) { ConsoleOf(ckGrid)->SendScreenCommand(scQueryVersion, 1); }
 
 void TForm5::BitBtn1Click(TObject*) { Close(); }
-
-namespace {
-
-const bool kVersionWindowRegistered = [] {
-  RegisterClassesOf<TForm5>();
-  return true;
-}();
-
-}  // namespace

@@ -5,7 +5,7 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
-TForm36* Form36 = nullptr;
+#include "dialogs/AddressTool.form.inc"
 
 namespace {
 
@@ -40,12 +40,3 @@ void TForm36::Bitbtn162Click(TObject*) {
 void TForm36::Bitbtn163Click(TObject*) { ConsoleOf(ckHybrid)->SendScreenCommand(scAddressLock, 1); }
 
 void TForm36::Bitbtn164Click(TObject*) { ConsoleOf(ckHybrid)->SendScreenCommand(scAddressLock, 0); }
-
-namespace {
-
-const bool kAddressToolRegistered = [] {
-  RegisterClassesOf<TForm36>();
-  return true;
-}();
-
-}  // namespace

@@ -4,7 +4,7 @@
 #include "console/Console.h"
 #include "platform/classes/Grids.h"
 
-TForm20* Form20 = nullptr;
+#include "dialogs/CellColours.form.inc"
 
 TForm20::TForm20(TComponent* AOwner) : TForm(AOwner), TForm20Fields(*this) {}
 
@@ -40,12 +40,3 @@ void TForm20::lbl6Click(TObject*) { PaintSelection(lbl6); }
 void TForm20::lbl7Click(TObject*) { PaintSelection(lbl7); }
 void TForm20::lbl8Click(TObject*) { PaintSelection(lbl8); }
 void TForm20::lbl9Click(TObject*) { PaintSelection(lbl9); }
-
-namespace {
-
-const bool kCellColoursRegistered = [] {
-  RegisterClassesOf<TForm20>();
-  return true;
-}();
-
-}  // namespace

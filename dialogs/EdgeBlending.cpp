@@ -6,7 +6,7 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
-TForm11* Form11 = nullptr;
+#include "dialogs/EdgeBlending.form.inc"
 
 TForm11::TForm11(TComponent* AOwner) : TForm(AOwner), TForm11Fields(*this) {}
 
@@ -53,12 +53,3 @@ void TForm11::BitBtn10Click(TObject*) {
   win::Sleep(1000);
   ConsoleOf(ckGrid)->SendScreenCommand(alt ? scEdgeBlendVAlt : scEdgeBlendV, v);
 }
-
-namespace {
-
-const bool kEdgeBlendingRegistered = [] {
-  RegisterClassesOf<TForm11>();
-  return true;
-}();
-
-}  // namespace

@@ -5,7 +5,7 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
-TForm16* Form16 = nullptr;
+#include "dialogs/IrregularShape.form.inc"
 
 TForm16::TForm16(TComponent* AOwner) : TForm(AOwner), TForm16Fields(*this) {}
 
@@ -35,12 +35,3 @@ void TForm16::Button5Click(TObject*) { SendPair(Edit2, scShapeHStartHigh, scShap
 void TForm16::Button1Click(TObject*) { SendPair(Edit3, scShapeHSizeHigh, scShapeHSizeLow); }
 void TForm16::Button2Click(TObject*) { SendPair(Edit4, scShapeVStartHigh, scShapeVStartLow); }
 void TForm16::Button3Click(TObject*) { SendPair(Edit5, scShapeVSizeHigh, scShapeVSizeLow); }
-
-namespace {
-
-const bool kIrregularShapeRegistered = [] {
-  RegisterClassesOf<TForm16>();
-  return true;
-}();
-
-}  // namespace

@@ -5,7 +5,7 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/SysUtils.h"
 
-TForm31* Form31 = nullptr;
+#include "dialogs/OpenSubtitles.form.inc"
 
 using namespace win;
 
@@ -102,12 +102,3 @@ void TForm31::Bitbtn161Click(TObject*) { ShowRow(1); }
 void TForm31::Bitbtn163Click(TObject*) { ShowRow(2); }
 void TForm31::Bitbtn165Click(TObject*) { ShowRow(3); }
 void TForm31::Bitbtn166Click(TObject*) { Close(); }
-
-namespace {
-
-const bool kOpenSubtitlesRegistered = [] {
-  RegisterClassesOf<TForm31>();
-  return true;
-}();
-
-}  // namespace

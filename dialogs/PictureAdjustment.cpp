@@ -6,6 +6,8 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
+#include "dialogs/PictureAdjustment.form.inc"
+
 void SendMixedColour(const TScreenSender& Send, int RedCommand, const std::array<int, 3>& Values, int PauseMs) {
   for (int i = 0; i < 3; ++i) {
     if (i) win::Sleep(static_cast<win::DWORD>(PauseMs));
@@ -33,7 +35,7 @@ TColor SwatchColor(int Row, int Column) {
   return static_cast<TColor>(win::RGB(level(r[0]), level(r[1]), level(r[2])));
 }
 
-void BuildSwatches(TComponent* Dialog, TWinControl* Panel, const TRzPanel* Unselected, const TMouseEvent& OnMouseDown,
+void BuildSwatches(TComponent* Dialog, TWinControl* Panel, const TRzPanel* Unselected, const TSwatchPressed& OnPressed,
                    int PanelWidth) {
   const int pitch = (PanelWidth < 0 ? Panel->Width() : PanelWidth) / 22;
   const int side = pitch - 5;
@@ -48,7 +50,10 @@ void BuildSwatches(TComponent* Dialog, TWinControl* Panel, const TRzPanel* Unsel
       swatch->SetColor(SwatchColor(r, n));
       swatch->SetBorderOuter(Unselected->BorderOuter());
       swatch->SetVisible(true);
-      swatch->OnMouseDown = OnMouseDown;
+      if (OnPressed)
+        swatch->OnMouseDown = [OnPressed, swatch, r, n](TObject*, TMouseButton, TShiftState, int, int) {
+          OnPressed(swatch, r, n);
+        };
     }
   }
 }
@@ -60,14 +65,15 @@ void SelectSwatch(TRzPanel*& SelectedSwatch, TRzPanel* Swatch, const TRzPanel* S
 }
 
 void PressWidthToggle(TForm* Dialog, TRzPanel*& SelectedSwatch, TRzPanel* Toggle, const TRzPanel* Selected,
-                      TRzPanel* Unselected, TTimer* Timer, const TWidthToggle& Sizes) {
+                      TRzPanel* Unselected, TTimer* Timer, const TWidthToggle& Sizes, bool& Widened) {
   if (SelectedSwatch) SelectedSwatch->SetBorderOuter(Unselected->BorderOuter());
   Unselected->SetBorderOuter(Toggle->BorderOuter());
   Toggle->SetBorderOuter(Selected->BorderOuter());
   SelectedSwatch = Toggle;
   Timer->SetEnabled(false);
   Timer->SetEnabled(true);
-  if (Toggle->Caption() == ">>>") {
+  Widened = !Widened;
+  if (Widened) {
     // The widened dialog stays inside its monitor's work area, so the "<<<" that narrows it again
     // stays within reach.
     const win::RECT work = Screen->MonitorFromWindow(Dialog->Handle())->WorkareaRect();
@@ -100,14 +106,14 @@ void TPictureDialog::ApplyLanguage(int Language) {
   ApplyOwnCaptions(english);
 }
 
-void TPictureDialog::BuildPalette(const TMouseEvent& OnMouseDown) {
-  FSwatchMouseDown = OnMouseDown;
+void TPictureDialog::BuildPalette(const TSwatchPressed& OnPressed) {
+  FSwatchPressed = OnPressed;
   FPaletteWidth = Panel1->Width();
 }
 
 void TPictureDialog::DoShow() {
   if (FPaletteWidth >= 0) {
-    BuildSwatches(this, Panel1, rzpnl2, FSwatchMouseDown, FPaletteWidth);
+    BuildSwatches(this, Panel1, rzpnl2, FSwatchPressed, FPaletteWidth);
     FPaletteWidth = -1;
   }
   TForm::DoShow();
@@ -118,7 +124,7 @@ void TPictureDialog::SelectSwatch(TRzPanel* Swatch) { ::SelectSwatch(SelectedSwa
 void TPictureDialog::Button3Click(TObject*) { Close(); }
 
 void TPictureDialog::rzpnl3MouseDown(TObject*, TMouseButton, TShiftState, int, int) {
-  PressWidthToggle(this, SelectedSwatch, rzpnl3, rzpnl1, rzpnl2, tmr1, FToggle);
+  PressWidthToggle(this, SelectedSwatch, rzpnl3, rzpnl1, rzpnl2, tmr1, FToggle, FWidened);
 }
 
 void TPictureDialog::tmr1Timer(TObject*) { ReleaseWidthToggle(SelectedSwatch, rzpnl3, rzpnl2, tmr1); }

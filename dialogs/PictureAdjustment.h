@@ -130,29 +130,35 @@ inline constexpr int kSwatchRows = 7;
 inline constexpr int kSwatchColumns = 36;
 extern const std::array<const char*, kSwatchRows> kSwatchPrefixes;
 
+// A press on a swatch, with the row and column the swatch was made for: what it sends follows from
+// those, whatever the swatch is named.
+using TSwatchPressed = std::function<void(TRzPanel* Swatch, int Row, int Column)>;
+
 // The colour of the swatch in a row and column: the row's reduced components at 255 - 4 * Column,
 // the others at 255.
 TColor SwatchColor(int Row, int Column);
 
 // Builds the palette into Panel, owned by Dialog: the pitch is PanelWidth (the panel's width unless
 // given) div 22, each swatch named by its row's prefix and its column, its column in its hint, in
-// Unselected's frame style.
-void BuildSwatches(TComponent* Dialog, TWinControl* Panel, const TRzPanel* Unselected, const TMouseEvent& OnMouseDown,
+// Unselected's frame style; a mouse press on a swatch calls OnPressed (if any) with its place.
+void BuildSwatches(TComponent* Dialog, TWinControl* Panel, const TRzPanel* Unselected, const TSwatchPressed& OnPressed,
                    int PanelWidth = -1);
 
 // The selection frame, moved from the panel that shows it (if any) to Swatch.
 void SelectSwatch(TRzPanel*& SelectedSwatch, TRzPanel* Swatch, const TRzPanel* Selected, const TRzPanel* Unselected);
 
 // The ">>>" panel: it shows pressed until Timer fires, from then on its own frame style is the
-// unselected one, and it widens the dialog by Widen or narrows it to NarrowWidth; its Left is the
-// dialog's new width less RightMargin. A widened dialog stays inside its monitor's work area.
+// unselected one, and it widens the dialog by Widen or narrows it to NarrowWidth as Widened says it
+// is narrow or wide (Widened then says the new width; the panel's "<<<" or ">>>" only shows it); its
+// Left is the dialog's new width less RightMargin. A widened dialog stays inside its monitor's work
+// area.
 struct TWidthToggle {
   int Widen;
   int NarrowWidth;
   int RightMargin;
 };
 void PressWidthToggle(TForm* Dialog, TRzPanel*& SelectedSwatch, TRzPanel* Toggle, const TRzPanel* Selected,
-                      TRzPanel* Unselected, TTimer* Timer, const TWidthToggle& Sizes);
+                      TRzPanel* Unselected, TTimer* Timer, const TWidthToggle& Sizes, bool& Widened);
 // The timer's end of the press: the panel is released only while it still holds the selection, so a
 // swatch chosen within the press keeps its frame.
 void ReleaseWidthToggle(TRzPanel* SelectedSwatch, TRzPanel* Toggle, const TRzPanel* Unselected, TTimer* Timer);
@@ -190,16 +196,17 @@ class TPictureDialog : public TForm, public TPictureDialogFields {
  protected:
   // The dialog's own title and texts, from the caption files beside its form.
   virtual void ApplyOwnCaptions(bool English) = 0;
-  // The palette of Panel1 as it stands at this call, each swatch pressed through OnMouseDown. Its
+  // The palette of Panel1 as it stands at this call, each swatch's press given to OnPressed. Its
   // 252 swatches are made at the first show: nothing reads them before, and a dialog the operator
   // never opens then costs the start nothing for them.
-  void BuildPalette(const TMouseEvent& OnMouseDown);
+  void BuildPalette(const TSwatchPressed& OnPressed);
   void DoShow() override;
   // The selection frame moves to Swatch.
   void SelectSwatch(TRzPanel* Swatch);
 
  private:
   TWidthToggle FToggle;
-  TMouseEvent FSwatchMouseDown;
+  bool FWidened = false;  // the form's ">>>" shows it narrow
+  TSwatchPressed FSwatchPressed;
   int FPaletteWidth = -1;  // the panel's width the palette is to be built for; -1 once built
 };

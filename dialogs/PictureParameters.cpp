@@ -8,34 +8,33 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
-TForm4* Form4 = nullptr;
+#include "dialogs/PictureParameters.form.inc"
 
 namespace {
 
 // The ">>>" panel of this dialog.
 constexpr TWidthToggle kWidthToggle{400, 711, 100};
 
-// The frames a swatch press sends, by the row's prefix: each gain with its pause after it.
+// The frames a swatch press sends, by the swatch's row: each gain with its pause after it.
 struct TSwatchFrame {
   int Command;
   int PauseMs;
 };
 struct TSwatchRow {
-  const char* Prefix;
   bool Grey;  // the grey row counts down from 146 at its white end, the others up from 110
   std::array<TSwatchFrame, 3> Frames;
   int Count;
 };
 
-constexpr TSwatchRow kSwatchRowFrames[] = {
-    {"BtnYel", false, {{{scRedGain, 100}, {scGreenGain, 50}}}, 2},
-    {"BtnPur", false, {{{scRedGain, 100}, {scBlueGain, 50}}}, 2},
-    {"BtnRed", false, {{{scRedGain, 50}}}, 1},
-    {"BtnChi", false, {{{scGreenGain, 100}, {scBlueGain, 50}}}, 2},
-    {"BtnGre", false, {{{scGreenGain, 50}}}, 1},
-    {"BtnBlu", false, {{{scBlueGain, 100}}}, 1},
-    {"BtnGra", true, {{{scRedGain, 100}, {scGreenGain, 100}, {scBlueGain, 100}}}, 3},
-};
+constexpr std::array<TSwatchRow, kSwatchRows> kSwatchRowFrames = {{
+    {false, {{{scRedGain, 100}, {scGreenGain, 50}}}, 2},                         // yellow
+    {false, {{{scRedGain, 100}, {scBlueGain, 50}}}, 2},                          // purple
+    {false, {{{scRedGain, 50}}}, 1},                                             // red
+    {false, {{{scGreenGain, 100}, {scBlueGain, 50}}}, 2},                        // cyan
+    {false, {{{scGreenGain, 50}}}, 1},                                           // green
+    {false, {{{scBlueGain, 100}}}, 1},                                           // blue
+    {true, {{{scRedGain, 100}, {scGreenGain, 100}, {scBlueGain, 100}}}, 3},      // grey
+}};
 
 // The three primaries over a white ground, each circle lighting its own channel, so the overlaps
 // mix as light does: yellow, magenta, cyan and a white centre.
@@ -101,9 +100,7 @@ void TForm4::ApplyOwnCaptions(bool English) {
 void TForm4::Send(int Command, int Value) { ConsoleOf(ckGrid)->SendScreenCommand(Command, Value); }
 
 void TForm4::FormCreate(TObject*) {
-  BuildPalette([this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-    SwatchMouseDown(Sender, Button, Shift, X, Y);
-  });
+  BuildPalette([this](TRzPanel* Swatch, int Row, int Column) { SwatchPressed(Swatch, Row, Column); });
 }
 
 void TForm4::FormShow(TObject*) {
@@ -142,26 +139,12 @@ void TForm4::btn1Click(TObject*) {
   Send(scBlueGain, StrToInt(edt3->Text()));
 }
 
-void TForm4::SwatchMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int) {
-  auto* swatch = static_cast<TRzPanel*>(Sender);
-  const String prefix = Copy(swatch->Name(), 1, 6);
-  const int h = StrToInt(swatch->Hint());
-  SelectSwatch(swatch);
-  for (const TSwatchRow& row : kSwatchRowFrames) {
-    if (prefix != row.Prefix) continue;
-    const int gain = row.Grey ? 146 - h : h + 110;
-    for (int i = 0; i < row.Count; ++i) {
-      Send(row.Frames[static_cast<std::size_t>(i)].Command, gain);
-      win::Sleep(static_cast<win::DWORD>(row.Frames[static_cast<std::size_t>(i)].PauseMs));
-    }
+void TForm4::SwatchPressed(TRzPanel* Swatch, int Row, int Column) {
+  SelectSwatch(Swatch);
+  const TSwatchRow& row = kSwatchRowFrames.at(static_cast<std::size_t>(Row));
+  const int gain = row.Grey ? 146 - Column : Column + 110;
+  for (int i = 0; i < row.Count; ++i) {
+    Send(row.Frames[static_cast<std::size_t>(i)].Command, gain);
+    win::Sleep(static_cast<win::DWORD>(row.Frames[static_cast<std::size_t>(i)].PauseMs));
   }
 }
-
-namespace {
-
-const bool kPictureParametersRegistered = [] {
-  RegisterClassesOf<TForm4>();
-  return true;
-}();
-
-}  // namespace

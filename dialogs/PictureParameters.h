@@ -27,7 +27,6 @@ class TForm4 : public TPictureDialog, public TForm4Fields {
   void SpeedButton43Click(TObject* Sender);
   void SpeedButton44Click(TObject* Sender);
   void btn1Click(TObject* Sender);
-  void SwatchMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
  protected:
   void ApplyOwnCaptions(bool English) override;
@@ -37,6 +36,7 @@ class TForm4 : public TPictureDialog, public TForm4Fields {
   void SendBacklight(int Value);
   void StepClick(const TStep& Step, TObject* Sender);
   void MixedColourClick(const TMixedColour& Colour, TObject* Sender);
+  void SwatchPressed(TRzPanel* Swatch, int Row, int Column);
 
   bool FPrimariesDrawn = false;
 

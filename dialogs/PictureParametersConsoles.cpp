@@ -9,7 +9,7 @@
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 
-TForm32* Form32 = nullptr;
+#include "dialogs/PictureParametersConsoles.form.inc"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr TWidthToggle kConsolesWidthToggle{440, 765, 115};
 // adjustment sends one frame for each, on three consecutive commands.
 using TChannels = std::array<bool, 3>;
 
-// The swatch rows' channels, in the order of their prefixes: the components a row keeps at 255,
+// The swatch rows' channels, by row: the components a row keeps at 255,
 // except the grey row, which moves all three.
 constexpr std::array<TChannels, kSwatchRows> kSwatchChannels = {{
     {true, true, false},   // yellow
@@ -75,9 +75,7 @@ void TForm32::SendPictureStep(int Command, int Value) {
 }
 
 void TForm32::FormCreate(TObject*) {
-  BuildPalette([this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-    SwatchMouseDown(Sender, Button, Shift, X, Y);
-  });
+  BuildPalette([this](TRzPanel* Swatch, int Row, int Column) { SwatchPressed(Swatch, Row, Column); });
 }
 
 void TForm32::FormShow(TObject*) {
@@ -125,22 +123,7 @@ void TForm32::BitbtnSetClick(TObject*) {
 
 void TForm32::BitbtnSameClick(TObject*) { Send(scSync, 1); }
 
-void TForm32::SwatchMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int) {
-  auto* swatch = static_cast<TRzPanel*>(Sender);
-  const String prefix = Copy(swatch->Name(), 1, 6);
-  const int h = StrToInt(swatch->Hint());
-  SelectSwatch(swatch);
-  const auto row = std::find(kSwatchPrefixes.begin(), kSwatchPrefixes.end(), prefix);
-  if (row == kSwatchPrefixes.end()) return;
-  SendChannels(&TForm32::Send, scSwatchRed, kSwatchChannels[static_cast<std::size_t>(row - kSwatchPrefixes.begin())],
-               h + 220);
+void TForm32::SwatchPressed(TRzPanel* Swatch, int Row, int Column) {
+  SelectSwatch(Swatch);
+  SendChannels(&TForm32::Send, scSwatchRed, kSwatchChannels.at(static_cast<std::size_t>(Row)), Column + 220);
 }
-
-namespace {
-
-const bool kPictureParametersConsolesRegistered = [] {
-  RegisterClassesOf<TForm32>();
-  return true;
-}();
-
-}  // namespace

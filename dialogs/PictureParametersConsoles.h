@@ -37,7 +37,6 @@ class TForm32 : public TPictureDialog, public TForm32Fields {
   void SpeedButton44Click(TObject* Sender);
   void BitbtnSetClick(TObject* Sender);
   void BitbtnSameClick(TObject* Sender);
-  void SwatchMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
  protected:
   void ApplyOwnCaptions(bool English) override;
@@ -49,13 +48,14 @@ class TForm32 : public TPictureDialog, public TForm32Fields {
   static void SendPictureStep(int Command, int Value);
   void StepClick(const TStep& Step, TObject* Sender);
   void ColourStepClick(const TColourStep& Step, TObject* Sender);
+  void SwatchPressed(TRzPanel* Swatch, int Row, int Column);
 
  public:
   // The step buttons, each a row of what it sends; the phase's up button of the shared rows is
-  // this dialog's member (SpeedButton30Click), with the extra frame this dialog adds, which serves
-  // it before the row.
+  // this dialog's member (SpeedButton30Click), with the extra frame this dialog adds, so its row is
+  // left out here.
   static constexpr auto kHandlerTables = std::tuple{
-      formbinding::HandlerTable<TStep>(&TForm32::StepClick, kStepButtons),
+      formbinding::HandlerTable<TStep>(&TForm32::StepClick, kStepButtons, {"SpeedButton30Click"}),
       formbinding::HandlerTable<TColourStep>(&TForm32::ColourStepClick,
                                              {
                         {"BitbtnClick", {scColorRed, {true, false, false}, 0}},

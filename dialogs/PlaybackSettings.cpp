@@ -4,7 +4,7 @@
 #include "console/RunState.h"
 #include "console/ScreenFrame.h"
 
-TfrmPlayMode* frmPlayMode = nullptr;
+#include "dialogs/PlaybackSettings.form.inc"
 
 namespace {
 
@@ -47,12 +47,3 @@ void TfrmPlayMode::rbZeroMouseDown(TObject*, TMouseButton, TShiftState, int, int
 void TfrmPlayMode::rbNintyMouseDown(TObject*, TMouseButton, TShiftState, int, int) { SendPressFrame(scPlayAngle, 1); }
 void TfrmPlayMode::rbOheityMouseDown(TObject*, TMouseButton, TShiftState, int, int) { SendPressFrame(scPlayAngle, 2); }
 void TfrmPlayMode::rbThevtyMouseDown(TObject*, TMouseButton, TShiftState, int, int) { SendPressFrame(scPlayAngle, 3); }
-
-namespace {
-
-const bool kPlaybackSettingsRegistered = [] {
-  RegisterClassesOf<TfrmPlayMode>();
-  return true;
-}();
-
-}  // namespace

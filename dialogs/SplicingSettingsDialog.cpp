@@ -6,6 +6,8 @@
 #include "platform/system/AtomicFile.h"
 #include "ui/choice/GroupBox.h"
 
+#include "dialogs/SplicingSettingsDialog.form.inc"
+
 namespace {
 
 // Both pickers start on "9" until a console's loading puts the stored size into them.

@@ -8,7 +8,7 @@
 #include "platform/system/Clock.h"
 #include "ui/choice/GroupBox.h"
 
-TForm34* Form34 = nullptr;
+#include "dialogs/SplicingSettingsHybrid.form.inc"
 
 namespace {
 
@@ -70,12 +70,3 @@ void TForm34::BitbtnSetAddrClick(TObject*) {
 void TForm34::BitbtnLockAddrClick(TObject*) { Grid()->SendScreenCommand(scAddressLock, 1); }
 
 void TForm34::BitbtnUnlockAddrClick(TObject*) { Grid()->SendScreenCommand(scAddressLock, 0); }
-
-namespace {
-
-const bool kSplicingSettingsHybridRegistered = [] {
-  RegisterClassesOf<TForm34>();
-  return true;
-}();
-
-}  // namespace

@@ -7,7 +7,7 @@
 #include "ui/choice/GroupBox.h"
 #include "ui/choice/RadioButton.h"
 
-TForm24* Form24 = nullptr;
+#include "dialogs/SplicingSettingsSplicing.form.inc"
 
 TForm24::TForm24(TComponent* AOwner) : TSplicingSettingsDialog(AOwner), TForm24Fields(*this) {}
 
@@ -58,12 +58,3 @@ void TForm24::rbLeftBottomMouseDown(TObject*, TMouseButton, TShiftState, int, in
 void TForm24::rbRightBottomMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
   ConsoleOf(ckSplicing)->SendScreenCommand(scStartCorner, 1);
 }
-
-namespace {
-
-const bool kSplicingSettingsSplicingRegistered = [] {
-  RegisterClassesOf<TForm24>();
-  return true;
-}();
-
-}  // namespace

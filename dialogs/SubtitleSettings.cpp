@@ -12,7 +12,7 @@
 #include "platform/system/Profile.h"
 #include "platform/win/MessageBox.h"
 
-TfrmSubtitleSettings* frmSubtitleSettings = nullptr;
+#include "dialogs/SubtitleSettings.form.inc"
 
 namespace {
 
@@ -216,12 +216,3 @@ void TfrmSubtitleSettings::btnSaveClick(TObject*) {
 void TfrmSubtitleSettings::btnCloseDisplayClick(TObject*) { Form31->Show(); }
 
 void TfrmSubtitleSettings::btnCloseClick(TObject*) { Close(); }
-
-namespace {
-
-const bool kSubtitleSettingsRegistered = [] {
-  RegisterClassesOf<TfrmSubtitleSettings>();
-  return true;
-}();
-
-}  // namespace

@@ -4,6 +4,8 @@
 
 #include "platform/win/Focus.h"
 
+#include "dialogs/SubtitleWindow.form.inc"
+
 using namespace win;
 
 namespace {

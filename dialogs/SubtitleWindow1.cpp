@@ -1,18 +1,9 @@
 #include "dialogs/SubtitleWindow1.h"
 
-TfrmLEDDisplay* frmLEDDisplay = nullptr;
+#include "dialogs/SubtitleWindow1.form.inc"
 
 TfrmLEDDisplay::TfrmLEDDisplay(TComponent* AOwner) : TSubtitleWindow(AOwner), TfrmLEDDisplayFields(*this) {}
 
 TfrmLEDDisplay::~TfrmLEDDisplay() {
   if (frmLEDDisplay == this) frmLEDDisplay = nullptr;
 }
-
-namespace {
-
-const bool kSubtitleWindow1Registered = [] {
-  RegisterClassesOf<TfrmLEDDisplay>();
-  return true;
-}();
-
-}  // namespace

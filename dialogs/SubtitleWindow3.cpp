@@ -1,18 +1,9 @@
 #include "dialogs/SubtitleWindow3.h"
 
-TForm30* Form30 = nullptr;
+#include "dialogs/SubtitleWindow3.form.inc"
 
 TForm30::TForm30(TComponent* AOwner) : TSubtitleWindow(AOwner), TForm30Fields(*this) {}
 
 TForm30::~TForm30() {
   if (Form30 == this) Form30 = nullptr;
 }
-
-namespace {
-
-const bool kSubtitleWindow3Registered = [] {
-  RegisterClassesOf<TForm30>();
-  return true;
-}();
-
-}  // namespace

@@ -4,7 +4,7 @@
 #include "console/Console.h"
 #include "console/TimedPower.h"
 
-TfrmTimingSetting* frmTimingSetting = nullptr;
+#include "dialogs/TimingSettings.form.inc"
 
 namespace {
 
@@ -106,12 +106,3 @@ void TfrmTimingSetting::UseEnglishModeList() {
   items->Add("No Repeat");
   items->Add("Each Day");
 }
-
-namespace {
-
-const bool kTimingSettingsRegistered = [] {
-  RegisterClassesOf<TfrmTimingSetting>();
-  return true;
-}();
-
-}  // namespace

@@ -4,7 +4,7 @@
 #include "console/RunState.h"
 #include "console/ScreenFrame.h"
 
-TForm27* Form27 = nullptr;
+#include "dialogs/VirtualRemote.form.inc"
 
 namespace {
 
@@ -58,12 +58,3 @@ void TForm27::btn20Click(TObject*) { SendKey(kPlay); }
 void TForm27::btn21Click(TObject*) { SendKey(kPause); }
 void TForm27::btn22Click(TObject*) { SendKey(kPrevious); }
 void TForm27::btn23Click(TObject*) { SendKey(kNext); }
-
-namespace {
-
-const bool kVirtualRemoteRegistered = [] {
-  RegisterClassesOf<TForm27>();
-  return true;
-}();
-
-}  // namespace

@@ -24,7 +24,8 @@
 
 namespace {
 
-constexpr int kWindows = 33;
+// As many empty forms as the program has windows.
+const int kWindows = static_cast<int>(ProgramWindowClasses().size());
 
 struct Stage {
   platform::VirtualClock clock;

@@ -3,7 +3,7 @@
 #include "console/Config.h"
 #include "consoles/grid/GridConsole.h"
 
-TForm37* Form37 = nullptr;
+#include "consoles/grid/ChannelNaming.form.inc"
 
 TForm37::TForm37(TComponent* AOwner) : TForm(AOwner), TForm37Fields(*this) {}
 
@@ -41,12 +41,3 @@ void TForm37::btn1Click(TObject*) {
 }
 
 void TForm37::btn2Click(TObject*) { Hide(); }
-
-namespace {
-
-const bool kChannelNamingRegistered = [] {
-  RegisterClassesOf<TForm37>();
-  return true;
-}();
-
-}  // namespace

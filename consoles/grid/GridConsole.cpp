@@ -11,7 +11,7 @@
 #include "consoles/grid/MatrixConfig.h"
 #include "consoles/grid/SplicingSettings.h"
 
-TForm1* Form1 = nullptr;
+#include "consoles/grid/GridConsole.form.inc"
 
 TForm1::TForm1(TComponent* AOwner) : TConsole(AOwner, ckGrid), TForm1Fields(*this) {}
 
@@ -173,12 +173,3 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
   ConfigFile.reset();
   RunState->ConsoleClosed();
 }
-
-namespace {
-
-const bool kGridConsoleRegistered = [] {
-  RegisterClassesOf<TForm1>();
-  return true;
-}();
-
-}  // namespace

@@ -67,6 +67,12 @@ class TForm1 : public TConsole, public TForm1Fields {
     int Minute = 0;
   };
   std::array<TSceneSlot, 8> SceneSlots{};
+  // The make configured for the signal type the console switches, which the model label (Label7)
+  // shows: the matrix commands go by it, not by the label's text.
+  String MatrixMake;
+  void ShowMatrixMake(const String& Make);
+  // FST's HDMI matrix is routed by the screen command itself while the linkage is on.
+  bool FstRouting() const;
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -176,8 +182,6 @@ class TForm1 : public TConsole, public TForm1Fields {
   void SendSceneToWall(MatrixPresetOp Op, int Scene);
   void ToggleNativeRecording(int Scene);
   void ReplayNativeScene(int Scene);
-  // FST's HDMI matrix is routed by the screen command itself while the linkage is on.
-  bool FstRouting() const;
   void LoadSceneList();
   void LoadSceneSlots(TStoredValueLoading& Loading);
   void LoadMatrixInputNames();

@@ -73,7 +73,7 @@ void TForm1::SendScreenFrame(int b1, int b2, int b3, int b4, int b5, int b6) {
 void TForm1::SendScreenCommand(int Command, int Value) {
   // The grid console sends the pair as computed: no selection addresses 00 00.
   const auto [start, end] = ActiveSelectionAddresses();
-  if (Label7->Caption() == "FST" && ComboBox1->Text() == "HDMI" && CheckBox3->Checked()) {
+  if (FstRouting()) {
     // The FST matrix's HDMI outputs route through the screens: whatever was asked, the screens
     // get the routing of the chosen input instead.
     SendScreenFrame(kRoutingMark, start, end, 0x01, ComboBox8->ItemIndex() + 1, kRoutingMark);

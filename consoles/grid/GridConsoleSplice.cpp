@@ -40,13 +40,16 @@ TLabeledEdit* InputCountOf(int signal) {
 
 }  // namespace
 
-bool TForm1::FstRouting() const {
-  return Label7->Caption() == "FST" && ComboBox1->Text() == "HDMI" && CheckBox3->Checked();
+bool TForm1::FstRouting() const { return MatrixMake == "FST" && ComboBox1->Text() == "HDMI" && CheckBox3->Checked(); }
+
+void TForm1::ShowMatrixMake(const String& Make) {
+  MatrixMake = Make;
+  Label7->SetCaption(Make);
 }
 
 void TForm1::BitBtn8Click(TObject*) {
   const String signal = ComboBox1->Text();
-  const String make = Label7->Caption();
+  const String make = MatrixMake;
   const TGridRect selection = stringgrid1->Selection();
   auto takeSelection = [&] {
     SelectionLeft = selection.Left;
@@ -161,7 +164,7 @@ void TForm1::ComboBox4Change(TObject*) {
   // Scene 1 for VIDEO, 2 for VGA, 3 for the rest.
   if (known) ComboBox3->SetItemIndex(i == kVideo ? 0 : i == kVga ? 1 : 2);
   TcxComboBox* makes = MakeListOf(i);
-  Label7->SetCaption(makes ? makes->Text() : String());
+  ShowMatrixMake(makes ? makes->Text() : String());
 }
 
 void TForm1::CheckBox3Click(TObject*) {
@@ -185,7 +188,7 @@ void TForm1::CheckBox3Click(TObject*) {
   const int type = ComboBox1->ItemIndex();
   int count = 255;
   if (TLabeledEdit* counted = InputCountOf(type)) {
-    Label7->SetCaption(MakeListOf(type)->Text());
+    ShowMatrixMake(MakeListOf(type)->Text());
     count = StrToInt(counted->Text());
   }
   for (int k = 0; k < 2; ++k) {

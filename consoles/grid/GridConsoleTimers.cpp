@@ -162,7 +162,7 @@ void TForm1::SceneBrowseStep() {
   RecallVideoMatrixPreset(scene);
   PauseFor(Form3->LabeledEdit5);
   RecallRgbMatrixPreset(scene);
-  if (Label7->Caption() == "FST" && ComboBox1->Text() == "HDMI") {
+  if (MatrixMake == "FST" && ComboBox1->Text() == "HDMI") {
     // FST's HDMI matrix recalls its scene by a text command of its own.
     const String recall = "PV" + Form3->LabeledEdit6->Text() + "RF" + IntToHex(scene, 2) + "00NT";
     WriteRgbMatrix(reinterpret_cast<const std::uint8_t*>(recall.data()), static_cast<std::uint16_t>(recall.size()));

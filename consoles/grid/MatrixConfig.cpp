@@ -8,7 +8,7 @@
 #include "consoles/grid/SplicingSettings.h"
 #include "dialogs/SplicingSettingsHybrid.h"
 
-TForm3* Form3 = nullptr;
+#include "consoles/grid/MatrixConfig.form.inc"
 
 namespace {
 
@@ -189,9 +189,9 @@ bool TForm3::StoreSettings() {
   TcxComboBox* const makes[] = {ComboBox3, ComboBox4, ComboBox5, ComboBox7, ComboBox8};
   const int signalType = Form1->ComboBox1->ItemIndex();
   if (signalType >= 0 && signalType < 5)
-    Form1->Label7->SetCaption(makes[signalType]->Text());
+    Form1->ShowMatrixMake(makes[signalType]->Text());
   else if (signalType == 5 || signalType == 6)  // YUV, VIDEO2
-    Form1->Label7->SetCaption("");
+    Form1->ShowMatrixMake("");
   return true;
 }
 
@@ -233,12 +233,3 @@ void TForm3::BitBtn1Click(TObject*) {
     return;  // the splicing console switches no matrix
   for (const TWiring& w : WiringsOf(*this)) WireOneToOne(w.Grid, wall.Rows, wall.Columns);
 }
-
-namespace {
-
-const bool kMatrixConfigRegistered = [] {
-  RegisterClassesOf<TForm3>();
-  return true;
-}();
-
-}  // namespace

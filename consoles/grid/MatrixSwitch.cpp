@@ -15,7 +15,7 @@ MatrixSettings ReadMatrixSettings() {
   MatrixSettings s;
   s.SignalIndex = Form1->ComboBox1->ItemIndex();
   s.SignalText = Form1->ComboBox1->Text();
-  s.ModelLabel = Form1->Label7->Caption();
+  s.ModelLabel = Form1->MatrixMake;
   s.Linkage = Form1->CheckBox3->Checked();
   s.DebugMode = RunState->DebugMode != 0;
   s.VideoMake = ChoiceOf(Form3->ComboBox3);

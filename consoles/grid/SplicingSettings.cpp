@@ -9,7 +9,7 @@
 #include "consoles/grid/MatrixConfig.h"
 #include "platform/classes/StdCtrls.h"
 
-TForm15* Form15 = nullptr;
+#include "consoles/grid/SplicingSettings.form.inc"
 
 TForm15::TForm15(TComponent* AOwner) : TSplicingSettingsDialog(AOwner), TForm15Fields(*this) {}
 
@@ -42,7 +42,7 @@ void TForm15::ApplySettings() {
 }
 
 void TForm15::SendWallSizeToMatrix() {
-  if (Form1->Label7->Caption() != "FST" || Form1->ComboBox1->Text() != "HDMI" || !Form1->CheckBox3->Checked()) return;
+  if (!Form1->FstRouting()) return;
   char size[8];
   std::snprintf(size, sizeof size, "%02X%02X", Rows(), Columns());
   const String text = "PV" + Form3->LabeledEdit6->Text() + "VW" + size + "NT";
@@ -52,12 +52,3 @@ void TForm15::SendWallSizeToMatrix() {
     ConsoleOf(ckHybrid)->LogLines()->Add(text);
   }
 }
-
-namespace {
-
-const bool kSplicingSettingsRegistered = [] {
-  RegisterClassesOf<TForm15>();
-  return true;
-}();
-
-}  // namespace

@@ -10,7 +10,7 @@
 #include "dialogs/PictureParametersConsoles.h"
 #include "dialogs/SplicingSettingsHybrid.h"
 
-TForm33* Form33 = nullptr;
+#include "consoles/hybrid/HybridConsole.form.inc"
 
 TForm33::TForm33(TComponent* AOwner) : TConsole(AOwner, ckHybrid), TForm33Fields(*this) {}
 
@@ -193,12 +193,3 @@ void TForm33::FormClose(TObject*, TCloseAction&) {
   ConfigFileHybrid.reset();
   RunState->ConsoleClosed();
 }
-
-namespace {
-
-const bool kHybridConsoleRegistered = [] {
-  RegisterClassesOf<TForm33>();
-  return true;
-}();
-
-}  // namespace

@@ -4,7 +4,7 @@
 #include "consoles/hybrid/HybridConsole.h"
 #include "platform/classes/SysUtils.h"
 
-TForm35* Form35 = nullptr;
+#include "consoles/hybrid/SignalRename.form.inc"
 
 TForm35::TForm35(TComponent* AOwner) : TForm(AOwner), TForm35Fields(*this) {}
 
@@ -42,12 +42,3 @@ void TForm35::BitbtnClick(TObject*) {
   Form33->stringgrid1->Invalidate();
   Close();
 }
-
-namespace {
-
-const bool kSignalRenameRegistered = [] {
-  RegisterClassesOf<TForm35>();
-  return true;
-}();
-
-}  // namespace

@@ -16,7 +16,7 @@
 #include "platform/classes/DateUtils.h"
 #include "ui/skins/Skin.h"
 
-TForm23* Form23 = nullptr;
+#include "consoles/splicing/SplicingConsole.form.inc"
 
 TForm23::TForm23(TComponent* AOwner) : TConsole(AOwner, ckSplicing), TForm23Fields(*this) {}
 
@@ -135,12 +135,3 @@ void TForm23::EXIT1Click(TObject*) {
   ConfigFileSplicing.reset();
   Application->Terminate();
 }
-
-namespace {
-
-const bool kSplicingConsoleRegistered = [] {
-  RegisterClassesOf<TForm23>();
-  return true;
-}();
-
-}  // namespace

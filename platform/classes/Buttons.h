@@ -5,13 +5,20 @@
 #include "platform/classes/StdCtrls.h"
 #include "platform/win/Controls.h"
 
-VW_ENUM(TBitBtnKind, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll)
+// The kinds are reached through the button (TBitBtn::bkOK): the editors' button glyph kinds of the
+// component library are named alike (bkClose), and a unit may need both.
+namespace bitbtn {
+enum TBitBtnKind : std::uint8_t { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+}  // namespace bitbtn
+using bitbtn::TBitBtnKind;
+VW_ENUM_NAMES(TBitBtnKind, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll)
 VW_ENUM(TButtonStyle, bsAutoDetect, bsWin31, bsNew)
 using TNumGlyphs = int;
 
 class TBitBtn : public TButton {
   VW_CLASS(TBitBtn, TButton)
  public:
+  using enum TBitBtnKind;
   explicit TBitBtn(TComponent* AOwner);
   ~TBitBtn() override;
   static void DeclareProperties(TPropTable& t);

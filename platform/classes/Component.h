@@ -105,13 +105,6 @@ class TComponent : public TPersistent {
   void RegisterHandler(const String& HandlerName, TEvent<Sig> Handler) {
     AddHandler(HandlerName, std::any(std::move(Handler)));
   }
-  template <class C, class R, class... A>
-  void RegisterHandler(const String& HandlerName, R (C::*Method)(A...)) {
-    C* self = static_cast<C*>(this);
-    RegisterHandler<R(A...)>(HandlerName, TEvent<R(A...)>([self, Method](A... args) {
-                               return (self->*Method)(std::forward<A>(args)...);
-                             }));
-  }
   // The handler registered under that name, or null.
   const std::any* MethodAddress(const String& HandlerName) const;
   // The names of the handlers registered, in the order of registration.

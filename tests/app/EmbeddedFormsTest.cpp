@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -16,17 +18,22 @@ namespace {
 // The program embeds each window's description as the binary stream the build made from its text
 // and the parts it includes, so that a start parses no text. What a window reads must be what its text says: every embedded
 // stream is the text's own conversion, byte for byte, and a stream (not text) the reader takes as is.
+// The manifest read is the one the build embeds, which holds the program's windows from their lists:
+// each form entry names the stream made from a description, "${BUILD}/<folder>/<description>.bin".
 TEST(EmbeddedForms, EachIsTheBinaryStreamOfItsDescription) {
-  std::ifstream manifest(testsupport::SourcePath("resources/resources.manifest"));
+  std::ifstream manifest(VW_RESOURCE_MANIFEST);
   ASSERT_TRUE(manifest);
-  int forms = 0;
+  std::set<std::string> embedded;
   std::string line;
   while (std::getline(manifest, line)) {
     std::istringstream fields(line);
-    std::string type, name, path;
-    if (!(fields >> type >> name >> path) || type != "FORM") continue;
-    SCOPED_TRACE(path);
-    ++forms;
+    std::string type, name, stream;
+    if (!(fields >> type >> name >> stream) || type != "FORM") continue;
+    SCOPED_TRACE(stream);
+    std::smatch source;
+    ASSERT_TRUE(std::regex_match(stream, source, std::regex(R"(\$\{BUILD\}/resources/vw_resources_forms/(.*)\.bin)")));
+    const std::string path = source[1];
+    embedded.insert(name);
     TStringStream text(ReadFormText(testsupport::SourcePath(path)));
     TMemoryStream expected;
     ObjectTextToBinary(&text, &expected);
@@ -39,7 +46,7 @@ TEST(EmbeddedForms, EachIsTheBinaryStreamOfItsDescription) {
     EXPECT_EQ(embedded.substr(0, 4), "VWF0") << "the description is embedded as text";
     EXPECT_EQ(embedded, std::string(static_cast<const char*>(expected.Memory()), static_cast<std::size_t>(expected.Size())));
   }
-  EXPECT_GE(forms, 33);
+  for (const char* window : ProgramWindowClasses()) EXPECT_TRUE(embedded.count(window)) << window << " is not embedded";
 }
 
 }  // namespace
@@ -66,7 +73,7 @@ TEST_F(AppTest, EveryWindowStreamsBackToTextThatReadsAgain) {
     ObjectBinaryToText(&binary, &back);
     EXPECT_EQ(back.DataString(), text);
   });
-  EXPECT_EQ(windows, 33);
+  EXPECT_EQ(static_cast<std::size_t>(windows), ProgramWindowClasses().size());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -37,12 +38,19 @@ TEST_F(AppTest, EveryWindowIsCreatedOnceInItsOrderAndOnlyTheBootWindowShows) {
       "TfrmSubtitleSettings", "TfrmLEDDisplay", "TForm20", "TForm22", "TForm23", "TForm24", "TForm25",
       "TForm26", "TForm27", "TForm29", "TForm30", "TForm31", "TForm32", "TForm33", "TForm34",
       "TForm35", "TForm36", "TForm1",  "TForm37"};
-  EXPECT_EQ(order, expected);
+  // The windows of the list, in its order; a window added to it stands among these where the list
+  // puts it, and these keep their order.
+  const std::span<const char* const> listed = ProgramWindowClasses();
+  EXPECT_EQ(order, std::vector<std::string>(listed.begin(), listed.end()));
+  std::vector<std::string> named;
+  std::copy_if(order.begin(), order.end(), std::back_inserter(named),
+               [&](const std::string& name) { return std::find(expected.begin(), expected.end(), name) != expected.end(); });
+  EXPECT_EQ(named, expected);
   // Drop-down editors keep popup windows of their own; those are no program windows.
-  int programWindows = 0;
+  std::size_t programWindows = 0;
   for (int i = 0; i < Screen->FormCount(); ++i)
     if (!dynamic_cast<TcxPopupWindow*>(Screen->Forms(i))) ++programWindows;
-  EXPECT_EQ(programWindows, 33);
+  EXPECT_EQ(programWindows, listed.size());
   EXPECT_TRUE(channelNamingMissingAtGridConsole);
   EXPECT_EQ(Application->MainForm(), Form18);
   EXPECT_EQ(Application->Title(), "Normal Large-Screen Control System");

@@ -34,7 +34,7 @@ std::set<std::string> NamedHandlers(const std::string& Text) {
 TEST_F(AppTest, EveryWindowBindsCompletelyAndNamesEveryHandlerItRegisters) {
   std::vector<TCustomForm*> windows;
   ASSERT_NO_THROW(CreateProgramWindows([&](TCustomForm* form) { windows.push_back(form); }));
-  EXPECT_EQ(windows.size(), 33u);
+  EXPECT_EQ(windows.size(), ProgramWindowClasses().size());
   for (TCustomForm* window : windows) {
     const std::string text = ComponentToFormText(window);
     std::ofstream(testsupport::ArtifactPath("forms/" + std::string(window->ClassName()) + ".txt")) << text;

@@ -185,7 +185,7 @@ TEST_F(PictureParametersConsolesTest, SwatchesSendTheirLevelsFrom220) {
     auto* swatch = Find<TRzPanel>(c.swatch);
     const std::size_t frames = c.bytes.size() / 6;
     // Columns past the designed width are clipped, so every swatch is pressed through its handler.
-    Sent sent = CallAndRead([&] { Form32->SwatchMouseDown(swatch, mbRight, {}, 1, 1); }, frames);
+    Sent sent = CallAndRead([&] { swatch->OnMouseDown(swatch, mbRight, {}, 1, 1); }, frames);
     EXPECT_EQ(sent.bytes, c.bytes);
     Pauses expected;
     for (std::size_t i = 0; i < frames; ++i) {
@@ -310,7 +310,8 @@ TEST_F(PictureParametersConsolesTest, Screenshots) {
   for (int language : {0, 1}) {
     Form33->LanguageHybrid = language;
     ShowDialog();
-    Form32->SwatchMouseDown(Find("BtnChi9"), mbLeft, {}, 0, 0);
+    TControl* swatch = Find("BtnChi9");
+    swatch->OnMouseDown(swatch, mbLeft, {}, 0, 0);
     const std::string tag = language ? "en" : "zh";
     for (int page = 0; page < Form32->cxPageControl1->PageCount(); ++page) {
       Form32->cxPageControl1->SelectPageByIndex(page);

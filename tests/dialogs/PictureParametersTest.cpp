@@ -107,7 +107,7 @@ TEST_F(PictureParametersTest, SwatchesSendTheirGainsWithTheirPauses) {
     auto* swatch = Find<TRzPanel>(c.swatch);
     Sent sent = swatch->Left() + swatch->Width() <= Form4->Panel1->Width()
                     ? PressAndRead(swatch, c.bytes.size() / 6)
-                    : CallAndRead([&] { Form4->SwatchMouseDown(swatch, mbLeft, {}, 1, 1); }, c.bytes.size() / 6);
+                    : CallAndRead([&] { swatch->OnMouseDown(swatch, mbLeft, {}, 1, 1); }, c.bytes.size() / 6);
     EXPECT_EQ(sent.bytes, c.bytes);
     EXPECT_EQ(sent.pauses, c.pauses);
     EXPECT_EQ(Form4->SelectedSwatch, swatch);
@@ -130,6 +130,11 @@ TEST_F(PictureParametersTest, SwatchesSendTheirGainsWithTheirPauses) {
   EXPECT_EQ(Form4->SelectedSwatch, second);
   EXPECT_EQ(second->BorderOuter(), fsButtonDown);
   EXPECT_EQ(first->BorderOuter(), fsNone);
+
+  // A swatch sends for the row and column it was made for, whatever its name and hint say.
+  first->SetName("Renamed");
+  first->SetHint("20");
+  EXPECT_EQ(PressAndRead(first, 1).bytes, Frame(0x6C, 117));
   EXPECT_TRUE(screens.Drain(20).empty());
 }
 
@@ -161,8 +166,8 @@ TEST_F(PictureParametersTest, ThePaletteIsDrawnInItsColoursWithTheSelectedEdge) 
   // The selected swatch shows the button-down edge; the one selected before it shows none.
   auto* blue = Find<TRzPanel>("BtnBlu3");
   auto* grey = Find<TRzPanel>("BtnGra3");
-  Form4->SwatchMouseDown(blue, mbLeft, {}, 0, 0);
-  Form4->SwatchMouseDown(grey, mbLeft, {}, 0, 0);
+  blue->OnMouseDown(blue, mbLeft, {}, 0, 0);
+  grey->OnMouseDown(grey, mbLeft, {}, 0, 0);
   pixels = WindowPixels(panel);
   const std::uint32_t blueFill = 0xF3F3FF, greyFill = 0xF3F3F3;
   for (int i = 0; i < 30; ++i) {
@@ -337,7 +342,7 @@ TEST_F(PictureParametersTest, ResetNeedsALinkAndRoutingReplacesEveryFrame) {
   ShowDialog();
   Form1->ComboBox1->SetItemIndex(3);
   Form1->CheckBox3->SetChecked(true);  // which labels the HDMI list's make
-  Form1->Label7->SetCaption("FST");
+  Form1->ShowMatrixMake("FST");
   Form1->ComboBox8->SetItemIndex(0);
   const Bytes routing = {0xD6, 0x11, 0x22, 0x01, 0x01, 0xD6};
   Bytes three;
@@ -349,7 +354,8 @@ TEST_F(PictureParametersTest, Screenshots) {
   for (int language : {0, 1}) {
     Form1->Language = language;
     ShowDialog();
-    Form4->SwatchMouseDown(Find("BtnGra12"), mbRight, {}, 0, 0);
+    TControl* swatch = Find("BtnGra12");
+    swatch->OnMouseDown(swatch, mbRight, {}, 0, 0);
     for (int page = 0; page < Form4->cxPageControl1->PageCount(); ++page) {
       Form4->cxPageControl1->SelectPageByIndex(page);
       SaveWindowShot(Form4, "picture-parameters-" + std::string(language ? "en" : "zh") + "-page" +

@@ -90,7 +90,7 @@ class ScreenDialogsTest : public apptest::AppTest {
   void RouteThroughFstHdmi() {
     Form1->ComboBox1->SetItemIndex(3);
     Form1->CheckBox3->SetChecked(true);
-    Form1->Label7->SetCaption("FST");
+    Form1->ShowMatrixMake("FST");
     Form1->ComboBox8->SetItemIndex(0);
   }
 

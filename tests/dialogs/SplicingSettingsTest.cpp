@@ -180,7 +180,7 @@ TEST_F(SplicingSettingsTest, GridOkTellsALinkedFstHdmiMatrixTheWallSizeOnlyUnder
     // The linkage box names the matrix make itself: the make comes last.
     Form1->ComboBox1->SetText(c.signal);
     Form1->CheckBox3->SetChecked(c.linkage);
-    Form1->Label7->SetCaption(c.make);
+    Form1->ShowMatrixMake(c.make);
     ShowDialog(Form15);
     // Each case changes the size, 4 then 3 rows by turns: the matrix hears only of a new size.
     const int rows = Form15->Rows() == 4 ? 3 : 4;
@@ -206,7 +206,7 @@ TEST_F(SplicingSettingsTest, GridOkTellsALinkedFstHdmiMatrixTheWallSizeOnlyUnder
   // does the grid console's own when the size stays as shown.
   Form1->ComboBox1->SetText("HDMI");
   Form1->CheckBox3->SetChecked(true);
-  Form1->Label7->SetCaption("FST");
+  Form1->ShowMatrixMake("FST");
   for (TSplicingSettingsDialog* dialog : {static_cast<TSplicingSettingsDialog*>(Form24),
                                            static_cast<TSplicingSettingsDialog*>(Form34)}) {
     ShowDialog(dialog);

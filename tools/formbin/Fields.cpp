@@ -7,7 +7,6 @@
 #include <iostream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -24,7 +23,6 @@ struct TCaptionLine {
   std::string Component;
   std::string Part;  // empty for the component's own caption, "EditLabel" for its label's
   std::string Text;
-  int Line = 0;
   std::string Class;   // the component's class as the form names it
   bool Field = false;  // the window's own field; else a base class may hold it
 };
@@ -35,87 +33,19 @@ std::string Relative(const std::string& Path, const std::string& Root) {
   return ec || relative.empty() || relative.string().starts_with("..") ? Path : relative.string();
 }
 
-// A character code of a form's text (#13) as UTF-8.
-std::string CharacterCode(unsigned long Code) {
-  std::string out;
-  if (Code < 0x80) {
-    out += static_cast<char>(Code);
-  } else if (Code < 0x800) {
-    out += static_cast<char>(0xC0 | (Code >> 6));
-    out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else if (Code < 0x10000) {
-    out += static_cast<char>(0xE0 | (Code >> 12));
-    out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (Code >> 18));
-    out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (Code & 0x3F));
-  }
-  return out;
-}
-
-// A caption's text as a form writes a string: quoted parts ('' for a quote) and character codes
-// (#13#10 for a line break), one after the other.
-std::string CaptionText(const std::string& Written) {
-  static const std::regex part(R"('((?:[^']|'')*)'|#(\d{1,6}))");
-  std::string text;
-  for (std::sregex_iterator m(Written.begin(), Written.end(), part), end; m != end; ++m) {
-    if ((*m)[2].matched) {
-      const unsigned long code = std::stoul((*m)[2].str());
-      if (code == 0 || code > 0x10FFFF) throw std::runtime_error("#" + (*m)[2].str() + " is no character");
-      text += CharacterCode(code);
-      continue;
-    }
-    std::string quoted = (*m)[1].str();
-    for (std::size_t at = 0; (at = quoted.find("''", at)) != std::string::npos; ++at) quoted.erase(at, 1);
-    text += quoted;
-  }
-  return text;
-}
-
-// A caption file: "Name = 'text'" or "Name.EditLabel = 'text'" a line, the text written as in a
-// form description ('' for a quote, #13#10 for a line break); blank lines and lines starting with
-// # are skipped.
-std::vector<TCaptionLine> ReadCaptions(const std::string& Path, const std::string& Shown) {
-  static const std::regex row(
-      R"(^\s*([A-Za-z_]\w*)(\.([A-Za-z_]\w*))?\s*=\s*((?:'(?:[^']|'')*'|#\d{1,6})+)\s*$)");
-  const std::string text = ::ReadFormText(Path);
-  std::vector<TCaptionLine> captions;
-  std::istringstream lines(text);
-  std::string line;
-  int number = 0;
-  std::smatch m;
-  while (std::getline(lines, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
-    if (!std::regex_match(line, m, row))
-      throw std::runtime_error(Shown + ":" + std::to_string(number) + ": not a caption (Name = 'text')");
-    std::string caption;
-    try {
-      caption = CaptionText(m[4].str());
-    } catch (const std::exception& e) {
-      throw std::runtime_error(Shown + ":" + std::to_string(number) + ": " + e.what());
-    }
-    const std::string part = m[3].str();
-    if (!part.empty() && part != "EditLabel")
-      throw std::runtime_error(Shown + ":" + std::to_string(number) + ": " + m[1].str() + "." + part +
-                               ": only a component's own caption and its EditLabel's are captions");
-    captions.push_back({m[1].str(), part, caption, number, "", false});
-  }
-  return captions;
-}
-
 std::string Literal(const std::string& Text) {
   std::string out = "\"";
   for (const char c : Text) {
+    const auto u = static_cast<unsigned char>(c);
     if (c == '\r') {
       out += "\\r";
     } else if (c == '\n') {
       out += "\\n";
+    } else if (u < 0x20 || u == 0x7F) {
+      // Three octal digits always, so that a digit after it is no part of the escape.
+      const char octal[] = {'\\', static_cast<char>('0' + (u >> 6)), static_cast<char>('0' + ((u >> 3) & 7)),
+                            static_cast<char>('0' + (u & 7)), 0};
+      out += octal;
     } else {
       if (c == '"' || c == '\\') out += '\\';
       out += c;
@@ -128,6 +58,8 @@ struct TFieldSet {
   std::vector<TComponentLine> Fields;
   std::vector<std::string> Handlers;
   std::vector<TEventLine> Events;  // every event naming one of Handlers
+  std::vector<TNameLine> Names;    // every name no component of the forms holds
+  std::vector<std::string> Held;   // every component the window holds, its own fields or its base's
 };
 
 // One caption file's rows and the function that applies them: "<Window>.en" the English texts,
@@ -135,6 +67,7 @@ struct TFieldSet {
 // switches either way.
 struct TCaptionSet {
   std::string Function;
+  std::string File;
   std::vector<TCaptionLine> Rows;
 };
 
@@ -153,167 +86,201 @@ std::vector<TCaptionSet> ReadCaptionSets(const std::vector<std::string>& Files, 
   std::vector<TCaptionSet> sets;
   for (const auto& file : Files) {
     const std::string shown = Relative(file, Root);
-    TCaptionSet set{CaptionFunction(shown), ReadCaptions(file, shown)};
-    for (const auto& r : set.Rows)
+    TCaptionSet set{CaptionFunction(shown), shown, {}};
+    for (auto& r : ReadCaptionFile(file, shown)) {
       if (r.Component != RootName && !Known.count(r.Component))
-        throw std::runtime_error(shown + ":" + std::to_string(r.Line) + ": a caption for " + r.Component +
-                                 ", which " + Unknown);
+        throw std::runtime_error(shown + ": a caption for " + r.Component + ", which " + Unknown);
+      set.Rows.push_back({r.Component, r.Part, r.Text, "", false});
+    }
     Made += " and " + shown;
     sets.push_back(std::move(set));
   }
   return sets;
 }
 
-// The component class named in a generated header, made dependent on the window, so that it need
-// be complete only where the window is made.
-std::string Dependent(const std::string& Class) { return "formbinding::Dependent<" + Class + ", Self>"; }
+// Whether a text holds Chinese: CJK ideographs, their punctuation or full-width forms.
+bool HasChinese(const std::string& Text) {
+  for (std::size_t i = 0; i < Text.size();) {
+    const auto c = static_cast<unsigned char>(Text[i]);
+    const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (length == 3 && i + 2 < Text.size()) {
+      const unsigned code = (c & 0x0Fu) << 12 | (static_cast<unsigned char>(Text[i + 1]) & 0x3Fu) << 6 |
+                            (static_cast<unsigned char>(Text[i + 2]) & 0x3Fu);
+      if ((code >= 0x2E80 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF) ||
+          (code >= 0xFF00 && code <= 0xFFEF))
+        return true;
+    }
+    i += static_cast<std::size_t>(length);
+  }
+  return false;
+}
 
-// The type of an event, from the class that publishes it: "OnClick" of a TcxButton, or a part's
-// ("Properties.OnChange" of an editor: its Properties' OnChange). Members are named as the library
-// spells the published names, and the reader takes a name whatever its case: each step is written
-// with its first letter capital and an event's "On" as the library writes it ("onClick" and
-// "onclick" are OnClick). A name the class spells otherwise ("ONCLICK") fails the compile naming
+// A window that speaks English from a caption file must not keep Chinese text it gives no row: a
+// component of its own (or the window itself) whose caption holds Chinese has its row in the
+// ".en", or the form names it on a "// untranslated:" line.
+void CheckTranslated(const std::vector<TFormOutline>& Outlines, const TFieldSet& Set,
+                     const std::vector<TCaptionSet>& Captions, const std::string& RootName) {
+  const auto english = std::find_if(Captions.begin(), Captions.end(),
+                                    [](const TCaptionSet& c) { return c.Function == "ApplyEnglishCaptions"; });
+  if (english == Captions.end()) return;
+  std::set<std::string> untranslated;
+  for (const auto& o : Outlines) untranslated.insert(o.Untranslated.begin(), o.Untranslated.end());
+  std::string missing;
+  for (const auto& o : Outlines)
+    for (const auto& c : o.Captions) {
+      const bool own = c.Component == RootName ||
+                       std::any_of(Set.Fields.begin(), Set.Fields.end(),
+                                   [&](const TComponentLine& f) { return f.Name == c.Component; });
+      if (!own || !HasChinese(c.Text) || untranslated.count(c.Component)) continue;
+      const bool row = std::any_of(english->Rows.begin(), english->Rows.end(), [&](const TCaptionLine& r) {
+        return r.Component == c.Component && r.Part == c.Part;
+      });
+      if (!row)
+        missing += (missing.empty() ? "" : "\n") + o.Path + ": " + c.Component + (c.Part.empty() ? "" : "." + c.Part) +
+                   " has Chinese text and no row in " + english->File;
+    }
+  if (!missing.empty())
+    throw std::runtime_error(missing +
+                             "\n(a component whose text stays Chinese on purpose is named on a line "
+                             "\"// untranslated: <Name>...\" of its form)");
+}
+
+// The path of members an event or a property is reached by from its component's class, one
+// VW_MEMBER each: "Properties.OnChange" of an editor is its Properties' OnChange. Members are named as
+// the library spells the published names, and the reader takes a name whatever its case: each step
+// is written with its first letter capital and an event's "On" as the library writes it ("onClick"
+// and "onclick" are OnClick). A name the class spells otherwise ("ONCLICK") fails the compile naming
 // the event, never loads with its handler left out.
-std::string EventMember(const TEventLine& E) {
-  std::string owner = E.Root ? "Self" : Dependent(E.Class);
+std::string MemberPath(const std::string& Property) {
   std::vector<std::string> steps;
-  std::istringstream path(E.Event);
+  std::istringstream path(Property);
   auto capital = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
   for (std::string step; std::getline(path, step, '.');) {
     step[0] = capital(step[0]);
     steps.push_back(step);
   }
-  std::string& event = steps.back();
-  if (event.size() > 2 && event[1] == 'n') event[2] = capital(event[2]);
-  for (std::size_t i = 0; i + 1 < steps.size(); ++i)
-    owner = "formbinding::PartOf<decltype(&" + owner + "::" + steps[i] + ")>";
-  return "&" + owner + "::" + steps.back();
+  std::string& last = steps.back();
+  if (last.size() > 2 && (last[1] == 'n' || last[1] == 'N') && last[0] == 'O') {
+    last[1] = 'n';
+    last[2] = capital(last[2]);
+  }
+  std::string out;
+  for (const auto& s : steps) out += ", VW_MEMBER(" + s + ")";
+  return out;
 }
 
-// Shared: the fields a base class holds for several forms. Their handlers are registered by each
-// derived window's own generated registration, which sees every handler its form names.
+std::string IncludePath(const std::string& Header) { return Header.substr(0, Header.size() - 2) + ".inc"; }
+
+// The header every file that uses the window includes: its fields and what the window calls.
+// Shared: the fields a base class holds for several forms (Struct's constructor then takes the
+// class that derives from it).
 std::string Header(const std::string& Struct, const std::string& Made, const std::string& Form,
-                   const TFieldSet& Set, const std::vector<TCaptionSet>& Captions, const std::string& RootName,
-                   bool Shared = false) {
+                   const std::string& Included, const TFieldSet& Set, const std::vector<TCaptionSet>& Captions,
+                   const std::string& Window, bool Shared) {
   std::ostringstream h;
-  h << "// Made by the form compiler from " << Made << ": do not edit.\n#pragma once\n";
-  h << "#include \"platform/classes/FormBinding.h\"\n\n";
+  h << "// Made by the form compiler from " << Made << ": do not edit.\n// The source of the "
+    << (Shared ? "class deriving from it" : "window") << " includes \"" << Included
+    << "\" too: what binds the fields" << (Shared ? "" : " and registers the handlers") << ".\n";
+  h << "#pragma once\n#include \"platform/classes/FormBinding.h\"\n\n";
   std::set<std::string> classes;
   for (const auto& f : Set.Fields) classes.insert(f.Class);
-  for (const auto& set : Captions)
-    for (const auto& c : set.Rows)
-      if (!c.Field && c.Component != RootName) classes.insert(c.Class);
-  if (!Shared)
-    for (const auto& e : Set.Events)
-      if (!e.Root) classes.insert(e.Class);
+  if (!Shared) classes.insert(Window);
   for (const auto& c : classes) h << "class " << c << ";\n";
+  const std::string self = Shared ? "Self" : Window;
   h << "\n// The components of " << Form << ", one field each.\n";
   h << "class " << Struct << " {\n public:\n";
+  h << "  using TGeneratedFields = " << Struct << ";\n";
   for (const auto& f : Set.Fields) h << "  " << f.Class << "* " << f.Name << " = nullptr;\n";
   h << "\n protected:\n";
-  h << "  static constexpr const char* kFormFile = " << Literal(Form) << ";\n\n";
-  if (Shared)
-    h << "  // The window passes itself (Self its class): its fields are bound each time its description has\n"
-         "  // been read, before any component hears that loading is over. A component missing or of another\n"
-         "  // class fails the load with EComponentBinding naming the form, the component and the class.\n";
-  else
-    h << "  // The window passes itself (Self its class), from its constructor, before its description is\n"
-         "  // read: every handler the form names is registered, and the fields are bound each time the\n"
-         "  // description has been read, before any component hears that loading is over. A component\n"
-         "  // missing or of another class fails the load with EComponentBinding naming the form, the\n"
-         "  // component and the class.\n";
-  h << "  template <class Self>\n  explicit " << Struct << "(Self& Window) {\n";
-  if (!Shared) h << "    RegisterHandlers(Window);\n";
-  h << "    Window.AddFieldBinder(\n";
-  h << "        [](TComponent& Loaded) {\n";
-  h << "          Self& window = static_cast<Self&>(Loaded);\n";
-  h << "          window." << Struct << "::BindFields(window);\n";
-  h << "        },\n";
-  h << "        [](const TComponent& Loaded, const TComponent::TFieldVisitor& Visit) {\n";
-  h << "          static_cast<const Self&>(Loaded)." << Struct << "::VisitFields(Visit);\n";
-  h << "        });\n  }\n";
+  h << "  static constexpr const char* kFormFile = " << Literal(Form) << ";\n";
+  if (Shared) h << "  template <class Self>\n";
+  h << "  explicit " << Struct << "(" << self << "& Window);\n";
   h << "  " << Struct << "(const " << Struct << "&) = delete;\n";
   h << "  " << Struct << "& operator=(const " << Struct << "&) = delete;\n";
-  for (const auto& set : Captions) {
-    // Reached through the window, so that the component classes need be complete only where the
-    // window applies them.
-    h << "\n  // The " << (set.Function == "ApplyChineseCaptions" ? "Chinese" : "English")
-      << " captions, in the caption file's order.\n";
-    h << "  template <class Self>\n  static void " << set.Function << "(Self& Window) {\n";
-    for (const auto& c : set.Rows) {
-      const std::string apply = (c.Part.empty() ? "" : "->" + c.Part + "()") + "->SetCaption(" + Literal(c.Text) + ");\n";
-      if (c.Component == RootName && c.Part.empty()) {
-        h << "    Window.SetCaption(" << Literal(c.Text) << ");\n";
-      } else if (c.Field) {
-        h << "    Window." << c.Component << apply;
-      } else {
-        // A component the window leaves to its base class: the base's field where it has one, else
-        // the component itself, as strictly as a field binds.
-        h << "    if constexpr (requires(Self& w) { w." << c.Component << "; })\n";
-        h << "      Window." << c.Component << apply;
-        h << "    else\n";
-        h << "      BindComponent<" << c.Class << ">(Window, " << Literal(c.Component) << ", kFormFile)" << apply;
-      }
-    }
-    h << "  }\n";
-  }
-  h << "\n private:\n";
-  h << "  template <class Owner>\n  void BindFields(const Owner& Window) {\n";
-  for (const auto& f : Set.Fields)
-    h << "    BindComponent(Window, " << f.Name << ", " << Literal(f.Name) << ", kFormFile);\n";
-  if (Set.Fields.empty()) h << "    static_cast<void>(Window);\n";
-  h << "  }\n\n";
-  h << "  template <class Visitor>\n  void VisitFields(const Visitor& Visit) const {\n";
-  for (const auto& f : Set.Fields) h << "    Visit(" << Literal(f.Name) << ", " << f.Name << ");\n";
-  if (Set.Fields.empty()) h << "    static_cast<void>(Visit);\n";
-  h << "  }\n";
-  if (!Shared) {
-    // Each handler is the window's member of that name, or else the row of that name of one of the
-    // window's handler tables, taken as the type of every event that names it; a handler nothing
-    // serves fails the compile here, and so does a row the form does not name.
-    h << "\n  template <class Self>\n  static void RegisterHandlers(Self& Window) {\n";
-    for (const auto& name : Set.Handlers) {
-      // Each event naming the handler: it must be one the component's class has, and Serves(event)
-      // the check of the handler against it, Fault what the message says when it fails.
-      auto checks = [&](const auto& Serves, const std::string& Fault) {
-        for (const auto& e : Set.Events) {
-          if (e.Handler != name) continue;
-          const std::string where = Form + ": " + (e.Root ? "the form's " : e.Component + ".") + e.Event;
-          const std::string event = EventMember(e);
-          h << "      if constexpr (!requires { " << event << "; })\n";
-          h << "        static_assert(formbinding::kNever<Self>, "
-            << Literal(where + ": " + (e.Root ? "the window" : e.Class) +
-                       " has no such event (events are spelled as the class spells them: OnClick)")
-            << ");\n";
-          h << "      else\n";
-          h << "        static_assert(" << Serves("formbinding::ValueOf<decltype(" + event + ")>") << ",\n"
-            << "                      " << Literal(where + " names " + name + ", " + Fault) << ");\n";
-        }
-      };
-      h << "    if constexpr (requires { &Self::" << name << "; }) {\n";
-      checks([&](const std::string& Event) { return "formbinding::Handles<" + Event + ">(&Self::" + name + ")"; },
-             "whose parameters are not the event's");
-      h << "      formbinding::RegisterMember(Window, " << Literal(name) << ", &Self::" << name << ");\n";
-      h << "    } else if constexpr (constexpr auto at = formbinding::FindServed<Self>(" << Literal(name)
-        << "); at.Table >= 0) {\n";
-      checks([&](const std::string& Event) { return "formbinding::TableHandles<" + Event + ", Self, at.Table>()"; },
-             "whose table serves other parameters than the event's");
-      h << "      formbinding::RegisterServed<Self, at.Table, at.Row>(Window, " << Literal(name) << ");\n";
-      h << "    } else {\n";
-      h << "      static_assert(formbinding::kNever<Self>, "
-        << Literal(Form + " names " + name + ", which neither a member nor a handler table of the class serves")
-        << ");\n";
-      h << "    }\n";
-    }
-    h << "    static_assert(formbinding::EveryRowNamed<Self>({";
-    for (std::size_t i = 0; i < Set.Handlers.size(); ++i) h << (i ? ", " : "") << Literal(Set.Handlers[i]);
-    h << "}),\n                  "
-      << Literal("a row of the class's handler tables names a handler " + Form + " does not name") << ");\n";
-    if (Set.Handlers.empty()) h << "    static_cast<void>(Window);\n";
-    h << "  }\n";
-  }
+  for (const auto& set : Captions)
+    h << "  static void " << set.Function << "(" << (Shared ? Struct : Window) << "& Window);\n";
+  h << "\n private:\n  template <class Fields, class Visitor>\n  static void Each(Fields& Of, const Visitor& Visit);\n";
   h << "};\n";
   return h.str();
+}
+
+// What only the window's own source needs: the fields bound, the handlers registered, the captions
+// applied, and every check of the window's class against the form.
+std::string Implementation(const std::string& Struct, const std::string& Made, const std::string& Form,
+                           const TFieldSet& Set, const std::vector<TCaptionSet>& Captions,
+                           const std::string& RootName, const std::string& Window, bool Shared) {
+  std::ostringstream h;
+  h << "// Made by the form compiler from " << Made << ": do not edit.\n#pragma once\n\n";
+  h << "template <class Fields, class Visitor>\nvoid " << Struct << "::Each(Fields& Of, const Visitor& Visit) {\n";
+  for (const auto& f : Set.Fields) h << "  Visit(" << Literal(f.Name) << ", Of." << f.Name << ");\n";
+  if (Set.Fields.empty()) h << "  static_cast<void>(Of);\n  static_cast<void>(Visit);\n";
+  h << "}\n\n";
+  // Every handler the form names is registered here, from the window's constructor, before its
+  // description is read; the fields are bound each time the description has been read, before any
+  // component hears that loading is over.
+  if (Shared)
+    h << "template <class Self>\n";
+  h << Struct << "::" << Struct << "(" << (Shared ? "Self" : Window) << "& Window) {\n";
+  if (!Shared) {
+    h << "  using Self = " << Window << ";\n";
+    // Each event checks its handler; the first to name it registers it.
+    std::set<std::string> registered;
+    for (const auto& e : Set.Events) {
+      const std::string where = Form + ": " + (e.Root ? "the form's " : e.Component + ".") + e.Event + " names " + e.Handler;
+      const bool first = registered.insert(e.Handler).second;
+      h << (first ? "  formbinding::Register(Window, " : "  ") << "formbinding::Handler<"
+        << (e.Root ? "Self" : e.Class) << ", Self>(" << Literal(e.Handler) << ", " << Literal(where)
+        << ", VW_MEMBER(" << e.Handler << ")" << MemberPath(e.Event) << (first ? "));\n" : ");\n");
+    }
+    h << "  formbinding::EveryRowNamed<Self>(" << Literal(Form) << ", {";
+    for (std::size_t i = 0; i < Set.Handlers.size(); ++i) h << (i ? ", " : "") << Literal(Set.Handlers[i]);
+    h << "});\n";
+    for (const auto& name : Set.Held)
+      h << "  formbinding::OwnField<Self>(" << Literal(Form + ": " + name) << ", VW_MEMBER(" << name << "));\n";
+    for (const auto& n : Set.Names)
+      h << "  formbinding::NoComponent<" << (n.Root ? "Self" : n.Class) << ">("
+        << Literal(Form + ": " + (n.Root ? "the form's " : n.Component + ".") + n.Property + " = " + n.Value)
+        << MemberPath(n.Property) << ");\n";
+  }
+  h << "  Window.AddFieldBinder(\n"
+       "      [](TComponent& Loaded) {\n"
+       "        Self& window = static_cast<Self&>(Loaded);\n"
+       "        Each(static_cast<" << Struct << "&>(window), [&](const char* Name, auto*& Field) {\n"
+       "          BindComponent(window, Field, Name, kFormFile);\n"
+       "        });\n"
+       "      },\n"
+       "      [](const TComponent& Loaded, const TComponent::TFieldVisitor& Visit) {\n"
+       "        Each(static_cast<const " << Struct << "&>(static_cast<const Self&>(Loaded)),\n"
+       "             [&](const char* Name, auto* Field) { Visit(Name, Field); });\n"
+       "      });\n}\n";
+  for (const auto& set : Captions) {
+    h << "\nvoid " << Struct << "::" << set.Function << "(" << (Shared ? Struct : Window) << "& Window) {\n";
+    for (const auto& c : set.Rows) {
+      const std::string apply =
+          (c.Part.empty() ? "" : "->" + c.Part + "()") + "->SetCaption(" + Literal(c.Text) + ");\n";
+      if (c.Component == RootName && c.Part.empty())
+        h << "  Window.SetCaption(" << Literal(c.Text) << ");\n";
+      else if (c.Field)
+        h << "  Window." << c.Component << apply;
+      else
+        h << "  formbinding::Captioned<" << c.Class << ">(Window, VW_MEMBER(" << c.Component << "), "
+          << Literal(c.Component) << ", kFormFile)" << apply;
+    }
+    h << "}\n";
+  }
+  return h.str();
+}
+
+// Writes the header and the implementation the window's source includes.
+void WriteFields(const std::string& Out, const std::string& Struct, const std::string& Made, const std::string& Form,
+                 const TFieldSet& Set, const std::vector<TCaptionSet>& Captions, const std::string& RootName,
+                 const std::string& Window, bool Shared) {
+  std::string included = Relative(IncludePath(Out), std::filesystem::path(Out).parent_path().string());
+  // Named as the header is included: from the generated fields' folder.
+  const auto forms = Out.rfind("/forms/");
+  if (forms != std::string::npos) included = IncludePath(Out.substr(forms + 7));
+  WriteIfChanged(Out, Header(Struct, Made, Form, included, Set, Captions, Window, Shared));
+  WriteIfChanged(IncludePath(Out), Implementation(Struct, Made, Form, Set, Captions, RootName, Window, Shared));
 }
 
 }  // namespace
@@ -389,11 +356,30 @@ int GenerateFields(const std::vector<std::string>& Args) {
         if (std::find(set.Handlers.begin(), set.Handlers.end(), h) == set.Handlers.end()) set.Handlers.push_back(h);
       set.Events.insert(set.Events.end(), o->Events.begin(), o->Events.end());
     }
+    set.Held.assign(names.begin(), names.end());
     // A window whose base class holds what several forms share (the console base's fields) leaves
     // those to the base: a field of the same name in both would hide the base's.
     std::vector<TFormOutline> shared;
+    for (const auto& b : options.Bases) shared.push_back(ReadOutline(b, Relative(b, root)));
+    // What every base form holds the window holds too, through its base class, though its own
+    // description may not (a description inheriting its base's names the base's components).
+    std::set<std::string> referable = names;
+    if (!shared.empty())
+      for (const auto& c : shared.front().Components)
+        if (std::all_of(shared.begin(), shared.end(), [&](const TFormOutline& o) {
+              return std::any_of(o.Components.begin(), o.Components.end(),
+                                 [&](const TComponentLine& d) { return d.Name == c.Name; });
+            }))
+          referable.insert(c.Name);
+    // A name given to a property that no component of the forms holds: the compile refuses it where
+    // the property holds a component. One check a class and property is enough.
+    std::set<std::string> asked;
+    for (const auto& o : outlines)
+      for (const auto& n : o.Names)
+        if (!referable.count(n.Value) && n.Value != o.Root.Name && n.Value.find('.') == std::string::npos &&
+            asked.insert((n.Root ? std::string() : n.Class) + "." + n.Property).second)
+          set.Names.push_back(n);
     if (!options.Bases.empty()) {
-      for (const auto& b : options.Bases) shared.push_back(ReadOutline(b, Relative(b, root)));
       std::erase_if(set.Fields, [&](const TComponentLine& c) {
         return std::all_of(shared.begin(), shared.end(), [&](const TFormOutline& o) {
           return std::any_of(o.Components.begin(), o.Components.end(),
@@ -411,7 +397,8 @@ int GenerateFields(const std::vector<std::string>& Args) {
         r.Field = std::any_of(set.Fields.begin(), set.Fields.end(),
                               [&](const TComponentLine& f) { return f.Name == r.Component; });
       }
-    WriteIfChanged(out, Header(own.Root.Class + "Fields", made, own.Path, set, rows, own.Root.Name));
+    CheckTranslated(outlines, set, rows, own.Root.Name);
+    WriteFields(out, own.Root.Class + "Fields", made, own.Path, set, rows, own.Root.Name, own.Root.Class, false);
     outlines.insert(outlines.end(), shared.begin(), shared.end());
     std::vector<std::string> paths = options.Forms;
     paths.insert(paths.end(), options.Bases.begin(), options.Bases.end());
@@ -452,7 +439,7 @@ int GenerateCommonFields(const std::vector<std::string>& Args) {
     auto rows = ReadCaptionSets(options.Captions, Args[1], "", names, "not every one of the forms holds alike", what);
     for (auto& captionSet : rows)
       for (auto& r : captionSet.Rows) r.Field = true;
-    WriteIfChanged(Args[0], Header(Args[2], what, "the forms " + made, set, rows, "", true));
+    WriteFields(Args[0], Args[2], what, "the forms " + made, set, rows, "", "", true);
     WriteHeaderDepfile(options, Args[0], outlines, options.Forms);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";

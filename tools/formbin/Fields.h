@@ -1,7 +1,9 @@
 #pragma once
 // The generated fields of a window: from its description (and its ancestors'), the header that
-// declares one typed field per named component, binds them at load, registers every handler the
-// description names and applies its English captions. See docs/program.md.
+// declares one typed field per named component ("<Window>.form.h"), and beside it what only the
+// window's own source includes ("<Window>.form.inc"): what binds them at load, registers every
+// handler the description names, applies its captions and checks the window's class against the
+// description while compiling. See docs/program.md.
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ namespace formtext {
 //   window's own fields leave them out.
 //   --depfile: a dependency file naming every description read, the parts they include and the
 //   caption files.
+//   The ".form.inc" is written beside <header> (its name with ".h" made ".inc").
 // formbin common <header> <source root> <struct> <form>... [--captions <file>...] [--depfile <file>]
 // Returns the exit code; messages name the file and line at fault.
 int GenerateFields(const std::vector<std::string>& Args);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <strings.h>
 
@@ -20,6 +21,24 @@ bool IsEvent(const std::string& Property) {
   const auto dot = Property.rfind('.');
   const std::string last = dot == std::string::npos ? Property : Property.substr(dot + 1);
   return last.size() > 2 && strncasecmp(last.c_str(), "on", 2) == 0;
+}
+
+bool IsString(TValueType Type) {
+  return Type == vaString || Type == vaLString || Type == vaWString || Type == vaUTF8String;
+}
+
+// The names a "// untranslated: Name Name..." line of the description gives: components whose
+// Chinese text stays as it is in English (the reader takes the line as a comment).
+std::vector<std::string> UntranslatedNames(const std::string& Text) {
+  std::vector<std::string> names;
+  std::istringstream lines(Text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string slashes, key;
+    if (!(words >> slashes >> key) || slashes != "//" || key != "untranslated:") continue;
+    for (std::string name; words >> name;) names.push_back(name);
+  }
+  return names;
 }
 
 class TOutliner {
@@ -45,11 +64,17 @@ class TOutliner {
       FOutline.Components.push_back(c);
     while (!FReader.EndOfList()) {
       const std::string property = FReader.ReadStr();
-      if (FReader.NextValue() == vaIdent && IsEvent(property)) {
+      const TValueType type = FReader.NextValue();
+      if (type == vaIdent && IsEvent(property)) {
         const std::string handler = FReader.ReadIdent();
         FOutline.Events.push_back({c.Name, c.Class, Root, property, handler});
         if (std::find(FOutline.Handlers.begin(), FOutline.Handlers.end(), handler) == FOutline.Handlers.end())
           FOutline.Handlers.push_back(handler);
+      } else if (type == vaIdent) {
+        FOutline.Names.push_back({c.Name, c.Class, Root, property, FReader.ReadIdent()});
+      } else if (IsString(type) && (SameText(property, "Caption") || SameText(property, "EditLabel.Caption"))) {
+        FOutline.Captions.push_back({c.Name, property.find('.') == std::string::npos ? "" : "EditLabel",
+                                     FReader.ReadString()});
       } else {
         // A collection's items are no components: their events are none the window registers.
         FReader.SkipValue();
@@ -71,7 +96,9 @@ TFormOutline ReadOutline(const std::string& Path, const std::string& Shown) {
   outline.Path = Shown;
   try {
     std::vector<String> parts;
-    TStringStream text(::ReadFormText(Path, &parts));
+    const String read = ::ReadFormText(Path, &parts);
+    outline.Untranslated = UntranslatedNames(read);
+    TStringStream text(read);
     outline.Parts.assign(parts.begin(), parts.end());
     TMemoryStream binary;
     ObjectTextToBinary(&text, &binary);
@@ -81,6 +108,44 @@ TFormOutline ReadOutline(const std::string& Path, const std::string& Shown) {
     throw std::runtime_error(Shown + ": " + std::string(e.Message()));
   }
   return outline;
+}
+
+std::vector<TCaptionRow> ReadCaptionFile(const std::string& Path, const std::string& Shown) {
+  std::vector<TCaptionRow> rows;
+  try {
+    String read = ::ReadFormText(Path);
+    if (read.compare(0, 3, "\xEF\xBB\xBF") == 0) read.erase(0, 3);
+    // Read as the properties of a component, on the file's own lines, so the reader's line numbers
+    // are the file's.
+    TStringStream text("object Captions: TCaptions " + read + "\nend\n");
+    TMemoryStream binary;
+    ObjectTextToBinary(&text, &binary);
+    binary.SetPosition(0);
+    TReader reader(&binary);
+    reader.ReadSignature();
+    std::uint8_t flags;
+    std::int32_t position;
+    reader.ReadPrefix(flags, position);
+    reader.ReadStr();
+    reader.ReadStr();
+    while (!reader.EndOfList()) {
+      const std::string name = reader.ReadStr();
+      const auto dot = name.find('.');
+      TCaptionRow row{name.substr(0, dot), dot == std::string::npos ? "" : name.substr(dot + 1), ""};
+      if (!IsString(reader.NextValue())) throw std::runtime_error(name + " is not a caption (Name = 'text')");
+      if (!row.Part.empty() && row.Part != "EditLabel")
+        throw std::runtime_error(name + ": only a component's own caption and its EditLabel's are captions");
+      row.Text = reader.ReadString();
+      rows.push_back(std::move(row));
+    }
+    reader.ReadListEnd();
+    if (!reader.EndOfList()) throw std::runtime_error("a caption file holds no components");
+  } catch (const Exception& e) {
+    throw std::runtime_error(Shown + ": " + std::string(e.Message()));
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(Shown + ": " + e.what());
+  }
+  return rows;
 }
 
 void WriteIfChanged(const std::string& Path, const std::string& Text) {

@@ -22,12 +22,30 @@ struct TEventLine {
   std::string Event;
   std::string Handler;
 };
+// Any other property given a name: an enumeration's value (Align = alClient) or a component
+// (PopupMenu = PopupMenu1); only the class tells which.
+struct TNameLine {
+  std::string Component;
+  std::string Class;
+  bool Root = false;
+  std::string Property;
+  std::string Value;
+};
+// A caption: a component's own ("Caption"), or its label's ("EditLabel.Caption": Part "EditLabel").
+struct TCaptionText {
+  std::string Component;
+  std::string Part;
+  std::string Text;
+};
 struct TFormOutline {
   std::string Path;                        // as messages show it
   TComponentLine Root;                     // the form itself
   std::vector<TComponentLine> Components;  // every component below it, in the description's order
   std::vector<std::string> Handlers;       // every handler an event names, first mention first
   std::vector<TEventLine> Events;          // every event that names a handler, in order
+  std::vector<TNameLine> Names;            // every other property given a name, in order
+  std::vector<TCaptionText> Captions;      // every caption the description gives
+  std::vector<std::string> Untranslated;   // the components a "// untranslated:" line names
   std::vector<std::string> Parts;          // the parts the description includes, as read
 };
 
@@ -35,6 +53,17 @@ struct TFormOutline {
 // the file in messages. Raises std::runtime_error naming the file (and the line, where the
 // library's parser names one) on a description the library does not read.
 TFormOutline ReadOutline(const std::string& Path, const std::string& Shown);
+
+// A caption file ("<Window>.en", "<Window>.zh"): "Name = 'text'" or "Name.EditLabel = 'text'", the
+// text a string as a form description writes one (the same reader reads it: '' for a quote, #13#10
+// for a line break, '+' to go on on the next line, // for a comment).
+struct TCaptionRow {
+  std::string Component;
+  std::string Part;  // empty for the component's own caption, "EditLabel" for its label's
+  std::string Text;
+};
+// Raises std::runtime_error naming the file (and the line, where the reader names one).
+std::vector<TCaptionRow> ReadCaptionFile(const std::string& Path, const std::string& Shown);
 
 // Writes Path only when its bytes differ from Text, so that an unchanged output leaves what
 // depends on it alone; written beside and renamed, so that a failed write leaves no half file.

@@ -13,6 +13,9 @@
 #include "ui/bars/BarUnit.h"
 #include "ui/controls/LibraryStrings.h"
 
+#include "ui/bars/BarAddGroupItemsDialog.form.inc"
+#include "ui/bars/BarAddItemDialog.form.inc"
+
 using namespace win;
 using namespace dxBarStrs;
 
@@ -20,20 +23,10 @@ using namespace dxBarEditorForms;
 
 // ---- the add-item dialog -------------------------------------------------------------------------
 
-TdxBarItemAddEditor::TdxBarItemAddEditor(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("ComboBox1Click", &TdxBarItemAddEditor::ComboBox1Click);
-  RegisterHandler("FormShow", &TdxBarItemAddEditor::FormShow);
-  RegisterHandler("BOkClick", &TdxBarItemAddEditor::BOkClick);
-}
+TdxBarItemAddEditor::TdxBarItemAddEditor(TComponent* AOwner) : TForm(AOwner), TdxBarItemAddEditorFields(*this) {}
 
 void TdxBarItemAddEditor::Loaded() {
   TForm::Loaded();
-  FindChild(this, ComboBox1, "ComboBox1");
-  FindChild(this, ComboBox2, "ComboBox2");
-  FindChild(this, Edit1, "Edit1");
-  FindChild(this, Edit2, "Edit2");
-  FindChild(this, BOk, "BOk");
-  FindChild(this, BCancel, "BCancel");
   BOk->SetCaption(cxGetResourceString(dxSBAR_OK));
   BCancel->SetCaption(cxGetResourceString(dxSBAR_CANCEL));
 }
@@ -95,19 +88,10 @@ constexpr char kHeaderMark = '~';
 
 }  // namespace
 
-TfrmAddGroupItems::TfrmAddGroupItems(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormCreate", &TfrmAddGroupItems::FormCreate);
-  RegisterHandler("FormDestroy", &TfrmAddGroupItems::FormDestroy);
-  RegisterHandler("FormCloseQuery", &TfrmAddGroupItems::FormCloseQuery);
-  RegisterHandler("lbGroupItemsDrawItem", &TfrmAddGroupItems::lbGroupItemsDrawItem);
-  RegisterHandler("lbGroupItemsMeasureItem", &TfrmAddGroupItems::lbGroupItemsMeasureItem);
-}
+TfrmAddGroupItems::TfrmAddGroupItems(TComponent* AOwner) : TForm(AOwner), TfrmAddGroupItemsFields(*this) {}
 
 void TfrmAddGroupItems::Loaded() {
   TForm::Loaded();
-  FindChild(this, lbGroupItems, "lbGroupItems");
-  FindChild(this, btnOK, "btnOK");
-  FindChild(this, btnCancel, "btnCancel");
   btnOK->SetCaption(cxGetResourceString(dxSBAR_OK));
   btnCancel->SetCaption(cxGetResourceString(dxSBAR_CANCEL));
 }

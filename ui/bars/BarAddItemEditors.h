@@ -5,22 +5,19 @@
 #include "platform/classes/Forms.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/StdCtrls.h"
+#include "ui/bars/BarAddGroupItemsDialog.form.h"
+#include "ui/bars/BarAddItemDialog.form.h"
 
 class TdxBarGroup;
 class TdxBarItem;
 class TdxBarManager;
 
-class TdxBarItemAddEditor : public TForm {
+// ComboBox1 chooses the kind of item, ComboBox2 the category; Edit1 holds the name, Edit2 the
+// caption.
+class TdxBarItemAddEditor : public TForm, public TdxBarItemAddEditorFields {
   VW_CLASS(TdxBarItemAddEditor, TForm)
  public:
   explicit TdxBarItemAddEditor(TComponent* AOwner);
-
-  TComboBox* ComboBox1 = nullptr;  // the kind of item
-  TComboBox* ComboBox2 = nullptr;  // the category
-  TEdit* Edit1 = nullptr;          // the name
-  TEdit* Edit2 = nullptr;          // the caption
-  TButton* BOk = nullptr;
-  TButton* BCancel = nullptr;
 
   // Fills the lists for the manager, the category at ACategory (the first when out of range).
   void Setup(TdxBarManager* AManager, int ACategory);
@@ -42,14 +39,10 @@ class TdxBarItemAddEditor : public TForm {
 // cancelled.
 TdxBarItem* ShowAddItemDialog(TdxBarManager* ABarManager, int ACategory);
 
-class TfrmAddGroupItems : public TForm {
+class TfrmAddGroupItems : public TForm, public TfrmAddGroupItemsFields {
   VW_CLASS(TfrmAddGroupItems, TForm)
  public:
   explicit TfrmAddGroupItems(TComponent* AOwner);
-
-  TListBox* lbGroupItems = nullptr;
-  TButton* btnOK = nullptr;
-  TButton* btnCancel = nullptr;
 
   // Lists what can join AGroup; on OK the chosen components are appended to AList.
   void Setup(TdxBarGroup* AGroup, TList* AList);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/Buttons.h"
 #include "platform/classes/Consts.h"
 #include "platform/classes/FormDescription.h"
 #include "platform/classes/TypInfo.h"
@@ -20,6 +21,9 @@
 #include "ui/controls/ContainerViewInfo.h"
 #include "ui/foundation/painters/LookAndFeel.h"
 #include "ui/foundation/core/ObjectLinks.h"
+
+#include "ui/bars/BarCustomCustomizationForm.form.inc"
+#include "ui/bars/BarCustomizationForm.form.inc"
 
 using namespace win;
 using namespace dxBarStrs;
@@ -85,18 +89,7 @@ int TextWidthIn(TWinControl* AControl, const String& AText) {
 // ---- TdxBarCustomCustomizationForm ----------------------------------------------------------------
 
 TdxBarCustomCustomizationForm::TdxBarCustomCustomizationForm(TdxBarManager* ABarManager)
-    : TForm(nullptr, 0), FBarManager(ABarManager) {
-  RegisterHandler("aNewToolBarExecute", &TdxBarCustomCustomizationForm::aNewToolBarExecute);
-  RegisterHandler("aRenameToolBarExecute", &TdxBarCustomCustomizationForm::aRenameToolBarExecute);
-  RegisterHandler("aDeleteToolBarExecute", &TdxBarCustomCustomizationForm::aDeleteToolBarExecute);
-  RegisterHandler("aResetToolBarExecute", &TdxBarCustomCustomizationForm::aResetToolBarExecute);
-  RegisterHandler("aAddItemExecute", &TdxBarCustomCustomizationForm::aAddItemExecute);
-  RegisterHandler("aDeleteItemExecute", &TdxBarCustomCustomizationForm::aDeleteItemExecute);
-  RegisterHandler("aMoveItemExecute", &TdxBarCustomCustomizationForm::aMoveItemExecute);
-  RegisterHandler("aSubMenuEditorExecute", &TdxBarCustomCustomizationForm::aSubMenuEditorExecute);
-  RegisterHandler("aClearItemListExecute", &TdxBarCustomCustomizationForm::aClearItemListExecute);
-  RegisterCommandsPageHandlers();
-}
+    : TForm(nullptr, 0), TdxBarCustomCustomizationFormFields(*this), FBarManager(ABarManager) {}
 
 TdxBarCustomCustomizationForm::~TdxBarCustomCustomizationForm() {
   FormDestroy();
@@ -114,7 +107,6 @@ void TdxBarCustomCustomizationForm::AfterConstruction() {
     throw;
   }
   TForm::AfterConstruction();
-  FindComponents();
   InitializeForm();
 }
 
@@ -124,36 +116,6 @@ void TdxBarCustomCustomizationForm::BeforeDestruction() {
 }
 
 bool TdxBarCustomCustomizationForm::IsDesigning() const { return FBarManager->IsDesigning(); }
-
-void TdxBarCustomCustomizationForm::FindComponents() {
-  Find(imgGroups, "imgGroups");
-  Find(alCustomize, "alCustomize");
-  Find(aNewToolBar, "aNewToolBar");
-  Find(aRenameToolBar, "aRenameToolBar");
-  Find(aDeleteToolBar, "aDeleteToolBar");
-  Find(aResetToolBar, "aResetToolBar");
-  Find(aAddItem, "aAddItem");
-  Find(aDeleteItem, "aDeleteItem");
-  Find(aMoveUpItem, "aMoveUpItem");
-  Find(aMoveDownItem, "aMoveDownItem");
-  Find(aSubMenuEditor, "aSubMenuEditor");
-  Find(aClearItemList, "aClearItemList");
-  Find(BarManager1, "BarManager1");
-  Find(CategoriesPopupMenu, "CategoriesPopupMenu");
-  Find(CommandsPopupMenu, "CommandsPopupMenu");
-  Find(CategoriesAdd, "CategoriesAdd");
-  Find(CategoriesInsert, "CategoriesInsert");
-  Find(CategoriesRename, "CategoriesRename");
-  Find(CategoriesVisible, "CategoriesVisible");
-  Find(CategoriesItemsVisible, "CategoriesItemsVisible");
-  Find(CategoriesDelete, "CategoriesDelete");
-  Find(CommandsAdd, "CommandsAdd");
-  Find(CommandsDelete, "CommandsDelete");
-  Find(CommandsClear, "CommandsClear");
-  Find(CommandsMoveUp, "CommandsMoveUp");
-  Find(CommandsMoveDown, "CommandsMoveDown");
-  Find(CommandsSubMenuEditor, "CommandsSubMenuEditor");
-}
 
 void TdxBarCustomCustomizationForm::InitializeForm() {
   for (TdxBarPopupMenu* menu : {CategoriesPopupMenu, CommandsPopupMenu}) LeaveListKeysToTheLists(menu);
@@ -697,73 +659,11 @@ void TdxBarCustomCustomizationForm::aMoveItemExecute(TObject* Sender) {
 // ---- TdxBarCustomizationForm ----------------------------------------------------------------------
 
 TdxBarCustomizationForm::TdxBarCustomizationForm(TdxBarManager* ABarManager)
-    : TdxBarCustomCustomizationForm(ABarManager) {
-  RegisterHandler("CBMenusShowRecentItemsFirstClick", &TdxBarCustomizationForm::CBMenusShowRecentItemsFirstClick);
-  RegisterHandler("CBShowFullMenusAfterDelayClick", &TdxBarCustomizationForm::CBShowFullMenusAfterDelayClick);
-  RegisterHandler("CBLargeIconsClick", &TdxBarCustomizationForm::CBLargeIconsClick);
-  RegisterHandler("CBHint1Click", &TdxBarCustomizationForm::CBHint1Click);
-  RegisterHandler("CBHint1ExClick", &TdxBarCustomizationForm::CBHint1ExClick);
-  RegisterHandler("CBHint2Click", &TdxBarCustomizationForm::CBHint2Click);
-  RegisterHandler("ComboBoxMenuAnimationsClick", &TdxBarCustomizationForm::ComboBoxMenuAnimationsClick);
-  RegisterHandler("BResetUsageDataClick", &TdxBarCustomizationForm::BResetUsageDataClick);
-  RegisterHandler("BHelpClick", &TdxBarCustomizationForm::BHelpClick);
+    : TdxBarCustomCustomizationForm(ABarManager), TdxBarCustomizationFormFields(*this) {
   CreateDesignPages();
 }
 
 TdxBarCustomizationForm::~TdxBarCustomizationForm() = default;
-
-void TdxBarCustomizationForm::FindComponents() {
-  TdxBarCustomCustomizationForm::FindComponents();
-  Find(PageControl, "PageControl");
-  Find(tsToolbars, "tsToolbars");
-  Find(tsItems, "tsItems");
-  Find(tsOptions, "tsOptions");
-  Find(tsCommands, "tsCommands");
-  Find(tsGroups, "tsGroups");
-  Find(TabSheet1, "TabSheet1");
-  Find(LabelToobars, "LabelToobars");
-  Find(lbBarsList, "lbBarsList");
-  Find(BBarNew, "BBarNew");
-  Find(BBarRename, "BBarRename");
-  Find(BBarDelete, "BBarDelete");
-  Find(BBarReset, "BBarReset");
-  Find(LabelCategories, "LabelCategories");
-  Find(LabelCommands, "LabelCommands");
-  Find(LabelDescription, "LabelDescription");
-  Find(CategoriesPopupButtonPlace, "CategoriesPopupButtonPlace");
-  Find(CommandsPopupButtonPlace, "CommandsPopupButtonPlace");
-  Find(lbCategories, "lbCategories");
-  Find(lbItems, "lbItems");
-  Find(DescriptionBevel, "DescriptionBevel");
-  Find(DescriptionLabel, "DescriptionLabel");
-  Find(StandardOptionsPanel, "StandardOptionsPanel");
-  Find(EnhancedOptionsPanel, "EnhancedOptionsPanel");
-  Find(CBLargeIcons, "CBLargeIcons");
-  Find(CBHint1, "CBHint1");
-  Find(CBHint2, "CBHint2");
-  Find(LabelMenuAnimations, "LabelMenuAnimations");
-  Find(ComboBoxMenuAnimations, "ComboBoxMenuAnimations");
-  Find(Label1, "Label1");
-  Find(Label2, "Label2");
-  Find(LabelMenuAnimationsEx, "LabelMenuAnimationsEx");
-  Find(Bevel1, "Bevel1");
-  Find(Bevel2, "Bevel2");
-  Find(CBMenusShowRecentItemsFirst, "CBMenusShowRecentItemsFirst");
-  Find(CBShowFullMenusAfterDelay, "CBShowFullMenusAfterDelay");
-  Find(BResetUsageData, "BResetUsageData");
-  Find(CBLargeIconsEx, "CBLargeIconsEx");
-  Find(CBHint1Ex, "CBHint1Ex");
-  Find(CBHint2Ex, "CBHint2Ex");
-  Find(ComboBoxMenuAnimationsEx, "ComboBoxMenuAnimationsEx");
-  Find(LAllCommands, "LAllCommands");
-  Find(CBShowCommandsWithShortCut, "CBShowCommandsWithShortCut");
-  Find(lbGroups, "lbGroups");
-  Find(lbGroupItems, "lbGroupItems");
-  Find(tvKeyTips, "tvKeyTips");
-  Find(BottomPanel, "BottomPanel");
-  Find(BClose, "BClose");
-  Find(BHelp, "BHelp");
-}
 
 void TdxBarCustomizationForm::InitializeForm() {
   BBarNew->SetAction(aNewToolBar);
@@ -778,7 +678,7 @@ void TdxBarCustomizationForm::InitializeForm() {
     bevel->SetLeft(label->Left() + label->Width());
     bevel->SetWidth(std::max(0, right - bevel->Left()));
   }
-  FindDesignPageComponents();
+  DrawDesignPageGlyphs();
   TdxBarCustomCustomizationForm::InitializeForm();
   HookItemLinkEvents();
 }
@@ -853,8 +753,8 @@ void TdxBarCustomizationForm::LocalizeCaptions() {
   // 5., 6. The design-time pages.
   tsCommands->SetTabVisible(IsDesigning());
   tsGroups->SetTabVisible(IsDesigning());
-  if (auto* box = dynamic_cast<TGroupBox*>(FindComponent("GroupBoxGroups"))) box->SetCaption(" Groups ");
-  if (auto* box = dynamic_cast<TGroupBox*>(FindComponent("GroupBoxItems"))) box->SetCaption(" Items ");
+  GroupBoxGroups->SetCaption(" Groups ");
+  GroupBoxItems->SetCaption(" Items ");
   HookDesignPages();
   // 7. Key tips.
   FillKeyTips();
@@ -889,7 +789,7 @@ void TdxBarCustomizationForm::SetActivePageIndex(int AIndex) { PageControl->SetA
 void TdxBarCustomizationForm::ShowCommandsPage() { PageControl->SetActivePage(tsItems); }
 
 void TdxBarCustomizationForm::UpdateHelpButton() {
-  SetBitButtonGlyph(BHelp, BarManager()->HelpButtonGlyph());
+  BHelp->Glyph()->Assign(BarManager()->HelpButtonGlyph());
   BHelp->SetVisible(BarManager()->ShowHelpButton());
 }
 
@@ -997,8 +897,7 @@ void BarCustomizationFormUnitStartup() {
   // What the dialogs' descriptions are made of.
   RegisterClassesOf<TdxBarManager, TdxBarPopupMenu, TImageList, TActionList, TAction, TPanel, TBevel, TLabel, TButton,
                     TCheckBox, TComboBox, TListBox, TGroupBox, TPageControl, TTabSheet, TTreeView, TToolBar,
-                    TToolButton>();
-  RegisterBitButtonClass();
+                    TToolButton, TBitBtn>();
   CustomizationFormClass = TdxBarCustomizationForm::StaticClass();
   // The sub-menu editor brings the commands forward, to be dragged into the menu it edits.
   dxBarCustomizingFormShowCommandsPage = [](TdxBarManager* AManager) {

@@ -14,6 +14,8 @@
 #include "platform/classes/Forms.h"
 #include "platform/classes/ImageList.h"
 #include "platform/classes/StdCtrls.h"
+#include "ui/bars/BarCustomCustomizationForm.form.h"
+#include "ui/bars/BarCustomizationForm.form.h"
 #include "ui/bars/BarCustomizationLists.h"
 #include "ui/bars/BarManager.h"
 
@@ -25,7 +27,9 @@ class TdxBar;
 class TdxBarAccessibilityHelper;
 class TdxBarGroup;
 
-class TdxBarCustomCustomizationForm : public TForm, public IdxBarCustomizationListsOwner {
+class TdxBarCustomCustomizationForm : public TForm,
+                                      public IdxBarCustomizationListsOwner,
+                                      public TdxBarCustomCustomizationFormFields {
   VW_CLASS(TdxBarCustomCustomizationForm, TForm)
  public:
   using CreateArgType = TdxBarManager;
@@ -36,20 +40,6 @@ class TdxBarCustomCustomizationForm : public TForm, public IdxBarCustomizationLi
   void BeforeDestruction() override;
 
   TdxBarManager* BarManager() const { return FBarManager; }
-
-  // From the form description.
-  TImageList* imgGroups = nullptr;
-  TActionList* alCustomize = nullptr;
-  TAction *aNewToolBar = nullptr, *aRenameToolBar = nullptr, *aDeleteToolBar = nullptr, *aResetToolBar = nullptr;
-  TAction *aAddItem = nullptr, *aDeleteItem = nullptr, *aMoveUpItem = nullptr, *aMoveDownItem = nullptr;
-  TAction *aSubMenuEditor = nullptr, *aClearItemList = nullptr;
-  TdxBarManager* BarManager1 = nullptr;
-  TdxBarPopupMenu *CategoriesPopupMenu = nullptr, *CommandsPopupMenu = nullptr;
-  TdxBarButton *CategoriesAdd = nullptr, *CategoriesInsert = nullptr, *CategoriesRename = nullptr;
-  TdxBarButton *CategoriesVisible = nullptr, *CategoriesDelete = nullptr;
-  TdxBarCombo* CategoriesItemsVisible = nullptr;
-  TdxBarButton *CommandsAdd = nullptr, *CommandsDelete = nullptr, *CommandsClear = nullptr;
-  TdxBarButton *CommandsMoveUp = nullptr, *CommandsMoveDown = nullptr, *CommandsSubMenuEditor = nullptr;
 
   // ---- the operations every dialog answers, in their slot order ----
   virtual void ShowHelp();
@@ -132,9 +122,7 @@ class TdxBarCustomCustomizationForm : public TForm, public IdxBarCustomizationLi
 
  protected:
   void LeaveListKeysToTheLists(TdxBarPopupMenu* AMenu);
-  // The components the descriptions made, found by their names once every description is read.
-  virtual void FindComponents();
-  // The manager's construction steps, once every component is found.
+  // The manager's construction steps, once every description is read.
   virtual void InitializeForm();
   void CreateParams(TCreateParams& Params) override;
   void WndProc(TMessage& Message) override;
@@ -142,16 +130,10 @@ class TdxBarCustomCustomizationForm : public TForm, public IdxBarCustomizationLi
   void DoHide() override;
   bool IsDesigning() const;
   TList* SelectionList() const { return FSelectionList; }
-  template <class T>
-  void Find(T*& AField, const char* AName) {
-    AField = dynamic_cast<T*>(FindComponent(AName));
-  }
   // Every description from the first dialog class down to this one's own.
   virtual void ReadDescriptions();
 
  private:
-  // The Commands page's handlers, by the names the form description binds.
-  void RegisterCommandsPageHandlers();
   // Kind 0 appends a category, 1 inserts one at the selected entry.
   void AddCategory(int AKind);
   // The manager's index of the category selected in the categories list; -1 for none.
@@ -180,43 +162,14 @@ class TdxBarCustomCustomizationForm : public TForm, public IdxBarCustomizationLi
   std::vector<win::HWND> FDisabledWindows;
 };
 
-class TdxBarCustomizationForm : public TdxBarCustomCustomizationForm {
+class TdxBarCustomizationForm : public TdxBarCustomCustomizationForm, public TdxBarCustomizationFormFields {
   VW_CLASS(TdxBarCustomizationForm, TdxBarCustomCustomizationForm)
  public:
   explicit TdxBarCustomizationForm(TdxBarManager* ABarManager);
   ~TdxBarCustomizationForm() override;
 
-  TPageControl* PageControl = nullptr;
-  TTabSheet *tsToolbars = nullptr, *tsItems = nullptr, *tsOptions = nullptr, *tsCommands = nullptr,
-            *tsGroups = nullptr, *TabSheet1 = nullptr;
-  TLabel* LabelToobars = nullptr;
-  TListBox* lbBarsList = nullptr;
-  TButton *BBarNew = nullptr, *BBarRename = nullptr, *BBarDelete = nullptr, *BBarReset = nullptr;
-  TLabel *LabelCategories = nullptr, *LabelCommands = nullptr, *LabelDescription = nullptr;
-  TPanel *CategoriesPopupButtonPlace = nullptr, *CommandsPopupButtonPlace = nullptr;
   // At design time, in the placeholders' place: they drop the categories and the commands menus.
   TCheckableButton *CategoriesPopupButton = nullptr, *CommandsPopupButton = nullptr;
-  TListBox *lbCategories = nullptr, *lbItems = nullptr;
-  TBevel* DescriptionBevel = nullptr;
-  TLabel* DescriptionLabel = nullptr;
-  TPanel *StandardOptionsPanel = nullptr, *EnhancedOptionsPanel = nullptr;
-  TCheckBox *CBLargeIcons = nullptr, *CBHint1 = nullptr, *CBHint2 = nullptr;
-  TLabel* LabelMenuAnimations = nullptr;
-  TComboBox* ComboBoxMenuAnimations = nullptr;
-  TLabel *Label1 = nullptr, *Label2 = nullptr, *LabelMenuAnimationsEx = nullptr;
-  TBevel *Bevel1 = nullptr, *Bevel2 = nullptr;
-  TCheckBox *CBMenusShowRecentItemsFirst = nullptr, *CBShowFullMenusAfterDelay = nullptr;
-  TButton* BResetUsageData = nullptr;
-  TCheckBox *CBLargeIconsEx = nullptr, *CBHint1Ex = nullptr, *CBHint2Ex = nullptr;
-  TComboBox* ComboBoxMenuAnimationsEx = nullptr;
-  TListBox* LAllCommands = nullptr;
-  TCheckBox* CBShowCommandsWithShortCut = nullptr;
-  TListBox *lbGroups = nullptr, *lbGroupItems = nullptr;
-  TTreeView* tvKeyTips = nullptr;
-  TPanel* BottomPanel = nullptr;
-  TButton* BClose = nullptr;
-  // A bit button: its glyph is set through SetBitButtonGlyph.
-  TButton* BHelp = nullptr;
 
   TListBox* BarsListBox() override { return lbBarsList; }
   TListBox* CategoriesListBox() override { return lbCategories; }
@@ -243,10 +196,6 @@ class TdxBarCustomizationForm : public TdxBarCustomCustomizationForm {
   void BHelpClick(TObject* Sender);
 
   // ---- the design-time pages: All commands, Groups and the Key Tips tree ----
-  TActionList* alGroupCustomize = nullptr;
-  TAction *aAddGroup = nullptr, *aDeleteGroup = nullptr, *aMoveUpGroup = nullptr, *aMoveDownGroup = nullptr;
-  TAction *aAddGroupItem = nullptr, *aDeleteGroupItem = nullptr, *aMoveUpGroupItem = nullptr,
-          *aMoveDownGroupItem = nullptr;
   void RestoreHooks() override;
   // The All commands columns as last measured: name, caption, links, shortcut.
   const std::array<int, 4>& AllCommandsColumnWidths() const { return FAllCommandsColumnWidths; }
@@ -263,7 +212,6 @@ class TdxBarCustomizationForm : public TdxBarCustomCustomizationForm {
   void CBShowCommandsWithShortCutClick(TObject* Sender);
 
  protected:
-  void FindComponents() override;
   void InitializeForm() override;
 
  private:
@@ -278,7 +226,7 @@ class TdxBarCustomizationForm : public TdxBarCustomCustomizationForm {
     std::function<void(TMessage&)> Prev;
   };
   void CreateDesignPages();
-  void FindDesignPageComponents();
+  void DrawDesignPageGlyphs();
   void HookDesignPages();
   void HookItemLinkEvents();
   void HookList(TListBox* AList);
@@ -320,10 +268,6 @@ void ShowCustomizationForm(TdxBarManager* ABarManager, bool AShow);
 void CustomizationFormUpdateLook();
 void CustomizationFormUpdateHelpButton();
 void CustomizationFormUpdateOptions();
-
-// The glyph of a bit button (nothing for another button).
-void SetBitButtonGlyph(TButton* AButton, TBitmap* AGlyph);
-void RegisterBitButtonClass();
 
 void BarCustomizationFormUnitStartup();
 void BarCustomizationFormUnitShutdown();

@@ -69,24 +69,6 @@ void SelectEntry(TListBox* AListBox, int AIndex) {
 
 }  // namespace
 
-void TdxBarCustomCustomizationForm::RegisterCommandsPageHandlers() {
-  using F = TdxBarCustomCustomizationForm;
-  RegisterHandler("CategoriesPopupMenuPopup", &F::CategoriesPopupMenuPopup);
-  RegisterHandler("CategoriesAddClick", &F::CategoriesAddClick);
-  RegisterHandler("CategoriesInsertClick", &F::CategoriesInsertClick);
-  RegisterHandler("CategoriesRenameClick", &F::CategoriesRenameClick);
-  RegisterHandler("CategoriesVisibleClick", &F::CategoriesVisibleClick);
-  RegisterHandler("CategoriesItemsVisibleChange", &F::CategoriesItemsVisibleChange);
-  RegisterHandler("CategoriesDeleteClick", &F::CategoriesDeleteClick);
-  RegisterHandler("CommandsPopupMenuPopup", &F::CommandsPopupMenuPopup);
-  RegisterHandler("CommandsAddClick", &F::CommandsAddClick);
-  RegisterHandler("CommandsDeleteClick", &F::CommandsDeleteClick);
-  RegisterHandler("CommandsClearClick", &F::CommandsClearClick);
-  RegisterHandler("CommandsMoveUpClick", &F::CommandsMoveUpClick);
-  RegisterHandler("CommandsMoveDownClick", &F::CommandsMoveDownClick);
-  RegisterHandler("CommandsSubMenuEditorClick", &F::CommandsSubMenuEditorClick);
-}
-
 int TdxBarCustomCustomizationForm::SelectedCategoryIndex() {
   TListBox* list = CategoriesListBox();
   return list && FCategoriesListHelper ? FCategoriesListHelper->CategoryIndexOf(list->ItemIndex()) : -1;

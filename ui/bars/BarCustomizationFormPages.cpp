@@ -86,29 +86,9 @@ int TagOf(TObject* ASender) {
 
 }  // namespace
 
-void TdxBarCustomizationForm::CreateDesignPages() {
-  RegisterHandler("aAddGroupExecute", &TdxBarCustomizationForm::aAddGroupExecute);
-  RegisterHandler("aDeleteGroupExecute", &TdxBarCustomizationForm::aDeleteGroupExecute);
-  RegisterHandler("aMoveGroupExecute", &TdxBarCustomizationForm::aMoveGroupExecute);
-  RegisterHandler("aAddGroupItemExecute", &TdxBarCustomizationForm::aAddGroupItemExecute);
-  RegisterHandler("aDeleteGroupItemExecute", &TdxBarCustomizationForm::aDeleteGroupItemExecute);
-  RegisterHandler("aMoveGroupItemExecute", &TdxBarCustomizationForm::aMoveGroupItemExecute);
-  RegisterHandler("CBShowCommandsWithShortCutClick", &TdxBarCustomizationForm::CBShowCommandsWithShortCutClick);
-  FSelectedGroupItems = std::make_unique<TdxBarComponentList>();
-}
+void TdxBarCustomizationForm::CreateDesignPages() { FSelectedGroupItems = std::make_unique<TdxBarComponentList>(); }
 
-void TdxBarCustomizationForm::FindDesignPageComponents() {
-  FillActionGlyphs(dynamic_cast<TImageList*>(FindComponent("imgGroups")));
-  Find(alGroupCustomize, "alGroupCustomize");
-  Find(aAddGroup, "aAddGroup");
-  Find(aDeleteGroup, "aDeleteGroup");
-  Find(aMoveUpGroup, "aMoveUpGroup");
-  Find(aMoveDownGroup, "aMoveDownGroup");
-  Find(aAddGroupItem, "aAddGroupItem");
-  Find(aDeleteGroupItem, "aDeleteGroupItem");
-  Find(aMoveUpGroupItem, "aMoveUpGroupItem");
-  Find(aMoveDownGroupItem, "aMoveDownGroupItem");
-}
+void TdxBarCustomizationForm::DrawDesignPageGlyphs() { FillActionGlyphs(imgGroups); }
 
 // ---- hooks -----------------------------------------------------------------------------------------
 

@@ -1,16 +1,10 @@
 #pragma once
-// What the bar editor forms share: their stored children by name, and one-shot dialogs.
+// What the bar editor forms share: one-shot dialogs.
 #include <memory>
 
 #include "platform/classes/Component.h"
 
 namespace dxBarEditorForms {
-
-// The form's child components by their stored names.
-template <class T>
-void FindChild(TComponent* AForm, T*& AField, const char* AName) {
-  AField = dynamic_cast<T*>(AForm->FindComponent(AName));
-}
 
 // A dialog made for one showing and freed afterwards, whatever way the showing ends.
 template <class T>

@@ -13,6 +13,8 @@
 #include "ui/bars/Bars.h"
 #include "ui/controls/LibraryStrings.h"
 
+#include "ui/bars/BarNameDialog.form.inc"
+
 using namespace win;
 using namespace dxBarStrs;
 
@@ -20,18 +22,7 @@ using namespace dxBarEditorForms;
 
 // ---- the name dialog -----------------------------------------------------------------------------
 
-TdxBarNameEd::TdxBarNameEd(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormCloseQuery", &TdxBarNameEd::FormCloseQuery);
-  RegisterHandler("ENameChange", &TdxBarNameEd::ENameChange);
-}
-
-void TdxBarNameEd::Loaded() {
-  TForm::Loaded();
-  FindChild(this, LName, "LName");
-  FindChild(this, EName, "EName");
-  FindChild(this, BOK, "BOK");
-  FindChild(this, BCancel, "BCancel");
-}
+TdxBarNameEd::TdxBarNameEd(TComponent* AOwner) : TForm(AOwner), TdxBarNameEdFields(*this) {}
 
 void TdxBarNameEd::CreateParams(TCreateParams& Params) {
   TForm::CreateParams(Params);

@@ -7,6 +7,7 @@
 
 #include "platform/classes/Forms.h"
 #include "platform/classes/StdCtrls.h"
+#include "ui/bars/BarNameDialog.form.h"
 
 class TdxBar;
 class TdxBarManager;
@@ -14,15 +15,10 @@ class TdxBarManager;
 // What the name dialog names.
 enum TdxBarNameKind { nkToolbar = 0, nkCategory = 1 };
 
-class TdxBarNameEd : public TForm {
+class TdxBarNameEd : public TForm, public TdxBarNameEdFields {
   VW_CLASS(TdxBarNameEd, TForm)
  public:
   explicit TdxBarNameEd(TComponent* AOwner);
-
-  TLabel* LName = nullptr;
-  TEdit* EName = nullptr;
-  TButton* BOK = nullptr;
-  TButton* BCancel = nullptr;
 
   // Kind 0 toolbar, 1 category; ABar is the toolbar being renamed (nil when adding).
   void Setup(int AKind, TdxBar* ABar, TdxBarManager* AManager);
@@ -30,7 +26,6 @@ class TdxBarNameEd : public TForm {
   void ENameChange(TObject* Sender);
 
  protected:
-  void Loaded() override;
   void CreateParams(TCreateParams& Params) override;
 
  private:

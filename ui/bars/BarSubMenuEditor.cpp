@@ -10,16 +10,14 @@
 #include "ui/bars/BarSubMenuControl.h"
 #include "ui/controls/LibraryStrings.h"
 
+#include "ui/bars/BarSubMenuEditor.form.inc"
+
 using namespace win;
 
 TdxBarSubMenuEditor* SubMenuEditorInstance = nullptr;
 std::function<void(TdxBarManager* AManager)> dxBarCustomizingFormShowCommandsPage;
 
-TdxBarSubMenuEditor::TdxBarSubMenuEditor(TComponent* AOwner) : TForm(AOwner) {
-  RegisterHandler("FormActivate", &TdxBarSubMenuEditor::FormActivate);
-  RegisterHandler("FormClose", &TdxBarSubMenuEditor::FormClose);
-  RegisterHandler("FormDestroy", &TdxBarSubMenuEditor::FormDestroy);
-}
+TdxBarSubMenuEditor::TdxBarSubMenuEditor(TComponent* AOwner) : TForm(AOwner), TdxBarSubMenuEditorFields(*this) {}
 
 TdxBarSubMenuControl* TdxBarSubMenuEditor::SubMenu() const {
   return FItemLinks ? dynamic_cast<TdxBarSubMenuControl*>(FItemLinks->BarControl()) : nullptr;

@@ -5,12 +5,13 @@
 #include <functional>
 
 #include "platform/classes/Forms.h"
+#include "ui/bars/BarSubMenuEditor.form.h"
 
 class TdxBarItemLinks;
 class TdxBarManager;
 class TdxBarSubMenuControl;
 
-class TdxBarSubMenuEditor : public TForm {
+class TdxBarSubMenuEditor : public TForm, public TdxBarSubMenuEditorFields {
   VW_CLASS(TdxBarSubMenuEditor, TForm)
  public:
   explicit TdxBarSubMenuEditor(TComponent* AOwner);

@@ -361,7 +361,9 @@ TEST_F(CommandsTest, WithFstRoutingStandbyRoutesButDelayedPowerOnStaysAScreenFra
   Form1->ComboBox4->SetItemIndex(3);  // HDMI
   Form1->CheckBox3->SetChecked(true);
   Form1->ComboBox8->SetItemIndex(0);
-  Form1->Label7->SetCaption("FST");
+  Form1->ShowMatrixMake("FST");
+  // The console goes by the make it keeps, not by what its label shows.
+  Form1->Label7->SetCaption("");
   Select(1, 1, 3, 3);
   ClickOn(Form1->BitBtn6);
   EXPECT_EQ(peers[0].Receive(6), (Bytes{0xD6, 0x11, 0x33, 0x01, 0x01, 0xD6}));

@@ -287,7 +287,7 @@ TEST_F(LinksTest, TheSelectionAddressedFollowsTheActiveConsole) {
   Form1->ComboBox1->SetItemIndex(3);
   Form3->lbledtHDMIIPort->SetText("16");
   Form1->CheckBox3->SetChecked(true);  // which labels the HDMI list's make and offers its inputs
-  Form1->Label7->SetCaption("FST");
+  Form1->ShowMatrixMake("FST");
   Form1->ComboBox8->SetItemIndex(4);
   Form1->SendScreenCommand(scPower, 1);
   EXPECT_EQ(peers[0].Receive(6), Bytes({0xD6, 0x11, 0x33, 0x01, 0x05, 0xD6}));

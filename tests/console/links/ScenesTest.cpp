@@ -82,7 +82,7 @@ TEST_F(ScenesTest, ScreensFirstWithoutPortBoxesSendsTheFrameAndPausesOnly) {
   // Another send order sends nothing but still pauses and sends the make's command.
   Order(-1, "100", "30");
   Pick(kHdmi, false);
-  Form1->Label7->SetCaption("HDMI06");
+  Form1->ShowMatrixMake("HDMI06");
   Scene(3);
   EXPECT_EQ(Elapsed([&] { Recall(); }), 100u);
   EXPECT_EQ(peers[kScreens].Receive(5), Text("Load3"));
@@ -97,7 +97,7 @@ TEST_F(ScenesTest, MatrixFirstRecallsThePresetsThenTheScreensThenTheMakesCommand
   Form3->LabeledEdit1->SetText("3");
   Choose(Form3->ComboBox4, "XM-VGA");
   Pick(kHdmi, false);
-  Form1->Label7->SetCaption("HDMI06");
+  Form1->ShowMatrixMake("HDMI06");
   Scene(3);
   EXPECT_EQ(Elapsed([&] { Recall(); }), 100u + 30u + 5u + 20u + 100u);
   EXPECT_EQ(peers[kScreens].Receive(13), Join({{0x96, 0x03, 0x15, 0x03, 0x00, 0x03, 0xB4}, ScreenFrame(0x5A, 3)}));
@@ -131,7 +131,7 @@ TEST_F(ScenesTest, EachMakesPresetReachesItsPortByteForByte) {
   auto label = [this](int type, const char* make, bool linkage) {
     return [=, this] {
       Pick(type, linkage);
-      Form1->Label7->SetCaption(make);
+      Form1->ShowMatrixMake(make);
       Form3->LabeledEdit6->SetText("01");
     };
   };
@@ -173,7 +173,7 @@ TEST_F(ScenesTest, EngineeringModeLogsWhatTheScenesSend) {
   Choose(Form3->ComboBox3, "Samplex");
   Form3->LabeledEdit1->SetText("01");
   Pick(kHdmi, false);
-  Form1->Label7->SetCaption("KINGRODA");
+  Form1->ShowMatrixMake("KINGRODA");
   Scene(3);
   for (bool debug : {false, true}) {
     SCOPED_TRACE(debug);

@@ -147,7 +147,7 @@ TEST_F(SpliceTest, FstModeSendsTheRoutingFrameAndNoMatrixCommands) {
   OpenSerial();
   Pick(kHdmi);
   Linkage(true);
-  Form1->Label7->SetCaption("FST");
+  Form1->ShowMatrixMake("FST");
   Order(0);
   Select(1, 1, 3, 2);
   EXPECT_EQ(Elapsed([&] { ClickOn(Form1->BitBtn8); }), 120u);
@@ -193,7 +193,7 @@ TEST_F(SpliceTest, NativeSceneMakesOnlyKeepTheScenesBooks) {
   Select(1, 1, 2, 2);
   for (auto [type, make] : {std::pair{kHdmi, "SISO"}, std::pair{kVga, "VGA15"}}) {
     Pick(type);
-    Form1->Label7->SetCaption(make);
+    Form1->ShowMatrixMake(make);
     Form1->Recording = false;
     Form1->RecordedSpliceCount = 0;
     Form1->RecordedSplices = "";
@@ -507,7 +507,7 @@ TEST_F(SpliceTest, ALinkedSplicePutsExactlyTheEnginesWritesOnEachLink) {
       }
     }
     Pick(kHdmi);
-    Form1->Label7->SetCaption("SVS");
+    Form1->ShowMatrixMake("SVS");
     splice("SVS");
     for (auto& peer : peers) EXPECT_TRUE(peer.Drain(30).empty());
     std::uint8_t stray;

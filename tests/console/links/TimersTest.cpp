@@ -413,7 +413,7 @@ TEST_F(TimersTest, SceneBrowsingRecallsEachSceneOnScreensAndMatricesInTurn) {
   Form2->CheckBox2->SetChecked(true);
   Form2->CheckBox3->SetChecked(true);
   Pick(kHdmi);
-  Form1->Label7->SetCaption("FST");
+  Form1->ShowMatrixMake("FST");
   Form3->LabeledEdit6->SetText("01");
   Form1->ComboBox3->SetItemIndex(5);
   Form18->DebugMode = 1;

@@ -439,7 +439,7 @@ TEST_F(UsersTest, TheVersionButtonAsksTheSelectedScreens) {
   Form1->ComboBox1->SetItemIndex(3);
   Form3->lbledtHDMIIPort->SetText("16");
   Form1->CheckBox3->SetChecked(true);  // which labels the HDMI list's make and offers its inputs
-  Form1->Label7->SetCaption("FST");
+  Form1->ShowMatrixMake("FST");
   Form1->ComboBox8->SetItemIndex(4);
   Click(Form5->Button1);
   EXPECT_EQ(screens.Receive(6), Bytes({0xD6, 0x11, 0x22, 0x01, 0x05, 0xD6}));

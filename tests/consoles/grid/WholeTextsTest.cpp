@@ -66,7 +66,7 @@ TEST_F(WholeTextsTest, TheMatrixMakeShowsWholeBesideTheLinkage) {
     ShowGridConsole(language);
     ASSERT_TRUE(Form1->CheckBox3->Checked());
     ASSERT_TRUE(Form1->grpMatix->Visible());
-    Form1->Label7->SetCaption("SISO");
+    Form1->ShowMatrixMake("SISO");
     Pump();
     // The make's group lies inside the signal group's frame, clear of the group below it.
     TWinControl* group = Form1->grpMatix;

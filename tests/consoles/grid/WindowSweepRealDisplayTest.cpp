@@ -50,7 +50,7 @@ TEST_P(WindowSweepRealDisplay, EveryWindowShowsOnTheServerAsItHoldsItselfInBothL
     Pump();
     // The boot window's timer would open the start-up chooser over the windows.
     Form18->tmr1->SetEnabled(false);
-    EXPECT_EQ(forms.size(), 33u);
+    EXPECT_EQ(forms.size(), ProgramWindowClasses().size());
     for (TCustomForm* form : forms) {
       SCOPED_TRACE(form->Name());
       // The boot window starts fully faded out, and a window that shows nothing is not on the

@@ -197,7 +197,7 @@ TEST_F(HybridConsoleTest, TheSelectionDraggedOnTheGridAddressesTheCommands) {
   Form18->ConsoleKind = ckHybrid;
   Form1->ComboBox1->SetItemIndex(3);
   Form1->CheckBox3->SetChecked(true);
-  Form1->Label7->SetCaption("FST");
+  Form1->ShowMatrixMake("FST");
   Form1->SendScreenCommand(scStill, 1);
   EXPECT_EQ(peers[0].Receive(6).front(), 0xD6);
   Form33->SendScreenCommandHybrid(scStill, 1);

@@ -1,6 +1,7 @@
 #include "platform/classes/ComCtrls.h"
 
 #include "platform/classes/ActnList.h"
+#include "platform/classes/FormBinding.h"
 #include "platform/classes/FormDescription.h"
 #include "platform/classes/Streams.h"
 #include "platform/win/Focus.h"
@@ -105,9 +106,9 @@ class TCommonForm : public TForm {
   VW_CLASS(TCommonForm, TForm)
  public:
   explicit TCommonForm(TComponent* AOwner) : TForm(AOwner) {
-    RegisterHandler("aAddExecute", &TCommonForm::aAddExecute);
-    RegisterHandler("aLargeExecute", &TCommonForm::aLargeExecute);
-    RegisterHandler("tvKeysChange", &TCommonForm::tvKeysChange);
+    formbinding::RegisterMember(*this, "aAddExecute", &TCommonForm::aAddExecute);
+    formbinding::RegisterMember(*this, "aLargeExecute", &TCommonForm::aLargeExecute);
+    formbinding::RegisterMember(*this, "tvKeysChange", &TCommonForm::tvKeysChange);
   }
   template <class T>
   T* Get(const char* name) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/classes/Collection.h"
+#include "platform/classes/FormBinding.h"
 #include "platform/classes/FormDescription.h"
 #include "platform/classes/Strings.h"
 #include "platform/system/Resources.h"
@@ -165,8 +166,8 @@ class TTestForm : public TComponent {
   VW_CLASS(TTestForm, TComponent)
  public:
   explicit TTestForm(TComponent* AOwner) : TComponent(AOwner) {
-    RegisterHandler("PanelClick", &TTestForm::PanelClick);
-    RegisterHandler("PanelKey", &TTestForm::PanelKey);
+    formbinding::RegisterMember(*this, "PanelClick", &TTestForm::PanelClick);
+    formbinding::RegisterMember(*this, "PanelKey", &TTestForm::PanelKey);
   }
   static void DeclareProperties(TPropTable& t) { t.Add("Caption", &TTestForm::FCaption); }
   void PanelClick(TObject* Sender) { Clicked = Sender; }

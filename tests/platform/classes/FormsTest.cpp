@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/classes/FormBinding.h"
 #include "platform/classes/Thread.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
@@ -129,11 +130,11 @@ class TSampleForm : public TForm {
   VW_CLASS(TSampleForm, TForm)
  public:
   explicit TSampleForm(TComponent* AOwner) : TForm(AOwner) {
-    RegisterHandler("FormCreate", &TSampleForm::FormCreate);
-    RegisterHandler("FormShow", &TSampleForm::FormShow);
-    RegisterHandler("lblInfoClick", &TSampleForm::lblInfoClick);
-    RegisterHandler("lblInfoMouseDown", &TSampleForm::lblInfoMouseDown);
-    RegisterHandler("btnOkClick", &TSampleForm::btnOkClick);
+    formbinding::RegisterMember(*this, "FormCreate", &TSampleForm::FormCreate);
+    formbinding::RegisterMember(*this, "FormShow", &TSampleForm::FormShow);
+    formbinding::RegisterMember(*this, "lblInfoClick", &TSampleForm::lblInfoClick);
+    formbinding::RegisterMember(*this, "lblInfoMouseDown", &TSampleForm::lblInfoMouseDown);
+    formbinding::RegisterMember(*this, "btnOkClick", &TSampleForm::btnOkClick);
   }
 
   template <class T>
@@ -359,7 +360,7 @@ class TFailingCreateForm : public TForm {
   VW_CLASS(TFailingCreateForm, TForm)
  public:
   explicit TFailingCreateForm(TComponent* AOwner) : TForm(AOwner) {
-    RegisterHandler("FormCreate", &TFailingCreateForm::FormCreate);
+    formbinding::RegisterMember(*this, "FormCreate", &TFailingCreateForm::FormCreate);
   }
   void FormCreate(TObject*) { throw EConvertError("bad number"); }
 };
@@ -748,7 +749,7 @@ class TSampleFrame : public TFrame {
   VW_CLASS(TSampleFrame, TFrame)
  public:
   explicit TSampleFrame(TComponent* AOwner) : TFrame(AOwner) {
-    RegisterHandler("btnGoClick", &TSampleFrame::btnGoClick);
+    formbinding::RegisterMember(*this, "btnGoClick", &TSampleFrame::btnGoClick);
   }
   int Clicks = 0;
   int LoadedCalls = 0;

@@ -253,7 +253,7 @@ TEST_F(StdCtrlsTest, ComboBoxItemIndexShowsTheItemAndSelectionFiresEvents) {
 
 TEST_F(StdCtrlsTest, BitBtnKindsBringCaptionAndModalResult) {
   auto* ok = Make<TBitBtn>(10, 10, 90, 30);
-  ok->SetKind(bkOK);
+  ok->SetKind(TBitBtn::bkOK);
   EXPECT_EQ(ok->Caption(), "OK");
   EXPECT_EQ(ok->ModalResult(), mrOk);
   auto* custom = Make<TBitBtn>(110, 10, 90, 30);
@@ -388,7 +388,7 @@ TEST_F(StdCtrlsTest, SampleFormScreenshot) {
   bitbtn->SetGlyph(glyph);
   delete glyph;
   auto* okBtn = Make<TBitBtn>(130, 190, 90, 30);
-  okBtn->SetKind(bkOK);
+  okBtn->SetKind(TBitBtn::bkOK);
   auto* list = Make<TListBox>(400, 180, 140, 50);
   list->Items()->Add("COM1");
   list->Items()->Add("COM2");

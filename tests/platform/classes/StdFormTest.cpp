@@ -1,4 +1,5 @@
 #include "platform/classes/ActnList.h"
+#include "platform/classes/FormBinding.h"
 #include "platform/classes/FormDescription.h"
 #include "platform/classes/StdCtrls.h"
 #include "platform/classes/ExtCtrls.h"
@@ -94,9 +95,9 @@ class TConsoleForm : public TForm {
   VW_CLASS(TConsoleForm, TForm)
  public:
   explicit TConsoleForm(TComponent* AOwner) : TForm(AOwner) {
-    RegisterHandler("stringgrid1DrawCell", &TConsoleForm::stringgrid1DrawCell);
-    RegisterHandler("CheckBox2Click", &TConsoleForm::CheckBox2Click);
-    RegisterHandler("Timer1Timer", &TConsoleForm::Timer1Timer);
+    formbinding::RegisterMember(*this, "stringgrid1DrawCell", &TConsoleForm::stringgrid1DrawCell);
+    formbinding::RegisterMember(*this, "CheckBox2Click", &TConsoleForm::CheckBox2Click);
+    formbinding::RegisterMember(*this, "Timer1Timer", &TConsoleForm::Timer1Timer);
   }
   template <class T>
   T* Get(const char* name) {

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Artifacts.h"
@@ -36,6 +38,21 @@ class FormFields : public ::testing::Test {
   }
 };
 
+// The fields a generated header declares, name and class, in order: "TButton* Button1 = nullptr;".
+std::vector<std::pair<std::string, std::string>> DeclaredFields(const std::string& Header) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  std::istringstream lines(Header);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string type, name, equals, null;
+    if (words >> type >> name >> equals >> null && type.back() == '*' && equals == "=" && null == "nullptr;")
+      fields.emplace_back(name, type.substr(0, type.size() - 1));
+  }
+  return fields;
+}
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
 // Another form of the same base: Button1 as in kParent, Combo of another class, no Panel1.
 const char* kOther =
     "object Other: TOther\n"
@@ -57,7 +74,9 @@ const char* kParent =
     "  end\n"
     "end\n";
 
-TEST_F(FormFields, EveryComponentOfTheFormAndItsAncestorsIsAFieldAndEveryHandlerIsRegisteredOnce) {
+// The fields are the window's components and its ancestors', each once, the ancestors' first as
+// the reader makes them; a quoted string is no component.
+TEST_F(FormFields, EveryComponentOfTheFormAndItsAncestorsIsAFieldOnce) {
   const std::string parent = Write("Parent.form", kParent);
   const std::string child = Write("Child.form",
                                   "inherited Form10: TForm10\n"
@@ -68,80 +87,98 @@ TEST_F(FormFields, EveryComponentOfTheFormAndItsAncestorsIsAFieldAndEveryHandler
                                   "    OnChange = Edit1Change\n"
                                   "  end\n"
                                   "end\n");
-  const std::string header = Generate({child, parent});
-  EXPECT_NE(header.find("class TForm10Fields {"), std::string::npos) << header;
-  for (const char* field : {"TPanel* Panel1", "TButton* Button1", "TComboBox* Combo", "TEdit* Edit1"})
-    EXPECT_NE(header.find(field), std::string::npos) << field;
-  EXPECT_EQ(header.find("TY"), std::string::npos) << "a quoted string is no component";
-  for (const char* handler : {"FormShow", "Button1Click", "ComboChange", "Edit1Change"}) {
-    const std::string call = std::string("formbinding::RegisterMember(Window, \"") + handler + "\", &Self::" + handler + ");";
-    const auto at = header.find(call);
-    EXPECT_NE(at, std::string::npos) << handler;
-    EXPECT_EQ(header.find(call, at + 1), std::string::npos) << handler << " twice";
-  }
-  EXPECT_NE(header.find("BindComponent(Window, Combo, \"Combo\", kFormFile);"), std::string::npos);
+  EXPECT_EQ(DeclaredFields(Generate({child, parent})),
+            (Fields{{"Panel1", "TPanel"}, {"Button1", "TButton"}, {"Combo", "TComboBox"}, {"Edit1", "TEdit"}}));
+  int code = 0;
+  const std::string said = Generate({Write("Clash.form", "object Form10: TForm10\n  object Panel1: TEdit\n  end\nend\n"),
+                                     parent},
+                                    &code);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(said.find("Panel1 is a TEdit here and a TPanel in"), std::string::npos) << said;
 }
 
-TEST_F(FormFields, CaptionsFollowTheFileAndOneForNoComponentFailsNamingFileLineAndName) {
+// What the caption files may hold: rows for the window and its components, read as a form reads
+// its strings; anything else fails naming the file (and the line where the reader names one).
+TEST_F(FormFields, ACaptionFileHoldsOnlyCaptionsOfTheWindowsComponents) {
   const std::string form = Write("Form9.form", kParent);
-  const std::string header = Generate({form, "--captions", Write("Form9.en",
-                                                                 "# English\n"
-                                                                 "Form9 = 'About'\n"
-                                                                 "Button1 = 'It''s \"OK\"'\n"
-                                                                 "Combo.EditLabel = 'Pick'#13#10'one'\n")});
-  const auto title = header.find("Window.SetCaption(\"About\");");
-  const auto button = header.find("Window.Button1->SetCaption(\"It's \\\"OK\\\"\");");
-  const auto label = header.find("Window.Combo->EditLabel()->SetCaption(\"Pick\\r\\none\");");
-  ASSERT_NE(title, std::string::npos) << header;
-  ASSERT_NE(button, std::string::npos) << header;
-  ASSERT_NE(label, std::string::npos) << header;
-  EXPECT_LT(title, button);
-  EXPECT_LT(button, label);
-
+  int code = 0;
+  Generate({form, "--captions",
+            Write("Form9.en", "// English\nForm9 = 'About'\nButton1 = 'It''s \"OK\"' +\n  #13#10'now'\n"
+                              "Combo.EditLabel = 'Pick'\n")},
+           &code);
+  EXPECT_EQ(code, 0);
   struct Case {
     const char* captions;
     const char* said;
   } cases[] = {
-      {"Button1 = 'a'\nButton2 = 'b'\n", "Form9.en:2: a caption for Button2, which Form9.form does not hold"},
-      {"Button1 'a'\n", "Form9.en:1: not a caption"},
-      {"Button1.Hint = 'a'\n", "Form9.en:1: Button1.Hint"},
-      {"Button1 = 'a'#0\n", "Form9.en:1: #0 is no character"},
+      {"Button1 = 'a'\nButton2 = 'b'\n", "Form9.en: a caption for Button2, which Form9.form does not hold"},
+      {"Button1 'a'\n", "Form9.en: '=' expected on line 1"},
+      {"Button1 = 'a'\nButton1 = 'a\n", "Form9.en: Unterminated string on line 2"},
+      {"Button1 = 42\n", "Form9.en: Button1 is not a caption"},
+      {"Button1.Hint = 'a'\n", "Form9.en: Button1.Hint: only a component's own caption"},
   };
   for (const Case& c : cases) {
-    int code = 0;
     const std::string said = Generate({form, "--captions", Write("Form9.en", c.captions)}, &code);
     EXPECT_EQ(code, 1) << c.captions;
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
   }
-  int code = 0;
-  const std::string said = Generate({Write("Bad.form", "object A: TA\n  Left = \nend\n")}, &code);
-  EXPECT_EQ(code, 1);
-  EXPECT_NE(said.find("Bad.form: "), std::string::npos) << said;
-}
-
-// A window whose stored texts are mixed sets either language from its caption files: the English
-// ones and the Chinese ones each become their own function, and a file of another name is refused.
-TEST_F(FormFields, EachLanguagesCaptionFileIsItsOwnFunction) {
-  const std::string form = Write("Form9.form", kParent);
-  const std::string header = Generate({form, "--captions", Write("Form9.en", "Button1 = 'OK'\n"), "--captions",
-                                       Write("Form9.zh", "Button1 = '确定'\n")});
-  const auto english =
-      header.find("static void ApplyEnglishCaptions(Self& Window) {\n    Window.Button1->SetCaption(\"OK\");");
-  const auto chinese =
-      header.find("static void ApplyChineseCaptions(Self& Window) {\n    Window.Button1->SetCaption(\"确定\");");
-  EXPECT_NE(english, std::string::npos) << header;
-  EXPECT_NE(chinese, std::string::npos) << header;
-  int code = 0;
   const std::string said = Generate({form, "--captions", Write("Form9.fr", "Button1 = 'a'\n")}, &code);
   EXPECT_EQ(code, 1);
   EXPECT_NE(said.find("Form9.fr: a caption file is named"), std::string::npos) << said;
+  Generate({Write("Bad.form", "object A: TA\n  Left = \nend\n")}, &code);
+  EXPECT_EQ(code, 1);
 }
 
-// A base class's captions caption only what its forms share: a component one form lacks, or the
-// window's own title (each window's own file gives that), fails naming the file, line and name.
-TEST_F(FormFields, ABasesCaptionsCaptionOnlyWhatItsFormsShare) {
+// A window that speaks English from a ".en" keeps no Chinese text of its own without a row there,
+// unless its form names the component as left Chinese on purpose; a window without a ".en", and a
+// component its base holds, are not asked.
+TEST_F(FormFields, ChineseTextWithoutAnEnglishRowFailsNamingFormAndComponent) {
+  const std::string chinese =
+      "object Form9: TForm9\n"
+      "  Caption = '关于'\n"
+      "  object Button1: TButton\n    Caption = 'OK'\n  end\n"
+      "  object Edit1: TLabeledEdit\n    EditLabel.Caption = '名称'\n  end\n"
+      "  object Label1: TLabel\n    Caption = #21517#31216\n  end\n"
+      "end\n";
+  struct Case {
+    const char* rows;
+    const char* untranslated;  // a line the form begins with
+    std::vector<std::string> base;
+    std::vector<std::string> refused;
+  } cases[] = {
+      {"Button1 = 'OK'\n", "", {}, {"Form9.form: Form9 has", "Form9.form: Edit1.EditLabel has", "Form9.form: Label1 has"}},
+      {"Form9 = 'About'\nEdit1.EditLabel = 'Name'\n", "", {}, {"Form9.form: Label1 has Chinese text and no row in Form9.en"}},
+      {"Form9 = 'About'\nEdit1 = 'Name'\n", "// untranslated: Label1\n", {}, {"Form9.form: Edit1.EditLabel has"}},
+      {"Form9 = 'About'\nEdit1.EditLabel = 'Name'\n", "// untranslated: Label1\n", {}, {}},
+      {"Form9 = 'About'\nEdit1.EditLabel = 'Name'\n", "", {"Label1"}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string form = Write("Form9.form", c.untranslated + chinese);
+    std::vector<std::string> args{form, "--captions", Write("Form9.en", c.rows)};
+    if (!c.base.empty()) {
+      const std::string base = Write("Base.form", "object B: TB\n  object Label1: TLabel\n  end\nend\n");
+      args.insert(args.end(), {"--base", form, "--base", base});
+    }
+    int code = 0;
+    const std::string said = Generate(args, &code);
+    EXPECT_EQ(code, c.refused.empty() ? 0 : 1) << c.rows << said;
+    for (const auto& r : c.refused) EXPECT_NE(said.find(r), std::string::npos) << r << " not in\n" << said;
+  }
+  int code = 0;
+  Generate({Write("Form9.form", chinese)}, &code);
+  EXPECT_EQ(code, 0) << "no English captions, nothing to check";
+}
+
+// A console's fields leave to the console base what every console's form holds alike.
+TEST_F(FormFields, WhatTheBaseFormsAllHoldAlikeIsLeftToTheBase) {
   const std::string form = Write("Form9.form", kParent);
   const std::string other = Write("Other.form", kOther);
+  EXPECT_EQ(DeclaredFields(Generate({form, "--base", form, "--base", other, "--captions",
+                                     Write("Form9.en", "Button1 = 'OK'\n")})),
+            (Fields{{"Panel1", "TPanel"}, {"Combo", "TComboBox"}}));
+
+  // The base's own fields are those, and its captions caption only them: a component one form
+  // lacks, or the window's own title (each window's own file gives that), fails naming the name.
   auto common = [&](const std::string& captions, int* code) {
     std::vector<std::string> args = {dir + "/Base.form.h", dir, "TBaseFields", form, other, "--captions",
                                      Write("Base.en", captions)};
@@ -152,30 +189,40 @@ TEST_F(FormFields, ABasesCaptionsCaptionOnlyWhatItsFormsShare) {
     return *code ? said : std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
   int code = 0;
-  const std::string header = common("Button1 = 'OK'\n", &code);
-  EXPECT_EQ(code, 0) << header;
-  EXPECT_NE(header.find("Window.Button1->SetCaption(\"OK\");"), std::string::npos) << header;
+  EXPECT_EQ(DeclaredFields(common("Button1 = 'OK'\n", &code)), (Fields{{"Button1", "TButton"}}));
+  EXPECT_EQ(code, 0);
   for (const char* row : {"Combo = 'a'\n", "Form9 = 'a'\n"}) {
     const std::string said = common(std::string("Button1 = 'OK'\n") + row, &code);
     EXPECT_EQ(code, 1) << row;
-    EXPECT_NE(said.find("Base.en:2: a caption for "), std::string::npos) << said;
+    EXPECT_NE(said.find("Base.en: a caption for "), std::string::npos) << said;
   }
 }
 
-// A console's fields leave to the console base what every console's form holds alike.
-TEST_F(FormFields, WhatTheBaseFormsAllHoldAlikeIsLeftToTheBase) {
-  const std::string form = Write("Form9.form", kParent);
-  const std::string other = Write("Other.form", kOther);
-  const std::string header =
-      Generate({form, "--base", form, "--base", other, "--captions", Write("Form9.en", "Button1 = 'OK'\n")});
-  EXPECT_EQ(header.find("TButton* Button1"), std::string::npos) << header;
-  EXPECT_NE(header.find("TComboBox* Combo"), std::string::npos) << "another class is no shared component";
-  EXPECT_NE(header.find("TPanel* Panel1"), std::string::npos);
-  // Its caption takes the base's field where the base has one, else binds the component as strictly.
-  EXPECT_NE(header.find("if constexpr (requires(Self& w) { w.Button1; })\n      Window.Button1->SetCaption(\"OK\");\n"
-                        "    else\n      BindComponent<TButton>(Window, \"Button1\", kFormFile)->SetCaption(\"OK\");"),
-            std::string::npos)
-      << header;
+// A description inheriting its base's names the base's components, which the base class holds: a
+// name every base form holds is held; one that some base form lacks is checked by the compile.
+TEST_F(FormFields, ANameEveryBaseFormHoldsIsNoMissingComponent) {
+  const std::string form = Write("Form9.form",
+                                 "inherited Form9: TForm9\n"
+                                 "  object Bar1: TToolBar\n    Images = imgList\n  end\n"
+                                 "end\n");
+  const std::string holds = Write("Holds.form", "object B: TB\n  object imgList: TImageList\n  end\nend\n");
+  const std::string lacks = Write("Lacks.form", "object C: TC\nend\n");
+  const struct {
+    std::vector<std::string> bases;
+    bool checked;
+  } cases[] = {{{}, true}, {{holds}, false}, {{holds, lacks}, true}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {form};
+    for (const auto& b : c.bases) args.insert(args.end(), {"--base", b});
+    int code = 0;
+    Generate(args, &code);
+    ASSERT_EQ(code, 0);
+    std::ifstream in(dir + "/Out.form.inc");
+    const std::string inc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(inc.find("NoComponent<TToolBar>(\"Form9.form: Bar1.Images = imgList\"") != std::string::npos,
+              c.checked)
+        << c.bases.size() << " base forms:\n" << inc;
+  }
 }
 
 // The build knows when to make a header again from its dependency file: it names the description,
@@ -188,7 +235,7 @@ TEST_F(FormFields, TheDependencyFileNamesTheDescriptionItsPartsAndItsCaptions) {
   const std::string form = Write("Form9.form", "object Form9: TForm9\n  include 'parts/Outer.formpart'\nend\n");
   const std::string captions = Write("Form9.en", "Edit1 = 'Name'\n");
   const std::string header = Generate({form, "--captions", captions, "--depfile", dir + "/Out.form.h.d"});
-  EXPECT_NE(header.find("TEdit* Edit1"), std::string::npos) << header;
+  EXPECT_EQ(DeclaredFields(header), (Fields{{"Panel2", "TPanel"}, {"Edit1", "TEdit"}}));
   std::ifstream in(dir + "/Out.form.h.d");
   const std::string deps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(deps.rfind(dir + "/Out.form.h:", 0), 0u) << deps;
@@ -201,17 +248,20 @@ TEST_F(FormFields, TheHeaderIsRewrittenOnlyWhenANameOrClassChanges) {
   const std::string form = Write("Form9.form", kParent);
   Generate({form});
   const std::string out = dir + "/Out.form.h";
+  const std::string implementation = dir + "/Out.form.inc";
   const auto old = fs::last_write_time(out) - std::chrono::hours(1);
   fs::last_write_time(out, old);
+  fs::last_write_time(implementation, old);
   std::string moved = kParent;
   moved.insert(moved.find("      Caption"), "      Left = 40\n");
   Generate({Write("Form9.form", moved)});
   EXPECT_EQ(fs::last_write_time(out), old);
+  EXPECT_EQ(fs::last_write_time(implementation), old);
   std::string renamed = kParent;
   renamed.replace(renamed.find("Button1: TButton"), 16, "Button2: TButton");
   const std::string header = Generate({Write("Form9.form", renamed)});
   EXPECT_NE(fs::last_write_time(out), old);
-  EXPECT_NE(header.find("TButton* Button2"), std::string::npos);
+  EXPECT_EQ(DeclaredFields(header), (Fields{{"Panel1", "TPanel"}, {"Button2", "TButton"}, {"Combo", "TComboBox"}}));
 }
 
 }  // namespace

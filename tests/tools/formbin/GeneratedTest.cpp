@@ -6,6 +6,8 @@
 #include "tests/support/Artifacts.h"
 #include "tests/tools/formbin/SampleWindow.h"
 
+#include "tests/tools/formbin/Sample.form.inc"
+
 namespace {
 
 const bool kRegistered = [] {
@@ -15,8 +17,8 @@ const bool kRegistered = [] {
 
 TEST(GeneratedWindow, ReadingBindsTheFieldsAndEveryHandlerServesItsEventsWithTheCaptionsApplied) {
   TSampleWindow window(nullptr);
-  // Registered by the construction, before anything is read.
-  EXPECT_NE(window.MethodAddress("ButtonClick"), nullptr);
+  // Registered by the construction, before anything is read, each once however many events name it.
+  EXPECT_EQ(window.HandlerNames(), (std::vector<String>{"WindowResize", "ButtonClick", "Button1MouseDown", "Button3Click"}));
   EXPECT_EQ(window.Button1, nullptr);
   FormTextToComponent(ReadFormText(testsupport::SourcePath("tests/tools/formbin/Sample.form")), &window);
   ASSERT_NE(window.Button1, nullptr);
@@ -37,9 +39,10 @@ TEST(GeneratedWindow, ReadingBindsTheFieldsAndEveryHandlerServesItsEventsWithThe
   TSampleWindow::ApplyEnglishCaptions(window);
   EXPECT_EQ(window.Button1->Caption(), "First");
   EXPECT_EQ(window.Button2->Caption(), "Second\r\nline");
+  EXPECT_EQ(window.Button3->Caption(), "It's \"3\"");
 
   // A handler registered a second time under its name would take the first one's events.
-  EXPECT_THROW(window.RegisterHandler("buttonclick", &TSampleWindow::WindowResize), EComponentError);
+  EXPECT_THROW(formbinding::RegisterMember(window, "buttonclick", &TSampleWindow::WindowResize), EComponentError);
 }
 
 // A description that loses a component its fields name fails the read, naming the form, the

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/classes/Buttons.h"
 #include "platform/classes/Menus.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/win/Keys.h"

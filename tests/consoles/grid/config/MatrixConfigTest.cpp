@@ -222,7 +222,7 @@ TEST_F(MatrixConfigTest, OkStoresWhatWasTypedAndNamesTheConsolesMake) {
     const char* label;
   } labels[] = {{0, "VINET"}, {2, "CZ-VGA"}, {3, "CZ-VGA"}, {4, "CZ-VGA"}, {5, ""}, {6, ""}};
   for (const auto& l : labels) {
-    Form1->Label7->SetCaption("before");
+    Form1->ShowMatrixMake("before");
     Form1->ComboBox1->SetItemIndex(l.type);
     ClickOn(Form1->BitBtn18);
     ClickOn(Form3->Button5);

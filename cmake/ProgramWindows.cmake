@@ -1,0 +1,137 @@
+# A window of the program is listed once: in VW_PROGRAM_WINDOWS (tools/CMakeLists.txt), in the order
+# the program creates the windows. From that list the build makes everything else a window needs,
+# so that nothing is kept twice by hand:
+# - its fields, generated for the library of its folder (vw_window_forms);
+# - that library's globals of its windows and their classes' registration (a file the library
+#   compiles), so a window in no list has no global for a console to find null;
+# - the program's creation list (app/ProgramWindows.h, included by app/Program.cpp);
+# - the form descriptions the program embeds (the FORM entries of its resources), ancestors included.
+
+# vw_form_root(<form> <name-var> <class-var>): the name and class of a description's root object,
+# from its first "object Name: TClass" (or "inherited", "inline") line.
+function(vw_form_root form name_var class_var)
+  file(STRINGS ${form} root REGEX "^(object|inherited|inline) [A-Za-z_][A-Za-z_0-9]*: *[A-Za-z_][A-Za-z_0-9]*" LIMIT_COUNT 1)
+  if(NOT root MATCHES "^[a-z]+ ([A-Za-z_0-9]+): *([A-Za-z_0-9]+)")
+    message(FATAL_ERROR "${form} describes no object: its first line must be \"object Name: TClass\"")
+  endif()
+  set(${name_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  set(${class_var} ${CMAKE_MATCH_2} PARENT_SCOPE)
+  # A root renamed in the description reaches the lists at the next build.
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${form})
+endfunction()
+
+# vw_note_window(<target> <form> [<ancestors...>]): called by vw_window_form for every window it
+# generates fields for.
+function(vw_note_window target form)
+  set_property(TARGET ${target} APPEND PROPERTY VW_WINDOWS ${form})
+  string(MAKE_C_IDENTIFIER ${form} key)
+  set_property(GLOBAL PROPERTY VW_WINDOW_OF_${key} ${target})
+  foreach(ancestor IN LISTS ARGN)
+    get_filename_component(ancestor ${ancestor} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY VW_ANCESTORS_OF_${key} ${ancestor})
+  endforeach()
+endfunction()
+
+# vw_folder_windows(<target> <var>): the program's windows in the calling folder whose fields
+# <target> does not generate yet, in the list's order.
+function(vw_folder_windows target var)
+  get_target_property(generated ${target} VW_WINDOWS)
+  set(forms)
+  foreach(form IN LISTS VW_PROGRAM_WINDOWS)
+    set(form ${CMAKE_SOURCE_DIR}/${form})
+    get_filename_component(folder ${form} DIRECTORY)
+    if(folder STREQUAL CMAKE_CURRENT_SOURCE_DIR AND NOT form IN_LIST generated)
+      list(APPEND forms ${form})
+    endif()
+  endforeach()
+  set(${var} ${forms} PARENT_SCOPE)
+endfunction()
+
+# vw_program_windows(<target>): the program's windows (VW_PROGRAM_WINDOWS), each created once at
+# start in the list's order (the first is the main form), its class registered and its global
+# defined by the library that generates its fields, its description (and its ancestors') embedded.
+# <target> compiles the creation list; VW_PROGRAM_FORMS holds the descriptions to embed, for
+# vw_resources. Call it after every library of the program has generated its windows' fields.
+function(vw_program_windows target)
+  # The calling folder's own windows are otherwise taken only once its list has been read.
+  vw_folder_window_forms(${target})
+  set(includes "")
+  set(globals "")
+  set(classes "")
+  set(count 0)
+  set(embedded)
+  set(libraries)
+  foreach(form IN LISTS VW_PROGRAM_WINDOWS)
+    set(relative ${form})
+    set(form ${CMAKE_SOURCE_DIR}/${form})
+    string(MAKE_C_IDENTIFIER ${form} key)
+    get_property(library GLOBAL PROPERTY VW_WINDOW_OF_${key})
+    if(NOT library)
+      get_filename_component(folder ${relative} DIRECTORY)
+      message(FATAL_ERROR "${relative} is a window of the program (VW_PROGRAM_WINDOWS), but no library generates "
+        "its fields: ${folder}/CMakeLists.txt calls no vw_window_forms")
+    endif()
+    vw_form_root(${form} name class)
+    string(REGEX REPLACE "\\.form$" ".h" header ${relative})
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${header})
+      message(FATAL_ERROR "${relative} is a window of the program, whose class ${class} is declared in ${header}, "
+        "which does not exist")
+    endif()
+    if(NOT library IN_LIST libraries)
+      list(APPEND libraries ${library})
+      set(includes_${library} "")
+      set(globals_${library} "")
+      set(classes_${library})
+    endif()
+    string(APPEND includes_${library} "#include \"${header}\"\n")
+    string(APPEND globals_${library} "${class}* ${name} = nullptr;\n")
+    list(APPEND classes_${library} ${class})
+    string(APPEND includes "#include \"${header}\"\n")
+    string(APPEND globals "    &${name},\n")
+    string(APPEND classes "    \"${class}\",\n")
+    math(EXPR count "${count} + 1")
+    get_property(ancestors GLOBAL PROPERTY VW_ANCESTORS_OF_${key})
+    list(APPEND embedded ${form} ${ancestors})
+  endforeach()
+  list(REMOVE_DUPLICATES embedded)
+  set_property(GLOBAL PROPERTY VW_PROGRAM_FORMS ${embedded})
+
+  # Each library's globals and registration, compiled with the library.
+  foreach(library IN LISTS libraries)
+    get_target_property(folder ${library} SOURCE_DIR)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER ${library} id)
+    list(JOIN classes_${library} ", " registered)
+    set(source ${VW_FORMS_DIR}/${folder}/${library}_windows.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Made by the build from the program's window list; do not edit.
+${includes_${library}}
+${globals_${library}}
+namespace {
+
+// A form's class is found by its name while its description is read.
+const bool k_${id}_windows_registered = [] {
+  RegisterClassesOf<${registered}>();
+  return true;
+}();
+
+}  // namespace
+" @ONLY)
+    target_sources(${library} PRIVATE ${source})
+  endforeach()
+
+  file(CONFIGURE OUTPUT ${VW_FORMS_DIR}/app/ProgramWindows.h CONTENT "#pragma once
+// Made by the build from the program's window list (VW_PROGRAM_WINDOWS); do not edit.
+#include <array>
+#include <tuple>
+
+${includes}
+// Each window's global, in the order the windows are created.
+inline constexpr std::tuple kProgramWindows{
+${globals}};
+
+// Each window's class, in the same order.
+inline constexpr std::array<const char*, ${count}> kProgramWindowClasses{
+${classes}};
+" @ONLY)
+  target_include_directories(${target} PUBLIC ${VW_FORMS_DIR})
+endfunction()
