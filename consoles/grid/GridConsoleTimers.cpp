@@ -180,7 +180,7 @@ void TForm1::CheckBoxSClick(TObject* Sender) {
   if (slot == cfg::SceneSwitch::kSlotCount) return;
   if (CheckBoxS[slot]->Checked()) {
     if (!lbledtS[slot]->Text().empty() && !lbledtT[slot]->Text().empty() && !edtM[slot]->Text().empty()) {
-      SaveSceneSchedule();
+      SaveSceneSchedule(slot);
       tmrSceneSwitch->SetEnabled(true);
     } else {
       CheckBoxS[slot]->SetChecked(false);
@@ -188,28 +188,27 @@ void TForm1::CheckBoxSClick(TObject* Sender) {
     }
     return;
   }
-  WriteConfigIfChanged(*ConfigFile, cfg::SceneSwitch::Switch(slot + 1), false);
+  // A stored slot the loading cannot tick stays off for this run only: the file keeps it on, as
+  // the operator left it, until the operator unticks it.
+  if (!FLoadingSlots) WriteConfigIfChanged(*ConfigFile, cfg::SceneSwitch::Switch(slot + 1), false);
   bool anyTicked = false;
   for (TcxCheckBox* box : CheckBoxS) anyTicked = anyTicked || box->Checked();
   if (!anyTicked) tmrSceneSwitch->SetEnabled(false);
 }
 
-void TForm1::SaveSceneSchedule() {
+void TForm1::SaveSceneSchedule(int Slot) {
+  TSceneSlot& recorded = SceneSlots[Slot];
+  recorded.Scene = StrToInt(lbledtS[Slot]->Text());
+  recorded.Hour = StrToInt(lbledtT[Slot]->Text());
+  recorded.Minute = StrToInt(edtM[Slot]->Text());
+  if (FLoadingSlots) return;
   TIniFile& ini = *ConfigFile;
-  for (int slot = 0; slot < cfg::SceneSwitch::kSlotCount; ++slot) {
-    if (!CheckBoxS[slot]->Checked()) continue;
-    TSceneSlot& recorded = SceneSlots[slot];
-    recorded.Scene = StrToInt(lbledtS[slot]->Text());
-    recorded.Hour = StrToInt(lbledtT[slot]->Text());
-    recorded.Minute = StrToInt(edtM[slot]->Text());
-    const int n = slot + 1;
-    // The loading ticks the stored slots, which records them again: what the file already says
-    // keeps its text.
-    WriteConfigIfChanged(ini, cfg::SceneSwitch::Switch(n), true);
-    WriteConfigIfChanged(ini, cfg::SceneSwitch::V(n), recorded.Scene);
-    WriteConfigIfChanged(ini, cfg::SceneSwitch::H(n), recorded.Hour);
-    WriteConfigIfChanged(ini, cfg::SceneSwitch::M(n), recorded.Minute);
-  }
+  const int n = Slot + 1;
+  // What the file already says keeps its text ("08" stays for 8).
+  WriteConfigIfChanged(ini, cfg::SceneSwitch::Switch(n), true);
+  WriteConfigIfChanged(ini, cfg::SceneSwitch::V(n), recorded.Scene);
+  WriteConfigIfChanged(ini, cfg::SceneSwitch::H(n), recorded.Hour);
+  WriteConfigIfChanged(ini, cfg::SceneSwitch::M(n), recorded.Minute);
 }
 
 void TForm1::tmrSceneSwitchTimer(TObject* Sender) {
