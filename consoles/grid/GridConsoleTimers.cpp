@@ -104,22 +104,23 @@ void TForm1::DoShow() {
 
 void TForm1::ShowClock() { StatusBar1->Panels()->PanelAt(2)->SetText(StatusClockText(Now(), Language == 1)); }
 
+// A press stores the range as the boxes hold it; a box as the file already says keeps its text.
 void TForm1::BitBtn9Click(TObject*) {
   ToggleBrowsing(BitBtn9, kSignalCaptions, [this] { SignalBrowseInput = BoxNumber(LabeledEdit6); });
   TIniFile& ini = *ConfigFile;
-  WriteConfig(ini, cfg::scene::Matrix1, LabeledEdit3->Text());
-  WriteConfig(ini, cfg::scene::Matrix2, LabeledEdit4->Text());
-  WriteConfig(ini, cfg::scene::Matrix3, LabeledEdit5->Text());
-  WriteConfig(ini, cfg::scene::Matrix4, LabeledEdit6->Text());
-  WriteConfig(ini, cfg::scene::Matrix5, LabeledEdit11->Text());
+  WriteConfigIfChanged(ini, cfg::scene::Matrix1, LabeledEdit3->Text());
+  WriteConfigIfChanged(ini, cfg::scene::Matrix2, LabeledEdit4->Text());
+  WriteConfigIfChanged(ini, cfg::scene::Matrix3, LabeledEdit5->Text());
+  WriteConfigIfChanged(ini, cfg::scene::Matrix4, LabeledEdit6->Text());
+  WriteConfigIfChanged(ini, cfg::scene::Matrix5, LabeledEdit11->Text());
 }
 
 void TForm1::BitBtn15Click(TObject*) {
   ToggleBrowsing(BitBtn15, kSceneCaptions, [this] { SceneBrowseScene = BoxNumber(LabeledEdit8); });
   TIniFile& ini = *ConfigFile;
-  WriteConfig(ini, cfg::scene::SceneA, LabeledEdit8->Text());
-  WriteConfig(ini, cfg::scene::SceneB, LabeledEdit9->Text());
-  WriteConfig(ini, cfg::scene::TimeC, LabeledEdit7->Text());
+  WriteConfigIfChanged(ini, cfg::scene::SceneA, LabeledEdit8->Text());
+  WriteConfigIfChanged(ini, cfg::scene::SceneB, LabeledEdit9->Text());
+  WriteConfigIfChanged(ini, cfg::scene::TimeC, LabeledEdit7->Text());
 }
 
 // The loading ticks these boxes too: a box as the file already says writes nothing.

@@ -252,7 +252,7 @@ TEST_F(TimersTest, BrowsingCaptionsAreTheStateAndEveryPressStoresTheRange) {
   EXPECT_EQ(Form1->SignalBrowseInput, 5);
   RunTicks(4);
   EXPECT_TRUE(QuietEverywhere());
-  EXPECT_EQ(ConfigValue("scene", "Matrix 4"), "05");
+  EXPECT_EQ(ConfigValue("scene", "Matrix 4"), "?") << "the range as shown stores nothing";
 
   // Stop, type a range, start: the count goes on, so the first tick switches at once, and at
   // the input start.
