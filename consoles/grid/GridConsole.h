@@ -173,8 +173,8 @@ class TForm1 : public TConsole, public TForm1Fields {
  private:
   // How this console's link operations report and refresh.
   TLinkConsole LinkConsole();
-  // The scene the scene buttons act on: the shown name's place among the scene names, from 1
-  // (0 when the name is none of them).
+  // The scene the scene buttons act on, from 1: the one the scene list shows (the one picked, or
+  // the first of a typed name), 0 when its text names none.
   int CurrentScene();
   // Saves or recalls the current scene; the makes that keep their scenes in the console record
   // or replay instead of sending their own command.
