@@ -227,7 +227,8 @@ void TForm33::CheckBox3Click(TObject*) {
   Form1->CheckBox3->SetChecked(on);
   Label2->SetEnabled(on);
   grpMatix->SetVisible(on);
-  WriteConfig(*ConfigFileHybrid, cfg::setting::Linkage, Form1->CheckBox3->Checked());
+  // The loading ticks the box too: as the file already says, it writes nothing.
+  WriteConfigIfChanged(*ConfigFileHybrid, cfg::setting::Linkage, Form1->CheckBox3->Checked());
   TStrings* items = ComboBox8->Properties()->Items();
   items->Clear();
   if (on && cxchckbx1->Checked()) cxchckbx1->SetChecked(false);

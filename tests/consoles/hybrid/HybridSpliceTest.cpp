@@ -282,6 +282,38 @@ TEST_F(HybridSpliceTest, WindowModeAndLinkageExcludeEachOther) {
   EXPECT_EQ(Form33->Label7->Caption(), make);
 }
 
+// The linkage box shows what is stored, and so does the grid console's, which routes by it; its
+// input list counts the type the start sets. Neither the start nor a later show sends or stores.
+TEST_F(HybridSpliceTest, TheLinkageBoxShowsWhatIsStoredAndTheStartSendsAndStoresNothing) {
+  const struct {
+    const char* stored;
+    bool ticked;
+  } cases[] = {{"linkage=1\n", true}, {"linkage= 2 \n", true}, {"linkage=0\n", false}, {"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const std::string config = "[config]\nrow=2\ncol=2\n[setting]\nauto open port=1\ncom port=1\nhdmi_inport=12\n" +
+                               std::string(c.stored) + "[hybridGeneral]\ntype=0\n";
+    ShowConsole(config);
+    ASSERT_EQ(Form18->LinkOpen, 1);
+    for (int show = 0; show < 2; ++show) {
+      EXPECT_EQ(Form33->CheckBox3->Checked(), c.ticked);
+      EXPECT_EQ(Form1->CheckBox3->Checked(), c.ticked);
+      EXPECT_EQ(Form33->ComboBox8->Enabled(), c.ticked);
+      EXPECT_EQ(Form33->grpMatix->Visible(), c.ticked);
+      EXPECT_FALSE(Form33->cxchckbx1->Checked());
+      if (c.ticked) {
+        EXPECT_EQ(Items(Form33->ComboBox8), Numbered(12));
+      }
+      EXPECT_TRUE(Quiet());
+      EXPECT_EQ(ReadConfigText(), config);
+      EXPECT_TRUE(Boxes().empty());
+      ShowAgain();
+    }
+    FinalizeForms();
+    InitializeForms();
+  }
+}
+
 // ---- The signal type ----------------------------------------------------------------------------------
 
 // A start only sets the picker: the screens keep the input they show and every cell its stored
