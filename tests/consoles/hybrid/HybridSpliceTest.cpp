@@ -395,8 +395,8 @@ TEST_F(HybridSpliceTest, OnePickFromTheListAppliesTheTypeTwice) {
 }
 
 // The list reports a close-up however it closes: only a pick applies a type. Closed by Escape,
-// by its arrow or by Tab without a new item, it sends nothing and the cells keep their signal;
-// the same item picked again applies it once more.
+// by its arrow, by a click elsewhere or by Tab without a new item, it sends nothing and the cells
+// keep their signal; the same item picked again applies it once more.
 TEST_F(HybridSpliceTest, AListClosedWithoutAPickDoesNothing) {
   ShowWall(2, 2, "[hybridGeneral]\ntype=2\n[cellSignal]\n1,2=VGA\n2,2=DVI\n");
   const std::string stored = ReadConfigText();
@@ -417,6 +417,7 @@ TEST_F(HybridSpliceTest, AListClosedWithoutAPickDoesNothing) {
     std::function<void()> close;
   } ways[] = {{"Escape", [&] { press(win::VK_ESCAPE); }},
               {"its arrow again", [&] { ClickAt(arrow); Pump(); }},
+              {"a click elsewhere", [&] { ClickAt(Form33->Label2->ClientToScreen(win::POINT{5, 5})); Pump(); }},
               {"Tab", [&] { press(win::VK_TAB); }}};
   for (const auto& w : ways) {
     SCOPED_TRACE(w.way);
