@@ -198,10 +198,10 @@ void TForm1::CheckBoxSClick(TObject* Sender) {
 }
 
 void TForm1::SaveSceneSchedule(int Slot) {
-  TSceneSlot& recorded = SceneSlots[Slot];
-  recorded.Scene = StrToInt(lbledtS[Slot]->Text());
-  recorded.Hour = StrToInt(lbledtT[Slot]->Text());
-  recorded.Minute = StrToInt(edtM[Slot]->Text());
+  // A box that is no number leaves the slot's record as it was, not half new.
+  const TSceneSlot recorded{StrToInt(lbledtS[Slot]->Text()), StrToInt(lbledtT[Slot]->Text()),
+                            StrToInt(edtM[Slot]->Text())};
+  SceneSlots[Slot] = recorded;
   if (FLoadingSlots) return;
   TIniFile& ini = *ConfigFile;
   const int n = Slot + 1;

@@ -494,6 +494,7 @@ TEST_F(TimersTest, UntickingAndBadSlotsFollowTheirRules) {
   EXPECT_NE(boxes[0].find("'8a' is not a valid integer value"), std::string::npos) << boxes[0];
   EXPECT_TRUE(Form1->CheckBoxS[2]->Checked());
   EXPECT_FALSE(Form1->tmrSceneSwitch->Enabled());
+  EXPECT_EQ(Form1->SceneSlots[2].Scene, 0) << "the scene before the bad hour was recorded";
   // Another slot ticked records and stores itself alone: slot 3's hour is not read again.
   Slot(1, "7", "9", "45");
   ClickShown(Form1->CheckBoxS[0]);
