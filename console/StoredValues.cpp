@@ -6,7 +6,7 @@ void TStoredValueLoading::Load(const std::function<void()>& Load) {
   try {
     Load();
   } catch (const Exception& e) {
-    // Several values that fail alike (every ticked slot records the same bad box again) are one
+    // Several values that fail alike (two slots holding the same text that is no number) are one
     // fault for the operator.
     if (FReportedAny && e.Message() == FReported) return;
     FReported = e.Message();

@@ -91,7 +91,20 @@ std::string ConfigText(int language, int port) {
          "[cellSignal]\n"
          "1,1=DVI\n"
          "[cellName]\n"
-         "1,1,DVI=" + LongText("演播室") + "\n";
+         "1,1,DVI=" + LongText("演播室") + "\n" +
+         // What the consoles themselves hold: a ticked slot with an empty field, two scenes whose
+         // names differ in letter case only, and browsing ranges padded with blanks.
+         "[SceneSwitch]\n"
+         "switch1=1\n"
+         "v1=\n"
+         "h1=8\n"
+         "m1=30\n"
+         "[scene]\n"
+         "scene2=Lobby\n"
+         "scene5=lobby\n"
+         "Matrix 2=  03  \n"
+         "Matrix 4= 2\n"
+         "scene B=6 \n";
 }
 
 // Lines ended as the program's own files end them.
@@ -142,6 +155,10 @@ class UntouchedWindows : public apptest::AppTest,
   static void PumpNow() { static_cast<UntouchedWindows*>(current)->Pump(); }
   static std::string PictureFile(const std::string& name) {
     return static_cast<UntouchedWindows*>(current)->WriteQuadrantLogo(name, 80, 60);
+  }
+  static void ClickAtNow(TControl* control, win::POINT at) {
+    static_cast<UntouchedWindows*>(current)->ClickAt(control->ClientToScreen(at));
+    PumpNow();
   }
 
  protected:
@@ -203,6 +220,19 @@ void AnsweringItsDialog(TControl* control, std::initializer_list<win::WORD> keys
     platform::Headless()->InjectKey(key, false);
   }
   Click(control);
+}
+
+// Opens or closes the hybrid console's signal-type list by its arrow.
+void ClickTheSignalTypeArrow() {
+  TcxComboBox* picker = Form33->ComboBox4;
+  const TRect& arrow = picker->EditViewInfo()->Button(0)->Bounds;
+  UntouchedWindows::ClickAtNow(picker, win::POINT{(arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2});
+}
+
+void PressKey(win::WORD key) {
+  platform::Headless()->InjectKey(key, true);
+  platform::Headless()->InjectKey(key, false);
+  UntouchedWindows::PumpNow();
 }
 
 TSplicingSettingsDialog* SplicingSettingsOf(TConsole* console) {
@@ -321,6 +351,13 @@ const TUntouchedWindow kWindows[] = {
     {"SceneRename", kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->Button2); return Form9; },
      [](TCustomForm*) { Click(Form9->Button1); }, [](TCustomForm*) { Form9->Edit1->SetText("大厅"); },
      {ByButton("Cancel", [] { return Form9->Button2; }), kCloseBox}, kNothingLive},
+    {"SceneRenameOfANamesake", kEveryConsole,
+     [](TConsole* c) -> TCustomForm* {
+       c->ComboBox3->SetItemIndex(4);
+       Click(c->Button2);
+       return Form9;
+     },
+     [](TCustomForm*) { Click(Form9->Button1); }},
     {"ChannelNaming", {ckGrid},
      [](TConsole*) -> TCustomForm* {
        Form1->ComboBox8DblClick(Form1->ComboBox8);
@@ -339,6 +376,28 @@ const TUntouchedWindow kWindows[] = {
      },
      [](TCustomForm*) { Click(Form35->Bitbtn); }, [](TCustomForm*) { Form35->edt1->SetText("演播室二"); },
      {kCloseBox}, kNothingLive},
+    {"SignalTypeListDismissed", {ckHybrid},
+     [](TConsole*) -> TCustomForm* {
+       Form33->stringgrid1->SetSelection(TGridRect{1, 1, 1, 1});
+       Form33->ComboBox4->SetFocus();
+       ClickTheSignalTypeArrow();
+       EXPECT_TRUE(Form33->ComboBox4->DroppedDown());
+       return Form33;
+     },
+     [](TCustomForm*) {
+       // Closed by Escape, then opened again and closed by its arrow.
+       PressKey(win::VK_ESCAPE);
+       ClickTheSignalTypeArrow();
+       ClickTheSignalTypeArrow();
+     }},
+    {"BrowsingButtons", {ckGrid}, [](TConsole*) -> TCustomForm* { return Form1; },
+     [](TCustomForm*) {
+       // Each started and stopped with its range as shown.
+       for (TControl* button : {static_cast<TControl*>(Form1->BitBtn9), static_cast<TControl*>(Form1->BitBtn15)}) {
+         Click(button);
+         Click(button);
+       }
+     }},
     {"TimingSettings", kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->btnTimeSet); return frmTimingSetting; },
      [](TCustomForm*) { Click(frmTimingSetting->btnOK); },
      [](TCustomForm*) {
