@@ -122,7 +122,8 @@ struct TWayOut {
 
 // One window: the consoles that open it, how the operator opens it from one of them, how they
 // confirm it untouched, what they change in it before leaving by each of its ways out, and what of
-// it must be as stored once it is left (what the senders read, what it shows).
+// it must be as stored once it is left (what the senders read, what it shows). A row that acts on
+// the console itself, or on a window another row leaves, has no change and no way out of its own.
 struct TUntouchedWindow {
   const char* Name;
   std::vector<TConsoleKind> Consoles;
@@ -357,7 +358,8 @@ const TUntouchedWindow kWindows[] = {
        Click(c->Button2);
        return Form9;
      },
-     [](TCustomForm*) { Click(Form9->Button1); }},
+     [](TCustomForm*) { Click(Form9->Button1); },
+     {}, {}, kNothingLive},
     {"ChannelNaming", {ckGrid},
      [](TConsole*) -> TCustomForm* {
        Form1->ComboBox8DblClick(Form1->ComboBox8);
@@ -389,7 +391,8 @@ const TUntouchedWindow kWindows[] = {
        PressKey(win::VK_ESCAPE);
        ClickTheSignalTypeArrow();
        ClickTheSignalTypeArrow();
-     }},
+     },
+     {}, {}, kNothingLive},
     {"BrowsingButtons", {ckGrid}, [](TConsole*) -> TCustomForm* { return Form1; },
      [](TCustomForm*) {
        // Each started and stopped with its range as shown.
@@ -397,7 +400,8 @@ const TUntouchedWindow kWindows[] = {
          Click(button);
          Click(button);
        }
-     }},
+     },
+     {}, {}, kNothingLive},
     {"TimingSettings", kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->btnTimeSet); return frmTimingSetting; },
      [](TCustomForm*) { Click(frmTimingSetting->btnOK); },
      [](TCustomForm*) {
