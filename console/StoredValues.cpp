@@ -47,11 +47,8 @@ bool TStoredWindow::Store(int Language, const std::function<void()>& Store) {
   return true;
 }
 
-void TStoredWindow::Discard() {
-  std::unique_ptr<TIniFile> ini = OpenConfigFile();
-  FLoad(*ini);
-  TakeShown();
-}
+// A way out puts back what a showing puts there.
+void TStoredWindow::Discard() { Show(); }
 
 void TStoredWindow::Hidden() {
   // A window freed with the program is not loaded again; one left as stored needs no load, so an
