@@ -8,7 +8,23 @@
 
 #include "console/CommSettings.form.inc"
 
-TForm2::TForm2(TComponent* AOwner) : TForm(AOwner), TForm2Fields(*this) {}
+TForm2::TForm2(TComponent* AOwner)
+    : TForm(AOwner),
+      TForm2Fields(*this),
+      FStored(*this,
+              [this](TCustomIniFile& Ini) {
+                LoadSettings(Ini);
+                EnableForLink(rbSerial->Checked());
+              }),
+      FScreenPort(FStored.Setting<String>([this] { return ComboBox1->Text(); })),
+      FVideoPort(FStored.Setting<String>([this] { return ComboBox2->Text(); })),
+      FRgbPort(FStored.Setting<String>([this] { return ComboBox3->Text(); })),
+      FOpenAtStart(FStored.Setting<bool>([this] { return CheckBox1->Checked(); })),
+      FVideoOwnPort(FStored.Setting<bool>([this] { return CheckBox2->Checked(); })),
+      FRgbOwnPort(FStored.Setting<bool>([this] { return CheckBox3->Checked(); })),
+      FSerial(FStored.Setting<bool>([this] { return rbSerial->Checked(); })),
+      FAddress(FStored.Setting<String>([this] { return EditIP->Text(); })),
+      FPort(FStored.Setting<String>([this] { return EditPort->Text(); })) {}
 
 TForm2::~TForm2() {
   if (Form2 == this) Form2 = nullptr;
@@ -31,9 +47,11 @@ int PortNumberOf(const String& PortName) { return StrToInt(Copy(PortName, 4, Len
 
 void TForm2::LoadSettings(TCustomIniFile& Ini) {
   auto port = [&](TcxComboBox* list, const cfg::TIntegerKey& key) {
-    int n = ReadConfig(Ini, key);
-    if (n >= 1 && n - 1 < list->Properties()->Items()->Count()) {
-      list->SetItemIndex(n - 1);
+    // Found by its name, not its place: after a refresh the list holds the machine's ports only.
+    const int n = ReadConfig(Ini, key);
+    const int index = n >= 1 ? list->Properties()->Items()->IndexOf("COM" + IntToStr(n)) : -1;
+    if (index >= 0) {
+      list->SetItemIndex(index);
     } else {
       // A port beyond the list (or one a refresh dropped, or none below COM1) is kept as its name,
       // so that the next connect and the next OK still use it.
@@ -57,7 +75,7 @@ void TForm2::LoadSettings(TCustomIniFile& Ini) {
 
 void TForm2::FormShow(TObject*) {
   if (ConsoleOf(ckGrid)->ConsoleLanguage() == 1) ApplyEnglishCaptions(*this);
-  EnableForLink(rbSerial->Checked());
+  FStored.Show();
   if (RunState->ConsoleKind == ckSplicing) {
     // The splicing console drives no matrix.
     GroupBox2->Hide();
@@ -117,18 +135,16 @@ void TForm2::Button1Click(TObject*) {
   auto ini = OpenConfigFile();
   const TLinkSettings s = LinkSettings();
   // Key by key in this order: a port name that is no number stops here, the keys before it kept.
-  // A setting as the file already gives it is not written, so what the operator left keeps its
-  // stored text and only what was changed lands.
-  if (!StoreConfig(ConsoleOf(ckGrid)->ConsoleLanguage(), [&] {
-        WriteConfigIfChanged(*ini, cfg::setting::ComPort, PortNumberOf(s.ScreenPort));
-        WriteConfigIfChanged(*ini, cfg::setting::AutoOpenPort, CheckBox1->Checked());
-        WriteConfigIfChanged(*ini, cfg::setting::AutoOpenPortA, s.VideoOwnPort);
-        WriteConfigIfChanged(*ini, cfg::setting::AutoOpenPortB, s.RgbOwnPort);
-        WriteConfigIfChanged(*ini, cfg::setting::ComPortA, PortNumberOf(s.VideoPort));
-        WriteConfigIfChanged(*ini, cfg::setting::ComPortB, PortNumberOf(s.RgbPort));
-        WriteConfigIfChanged(*ini, cfg::setting::SerialCtrl, s.Serial);
-        WriteConfigIfChanged(*ini, cfg::setting::IPAddress, s.Address);
-        WriteConfigIfChanged(*ini, cfg::setting::Port, s.Port);
+  if (!FStored.Store(ConsoleOf(ckGrid)->ConsoleLanguage(), [&] {
+        FScreenPort.Store(*ini, cfg::setting::ComPort, PortNumberOf(s.ScreenPort));
+        FOpenAtStart.Store(*ini, cfg::setting::AutoOpenPort, CheckBox1->Checked());
+        FVideoOwnPort.Store(*ini, cfg::setting::AutoOpenPortA, s.VideoOwnPort);
+        FRgbOwnPort.Store(*ini, cfg::setting::AutoOpenPortB, s.RgbOwnPort);
+        FVideoPort.Store(*ini, cfg::setting::ComPortA, PortNumberOf(s.VideoPort));
+        FRgbPort.Store(*ini, cfg::setting::ComPortB, PortNumberOf(s.RgbPort));
+        FSerial.Store(*ini, cfg::setting::SerialCtrl, s.Serial);
+        FAddress.Store(*ini, cfg::setting::IPAddress, s.Address);
+        FPort.Store(*ini, cfg::setting::Port, s.Port);
       }))
     return;
   // The new names take effect at the next connect.
@@ -136,7 +152,5 @@ void TForm2::Button1Click(TObject*) {
   Close();
 }
 
-void TForm2::Button2Click(TObject*) {
-  // Only closes: what the operator changed stays live for the senders.
-  Close();
-}
+// Cancel, like Escape and the close box: closing puts the live settings back to what is stored.
+void TForm2::Button2Click(TObject*) { Close(); }

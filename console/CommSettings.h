@@ -2,9 +2,11 @@
 // The communication settings window: serial ports or the TCP link, the three port names, whether
 // the matrices have ports of their own, the bridge's address, and whether the links open at start.
 // Created once at start and kept until the program ends, like every window. Its controls are the
-// live link settings: every sender reads them at the moment it sends.
+// live link settings: every sender reads them at the moment it sends, so a way out that is no OK
+// puts them back to what is stored.
 #include "console/CommSettings.form.h"
 #include "console/DeviceLinks.h"
+#include "console/StoredValues.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/IniFiles.h"
 #include "ui/choice/Button.h"
@@ -41,6 +43,17 @@ class TForm2 : public TForm, public TForm2Fields {
  private:
   // The port controls serve the serial links, the address controls the TCP link.
   void EnableForLink(bool Serial);
+
+  TStoredWindow FStored;
+  TStoredWindow::TSetting<String>& FScreenPort;
+  TStoredWindow::TSetting<String>& FVideoPort;
+  TStoredWindow::TSetting<String>& FRgbPort;
+  TStoredWindow::TSetting<bool>& FOpenAtStart;
+  TStoredWindow::TSetting<bool>& FVideoOwnPort;
+  TStoredWindow::TSetting<bool>& FRgbOwnPort;
+  TStoredWindow::TSetting<bool>& FSerial;
+  TStoredWindow::TSetting<String>& FAddress;
+  TStoredWindow::TSetting<String>& FPort;
 };
 
 extern TForm2* Form2;

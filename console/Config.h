@@ -131,9 +131,10 @@ void WriteConfig(TCustomIniFile& Ini, const TConfigKeyReaderDefault<R, W>& Key,
   configdetail::Write(Ini, Key.Section, Key.Ident, Value);
 }
 
-// Writes Value unless the key already reads as Value. A window's OK stores this way what the
-// operator may have left as the window showed it: a missing key stays missing, and a stored text
-// the window can only show as its reading (hexadecimal, padded, no number at all) keeps its bytes.
+// Writes Value unless the key already reads as Value: a missing key stays missing, and a stored text
+// that reads as Value (hexadecimal, padded) keeps its bytes. Settings windows reach it through
+// TStoredWindow (console/StoredValues.h), which first asks whether the operator changed the setting
+// at all, so that a text the window cannot show as it is stored (cut, no number) stays too.
 template <TConfigForm F>
 void WriteConfigIfChanged(TCustomIniFile& Ini, const TConfigKey<F, F>& Key,
                           const std::type_identity_t<typename TConfigKey<F, F>::WriteType>& Value) {

@@ -28,8 +28,7 @@ void TForm9::FormShow(TObject*) {
 void TForm9::Button1Click(TObject*) {
   if (!FSceneList || !FStore) return;
   TStrings* names = FSceneList->Properties()->Items();
-  // The scene the list shows is the first name equal to its text, as the scene buttons take it.
-  const int index = names->IndexOf(FSceneList->Text());
+  const int index = ShownSceneIndex(FSceneList);
   if (index < 0) throw EListError(Format(SListIndexError, {index}));
   const String name = Edit1->Text();
   // Only the renamed scene's key is written, and only with a new name: the others, and one left as
@@ -43,3 +42,10 @@ void TForm9::Button1Click(TObject*) {
 }
 
 void TForm9::Button2Click(TObject*) { Close(); }
+
+int ShownSceneIndex(TcxComboBox* SceneList) {
+  TStrings* names = SceneList->Properties()->Items();
+  const int picked = SceneList->ItemIndex();
+  if (picked >= 0 && picked < names->Count() && AnsiSameText(names->Strings(picked), SceneList->Text())) return picked;
+  return names->IndexOf(SceneList->Text());
+}

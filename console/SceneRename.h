@@ -31,3 +31,8 @@ class TForm9 : public TForm, public TForm9Fields {
 };
 
 extern TForm9* Form9;
+
+// The scene a scene list shows, counted from 0: the item picked, even where another item bears
+// its name; for a text typed into the list, the first item of that name, letter case ignored; -1
+// for a text that names no scene.
+int ShownSceneIndex(TcxComboBox* SceneList);

@@ -2,11 +2,13 @@
 // What the three consoles' splicing settings dialogs share: the wall's name, its size in rows and
 // columns (1 to 15 each) and the logo picture, the configuration file object a showing opens and
 // its closing releases, the picture import and the English texts common to all three. Each
-// console's dialog adds its own OK and its screen tools.
+// console's dialog adds its own OK and its screen tools. The size pickers are the wall's size the
+// consoles read, so every way out that is no OK puts them, the name and the picture back.
 #include <initializer_list>
 #include <memory>
 #include <utility>
 
+#include "console/StoredValues.h"
 #include "dialogs/SplicingSettingsDialog.form.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/ExtCtrls.h"
@@ -28,8 +30,8 @@ class TSplicingSettingsDialog : public TForm, public TSplicingSettingsDialogFiel
 
   int Rows() const { return ComboBox1->ItemIndex() + 1; }
   int Columns() const { return ComboBox2->ItemIndex() + 1; }
-  // The picture the last import loaded; OK copies it over the console's logo file. Empty until a
-  // picture has loaded: a file that failed to load is never copied.
+  // The picture the last import of this showing loaded; OK copies it over the console's logo file.
+  // Empty until a picture has loaded: a file that failed to load is never copied.
   const String& LogoSource() const { return FLogoSource; }
 
   void FormCreate(TObject* Sender);
@@ -62,12 +64,19 @@ class TSplicingSettingsDialog : public TForm, public TSplicingSettingsDialogFiel
   // The console's title label takes the wall's name, and its logo this dialog's picture once one was
   // imported: until then the console keeps the picture it shows (its own when there is no logo file).
   void ShowOnConsole(TImage* ConsoleImage, TcxGroupBox* ConsoleTitle);
+  // The stored settings the dialog shows and stores.
+  TStoredWindow& Stored() { return FStored; }
 
  private:
+  // What is stored, into the name, the pickers and the picture.
+  void Load(TCustomIniFile& Ini);
+
   std::unique_ptr<TIniFile> FConfig;
   String FLogoSource;
-  // What the showing put before the operator, to tell what the operator changed.
-  String FShownName;
-  int FShownRowIndex = -1;
-  int FShownColumnIndex = -1;
+  // The picture shown before this showing's first import, put back unless OK copies the import.
+  std::unique_ptr<TPicture> FPictureBeforeImport;
+  TStoredWindow FStored;
+  TStoredWindow::TSetting<String>& FName;
+  TStoredWindow::TSetting<int>& FRowIndex;
+  TStoredWindow::TSetting<int>& FColumnIndex;
 };

@@ -36,7 +36,7 @@ void TForm34::ApplyEnglishCaptions() {
 
 // The cell model is not reloaded: cells new to the wall show empty model texts until the next start.
 void TForm34::ApplySettings() {
-  if (!StoreConfig(ConsoleLanguage(), [this] {
+  if (!Stored().Store(ConsoleLanguage(), [this] {
         StoreSize();
         StoreName();
       }))

@@ -24,7 +24,7 @@ void TForm24::ApplyEnglishCaptions() {
 
 // The new size reaches the console's grid only through the automatic addressing or its next load.
 void TForm24::ApplySettings() {
-  if (!StoreConfig(ConsoleLanguage(), [this] {
+  if (!Stored().Store(ConsoleLanguage(), [this] {
         StoreName();
         StoreSize();
       }))

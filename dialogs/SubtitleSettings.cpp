@@ -95,7 +95,17 @@ String QuoteSubtitleValue(const String& Escaped) {
   return dropped(Escaped.front()) || dropped(Escaped.back()) ? "\"" + Escaped + "\"" : Escaped;
 }
 
-TfrmSubtitleSettings::TfrmSubtitleSettings(TComponent* AOwner) : TForm(AOwner), TfrmSubtitleSettingsFields(*this) {}
+TfrmSubtitleSettings::TfrmSubtitleSettings(TComponent* AOwner)
+    : TForm(AOwner),
+      TfrmSubtitleSettingsFields(*this),
+      FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }),
+      FText(FStored.Setting<String>([this] { return cxmText->Text(); })),
+      FFontName(FStored.Setting<String>([this] { return dlgFont->Font()->Name(); })),
+      FFontColor(FStored.Setting<TColor>([this] { return dlgFont->Font()->Color(); })),
+      FFontSize(FStored.Setting<int>([this] { return dlgFont->Font()->Size(); })),
+      FBackground(FStored.Setting<String>([this] { return cbbBGColor->Text(); })),
+      FInterval(FStored.Setting<String>([this] { return lbledtInterval->Text(); })),
+      FTransparent(FStored.Setting<bool>([this] { return cbTranp->Checked(); })) {}
 
 TfrmSubtitleSettings::~TfrmSubtitleSettings() {
   if (frmSubtitleSettings == this) frmSubtitleSettings = nullptr;
@@ -107,57 +117,58 @@ void TfrmSubtitleSettings::ApplyEnglishCaptions(const String& Title) {
 }
 
 void TfrmSubtitleSettings::FormShow(TObject*) {
-  using namespace cfg;
-  const bool english = ShownLanguage() == 1;
-  // Values that cannot be read are told, and keep the dialog's own; Save leaves them stored.
-  String unreadable;
-  const auto tell = [&](const auto& Key, const String& Stored) {
-    unreadable += (unreadable.empty() ? "" : english ? ", " : "，") + Key.Ident + "=" + Stored;
-  };
-  {
-    std::unique_ptr<TIniFile> ini = OpenConfigFile();
-    // Read past the library's 2,047 characters: a long text comes back whole.
-    const String text = platform::ReadProfileString(ConfigFilePath(), subtitle::DisplayText.Section,
-                                                    subtitle::DisplayText.Ident)
-                            .value_or(cxmText->Text());
-    cxmText->SetText(ReadConfig(*ini, subtitle::DisplayTextEsc) ? UnescapeSubtitleText(text) : text);
-    TFont* font = dlgFont->Font();
-    font->SetName(ReadConfig(*ini, subtitle::FontName, font->Name()));
-    const String colorName = ReadConfig(*ini, subtitle::ColorName, ColorToString(font->Color()));
-    TColor color = font->Color();
-    if (TryStringToColor(colorName, color))
-      font->SetColor(color);
-    else
-      tell(subtitle::ColorName, colorName);
-    constexpr int kUnread = std::numeric_limits<int>::min();
-    if (const int size = ReadConfig(*ini, subtitle::FontSize, kUnread); size != kUnread)
-      font->SetSize(size);
-    else if (ini->ValueExists(subtitle::FontSize.Section, subtitle::FontSize.Ident))
-      tell(subtitle::FontSize, ini->ReadString(subtitle::FontSize.Section, subtitle::FontSize.Ident, String()));
-    FStoredBackground = ReadConfig(*ini, subtitle::BgColorName);
-    cbbBGColor->SetText(FStoredBackground);
-    if (TColor background; !TryStringToColor(FStoredBackground, background)) tell(subtitle::BgColorName, FStoredBackground);
-    lbledtInterval->SetText(ReadConfig(*ini, subtitle::Interval));
-    cbTranp->SetChecked(ReadConfig(*ini, subtitle::IsTranp));
-  }
-  TcxColorComboBoxItems* list = cbbBGColor->Properties()->ColorList();
-  list->Clear();
-  for (const NamedColor& c : kBackgroundColors) list->AddColor(c.Color, c.Name);
-  FShown = Current();
-  if (!unreadable.empty())
-    Application->MessageBox(english ? "These subtitle settings cannot be read and are kept as stored: " + unreadable
-                                    : "以下字幕设置无法读取，保留原值：" + unreadable,
+  FStored.Show();
+  // Values that cannot be read are told at the showing, and keep the dialog's own; Save leaves
+  // them stored.
+  if (!FUnreadable.empty())
+    Application->MessageBox(ShownLanguage() == 1
+                                ? "These subtitle settings cannot be read and are kept as stored: " + FUnreadable
+                                : "以下字幕设置无法读取，保留原值：" + FUnreadable,
                             Application->Title(), win::MB_ICONWARNING);
 }
 
-TfrmSubtitleSettings::TSettings TfrmSubtitleSettings::Current() {
+void TfrmSubtitleSettings::Load(TCustomIniFile& Ini) {
+  using namespace cfg;
   TFont* font = dlgFont->Font();
-  return {cxmText->Text(),    font->Name(),          font->Color(),       font->Size(),
-          cbbBGColor->Text(), lbledtInterval->Text(), cbTranp->Checked()};
+  if (!FOwn) FOwn = TOwnSettings{cxmText->Text(), font->Name(), font->Color(), font->Size()};
+  const bool english = ShownLanguage() == 1;
+  FUnreadable.clear();
+  const auto tell = [&](const auto& Key, const String& Stored) {
+    FUnreadable += (FUnreadable.empty() ? "" : english ? ", " : "，") + Key.Ident + "=" + Stored;
+  };
+  // Read past the library's 2,047 characters: a long text comes back whole.
+  const String text =
+      platform::ReadProfileString(ConfigFilePath(), subtitle::DisplayText.Section, subtitle::DisplayText.Ident)
+          .value_or(FOwn->Text);
+  cxmText->SetText(ReadConfig(Ini, subtitle::DisplayTextEsc) ? UnescapeSubtitleText(text) : text);
+  font->SetName(ReadConfig(Ini, subtitle::FontName, FOwn->FontName));
+  const String colorName = ReadConfig(Ini, subtitle::ColorName, ColorToString(FOwn->FontColor));
+  TColor color = FOwn->FontColor;
+  if (!TryStringToColor(colorName, color)) {
+    color = FOwn->FontColor;
+    tell(subtitle::ColorName, colorName);
+  }
+  font->SetColor(color);
+  constexpr int kUnread = std::numeric_limits<int>::min();
+  if (const int size = ReadConfig(Ini, subtitle::FontSize, kUnread); size != kUnread) {
+    font->SetSize(size);
+  } else {
+    font->SetSize(FOwn->FontSize);
+    if (Ini.ValueExists(subtitle::FontSize.Section, subtitle::FontSize.Ident))
+      tell(subtitle::FontSize, Ini.ReadString(subtitle::FontSize.Section, subtitle::FontSize.Ident, String()));
+  }
+  FStoredBackground = ReadConfig(Ini, subtitle::BgColorName);
+  cbbBGColor->SetText(FStoredBackground);
+  if (TColor background; !TryStringToColor(FStoredBackground, background)) tell(subtitle::BgColorName, FStoredBackground);
+  lbledtInterval->SetText(ReadConfig(Ini, subtitle::Interval));
+  cbTranp->SetChecked(ReadConfig(Ini, subtitle::IsTranp));
+  TcxColorComboBoxItems* list = cbbBGColor->Properties()->ColorList();
+  list->Clear();
+  for (const NamedColor& c : kBackgroundColors) list->AddColor(c.Color, c.Name);
 }
 
 TColor TfrmSubtitleSettings::BackgroundColor() {
-  return StringToColor(cbbBGColor->Text() == FShown.Background ? FStoredBackground : cbbBGColor->Text());
+  return StringToColor(FBackground.Changed() ? cbbBGColor->Text() : FStoredBackground);
 }
 
 void TfrmSubtitleSettings::btnFontSettingClick(TObject*) { dlgFont->Execute(); }
@@ -194,23 +205,21 @@ void TfrmSubtitleSettings::BitbAddDisplayClick(TObject*) {
 void TfrmSubtitleSettings::btnSaveClick(TObject*) {
   using namespace cfg;
   std::unique_ptr<TIniFile> ini = OpenConfigFile();
-  const TSettings now = Current();
-  const TSettings& was = FShown;
-  const bool stored = StoreConfig(ShownLanguage(), [&] {
-    if (now.Text != was.Text) {
-      WriteConfig(*ini, subtitle::DisplayText, QuoteSubtitleValue(EscapeSubtitleText(now.Text)));
+  TFont* font = dlgFont->Font();
+  const bool backgroundChanged = FBackground.Changed();
+  const bool stored = FStored.Store(ShownLanguage(), [&] {
+    if (FText.Changed()) {
+      WriteConfig(*ini, subtitle::DisplayText, QuoteSubtitleValue(EscapeSubtitleText(cxmText->Text())));
       WriteConfig(*ini, subtitle::DisplayTextEsc, true);
     }
-    if (now.FontName != was.FontName) WriteConfig(*ini, subtitle::FontName, now.FontName);
-    if (now.FontColor != was.FontColor) WriteConfig(*ini, subtitle::ColorName, ColorToString(now.FontColor));
-    if (now.FontSize != was.FontSize) WriteConfig(*ini, subtitle::FontSize, now.FontSize);
-    if (now.Background != was.Background) WriteConfig(*ini, subtitle::BgColorName, now.Background);
-    if (now.Interval != was.Interval) WriteConfig(*ini, subtitle::Interval, now.Interval);
-    if (now.Transparent != was.Transparent) WriteConfig(*ini, subtitle::IsTranp, now.Transparent);
+    if (FFontName.Changed()) WriteConfig(*ini, subtitle::FontName, font->Name());
+    if (FFontColor.Changed()) WriteConfig(*ini, subtitle::ColorName, ColorToString(font->Color()));
+    if (FFontSize.Changed()) WriteConfig(*ini, subtitle::FontSize, font->Size());
+    if (backgroundChanged) WriteConfig(*ini, subtitle::BgColorName, cbbBGColor->Text());
+    if (FInterval.Changed()) WriteConfig(*ini, subtitle::Interval, lbledtInterval->Text());
+    if (FTransparent.Changed()) WriteConfig(*ini, subtitle::IsTranp, cbTranp->Checked());
   });
-  if (!stored) return;
-  if (now.Background != FShown.Background) FStoredBackground = now.Background;
-  FShown = now;
+  if (stored && backgroundChanged) FStoredBackground = cbbBGColor->Text();
 }
 
 void TfrmSubtitleSettings::btnCloseDisplayClick(TObject*) { Form31->Show(); }

@@ -3,6 +3,9 @@
 // kept in "cfg.ini" [subtitle]; it opens them in the first free subtitle window and lists the open
 // ones. Settings take effect on a window only when it is added. Nothing here talks to the devices.
 // Created once at start and kept until the program ends, like every window.
+#include <optional>
+
+#include "console/StoredValues.h"
 #include "dialogs/SubtitleSettings.form.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/ExtCtrls.h"
@@ -37,23 +40,30 @@ class TfrmSubtitleSettings : public TForm, public TfrmSubtitleSettingsFields {
   void btnCloseClick(TObject* Sender);
 
  private:
-  // The settings as the dialog holds them, to tell what the operator changed since they were read
-  // or saved: Save stores only those, so a stored value the dialog cannot show stays as stored.
-  struct TSettings {
-    String Text, FontName;
-    TColor FontColor = clWindowText;
-    int FontSize = 0;
-    String Background, Interval;
-    bool Transparent = false;
-    bool operator==(const TSettings&) const = default;
-  };
-  TSettings Current();
+  // What is stored, into the controls; what cannot be read is gathered into FUnreadable.
+  void Load(TCustomIniFile& Ini);
   // The chosen background; the stored name while the list still shows what was read, since a
   // colour outside the list shows as a text that names no colour.
   TColor BackgroundColor();
 
-  TSettings FShown;
+  // The dialog's own text and font, which the first four settings default to: taken before the
+  // first loading, so a font chosen and then left is no default of a later showing.
+  struct TOwnSettings {
+    String Text, FontName;
+    TColor FontColor = clWindowText;
+    int FontSize = 0;
+  };
+  std::optional<TOwnSettings> FOwn;
+  String FUnreadable;
   String FStoredBackground;
+  TStoredWindow FStored;
+  TStoredWindow::TSetting<String>& FText;
+  TStoredWindow::TSetting<String>& FFontName;
+  TStoredWindow::TSetting<TColor>& FFontColor;
+  TStoredWindow::TSetting<int>& FFontSize;
+  TStoredWindow::TSetting<String>& FBackground;
+  TStoredWindow::TSetting<String>& FInterval;
+  TStoredWindow::TSetting<bool>& FTransparent;
 };
 
 extern TfrmSubtitleSettings* frmSubtitleSettings;

@@ -14,7 +14,15 @@ constexpr int kDaily = 1;
 
 }  // namespace
 
-TfrmTimingSetting::TfrmTimingSetting(TComponent* AOwner) : TForm(AOwner), TfrmTimingSettingFields(*this) {}
+TfrmTimingSetting::TfrmTimingSetting(TComponent* AOwner)
+    : TForm(AOwner),
+      TfrmTimingSettingFields(*this),
+      FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }),
+      FMode(FStored.Setting<int>([this] { return cbbExecMode->ItemIndex(); })),
+      FOn(FStored.Setting<bool>([this] { return cbFlag->Checked(); })) {
+  for (std::size_t i = 0; i < FTimes.size(); ++i)
+    FTimes[i] = &FStored.Setting<String>([this, i] { return TimeEdits()[i]->Text(); });
+}
 
 TfrmTimingSetting::~TfrmTimingSetting() {
   if (frmTimingSetting == this) frmTimingSetting = nullptr;
@@ -37,22 +45,20 @@ std::array<TLabeledEdit*, 4> TfrmTimingSetting::TimeEdits() const {
   return {lbledtOHours, lbledtCHours, lbledtOMin, lbledtCMin};
 }
 
-void TfrmTimingSetting::FormShow(TObject*) {
-  TIniFile& ini = Config();
+void TfrmTimingSetting::FormShow(TObject*) { FStored.Show(); }
+
+void TfrmTimingSetting::Load(TCustomIniFile& Ini) {
   // A time shows as it is stored, so one the timer cannot read ("7h", "07") says so and an
   // untouched OK keeps it; a missing one shows the timer's 0.
   const auto edits = TimeEdits();
   for (std::size_t i = 0; i < edits.size(); ++i) {
     const auto& key = *kTimeKeys[i];
-    edits[i]->SetText(ini.ValueExists(key.Section, key.Ident) ? ini.ReadString(key.Section, key.Ident, String())
+    edits[i]->SetText(Ini.ValueExists(key.Section, key.Ident) ? Ini.ReadString(key.Section, key.Ident, String())
                                                                : IntToStr(key.Default));
-    FShown.Times[i] = edits[i]->Text();
   }
   // Every stored mode but once repeats daily, whichever list the language gives.
-  cbbExecMode->SetItemIndex(ReadConfig(ini, cfg::timesetting::Mode) == 0 ? kOnce : kDaily);
-  cbFlag->SetChecked(ReadConfig(ini, cfg::timesetting::Flag));
-  FShown.Mode = cbbExecMode->ItemIndex();
-  FShown.On = cbFlag->Checked();
+  cbbExecMode->SetItemIndex(ReadConfig(Ini, cfg::timesetting::Mode) == 0 ? kOnce : kDaily);
+  cbFlag->SetChecked(ReadConfig(Ini, cfg::timesetting::Flag));
 }
 
 // Every control stays available in every mode: the once mode must be storable like the other.
@@ -76,13 +82,12 @@ void TfrmTimingSetting::btnOKClick(TObject*) {
   }
   TIniFile& ini = Config();
   // A schedule that is not stored is not switched either: the next start would not know it.
-  if (!StoreConfig(ShownLanguage(), [&] {
+  if (!FStored.Store(ShownLanguage(), [&] {
         const auto edits = TimeEdits();
         for (std::size_t i = 0; i < edits.size(); ++i)
-          if (edits[i]->Text() != FShown.Times[i]) WriteConfig(ini, *kTimeKeys[i], edits[i]->Text());
-        if (cbbExecMode->ItemIndex() != FShown.Mode)
-          WriteConfig(ini, cfg::timesetting::Mode, IntToStr(cbbExecMode->ItemIndex()));
-        if (on != FShown.On) WriteConfig(ini, cfg::timesetting::Flag, on);
+          if (FTimes[i]->Changed()) WriteConfig(ini, *kTimeKeys[i], edits[i]->Text());
+        if (FMode.Changed()) WriteConfig(ini, cfg::timesetting::Mode, IntToStr(cbbExecMode->ItemIndex()));
+        FOn.Store(ini, cfg::timesetting::Flag, on);
       }))
     return;
   if (on)

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/classes/ExtCtrls.h"
+#include "console/StoredValues.h"
 #include "dialogs/TimingSettings.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/IniFiles.h"
@@ -37,14 +38,15 @@ class TfrmTimingSetting : public TForm, public TfrmTimingSettingFields {
   TIniFile& Config();
   // The on hour, off hour, on minute and off minute edits, in the order OK writes them.
   std::array<TLabeledEdit*, 4> TimeEdits() const;
+  // What is stored, into the controls.
+  void Load(TCustomIniFile& Ini);
   std::unique_ptr<TIniFile> FConfig;
-  // What the showing put before the operator, in the order OK writes it: the four times' texts,
-  // then the repeat mode's item index and the switch. OK stores only what differs.
-  struct TShown {
-    String Times[4];
-    int Mode = -1;
-    bool On = false;
-  } FShown;
+  // The four times' texts, in the order OK writes them, then the repeat mode's item index and the
+  // switch: OK stores only what the operator changed.
+  TStoredWindow FStored;
+  std::array<TStoredWindow::TSetting<String>*, 4> FTimes{};
+  TStoredWindow::TSetting<int>& FMode;
+  TStoredWindow::TSetting<bool>& FOn;
 };
 
 extern TfrmTimingSetting* frmTimingSetting;

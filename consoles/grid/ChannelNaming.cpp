@@ -5,7 +5,11 @@
 
 #include "consoles/grid/ChannelNaming.form.inc"
 
-TForm37::TForm37(TComponent* AOwner) : TForm(AOwner), TForm37Fields(*this) {}
+TForm37::TForm37(TComponent* AOwner)
+    : TForm(AOwner),
+      TForm37Fields(*this),
+      FStored(*this, [this](TCustomIniFile&) { Load(); }),
+      FName(FStored.Setting<String>([this] { return edt1->Text(); })) {}
 
 TForm37::~TForm37() {
   if (Form37 == this) Form37 = nullptr;
@@ -13,7 +17,9 @@ TForm37::~TForm37() {
 
 void TForm37::FormCreate(TObject*) { ConfigFile = OpenConfigFile(); }
 
-void TForm37::FormShow(TObject*) {
+void TForm37::FormShow(TObject*) { FStored.Show(); }
+
+void TForm37::Load() {
   EditedInputIndex = Form1->ComboBox8->ItemIndex();
   // The box starts from the input's current name, selected so that typing replaces it: a change
   // made without typing then renames nothing, where a name left from another input would be
@@ -28,12 +34,13 @@ void TForm37::btn1Click(TObject*) {
   TcxComboBox* inputs = Form1->ComboBox8;
   TStrings* items = inputs->Properties()->Items();
   // With no input chosen this raises the list's index error before anything changes.
-  const String current = items->Strings(EditedInputIndex);
+  static_cast<void>(items->Strings(EditedInputIndex));
   const String name = edt1->Text();
-  // The name left as the list shows it stores nothing: a stored name the relinked list numbers
+  // The name left as the list showed it stores nothing: a stored name the relinked list numbers
   // again stays stored for the next loading.
-  if (name != current &&
-      !StoreConfig(Form1->Language, [&] { WriteConfig(*ConfigFile, cfg::maxtixname::Input(EditedInputIndex), name); }))
+  if (FName.Changed() &&
+      !FStored.Store(Form1->Language,
+                     [&] { WriteConfig(*ConfigFile, cfg::maxtixname::Input(EditedInputIndex), name); }))
     return;  // a name the file refuses is not shown either
   items->SetStrings(EditedInputIndex, name);
   inputs->SetText(name);

@@ -4,6 +4,7 @@
 // Created once at start and kept until the program ends, like every window.
 #include <memory>
 
+#include "console/StoredValues.h"
 #include "consoles/grid/ChannelNaming.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/IniFiles.h"
@@ -27,7 +28,12 @@ class TForm37 : public TForm, public TForm37Fields {
   void btn2Click(TObject* Sender);
 
  private:
+  // The chosen input's name as the console's list shows it, into the box.
+  void Load();
+
   std::unique_ptr<TIniFile> ConfigFile;
+  TStoredWindow FStored;
+  TStoredWindow::TSetting<String>& FName;
 };
 
 extern TForm37* Form37;

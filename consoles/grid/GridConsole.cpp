@@ -108,19 +108,20 @@ void TForm1::FormShow(TObject*) {
 
 void TForm1::LoadSceneSlots(TStoredValueLoading& Loading) {
   TIniFile& ini = *ConfigFile;
+  FLoadingSlots = true;
   for (int n = 1; n <= cfg::SceneSwitch::kSlotCount; ++n) {
     lbledtS[n - 1]->SetText(ReadConfig(ini, cfg::SceneSwitch::V(n)));
     lbledtT[n - 1]->SetText(ReadConfig(ini, cfg::SceneSwitch::H(n)));
     edtM[n - 1]->SetText(ReadConfig(ini, cfg::SceneSwitch::M(n)));
     if (ReadConfig(ini, cfg::SceneSwitch::Switch(n))) {
-      // Ticking records the slots: every tick records all ticked slots again, so one bad value
-      // raises at each later tick too, and is reported once.
+      // Ticking records the slot; one that cannot be recorded is reported and the rest go on.
       Loading.Load([&] { CheckBoxS[n - 1]->SetChecked(true); });
       tmrSceneSwitch->SetEnabled(true);
     } else {
       CheckBoxS[n - 1]->SetChecked(false);
     }
   }
+  FLoadingSlots = false;
 }
 
 void TForm1::LoadSceneList() {

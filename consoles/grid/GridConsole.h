@@ -127,8 +127,9 @@ class TForm1 : public TConsole, public TForm1Fields {
   void CheckBox4Click(TObject* Sender);
   void CheckBox5Click(TObject* Sender);
   void CheckBoxSClick(TObject* Sender);
-  // Records every ticked slot's scene, hour and minute and stores them.
-  void SaveSceneSchedule();
+  // Records the slot's scene, hour and minute and stores them; the other slots keep what they
+  // recorded, whatever their boxes hold now.
+  void SaveSceneSchedule(int Slot);
   void tmrSceneSwitchTimer(TObject* Sender);
 
   // This window's own texts in the interface language: English from GridConsole.en, and the
@@ -172,8 +173,8 @@ class TForm1 : public TConsole, public TForm1Fields {
  private:
   // How this console's link operations report and refresh.
   TLinkConsole LinkConsole();
-  // The scene the scene buttons act on: the shown name's place among the scene names, from 1
-  // (0 when the name is none of them).
+  // The scene the scene buttons act on, from 1: the one the scene list shows (the one picked, or
+  // the first of a typed name), 0 when its text names none.
   int CurrentScene();
   // Saves or recalls the current scene; the makes that keep their scenes in the console record
   // or replay instead of sending their own command.
@@ -190,6 +191,7 @@ class TForm1 : public TConsole, public TForm1Fields {
   void SceneBrowseStep();
   bool FBrowseErrorShown = false;  // a browsing step's error message is up
   bool FSlotTickRunning = false;   // a slot tick is firing its slots
+  bool FLoadingSlots = false;      // the loading ticks the stored slots: record, store nothing
   bool FEnglishShifted = false;  // the English layout shifts are applied once
   // The aging and logo radios send on the press, before the check changes, and again when checked.
   void PressCommandMouseDown(const TFixedCommand& Command, TObject* Sender, TMouseButton Button, TShiftState Shift,

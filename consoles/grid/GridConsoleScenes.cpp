@@ -61,7 +61,7 @@ void TForm1::RecallRgbMatrixPreset(std::uint8_t n) {
   Play(RgbMatrixPresetSends(ReadMatrixSettings(), MatrixPresetOp::Recall, n));
 }
 
-int TForm1::CurrentScene() { return ComboBox3->Properties()->Items()->IndexOf(ComboBox3->Text()) + 1; }
+int TForm1::CurrentScene() { return ShownSceneIndex(ComboBox3) + 1; }
 
 void TForm1::SendSceneToWall(MatrixPresetOp Op, int Scene) {
   const bool save = Op == MatrixPresetOp::Save;

@@ -14,6 +14,8 @@ namespace {
 // Signal types, as the hidden signal-type list numbers them.
 enum : int { kVideo = 0, kVga = 1, kDvi = 2, kHdmi = 3, kSdi = 4, kYuv = 5, kVideo2 = 6 };
 
+bool IsSignalType(int Index) { return Index >= kVideo && Index <= kVideo2; }
+
 // The make list of the matrix configuration for a signal type; none for YUV, VIDEO2 and others.
 TcxComboBox* MakeListOf(int signal) {
   switch (signal) {
@@ -102,10 +104,16 @@ void TForm1::BitBtn8Click(TObject*) {
 }
 
 void TForm1::BitBtn10Click(TObject*) {
+  // A stored signal the picker cannot show leaves it without one: no screen may be told to show
+  // input -1, and the file keeps what it holds until the operator picks a type.
+  if (!IsSignalType(ComboBox4->ItemIndex()) || !IsSignalType(ComboBox1->ItemIndex())) {
+    ShowMessage(Language == 1 ? "Please choose a signal type" : "请选择信号类型");
+    return;
+  }
   const TGridRect s = stringgrid1->Selection();
   const int start = s.Left * 16 + s.Top;
   const int end = s.Right * 16 + s.Bottom;
-  WriteConfig(*ConfigFile, cfg::setting::SignalIndex, ComboBox4->ItemIndex());
+  WriteConfigIfChanged(*ConfigFile, cfg::setting::SignalIndex, ComboBox4->ItemIndex());
   // Refused as it is read, before any screen is sent to.
   const std::int64_t pause = CheckedPause(ReadConfig(*ConfigFile, cfg::wait::Sleep));
   const bool fst = FstRouting();

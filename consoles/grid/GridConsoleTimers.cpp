@@ -104,22 +104,23 @@ void TForm1::DoShow() {
 
 void TForm1::ShowClock() { StatusBar1->Panels()->PanelAt(2)->SetText(StatusClockText(Now(), Language == 1)); }
 
+// A press stores the range as the boxes hold it; a box as the file already says keeps its text.
 void TForm1::BitBtn9Click(TObject*) {
   ToggleBrowsing(BitBtn9, kSignalCaptions, [this] { SignalBrowseInput = BoxNumber(LabeledEdit6); });
   TIniFile& ini = *ConfigFile;
-  WriteConfig(ini, cfg::scene::Matrix1, LabeledEdit3->Text());
-  WriteConfig(ini, cfg::scene::Matrix2, LabeledEdit4->Text());
-  WriteConfig(ini, cfg::scene::Matrix3, LabeledEdit5->Text());
-  WriteConfig(ini, cfg::scene::Matrix4, LabeledEdit6->Text());
-  WriteConfig(ini, cfg::scene::Matrix5, LabeledEdit11->Text());
+  WriteConfigIfChanged(ini, cfg::scene::Matrix1, LabeledEdit3->Text());
+  WriteConfigIfChanged(ini, cfg::scene::Matrix2, LabeledEdit4->Text());
+  WriteConfigIfChanged(ini, cfg::scene::Matrix3, LabeledEdit5->Text());
+  WriteConfigIfChanged(ini, cfg::scene::Matrix4, LabeledEdit6->Text());
+  WriteConfigIfChanged(ini, cfg::scene::Matrix5, LabeledEdit11->Text());
 }
 
 void TForm1::BitBtn15Click(TObject*) {
   ToggleBrowsing(BitBtn15, kSceneCaptions, [this] { SceneBrowseScene = BoxNumber(LabeledEdit8); });
   TIniFile& ini = *ConfigFile;
-  WriteConfig(ini, cfg::scene::SceneA, LabeledEdit8->Text());
-  WriteConfig(ini, cfg::scene::SceneB, LabeledEdit9->Text());
-  WriteConfig(ini, cfg::scene::TimeC, LabeledEdit7->Text());
+  WriteConfigIfChanged(ini, cfg::scene::SceneA, LabeledEdit8->Text());
+  WriteConfigIfChanged(ini, cfg::scene::SceneB, LabeledEdit9->Text());
+  WriteConfigIfChanged(ini, cfg::scene::TimeC, LabeledEdit7->Text());
 }
 
 // The loading ticks these boxes too: a box as the file already says writes nothing.
@@ -180,7 +181,7 @@ void TForm1::CheckBoxSClick(TObject* Sender) {
   if (slot == cfg::SceneSwitch::kSlotCount) return;
   if (CheckBoxS[slot]->Checked()) {
     if (!lbledtS[slot]->Text().empty() && !lbledtT[slot]->Text().empty() && !edtM[slot]->Text().empty()) {
-      SaveSceneSchedule();
+      SaveSceneSchedule(slot);
       tmrSceneSwitch->SetEnabled(true);
     } else {
       CheckBoxS[slot]->SetChecked(false);
@@ -188,28 +189,27 @@ void TForm1::CheckBoxSClick(TObject* Sender) {
     }
     return;
   }
-  WriteConfigIfChanged(*ConfigFile, cfg::SceneSwitch::Switch(slot + 1), false);
+  // A stored slot the loading cannot tick stays off for this run only: the file keeps it on, as
+  // the operator left it, until the operator unticks it.
+  if (!FLoadingSlots) WriteConfigIfChanged(*ConfigFile, cfg::SceneSwitch::Switch(slot + 1), false);
   bool anyTicked = false;
   for (TcxCheckBox* box : CheckBoxS) anyTicked = anyTicked || box->Checked();
   if (!anyTicked) tmrSceneSwitch->SetEnabled(false);
 }
 
-void TForm1::SaveSceneSchedule() {
+void TForm1::SaveSceneSchedule(int Slot) {
+  // A box that is no number leaves the slot's record as it was, not half new.
+  const TSceneSlot recorded{StrToInt(lbledtS[Slot]->Text()), StrToInt(lbledtT[Slot]->Text()),
+                            StrToInt(edtM[Slot]->Text())};
+  SceneSlots[Slot] = recorded;
+  if (FLoadingSlots) return;
   TIniFile& ini = *ConfigFile;
-  for (int slot = 0; slot < cfg::SceneSwitch::kSlotCount; ++slot) {
-    if (!CheckBoxS[slot]->Checked()) continue;
-    TSceneSlot& recorded = SceneSlots[slot];
-    recorded.Scene = StrToInt(lbledtS[slot]->Text());
-    recorded.Hour = StrToInt(lbledtT[slot]->Text());
-    recorded.Minute = StrToInt(edtM[slot]->Text());
-    const int n = slot + 1;
-    // The loading ticks the stored slots, which records them again: what the file already says
-    // keeps its text.
-    WriteConfigIfChanged(ini, cfg::SceneSwitch::Switch(n), true);
-    WriteConfigIfChanged(ini, cfg::SceneSwitch::V(n), recorded.Scene);
-    WriteConfigIfChanged(ini, cfg::SceneSwitch::H(n), recorded.Hour);
-    WriteConfigIfChanged(ini, cfg::SceneSwitch::M(n), recorded.Minute);
-  }
+  const int n = Slot + 1;
+  // What the file already says keeps its text ("08" stays for 8).
+  WriteConfigIfChanged(ini, cfg::SceneSwitch::Switch(n), true);
+  WriteConfigIfChanged(ini, cfg::SceneSwitch::V(n), recorded.Scene);
+  WriteConfigIfChanged(ini, cfg::SceneSwitch::H(n), recorded.Hour);
+  WriteConfigIfChanged(ini, cfg::SceneSwitch::M(n), recorded.Minute);
 }
 
 void TForm1::tmrSceneSwitchTimer(TObject* Sender) {

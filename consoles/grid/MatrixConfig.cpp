@@ -72,7 +72,39 @@ String PauseToStore(TLabeledEdit* Box, TCustomIniFile& Ini, const cfg::TStringKe
 
 }  // namespace
 
-TForm3::TForm3(TComponent* AOwner) : TForm(AOwner), TForm3Fields(*this) {}
+TForm3::TForm3(TComponent* AOwner)
+    : TForm(AOwner), TForm3Fields(*this), FStored(*this, [this](TCustomIniFile& Ini) {
+        LoadSettings(Ini);
+        if (FWiredRows > 0) LoadWiring(Ini, FWiredRows, FWiredColumns);
+        if (LabeledEdit5->Text().empty()) LabeledEdit5->SetText(kEmptyPauseShown);
+        if (LabeledEdit4->Text().empty()) LabeledEdit4->SetText(kEmptyPauseShown);
+      }) {
+  // The controls are read when asked: the form's description makes them after this constructor.
+  const std::array<std::function<TcxComboBox*()>, 5> makes = {
+      [this] { return ComboBox3; }, [this] { return ComboBox4; }, [this] { return ComboBox5; },
+      [this] { return ComboBox7; }, [this] { return ComboBox8; }};
+  for (std::size_t i = 0; i < FMakes.size(); ++i)
+    FMakes[i] = &FStored.Setting<String>([list = makes[i]] { return IntToStr(list()->ItemIndex()) + "|" + list()->Text(); });
+  const std::array<std::function<String()>, 12> texts = {
+      [this] { return MaskEdit1->Text(); },        [this] { return MaskEdit2->Text(); },
+      [this] { return LabeledEdit1->Text(); },     [this] { return LabeledEdit2->Text(); },
+      [this] { return LabeledEdit3->Text(); },     [this] { return LabeledEdit6->Text(); },
+      [this] { return lbledtVideoIPort->Text(); }, [this] { return lbledtVGAIPort->Text(); },
+      [this] { return lbledtDVIIPort->Text(); },   [this] { return lbledtHDMIIPort->Text(); },
+      [this] { return LabeledEdit4->Text(); },     [this] { return LabeledEdit5->Text(); }};
+  for (std::size_t i = 0; i < FTexts.size(); ++i) FTexts[i] = &FStored.Setting<String>(texts[i]);
+  FOrder = &FStored.Setting<int>([this] { return RadioGroup1->ItemIndex(); });
+  for (std::size_t i = 0; i < FWirings.size(); ++i) {
+    FWirings[i] = &FStored.Setting<String>([this, i] {
+      const TStringGrid* grid = WiringsOf(*this)[i].Grid;
+      String cells = IntToStr(grid->RowCount()) + "x" + IntToStr(grid->ColCount());
+      for (int r = 0; r < grid->RowCount(); ++r)
+        for (int c = 0; c < grid->ColCount(); ++c) cells += "|" + grid->Cells(c, r);
+      return cells;
+    });
+    FManual[i] = &FStored.Setting<bool>([this, i] { return WiringsOf(*this)[i].Manual->Checked(); });
+  }
+}
 
 TForm3::~TForm3() {
   if (Form3 == this) Form3 = nullptr;
@@ -117,6 +149,8 @@ void WireOneToOne(TStringGrid* Grid, int Rows, int Columns) {
 }
 
 void TForm3::LoadWiring(TCustomIniFile& Ini, int Rows, int Columns) {
+  FWiredRows = Rows;
+  FWiredColumns = Columns;
   // Ticking a box wires its grid one to one first; the stored cells then replace that.
   for (const TWiring& w : WiringsOf(*this)) w.Manual->SetChecked(ReadConfig(Ini, w.Flag));
   for (const TWiring& w : WiringsOf(*this)) {
@@ -137,8 +171,7 @@ void TForm3::FormShow(TObject*) {
     order->RadioItemAt(0)->SetCaption("Screen preferred");
     order->RadioItemAt(1)->SetCaption("Matrix preferred");
   }
-  if (LabeledEdit5->Text().empty()) LabeledEdit5->SetText(kEmptyPauseShown);
-  if (LabeledEdit4->Text().empty()) LabeledEdit4->SetText(kEmptyPauseShown);
+  FStored.Show();
 }
 
 void TForm3::Button4Click(TObject*) {
@@ -147,40 +180,46 @@ void TForm3::Button4Click(TObject*) {
 
 bool TForm3::StoreSettings() {
   // Nothing is checked here: what the operator typed is what the matrix routines convert later.
-  // Only what differs from the file is written, so a value left as loaded keeps its stored text
-  // (a missing key stays missing); the keys land in the order written, in one rewrite: a 15 x 15
-  // wall has 675 wiring cells.
+  // Only what the operator changed is written, and only where it differs from the file, so a value
+  // left as loaded keeps its stored text (a missing key stays missing); the keys land in the order
+  // written, in one rewrite: a 15 x 15 wall has 675 wiring cells.
   auto ini = OpenConfigFile();
-  const bool stored = StoreConfig(Form1->Language, [&] {
+  const bool stored = FStored.Store(Form1->Language, [&] {
     using namespace cfg::setting;
     const std::pair<TcxComboBox*, const cfg::TIntegerKey*> makes[] = {
         {ComboBox3, &VideoMux}, {ComboBox4, &VgaMux}, {ComboBox5, &DviMux}, {ComboBox7, &HdmiMux}, {ComboBox8, &SdiMux}};
-    for (const auto& [list, key] : makes) WriteConfigIfChanged(*ini, *key, MakeToStore(list, *ini, *key));
-    WriteConfigIfChanged(*ini, MuxOut0, MaskEdit1->Text());
-    WriteConfigIfChanged(*ini, MuxIn0, MaskEdit2->Text());
-    WriteConfigIfChanged(*ini, VideoId, LabeledEdit1->Text());
-    WriteConfigIfChanged(*ini, VgaId, LabeledEdit2->Text());
-    WriteConfigIfChanged(*ini, DviId, LabeledEdit3->Text());
-    WriteConfigIfChanged(*ini, HdmiId, LabeledEdit6->Text());
-    WriteConfigIfChanged(*ini, MuxDelay1, PauseToStore(LabeledEdit4, *ini, MuxDelay1));
-    WriteConfigIfChanged(*ini, MuxDelay2, PauseToStore(LabeledEdit5, *ini, MuxDelay2));
+    for (std::size_t i = 0; i < FMakes.size(); ++i) {
+      const auto& [list, key] = makes[i];
+      FMakes[i]->Store(*ini, *key, MakeToStore(list, *ini, *key));
+    }
+    FTexts[0]->Store(*ini, MuxOut0, MaskEdit1->Text());
+    FTexts[1]->Store(*ini, MuxIn0, MaskEdit2->Text());
+    FTexts[2]->Store(*ini, VideoId, LabeledEdit1->Text());
+    FTexts[3]->Store(*ini, VgaId, LabeledEdit2->Text());
+    FTexts[4]->Store(*ini, DviId, LabeledEdit3->Text());
+    FTexts[5]->Store(*ini, HdmiId, LabeledEdit6->Text());
+    FTexts[10]->Store(*ini, MuxDelay1, PauseToStore(LabeledEdit4, *ini, MuxDelay1));
+    FTexts[11]->Store(*ini, MuxDelay2, PauseToStore(LabeledEdit5, *ini, MuxDelay2));
     const int order = RadioGroup1->ItemIndex();
     const int storedOrder = ReadConfig(*ini, CommSendCfg);
     // Neither choice checked shows a stored order of neither; it stays until one is chosen.
     const bool orderKept = order == -1 && OutsideList(storedOrder, RadioGroup1->ButtonCount());
-    WriteConfigIfChanged(*ini, CommSendCfg, orderKept ? storedOrder : order);
-    WriteConfigIfChanged(*ini, VideoInport, lbledtVideoIPort->Text());
-    WriteConfigIfChanged(*ini, VgaInport, lbledtVGAIPort->Text());
-    WriteConfigIfChanged(*ini, DviInport, lbledtDVIIPort->Text());
-    WriteConfigIfChanged(*ini, HdmiInport, lbledtHDMIIPort->Text());
+    FOrder->Store(*ini, CommSendCfg, orderKept ? storedOrder : order);
+    FTexts[6]->Store(*ini, VideoInport, lbledtVideoIPort->Text());
+    FTexts[7]->Store(*ini, VgaInport, lbledtVGAIPort->Text());
+    FTexts[8]->Store(*ini, DviInport, lbledtDVIIPort->Text());
+    FTexts[9]->Store(*ini, HdmiInport, lbledtHDMIIPort->Text());
     // A grid without manual wiring keeps whatever its section held before.
-    for (const TWiring& w : WiringsOf(*this)) {
-      if (!w.Manual->Checked()) continue;
+    const auto wirings = WiringsOf(*this);
+    for (std::size_t i = 0; i < wirings.size(); ++i) {
+      const TWiring& w = wirings[i];
+      if (!w.Manual->Checked() || (!FWirings[i]->Changed() && !FManual[i]->Changed())) continue;
       const int columns = w.Grid->ColCount();
       for (int r = 0; r < w.Grid->RowCount(); ++r)
         for (int c = 0; c < columns; ++c) WriteConfigIfChanged(*ini, w.Screen(r, c, columns), w.Grid->Cells(c, r));
     }
-    for (const TWiring& w : WiringsOf(*this)) WriteConfigIfChanged(*ini, w.Flag, w.Manual->Checked());
+    for (std::size_t i = 0; i < wirings.size(); ++i)
+      FManual[i]->Store(*ini, wirings[i].Flag, wirings[i].Manual->Checked());
   });
   if (!stored) return false;
 
@@ -195,10 +234,9 @@ bool TForm3::StoreSettings() {
   return true;
 }
 
-void TForm3::Button1Click(TObject*) {
-  // Only closes: the controls keep what was changed, and the matrix routines already use it.
-  Close();
-}
+// Close, like the close box: closing puts the controls, which the matrix routines read, back to
+// what is stored.
+void TForm3::Button1Click(TObject*) { Close(); }
 
 void TForm3::ComboBox6Change(TObject*) {
   const int shown = ComboBox6->ItemIndex();

@@ -1,10 +1,13 @@
 #pragma once
 // The matrix configuration dialog: matrix makes per signal type, ids, pauses, send order, input
 // counts and the wiring grids. It is also where these settings live while the program runs: the
-// consoles' loading puts "cfg.ini" into its controls, and every matrix routine reads them there.
-// Created once at start and kept until the program ends, like every window.
+// consoles' loading puts "cfg.ini" into its controls, and every matrix routine reads them there, so
+// a way out that is no OK puts them back to what is stored. Created once at start and kept until the
+// program ends, like every window.
 #include <array>
+#include <memory>
 
+#include "console/StoredValues.h"
 #include "consoles/grid/MatrixConfig.form.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
@@ -46,6 +49,7 @@ class TForm3 : public TForm, public TForm3Fields {
   void LoadSettings(TCustomIniFile& Ini);
   // Puts the three manual-wiring flags into their boxes, then sizes each grid to a wall of Rows ×
   // Columns screens and fills it: from its section where its box is ticked, one to one elsewhere.
+  // The window loads the wiring again for the wall last given here.
   void LoadWiring(TCustomIniFile& Ini, int Rows, int Columns);
 
  private:
@@ -54,6 +58,17 @@ class TForm3 : public TForm, public TForm3Fields {
   bool StoreSettings();
   // Gives a wiring grid the active console's wall and wires it one to one.
   void ResetToWall(TStringGrid* Grid);
+
+  int FWiredRows = 0;
+  int FWiredColumns = 0;
+  TStoredWindow FStored;
+  // Per make list, its item and its text; per text box, its text; per wiring grid, its box and its
+  // cells.
+  std::array<TStoredWindow::TSetting<String>*, 5> FMakes{};
+  std::array<TStoredWindow::TSetting<String>*, 12> FTexts{};
+  TStoredWindow::TSetting<int>* FOrder = nullptr;
+  std::array<TStoredWindow::TSetting<String>*, 3> FWirings{};
+  std::array<TStoredWindow::TSetting<bool>*, 3> FManual{};
 };
 
 extern TForm3* Form3;

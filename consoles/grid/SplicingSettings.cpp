@@ -27,7 +27,7 @@ void TForm15::ApplyEnglishCaptions() {
 void TForm15::ApplySettings() {
   // The matrix hears of the size only when it changed: an OK that renames the wall says nothing.
   const bool resized = SizeChanged();
-  if (!StoreConfig(ConsoleLanguage(), [this] {
+  if (!Stored().Store(ConsoleLanguage(), [this] {
         StoreName();
         StoreSize();
       }))

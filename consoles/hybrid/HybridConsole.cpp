@@ -4,6 +4,7 @@
 #include "console/Config.h"
 #include "console/PictureFile.h"
 #include "console/RunState.h"
+#include "console/StoredValues.h"
 #include "console/VersionWindow.h"
 #include "console/WallGrid.h"
 #include "consoles/grid/MatrixConfig.h"
@@ -78,6 +79,10 @@ void TForm33::FormShow(TObject*) {
 
   initStringGrid();
   initCapableOption();
+  // The linkage box shows what is stored. Ticking it takes the input count of the type just set,
+  // and mirrors it into the grid console's box, which routes by it; neither sends or stores.
+  TStoredValueLoading loading;
+  loading.Load([&] { CheckBox3->SetChecked(ReadConfig(ini, cfg::setting::Linkage)); });
 }
 
 void TForm33::LoadSceneList() {

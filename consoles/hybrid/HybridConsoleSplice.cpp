@@ -10,6 +10,7 @@
 #include "matrix/MatrixEngine.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/SysUtils.h"
+#include "ui/editors/EditPopupWindow.h"
 
 namespace {
 
@@ -181,7 +182,12 @@ void TForm33::BitBtn10Click(TObject*) { SendScreenCommandHybrid(scSpliceMode, 0)
 
 void TForm33::ComboBox4PropertiesChange(TObject*) { ComboBox4Operate(); }
 
-void TForm33::ComboBox4PropertiesCloseUp(TObject*) { ComboBox4Operate(); }
+// The list reports its close-up however it closed. Only a pick applies the type (again): Escape,
+// a second click on the arrow or a click elsewhere leaves the screens and cells as they are, and a
+// type the list took without a pick (Tab) has come through the change of value already.
+void TForm33::ComboBox4PropertiesCloseUp(TObject*) {
+  if (ComboBox4->CloseReason() == pcrAccept) ComboBox4Operate();
+}
 
 void TForm33::ComboBox4DblClick(TObject*) { ComboBox4Operate(); }
 
@@ -221,7 +227,8 @@ void TForm33::CheckBox3Click(TObject*) {
   Form1->CheckBox3->SetChecked(on);
   Label2->SetEnabled(on);
   grpMatix->SetVisible(on);
-  WriteConfig(*ConfigFileHybrid, cfg::setting::Linkage, Form1->CheckBox3->Checked());
+  // The loading ticks the box too: as the file already says, it writes nothing.
+  WriteConfigIfChanged(*ConfigFileHybrid, cfg::setting::Linkage, Form1->CheckBox3->Checked());
   TStrings* items = ComboBox8->Properties()->Items();
   items->Clear();
   if (on && cxchckbx1->Checked()) cxchckbx1->SetChecked(false);

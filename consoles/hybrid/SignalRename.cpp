@@ -6,34 +6,39 @@
 
 #include "consoles/hybrid/SignalRename.form.inc"
 
-TForm35::TForm35(TComponent* AOwner) : TForm(AOwner), TForm35Fields(*this) {}
+TForm35::TForm35(TComponent* AOwner)
+    : TForm(AOwner),
+      TForm35Fields(*this),
+      FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }),
+      FName(FStored.Setting<String>([this] { return edt1->Text(); })) {}
 
 TForm35::~TForm35() {
   if (Form35 == this) Form35 = nullptr;
 }
 
-void TForm35::FormShow(TObject*) {
+void TForm35::FormShow(TObject*) { FStored.Show(); }
+
+void TForm35::Load(TCustomIniFile& Ini) {
   FRow = Form33->RenameRow;
   FCol = Form33->RenameCol;
-  std::unique_ptr<TIniFile> config = OpenConfigFile();
-  FType = ReadConfig(*config, cfg::cellSignal::Cell(FRow, FCol));
-  const String name = ReadConfig(*config, cfg::cellName::Cell(FRow, FCol, FType));
+  FType = ReadConfig(Ini, cfg::cellSignal::Cell(FRow, FCol));
+  const String name = ReadConfig(Ini, cfg::cellName::Cell(FRow, FCol, FType));
   lbl1->SetCaption(name + " (" + IntToStr(FRow) + " , " + IntToStr(FCol) + " )");
   // The box starts from the name shown, so that OK without typing keeps it, rather than storing
   // what was last typed for another cell; selected, so what the operator types replaces it.
-  FShownName = name;
   edt1->SetText(name);
   edt1->SelectAll();
 }
 
 void TForm35::BitbtnClick(TObject*) {
   const String name = edt1->Text();
-  if (name == FShownName) {
+  if (!FName.Changed()) {
     Close();  // left as it was: a missing name stays missing, the type's own
     return;
   }
   std::unique_ptr<TIniFile> config = OpenConfigFile();
-  if (!StoreConfig(Form33->LanguageHybrid, [&] { WriteConfig(*config, cfg::cellName::Cell(FRow, FCol, FType), name); }))
+  if (!FStored.Store(Form33->LanguageHybrid,
+                     [&] { WriteConfig(*config, cfg::cellName::Cell(FRow, FCol, FType), name); }))
     return;
   // Another type reaches only the file; a cell outside the model's arrays touches none.
   const int k = cfg::CellSignalTypeIndex(FType);

@@ -108,11 +108,11 @@ std::vector<std::string> HiddenControls(TCustomForm* form) {
 
 // A stored value that is no number stops the loading of that value alone: it is reported once and
 // the console comes up whole (every control shown, the wall grid laid out, the loading after it
-// done), whichever console it is. The grid console converts the chosen signal type's matrix input
-// count when the stored linkage ticks its box, and the hour of each ticked timed slot. The
-// splicing and hybrid-matrix consoles convert neither at start (the hybrid's first signal type is
-// HDMI, the splicing console has no linkage, and the timed slots are the grid console's): they
-// come up with no message.
+// done), whichever console it is. The grid and hybrid-matrix consoles convert the chosen signal
+// type's matrix input count when the stored linkage ticks their box (the hybrid's first signal type
+// is HDMI, so only that count), and the grid console the hour of each ticked timed slot. The
+// splicing console converts neither at start (it has no linkage, and the timed slots are the grid
+// console's): it comes up with no message.
 TEST_F(AppTest, ABadStoredValueIsReportedAndTheConsoleStillComesUp) {
   const std::string notANumber = "Normal Large-Screen Control System|'$' is not a valid integer value.";
   struct Case {
@@ -130,7 +130,7 @@ TEST_F(AppTest, ABadStoredValueIsReportedAndTheConsoleStillComesUp) {
        {"Normal Large-Screen Control System|'x' is not a valid integer value.", notANumber}},
       {"[config]\nsoftwareType=2\n[setting]\nlinkage=1\nvideo_inport=$\n", "TForm23", {}},
       {"[config]\nsoftwareType=3\n[setting]\nlinkage=1\nvideo_inport=$\n", "TForm33", {}},
-      {"[config]\nsoftwareType=3\n[setting]\nlinkage=1\nhdmi_inport=$\n", "TForm33", {}},
+      {"[config]\nsoftwareType=3\n[setting]\nlinkage=1\nhdmi_inport=$\n", "TForm33", {notANumber}},
       {"[config]\nsoftwareType=2\n[SceneSwitch]\nswitch1=1\nh1=x\n", "TForm23", {}},
   };
   for (const Case& c : cases) {

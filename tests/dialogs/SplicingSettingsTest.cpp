@@ -378,8 +378,9 @@ TEST_F(SplicingSettingsTest, AutomaticAddressingStoresTheSizeResizesTheGridAndSe
     SetSize(Form24, c.rows, c.columns);
     Press(Form24->BitbtnAddrAutoSet);
     EXPECT_EQ(peers[0].Receive(6), Frame(0x11, 0x11, 0x89, c.address));
-    EXPECT_EQ(Stored("row"), std::to_string(c.rows));
-    EXPECT_EQ(Stored("col"), std::to_string(c.columns));
+    // A count the file already gives (a missing one reads 3) is not written again.
+    EXPECT_EQ(GetPrivateProfileInt("config", "row", 3, (folder + "/cfg.ini").c_str()), static_cast<UINT>(c.rows));
+    EXPECT_EQ(GetPrivateProfileInt("config", "col", 3, (folder + "/cfg.ini").c_str()), static_cast<UINT>(c.columns));
     EXPECT_EQ(Form23->stringgrid1->RowCount(), c.rows + 1);
     EXPECT_EQ(Form23->stringgrid1->ColCount(), c.columns + 1);
     EXPECT_EQ(Form23->stringgrid1->Cells(c.columns, 0), std::to_string(c.columns));
@@ -581,7 +582,8 @@ TEST_F(SplicingSettingsTest, AnImportedPictureShowsAndOkCopiesItOverTheLogo) {
   EXPECT_FALSE(fs::exists("x"));
   EXPECT_EQ(Form23->Image1->Picture()->Width(), 80);
 
-  // A file that holds no picture is refused: the preview keeps its picture and OK copies nothing.
+  // A file that holds no picture is refused: the preview keeps its picture and OK copies nothing,
+  // nor the picture an earlier showing imported.
   const std::string bogus = folder + "/notes.jpg";
   std::ofstream(bogus) << "not a picture";
   ShowDialog(Form24);
@@ -590,7 +592,7 @@ TEST_F(SplicingSettingsTest, AnImportedPictureShowsAndOkCopiesItOverTheLogo) {
   EXPECT_EQ(Form24->Image1->Picture()->Width(), 80);
   std::ofstream(logo, std::ios::binary) << "replaced since";
   Press(Form24->Button7);
-  EXPECT_EQ(Slurp(logo), Slurp(source));
+  EXPECT_EQ(Slurp(logo), "replaced since");
 }
 
 TEST_F(SplicingSettingsTest, Screenshots) {

@@ -1,8 +1,10 @@
 // The communication settings window driven by the mouse: the link choice, the port refresh, OK and
-// Cancel, and the loader that fills it from "cfg.ini".
+// the ways out that put the stored link back, and the loader that fills it from "cfg.ini".
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/BootWindow.h"
@@ -12,6 +14,9 @@
 #include "consoles/grid/GridConsole.h"
 #include "platform/net/Tcp.h"
 #include "platform/system/Registry.h"
+#include "platform/win/Keys.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/SerialPeer.h"
 
@@ -228,30 +233,63 @@ TEST_F(CommSettingsTest, APortNameThatIsNoNumberStopsOkWithTheKeysBeforeItKept) 
   EXPECT_EQ(Stored("serialCtrl"), "(none)");
 }
 
-TEST_F(CommSettingsTest, CancelKeepsTheChoiceLiveButStoresNothing) {
-  platform::TcpListener bridge;
-  ASSERT_TRUE(bridge.Listen());
-  WriteConfig("[setting]\nserialCtrl=1\n");
-  Show();
-  ClickOn(Form2->rbRemote);
-  Form2->EditIP->SetText("127.0.0.1");
-  Form2->EditPort->SetText(std::to_string(bridge.Port()));
-  ClickOn(Form2->Button2);
-  EXPECT_FALSE(Form2->Visible());
-  EXPECT_EQ(Stored("serialCtrl"), "1");
+// Cancel, Escape and the close box alike: the link the operator chose and then left is not the
+// one the next connect and the next frame use, and a later OK does not store it.
+TEST_F(CommSettingsTest, EveryWayOutButOkPutsTheStoredLinkBack) {
+  const std::pair<const char*, std::function<void()>> waysOut[] = {
+      {"Cancel", [&] { ClickOn(Form2->Button2); }},
+      {"Escape",
+       [&] {
+         Headless().InjectKey(VK_ESCAPE, true);
+         Headless().InjectKey(VK_ESCAPE, false);
+         Pump();
+       }},
+      {"close box",
+       [&] {
+         PostMessage(Form2->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+         Pump();
+       }},
+  };
+  platform::TcpListener stored, left;
+  ASSERT_TRUE(stored.Listen());
+  ASSERT_TRUE(left.Listen());
+  const std::string text = "[setting]\r\nserialCtrl=0\r\nIPAddress=127.0.0.1\r\nPort=" +
+                           std::to_string(stored.Port()) + "\r\n";
+  WriteConfig(text);
+  for (const auto& [name, leave] : waysOut) {
+    SCOPED_TRACE(name);
+    Show();
+    ClickOn(Form2->rbSerial);
+    ClickOn(Form2->rbRemote);
+    Form2->EditPort->SetText(std::to_string(left.Port()));
+    leave();
+    EXPECT_FALSE(Form2->Visible());
+    EXPECT_EQ(Form2->EditPort->Text(), std::to_string(stored.Port()));
+    EXPECT_EQ(ReadConfigText(), text);
 
-  Form1->BitBtn1->Click();
-  platform::TcpConnection peer;
-  ASSERT_TRUE(bridge.Accept(peer, 2000));
-  Form1->SendScreenFrame(0xC6, 0x11, 0x11, 0x5F, 1, 0xBB);
-  std::uint8_t got[6] = {};
-  long n = 0;
-  for (int i = 0; i < 10 && n < 6; ++i) {
-    long r = peer.Receive(got + n, 6 - n, 500);
-    if (r <= 0) break;
-    n += r;
+    Form1->BitBtn2->Click();
+    Form1->BitBtn1->Click();
+    platform::TcpConnection peer;
+    ASSERT_TRUE(stored.Accept(peer, 2000)) << "the next connect missed the stored link";
+    Form1->SendScreenFrame(0xC6, 0x11, 0x11, 0x5F, 1, 0xBB);
+    std::uint8_t got[6] = {};
+    long n = 0;
+    for (int i = 0; i < 10 && n < 6; ++i) {
+      long r = peer.Receive(got + n, 6 - n, 500);
+      if (r <= 0) break;
+      n += r;
+    }
+    EXPECT_EQ(std::vector<std::uint8_t>(got, got + n), std::vector<std::uint8_t>({0xC6, 0x11, 0x11, 0x5F, 0x01, 0xBB}));
+    platform::TcpConnection none;
+    EXPECT_FALSE(left.Accept(none, 50)) << "the link left was connected";
+
+    // Shown again, it shows what is stored; an untouched OK stores nothing.
+    Show();
+    EXPECT_TRUE(Form2->rbRemote->Checked());
+    EXPECT_EQ(Form2->EditPort->Text(), std::to_string(stored.Port()));
+    ClickOn(Form2->Button1);
+    EXPECT_EQ(ReadConfigText(), text);
   }
-  EXPECT_EQ(std::vector<std::uint8_t>(got, got + n), std::vector<std::uint8_t>({0xC6, 0x11, 0x11, 0x5F, 0x01, 0xBB}));
 }
 
 TEST_F(CommSettingsTest, TheSplicingConsoleHidesTheMatrixPortsButOkStillStoresThem) {
@@ -270,9 +308,8 @@ TEST_F(CommSettingsTest, Screenshots) {
   for (int language : {0, 1}) {
     Form1->Language = language;
     for (bool serial : {true, false}) {
-      (serial ? Form2->rbSerial : Form2->rbRemote)->SetCheckedValue(true);
-      Form2->EditIP->SetText("192.168.1.200");
-      Form2->EditPort->SetText("8899");
+      // The window shows what is stored.
+      WriteConfig(serial ? "" : "[setting]\nserialCtrl=0\n");
       Show();
       SaveWindowShot(Form2, std::string("console/comm-settings-") + (language ? "en" : "zh") + "-" +
                                 (serial ? "serial" : "tcp") + ".png");

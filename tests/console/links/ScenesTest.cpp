@@ -353,26 +353,66 @@ TEST_F(ScenesTest, RenameStoresTheRenamedScenesKeyAlone) {
     EXPECT_EQ(ConfigValue("scene", ("scene" + std::to_string(n)).c_str()), n == 5 ? "Lobby场景" : "?");
   EXPECT_NE(ReadConfigText().find("scene5=Lobby\xB3\xA1\xBE\xB0"), std::string::npos);  // GBK on disk
 
-  // Two scenes of one name: the first of them is the one the buttons and the rename act on.
+  // Two scenes of one name: the one picked is the one the buttons and the rename act on; a name
+  // typed into the list is the first scene of that name.
   Form1->ComboBox3->Properties()->Items()->SetStrings(6, "lobby");
   Form1->ComboBox3->Properties()->Items()->SetStrings(2, "Lobby");
   Form1->ComboBox3->Properties()->Items()->SetStrings(4, "场景5");
   Pick(kVideo, false);
   Scene(7);
   Save();
-  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x59, 3));
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x59, 7));
   ClickOn(Form1->Button2);
   Form9->Edit1->SetText("Hall");
   ClickOn(Form9->Button1);
-  EXPECT_EQ(Form1->ComboBox3->Properties()->Items()->Strings(2), "Hall");
-  EXPECT_EQ(Form1->ComboBox3->Properties()->Items()->Strings(6), "lobby");
+  EXPECT_EQ(Form1->ComboBox3->Properties()->Items()->Strings(2), "Lobby");
+  EXPECT_EQ(Form1->ComboBox3->Properties()->Items()->Strings(6), "Hall");
+  Form1->ComboBox3->SetText("LOBBY");
+  Save();
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x59, 3));
 
   // Cancel stores nothing.
   ClickOn(Form1->Button2);
   Form9->Edit1->SetText("Other");
   ClickOn(Form9->Button2);
   EXPECT_FALSE(Form9->Visible());
-  EXPECT_EQ(ConfigValue("scene", "scene3"), "Hall");
+  EXPECT_EQ(ConfigValue("scene", "scene7"), "Hall");
+  EXPECT_EQ(ConfigValue("scene", "scene3"), "?");
+}
+
+// Two scenes whose names differ in letter case only: the scene picked from the list is the one
+// recalled and renamed, and its namesake keeps its name, its key and its place.
+TEST_F(ScenesTest, RenameRenamesThePickedSceneNotItsNamesake) {
+  ShowConsole("[scene]\nscene2=Lobby\nscene5=lobby\n");
+  TcxComboBox* list = Form1->ComboBox3;
+  list->SetFocus();
+  Pump();
+  const TRect& button = list->EditViewInfo()->Button(0)->Bounds;
+  ClickAt(list->ClientToScreen(POINT{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2}));
+  ASSERT_TRUE(list->DroppedDown());
+  TcxCustomComboBoxListBox* rows = list->ListBox();
+  const int row = rows->ItemHeightAt(0);
+  ClickAt(rows->ClientToScreen(POINT{10, 4 * row + row / 2}));
+  Pump();
+  ASSERT_FALSE(list->DroppedDown());
+  ASSERT_EQ(list->Text(), "lobby");
+  Recall();
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x5A, 5));
+
+  ClickOn(Form1->Button2);
+  ASSERT_TRUE(Form9->Visible());
+  EXPECT_EQ(Form9->Edit1->Text(), "lobby");
+  Form9->Edit1->SetText("Hall");
+  ClickOn(Form9->Button1);
+  EXPECT_FALSE(Form9->Visible());
+  EXPECT_EQ(ConfigValue("scene", "scene5"), "Hall");
+  EXPECT_EQ(ConfigValue("scene", "scene2"), "Lobby");
+  EXPECT_EQ(list->Properties()->Items()->Strings(1), "Lobby");
+  EXPECT_EQ(list->Properties()->Items()->Strings(4), "Hall");
+  EXPECT_EQ(list->ItemIndex(), 4);
+  Recall();
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x5A, 5));
+  EXPECT_TRUE(QuietEverywhere());
 }
 
 TEST_F(ScenesTest, RenameOfATypedNameThatIsNoSceneStopsAndStoresNothing) {

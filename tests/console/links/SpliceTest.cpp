@@ -97,6 +97,48 @@ TEST_F(SpliceTest, SingleDisplaySendsEachScreenItsOwnFrameAndStoresTheSignal) {
   EXPECT_TRUE(QuietEverywhere());
 }
 
+// A stored signal the picker cannot show leaves it without a type: the single display tells the
+// operator, sends no screen an input that is none and keeps the file as it is, until a type is
+// picked; a signal stored padded keeps its text when it is the one stored again.
+TEST_F(SpliceTest, SingleDisplayWithoutASignalTypeTellsAndSendsAndStoresNothing) {
+  const struct {
+    const char* stored;
+    int language;
+    const char* told;
+  } cases[] = {{"9", 0, "请选择信号类型"}, {"-1", 1, "Please choose a signal type"}, {"7", 0, "请选择信号类型"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ShowConsole("language=" + std::to_string(c.language) + "\n[setting]\nsignalindex=" + c.stored + "\n");
+    OpenSerial();
+    const std::string before = ReadConfigText();
+    Select(1, 1, 2, 1);
+    ClickOn(Form1->BitBtn10);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].substr(boxes[0].find('|') + 1), c.told);
+    boxes.clear();
+    EXPECT_TRUE(QuietEverywhere());
+    EXPECT_EQ(ReadConfigText(), before);
+    EXPECT_EQ(Cell(1, 1), "");
+
+    Pick(kDvi);
+    ClickOn(Form1->BitBtn10);
+    EXPECT_EQ(peers[0].Receive(12), Bytes({0xC6, 0x11, 0x11, 0x20, 0x02, 0xBB, 0xC6, 0x21, 0x21, 0x20, 0x02, 0xBB}));
+    EXPECT_EQ(ConfigValue("setting", "signalindex"), "2");
+    EXPECT_EQ(Cell(2, 1), "DVI");
+    EXPECT_TRUE(boxes.empty());
+    FinalizeForms();
+    InitializeForms();
+  }
+
+  ShowConsole("[setting]\nsignalindex= 3 \n");
+  OpenSerial();
+  const std::string before = ReadConfigText();
+  ClickOn(Form1->BitBtn10);
+  EXPECT_EQ(peers[0].Receive(6), Bytes({0xC6, 0x11, 0x11, 0x20, 0x03, 0xBB}));
+  EXPECT_EQ(ReadConfigText(), before);
+  EXPECT_TRUE(QuietEverywhere());
+}
+
 // The bridge stops reading while single display sends each screen of a wall of 15 x 15 its input,
 // press after press. The send that cannot finish within the link's bound fails the link, told
 // once as a dropped link is; no frame before it is left out, and when the bridge reads again it

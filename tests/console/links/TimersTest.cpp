@@ -252,7 +252,7 @@ TEST_F(TimersTest, BrowsingCaptionsAreTheStateAndEveryPressStoresTheRange) {
   EXPECT_EQ(Form1->SignalBrowseInput, 5);
   RunTicks(4);
   EXPECT_TRUE(QuietEverywhere());
-  EXPECT_EQ(ConfigValue("scene", "Matrix 4"), "05");
+  EXPECT_EQ(ConfigValue("scene", "Matrix 4"), "?") << "the range as shown stores nothing";
 
   // Stop, type a range, start: the count goes on, so the first tick switches at once, and at
   // the input start.
@@ -494,14 +494,15 @@ TEST_F(TimersTest, UntickingAndBadSlotsFollowTheirRules) {
   EXPECT_NE(boxes[0].find("'8a' is not a valid integer value"), std::string::npos) << boxes[0];
   EXPECT_TRUE(Form1->CheckBoxS[2]->Checked());
   EXPECT_FALSE(Form1->tmrSceneSwitch->Enabled());
-  // A slot before it is stored, and this click does not enable the timer either.
+  EXPECT_EQ(Form1->SceneSlots[2].Scene, 0) << "the scene before the bad hour was recorded";
+  // Another slot ticked records and stores itself alone: slot 3's hour is not read again.
   Slot(1, "7", "9", "45");
   ClickShown(Form1->CheckBoxS[0]);
-  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(ConfigValue("SceneSwitch", "v1"), "7");
   EXPECT_EQ(ConfigValue("SceneSwitch", "m1"), "45");
   EXPECT_EQ(ConfigValue("SceneSwitch", "v3"), "?");
-  EXPECT_FALSE(Form1->tmrSceneSwitch->Enabled());
+  EXPECT_TRUE(Form1->tmrSceneSwitch->Enabled());
   Slot(3, "2", "8", "15");
   ClickShown(Form1->CheckBoxS[2]);
   ClickShown(Form1->CheckBoxS[2]);
@@ -534,7 +535,7 @@ TEST_F(TimersTest, UntickingAndBadSlotsFollowTheirRules) {
 
 TEST_F(TimersTest, AStoredSlotThatIsNoNumberIsReportedAndTheLoadingGoesOn) {
   Show("[SceneSwitch]\nswitch1=1\nv1=abc\nh1=8\nm1=0\nswitch2=1\nv2=4\nh2=9\nm2=15\n");
-  // Slot 1's tick raises, and so does slot 2's, which records slot 1 first: one cause, one message.
+  // Slot 1's tick raises; slot 2's records slot 2 alone.
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("'abc' is not a valid integer value"), std::string::npos) << boxes[0];
   EXPECT_TRUE(Form1->CheckBoxS[0]->Checked());
@@ -545,6 +546,55 @@ TEST_F(TimersTest, AStoredSlotThatIsNoNumberIsReportedAndTheLoadingGoesOn) {
   EXPECT_EQ(Form1->SceneSlots[0].Scene, 0);
   At(23, 59, 58);
   Run(5000);
+  EXPECT_TRUE(QuietEverywhere());
+}
+
+// A start records the stored slots and stores nothing: a slot it cannot tick is told and stays off
+// for this run, while the file keeps it on; a slot's keys keep their text. A tick records that
+// slot alone, so typing left unconfirmed in another slot's boxes is neither recorded nor stored.
+TEST_F(TimersTest, AStartAndATickRecordTheirOwnSlotsAndStoreNothingElse) {
+  const std::string stored =
+      "[config]\nrow=3\ncol=3\n[SceneSwitch]\nswitch1=1\nv1=\nh1=8\nm1=30\n"
+      "switch2=1\nv2=03\nh2=  9  \nm2=0x0F\nswitch3=1\nv3=2\nh3=23\n";
+  Show(stored.substr(std::string("[config]\nrow=3\ncol=3\n").size()));
+  EXPECT_EQ(FileText(), stored) << "the start changed the stored slots";
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], std::string(Application->Title()) + "|设置错误");
+  boxes.clear();
+  EXPECT_FALSE(Form1->CheckBoxS[0]->Checked());
+  ASSERT_TRUE(Form1->CheckBoxS[1]->Checked());
+  ASSERT_TRUE(Form1->CheckBoxS[2]->Checked());
+  EXPECT_EQ(Form1->SceneSlots[0].Scene, 0) << "an empty field records nothing";
+  EXPECT_EQ((std::array{Form1->SceneSlots[1].Scene, Form1->SceneSlots[1].Hour, Form1->SceneSlots[1].Minute}),
+            (std::array{3, 9, 15}));
+  // The minute missing from the file reads as 0 and stays missing.
+  EXPECT_EQ((std::array{Form1->SceneSlots[2].Scene, Form1->SceneSlots[2].Hour, Form1->SceneSlots[2].Minute}),
+            (std::array{2, 23, 0}));
+
+  // Slot 2 retyped and left unconfirmed; slot 4 ticked: slot 4 alone is recorded and stored.
+  EngineeringMode();
+  Slot(2, "7", "11", "5");
+  Slot(4, "6", "12", "0");
+  ClickShown(Form1->CheckBoxS[3]);
+  EXPECT_EQ(Form1->SceneSlots[1].Scene, 3);
+  EXPECT_EQ(ConfigValue("SceneSwitch", "v2"), "03");
+  EXPECT_EQ(ConfigValue("SceneSwitch", "h2"), "9");
+  EXPECT_EQ(ConfigValue("SceneSwitch", "m3"), "?");
+  EXPECT_EQ(ConfigValue("SceneSwitch", "v4"), "6");
+  EXPECT_EQ(ConfigValue("SceneSwitch", "switch4"), "1");
+  EXPECT_EQ(ConfigValue("SceneSwitch", "switch1"), "1");
+  // At 11:05 the retyped slot 2 fires nothing; at 12:00 slot 4 recalls its scene.
+  Form2->CheckBox2->SetChecked(false);
+  Form2->CheckBox3->SetChecked(false);
+  RunUntil(11, 5, 30);
+  EXPECT_TRUE(QuietEverywhere());
+  RunUntil(12, 0, 5);
+  EXPECT_EQ(peers[kScreens].Receive(6), ScreenFrame(0x5A, 6));
+
+  // The operator ticking that slot with its field still empty is told again, and it is stored off.
+  Form1->CheckBoxS[0]->SetChecked(true);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(ConfigValue("SceneSwitch", "switch1"), "0");
   EXPECT_TRUE(QuietEverywhere());
 }
 

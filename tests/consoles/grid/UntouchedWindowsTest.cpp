@@ -1,15 +1,18 @@
 // Every settings window of the three consoles, opened as the operator opens it and confirmed without
 // a change, over a "cfg.ini" full of what the windows cannot show: values outside their lists,
 // colours and numbers the program cannot read, missing keys, texts longer than a profile read
-// returns and texts padded with blanks. Nothing the operator did not choose may change: the file
-// keeps every byte, and nothing reaches the wall. The wall is a loopback listener standing for the
-// network bridge, so the serial port numbers are free to be ones the lists cannot show.
+// returns and texts padded with blanks. Then, by every way out the window has (its Cancel or Close,
+// the close box, Escape), changed and left, reopened and confirmed untouched. Nothing the operator
+// did not choose may change: the file keeps every byte, nothing reaches the wall, and what the
+// window left live for the senders is what is stored. The wall is a loopback listener standing for
+// the network bridge, so the serial port numbers are free to be ones the lists cannot show.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,6 +37,8 @@
 #include "platform/net/Tcp.h"
 #include "platform/system/CodePage.h"
 #include "platform/win/Keys.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -86,16 +91,47 @@ std::string ConfigText(int language, int port) {
          "[cellSignal]\n"
          "1,1=DVI\n"
          "[cellName]\n"
-         "1,1,DVI=" + LongText("演播室") + "\n";
+         "1,1,DVI=" + LongText("演播室") + "\n" +
+         // What the consoles themselves hold: a ticked slot with an empty field, two scenes whose
+         // names differ in letter case only, and browsing ranges padded with blanks.
+         "[SceneSwitch]\n"
+         "switch1=1\n"
+         "v1=\n"
+         "h1=8\n"
+         "m1=30\n"
+         "[scene]\n"
+         "scene2=Lobby\n"
+         "scene5=lobby\n"
+         "Matrix 2=  03  \n"
+         "Matrix 4= 2\n"
+         "scene B=6 \n";
 }
 
-// One window: the consoles that open it, how the operator opens it from one of them, and how they
-// confirm it untouched.
+// Lines ended as the program's own files end them.
+std::string WithCrLf(const std::string& text) {
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return crlf;
+}
+
+// A way out of a window that is no confirmation.
+struct TWayOut {
+  const char* Name;
+  std::function<void(TCustomForm*)> Leave;
+};
+
+// One window: the consoles that open it, how the operator opens it from one of them, how they
+// confirm it untouched, what they change in it before leaving by each of its ways out, and what of
+// it must be as stored once it is left (what the senders read, what it shows). A row that acts on
+// the console itself, or on a window another row leaves, has no change and no way out of its own.
 struct TUntouchedWindow {
   const char* Name;
   std::vector<TConsoleKind> Consoles;
   std::function<TCustomForm*(TConsole*)> Open;
   std::function<void(TCustomForm*)> Confirm;
+  std::function<void(TCustomForm*)> Change;
+  std::vector<TWayOut> WaysOut;
+  std::function<std::string(TCustomForm*)> State;
 };
 
 // A row of the table: a window opened from one console, in one language.
@@ -118,6 +154,13 @@ class UntouchedWindows : public apptest::AppTest,
  public:
   // For the rows, which act between the test's steps.
   static void PumpNow() { static_cast<UntouchedWindows*>(current)->Pump(); }
+  static std::string PictureFile(const std::string& name) {
+    return static_cast<UntouchedWindows*>(current)->WriteQuadrantLogo(name, 80, 60);
+  }
+  static void ClickAtNow(TControl* control, win::POINT at) {
+    static_cast<UntouchedWindows*>(current)->ClickAt(control->ClientToScreen(at));
+    PumpNow();
+  }
 
  protected:
   void SetUp() override {
@@ -180,6 +223,19 @@ void AnsweringItsDialog(TControl* control, std::initializer_list<win::WORD> keys
   Click(control);
 }
 
+// Opens or closes the hybrid console's signal-type list by its arrow.
+void ClickTheSignalTypeArrow() {
+  TcxComboBox* picker = Form33->ComboBox4;
+  const TRect& arrow = picker->EditViewInfo()->Button(0)->Bounds;
+  UntouchedWindows::ClickAtNow(picker, win::POINT{(arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2});
+}
+
+void PressKey(win::WORD key) {
+  platform::Headless()->InjectKey(key, true);
+  platform::Headless()->InjectKey(key, false);
+  UntouchedWindows::PumpNow();
+}
+
 TSplicingSettingsDialog* SplicingSettingsOf(TConsole* console) {
   return console == Form33 ? static_cast<TSplicingSettingsDialog*>(Form34)
          : console == Form23 ? static_cast<TSplicingSettingsDialog*>(Form24)
@@ -188,12 +244,84 @@ TSplicingSettingsDialog* SplicingSettingsOf(TConsole* console) {
 
 const std::vector<TConsoleKind> kEveryConsole = {ckGrid, ckSplicing, ckHybrid};
 
+TWayOut ByButton(const char* name, std::function<TControl*()> button) {
+  return {name, [button](TCustomForm*) { Click(button()); }};
+}
+// The close box sends what its click sends.
+const TWayOut kCloseBox{"CloseBox", [](TCustomForm* shown) {
+                          win::PostMessage(shown->Handle(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+                          UntouchedWindows::PumpNow();
+                        }};
+const TWayOut kEscape{"Escape", [](TCustomForm*) {
+                        platform::Headless()->InjectKey(win::VK_ESCAPE, true);
+                        platform::Headless()->InjectKey(win::VK_ESCAPE, false);
+                        UntouchedWindows::PumpNow();
+                      }};
+
+std::string Joined(std::initializer_list<String> parts) {
+  std::string out;
+  for (const String& part : parts) out += part + "|";
+  return out;
+}
+
+std::string CommState(TCustomForm*) {
+  const TLinkSettings s = Form2->LinkSettings();
+  return Joined({s.Serial ? "serial" : "tcp", s.ScreenPort, s.VideoPort, s.RgbPort, s.VideoOwnPort ? "1" : "0",
+                 s.RgbOwnPort ? "1" : "0", s.Address, s.Port, Form2->CheckBox1->Checked() ? "1" : "0"});
+}
+
+std::string SpliceState(TCustomForm* shown) {
+  auto* dialog = static_cast<TSplicingSettingsDialog*>(shown);
+  TPicture* picture = dialog->Image1->Picture();
+  return Joined({dialog->Edit1->Text(), IntToStr(dialog->Rows()), IntToStr(dialog->Columns()),
+                 IntToStr(picture->Width()) + "x" + IntToStr(picture->Height()), dialog->LogoSource()});
+}
+
+std::string MatrixState(TCustomForm*) {
+  std::string state;
+  for (TcxComboBox* make : {Form3->ComboBox3, Form3->ComboBox4, Form3->ComboBox5, Form3->ComboBox7, Form3->ComboBox8})
+    state += Joined({IntToStr(make->ItemIndex()), make->Text()});
+  for (TCustomEdit* edit : std::initializer_list<TCustomEdit*>{
+           Form3->LabeledEdit1, Form3->LabeledEdit2, Form3->LabeledEdit3, Form3->LabeledEdit6, Form3->LabeledEdit4,
+           Form3->LabeledEdit5, Form3->lbledtVideoIPort, Form3->lbledtVGAIPort, Form3->lbledtDVIIPort,
+           Form3->lbledtHDMIIPort})
+    state += edit->Text() + "|";
+  state += Joined({Form3->MaskEdit1->Text(), Form3->MaskEdit2->Text(), IntToStr(Form3->RadioGroup1->ItemIndex()),
+                   Form3->CheckBox1->Checked() ? "1" : "0", Form3->StringGrid1->Cells(0, 0)});
+  return state;
+}
+
+std::string SubtitleState(TCustomForm*) {
+  TFont* font = frmSubtitleSettings->dlgFont->Font();
+  return Joined({frmSubtitleSettings->cxmText->Text(), font->Name(), IntToStr(font->Size()), IntToStr(font->Color()),
+                 frmSubtitleSettings->cbbBGColor->Text(), frmSubtitleSettings->lbledtInterval->Text(),
+                 frmSubtitleSettings->cbTranp->Checked() ? "1" : "0"});
+}
+
+// A window whose controls no sender reads and that starts afresh at each showing.
+const std::function<std::string(TCustomForm*)> kNothingLive;
+
 const TUntouchedWindow kWindows[] = {
     {"CommSettings", kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->BitBtn16); return Form2; },
-     [](TCustomForm*) { Click(Form2->Button1); }},
+     [](TCustomForm*) { Click(Form2->Button1); },
+     [](TCustomForm*) {
+       // The stored link is the bridge's: the serial link and another port are what was left.
+       Click(Form2->rbSerial);
+       Form2->ComboBox1->SetItemIndex(2);
+       Form2->EditPort->SetText("1");
+     },
+     {ByButton("Cancel", [] { return Form2->Button2; }), kCloseBox, kEscape}, CommState},
     {"SpliceSettings", kEveryConsole,
      [](TConsole* c) -> TCustomForm* { Click(c->BitBtn17); return SplicingSettingsOf(c); },
-     [](TCustomForm* shown) { Click(static_cast<TSplicingSettingsDialog*>(shown)->Button7); }},
+     [](TCustomForm* shown) { Click(static_cast<TSplicingSettingsDialog*>(shown)->Button7); },
+     [](TCustomForm* shown) {
+       auto* dialog = static_cast<TSplicingSettingsDialog*>(shown);
+       dialog->Edit1->SetText("大厅");
+       dialog->ComboBox1->SetItemIndex(1);
+       dialog->ComboBox2->SetItemIndex(4);
+     },
+     {ByButton("Close", [] { return SplicingSettingsOf(ConsoleOf(Form18->ConsoleKind))->Button8; }), kCloseBox},
+     SpliceState},
     {"SpliceSettingsPictureDialog", {ckGrid},
      [](TConsole* c) -> TCustomForm* { Click(c->BitBtn17); return SplicingSettingsOf(c); },
      [](TCustomForm* shown) {
@@ -201,19 +329,45 @@ const TUntouchedWindow kWindows[] = {
        // An open dialog confirms no empty file name: the operator gives up on it.
        AnsweringItsDialog(dialog->Button2, {win::VK_RETURN, win::VK_ESCAPE});
        Click(dialog->Button7);
-     }},
+     },
+     [](TCustomForm* shown) {
+       auto* dialog = static_cast<TSplicingSettingsDialog*>(shown);
+       dialog->OpenPictureDialog1->SetFileName(UntouchedWindows::PictureFile("imported.jpg"));
+       AnsweringItsDialog(dialog->Button2, {win::VK_RETURN});
+       // A later OK must not find a file name from the dialog's last use either.
+       dialog->OpenPictureDialog1->SetFileName("");
+     },
+     {ByButton("Close", [] { return Form15->Button8; }), kCloseBox}, SpliceState},
     {"MatrixConfig", {ckGrid, ckHybrid},
      [](TConsole* c) -> TCustomForm* { Click(c == Form33 ? Form33->BitBtn18 : Form1->BitBtn18); return Form3; },
-     [](TCustomForm*) { Click(Form3->Button5); }},
+     [](TCustomForm*) { Click(Form3->Button5); },
+     [](TCustomForm*) {
+       Form3->LabeledEdit6->SetText("77");
+       Form3->ComboBox3->SetItemIndex(1);
+       Form3->LabeledEdit4->SetText("5");
+       Form3->RadioGroup1->SetItemIndex(1);
+       Click(Form3->CheckBox1);
+     },
+     {ByButton("Close", [] { return Form3->Button6; }), kCloseBox}, MatrixState},
     {"SceneRename", kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->Button2); return Form9; },
-     [](TCustomForm*) { Click(Form9->Button1); }},
+     [](TCustomForm*) { Click(Form9->Button1); }, [](TCustomForm*) { Form9->Edit1->SetText("大厅"); },
+     {ByButton("Cancel", [] { return Form9->Button2; }), kCloseBox}, kNothingLive},
+    {"SceneRenameOfANamesake", kEveryConsole,
+     [](TConsole* c) -> TCustomForm* {
+       c->ComboBox3->SetItemIndex(4);
+       Click(c->Button2);
+       return Form9;
+     },
+     [](TCustomForm*) { Click(Form9->Button1); },
+     {}, {}, kNothingLive},
     {"ChannelNaming", {ckGrid},
      [](TConsole*) -> TCustomForm* {
        Form1->ComboBox8DblClick(Form1->ComboBox8);
        UntouchedWindows::PumpNow();
        return Form37;
      },
-     [](TCustomForm*) { Click(Form37->btn1); }},
+     [](TCustomForm*) { Click(Form37->btn1); }, [](TCustomForm*) { Form37->edt1->SetText("摄像机二"); },
+     {ByButton("Cancel", [] { return Form37->btn2; }), kCloseBox}, kNothingLive},
     {"SignalRename", {ckHybrid},
      [](TConsole*) -> TCustomForm* {
        // The cell holding the stored signal type: a double click renames the selection's corner.
@@ -222,18 +376,68 @@ const TUntouchedWindow kWindows[] = {
        UntouchedWindows::PumpNow();
        return Form35;
      },
-     [](TCustomForm*) { Click(Form35->Bitbtn); }},
+     [](TCustomForm*) { Click(Form35->Bitbtn); }, [](TCustomForm*) { Form35->edt1->SetText("演播室二"); },
+     {kCloseBox}, kNothingLive},
+    {"SignalTypeListDismissed", {ckHybrid},
+     [](TConsole*) -> TCustomForm* {
+       Form33->stringgrid1->SetSelection(TGridRect{1, 1, 1, 1});
+       Form33->ComboBox4->SetFocus();
+       ClickTheSignalTypeArrow();
+       EXPECT_TRUE(Form33->ComboBox4->DroppedDown());
+       return Form33;
+     },
+     [](TCustomForm*) {
+       // Closed by Escape, then opened again and closed by its arrow.
+       PressKey(win::VK_ESCAPE);
+       ClickTheSignalTypeArrow();
+       ClickTheSignalTypeArrow();
+     },
+     {}, {}, kNothingLive},
+    {"BrowsingButtons", {ckGrid}, [](TConsole*) -> TCustomForm* { return Form1; },
+     [](TCustomForm*) {
+       // Each started and stopped with its range as shown.
+       for (TControl* button : {static_cast<TControl*>(Form1->BitBtn9), static_cast<TControl*>(Form1->BitBtn15)}) {
+         Click(button);
+         Click(button);
+       }
+     },
+     {}, {}, kNothingLive},
     {"TimingSettings", kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->btnTimeSet); return frmTimingSetting; },
-     [](TCustomForm*) { Click(frmTimingSetting->btnOK); }},
+     [](TCustomForm*) { Click(frmTimingSetting->btnOK); },
+     [](TCustomForm*) {
+       frmTimingSetting->lbledtOHours->SetText("8");
+       frmTimingSetting->cbbExecMode->SetItemIndex(0);
+       frmTimingSetting->cbFlag->SetChecked(true);
+     },
+     {ByButton("Close", [] { return frmTimingSetting->btnClose; }), kCloseBox},
+     [](TCustomForm*) {
+       return Joined({frmTimingSetting->lbledtOHours->Text(), IntToStr(frmTimingSetting->cbbExecMode->ItemIndex()),
+                      frmTimingSetting->cbFlag->Checked() ? "1" : "0"});
+     }},
     {"SubtitleSettings", kEveryConsole,
      [](TConsole* c) -> TCustomForm* { Click(c->btnSubtitileSetting); return frmSubtitleSettings; },
-     [](TCustomForm*) { Click(frmSubtitleSettings->btnSave); }},
+     [](TCustomForm*) { Click(frmSubtitleSettings->btnSave); },
+     [](TCustomForm*) {
+       frmSubtitleSettings->cxmText->SetText("今日闭馆");
+       frmSubtitleSettings->lbledtInterval->SetText("50");
+       frmSubtitleSettings->cbbBGColor->SetText("clRed");
+       Click(frmSubtitleSettings->cbTranp);
+     },
+     {ByButton("Close", [] { return frmSubtitleSettings->btnClose; }), kCloseBox}, SubtitleState},
     {"SubtitleFontDialog", {ckGrid},
      [](TConsole* c) -> TCustomForm* { Click(c->btnSubtitileSetting); return frmSubtitleSettings; },
      [](TCustomForm*) {
        AnsweringItsDialog(frmSubtitleSettings->btnFontSetting, {win::VK_RETURN});
        Click(frmSubtitleSettings->btnSave);
-     }},
+     },
+     [](TCustomForm*) {
+       // What the font dialog's OK gives the dialog's font.
+       TFont* font = frmSubtitleSettings->dlgFont->Font();
+       font->SetName("DejaVu Sans");
+       font->SetSize(36);
+       font->SetColor(clBlue);
+     },
+     {ByButton("Close", [] { return frmSubtitleSettings->btnClose; }), kCloseBox}, SubtitleState},
 };
 
 std::vector<TUntouchedRow> Rows() {
@@ -244,11 +448,17 @@ std::vector<TUntouchedRow> Rows() {
   return rows;
 }
 
+// The content of a file beside the program, or nothing when there is none.
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
   const TUntouchedRow& row = GetParam();
   platform::TcpListener bridge;
   ASSERT_TRUE(bridge.Listen());
-  const std::string stored = platform::Utf8ToGbk(ConfigText(row.Language, bridge.Port()));
+  const std::string stored = WithCrLf(platform::Utf8ToGbk(ConfigText(row.Language, bridge.Port())));
   std::ofstream(folder + "/cfg.ini", std::ios::binary) << stored;
 
   CreateProgramWindows();
@@ -264,24 +474,55 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
   EXPECT_EQ(Hex(Drain(wall)), "") << "the console's start sent bytes to the wall";
   EXPECT_EQ(ReadConfigText(), stored) << "the console's start changed the stored settings";
   const std::string before = ReadConfigText();
+  const std::string logoFile = FileText(folder + "/clogo.jpg");
   const String title = console->Label3->Caption();
   const std::vector<std::uint32_t> logo = Shown(console->Image1);
 
-  TCustomForm* shown = row.Window->Open(console);
-  ASSERT_TRUE(shown->Visible());
-  SaveWindowShot(shown, "console/untouched/" + RowName(row) + ".png");
-  // What a window tells at its show about a value it cannot read is its business; a confirmation
-  // of what it showed has nothing to tell (a conversion error here is an OK that stored nothing).
-  boxes.clear();
-  row.Window->Confirm(shown);
-  const std::string sent = Drain(wall);
+  const auto confirmUntouched = [&](const std::string& after) {
+    SCOPED_TRACE(after);
+    TCustomForm* shown = row.Window->Open(console);
+    ASSERT_TRUE(shown->Visible());
+    if (after.empty()) SaveWindowShot(shown, "console/untouched/" + RowName(row) + ".png");
+    // What a window tells at its show about a value it cannot read is its business; a confirmation
+    // of what it showed has nothing to tell (a conversion error here is an OK that stored nothing).
+    boxes.clear();
+    row.Window->Confirm(shown);
+    const std::string sent = Drain(wall);
 
-  EXPECT_EQ(ReadConfigText(), before) << "an untouched confirmation changed the stored settings";
-  EXPECT_EQ(Hex(sent), "") << "an untouched confirmation sent bytes to the wall";
-  // What the console shows of what was stored stays too: its title and its logo.
-  EXPECT_EQ(console->Label3->Caption(), title);
-  EXPECT_TRUE(Shown(console->Image1) == logo) << "the console's logo changed";
-  for (const std::string& box : boxes) ADD_FAILURE() << "an untouched confirmation said: " << box;
+    EXPECT_EQ(ReadConfigText(), before) << "an untouched confirmation changed the stored settings";
+    EXPECT_EQ(FileText(folder + "/clogo.jpg"), logoFile) << "an untouched confirmation replaced the logo";
+    EXPECT_EQ(Hex(sent), "") << "an untouched confirmation sent bytes to the wall";
+    // What the console shows of what was stored stays too: its title and its logo.
+    EXPECT_EQ(console->Label3->Caption(), title);
+    EXPECT_TRUE(Shown(console->Image1) == logo) << "the console's logo changed";
+    for (const std::string& box : boxes) ADD_FAILURE() << "an untouched confirmation said: " << box;
+  };
+  confirmUntouched("");
+
+  for (const TWayOut& way : row.Window->WaysOut) {
+    SCOPED_TRACE(way.Name);
+    TCustomForm* shown = row.Window->Open(console);
+    ASSERT_TRUE(shown->Visible());
+    const auto& live = row.Window->State;
+    const std::string state = live ? live(shown) : "";
+    boxes.clear();
+    row.Window->Change(shown);
+    if (live) {
+      ASSERT_NE(live(shown), state) << "the change changed nothing to leave";
+    }
+    way.Leave(shown);
+    EXPECT_FALSE(shown->Visible()) << "the way out left the window open";
+    if (live) {
+      EXPECT_EQ(live(shown), state) << "what was changed and left stays live";
+    }
+    EXPECT_EQ(ReadConfigText(), before) << "leaving stored what was changed";
+    EXPECT_EQ(FileText(folder + "/clogo.jpg"), logoFile) << "leaving replaced the logo";
+    // The next frame goes where the stored link goes, and nothing else went.
+    console->SendScreenFrame(0xC6, 0x11, 0x11, 0x5F, 0x01, 0xBB);
+    EXPECT_EQ(Hex(Drain(wall)), "C6 11 11 5F 01 BB ") << "the next frame missed the stored link";
+    for (const std::string& box : boxes) ADD_FAILURE() << "leaving said: " << box;
+    confirmUntouched(std::string("after ") + way.Name);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Untouched, UntouchedWindows, ::testing::ValuesIn(Rows()),

@@ -2,6 +2,7 @@
 // boxes: what reaches the screens at COM1 and the matrices at COM2 and COM3, how long the console
 // pauses on the virtual clock, and what the cell model keeps in memory and in "cfg.ini".
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "consoles/grid/MatrixConfig.h"
 #include "consoles/grid/MatrixSwitch.h"
 #include "matrix/SwitchCommands.h"
+#include "platform/win/Keys.h"
 #include "tests/consoles/hybrid/HybridConsoleFixture.h"
 #include "tests/support/ScreenFrames.h"
 
@@ -280,6 +282,38 @@ TEST_F(HybridSpliceTest, WindowModeAndLinkageExcludeEachOther) {
   EXPECT_EQ(Form33->Label7->Caption(), make);
 }
 
+// The linkage box shows what is stored, and so does the grid console's, which routes by it; its
+// input list counts the type the start sets. Neither the start nor a later show sends or stores.
+TEST_F(HybridSpliceTest, TheLinkageBoxShowsWhatIsStoredAndTheStartSendsAndStoresNothing) {
+  const struct {
+    const char* stored;
+    bool ticked;
+  } cases[] = {{"linkage=1\n", true}, {"linkage= 2 \n", true}, {"linkage=0\n", false}, {"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const std::string config = "[config]\nrow=2\ncol=2\n[setting]\nauto open port=1\ncom port=1\nhdmi_inport=12\n" +
+                               std::string(c.stored) + "[hybridGeneral]\ntype=0\n";
+    ShowConsole(config);
+    ASSERT_EQ(Form18->LinkOpen, 1);
+    for (int show = 0; show < 2; ++show) {
+      EXPECT_EQ(Form33->CheckBox3->Checked(), c.ticked);
+      EXPECT_EQ(Form1->CheckBox3->Checked(), c.ticked);
+      EXPECT_EQ(Form33->ComboBox8->Enabled(), c.ticked);
+      EXPECT_EQ(Form33->grpMatix->Visible(), c.ticked);
+      EXPECT_FALSE(Form33->cxchckbx1->Checked());
+      if (c.ticked) {
+        EXPECT_EQ(Items(Form33->ComboBox8), Numbered(12));
+      }
+      EXPECT_TRUE(Quiet());
+      EXPECT_EQ(ReadConfigText(), config);
+      EXPECT_TRUE(Boxes().empty());
+      ShowAgain();
+    }
+    FinalizeForms();
+    InitializeForms();
+  }
+}
+
 // ---- The signal type ----------------------------------------------------------------------------------
 
 // A start only sets the picker: the screens keep the input they show and every cell its stored
@@ -357,6 +391,62 @@ TEST_F(HybridSpliceTest, OnePickFromTheListAppliesTheTypeTwice) {
   }
   picker->OnDblClick(picker);
   EXPECT_EQ(peers[0].Receive(6), Frame(0x21, 0x22, 0x20, 0x03));
+  EXPECT_TRUE(Quiet());
+}
+
+// The list reports a close-up however it closes: only a pick applies a type. Closed by Escape,
+// by its arrow, by a click elsewhere or by Tab without a new item, it sends nothing and the cells
+// keep their signal; the same item picked again applies it once more.
+TEST_F(HybridSpliceTest, AListClosedWithoutAPickDoesNothing) {
+  ShowWall(2, 2, "[hybridGeneral]\ntype=2\n[cellSignal]\n1,2=VGA\n2,2=DVI\n");
+  const std::string stored = ReadConfigText();
+  Select(2, 1, 2, 2);
+  TcxComboBox* picker = Form33->ComboBox4;
+  picker->SetFocus();
+  Pump();
+  const TRect& button = picker->EditViewInfo()->Button(0)->Bounds;
+  const win::POINT arrow =
+      picker->ClientToScreen(win::POINT{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2});
+  auto press = [&](win::WORD key) {
+    Headless().InjectKey(key, true);
+    Headless().InjectKey(key, false);
+    Pump();
+  };
+  const struct {
+    const char* way;
+    std::function<void()> close;
+  } ways[] = {{"Escape", [&] { press(win::VK_ESCAPE); }},
+              {"its arrow again", [&] { ClickAt(arrow); Pump(); }},
+              {"a click elsewhere", [&] { ClickAt(Form33->Label2->ClientToScreen(win::POINT{5, 5})); Pump(); }},
+              {"Tab", [&] { press(win::VK_TAB); }}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    picker->SetFocus();
+    Pump();
+    ClickAt(arrow);
+    Pump();
+    ASSERT_TRUE(picker->DroppedDown());
+    w.close();
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_EQ(picker->Text(), "VIDEO");
+    EXPECT_TRUE(Quiet());
+    EXPECT_EQ(ReadConfigText(), stored);
+    EXPECT_EQ(Form33->CellSignals->at(0)[1], "VGA");
+  }
+
+  // The shown type picked from the list again: it applies once, by the close-up alone.
+  picker->SetFocus();
+  Pump();
+  ClickAt(arrow);
+  Pump();
+  ASSERT_TRUE(picker->DroppedDown());
+  TcxCustomComboBoxListBox* list = picker->ListBox();
+  const int row = list->ItemHeightAt(0);
+  ClickAt(list->ClientToScreen(win::POINT{10, row / 2}));
+  Pump();
+  EXPECT_FALSE(picker->DroppedDown());
+  EXPECT_EQ(peers[0].Receive(6), Frame(0x21, 0x22, 0x20, 0x00));
+  EXPECT_EQ(Stored("cellSignal", "1,2"), "VIDEO");
   EXPECT_TRUE(Quiet());
 }
 

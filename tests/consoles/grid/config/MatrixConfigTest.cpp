@@ -86,13 +86,15 @@ TEST_F(MatrixConfigTest, TheButtonOpensTheDialogOnlyForTheAdministrator) {
     EXPECT_EQ(grid->DefaultRowHeight(), 18);
     EXPECT_TRUE(grid->Options().Contains(goEditing));
   }
-  // Close hides it and stores nothing; the values stay as they were edited.
+  // Close hides it and stores nothing; the matrix routines, which read its boxes, are back on what
+  // is stored.
   Form3->LabeledEdit1->SetText("7F");
   ClickOn(Form3->Button6);
   EXPECT_FALSE(Form3->Visible());
   EXPECT_FALSE(fs::exists(folder + "/cfg.ini") && ReadConfigText().find("video_id") != std::string::npos);
+  EXPECT_EQ(Form3->LabeledEdit1->Text(), "00");
   ClickOn(Form1->BitBtn18);
-  EXPECT_EQ(Form3->LabeledEdit1->Text(), "7F");
+  EXPECT_EQ(Form3->LabeledEdit1->Text(), "00");
 }
 
 TEST_F(MatrixConfigTest, OneToOneWiresTheThreeGridsToTheConsolesWall) {
@@ -228,9 +230,9 @@ TEST_F(MatrixConfigTest, OkStoresWhatWasTypedAndNamesTheConsolesMake) {
     ClickOn(Form3->Button5);
     EXPECT_EQ(Form1->Label7->Caption(), l.label) << l.type;
   }
-  Form3->ComboBox8->SetItemIndex(1);
   Form1->ComboBox1->SetItemIndex(4);  // SDI: its own list, though switching uses the VGA one
   ClickOn(Form1->BitBtn18);
+  Form3->ComboBox8->SetItemIndex(1);
   ClickOn(Form3->Button5);
   EXPECT_EQ(Form1->Label7->Caption(), "CZ-DVI");
 }
