@@ -854,16 +854,24 @@ class KeptWrites {
       return ::sigaction(WakeSignal(), &action, nullptr) == 0;  // no SA_RESTART: the lock's wait ends
     }();
     (void)handled;
+    // Recorded before it is begun: a thread begun first and then not recorded (no room for the
+    // record) would be destroyed joinable, ending the process, with the thread left on freed memory.
     try {
-      auto w = std::make_unique<Writer>(folder);
-      w->thread = std::thread([this, writer = w.get()] { Run(*writer); });
-      writers_.push_back(std::move(w));
+      writers_.push_back(std::make_unique<Writer>(folder));
+    } catch (const std::bad_alloc&) {
+      startError_ = ENOMEM;
+      return false;
+    }
+    Writer& w = *writers_.back();
+    try {
+      w.thread = std::thread([this, &w] { Run(w); });
       return true;
     } catch (const std::system_error& e) {
       startError_ = e.code().value();
     } catch (const std::bad_alloc&) {
       startError_ = ENOMEM;
     }
+    writers_.pop_back();
     return false;
   }
 
