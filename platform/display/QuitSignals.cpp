@@ -81,6 +81,7 @@ Watch& TheWatch() {
   try {
     auto written = std::make_shared<Written>();
     std::thread([written] {
+      NameThisThread("quit-write");
       WriteKeptProfiles();
       std::lock_guard lock(written->mutex);
       written->done = true;
