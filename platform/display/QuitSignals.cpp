@@ -1,89 +1,202 @@
 #include "platform/display/QuitSignals.h"
-#include "platform/system/Sync.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <iterator>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "platform/system/Profile.h"
+#include "platform/system/Sync.h"
 
 namespace platform {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCount = static_cast<int>(std::size(kSignals));
+using Clock = std::chrono::steady_clock;
 
-// The handler may only write to a pipe; the watcher thread reads it. Byte 0 stops the watcher.
-int g_pipe[2] = {-1, -1};
-std::atomic<bool> g_taken{false};
-struct sigaction g_previous[kCount];
-bool g_installed[kCount] = {};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Ctrl+C or SIGTERM again this long after the first request, the process still there: the program
+// is not answering, and the request ends it on the spot.
+constexpr std::chrono::seconds kUnanswered{3};
+// How long an end on the spot waits for what is kept to be written: a disk that does not answer
+// must not keep a program that does not answer either.
+constexpr std::chrono::seconds kKeptWriteBound{2};
+
+// What the handler looks at. The handler may only write to a pipe; the watcher thread reads it.
+std::atomic<int> g_toWatcher{-1};
+// The process whose watcher reads the pipe: a child forked without exec has none.
+std::atomic<pid_t> g_owner{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
 
 extern "C" void OnQuitSignal(int signal) {
-  int saved = errno;
-  const unsigned char byte = static_cast<unsigned char>(signal);
-  ssize_t written = ::write(g_pipe[1], &byte, 1);
-  (void)written;  // a full pipe already holds a request to quit
+  const int saved = errno;
+  if (::getpid() != g_owner.load()) {
+    // Nobody would hear it: the signal does what it would do without us, once this returns.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigaction(signal, &byDefault, nullptr);
+    ::raise(signal);
+  } else {
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    ssize_t written = ::write(g_toWatcher.load(), &byte, 1);
+    (void)written;  // a full pipe already holds a request to quit
+  }
   errno = saved;
 }
 
-}  // namespace
+struct Watch {
+  std::mutex mutex;
+  std::function<void(int)> onSignal;  // the display's, while there is one
+  std::atomic<std::thread::id> thread;
+  int fromHandler = -1;
+  bool calling = false, dropAfterCall = false;
+  std::optional<Clock::time_point> firstRequest;
+};
 
-QuitSignals::QuitSignals(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
-  if (g_taken.exchange(true)) return;
-  if (::pipe2(g_pipe, O_CLOEXEC) != 0) {
-    g_taken = false;
+// Never destroyed: the watcher outlives every static object, to the process's end.
+Watch& TheWatch() {
+  static Watch* watch = new Watch;
+  return *watch;
+}
+
+// Writes what is kept, waiting for it no longer than the bound, and ends the process as the signal
+// would have without us.
+[[noreturn]] void EndOnTheSpot(int signal) {
+  struct Written {
+    std::mutex mutex;
+    std::condition_variable change;
+    bool done = false;
+  };
+  try {
+    auto written = std::make_shared<Written>();
+    std::thread([written] {
+      NameThisThread("quit-write");
+      WriteKeptProfiles();
+      std::lock_guard lock(written->mutex);
+      written->done = true;
+      written->change.notify_all();
+    }).detach();
+    std::unique_lock lock(written->mutex);
+    written->change.wait_for(lock, kKeptWriteBound, [&] { return written->done; });
+  } catch (const std::system_error&) {
+    WriteKeptProfiles();  // no thread to bound it with: written here, as long as that takes
+  } catch (const std::bad_alloc&) {
+    WriteKeptProfiles();
+  }
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  ::sigaction(signal, &byDefault, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);
+}
+
+void Answer(Watch& w, int signal) {
+  std::lock_guard lock(w.mutex);
+  const Clock::time_point now = Clock::now();
+  if (!w.firstRequest) {
+    w.firstRequest = now;
+    if (!w.onSignal) {
+      // The display has gone: the program is on its way out already.
+      HurryKeptProfiles();
+      return;
+    }
+    w.calling = true;
+    w.onSignal(signal);
+    w.calling = false;
+    if (w.dropAfterCall) w.onSignal = nullptr;
+    w.dropAfterCall = false;
     return;
   }
-  ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
-  watcher_ = std::thread([this] { Watch(); });
-  for (int i = 0; i < kCount; ++i) {
+  // The terminal or session going away hangs up more than once: it is still the one request.
+  if (signal == SIGHUP) return;
+  HurryKeptProfiles();
+  if (now - *w.firstRequest >= kUnanswered) EndOnTheSpot(signal);
+}
+
+void Run(Watch& w, int fromHandler) {
+  NameThisThread("quit-signals");
+  for (;;) {
+    unsigned char byte = 0;
+    const ssize_t n = ::read(fromHandler, &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    Answer(w, byte);
+  }
+}
+
+// The pipe, the watcher and the handlers, once for the process (again in a forked child, which
+// has no watcher). The caller holds the watch's lock.
+bool Begin(Watch& w) {
+  if (g_owner.load() == ::getpid()) return true;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+  try {
+    std::thread watcher([&w, in = fds[0]] { Run(w, in); });
+    w.thread = watcher.get_id();
+    watcher.detach();
+  } catch (const std::system_error&) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return false;
+  }
+  // A forked child's copies of its parent's pipe: nobody reads them here.
+  if (w.fromHandler >= 0) ::close(w.fromHandler);
+  w.fromHandler = fds[0];
+  if (const int old = g_toWatcher.exchange(fds[1]); old >= 0) ::close(old);
+  w.firstRequest.reset();
+  g_owner = ::getpid();
+  for (int signal : kSignals) {
     struct sigaction previous {};
-    ::sigaction(kSignals[i], nullptr, &previous);
+    ::sigaction(signal, nullptr, &previous);
     // A program started in the background of a script has Ctrl+C ignored, and should keep it so:
     // the script stops it by SIGTERM.
     if (previous.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
-    // Once only: a second Ctrl+C ends a program that did not answer the first.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    g_installed[i] = ::sigaction(kSignals[i], &action, &g_previous[i]) == 0;
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signal, &action, nullptr);
   }
+  return true;
+}
+
+}  // namespace
+
+QuitSignals::QuitSignals(std::function<void(int)> onSignal) {
+  Watch& w = TheWatch();
+  std::lock_guard lock(w.mutex);
+  if (w.onSignal || !Begin(w)) return;
+  w.onSignal = std::move(onSignal);
+  watching_ = true;
 }
 
 QuitSignals::~QuitSignals() {
-  if (!watcher_.joinable()) return;
-  for (int i = 0; i < kCount; ++i) {
-    if (g_installed[i]) ::sigaction(kSignals[i], &g_previous[i], nullptr);
-    g_installed[i] = false;
+  if (!watching_) return;
+  Watch& w = TheWatch();
+  // Gone from inside its own call (the process ending there, its display lost as the request was
+  // passed on): the watcher holds the lock already, and lets the call go once it returns.
+  if (w.thread.load() == std::this_thread::get_id() && w.calling) {
+    w.dropAfterCall = true;
+    return;
   }
-  const unsigned char stop = 0;
-  while (::write(g_pipe[1], &stop, 1) < 0 && errno == EINTR) {
-  }
-  // The process may be ending from the watcher's own call (the display lost as it passed the
-  // request on): it cannot wait for itself.
-  if (watcher_.get_id() == std::this_thread::get_id())
-    watcher_.detach();
-  else
-    watcher_.join();
-  ::close(g_pipe[0]);
-  ::close(g_pipe[1]);
-  g_pipe[0] = g_pipe[1] = -1;
-  g_taken = false;
-}
-
-void QuitSignals::Watch() {
-  NameThisThread("quit-signals");
-  for (;;) {
-    unsigned char byte = 0;
-    ssize_t n = ::read(g_pipe[0], &byte, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || byte == 0) return;
-    onSignal_(byte);
-  }
+  std::lock_guard lock(w.mutex);
+  w.onSignal = nullptr;
 }
 
 }  // namespace platform

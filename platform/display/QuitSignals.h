@@ -2,31 +2,38 @@
 // SIGINT (Ctrl+C in the terminal that started the program), SIGTERM (the session or a script
 // asking it to stop) and SIGHUP (the session or terminal going away, as at a logout) become a
 // request to quit instead of ending the process on the spot, so the program leaves through its
-// message loop and tears down as usual, writing what it keeps. Should that request go unheard, the
-// same signal a second time ends the process as it would have without us; met while the exit
-// waits for another program's lock on the settings folder, it only cuts that wait short.
+// message loop and tears down as usual, writing what it keeps.
+//
+// The first request is passed on; those after it are the same request. A closing terminal or a
+// dropped session sends its hangup more than once (the shell passes one on, the kernel sends
+// another), and a desktop or script that asks again a moment later still wants the teardown: a
+// hangup again does nothing more, and Ctrl+C or SIGTERM again only hurries the exit (settings kept
+// behind another program's lock are written at once, without waiting for it). Only Ctrl+C or
+// SIGTERM repeated after the program has left the first unanswered for some seconds ends it on the
+// spot, and even then what is kept is written first, within a bound.
+//
+// Once caught, the signals stay caught until the process ends: the display goes before the exit
+// writes what is kept, and a request met after it is still one to end, not a reason to lose them.
 #include <functional>
-#include <thread>
 
 namespace platform {
 
 class QuitSignals {
  public:
-  // `onSignal` runs on a thread of the watcher's own, never inside the signal handler. Only one
-  // watcher catches signals at a time; a second one made meanwhile does nothing.
+  // `onSignal` runs on a thread of the watcher's own, never inside the signal handler, for the
+  // first request only. Only one watcher is passed requests at a time; a second one made meanwhile
+  // does nothing.
   explicit QuitSignals(std::function<void(int signal)> onSignal);
-  // Puts back the handlers that were there before.
+  // Passes no more requests on; the signals stay caught, and a request met from now on is taken as
+  // part of the program's end.
   ~QuitSignals();
   QuitSignals(const QuitSignals&) = delete;
   QuitSignals& operator=(const QuitSignals&) = delete;
 
-  bool Watching() const { return watcher_.joinable(); }
+  bool Watching() const { return watching_; }
 
  private:
-  void Watch();
-
-  std::function<void(int)> onSignal_;
-  std::thread watcher_;
+  bool watching_ = false;
 };
 
 }  // namespace platform

@@ -489,6 +489,8 @@ class SdlDisplay final : public Display {
 
   ~SdlDisplay() override {
     WatchPauses({});
+    // The signals stay caught: one met from here on, while the program writes what it keeps and
+    // ends, hurries that end instead of cutting it short.
     quitSignals_.reset();
     shared_->connectionOpen = false;
     // Every native call would wait on a connection that is gone.

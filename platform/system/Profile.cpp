@@ -588,12 +588,42 @@ void Say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", program_inv
 int WakeSignal() { return SIGRTMAX - 2; }
 void Woken(int) {}
 
-// A request to end (Ctrl+C, SIGTERM, the session's hangup) met while the exit waits for the lock:
-// what is kept is written at once instead of after the wait, and the process is not ended by the
-// signal's default meanwhile, which would lose it.
+// A request to end (Ctrl+C, SIGTERM, the session's hangup) met while the exit waits for the lock or
+// writes what is kept: what is kept is written at once instead of after the wait, and the process
+// is not ended by the signal's default meanwhile, which would lose it. Set from a signal handler.
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 std::atomic<bool> gEndAsked{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 void EndAsked(int) { gEndAsked.store(true); }
+
+// The exit's own handlers for the requests to end, from before its wait until its writes are
+// done: one restored as soon as the wait ends would let the request that came next (a terminal's
+// second hangup, a third Ctrl+C) kill the process halfway through them. An ignored signal stays
+// ignored.
+class EndRequestsHeld {
+ public:
+  EndRequestsHeld() {
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+      ::sigaction(kEndSignals[i], nullptr, &previous_[i]);
+      if (previous_[i].sa_handler == SIG_IGN) continue;
+      struct sigaction action {};
+      action.sa_handler = EndAsked;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESTART;
+      replaced_[i] = ::sigaction(kEndSignals[i], &action, nullptr) == 0;
+    }
+  }
+  ~EndRequestsHeld() {
+    for (size_t i = 0; i < std::size(kEndSignals); ++i)
+      if (replaced_[i]) ::sigaction(kEndSignals[i], &previous_[i], nullptr);
+  }
+  EndRequestsHeld(const EndRequestsHeld&) = delete;
+  EndRequestsHeld& operator=(const EndRequestsHeld&) = delete;
+
+ private:
+  struct sigaction previous_[std::size(kEndSignals)] = {};
+  bool replaced_[std::size(kEndSignals)] = {};
+};
 
 // Saves that found the folder locked by another program. They are handed to a thread for their
 // folder, which waits in that folder's lock as long as it takes (a waiter in the lock is woken as
@@ -716,28 +746,18 @@ class KeptWrites {
 
   // At the program's exit, or where it ends without one (its display lost): gives the threads
   // `wait` more to land what is kept, then stops and joins them, and writes what is left without
-  // the lock. A request to end met meanwhile cuts the wait short.
+  // the lock. A request to end met meanwhile, or before (`Hurry`), cuts the wait short.
   void End(std::chrono::milliseconds wait) {
     std::lock_guard ending(endMutex_);
     std::unique_lock lock(mutex_);
     ended_ = true;
     Adopt();
+    std::optional<EndRequestsHeld> held;
+    if (!entries_.empty()) held.emplace();
     if (!entries_.empty() && AnyWriter()) {
-      struct sigaction previous[std::size(kEndSignals)];
-      bool replaced[std::size(kEndSignals)] = {};
-      for (size_t i = 0; i < std::size(kEndSignals); ++i) {
-        struct sigaction action {};
-        ::sigaction(kEndSignals[i], nullptr, &previous[i]);
-        if (previous[i].sa_handler == SIG_IGN) continue;
-        action.sa_handler = EndAsked;
-        sigemptyset(&action.sa_mask);
-        replaced[i] = ::sigaction(kEndSignals[i], &action, nullptr) == 0;
-      }
       const auto until = std::chrono::steady_clock::now() + wait;
       while (!entries_.empty() && AnyWriter() && !gEndAsked.load() && std::chrono::steady_clock::now() < until)
         landed_.wait_for(lock, kEndLook);
-      for (size_t i = 0; i < std::size(kEndSignals); ++i)
-        if (replaced[i]) ::sigaction(kEndSignals[i], &previous[i], nullptr);
     }
     stopping_ = true;
     wake_.notify_all();
@@ -854,16 +874,24 @@ class KeptWrites {
       return ::sigaction(WakeSignal(), &action, nullptr) == 0;  // no SA_RESTART: the lock's wait ends
     }();
     (void)handled;
+    // Recorded before it is begun: a thread begun first and then not recorded (no room for the
+    // record) would be destroyed joinable, ending the process, with the thread left on freed memory.
     try {
-      auto w = std::make_unique<Writer>(folder);
-      w->thread = std::thread([this, writer = w.get()] { Run(*writer); });
-      writers_.push_back(std::move(w));
+      writers_.push_back(std::make_unique<Writer>(folder));
+    } catch (const std::bad_alloc&) {
+      startError_ = ENOMEM;
+      return false;
+    }
+    Writer& w = *writers_.back();
+    try {
+      w.thread = std::thread([this, &w] { Run(w); });
       return true;
     } catch (const std::system_error& e) {
       startError_ = e.code().value();
     } catch (const std::bad_alloc&) {
       startError_ = ENOMEM;
     }
+    writers_.pop_back();
     return false;
   }
 
@@ -1128,6 +1156,8 @@ std::vector<std::string> ReadProfileSection(const std::string& file, std::string
 void WriteKeptProfiles() {
   if (gKeptFiles.load() != 0) Kept().End(KeptWrites::kExitWait);
 }
+
+void HurryKeptProfiles() { gEndAsked.store(true); }
 
 bool WriteProfileString(const std::string& file, std::string_view section, const std::string* key, const std::string* value) {
   ProfileWrite w{std::string(section), key ? std::optional(*key) : std::nullopt, value ? std::optional(*value) : std::nullopt};

@@ -51,6 +51,11 @@ bool WriteProfileString(const std::string& file, std::string_view section, const
 // then without it). Writes after it are no longer kept.
 void WriteKeptProfiles();
 
+// A further request to end while the program is ending: the exit (or `WriteKeptProfiles`) no
+// longer waits for another program's lock, now or when it comes, and writes what is kept at once
+// without it. Holds for the rest of the process.
+void HurryKeptProfiles();
+
 // For a handler that writes hundreds of keys in a row, where rewriting the file for each would
 // freeze the window: while a batch lives, this thread's writes to its file are kept and land in
 // one rewrite when it ends (applied in order to the file as it is then), and this thread's reads

@@ -1,14 +1,17 @@
 // Settings saved while another program holds the settings folder's lock are kept in the program
 // and written at its end, however it ends: by itself with a signal mask it was started with, with
-// no thread to wait for the lock, at a logout's hangup, at a second request to end during the
-// exit's wait, and when its X server goes away. Each row runs this test program again as a program
-// of its own, while the test holds the folder's lock.
+// no thread to wait for the lock, at a logout's hangup, at a hangup that comes twice, as a closing
+// terminal sends it, at requests to end that come again before or during the exit's wait, at a
+// request repeated while the program does not answer, and when its X server goes away. Each row
+// runs this test program again as a program of its own, while the test holds the folder's lock.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,8 +83,115 @@ std::unique_ptr<testsupport::Process> RunSaver(const std::string& how, const std
       env, false, &mask);
 }
 
+// This test program run again as the row's program, as typed at the prompt of an interactive bash
+// in a pseudo-terminal of its own, as in a terminal window. Its output goes to a file, since the
+// terminal goes. Closing the terminal leaves it to this process, which then waits for it.
+class InTerminal {
+ public:
+  InTerminal(const std::string& how, const std::string& file, const std::string& display) : log_(file + ".log") {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    const std::string terminal = ptsname(master_);
+    std::vector<std::string> env = {"VW_KEPT_END=" + how, "VW_KEPT_END_FILE=" + file, "DISPLAY=" + display,
+                                    "HISTFILE=/dev/null", "PS1=$ "};
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "PS1=", 4) != 0) env.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const char* argv[] = {"bash", "--norc", "--noprofile", "-i", nullptr};
+    const std::string bash = "/bin/bash";
+    // Whatever ends below this process now comes to it once bash has gone.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    bash_ = fork();
+    if (bash_ == 0) {
+      // Only what may run between fork and exec: the terminal becomes the new session's own.
+      setsid();
+      const int slave = open(terminal.c_str(), O_RDWR);
+      if (slave < 0) _exit(127);
+      dup2(slave, 0);
+      dup2(slave, 1);
+      dup2(slave, 2);
+      if (slave > 2) close(slave);
+      struct sigaction byDefault {};
+      byDefault.sa_handler = SIG_DFL;
+      for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) sigaction(s, &byDefault, nullptr);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      execve(bash.c_str(), const_cast<char**>(argv), envp.data());
+      _exit(127);
+    }
+    const std::string line = "'" + std::filesystem::read_symlink("/proc/self/exe").string() +
+                             "' --gtest_filter=KeptSettingsAtTheEnd.Saver >'" + log_ + "' 2>&1\n";
+    if (bash_ > 0 && write(master_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) bash_ = -1;
+  }
+  ~InTerminal() {
+    Close();
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (bash_ > 0) {
+      kill(bash_, SIGKILL);
+      waitpid(bash_, nullptr, 0);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+  }
+  InTerminal(const InTerminal&) = delete;
+  InTerminal& operator=(const InTerminal&) = delete;
+
+  bool Started() const { return bash_ > 0; }
+  // The terminal closes, as its window does.
+  void Close() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
+  bool WaitEnd(int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!ended_ && (pid_ > 0 || FindPid())) {
+      if (waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+      if (ended_ || Clock::now() >= end) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return ended_;
+  }
+  int Status() const { return status_; }
+  const std::string& Output() { return output_ = Slurp(log_); }
+
+ private:
+  // The program tells its process number first thing.
+  bool FindPid() {
+    const std::string out = Output();
+    const size_t at = out.find("saver ");
+    if (at != std::string::npos) pid_ = std::atoi(out.c_str() + at + 6);
+    return pid_ > 0;
+  }
+
+  std::string log_, output_;
+  int master_ = -1;
+  pid_t bash_ = -1, pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+};
+
+// Waits `ms`, and then until `signal`, sent to `pid` before, has been taken: two of a kind still
+// pending would be one.
+void AfterItIsTaken(pid_t pid, int signal, int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  const auto end = Clock::now() + std::chrono::seconds(1);
+  while (Clock::now() < end) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("ShdPnd:", 0) == 0 && !((std::strtoull(line.c_str() + 7, nullptr, 16) >> (signal - 1)) & 1))
+        return;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
+
 // Whether it prints `text` within `ms`.
-bool Prints(testsupport::Process& p, const std::string& text, int ms) {
+template <typename Program>
+bool Prints(Program& p, const std::string& text, int ms) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   while (p.Output().find(text) == std::string::npos) {
     if (Clock::now() >= end) return false;
@@ -98,6 +208,10 @@ TEST(KeptSettingsAtTheEnd, Saver) {
   const char* how = std::getenv("VW_KEPT_END");
   if (!file || !how) GTEST_SKIP() << "a program of its own, run by AreWrittenHoweverTheProgramEnds";
   const std::string row = how;
+  if (row == "terminal closed") {
+    std::fprintf(stderr, "saver %d\n", static_cast<int>(getpid()));
+    std::fflush(stderr);
+  }
   if (row == "blocked wake signal") {
     sigset_t mask;
     pthread_sigmask(SIG_BLOCK, nullptr, &mask);
@@ -114,6 +228,9 @@ TEST(KeptSettingsAtTheEnd, Saver) {
     std::fflush(stderr);
   });
   if (!display) return;
+  // Busy elsewhere for good: requests to quit go unanswered.
+  if (row == "not answering")
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   for (;;) {
     display->Wait(100);
     platform::InputEvent e;
@@ -124,17 +241,26 @@ TEST(KeptSettingsAtTheEnd, Saver) {
 
 TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
   const bool haveX = testsupport::OnPath("Xvfb");
+  const char* kept = "is kept and written once it lets go";
   struct Row {
     const char* how;
     bool display, blockRealTime;
     const char* says;  // besides the write without the lock
     int status;
+    int killedBy;  // the signal that ends it instead of the exit, with `status` unused
   } rows[] = {
-      {"blocked wake signal", false, true, "is kept and written once it lets go", 0},
-      {"no thread", false, false, "no thread could be begun to wait for it", 0},
-      {"hangup", true, false, "is kept and written once it lets go", 0},
-      {"terminate twice", true, false, "is kept and written once it lets go", 0},
-      {"display lost", true, false, "lost the connection to the display", 1},
+      {"blocked wake signal", false, true, kept, 0, 0},
+      {"no thread", false, false, "no thread could be begun to wait for it", 0, 0},
+      {"hangup", true, false, kept, 0, 0},
+      // A closing terminal's or a dropped session's: the shell passes one on, the kernel sends
+      // the other.
+      {"hangup twice", true, false, kept, 0, 0},
+      {"terminal closed", true, false, kept, 0, 0},
+      {"terminate, then hangup twice in the exit's wait", true, false, kept, 0, 0},
+      {"terminate twice", true, false, kept, 0, 0},
+      {"terminate twice at once", true, false, kept, 0, 0},
+      {"not answering", true, false, kept, 0, SIGTERM},
+      {"display lost", true, false, "lost the connection to the display", 1, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.how);
@@ -142,7 +268,12 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
       ADD_FAILURE() << "no Xvfb to run this row on";
       continue;
     }
-    const std::string dir = testsupport::TempDir(std::string("kept-at-the-end-") + r.how);
+    const std::string how = r.how;
+    if (how == "terminal closed" && !testsupport::OnPath("bash")) {
+      ADD_FAILURE() << "no bash to run this row in";
+      continue;
+    }
+    const std::string dir = testsupport::TempDir("kept-at-the-end");
     const std::string file = dir + "/cfg.ini";
     std::ofstream(file, std::ios::binary) << "[s]\r\nold=1\r\n";
     // The other program: this one, holding the folder's lock throughout.
@@ -154,31 +285,72 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
       ASSERT_EQ(server.Start(true), "");
     }
 
-    std::unique_ptr<testsupport::Process> saver = RunSaver(r.how, file, server.Name(), r.blockRealTime);
-    ASSERT_TRUE(saver->Started());
-    ASSERT_TRUE(Prints(*saver, " is kept", testsupport::kRealWaitMs)) << saver->Output();
-    auto asked = Clock::now();  // the last ask to end, or the save for a program that ends by itself
-    const std::string how = r.how;
-    if (how == "hangup") {
-      saver->Signal(SIGHUP);
-    } else if (how == "terminate twice") {
-      saver->Signal(SIGTERM);
-      ASSERT_TRUE(Prints(*saver, "ending\n", testsupport::kRealWaitMs)) << saver->Output();
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      asked = Clock::now();
-      saver->Signal(SIGTERM);
-    } else if (how == "display lost") {
-      kill(server.Pid(), SIGKILL);
+    // Ends the row's program as the row says, and holds it to the row.
+    auto check = [&](auto& saver, auto end) {
+      ASSERT_TRUE(saver.Started());
+      ASSERT_TRUE(Prints(saver, " is kept", testsupport::kRealWaitMs)) << saver.Output();
+      // The first ask to end, or the save for a program that ends by itself; where the row
+      // says, the last.
+      Clock::time_point asked = Clock::now();
+      end(asked);
+      const bool ended = saver.WaitEnd(10000);
+      const double took = SecondsSince(asked);
+      const std::string& out = saver.Output();
+      EXPECT_TRUE(ended) << out;
+      EXPECT_LT(took, 3.0) << out;
+      const int status = saver.Status();
+      if (r.killedBy)
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == r.killedBy) << status << "\n" << out;
+      else
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == r.status) << status << "\n" << out;
+      EXPECT_EQ(Slurp(file), "[s]\r\nold=1\r\nk=saved\r\n") << out;
+      EXPECT_NE(out.find(r.says), std::string::npos) << out;
+      EXPECT_NE(out.find("was written without waiting for the other program"), std::string::npos) << out;
+    };
+    if (how == "terminal closed") {
+      InTerminal saver(how, file, server.Name());
+      check(saver, [&](Clock::time_point&) { saver.Close(); });
+    } else {
+      std::unique_ptr<testsupport::Process> saver = RunSaver(how, file, server.Name(), r.blockRealTime);
+      check(*saver, [&](Clock::time_point& asked) {
+        const auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+        const pid_t pid = saver->Pid();
+        if (how == "hangup") {
+          saver->Signal(SIGHUP);
+        } else if (how == "hangup twice") {
+          saver->Signal(SIGHUP);
+          AfterItIsTaken(pid, SIGHUP, 3);
+          saver->Signal(SIGHUP);
+        } else if (how == "terminate, then hangup twice in the exit's wait") {
+          saver->Signal(SIGTERM);
+          ASSERT_TRUE(Prints(*saver, "ending\n", testsupport::kRealWaitMs)) << saver->Output();
+          saver->Signal(SIGHUP);
+          AfterItIsTaken(pid, SIGHUP, 3);
+          saver->Signal(SIGHUP);
+        } else if (how == "terminate twice") {
+          saver->Signal(SIGTERM);
+          ASSERT_TRUE(Prints(*saver, "ending\n", testsupport::kRealWaitMs)) << saver->Output();
+          wait(200);
+          asked = Clock::now();
+          saver->Signal(SIGTERM);
+        } else if (how == "terminate twice at once") {
+          saver->Signal(SIGTERM);
+          AfterItIsTaken(pid, SIGTERM, 1);
+          saver->Signal(SIGTERM);
+        } else if (how == "not answering") {
+          // Asked again a moment later, it is still taken to be on its way; only after some
+          // seconds without an answer does a request end it on the spot.
+          saver->Signal(SIGTERM);
+          wait(1000);
+          saver->Signal(SIGTERM);
+          ASSERT_FALSE(saver->WaitEnd(2200)) << saver->Output();
+          asked = Clock::now();
+          saver->Signal(SIGTERM);
+        } else if (how == "display lost") {
+          kill(server.Pid(), SIGKILL);
+        }
+      });
     }
-    const bool ended = saver->WaitEnd(10000);
-    const double took = SecondsSince(asked);
-    const std::string& out = saver->Output();
-    EXPECT_TRUE(ended) << out;
-    EXPECT_LT(took, 3.0) << out;
-    EXPECT_TRUE(WIFEXITED(saver->Status()) && WEXITSTATUS(saver->Status()) == r.status) << out;
-    EXPECT_EQ(Slurp(file), "[s]\r\nold=1\r\nk=saved\r\n") << out;
-    EXPECT_NE(out.find(r.says), std::string::npos) << out;
-    EXPECT_NE(out.find("was written without waiting for the other program"), std::string::npos) << out;
     close(folder);
     if (r.display) server.Stop();
   }
