@@ -228,20 +228,23 @@ std::string Wrapped(const std::string& Head, const std::vector<std::string>& Ite
 }
 
 // Where the generated code's next lines are reported: the form's (or the part's) line, the file
-// named only where it changes.
-std::string LineMark(const TOrigin& At, std::string& File) {
-  if (At.Line == 0) return "";
-  std::string mark = "#line " + std::to_string(At.Line);
-  if (At.File != File) mark += " " + Literal(At.File);
-  File = At.File;
+// named only where it changes. A line the outline did not find is reported where it stands in the
+// generated file itself (Generated, which holds Written so far), not on a line of the form it is not.
+std::string LineMark(const TOrigin& At, std::string& File, const std::string& Generated, const std::string& Written) {
+  const bool found = At.Line != 0;
+  const std::string file = found ? At.File : Generated;
+  const auto line = found ? At.Line : std::count(Written.begin(), Written.end(), '\n') + 2;
+  std::string mark = "#line " + std::to_string(line);
+  if (file != File) mark += " " + Literal(file);
+  File = file;
   return mark + "\n";
 }
 
 // What only the window's own source needs: the fields bound, the captions applied, the handlers
 // registered and every check of the window's class against the form. The constructor comes last:
 // its checks are reported on the form's lines, and nothing after them is the form's.
-std::string Implementation(const std::string& Struct, const std::string& Made, const std::string& Form,
-                           const TFieldSet& Set, const std::vector<TCaptionSet>& Captions,
+std::string Implementation(const std::string& Path, const std::string& Struct, const std::string& Made,
+                           const std::string& Form, const TFieldSet& Set, const std::vector<TCaptionSet>& Captions,
                            const std::string& RootName, const std::string& Window, bool Shared) {
   std::ostringstream h;
   h << "// Made by the form compiler from " << Made << ": do not edit.\n#pragma once\n\n";
@@ -300,12 +303,12 @@ std::string Implementation(const std::string& Struct, const std::string& Made, c
     std::set<std::string> registered;
     for (const auto& e : Set.Events) {
       const bool first = registered.insert(e.Handler).second;
-      h << LineMark(e.At, file) << (first ? "  VW_HANDLER(" : "  VW_EVENT(") << e.Handler << ", "
+      h << LineMark(e.At, file, Path, h.str()) << (first ? "  VW_HANDLER(" : "  VW_EVENT(") << e.Handler << ", "
         << (e.Root ? "Self" : e.Class) << ", " << e.Component << ", " << MemberPath(e.Event) << ");\n";
     }
     for (const auto& n : Set.Names)
-      h << LineMark(n.At, file) << "  VW_NOT_A_COMPONENT(" << (n.Root ? "Self" : n.Class) << ", " << n.Component
-        << ", " << n.Value << ", " << MemberPath(n.Property) << ");\n";
+      h << LineMark(n.At, file, Path, h.str()) << "  VW_NOT_A_COMPONENT(" << (n.Root ? "Self" : n.Class) << ", "
+        << n.Component << ", " << n.Value << ", " << MemberPath(n.Property) << ");\n";
   }
   h << "}\n";
   return h.str();
@@ -320,7 +323,8 @@ void WriteFields(const std::string& Out, const std::string& Struct, const std::s
   const auto forms = Out.rfind("/forms/");
   if (forms != std::string::npos) included = IncludePath(Out.substr(forms + 7));
   WriteIfChanged(Out, Header(Struct, Made, Form, included, Set, Captions, Window, Shared));
-  WriteIfChanged(IncludePath(Out), Implementation(Struct, Made, Form, Set, Captions, RootName, Window, Shared));
+  WriteIfChanged(IncludePath(Out),
+                 Implementation(IncludePath(Out), Struct, Made, Form, Set, Captions, RootName, Window, Shared));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -266,6 +267,19 @@ TEST_F(FormFields, EachEventIsCheckedOnTheLineOfTheFileThatNamesIt) {
       "#line 2 \"parts/Inner.formpart\"\n  VW_HANDLER(EditChange, TEdit, Edit1, OnChange);\n"
       "#line 5 \"Form9.form\"\n  VW_EVENT(PanelClick, TButton, Button1, OnClick);\n";
   EXPECT_NE(inc.find(expected), std::string::npos) << inc;
+
+  // A line the outline does not find (the handler written on a line of its own) is reported where
+  // it stands in the generated file, not on a line of the form that says something else.
+  Write("Form9.form", "object Form9: TForm9\n  OnShow = FormShow\n  object Button1: TButton\n    OnClick =\n"
+                      "      Button1Click\n  end\nend\n");
+  Generate({form}, &code);
+  ASSERT_EQ(code, 0);
+  std::ifstream again(dir + "/Out.form.inc");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(again, line);) lines.push_back(line);
+  const auto at = std::find(lines.begin(), lines.end(), "  VW_HANDLER(Button1Click, TButton, Button1, OnClick);");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(*(at - 1), "#line " + std::to_string(at - lines.begin() + 1) + " \"" + dir + "/Out.form.inc\"");
 }
 
 // The header is what every window's source includes: a component moved, or a line added, must not
