@@ -33,8 +33,9 @@ function(vw_check_window_class form header)
     if(declared MATCHES "public[ \t\r\n]+(T[A-Za-z_0-9]*)Fields")
       set(derives " (it declares ${CMAKE_MATCH_1}, deriving from ${CMAKE_MATCH_1}Fields)")
     endif()
-    message(FATAL_ERROR "${form}: the root is \"${name}: ${class}\", but ${header} declares no class ${class}${derives}: "
-      "the root's class is the window's class; rename it in one of the two files to match the other")
+    message(FATAL_ERROR "${form}: the root is \"${name}: ${class}\", but ${header} declares no class "
+      "${class}${derives}: the root's class is the window's class; rename it in one of the two files to match "
+      "the other")
   endif()
 endfunction()
 
