@@ -292,6 +292,19 @@ consteval bool ShowParameters(Member, Path... Steps) {
   return true;
 }
 
+// Shown only after a handler nothing serves was refused: what its event passes, which the handler
+// to declare takes. The constraint fails for every event, so that the compiler names the type.
+template <class TheEventPasses>
+concept ShownForTheMissingHandler = std::is_same_v<TheEventPasses, void>;
+
+template <bool Served, class Class, class... Path>
+consteval bool ShowEvent(Path... Steps) {
+  using Event = typename decltype(MemberAlong<Class>(Steps...))::type;
+  if constexpr (!Served && !std::is_same_v<Event, TNoSuchMember>)
+    static_assert(ShownForTheMissingHandler<typename Event::Signature>);
+  return true;
+}
+
 // What registers the handler Name: the window's member of that name, or the row of that name (a
 // handler nothing serves, which the checks refused, registers nothing).
 template <class Self, class Member>
@@ -419,8 +432,10 @@ consteval bool HoldsAComponent(Path... Steps) {
       constexpr bool H = vw_check.Served;                                                                        \
       static_assert(H, #Component "." VW_FORM_TEXT(__VA_ARGS__) " names " #H                                     \
                        ", which is no public member of the window's class nor a row of its handler "             \
-                       "tables: declare " #H " public in the class, taking what the event passes, or "           \
-                       "mend the name");                                                                         \
+                       "tables: declare " #H " public in the class, taking what the event passes "               \
+                       "(TheEventPasses below), or mend the name");                                              \
+      static_cast<void>(formbinding::ShowEvent<vw_check.Served || !vw_check.Complete, Class>(                    \
+          VW_FORM_PATH(__VA_ARGS__)));                                                                           \
     }                                                                                                            \
     {                                                                                                            \
       constexpr bool H = vw_check.Takes;                                                                         \
