@@ -20,6 +20,71 @@ function(vw_form_root form name_var class_var)
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${form})
 endfunction()
 
+# vw_check_window_class(<form> <header>): the class the description's root names is the one its
+# header declares; a root renamed on one side only would otherwise surface as a cascade of compile
+# errors in every source that includes the header.
+function(vw_check_window_class form header)
+  vw_form_root(${form} name class)
+  file(READ ${header} declared)
+  file(RELATIVE_PATH form ${CMAKE_SOURCE_DIR} ${form})
+  file(RELATIVE_PATH header ${CMAKE_SOURCE_DIR} ${header})
+  if(NOT declared MATCHES "class[ \t\r\n]+${class}[ \t\r\n:{]")
+    set(derives "")
+    if(declared MATCHES "public[ \t\r\n]+(T[A-Za-z_0-9]*)Fields")
+      set(derives " (it declares ${CMAKE_MATCH_1}, deriving from ${CMAKE_MATCH_1}Fields)")
+    endif()
+    message(FATAL_ERROR "${form}: the root is \"${name}: ${class}\", but ${header} declares no class "
+      "${class}${derives}: the root's class is the window's class; rename it in one of the two files to match "
+      "the other")
+  endif()
+endfunction()
+
+# vw_refuse_unlisted_windows(<folder> <source root> <forms read...>): a description in <folder>
+# with its window's header beside it ("AboutBox.form" and "AboutBox.h") that no list names and no
+# window reads (as an ancestor or a base's form) stops the configuration: left out, it would have
+# no generated fields in a fresh tree and stale ones in an old tree.
+function(vw_refuse_unlisted_windows folder root)
+  file(GLOB forms CONFIGURE_DEPENDS ${folder}/*.form)
+  foreach(form IN LISTS forms)
+    string(REGEX REPLACE "\\.form$" ".h" header ${form})
+    file(RELATIVE_PATH relative ${root} ${form})
+    if(EXISTS ${header} AND NOT form IN_LIST ARGN AND NOT relative IN_LIST VW_PROGRAM_WINDOWS)
+      file(RELATIVE_PATH shown_header ${root} ${header})
+      file(RELATIVE_PATH shown_folder ${root} ${folder})
+      message(FATAL_ERROR "${relative} describes a window (its class is in ${shown_header}), but no list names "
+        "it: add it to VW_PROGRAM_WINDOWS in tools/CMakeLists.txt, before consoles/grid/GridConsole.form "
+        "(docs/program.md, \"A new window\"), or, for a window the program does not create, give it to "
+        "vw_window_forms(<library> FORMS ...) in ${shown_folder}/CMakeLists.txt")
+    endif()
+  endforeach()
+endfunction()
+
+# vw_remove_stale_fields(<forms dir> <generated files...>): the generated fields of a window no
+# longer generated are removed, so that a source still including them fails to compile at once
+# instead of compiling against what its description said before.
+function(vw_remove_stale_fields dir)
+  file(GLOB_RECURSE present ${dir}/*.form.h ${dir}/*.form.inc ${dir}/*.form.h.d)
+  foreach(file IN LISTS present)
+    string(REGEX REPLACE "\\.d$" "" made ${file})
+    if(NOT made IN_LIST ARGN)
+      file(REMOVE ${file})
+    endif()
+  endforeach()
+endfunction()
+
+# vw_check_window_folders(): once every folder is read, each folder that generates its windows'
+# fields holds no window left out of the lists, and no generated fields outlive their window.
+function(vw_check_window_folders)
+  get_property(folders GLOBAL PROPERTY VW_WINDOW_FOLDERS)
+  get_property(read GLOBAL PROPERTY VW_FORMS_READ)
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder IN LISTS folders)
+    vw_refuse_unlisted_windows(${folder} ${CMAKE_SOURCE_DIR} ${read})
+  endforeach()
+  get_property(generated GLOBAL PROPERTY VW_GENERATED_FIELDS)
+  vw_remove_stale_fields(${VW_FORMS_DIR} ${generated})
+endfunction()
+
 # vw_note_window(<target> <form> [<ancestors...>]): called by vw_window_form for every window it
 # generates fields for.
 function(vw_note_window target form)
@@ -77,6 +142,7 @@ function(vw_program_windows target)
       message(FATAL_ERROR "${relative} is a window of the program, whose class ${class} is declared in ${header}, "
         "which does not exist")
     endif()
+    vw_check_window_class(${form} ${CMAKE_SOURCE_DIR}/${header})
     if(NOT library IN_LIST libraries)
       list(APPEND libraries ${library})
       set(includes_${library} "")

@@ -37,8 +37,9 @@ void BindComponent(const TComponent& Owner, T*& Field, const String& Name, const
   Field = BindComponent<T>(Owner, Name, Form);
 }
 
-// What a window's generated registration checks and calls: one line a handler and event, each a
-// call of Handler (checked while compiling) given to Register. See docs/program.md.
+// What a window's generated constructor checks and calls: one line an event (VW_HANDLER, VW_EVENT
+// below), on the line of the form that names it, each check made while compiling and the handler
+// registered through Register. See docs/program.md.
 namespace formbinding {
 
 // A class as a value: what VW_MEMBER's lookups are asked about.
@@ -200,19 +201,6 @@ struct TRowHandler {
   int Row = -1;
 };
 
-// Where a check fails, the compiler's message names one of these and shows the call that failed
-// with the generated text that names the form and what in it is at fault.
-namespace refused {
-void TheClassHasNoSuchEvent(const char* Where);
-void TheHandlersParametersAreNotTheEvents(const char* Where);
-void ItsHandlerTableServesOtherParametersThanTheEvents(const char* Where);
-void NeitherAMemberNorAHandlerTableOfTheClassServesIt(const char* Where);
-void AMemberOfTheClassShadowsTheHandlerTablesRowOfThatName(const char* Where);
-void AHandlerTableRowNamesAHandlerTheFormDoesNotName(const char* Where);
-void TheWindowDeclaresAgainTheFieldItsGeneratedFieldsHold(const char* Where);
-void TheFormHoldsNoComponentOfThatName(const char* Where);
-}  // namespace refused
-
 struct TNoSuchMember {};
 
 // The type of what the path of members (Properties, then OnChange) leads to from class C.
@@ -226,36 +214,109 @@ consteval auto MemberAlong(Step, Rest... Steps) {
     return MemberAlong<PartOf<std::invoke_result_t<Step, TType<C>>>>(Steps...);
 }
 
-// The handler Name as the event that Path leads to from Class names it (Where: the form, the
-// component and the event, as the messages show them): the window's member of that name (Member) or
-// else the row of that name of its handler tables, checked against the event's parameters.
-template <class Class, class Self, class Member, class... Path>
-consteval auto Handler(const char* Name, const char* Where, Member, Path... Steps) {
-  using Event = typename decltype(MemberAlong<Class>(Steps...))::type;
-  if constexpr (std::is_same_v<Event, TNoSuchMember>) refused::TheClassHasNoSuchEvent(Where);
-  bool row = false;
+// What the checks of one event found, none of it failing: the generated code's static_asserts say,
+// where the form names the event, what is wrong (VW_HANDLER below).
+struct TEventCheck {
+  bool Complete = true; // the component's class is defined, not only declared, where this compiles
+  bool Event = false;   // the component's class has the event (or is not complete: no more is known)
+  bool Served = false;  // a public member of the window, or a row of its handler tables, serves it
+  bool Takes = true;    // what serves it takes what the event passes
+  bool Alone = true;    // no member is named like a row of the tables (the row would serve nothing)
+  int Table = -1;       // the table whose row serves it, where no member does
+};
+
+template <class Self>
+consteval int RowsNamed(std::string_view Name) {
+  int rows = 0;
   EachTable<Self>([&](int, const auto& Table) {
-    for (const auto& r : Table.Rows) row = row || r.Handler == std::string_view(Name);
+    for (const auto& r : Table.Rows) rows += r.Handler == Name;
   });
+  return rows;
+}
+
+// The handler Name as the event that Path leads to from Class names it: the window's public member
+// of that name (Member) or else the row of that name of its handler tables.
+template <class Class, class Self, class Member, class... Path>
+consteval TEventCheck CheckEvent(const char* Name, Member, Path... Steps) {
+  using Event = typename decltype(MemberAlong<Class>(Steps...))::type;
+  TEventCheck check;
+  check.Complete = requires { sizeof(Class); };
+  check.Event = !check.Complete || !std::is_same_v<Event, TNoSuchMember>;
+  const bool member = std::is_invocable_v<Member, TType<Self>>;
+  const bool row = RowsNamed<Self>(Name) > 0;
+  check.Served = member || row;
+  check.Alone = !(member && row);
+  if constexpr (!std::is_same_v<Event, TNoSuchMember>) {
+    if constexpr (std::is_invocable_v<Member, TType<Self>>) {
+      check.Takes = Handles<Event>(Member{}(TType<Self>{}));
+    } else {
+      EachTable<Self>([&](int t, const auto& Table) {
+        for (const auto& r : Table.Rows)
+          if (check.Table < 0 && r.Handler == std::string_view(Name)) {
+            check.Table = t;
+            check.Takes = std::is_same_v<typename Event::Signature,
+                                         typename TableTraits<std::remove_cvref_t<decltype(Table)>>::Signature>;
+          }
+      });
+    }
+  }
+  return check;
+}
+
+// What an event passes and what its handler takes, for the message of a handler whose parameters
+// are not the event's: a failed check shows both.
+template <class TheEventPasses, class TheHandlerTakes>
+concept TakesWhatTheEventPasses = std::is_same_v<TheEventPasses, TheHandlerTakes>;
+
+template <class M>
+struct TakenBy;
+template <class C, class R, class... A>
+struct TakenBy<R (C::*)(A...)> {
+  using type = R(A...);
+};
+
+// Shown only after a handler's parameters were refused: the parameters each side has, the member's
+// or those of the table (Table) whose row serves it.
+template <bool Takes, int Table, class Class, class Self, class Member, class... Path>
+consteval bool ShowParameters(Member, Path... Steps) {
+  using Event = typename decltype(MemberAlong<Class>(Steps...))::type;
+  if constexpr (!Takes && !std::is_same_v<Event, TNoSuchMember>) {
+    if constexpr (std::is_invocable_v<Member, TType<Self>>)
+      static_assert(TakesWhatTheEventPasses<typename Event::Signature,
+                                            typename TakenBy<std::invoke_result_t<Member, TType<Self>>>::type>);
+    else if constexpr (Table >= 0)
+      static_assert(TakesWhatTheEventPasses<typename Event::Signature,
+                                            typename TableTraits<std::remove_cvref_t<decltype(std::get<Table>(
+                                                Self::kHandlerTables))>>::Signature>);
+  }
+  return true;
+}
+
+// Shown only after a handler nothing serves was refused: what its event passes, which the handler
+// to declare takes. The constraint fails for every event, so that the compiler names the type.
+template <class TheEventPasses>
+concept ShownForTheMissingHandler = std::is_same_v<TheEventPasses, void>;
+
+template <bool Served, class Class, class... Path>
+consteval bool ShowEvent(Path... Steps) {
+  using Event = typename decltype(MemberAlong<Class>(Steps...))::type;
+  if constexpr (!Served && !std::is_same_v<Event, TNoSuchMember>)
+    static_assert(ShownForTheMissingHandler<typename Event::Signature>);
+  return true;
+}
+
+// What registers the handler Name: the window's member of that name, or the row of that name (a
+// handler nothing serves, which the checks refused, registers nothing).
+template <class Self, class Member>
+consteval auto Served(const char* Name, Member) {
   if constexpr (std::is_invocable_v<Member, TType<Self>>) {
-    const auto method = Member{}(TType<Self>{});
-    if (row) refused::AMemberOfTheClassShadowsTheHandlerTablesRowOfThatName(Where);
-    if constexpr (!std::is_same_v<Event, TNoSuchMember>)
-      if (!Handles<Event>(method)) refused::TheHandlersParametersAreNotTheEvents(Where);
-    return TMemberHandler<decltype(method)>{Name, method};
+    return TMemberHandler<std::invoke_result_t<Member, TType<Self>>>{Name, Member{}(TType<Self>{})};
   } else {
     TRowHandler found{Name};
     EachTable<Self>([&](int t, const auto& Table) {
       for (std::size_t r = 0; r < Table.Rows.size(); ++r)
-        if (found.Table < 0 && Table.Rows[r].Handler == std::string_view(Name)) {
-          found = {Name, t, static_cast<int>(r)};
-          if constexpr (!std::is_same_v<Event, TNoSuchMember>)
-            if (!std::is_same_v<typename Event::Signature,
-                                typename TableTraits<std::remove_cvref_t<decltype(Table)>>::Signature>)
-              refused::ItsHandlerTableServesOtherParametersThanTheEvents(Where);
-        }
+        if (found.Table < 0 && Table.Rows[r].Handler == std::string_view(Name)) found = {Name, t, static_cast<int>(r)};
     });
-    if (found.Table < 0) refused::NeitherAMemberNorAHandlerTableOfTheClassServesIt(Where);
     return found;
   }
 }
@@ -290,17 +351,19 @@ void Register(Self& Window, TRowHandler Found) {
   });
 }
 
-// Every row of Self's handler tables names one of Named (the handlers Form names): a row the form
-// does not name would serve nothing.
+// Every row of Self's handler tables names one of Named (the handlers the form names): a row the
+// form does not name would serve nothing.
 template <class Self>
-consteval void EveryRowNamed(const char* Form, std::initializer_list<std::string_view> Named) {
+consteval bool EveryRowNamed(std::initializer_list<std::string_view> Named) {
+  bool every = true;
   EachTable<Self>([&](int, const auto& Table) {
     for (const auto& row : Table.Rows) {
       bool named = false;
       for (std::string_view n : Named) named = named || n == row.Handler;
-      if (!named) refused::AHandlerTableRowNamesAHandlerTheFormDoesNotName(Form);
+      every = every && named;
     }
   });
+  return every;
 }
 
 // A class of generated fields: it names itself TGeneratedFields (a class deriving from two names
@@ -311,21 +374,118 @@ concept Generated = requires { typename C::TGeneratedFields; } && std::is_same_v
 // The component Field names is a field of generated fields, not one the window (or a class between
 // it and them) declares again: that one would stay null while the generated one is bound.
 template <class Self, class Field>
-consteval void OwnField(const char* Where, Field) {
+consteval bool OwnField(Field) {
   if constexpr (!std::is_invocable_v<Field, TType<Self>>)
-    refused::TheWindowDeclaresAgainTheFieldItsGeneratedFieldsHold(Where);
-  else if constexpr (!Generated<typename MemberClass<std::invoke_result_t<Field, TType<Self>>>::type>)
-    refused::TheWindowDeclaresAgainTheFieldItsGeneratedFieldsHold(Where);
+    return false;
+  else
+    return Generated<typename MemberClass<std::invoke_result_t<Field, TType<Self>>>::type>;
 }
 
-// A name a property of Class (reached through Path) is given that names no component of the form:
-// refused when the property holds a component, as the reader would leave it unset.
+// Whether the property of Class that Path leads to holds a component: a name the form gives it
+// must then be one of the form's components, or the reader leaves it unset.
 template <class Class, class... Path>
-consteval void NoComponent(const char* Where, Path... Steps) {
+consteval bool HoldsAComponent(Path... Steps) {
   using Value = typename decltype(MemberAlong<Class>(Steps...))::type;
-  if constexpr (std::is_pointer_v<Value> && std::is_class_v<std::remove_pointer_t<Value>>)
-    refused::TheFormHoldsNoComponentOfThatName(Where);
+  return std::is_pointer_v<Value> && std::is_class_v<std::remove_pointer_t<Value>>;
 }
+
+}  // namespace formbinding
+
+// The checks a window's generated constructor makes, where `Self` is the window's class and
+// `Window` the window. The generated code places each on the line of the form (or of the part)
+// that it checks (#line), and each condition is spelt with a name the form gives, so that a failed
+// check is reported on that line, its message saying what is wrong and how to mend it: a compiler
+// reports a failed assertion where its condition is written, not where a macro spells the rest.
+
+// An event's path of members as VW_MEMBER steps, and as the form writes it.
+#define VW_FORM_PATH_PICK(_1, _2, _3, Name, ...) Name
+#define VW_FORM_PATH(...)                                                                                        \
+  VW_FORM_PATH_PICK(__VA_ARGS__, VW_FORM_PATH_3, VW_FORM_PATH_2, VW_FORM_PATH_1, )(__VA_ARGS__)
+#define VW_FORM_PATH_1(A) VW_MEMBER(A)
+#define VW_FORM_PATH_2(A, B) VW_MEMBER(A), VW_MEMBER(B)
+#define VW_FORM_PATH_3(A, B, C) VW_MEMBER(A), VW_MEMBER(B), VW_MEMBER(C)
+#define VW_FORM_TEXT(...)                                                                                        \
+  VW_FORM_PATH_PICK(__VA_ARGS__, VW_FORM_TEXT_3, VW_FORM_TEXT_2, VW_FORM_TEXT_1, )(__VA_ARGS__)
+#define VW_FORM_TEXT_1(A) #A
+#define VW_FORM_TEXT_2(A, B) #A "." #B
+#define VW_FORM_TEXT_3(A, B, C) #A "." #B "." #C
+
+// VW_EVENT(Handler, Class, Component, Event...): Component (of Class; the window's own events
+// have Self) names Handler in its Event (OnClick, or Properties, OnChange). VW_HANDLER checks the
+// same and registers the handler: the first event naming it does.
+#define VW_EVENT(H, Class, Component, ...)                                                                       \
+  {                                                                                                              \
+    constexpr formbinding::TEventCheck vw_check =                                                                \
+        formbinding::CheckEvent<Class, Self>(#H, VW_MEMBER(H), VW_FORM_PATH(__VA_ARGS__));                       \
+    {                                                                                                            \
+      constexpr bool Component = vw_check.Complete;                                                              \
+      static_assert(Component, #Component " is a " #Class ", which is only declared where the window's "         \
+                               "class is compiled: include the header of " #Class " in the window's header");    \
+    }                                                                                                            \
+    {                                                                                                            \
+      constexpr bool Component = vw_check.Event;                                                                 \
+      static_assert(Component, #Component "." VW_FORM_TEXT(__VA_ARGS__) " names " #H ", but " #Class             \
+                               " has no event " VW_FORM_TEXT(__VA_ARGS__) ": spell the event as " #Class         \
+                               " does");                                                                         \
+    }                                                                                                            \
+    {                                                                                                            \
+      constexpr bool H = vw_check.Served;                                                                        \
+      static_assert(H, #Component "." VW_FORM_TEXT(__VA_ARGS__) " names " #H                                     \
+                       ", which is no public member of the window's class nor a row of its handler "             \
+                       "tables: declare " #H " public in the class, taking what the event passes "               \
+                       "(TheEventPasses below), or mend the name");                                              \
+      static_cast<void>(formbinding::ShowEvent<vw_check.Served || !vw_check.Complete, Class>(                    \
+          VW_FORM_PATH(__VA_ARGS__)));                                                                           \
+    }                                                                                                            \
+    {                                                                                                            \
+      constexpr bool H = vw_check.Takes;                                                                         \
+      static_assert(H, #Component "." VW_FORM_TEXT(__VA_ARGS__) " names " #H                                     \
+                       ", which takes other parameters than the event passes: give it the event's "              \
+                       "parameters (TheEventPasses below)");                                                     \
+      static_cast<void>(formbinding::ShowParameters<vw_check.Takes, vw_check.Table, Class, Self>(                \
+          VW_MEMBER(H), VW_FORM_PATH(__VA_ARGS__)));                                                             \
+    }                                                                                                            \
+    {                                                                                                            \
+      constexpr bool H = vw_check.Alone;                                                                         \
+      static_assert(H, #Component "." VW_FORM_TEXT(__VA_ARGS__) " names " #H                                     \
+                       ", which is both a member of the window's class and a row of its handler tables, "        \
+                       "so the row would serve nothing: rename the member or leave the row out");                \
+    }                                                                                                            \
+  }
+#define VW_HANDLER(H, Class, Component, ...)                                                                     \
+  VW_EVENT(H, Class, Component, __VA_ARGS__) formbinding::Register(Window, formbinding::Served<Self>(#H, VW_MEMBER(H)))
+
+// VW_NOT_A_COMPONENT(Class, Component, Value, Property...): Component's Property is given Value, a
+// name the form holds no component of; refused where the property holds a component.
+#define VW_NOT_A_COMPONENT(Class, Component, Value, ...)                                                         \
+  {                                                                                                              \
+    constexpr bool Component = !formbinding::HoldsAComponent<Class>(VW_FORM_PATH(__VA_ARGS__));                  \
+    static_assert(Component, #Component "." VW_FORM_TEXT(__VA_ARGS__) " = " #Value                               \
+                             ": the form holds no component " #Value                                             \
+                             ", so the reader would leave it unset: name a component the form holds");           \
+  }
+
+// VW_OWN_FIELDS(Field...): every component the window holds is a field of generated fields; one the
+// window (or a class between) declares again would stay null while the generated one is bound.
+#define VW_OWN_FIELD(F)                                                                                          \
+  {                                                                                                              \
+    constexpr bool F = formbinding::OwnField<Self>(VW_MEMBER(F));                                                \
+    static_assert(F, #F " is declared again by the window's class (or a class between it and its "               \
+                        "generated fields), where it would stay null: remove that declaration, the "             \
+                        "generated field holds the component");                                                  \
+  }
+#define VW_OWN_FIELDS(...) __VA_OPT__(VW_FORM_EXPAND(VW_OWN_FIELDS_NEXT(__VA_ARGS__)))
+#define VW_OWN_FIELDS_NEXT(F, ...) VW_OWN_FIELD(F) __VA_OPT__(VW_OWN_FIELDS_AGAIN VW_FORM_PARENS(__VA_ARGS__))
+#define VW_OWN_FIELDS_AGAIN() VW_OWN_FIELDS_NEXT
+#define VW_FORM_PARENS ()
+// Rescans enough for some 250 fields a call (the generated code gives at most 100).
+#define VW_FORM_EXPAND(...) VW_FORM_EXPAND4(VW_FORM_EXPAND4(VW_FORM_EXPAND4(VW_FORM_EXPAND4(__VA_ARGS__))))
+#define VW_FORM_EXPAND4(...) VW_FORM_EXPAND3(VW_FORM_EXPAND3(VW_FORM_EXPAND3(VW_FORM_EXPAND3(__VA_ARGS__))))
+#define VW_FORM_EXPAND3(...) VW_FORM_EXPAND2(VW_FORM_EXPAND2(VW_FORM_EXPAND2(VW_FORM_EXPAND2(__VA_ARGS__))))
+#define VW_FORM_EXPAND2(...) VW_FORM_EXPAND1(VW_FORM_EXPAND1(VW_FORM_EXPAND1(VW_FORM_EXPAND1(__VA_ARGS__))))
+#define VW_FORM_EXPAND1(...) __VA_ARGS__
+
+namespace formbinding {
 
 // The component Name of Window for its captions: the field of that name a base class holds, else the
 // component itself, as strictly as a field binds.

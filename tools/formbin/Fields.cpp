@@ -89,7 +89,8 @@ std::vector<TCaptionSet> ReadCaptionSets(const std::vector<std::string>& Files, 
     TCaptionSet set{CaptionFunction(shown), shown, {}};
     for (auto& r : ReadCaptionFile(file, shown)) {
       if (r.Component != RootName && !Known.count(r.Component))
-        throw std::runtime_error(shown + ": a caption for " + r.Component + ", which " + Unknown);
+        throw std::runtime_error(shown + (r.Line ? ":" + std::to_string(r.Line) : "") + ": a caption for " +
+                                 r.Component + ", which " + Unknown + ": mend the name, or leave the row out");
       set.Rows.push_back({r.Component, r.Part, r.Text, "", false});
     }
     Made += " and " + shown;
@@ -136,8 +137,10 @@ void CheckTranslated(const std::vector<TFormOutline>& Outlines, const TFieldSet&
         return r.Component == c.Component && r.Part == c.Part;
       });
       if (!row)
-        missing += (missing.empty() ? "" : "\n") + o.Path + ": " + c.Component + (c.Part.empty() ? "" : "." + c.Part) +
-                   " has Chinese text and no row in " + english->File;
+        missing += (missing.empty() ? "" : "\n") +
+                   (c.At.Line ? c.At.File + ":" + std::to_string(c.At.Line) : o.Path) + ": " + c.Component +
+                   (c.Part.empty() ? "" : "." + c.Part) + " has Chinese text and no row in " + english->File +
+                   ": give it one there";
     }
   if (!missing.empty())
     throw std::runtime_error(missing +
@@ -145,12 +148,12 @@ void CheckTranslated(const std::vector<TFormOutline>& Outlines, const TFieldSet&
                              "\"// untranslated: <Name>...\" of its form)");
 }
 
-// The path of members an event or a property is reached by from its component's class, one
-// VW_MEMBER each: "Properties.OnChange" of an editor is its Properties' OnChange. Members are named as
-// the library spells the published names, and the reader takes a name whatever its case: each step
-// is written with its first letter capital and an event's "On" as the library writes it ("onClick"
-// and "onclick" are OnClick). A name the class spells otherwise ("ONCLICK") fails the compile naming
-// the event, never loads with its handler left out.
+// The path of members an event or a property is reached by from its component's class, as the
+// generated checks take it ("Properties, OnChange" for "Properties.OnChange" of an editor). Members
+// are named as the library spells the published names, and the reader takes a name whatever its
+// case: each step is written with its first letter capital and an event's "On" as the library
+// writes it ("onClick" and "onclick" are OnClick). A name the class spells otherwise ("ONCLICK")
+// fails the compile naming the event, never loads with its handler left out.
 std::string MemberPath(const std::string& Property) {
   std::vector<std::string> steps;
   std::istringstream path(Property);
@@ -165,7 +168,7 @@ std::string MemberPath(const std::string& Property) {
     last[2] = capital(last[2]);
   }
   std::string out;
-  for (const auto& s : steps) out += ", VW_MEMBER(" + s + ")";
+  for (const auto& s : steps) out += (out.empty() ? "" : ", ") + s;
   return out;
 }
 
@@ -204,55 +207,51 @@ std::string Header(const std::string& Struct, const std::string& Made, const std
   return h.str();
 }
 
-// What only the window's own source needs: the fields bound, the handlers registered, the captions
-// applied, and every check of the window's class against the form.
-std::string Implementation(const std::string& Struct, const std::string& Made, const std::string& Form,
-                           const TFieldSet& Set, const std::vector<TCaptionSet>& Captions,
+// Items, comma-separated, after Head and before Tail, on as many lines of at most 110 characters
+// as they take, each line after the first indented by four.
+std::string Wrapped(const std::string& Head, const std::vector<std::string>& Items, const std::string& Tail) {
+  std::string out = Head;
+  std::size_t column = Head.size();
+  for (std::size_t i = 0; i < Items.size(); ++i) {
+    const std::string item = Items[i] + (i + 1 < Items.size() ? "," : "");
+    if (i > 0 && column + 1 + item.size() > 110) {
+      out += "\n    ";
+      column = 4;
+    } else if (i > 0) {
+      out += " ";
+      ++column;
+    }
+    out += item;
+    column += item.size();
+  }
+  return out + Tail + "\n";
+}
+
+// Where the generated code's next lines are reported: the form's (or the part's) line, the file
+// named only where it changes. A line the outline did not find is reported where it stands in the
+// generated file itself (Generated, which holds Written so far), not on a line of the form it is not.
+std::string LineMark(const TOrigin& At, std::string& File, const std::string& Generated, const std::string& Written) {
+  const bool found = At.Line != 0;
+  const std::string file = found ? At.File : Generated;
+  const auto line = found ? At.Line : std::count(Written.begin(), Written.end(), '\n') + 2;
+  std::string mark = "#line " + std::to_string(line);
+  if (file != File) mark += " " + Literal(file);
+  File = file;
+  return mark + "\n";
+}
+
+// What only the window's own source needs: the fields bound, the captions applied, the handlers
+// registered and every check of the window's class against the form. The constructor comes last:
+// its checks are reported on the form's lines, and nothing after them is the form's.
+std::string Implementation(const std::string& Path, const std::string& Struct, const std::string& Made,
+                           const std::string& Form, const TFieldSet& Set, const std::vector<TCaptionSet>& Captions,
                            const std::string& RootName, const std::string& Window, bool Shared) {
   std::ostringstream h;
   h << "// Made by the form compiler from " << Made << ": do not edit.\n#pragma once\n\n";
   h << "template <class Fields, class Visitor>\nvoid " << Struct << "::Each(Fields& Of, const Visitor& Visit) {\n";
   for (const auto& f : Set.Fields) h << "  Visit(" << Literal(f.Name) << ", Of." << f.Name << ");\n";
   if (Set.Fields.empty()) h << "  static_cast<void>(Of);\n  static_cast<void>(Visit);\n";
-  h << "}\n\n";
-  // Every handler the form names is registered here, from the window's constructor, before its
-  // description is read; the fields are bound each time the description has been read, before any
-  // component hears that loading is over.
-  if (Shared)
-    h << "template <class Self>\n";
-  h << Struct << "::" << Struct << "(" << (Shared ? "Self" : Window) << "& Window) {\n";
-  if (!Shared) {
-    h << "  using Self = " << Window << ";\n";
-    // Each event checks its handler; the first to name it registers it.
-    std::set<std::string> registered;
-    for (const auto& e : Set.Events) {
-      const std::string where = Form + ": " + (e.Root ? "the form's " : e.Component + ".") + e.Event + " names " + e.Handler;
-      const bool first = registered.insert(e.Handler).second;
-      h << (first ? "  formbinding::Register(Window, " : "  ") << "formbinding::Handler<"
-        << (e.Root ? "Self" : e.Class) << ", Self>(" << Literal(e.Handler) << ", " << Literal(where)
-        << ", VW_MEMBER(" << e.Handler << ")" << MemberPath(e.Event) << (first ? "));\n" : ");\n");
-    }
-    h << "  formbinding::EveryRowNamed<Self>(" << Literal(Form) << ", {";
-    for (std::size_t i = 0; i < Set.Handlers.size(); ++i) h << (i ? ", " : "") << Literal(Set.Handlers[i]);
-    h << "});\n";
-    for (const auto& name : Set.Held)
-      h << "  formbinding::OwnField<Self>(" << Literal(Form + ": " + name) << ", VW_MEMBER(" << name << "));\n";
-    for (const auto& n : Set.Names)
-      h << "  formbinding::NoComponent<" << (n.Root ? "Self" : n.Class) << ">("
-        << Literal(Form + ": " + (n.Root ? "the form's " : n.Component + ".") + n.Property + " = " + n.Value)
-        << MemberPath(n.Property) << ");\n";
-  }
-  h << "  Window.AddFieldBinder(\n"
-       "      [](TComponent& Loaded) {\n"
-       "        Self& window = static_cast<Self&>(Loaded);\n"
-       "        Each(static_cast<" << Struct << "&>(window), [&](const char* Name, auto*& Field) {\n"
-       "          BindComponent(window, Field, Name, kFormFile);\n"
-       "        });\n"
-       "      },\n"
-       "      [](const TComponent& Loaded, const TComponent::TFieldVisitor& Visit) {\n"
-       "        Each(static_cast<const " << Struct << "&>(static_cast<const Self&>(Loaded)),\n"
-       "             [&](const char* Name, auto* Field) { Visit(Name, Field); });\n"
-       "      });\n}\n";
+  h << "}\n";
   for (const auto& set : Captions) {
     h << "\nvoid " << Struct << "::" << set.Function << "(" << (Shared ? Struct : Window) << "& Window) {\n";
     for (const auto& c : set.Rows) {
@@ -268,6 +267,50 @@ std::string Implementation(const std::string& Struct, const std::string& Made, c
     }
     h << "}\n";
   }
+  // The fields are bound each time the description has been read, before any component hears that
+  // loading is over; every handler the form names is registered here, from the window's
+  // constructor, before its description is read.
+  h << "\n";
+  if (Shared) h << "template <class Self>\n";
+  h << Struct << "::" << Struct << "(" << (Shared ? "Self" : Window) << "& Window) {\n";
+  if (!Shared) h << "  using Self = " << Window << ";\n";
+  h << "  Window.AddFieldBinder(\n"
+       "      [](TComponent& Loaded) {\n"
+       "        Self& window = static_cast<Self&>(Loaded);\n"
+       "        Each(static_cast<" << Struct << "&>(window), [&](const char* Name, auto*& Field) {\n"
+       "          BindComponent(window, Field, Name, kFormFile);\n"
+       "        });\n"
+       "      },\n"
+       "      [](const TComponent& Loaded, const TComponent::TFieldVisitor& Visit) {\n"
+       "        Each(static_cast<const " << Struct << "&>(static_cast<const Self&>(Loaded)),\n"
+       "             [&](const char* Name, auto* Field) { Visit(Name, Field); });\n"
+       "      });\n";
+  if (!Shared) {
+    // The preprocessor walks a list of some 250 at most.
+    constexpr std::size_t kFieldsACall = 100;
+    for (std::size_t i = 0; i < Set.Held.size(); i += kFieldsACall) {
+      const auto from = Set.Held.begin() + static_cast<std::ptrdiff_t>(i);
+      const auto to = Set.Held.begin() + static_cast<std::ptrdiff_t>(std::min(Set.Held.size(), i + kFieldsACall));
+      h << Wrapped("  VW_OWN_FIELDS(", std::vector<std::string>(from, to), ");");
+    }
+    std::vector<std::string> named;
+    for (const auto& n : Set.Handlers) named.push_back(Literal(n));
+    h << Wrapped("  static_assert(formbinding::EveryRowNamed<Self>({", named, "}),");
+    h << "                \"a row of the window's handler tables names a handler " << Form
+      << " does not name: leave the row out, or name the handler in the form\");\n";
+    // Each event where the form names it; the first to name a handler registers it.
+    std::string file;
+    std::set<std::string> registered;
+    for (const auto& e : Set.Events) {
+      const bool first = registered.insert(e.Handler).second;
+      h << LineMark(e.At, file, Path, h.str()) << (first ? "  VW_HANDLER(" : "  VW_EVENT(") << e.Handler << ", "
+        << (e.Root ? "Self" : e.Class) << ", " << e.Component << ", " << MemberPath(e.Event) << ");\n";
+    }
+    for (const auto& n : Set.Names)
+      h << LineMark(n.At, file, Path, h.str()) << "  VW_NOT_A_COMPONENT(" << (n.Root ? "Self" : n.Class) << ", "
+        << n.Component << ", " << n.Value << ", " << MemberPath(n.Property) << ");\n";
+  }
+  h << "}\n";
   return h.str();
 }
 
@@ -280,7 +323,8 @@ void WriteFields(const std::string& Out, const std::string& Struct, const std::s
   const auto forms = Out.rfind("/forms/");
   if (forms != std::string::npos) included = IncludePath(Out.substr(forms + 7));
   WriteIfChanged(Out, Header(Struct, Made, Form, included, Set, Captions, Window, Shared));
-  WriteIfChanged(IncludePath(Out), Implementation(Struct, Made, Form, Set, Captions, RootName, Window, Shared));
+  WriteIfChanged(IncludePath(Out),
+                 Implementation(IncludePath(Out), Struct, Made, Form, Set, Captions, RootName, Window, Shared));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "tools/formbin/FormText.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -41,9 +43,50 @@ std::vector<std::string> UntranslatedNames(const std::string& Text) {
   return names;
 }
 
+// Where each line of a description's text, its parts written in place, was written: the reader
+// writes a part's lines in place of the line including it, line for line, and so does this.
+void MapLines(const std::string& Path, const std::string& Shown, int Depth, std::vector<TOrigin>& Lines) {
+  std::ifstream in(Path, std::ios::binary);
+  const std::filesystem::path folder = std::filesystem::path(Path).parent_path();
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    const auto first = line.find_first_not_of(" \t");
+    std::string rest = first == std::string::npos ? std::string() : line.substr(first);
+    while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+    const auto open = rest.find('\'');
+    const bool include = rest.compare(0, 7, "include") == 0 && rest.size() > 8 && (rest[7] == ' ' || rest[7] == '\t') &&
+                         rest.find('=') == std::string::npos && open != std::string::npos && rest.back() == '\'' &&
+                         open + 1 < rest.size() - 1;
+    if (!include || Depth > 16) {
+      Lines.push_back({Shown, number});
+      continue;
+    }
+    const std::string relative = rest.substr(open + 1, rest.size() - open - 2);
+    MapLines((folder / relative).lexically_normal().string(),
+             (std::filesystem::path(Shown).parent_path() / relative).lexically_normal().string(), Depth + 1, Lines);
+  }
+}
+
+// Whether Line, its indentation left out, starts with Words: each word in any case, any blanks
+// between them; a word "=" stands for the sign.
+bool StartsWith(const std::string& Line, const std::vector<std::string>& Words) {
+  std::size_t at = 0;
+  for (const auto& w : Words) {
+    while (at < Line.size() && (Line[at] == ' ' || Line[at] == '\t')) ++at;
+    if (Line.size() - at < w.size() || strncasecmp(Line.c_str() + at, w.c_str(), w.size()) != 0) return false;
+    at += w.size();
+  }
+  return at == Line.size() || !(std::isalnum(static_cast<unsigned char>(Line[at])) || Line[at] == '_');
+}
+
 class TOutliner {
  public:
-  TOutliner(TStream* Binary, TFormOutline& Outline) : FReader(Binary), FOutline(Outline) {}
+  TOutliner(TStream* Binary, TFormOutline& Outline, const std::string& Text, std::vector<TOrigin> Origins)
+      : FReader(Binary), FOutline(Outline), FOrigins(std::move(Origins)) {
+    std::istringstream lines(Text);
+    for (std::string line; std::getline(lines, line);) FLines.push_back(line);
+  }
 
   void Run() {
     FReader.ReadSignature();
@@ -58,6 +101,8 @@ class TOutliner {
     TComponentLine c;
     c.Class = FReader.ReadStr();
     c.Name = FReader.ReadStr();
+    for (const char* keyword : {"object", "inherited", "inline"})
+      if (Find({keyword, c.Name, ":"}).Line) break;
     if (Root)
       FOutline.Root = c;
     else
@@ -67,14 +112,16 @@ class TOutliner {
       const TValueType type = FReader.NextValue();
       if (type == vaIdent && IsEvent(property)) {
         const std::string handler = FReader.ReadIdent();
-        FOutline.Events.push_back({c.Name, c.Class, Root, property, handler});
+        FOutline.Events.push_back({c.Name, c.Class, Root, property, handler, Find({property, "=", handler})});
         if (std::find(FOutline.Handlers.begin(), FOutline.Handlers.end(), handler) == FOutline.Handlers.end())
           FOutline.Handlers.push_back(handler);
       } else if (type == vaIdent) {
-        FOutline.Names.push_back({c.Name, c.Class, Root, property, FReader.ReadIdent()});
+        const std::string value = FReader.ReadIdent();
+        FOutline.Names.push_back({c.Name, c.Class, Root, property, value, Find({property, "=", value})});
       } else if (IsString(type) && (SameText(property, "Caption") || SameText(property, "EditLabel.Caption"))) {
+        const TOrigin at = Find({property, "="});
         FOutline.Captions.push_back({c.Name, property.find('.') == std::string::npos ? "" : "EditLabel",
-                                     FReader.ReadString()});
+                                     FReader.ReadString(), at});
       } else {
         // A collection's items are no components: their events are none the window registers.
         FReader.SkipValue();
@@ -85,8 +132,23 @@ class TOutliner {
     FReader.ReadListEnd();
   }
 
+  // The line, from the last one found on, that starts with Words: the reader keeps the text's
+  // order, so what it reads next is written further on (a collection's items, which it passes
+  // over, are skipped here too).
+  TOrigin Find(const std::vector<std::string>& Words) {
+    for (std::size_t i = FNext; i < FLines.size() && i < FOrigins.size(); ++i)
+      if (StartsWith(FLines[i], Words)) {
+        FNext = i + 1;
+        return FOrigins[i];
+      }
+    return {};
+  }
+
   TReader FReader;
   TFormOutline& FOutline;
+  std::vector<TOrigin> FOrigins;
+  std::vector<std::string> FLines;
+  std::size_t FNext = 0;
 };
 
 }  // namespace
@@ -103,7 +165,9 @@ TFormOutline ReadOutline(const std::string& Path, const std::string& Shown) {
     TMemoryStream binary;
     ObjectTextToBinary(&text, &binary);
     binary.SetPosition(0);
-    TOutliner(&binary, outline).Run();
+    std::vector<TOrigin> origins;
+    MapLines(Path, Shown, 0, origins);
+    TOutliner(&binary, outline, read, std::move(origins)).Run();
   } catch (const Exception& e) {
     throw std::runtime_error(Shown + ": " + std::string(e.Message()));
   }
@@ -140,6 +204,18 @@ std::vector<TCaptionRow> ReadCaptionFile(const std::string& Path, const std::str
     }
     reader.ReadListEnd();
     if (!reader.EndOfList()) throw std::runtime_error("a caption file holds no components");
+    // The reader keeps the file's order: each row is on a line after the last one's.
+    std::istringstream lines(read);
+    int number = 0;
+    std::string line;
+    for (auto& r : rows) {
+      const std::string name = r.Component + (r.Part.empty() ? "" : "." + r.Part);
+      while (std::getline(lines, line))
+        if (++number, StartsWith(line, {name, "="})) {
+          r.Line = number;
+          break;
+        }
+    }
   } catch (const Exception& e) {
     throw std::runtime_error(Shown + ": " + std::string(e.Message()));
   } catch (const std::runtime_error& e) {

@@ -8,6 +8,13 @@
 
 namespace formtext {
 
+// Where a line of a description was written: the description's own file, or the part it includes
+// (as messages show them), and the line there; Line 0 where it was not found.
+struct TOrigin {
+  std::string File;
+  int Line = 0;
+};
+
 // What the generated fields need of a description, as the class library reads it.
 struct TComponentLine {
   std::string Name;
@@ -21,6 +28,7 @@ struct TEventLine {
   bool Root = false;  // the form's own event (OnCreate): the window's class holds it
   std::string Event;
   std::string Handler;
+  TOrigin At;
 };
 // Any other property given a name: an enumeration's value (Align = alClient) or a component
 // (PopupMenu = PopupMenu1); only the class tells which.
@@ -30,12 +38,14 @@ struct TNameLine {
   bool Root = false;
   std::string Property;
   std::string Value;
+  TOrigin At;
 };
 // A caption: a component's own ("Caption"), or its label's ("EditLabel.Caption": Part "EditLabel").
 struct TCaptionText {
   std::string Component;
   std::string Part;
   std::string Text;
+  TOrigin At;
 };
 struct TFormOutline {
   std::string Path;                        // as messages show it
@@ -61,6 +71,7 @@ struct TCaptionRow {
   std::string Component;
   std::string Part;  // empty for the component's own caption, "EditLabel" for its label's
   std::string Text;
+  int Line = 0;  // where the file gives it
 };
 // Raises std::runtime_error naming the file (and the line, where the reader names one).
 std::vector<TCaptionRow> ReadCaptionFile(const std::string& Path, const std::string& Shown);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -111,7 +112,7 @@ TEST_F(FormFields, ACaptionFileHoldsOnlyCaptionsOfTheWindowsComponents) {
     const char* captions;
     const char* said;
   } cases[] = {
-      {"Button1 = 'a'\nButton2 = 'b'\n", "Form9.en: a caption for Button2, which Form9.form does not hold"},
+      {"Button1 = 'a'\nButton2 = 'b'\n", "Form9.en:2: a caption for Button2, which Form9.form does not hold: mend the name"},
       {"Button1 'a'\n", "Form9.en: '=' expected on line 1"},
       {"Button1 = 'a'\nButton1 = 'a\n", "Form9.en: Unterminated string on line 2"},
       {"Button1 = 42\n", "Form9.en: Button1 is not a caption"},
@@ -146,9 +147,9 @@ TEST_F(FormFields, ChineseTextWithoutAnEnglishRowFailsNamingFormAndComponent) {
     std::vector<std::string> base;
     std::vector<std::string> refused;
   } cases[] = {
-      {"Button1 = 'OK'\n", "", {}, {"Form9.form: Form9 has", "Form9.form: Edit1.EditLabel has", "Form9.form: Label1 has"}},
-      {"Form9 = 'About'\nEdit1.EditLabel = 'Name'\n", "", {}, {"Form9.form: Label1 has Chinese text and no row in Form9.en"}},
-      {"Form9 = 'About'\nEdit1 = 'Name'\n", "// untranslated: Label1\n", {}, {"Form9.form: Edit1.EditLabel has"}},
+      {"Button1 = 'OK'\n", "", {}, {"Form9.form:2: Form9 has", "Form9.form:7: Edit1.EditLabel has", "Form9.form:10: Label1 has"}},
+      {"Form9 = 'About'\nEdit1.EditLabel = 'Name'\n", "", {}, {"Form9.form:10: Label1 has Chinese text and no row in Form9.en: give it one there"}},
+      {"Form9 = 'About'\nEdit1 = 'Name'\n", "// untranslated: Label1\n", {}, {"Form9.form:8: Edit1.EditLabel has"}},
       {"Form9 = 'About'\nEdit1.EditLabel = 'Name'\n", "// untranslated: Label1\n", {}, {}},
       {"Form9 = 'About'\nEdit1.EditLabel = 'Name'\n", "", {"Label1"}, {}},
   };
@@ -194,7 +195,7 @@ TEST_F(FormFields, WhatTheBaseFormsAllHoldAlikeIsLeftToTheBase) {
   for (const char* row : {"Combo = 'a'\n", "Form9 = 'a'\n"}) {
     const std::string said = common(std::string("Button1 = 'OK'\n") + row, &code);
     EXPECT_EQ(code, 1) << row;
-    EXPECT_NE(said.find("Base.en: a caption for "), std::string::npos) << said;
+    EXPECT_NE(said.find("Base.en:2: a caption for "), std::string::npos) << said;
   }
 }
 
@@ -219,7 +220,7 @@ TEST_F(FormFields, ANameEveryBaseFormHoldsIsNoMissingComponent) {
     ASSERT_EQ(code, 0);
     std::ifstream in(dir + "/Out.form.inc");
     const std::string inc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(inc.find("NoComponent<TToolBar>(\"Form9.form: Bar1.Images = imgList\"") != std::string::npos,
+    EXPECT_EQ(inc.find("VW_NOT_A_COMPONENT(TToolBar, Bar1, imgList, Images);") != std::string::npos,
               c.checked)
         << c.bases.size() << " base forms:\n" << inc;
   }
@@ -243,20 +244,67 @@ TEST_F(FormFields, TheDependencyFileNamesTheDescriptionItsPartsAndItsCaptions) {
     EXPECT_NE(deps.find(input), std::string::npos) << input << " missing from\n" << deps;
 }
 
-// The header is what every window's source includes: a component moved must not rebuild them.
+// A compile refusal is reported on the line that names what it refuses: each event's check stands
+// on the line of the form or of the part (at any depth) that names it, the file named where it
+// changes, the form's own lines taken up again after a part, whatever lines the properties run to.
+TEST_F(FormFields, EachEventIsCheckedOnTheLineOfTheFileThatNamesIt) {
+  fs::create_directories(dir + "/parts");
+  Write("parts/Inner.formpart", "object Edit1: TEdit\n  OnChange = EditChange\nend\n");
+  Write("parts/Outer.formpart",
+        "object Panel2: TPanel\n  Caption = 'two'#13#10 +\n    'lines'\n  OnClick = PanelClick\n"
+        "  include 'Inner.formpart'\nend\n");
+  const std::string form = Write("Form9.form",
+                                 "object Form9: TForm9\n  OnShow = FormShow\n  include 'parts/Outer.formpart'\n"
+                                 "  object Button1: TButton\n    OnClick = PanelClick\n  end\nend\n");
+  int code = 0;
+  Generate({form}, &code);
+  ASSERT_EQ(code, 0);
+  std::ifstream in(dir + "/Out.form.inc");
+  const std::string inc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string expected =
+      "#line 2 \"Form9.form\"\n  VW_HANDLER(FormShow, Self, Form9, OnShow);\n"
+      "#line 4 \"parts/Outer.formpart\"\n  VW_HANDLER(PanelClick, TPanel, Panel2, OnClick);\n"
+      "#line 2 \"parts/Inner.formpart\"\n  VW_HANDLER(EditChange, TEdit, Edit1, OnChange);\n"
+      "#line 5 \"Form9.form\"\n  VW_EVENT(PanelClick, TButton, Button1, OnClick);\n";
+  EXPECT_NE(inc.find(expected), std::string::npos) << inc;
+
+  // A line the outline does not find (the handler written on a line of its own) is reported where
+  // it stands in the generated file, not on a line of the form that says something else.
+  Write("Form9.form", "object Form9: TForm9\n  OnShow = FormShow\n  object Button1: TButton\n    OnClick =\n"
+                      "      Button1Click\n  end\nend\n");
+  Generate({form}, &code);
+  ASSERT_EQ(code, 0);
+  std::ifstream again(dir + "/Out.form.inc");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(again, line);) lines.push_back(line);
+  const auto at = std::find(lines.begin(), lines.end(), "  VW_HANDLER(Button1Click, TButton, Button1, OnClick);");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(*(at - 1), "#line " + std::to_string(at - lines.begin() + 1) + " \"" + dir + "/Out.form.inc\"");
+}
+
+// The header is what every window's source includes: a component moved, or a line added, must not
+// rebuild them. The implementation, which the window's own source alone includes, holds the form's
+// line numbers its checks are reported on: a moved component leaves it alone, a line added before an
+// event makes it again.
 TEST_F(FormFields, TheHeaderIsRewrittenOnlyWhenANameOrClassChanges) {
-  const std::string form = Write("Form9.form", kParent);
+  std::string placed = kParent;
+  placed.insert(placed.find("      Caption"), "      Left = 16\n");
+  const std::string form = Write("Form9.form", placed);
   Generate({form});
   const std::string out = dir + "/Out.form.h";
   const std::string implementation = dir + "/Out.form.inc";
   const auto old = fs::last_write_time(out) - std::chrono::hours(1);
   fs::last_write_time(out, old);
   fs::last_write_time(implementation, old);
-  std::string moved = kParent;
-  moved.insert(moved.find("      Caption"), "      Left = 40\n");
+  std::string moved = placed;
+  moved.replace(moved.find("Left = 16"), 9, "Left = 40");
   Generate({Write("Form9.form", moved)});
   EXPECT_EQ(fs::last_write_time(out), old);
   EXPECT_EQ(fs::last_write_time(implementation), old);
+  moved.insert(moved.find("      Caption"), "      Top = 8\n");
+  Generate({Write("Form9.form", moved)});
+  EXPECT_EQ(fs::last_write_time(out), old);
+  EXPECT_NE(fs::last_write_time(implementation), old);
   std::string renamed = kParent;
   renamed.replace(renamed.find("Button1: TButton"), 16, "Button2: TButton");
   const std::string header = Generate({Write("Form9.form", renamed)});
