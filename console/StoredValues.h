@@ -57,6 +57,8 @@ class TStoredWindow {
     void TakeShown() override { FShown = FNow(); }
     bool Changed() const override { return !(FNow() == FShown); }
     const T& Shown() const { return FShown; }
+    // What the controls hold now.
+    T Now() const { return FNow(); }
     // Stores through WriteConfigIfChanged(Ini, Key, Value...) when the operator changed this
     // setting; a setting left as shown writes nothing, whatever its controls make of the key.
     template <class... TArgs>

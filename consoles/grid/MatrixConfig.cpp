@@ -65,9 +65,9 @@ constexpr const char* kEmptyPauseShown = "100";
 
 // What OK stores for a pause: the box's text, or the stored empty text the showing filled and the
 // operator left so.
-String PauseToStore(TLabeledEdit* Box, TCustomIniFile& Ini, const cfg::TStringKey& Key) {
+String PauseToStore(const String& Shown, TCustomIniFile& Ini, const cfg::TStringKey& Key) {
   const String stored = ReadConfig(Ini, Key);
-  return stored.empty() && Box->Text() == kEmptyPauseShown ? stored : Box->Text();
+  return stored.empty() && Shown == kEmptyPauseShown ? stored : Shown;
 }
 
 }  // namespace
@@ -85,14 +85,17 @@ TForm3::TForm3(TComponent* AOwner)
       [this] { return ComboBox7; }, [this] { return ComboBox8; }};
   for (std::size_t i = 0; i < FMakes.size(); ++i)
     FMakes[i] = &FStored.Setting<String>([list = makes[i]] { return IntToStr(list()->ItemIndex()) + "|" + list()->Text(); });
-  const std::array<std::function<String()>, 12> texts = {
-      [this] { return MaskEdit1->Text(); },        [this] { return MaskEdit2->Text(); },
-      [this] { return LabeledEdit1->Text(); },     [this] { return LabeledEdit2->Text(); },
-      [this] { return LabeledEdit3->Text(); },     [this] { return LabeledEdit6->Text(); },
-      [this] { return lbledtVideoIPort->Text(); }, [this] { return lbledtVGAIPort->Text(); },
-      [this] { return lbledtDVIIPort->Text(); },   [this] { return lbledtHDMIIPort->Text(); },
-      [this] { return LabeledEdit4->Text(); },     [this] { return LabeledEdit5->Text(); }};
-  for (std::size_t i = 0; i < FTexts.size(); ++i) FTexts[i] = &FStored.Setting<String>(texts[i]);
+  const auto text = [this](const cfg::TStringKey& Key, auto Box) {
+    return TTextSetting{&FStored.Setting<String>([this, Box] { return (this->*Box)->Text(); }), &Key};
+  };
+  {
+    using namespace cfg::setting;
+    FIds = {text(MuxOut0, &TForm3::MaskEdit1), text(MuxIn0, &TForm3::MaskEdit2), text(VideoId, &TForm3::LabeledEdit1),
+            text(VgaId, &TForm3::LabeledEdit2), text(DviId, &TForm3::LabeledEdit3), text(HdmiId, &TForm3::LabeledEdit6)};
+    FPauses = {text(MuxDelay1, &TForm3::LabeledEdit4), text(MuxDelay2, &TForm3::LabeledEdit5)};
+    FInports = {text(VideoInport, &TForm3::lbledtVideoIPort), text(VgaInport, &TForm3::lbledtVGAIPort),
+                text(DviInport, &TForm3::lbledtDVIIPort), text(HdmiInport, &TForm3::lbledtHDMIIPort)};
+  }
   FOrder = &FStored.Setting<int>([this] { return RadioGroup1->ItemIndex(); });
   for (std::size_t i = 0; i < FWirings.size(); ++i) {
     FWirings[i] = &FStored.Setting<String>([this, i] {
@@ -192,23 +195,14 @@ bool TForm3::StoreSettings() {
       const auto& [list, key] = makes[i];
       FMakes[i]->Store(*ini, *key, MakeToStore(list, *ini, *key));
     }
-    FTexts[0]->Store(*ini, MuxOut0, MaskEdit1->Text());
-    FTexts[1]->Store(*ini, MuxIn0, MaskEdit2->Text());
-    FTexts[2]->Store(*ini, VideoId, LabeledEdit1->Text());
-    FTexts[3]->Store(*ini, VgaId, LabeledEdit2->Text());
-    FTexts[4]->Store(*ini, DviId, LabeledEdit3->Text());
-    FTexts[5]->Store(*ini, HdmiId, LabeledEdit6->Text());
-    FTexts[10]->Store(*ini, MuxDelay1, PauseToStore(LabeledEdit4, *ini, MuxDelay1));
-    FTexts[11]->Store(*ini, MuxDelay2, PauseToStore(LabeledEdit5, *ini, MuxDelay2));
+    for (const TTextSetting& t : FIds) t.Setting->Store(*ini, *t.Key, t.Setting->Now());
+    for (const TTextSetting& t : FPauses) t.Setting->Store(*ini, *t.Key, PauseToStore(t.Setting->Now(), *ini, *t.Key));
     const int order = RadioGroup1->ItemIndex();
     const int storedOrder = ReadConfig(*ini, CommSendCfg);
     // Neither choice checked shows a stored order of neither; it stays until one is chosen.
     const bool orderKept = order == -1 && OutsideList(storedOrder, RadioGroup1->ButtonCount());
     FOrder->Store(*ini, CommSendCfg, orderKept ? storedOrder : order);
-    FTexts[6]->Store(*ini, VideoInport, lbledtVideoIPort->Text());
-    FTexts[7]->Store(*ini, VgaInport, lbledtVGAIPort->Text());
-    FTexts[8]->Store(*ini, DviInport, lbledtDVIIPort->Text());
-    FTexts[9]->Store(*ini, HdmiInport, lbledtHDMIIPort->Text());
+    for (const TTextSetting& t : FInports) t.Setting->Store(*ini, *t.Key, t.Setting->Now());
     // A grid without manual wiring keeps whatever its section held before.
     const auto wirings = WiringsOf(*this);
     for (std::size_t i = 0; i < wirings.size(); ++i) {

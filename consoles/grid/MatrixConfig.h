@@ -62,10 +62,17 @@ class TForm3 : public TForm, public TForm3Fields {
   int FWiredRows = 0;
   int FWiredColumns = 0;
   TStoredWindow FStored;
-  // Per make list, its item and its text; per text box, its text; per wiring grid, its box and its
-  // cells.
+  // A text box's setting and the key it is stored under.
+  struct TTextSetting {
+    TStoredWindow::TSetting<String>* Setting = nullptr;
+    const cfg::TStringKey* Key = nullptr;
+  };
+  // Per make list, its item and its text; per wiring grid, its box and its cells. The text boxes in
+  // the order OK stores them: the matrices' counts and ids, the pauses, then the input ports.
   std::array<TStoredWindow::TSetting<String>*, 5> FMakes{};
-  std::array<TStoredWindow::TSetting<String>*, 12> FTexts{};
+  std::array<TTextSetting, 6> FIds{};
+  std::array<TTextSetting, 2> FPauses{};
+  std::array<TTextSetting, 4> FInports{};
   TStoredWindow::TSetting<int>* FOrder = nullptr;
   std::array<TStoredWindow::TSetting<String>*, 3> FWirings{};
   std::array<TStoredWindow::TSetting<bool>*, 3> FManual{};
