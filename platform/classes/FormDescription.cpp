@@ -525,7 +525,8 @@ class TextToBinary {
 
 constexpr int kMaxPartDepth = 16;
 
-void ExpandParts(const String& fileName, String& out, std::vector<String>& open, std::vector<String>* parts) {
+void ExpandParts(const String& fileName, String& out, std::vector<String>& open, std::vector<String>* parts,
+                 std::vector<TFormTextLine>* lines) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw EParserError("Cannot read " + fileName);
   String text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -549,6 +550,7 @@ void ExpandParts(const String& fileName, String& out, std::vector<String>& open,
         rest.find('=') != String::npos) {
       out += line;
       if (end == String::npos) out += "\n";
+      if (lines) lines->push_back({fileName, lineNo});
       continue;
     }
     const std::size_t open1 = rest.find('\'');
@@ -563,7 +565,8 @@ void ExpandParts(const String& fileName, String& out, std::vector<String>& open,
       throw EParserError(fileName + ": no part " + relative + " on line " + std::to_string(lineNo));
     if (parts) parts->push_back(part);
     String expanded;
-    ExpandParts(part, expanded, open, parts);
+    // A part's lines stand in its place line for line, so their places follow in the same order.
+    ExpandParts(part, expanded, open, parts, lines);
     const String margin = line.substr(0, indent);
     std::size_t at = 0;
     while (at < expanded.size()) {
@@ -580,10 +583,10 @@ void ExpandParts(const String& fileName, String& out, std::vector<String>& open,
 
 }  // namespace
 
-String ReadFormText(const String& FileName, std::vector<String>* Parts) {
+String ReadFormText(const String& FileName, std::vector<String>* Parts, std::vector<TFormTextLine>* Lines) {
   String text;
   std::vector<String> open;
-  ExpandParts(FileName, text, open, Parts);
+  ExpandParts(FileName, text, open, Parts, Lines);
   return text;
 }
 

@@ -48,10 +48,18 @@ void ObjectBinaryToText(TStream* Input, TStream* Output);
 String ComponentToFormText(TComponent* Component);
 // Reads a form description into Instance (or, when null, into a new component of the stored class).
 TComponent* FormTextToComponent(const String& Text, TComponent* Instance);
+// Where a line of a form description's text was written: the file, the description's own or a
+// part's, and its line there, from 1.
+struct TFormTextLine {
+  String File;
+  int Line = 0;
+};
 // The text of the form description in FileName with every part it includes written in place.
-// Parts, when given, receives the path of each part read. Raises EParserError, naming the file and
-// the line, on a part that cannot be read or that includes itself.
-String ReadFormText(const String& FileName, std::vector<String>* Parts = nullptr);
+// Parts, when given, receives the path of each part read; Lines, when given, where each line of the
+// text was written. Raises EParserError, naming the file and the line, on a part that cannot be
+// read or that includes itself.
+String ReadFormText(const String& FileName, std::vector<String>* Parts = nullptr,
+                    std::vector<TFormTextLine>* Lines = nullptr);
 
 // Reads the form description embedded in the program under ResName (resource type "FORM"; by
 // default the instance's class name) into Instance, on top of its ancestors' where it begins with

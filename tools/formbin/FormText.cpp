@@ -43,31 +43,6 @@ std::vector<std::string> UntranslatedNames(const std::string& Text) {
   return names;
 }
 
-// Where each line of a description's text, its parts written in place, was written: the reader
-// writes a part's lines in place of the line including it, line for line, and so does this.
-void MapLines(const std::string& Path, const std::string& Shown, int Depth, std::vector<TOrigin>& Lines) {
-  std::ifstream in(Path, std::ios::binary);
-  const std::filesystem::path folder = std::filesystem::path(Path).parent_path();
-  int number = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    const auto first = line.find_first_not_of(" \t");
-    std::string rest = first == std::string::npos ? std::string() : line.substr(first);
-    while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
-    const auto open = rest.find('\'');
-    const bool include = rest.compare(0, 7, "include") == 0 && rest.size() > 8 && (rest[7] == ' ' || rest[7] == '\t') &&
-                         rest.find('=') == std::string::npos && open != std::string::npos && rest.back() == '\'' &&
-                         open + 1 < rest.size() - 1;
-    if (!include || Depth > 16) {
-      Lines.push_back({Shown, number});
-      continue;
-    }
-    const std::string relative = rest.substr(open + 1, rest.size() - open - 2);
-    MapLines((folder / relative).lexically_normal().string(),
-             (std::filesystem::path(Shown).parent_path() / relative).lexically_normal().string(), Depth + 1, Lines);
-  }
-}
-
 // Whether Line, its indentation left out, starts with Words: each word in any case, any blanks
 // between them; a word "=" stands for the sign.
 bool StartsWith(const std::string& Line, const std::vector<std::string>& Words) {
@@ -158,15 +133,24 @@ TFormOutline ReadOutline(const std::string& Path, const std::string& Shown) {
   outline.Path = Shown;
   try {
     std::vector<String> parts;
-    const String read = ::ReadFormText(Path, &parts);
+    std::vector<TFormTextLine> lines;
+    const String read = ::ReadFormText(Path, &parts, &lines);
     outline.Untranslated = UntranslatedNames(read);
     TStringStream text(read);
     outline.Parts.assign(parts.begin(), parts.end());
     TMemoryStream binary;
     ObjectTextToBinary(&text, &binary);
     binary.SetPosition(0);
+    // Each line's place as the build names the description: a part's from the description's own.
+    const std::filesystem::path folder = std::filesystem::path(Path).lexically_normal().parent_path();
+    const std::filesystem::path shownFolder = std::filesystem::path(Shown).parent_path();
     std::vector<TOrigin> origins;
-    MapLines(Path, Shown, 0, origins);
+    for (const TFormTextLine& line : lines)
+      origins.push_back({line.File == Path ? Shown
+                                           : (shownFolder / std::filesystem::path(line.File).lexically_relative(folder))
+                                                 .lexically_normal()
+                                                 .string(),
+                         line.Line});
     TOutliner(&binary, outline, read, std::move(origins)).Run();
   } catch (const Exception& e) {
     throw std::runtime_error(Shown + ": " + std::string(e.Message()));
