@@ -80,9 +80,9 @@ TEST_F(ChannelNamingTest, CancelChangesNothing) {
   EXPECT_EQ(Stored("maxtixname", "6"), "(none)");
 }
 
-// The box shows the chosen input's name as the list shows it, so a change left untouched stores
-// nothing: no name typed for another input lands on this one, and a stored name that the relinked
-// list numbers again stays stored for the next loading.
+// The box shows the chosen input's name as stored, so a change left untouched stores nothing: no
+// name typed for another input lands on this one, and a stored name that the relinked list numbers
+// again stays stored, and shows in the list again once confirmed.
 TEST_F(ChannelNamingTest, TheBoxShowsTheInputsNameAndAnUntouchedChangeStoresNothing) {
   OpenFor(7);
   EXPECT_EQ(Form37->edt1->Text(), "7");
@@ -97,10 +97,11 @@ TEST_F(ChannelNamingTest, TheBoxShowsTheInputsNameAndAnUntouchedChangeStoresNoth
   ClickOn(Form1->CheckBox3);
   ClickOn(Form1->CheckBox3);
   const std::string before = ReadConfigText();
-  OpenFor(7);
-  EXPECT_EQ(Form37->edt1->Text(), "7");
-  ClickOn(Form37->btn1);
   EXPECT_EQ(Item(6), "7");
+  OpenFor(7);
+  EXPECT_EQ(Form37->edt1->Text(), "Lobby cam");
+  ClickOn(Form37->btn1);
+  EXPECT_EQ(Item(6), "Lobby cam");
   EXPECT_EQ(ReadConfigText(), before);
   EXPECT_EQ(Stored("maxtixname", "6"), "Lobby cam");
   EXPECT_TRUE(boxes.empty());
