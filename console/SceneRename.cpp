@@ -40,11 +40,9 @@ void TForm9::Button1Click(TObject*) {
   if (FScene < 0) throw EListError(Format(SListIndexError, {FScene}));
   // Only the renamed scene's key is written, and only with a new name: the others, and one left as
   // it was, keep what the file holds (a missing name stays the default of the language shown). A
-  // name the file refuses is not shown either.
-  const bool renamed = FStored.Changed();
+  // name the file refuses is not shown either; one that landed shows in the list as stored.
   if (!FStored.Store(ShownLanguage())) return;
-  TStrings* names = FSceneList->Properties()->Items();
-  if (renamed) names->SetStrings(FScene, Edit1->Text());
+  FSceneList->Properties()->Items()->SetStrings(FScene, Edit1->Text());
   FSceneList->SetItemIndex(FScene);
   Close();
 }
