@@ -4,9 +4,7 @@
 // all three. Each console's dialog adds its own OK and its screen tools. The size pickers are the
 // wall's size the consoles read, so every way out that is no OK puts them, the name and the picture
 // back; an OK applies what it stored.
-#include <initializer_list>
 #include <memory>
-#include <utility>
 
 #include "console/StoredWindow.h"
 #include "dialogs/SplicingSettingsDialog.form.h"
@@ -17,8 +15,6 @@
 #include "ui/choice/Button.h"
 #include "ui/editors/ComboBox.h"
 #include "ui/editors/TextEdit.h"
-
-class TcxGroupBox;
 
 // Its fields are the components the three dialogs' forms share (TSplicingSettingsDialogFields):
 // Edit1 the wall's name, ComboBox1 and ComboBox2 its rows and columns (item index + 1), Image1 the
