@@ -5,10 +5,13 @@
 // later untouched OK. The file keeps every byte and the wall hears nothing it was not meant to.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +52,24 @@ std::string Slurp(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What a peer hears, in hex: at least `atLeast` bytes, waited for as long as a real window is,
+// then whatever follows until the peer has been quiet for `quietMs`.
+std::string Heard(platform::TcpConnection& peer, std::size_t atLeast, int quietMs = 300) {
+  std::string hex;
+  std::size_t count = 0;
+  unsigned char buf[256];
+  for (;;) {
+    const int waitMs = count < atLeast ? testsupport::kRealWaitMs : quietMs;
+    const long n = peer.Receive(buf, sizeof buf, static_cast<std::uint32_t>(waitMs));
+    if (n <= 0) return hex;
+    for (long i = 0; i < n; ++i, ++count) {
+      char byte[4];
+      std::snprintf(byte, sizeof byte, "%s%02X", hex.empty() ? "" : " ", buf[i]);
+      hex += byte;
+    }
+  }
+}
+
 class Hand {
  public:
   Hand(std::string display, Geometry console) : display_(std::move(display)), console_(console) {}
@@ -86,6 +107,11 @@ class Hand {
     dialog = others[0];
     return true;
   }
+  // The dialogs are gone: the console stands alone.
+  bool Alone() const {
+    std::vector<Geometry> others;
+    return Windows(1, others);
+  }
 
  private:
   std::string display_;
@@ -100,34 +126,71 @@ void SaveScreen(const std::string& display, const std::string& name) {
                        shot.height, shot.width);
 }
 
-TEST(WaysOutOfARealWindow, WhatWasLeftReachesNeitherTheLinkNorTheFile) {
-  if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) GTEST_SKIP() << why;
+// The grid console on an X server of the test's own, linked at its start to the bridge.
+class WaysOutOfARealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(server.Start(true), "");
+    ASSERT_TRUE(bridge.Listen());
+  }
+
+  void TearDown() override {
+    End();
+    if (!exe.empty()) fs::remove_all(exe.parent_path());
+  }
+
+  // The grid console on the bridge, linked at its start, with more lines of [config] and of
+  // [setting] and more sections after them; the lines end as the program's own files end them.
+  std::string Config(const std::string& config = "", const std::string& setting = "",
+                     const std::string& sections = "") const {
+    const std::string text = "[config]\nsoftwareChooseMode=1\nsoftwareType=1\n" + config +
+                             "[setting]\nserialCtrl=0\nIPAddress=127.0.0.1\nPort=" + std::to_string(bridge.Port()) +
+                             "\nauto open port=1\n" + setting + sections;
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+  }
+
+  // Starts the program on `config`, or without one on the file the last run left (a restart), and
+  // waits for its link and its console.
+  void Start(const std::string& config = {}) {
+    if (exe.empty()) exe = ProgramIn("ways-out", config);
+    if (!config.empty()) std::ofstream(Cfg(), std::ios::binary) << config;
+    program = std::make_unique<Process>(std::vector<std::string>{exe.string()}, ProgramEnvironment(server.Name()));
+    ASSERT_TRUE(program->Started());
+    ASSERT_TRUE(bridge.Accept(wall, kStartMs)) << program->Output();
+    ASSERT_TRUE(Eventually([&] { return (console = ConsoleWindow(server.Name())).width > 900; }, kStartMs))
+        << program->Output();
+    hand = Hand(server.Name(), console);
+  }
+
+  // Ends the program as the desktop asks it to; it ends promptly and cleanly.
+  void End() {
+    if (!program) return;
+    program->Signal(SIGTERM);
+    EXPECT_TRUE(program->WaitEnd(kPromptEndMs));
+    EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
+    program.reset();
+  }
+
+  fs::path Cfg() const { return exe.parent_path() / "cfg.ini"; }
+
   XServer server;
-  ASSERT_EQ(server.Start(true), "");
-  platform::TcpListener stored, left;
-  ASSERT_TRUE(stored.Listen());
-  ASSERT_TRUE(left.Listen());
-  // The grid console on the bridge, linked at its start; the lines end as the program's own files
-  // end them.
-  const std::string config = "[config]\r\nsoftwareChooseMode=1\r\nsoftwareType=1\r\n[setting]\r\nserialCtrl=0\r\n"
-                             "IPAddress=127.0.0.1\r\nPort=" + std::to_string(stored.Port()) +
-                             "\r\nauto open port=1\r\n";
-  const fs::path exe = ProgramIn("ways-out", config);
-  std::ofstream(exe.parent_path() / "cfg.ini", std::ios::binary) << config;
-  const fs::path cfg = exe.parent_path() / "cfg.ini";
-  const fs::path logo = exe.parent_path() / "clogo.jpg";
-  Process program({exe.string()}, ProgramEnvironment(server.Name()));
-  ASSERT_TRUE(program.Started());
+  platform::TcpListener bridge;
+  fs::path exe;
+  std::unique_ptr<Process> program;
   platform::TcpConnection wall;
-  ASSERT_TRUE(stored.Accept(wall, kStartMs)) << program.Output();
   Geometry console;
-  ASSERT_TRUE(Eventually([&] { return (console = ConsoleWindow(server.Name())).width > 900; }, kStartMs))
-      << program.Output();
-  const Hand hand(server.Name(), console);
-  const auto quiet = [&] {
-    char buf[256];
-    return wall.Receive(buf, sizeof buf, 200) <= 0;
-  };
+  Hand hand{"", {}};
+};
+
+TEST_F(WaysOutOfARealWindow, WhatWasLeftReachesNeitherTheLinkNorTheFile) {
+  platform::TcpListener left;
+  ASSERT_TRUE(left.Listen());
+  const std::string config = Config();
+  ASSERT_NO_FATAL_FAILURE(Start(config));
+  const fs::path logo = exe.parent_path() / "clogo.jpg";
 
   // The communication settings: the serial link ticked and another bridge port typed, then left.
   const std::vector<std::pair<const char*, std::function<void(const Geometry&)>>> waysOut = {
@@ -139,16 +202,15 @@ TEST(WaysOutOfARealWindow, WhatWasLeftReachesNeitherTheLinkNorTheFile) {
     SCOPED_TRACE(name);
     hand.ClickConsole(kCommSettingsX, kSettingsButtonsY);
     Geometry dialog;
-    ASSERT_TRUE(hand.Dialog(dialog)) << program.Output();
+    ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
     hand.ClickDialog(dialog, kBridgePort);
     hand.Xdotool("key End shift+Home");
     hand.Xdotool("type " + std::to_string(left.Port()));
     hand.ClickDialog(dialog, kSerialChoice);
     SaveScreen(server.Name(), std::string("comm-settings-changed-") + name);
     leave(dialog);
-    std::vector<Geometry> others;
-    ASSERT_TRUE(hand.Windows(1, others)) << "the window stayed open";
-    EXPECT_EQ(Slurp(cfg), config);
+    ASSERT_TRUE(hand.Alone()) << "the window stayed open";
+    EXPECT_EQ(Slurp(Cfg()), config);
 
     // The next connect goes where the stored link goes.
     hand.ClickConsole(kLinkTabX, kTabsY);
@@ -156,7 +218,7 @@ TEST(WaysOutOfARealWindow, WhatWasLeftReachesNeitherTheLinkNorTheFile) {
     EXPECT_TRUE(Eventually([&] { return wall.PeerGone(); }, testsupport::kRealWaitMs)) << "no disconnect";
     hand.ClickConsole(kConnectX, kLinkButtonsY);
     platform::TcpConnection next;
-    EXPECT_TRUE(stored.Accept(next, testsupport::kRealWaitMs)) << "the next connect missed the stored link";
+    EXPECT_TRUE(bridge.Accept(next, testsupport::kRealWaitMs)) << "the next connect missed the stored link";
     platform::TcpConnection wrong;
     EXPECT_FALSE(left.Accept(wrong, 100)) << "the next connect went to the link left";
     wall = std::move(next);
@@ -166,11 +228,10 @@ TEST(WaysOutOfARealWindow, WhatWasLeftReachesNeitherTheLinkNorTheFile) {
   // Shown again, confirmed untouched: nothing stored.
   hand.ClickConsole(kCommSettingsX, kSettingsButtonsY);
   Geometry dialog;
-  ASSERT_TRUE(hand.Dialog(dialog)) << program.Output();
+  ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
   hand.ClickDialog(dialog, kCommOk);
-  std::vector<Geometry> others;
-  ASSERT_TRUE(hand.Windows(1, others));
-  EXPECT_EQ(Slurp(cfg), config);
+  ASSERT_TRUE(hand.Alone());
+  EXPECT_EQ(Slurp(Cfg()), config);
 
   // The splicing settings: a picture imported, then left by Close or the close box; OK untouched.
   const std::string picture = (exe.parent_path() / "imported.png").string();
@@ -182,8 +243,9 @@ TEST(WaysOutOfARealWindow, WhatWasLeftReachesNeitherTheLinkNorTheFile) {
   for (const auto& [name, close] : closes) {
     SCOPED_TRACE(name);
     hand.ClickConsole(kSpliceSettingsX, kSettingsButtonsY);
-    ASSERT_TRUE(hand.Dialog(dialog)) << program.Output();
+    ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
     hand.ClickDialog(dialog, kImport);
+    std::vector<Geometry> others;
     ASSERT_TRUE(hand.Windows(3, others)) << "no picture dialog";
     // The name box holds the name the dialog last took.
     hand.Xdotool("key End shift+Home");
@@ -195,21 +257,16 @@ TEST(WaysOutOfARealWindow, WhatWasLeftReachesNeitherTheLinkNorTheFile) {
       hand.CloseBox(dialog);
     else
       hand.ClickDialog(dialog, close);
-    ASSERT_TRUE(hand.Windows(1, others)) << "the window stayed open";
+    ASSERT_TRUE(hand.Alone()) << "the window stayed open";
     hand.ClickConsole(kSpliceSettingsX, kSettingsButtonsY);
-    ASSERT_TRUE(hand.Dialog(dialog)) << program.Output();
+    ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
     SaveScreen(server.Name(), std::string("splice-settings-reopened-") + name);
     hand.ClickDialog(dialog, kSpliceOk);
-    ASSERT_TRUE(hand.Windows(1, others));
+    ASSERT_TRUE(hand.Alone());
     EXPECT_FALSE(fs::exists(logo)) << "an untouched OK copied the picture left";
-    EXPECT_EQ(Slurp(cfg), config);
+    EXPECT_EQ(Slurp(Cfg()), config);
   }
-  EXPECT_TRUE(quiet()) << "the wall heard something";
-
-  program.Signal(SIGTERM);
-  EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
-  EXPECT_EQ(program.Output().find("Sanitizer"), std::string::npos) << program.Output();
-  fs::remove_all(exe.parent_path());
+  EXPECT_EQ(Heard(wall, 0, 200), "") << "the wall heard something";
 }
 
 }  // namespace
