@@ -11,20 +11,24 @@
 TForm2::TForm2(TComponent* AOwner)
     : TForm(AOwner),
       TForm2Fields(*this),
-      FStored(*this,
-              [this](TCustomIniFile& Ini) {
-                LoadSettings(Ini);
-                EnableForLink(rbSerial->Checked());
-              }),
-      FScreenPort(FStored.Setting<String>([this] { return ComboBox1->Text(); })),
-      FVideoPort(FStored.Setting<String>([this] { return ComboBox2->Text(); })),
-      FRgbPort(FStored.Setting<String>([this] { return ComboBox3->Text(); })),
-      FOpenAtStart(FStored.Setting<bool>([this] { return CheckBox1->Checked(); })),
-      FVideoOwnPort(FStored.Setting<bool>([this] { return CheckBox2->Checked(); })),
-      FRgbOwnPort(FStored.Setting<bool>([this] { return CheckBox3->Checked(); })),
-      FSerial(FStored.Setting<bool>([this] { return rbSerial->Checked(); })),
-      FAddress(FStored.Setting<String>([this] { return EditIP->Text(); })),
-      FPort(FStored.Setting<String>([this] { return EditPort->Text(); })) {}
+      FStored(*this, [this](TCustomIniFile& Ini) {
+        LoadSettings(Ini);
+        EnableForLink(rbSerial->Checked());
+      }) {
+  // In the order OK writes them; the controls are read when asked, as the description makes them
+  // after this constructor.
+  using namespace cfg::setting;
+  FStored.Setting(ComPort, [this] { return ComboBox1->Text(); }, PortNumberOf);
+  FStored.Setting(AutoOpenPort, [this] { return CheckBox1->Checked(); });
+  FStored.Setting(AutoOpenPortA, [this] { return CheckBox2->Checked(); });
+  FStored.Setting(AutoOpenPortB, [this] { return CheckBox3->Checked(); });
+  FStored.Setting(ComPortA, [this] { return ComboBox2->Text(); }, PortNumberOf);
+  FStored.Setting(ComPortB, [this] { return ComboBox3->Text(); }, PortNumberOf);
+  FStored.Setting(SerialCtrl, [this] { return rbSerial->Checked(); });
+  FStored.Setting(IPAddress, [this] { return EditIP->Text(); });
+  FStored.Setting(Port, [this] { return EditPort->Text(); });
+  FStored.OnLeft([this] { PutBackTheLink(); });
+}
 
 TForm2::~TForm2() {
   if (Form2 == this) Form2 = nullptr;
@@ -76,6 +80,7 @@ void TForm2::LoadSettings(TCustomIniFile& Ini) {
 void TForm2::FormShow(TObject*) {
   if (ConsoleOf(ckGrid)->ConsoleLanguage() == 1) ApplyEnglishCaptions(*this);
   FStored.Show();
+  FOpeningsStored = OpenedLink().Openings;
   if (RunState->ConsoleKind == ckSplicing) {
     // The splicing console drives no matrix.
     GroupBox2->Hide();
@@ -132,24 +137,23 @@ void TForm2::btnRefreshClick(TObject*) {
 }
 
 void TForm2::Button1Click(TObject*) {
-  auto ini = OpenConfigFile();
-  const TLinkSettings s = LinkSettings();
-  // Key by key in this order: a port name that is no number stops here, the keys before it kept.
-  if (!FStored.Store(ConsoleOf(ckGrid)->ConsoleLanguage(), [&] {
-        FScreenPort.Store(*ini, cfg::setting::ComPort, PortNumberOf(s.ScreenPort));
-        FOpenAtStart.Store(*ini, cfg::setting::AutoOpenPort, CheckBox1->Checked());
-        FVideoOwnPort.Store(*ini, cfg::setting::AutoOpenPortA, s.VideoOwnPort);
-        FRgbOwnPort.Store(*ini, cfg::setting::AutoOpenPortB, s.RgbOwnPort);
-        FVideoPort.Store(*ini, cfg::setting::ComPortA, PortNumberOf(s.VideoPort));
-        FRgbPort.Store(*ini, cfg::setting::ComPortB, PortNumberOf(s.RgbPort));
-        FSerial.Store(*ini, cfg::setting::SerialCtrl, s.Serial);
-        FAddress.Store(*ini, cfg::setting::IPAddress, s.Address);
-        FPort.Store(*ini, cfg::setting::Port, s.Port);
-      }))
-    return;
-  // The new names take effect at the next connect.
+  // Every port name is converted first: one that is no number is told and stores nothing.
+  if (!FStored.Store(ConsoleOf(ckGrid)->ConsoleLanguage())) return;
+  // The stored names take effect at the next connect; the link open now stays as it is.
+  FOpeningsStored = OpenedLink().Openings;
   ConsoleOf(ckGrid)->NamePorts();
   Close();
+}
+
+void TForm2::PutBackTheLink() {
+  const TOpenedLink& link = OpenedLink();
+  if (!RunState || !RunState->LinkOpen || !link.Open || link.Openings == FOpeningsStored ||
+      link.Settings == LinkSettings())
+    return;
+  TConsole* console = ConsoleOf(RunState->ConsoleKind);
+  if (!console) return;
+  CloseLinks(ConsoleLinks());
+  console->ConnectLink(true);
 }
 
 // Cancel, like Escape and the close box: closing puts the live settings back to what is stored.

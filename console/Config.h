@@ -133,7 +133,7 @@ void WriteConfig(TCustomIniFile& Ini, const TConfigKeyReaderDefault<R, W>& Key,
 
 // Writes Value unless the key already reads as Value: a missing key stays missing, and a stored text
 // that reads as Value (hexadecimal, padded) keeps its bytes. Settings windows reach it through
-// TStoredWindow (console/StoredValues.h), which first asks whether the operator changed the setting
+// TStoredWindow (console/StoredWindow.h), which first asks whether the operator changed the setting
 // at all, so that a text the window cannot show as it is stored (cut, no number) stays too.
 template <TConfigForm F>
 void WriteConfigIfChanged(TCustomIniFile& Ini, const TConfigKey<F, F>& Key,

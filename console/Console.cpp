@@ -9,7 +9,7 @@
 #include "console/CommSettings.h"
 #include "console/Config.h"
 #include "console/ConsoleControls.h"
-#include "console/StoredValues.h"
+#include "console/StoredValueLoading.h"
 #include "console/WallGrid.h"
 #include "matrix/MatrixEngine.h"
 #include "platform/win/MessageBox.h"

@@ -25,7 +25,16 @@ bool OpenPortReporting(TComm* Port, const String& Name, const TLinkConsole& Cons
   }
 }
 
-void Finish(const TLinkConsole& Console, bool Result) {
+TOpenedLink& Opened() {
+  static TOpenedLink opened;
+  return opened;
+}
+
+void Finish(const TLinkConsole& Console, const TLinkSettings& Settings, bool Result) {
+  TOpenedLink& opened = Opened();
+  opened.Open = Result;
+  opened.Settings = Settings;
+  if (Result) ++opened.Openings;
   if (Console.LinkOpen) *Console.LinkOpen = Result ? 1 : 0;
   if (Console.Refresh) Console.Refresh();
 }
@@ -76,7 +85,7 @@ void OpenDeviceLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
     if (IsOpen(Links.Video)) Links.Video->ClosePort();
     if (IsOpen(Links.Rgb)) Links.Rgb->ClosePort();
   }
-  Finish(Console, result);
+  Finish(Console, Settings, result);
 }
 
 void OpenScreenLink(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console, bool Open) {
@@ -88,7 +97,7 @@ void OpenScreenLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
     result = OpenPortReporting(Links.Screen, p, Console);
   else
     Links.Screen->ClosePort();
-  Finish(Console, result);
+  Finish(Console, Settings, result);
 }
 
 void OpenNetworkLink(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console, bool Open) {
@@ -121,12 +130,25 @@ void OpenNetworkLink(const TDeviceLinks& Links, const TLinkSettings& Settings, c
     }
     Console.SetStatus(NetworkState(Settings, Console, Console.Texts.NetworkClosedEnglish, " 关闭"));
   }
-  Finish(Console, result);
+  Finish(Console, Settings, result);
+}
+
+const TOpenedLink& OpenedLink() { return Opened(); }
+
+void CloseLinks(const TDeviceLinks& Links) {
+  for (TComm* port : {Links.Screen, Links.Video, Links.Rgb})
+    if (IsOpen(port)) port->ClosePort();
+  if (Links.Client->Connected()) {
+    Links.Client->Close();
+    Links.Client->SetActive(false);
+  }
+  Opened().Open = false;
 }
 
 void NetworkLinkLost(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console) {
   Links.Client->Close();
   Links.Client->SetActive(false);
+  Opened().Open = false;
   // The flag first: the message box lets other clicks run, and they must find the link closed.
   if (Console.LinkOpen) *Console.LinkOpen = 0;
   if (Console.Refresh) Console.Refresh();

@@ -25,6 +25,8 @@ struct TLinkSettings {
   bool RgbOwnPort = false;   // the RGB matrix is on port B
   String Address;            // the bridge's address and TCP port
   String Port;
+
+  bool operator==(const TLinkSettings&) const = default;
 };
 
 // The links themselves: the grid console's components, whichever console uses them.
@@ -76,6 +78,19 @@ void OpenScreenLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
 // may wait): the link is closed so that connect works again, its state and the failed link's
 // message say so, the flag is cleared and the controls refreshed. Nothing is retried.
 void NetworkLinkLost(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console);
+// The link last opened: whether it is still open, the communication settings it was opened with,
+// and how many links have been opened in all. The communication settings window puts back a link
+// opened from settings it did not store.
+struct TOpenedLink {
+  bool Open = false;
+  TLinkSettings Settings;
+  unsigned Openings = 0;
+};
+const TOpenedLink& OpenedLink();
+// Closes every port and the bridge's connection and tells nothing: a link about to be opened again
+// on other settings, which then tells its state.
+void CloseLinks(const TDeviceLinks& Links);
+
 // Connects (or disconnects) the TCP client; sets the link flag and refreshes. A connection that
 // fails, or that the bridge drops before the connect is done, leaves the client closed and is
 // reported here; one that is made is watched, so that the bridge dropping it later is reported

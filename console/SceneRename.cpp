@@ -6,38 +6,44 @@
 
 #include "console/SceneRename.form.inc"
 
-TForm9::TForm9(TComponent* AOwner) : TForm(AOwner), TForm9Fields(*this) {}
+TForm9::TForm9(TComponent* AOwner)
+    : TForm(AOwner), TForm9Fields(*this), FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }) {
+  FStored.SettingWrittenBy([this] { return Edit1->Text(); }, [this](TCustomIniFile& Ini, const String& Name) {
+    WriteConfigIfChanged(Ini, cfg::scene::Scene(FScene + 1), Name, cfg::scene::SceneDefault(FScene + 1, ShownLanguage()));
+  });
+}
 
 TForm9::~TForm9() {
   if (Form9 == this) Form9 = nullptr;
 }
 
-void TForm9::Open(TcxComboBox* SceneList, TCustomIniFile* Store, const String& Caption) {
+void TForm9::Open(TcxComboBox* SceneList, const String& Caption) {
   FSceneList = SceneList;
-  FStore = Store;
   SetCaption(Caption);
-  Edit1->SetText(SceneList->Text());
   Show();
 }
 
 void TForm9::FormShow(TObject*) {
+  FScene = FSceneList ? ShownSceneIndex(FSceneList) : -1;
+  FStored.Show();
   Edit1->SetFocus();
   if (ConsoleOf(ckGrid) && ConsoleOf(ckGrid)->ConsoleLanguage() == 1) ApplyEnglishCaptions(*this);
 }
 
+void TForm9::Load(TCustomIniFile& Ini) {
+  if (!FSceneList) return;
+  Edit1->SetText(FScene >= 0 ? cfg::scene::ReadSceneName(Ini, FScene + 1, ShownLanguage()) : FSceneList->Text());
+}
+
 void TForm9::Button1Click(TObject*) {
-  if (!FSceneList || !FStore) return;
-  TStrings* names = FSceneList->Properties()->Items();
-  const int index = ShownSceneIndex(FSceneList);
-  if (index < 0) throw EListError(Format(SListIndexError, {index}));
-  const String name = Edit1->Text();
+  if (!FSceneList) return;
+  if (FScene < 0) throw EListError(Format(SListIndexError, {FScene}));
   // Only the renamed scene's key is written, and only with a new name: the others, and one left as
-  // it was, keep what the file holds (a missing name stays the default of the language shown).
-  if (name != names->Strings(index) &&
-      !StoreConfig(ShownLanguage(), [&] { WriteConfig(*FStore, cfg::scene::Scene(index + 1), name); }))
-    return;  // stored first: a name the file refuses is not shown either
-  names->SetStrings(index, name);
-  FSceneList->SetItemIndex(index);
+  // it was, keep what the file holds (a missing name stays the default of the language shown). A
+  // name the file refuses is not shown either; one that landed shows in the list as stored.
+  if (!FStored.Store(ShownLanguage())) return;
+  FSceneList->Properties()->Items()->SetStrings(FScene, Edit1->Text());
+  FSceneList->SetItemIndex(FScene);
   Close();
 }
 

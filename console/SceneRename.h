@@ -1,8 +1,9 @@
 #pragma once
-// The scene rename dialog: renames the chosen scene of the list its opener gives it and stores its
-// new name through the opener's profile. Its caption is set by whoever opens it.
-// Created once at start and kept until the program ends, like every window.
+// The scene rename dialog: renames the chosen scene of the list its opener gives it, starting from
+// the scene's stored name, and stores its new name in "cfg.ini". Its caption is set by whoever
+// opens it. Created once at start and kept until the program ends, like every window.
 #include "console/SceneRename.form.h"
+#include "console/StoredWindow.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/IniFiles.h"
 #include "ui/choice/Button.h"
@@ -17,17 +18,22 @@ class TForm9 : public TForm, public TForm9Fields {
   explicit TForm9(TComponent* AOwner);
   ~TForm9() override;
 
-  // Shows the dialog under `Caption` for the scene the list shows, to rename it in that list and
-  // store its name in `Store`; list and profile stay the opener's.
-  void Open(TcxComboBox* SceneList, TCustomIniFile* Store, const String& Caption);
+  // Shows the dialog under `Caption` for the scene the list shows, to rename it in that list; the
+  // list stays the opener's.
+  void Open(TcxComboBox* SceneList, const String& Caption);
 
   void FormShow(TObject* Sender);
   void Button1Click(TObject* Sender);
   void Button2Click(TObject* Sender);
 
  private:
+  // The scene's stored name (its default where none is); a text that names no scene as typed.
+  void Load(TCustomIniFile& Ini);
+
   TcxComboBox* FSceneList = nullptr;
-  TCustomIniFile* FStore = nullptr;
+  // The scene the showing found the list showing, from 0; -1 for none.
+  int FScene = -1;
+  TStoredWindow FStored;
 };
 
 extern TForm9* Form9;

@@ -88,20 +88,14 @@ void TimedPowerTick(const TTimedPowerFields& Fields, TTimer* Timer, const TScree
     fire(0, &TTimedPowerFields::OffHour, &TTimedPowerFields::OffMinute);
 }
 
-void ApplyTimedPowerSchedule(const TTimedPowerSchedule& Schedule) {
+void ApplyStoredTimedPower(TCustomIniFile& Profile) {
+  const bool on = ReadConfig(Profile, cfg::timesetting::Flag);
   for (const TRegistration& r : Registrations()) {
-    r.Timer->SetEnabled(true);
-    *r.Fields.OnHour = Schedule.OnHour;
-    *r.Fields.OffHour = Schedule.OffHour;
-    *r.Fields.OnMinute = Schedule.OnMinute;
-    *r.Fields.OffMinute = Schedule.OffMinute;
-    *r.Fields.Enabled = 1;
-    *r.Fields.Repeat = Schedule.Repeat;
+    if (on)
+      ReadTimedPower(r.Fields, r.Timer, Profile);
+    else
+      r.Timer->SetEnabled(false);
   }
-}
-
-void StopTimedPower() {
-  for (const TRegistration& r : Registrations()) r.Timer->SetEnabled(false);
 }
 
 void PowerOnScreenByScreen(const TGridRect& Selection, const std::function<String()>& DelaySeconds,

@@ -23,15 +23,6 @@ struct TTimedPowerFields {
   int* Repeat = nullptr;
 };
 
-// What the settings dialog hands every console when the schedule is turned on.
-struct TTimedPowerSchedule {
-  int OnHour = 0;
-  int OnMinute = 0;
-  int OffHour = 0;
-  int OffMinute = 0;
-  int Repeat = 0;
-};
-
 // How a console puts a frame on its screen link.
 using TScreenFrameSender = std::function<void(const TScreenFrame&)>;
 
@@ -57,10 +48,10 @@ std::size_t TimedPowerConsoleCount();
 void TimedPowerTick(const TTimedPowerFields& Fields, TTimer* Timer, const TScreenFrameSender& Send,
                     TCustomIniFile* Profile);
 
-// The settings dialog's OK: every registered console takes the schedule and polls it, or, when
-// the schedule is turned off, stops polling (its cached times stay).
-void ApplyTimedPowerSchedule(const TTimedPowerSchedule& Schedule);
-void StopTimedPower();
+// The settings dialog's OK, once it stored: while the schedule stored in `Profile` is on, every
+// registered console takes it as its creation reads it and polls it; while it is off, every console
+// stops polling (its cached times stay).
+void ApplyStoredTimedPower(TCustomIniFile& Profile);
 
 // The delayed power-on: one screen after another over a grid's selection, rows outer, each frame
 // followed by the delay in seconds that `DelaySeconds` gives, read again after every screen. A

@@ -15,13 +15,18 @@ constexpr int kStartItem = 8;
 
 }  // namespace
 
-TSplicingSettingsDialog::TSplicingSettingsDialog(TComponent* AOwner)
-    : TForm(AOwner),
-      TSplicingSettingsDialogFields(*this),
-      FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }),
-      FName(FStored.Setting<String>([this] { return Edit1->Text(); })),
-      FRowIndex(FStored.Setting<int>([this] { return ComboBox1->ItemIndex(); })),
-      FColumnIndex(FStored.Setting<int>([this] { return ComboBox2->ItemIndex(); })) {}
+TSplicingSettingsDialog::TSplicingSettingsDialog(TComponent* AOwner, TStoreOrder Order)
+    : TForm(AOwner), TSplicingSettingsDialogFields(*this), FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }) {
+  const auto name = [this] {
+    FStored.SettingWrittenBy([this] { return Edit1->Text(); }, [](TCustomIniFile& Ini, const String& Name) {
+      WriteConfigIfChanged(Ini, cfg::config::Name, Name, String(cfg::config::kConsoleName));
+    });
+  };
+  if (Order == TStoreOrder::NameFirst) name();
+  FRow = &FStored.Setting(cfg::config::Row, [this] { return Rows(); });
+  FColumn = &FStored.Setting(cfg::config::Col, [this] { return Columns(); });
+  if (Order == TStoreOrder::SizeFirst) name();
+}
 
 void TSplicingSettingsDialog::FormCreate(TObject*) {
   ComboBox1->SetItemIndex(kStartItem);
@@ -44,8 +49,6 @@ void TSplicingSettingsDialog::Load(TCustomIniFile& Ini) {
   FPictureBeforeImport.reset();
   FLogoSource.clear();
 }
-
-void TSplicingSettingsDialog::FormClose(TObject*, TCloseAction&) { FConfig.reset(); }
 
 void TSplicingSettingsDialog::Button2Click(TObject*) {
   if (!OpenPictureDialog1->Execute()) return;
@@ -70,35 +73,21 @@ void TSplicingSettingsDialog::ApplyEnglishCaptions() {
   TSplicingSettingsDialogFields::ApplyEnglishCaptions(*this);
 }
 
-TIniFile& TSplicingSettingsDialog::Config() {
-  if (!FConfig) FConfig = OpenConfigFile();
-  return *FConfig;
+bool TSplicingSettingsDialog::StoreSettings(TImage* ConsoleImage) {
+  const String logo = FLogoSource;
+  if (!FStored.Store(ConsoleLanguage())) return false;
+  if (logo.empty()) return true;
+  // The picture is copied once the settings landed, so a refused OK replaces nothing. Whether the
+  // copy succeeded is not the dialog's concern: a failed one leaves the old logo, which both the
+  // console and the dialog then show, as the next start would.
+  platform::CopyFileReplacing(logo, ProgramFilePath(kConsoleLogoFile));
+  ShowStoredLogo(ConsoleImage, Image1);
+  return true;
 }
 
-void TSplicingSettingsDialog::RememberShownSize() {
-  FRowIndex.TakeShown();
-  FColumnIndex.TakeShown();
-}
+bool TSplicingSettingsDialog::StoreSize() { return FStored.Store(ConsoleLanguage(), {FRow, FColumn}); }
 
-bool TSplicingSettingsDialog::SizeChanged() const { return FRowIndex.Changed() || FColumnIndex.Changed(); }
-
-void TSplicingSettingsDialog::StoreName() {
-  FName.Store(Config(), cfg::config::Name, Edit1->Text(), String(cfg::config::kConsoleName));
-}
-
-void TSplicingSettingsDialog::StoreSize() {
-  FRowIndex.Store(Config(), cfg::config::Row, Rows());
-  FColumnIndex.Store(Config(), cfg::config::Col, Columns());
-}
-
-void TSplicingSettingsDialog::CopyLogo() {
-  // Whether the copy succeeded is not the dialog's concern: a failed copy leaves the old logo.
-  if (!FLogoSource.empty()) platform::CopyFileReplacing(FLogoSource, ProgramFilePath(kConsoleLogoFile));
-  // The picture shown is now the console's: closing keeps it.
-  FPictureBeforeImport.reset();
-}
-
-void TSplicingSettingsDialog::ShowOnConsole(TImage* ConsoleImage, TcxGroupBox* ConsoleTitle) {
-  if (!FLogoSource.empty()) ConsoleImage->Picture()->Assign(Image1->Picture());
-  ConsoleTitle->SetCaption(Edit1->Text());
+void ShowStoredLogo(TImage* ConsoleImage, TImage* DialogImage) {
+  const String logo = ProgramFilePath(kConsoleLogoFile);
+  if (FileExists(logo) && LoadPictureFile(ConsoleImage->Picture(), logo)) DialogImage->Picture()->Assign(ConsoleImage->Picture());
 }

@@ -1,14 +1,12 @@
 #pragma once
 // What the three consoles' splicing settings dialogs share: the wall's name, its size in rows and
-// columns (1 to 15 each) and the logo picture, the configuration file object a showing opens and
-// its closing releases, the picture import and the English texts common to all three. Each
-// console's dialog adds its own OK and its screen tools. The size pickers are the wall's size the
-// consoles read, so every way out that is no OK puts them, the name and the picture back.
-#include <initializer_list>
+// columns (1 to 15 each) and the logo picture, the picture import and the English texts common to
+// all three. Each console's dialog adds its own OK and its screen tools. The size pickers are the
+// wall's size the consoles read, so every way out that is no OK puts them, the name and the picture
+// back; an OK applies what it stored.
 #include <memory>
-#include <utility>
 
-#include "console/StoredValues.h"
+#include "console/StoredWindow.h"
 #include "dialogs/SplicingSettingsDialog.form.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/ExtCtrls.h"
@@ -18,15 +16,15 @@
 #include "ui/editors/ComboBox.h"
 #include "ui/editors/TextEdit.h"
 
-class TcxGroupBox;
-
 // Its fields are the components the three dialogs' forms share (TSplicingSettingsDialogFields):
 // Edit1 the wall's name, ComboBox1 and ComboBox2 its rows and columns (item index + 1), Image1 the
 // logo, Button2 the picture import, Button7 OK and Button8 close.
 class TSplicingSettingsDialog : public TForm, public TSplicingSettingsDialogFields {
   VW_CLASS(TSplicingSettingsDialog, TForm)
  public:
-  explicit TSplicingSettingsDialog(TComponent* AOwner);
+  // The order in which an OK writes the name and the size.
+  enum class TStoreOrder { NameFirst, SizeFirst };
+  explicit TSplicingSettingsDialog(TComponent* AOwner, TStoreOrder Order = TStoreOrder::NameFirst);
 
   int Rows() const { return ComboBox1->ItemIndex() + 1; }
   int Columns() const { return ComboBox2->ItemIndex() + 1; }
@@ -36,7 +34,8 @@ class TSplicingSettingsDialog : public TForm, public TSplicingSettingsDialogFiel
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
-  void FormClose(TObject* Sender, TCloseAction& Action);
+  // Closing only hides the dialog; what the hide puts back is the stored settings' (TStoredWindow).
+  void FormClose(TObject*, TCloseAction&) {}
   void Button2Click(TObject* Sender);
   void Button7Click(TObject*) { ApplySettings(); }
   void Button8Click(TObject* Sender);
@@ -49,34 +48,29 @@ class TSplicingSettingsDialog : public TForm, public TSplicingSettingsDialogFiel
   // OK: each dialog stores and applies in its own order.
   virtual void ApplySettings() = 0;
 
-  // "cfg.ini", opened by a showing (or by a handler that needs it first), released by closing.
-  TIniFile& Config();
-  // Each writes only what the operator changed since the showing: a stored name the edit shows cut
-  // or trimmed, or a size the pickers cannot show, stays as stored until the operator picks another.
-  void StoreName();
-  void StoreSize();
-  // After a size stored with the dialog still open: that size counts as shown.
-  void RememberShownSize();
+  // OK's store: what the operator changed of the name and the size, then the imported picture over
+  // "clogo.jpg" beside the program. True when it landed: the dialog then shows what is stored, and
+  // the console shows the stored logo where a picture was imported (`ConsoleImage`), as a start
+  // shows it. A stored name the edit shows cut or trimmed, or a size the pickers cannot show, stays
+  // as stored until the operator changes it.
+  bool StoreSettings(TImage* ConsoleImage);
+  // The automatic addressing's store: the size alone, with the dialog staying open.
+  bool StoreSize();
   // Whether the operator picked another size than the one shown.
-  bool SizeChanged() const;
-  // Copies the imported picture over "clogo.jpg" beside the program; nothing without one.
-  void CopyLogo();
-  // The console's title label takes the wall's name, and its logo this dialog's picture once one was
-  // imported: until then the console keeps the picture it shows (its own when there is no logo file).
-  void ShowOnConsole(TImage* ConsoleImage, TcxGroupBox* ConsoleTitle);
-  // The stored settings the dialog shows and stores.
-  TStoredWindow& Stored() { return FStored; }
+  bool SizeChanged() const { return FRow->Changed() || FColumn->Changed(); }
 
  private:
   // What is stored, into the name, the pickers and the picture.
   void Load(TCustomIniFile& Ini);
 
-  std::unique_ptr<TIniFile> FConfig;
   String FLogoSource;
   // The picture shown before this showing's first import, put back unless OK copies the import.
   std::unique_ptr<TPicture> FPictureBeforeImport;
   TStoredWindow FStored;
-  TStoredWindow::TSetting<String>& FName;
-  TStoredWindow::TSetting<int>& FRowIndex;
-  TStoredWindow::TSetting<int>& FColumnIndex;
+  TStoredWindow::TSetting* FRow = nullptr;
+  TStoredWindow::TSetting* FColumn = nullptr;
 };
+
+// What the console's loading does with the stored logo: `ConsoleImage` shows "clogo.jpg" when the
+// file holds a picture, and so does `DialogImage`; otherwise both keep what they show.
+void ShowStoredLogo(TImage* ConsoleImage, TImage* DialogImage);

@@ -21,7 +21,9 @@ TConsole* Hybrid() { return ConsoleOf(ckHybrid); }
 
 }  // namespace
 
-TForm34::TForm34(TComponent* AOwner) : TSplicingSettingsDialog(AOwner), TForm34Fields(*this) {}
+// Its OK writes the size before the name.
+TForm34::TForm34(TComponent* AOwner)
+    : TSplicingSettingsDialog(AOwner, TStoreOrder::SizeFirst), TForm34Fields(*this) {}
 
 TForm34::~TForm34() {
   if (Form34 == this) Form34 = nullptr;
@@ -36,17 +38,15 @@ void TForm34::ApplyEnglishCaptions() {
 
 // The cell model is not reloaded: cells new to the wall show empty model texts until the next start.
 void TForm34::ApplySettings() {
-  if (!Stored().Store(ConsoleLanguage(), [this] {
-        StoreSize();
-        StoreName();
-      }))
-    return;
-  CopyLogo();
-  ShowOnConsole(Hybrid()->Image1, Hybrid()->Label3);
+  const bool resized = SizeChanged();
+  if (!StoreSettings(Hybrid()->Image1)) return;
+  // What is applied is what is stored, as the console's next loading applies it.
+  Hybrid()->Label3->SetCaption(Edit1->Text());
   LayOutWallGrid(Hybrid()->stringgrid1, Rows(), Columns());
   Grid()->stringgrid1->SetRowCount(Rows() + 1);
   Grid()->stringgrid1->SetColCount(Columns() + 1);
   Grid()->SizeConsoleWall();
+  if (resized) Grid()->LoadMatrixWiring(Rows(), Columns());
   Close();
 }
 

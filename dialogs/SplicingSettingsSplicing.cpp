@@ -24,21 +24,18 @@ void TForm24::ApplyEnglishCaptions() {
 
 // The new size reaches the console's grid only through the automatic addressing or its next load.
 void TForm24::ApplySettings() {
-  if (!Stored().Store(ConsoleLanguage(), [this] {
-        StoreName();
-        StoreSize();
-      }))
-    return;
-  CopyLogo();
-  ShowOnConsole(ConsoleOf(ckSplicing)->Image1, ConsoleOf(ckSplicing)->Label3);
+  if (!StoreSettings(ConsoleOf(ckSplicing)->Image1)) return;
+  ConsoleOf(ckSplicing)->Label3->SetCaption(Edit1->Text());
   Close();
 }
 
 void TForm24::BitbtnAddrAutoSetClick(TObject*) {
-  if (!StoreConfig(ConsoleLanguage(), [this] { StoreSize(); })) return;
-  RememberShownSize();
+  const bool resized = SizeChanged();
+  if (!StoreSize()) return;
   LayOutWallGrid(ConsoleOf(ckSplicing)->stringgrid1, Rows(), Columns());
   ConsoleOf(ckSplicing)->SizeConsoleWall();
+  // The wiring follows the wall, as the console's next loading gives it.
+  if (resized) ConsoleOf(ckGrid)->LoadMatrixWiring(Rows(), Columns());
   // The address of the wall's bottom-right screen tells every screen the wall's size.
   ConsoleOf(ckSplicing)->SendScreenCommand(scAutoAddress, ScreenAddress(Columns(), Rows()));
 }

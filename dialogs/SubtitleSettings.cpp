@@ -98,14 +98,24 @@ String QuoteSubtitleValue(const String& Escaped) {
 TfrmSubtitleSettings::TfrmSubtitleSettings(TComponent* AOwner)
     : TForm(AOwner),
       TfrmSubtitleSettingsFields(*this),
-      FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }),
-      FText(FStored.Setting<String>([this] { return cxmText->Text(); })),
-      FFontName(FStored.Setting<String>([this] { return dlgFont->Font()->Name(); })),
-      FFontColor(FStored.Setting<TColor>([this] { return dlgFont->Font()->Color(); })),
-      FFontSize(FStored.Setting<int>([this] { return dlgFont->Font()->Size(); })),
-      FBackground(FStored.Setting<String>([this] { return cbbBGColor->Text(); })),
-      FInterval(FStored.Setting<String>([this] { return lbledtInterval->Text(); })),
-      FTransparent(FStored.Setting<bool>([this] { return cbTranp->Checked(); })) {}
+      FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }) {
+  // In the order Save writes them. The text, the font's name, colour and size have their defaults
+  // from the dialog itself and are written whenever changed; the text is escaped, and says so.
+  using namespace cfg::subtitle;
+  FStored.SettingWrittenBy([this] { return cxmText->Text(); }, [](TCustomIniFile& Ini, const String& Text) {
+    WriteConfig(Ini, DisplayText, QuoteSubtitleValue(EscapeSubtitleText(Text)));
+    WriteConfig(Ini, DisplayTextEsc, true);
+  });
+  FStored.SettingWrittenBy([this] { return dlgFont->Font()->Name(); },
+                           [](TCustomIniFile& Ini, const String& Name) { WriteConfig(Ini, FontName, Name); });
+  FStored.SettingWrittenBy([this] { return dlgFont->Font()->Color(); },
+                           [](TCustomIniFile& Ini, TColor Color) { WriteConfig(Ini, ColorName, ColorToString(Color)); });
+  FStored.SettingWrittenBy([this] { return dlgFont->Font()->Size(); },
+                           [](TCustomIniFile& Ini, int Size) { WriteConfig(Ini, FontSize, Size); });
+  FBackground = &FStored.Setting(BgColorName, [this] { return cbbBGColor->Text(); });
+  FStored.Setting(Interval, [this] { return lbledtInterval->Text(); });
+  FStored.Setting(IsTranp, [this] { return cbTranp->Checked(); });
+}
 
 TfrmSubtitleSettings::~TfrmSubtitleSettings() {
   if (frmSubtitleSettings == this) frmSubtitleSettings = nullptr;
@@ -157,9 +167,9 @@ void TfrmSubtitleSettings::Load(TCustomIniFile& Ini) {
     if (Ini.ValueExists(subtitle::FontSize.Section, subtitle::FontSize.Ident))
       tell(subtitle::FontSize, Ini.ReadString(subtitle::FontSize.Section, subtitle::FontSize.Ident, String()));
   }
-  FStoredBackground = ReadConfig(Ini, subtitle::BgColorName);
-  cbbBGColor->SetText(FStoredBackground);
-  if (TColor background; !TryStringToColor(FStoredBackground, background)) tell(subtitle::BgColorName, FStoredBackground);
+  const String background = ReadConfig(Ini, subtitle::BgColorName);
+  cbbBGColor->SetText(background);
+  if (TColor color; !TryStringToColor(background, color)) tell(subtitle::BgColorName, background);
   lbledtInterval->SetText(ReadConfig(Ini, subtitle::Interval));
   cbTranp->SetChecked(ReadConfig(Ini, subtitle::IsTranp));
   TcxColorComboBoxItems* list = cbbBGColor->Properties()->ColorList();
@@ -167,8 +177,8 @@ void TfrmSubtitleSettings::Load(TCustomIniFile& Ini) {
   for (const NamedColor& c : kBackgroundColors) list->AddColor(c.Color, c.Name);
 }
 
-TColor TfrmSubtitleSettings::BackgroundColor() {
-  return StringToColor(FBackground.Changed() ? cbbBGColor->Text() : FStoredBackground);
+TColor TfrmSubtitleSettings::BackgroundColor() const {
+  return StringToColor(FBackground->Changed() ? cbbBGColor->Text() : ReadConfig(*OpenConfigFile(), cfg::subtitle::BgColorName));
 }
 
 void TfrmSubtitleSettings::btnFontSettingClick(TObject*) { dlgFont->Execute(); }
@@ -202,25 +212,8 @@ void TfrmSubtitleSettings::BitbAddDisplayClick(TObject*) {
   win::ShowWindow(window->Handle(), win::SW_RESTORE);
 }
 
-void TfrmSubtitleSettings::btnSaveClick(TObject*) {
-  using namespace cfg;
-  std::unique_ptr<TIniFile> ini = OpenConfigFile();
-  TFont* font = dlgFont->Font();
-  const bool backgroundChanged = FBackground.Changed();
-  const bool stored = FStored.Store(ShownLanguage(), [&] {
-    if (FText.Changed()) {
-      WriteConfig(*ini, subtitle::DisplayText, QuoteSubtitleValue(EscapeSubtitleText(cxmText->Text())));
-      WriteConfig(*ini, subtitle::DisplayTextEsc, true);
-    }
-    if (FFontName.Changed()) WriteConfig(*ini, subtitle::FontName, font->Name());
-    if (FFontColor.Changed()) WriteConfig(*ini, subtitle::ColorName, ColorToString(font->Color()));
-    if (FFontSize.Changed()) WriteConfig(*ini, subtitle::FontSize, font->Size());
-    if (backgroundChanged) WriteConfig(*ini, subtitle::BgColorName, cbbBGColor->Text());
-    if (FInterval.Changed()) WriteConfig(*ini, subtitle::Interval, lbledtInterval->Text());
-    if (FTransparent.Changed()) WriteConfig(*ini, subtitle::IsTranp, cbTranp->Checked());
-  });
-  if (stored && backgroundChanged) FStoredBackground = cbbBGColor->Text();
-}
+// Save stores and leaves the dialog open, showing what is stored.
+void TfrmSubtitleSettings::btnSaveClick(TObject*) { FStored.Store(ShownLanguage()); }
 
 void TfrmSubtitleSettings::btnCloseDisplayClick(TObject*) { Form31->Show(); }
 

@@ -5,7 +5,7 @@
 // Created once at start and kept until the program ends, like every window.
 #include <optional>
 
-#include "console/StoredValues.h"
+#include "console/StoredWindow.h"
 #include "dialogs/SubtitleSettings.form.h"
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/ExtCtrls.h"
@@ -44,7 +44,7 @@ class TfrmSubtitleSettings : public TForm, public TfrmSubtitleSettingsFields {
   void Load(TCustomIniFile& Ini);
   // The chosen background; the stored name while the list still shows what was read, since a
   // colour outside the list shows as a text that names no colour.
-  TColor BackgroundColor();
+  TColor BackgroundColor() const;
 
   // The dialog's own text and font, which the first four settings default to: taken before the
   // first loading, so a font chosen and then left is no default of a later showing.
@@ -55,15 +55,8 @@ class TfrmSubtitleSettings : public TForm, public TfrmSubtitleSettingsFields {
   };
   std::optional<TOwnSettings> FOwn;
   String FUnreadable;
-  String FStoredBackground;
   TStoredWindow FStored;
-  TStoredWindow::TSetting<String>& FText;
-  TStoredWindow::TSetting<String>& FFontName;
-  TStoredWindow::TSetting<TColor>& FFontColor;
-  TStoredWindow::TSetting<int>& FFontSize;
-  TStoredWindow::TSetting<String>& FBackground;
-  TStoredWindow::TSetting<String>& FInterval;
-  TStoredWindow::TSetting<bool>& FTransparent;
+  TStoredWindow::TSetting* FBackground = nullptr;
 };
 
 extern TfrmSubtitleSettings* frmSubtitleSettings;

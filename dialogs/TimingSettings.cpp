@@ -14,25 +14,6 @@ constexpr int kDaily = 1;
 
 }  // namespace
 
-TfrmTimingSetting::TfrmTimingSetting(TComponent* AOwner)
-    : TForm(AOwner),
-      TfrmTimingSettingFields(*this),
-      FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }),
-      FMode(FStored.Setting<int>([this] { return cbbExecMode->ItemIndex(); })),
-      FOn(FStored.Setting<bool>([this] { return cbFlag->Checked(); })) {
-  for (std::size_t i = 0; i < FTimes.size(); ++i)
-    FTimes[i] = &FStored.Setting<String>([this, i] { return TimeEdits()[i]->Text(); });
-}
-
-TfrmTimingSetting::~TfrmTimingSetting() {
-  if (frmTimingSetting == this) frmTimingSetting = nullptr;
-}
-
-TIniFile& TfrmTimingSetting::Config() {
-  if (!FConfig) FConfig = OpenConfigFile();
-  return *FConfig;
-}
-
 namespace {
 
 // The four time keys and their edits, in the order OK writes them.
@@ -40,6 +21,23 @@ const TConfigKey<cfInteger, cfString>* const kTimeKeys[] = {
     &cfg::timesetting::OHour, &cfg::timesetting::CHour, &cfg::timesetting::OMin, &cfg::timesetting::CMin};
 
 }  // namespace
+
+TfrmTimingSetting::TfrmTimingSetting(TComponent* AOwner)
+    : TForm(AOwner), TfrmTimingSettingFields(*this), FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }) {
+  // The four times as typed, then the repeat mode's item index and the switch. The times and the
+  // mode are read as numbers and written as the text shown.
+  for (std::size_t i = 0; i < 4; ++i)
+    FStored.SettingWrittenBy([this, i] { return TimeEdits()[i]->Text(); },
+                             [key = kTimeKeys[i]](TCustomIniFile& Ini, const String& Time) { WriteConfig(Ini, *key, Time); });
+  FStored.SettingWrittenBy([this] { return cbbExecMode->ItemIndex(); }, [](TCustomIniFile& Ini, int Mode) {
+    WriteConfig(Ini, cfg::timesetting::Mode, IntToStr(Mode));
+  });
+  FStored.Setting(cfg::timesetting::Flag, [this] { return cbFlag->Checked(); });
+}
+
+TfrmTimingSetting::~TfrmTimingSetting() {
+  if (frmTimingSetting == this) frmTimingSetting = nullptr;
+}
 
 std::array<TLabeledEdit*, 4> TfrmTimingSetting::TimeEdits() const {
   return {lbledtOHours, lbledtCHours, lbledtOMin, lbledtCMin};
@@ -69,31 +67,13 @@ void TfrmTimingSetting::cbbExecModePropertiesChange(TObject*) {
 }
 
 void TfrmTimingSetting::btnOKClick(TObject*) {
-  const bool on = cbFlag->Checked();
-  TTimedPowerSchedule schedule;
-  if (on) {
-    // A schedule that is switched on must hold times the timers can compare: a bad entry stops
-    // OK with its message before anything is stored or switched.
-    schedule.OnHour = StrToInt(lbledtOHours->Text());
-    schedule.OffHour = StrToInt(lbledtCHours->Text());
-    schedule.OnMinute = StrToInt(lbledtOMin->Text());
-    schedule.OffMinute = StrToInt(lbledtCMin->Text());
-    schedule.Repeat = cbbExecMode->ItemIndex();
-  }
-  TIniFile& ini = Config();
+  // A schedule that is switched on must hold times the timers can compare: a bad entry stops OK
+  // with its message before anything is stored or switched.
+  if (cbFlag->Checked())
+    for (TLabeledEdit* time : TimeEdits()) static_cast<void>(StrToInt(time->Text()));
   // A schedule that is not stored is not switched either: the next start would not know it.
-  if (!FStored.Store(ShownLanguage(), [&] {
-        const auto edits = TimeEdits();
-        for (std::size_t i = 0; i < edits.size(); ++i)
-          if (FTimes[i]->Changed()) WriteConfig(ini, *kTimeKeys[i], edits[i]->Text());
-        if (FMode.Changed()) WriteConfig(ini, cfg::timesetting::Mode, IntToStr(cbbExecMode->ItemIndex()));
-        FOn.Store(ini, cfg::timesetting::Flag, on);
-      }))
-    return;
-  if (on)
-    ApplyTimedPowerSchedule(schedule);
-  else
-    StopTimedPower();
+  if (!FStored.Store(ShownLanguage())) return;
+  ApplyStoredTimedPower(*OpenConfigFile());
   Close();
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // The timed power settings: the wall's power-on and power-off times, once or every day, and
-// whether the schedule is on. OK stores them in cfg.ini [timesetting] and hands them to every
-// console's power timer.
+// whether the schedule is on. OK stores them in cfg.ini [timesetting] and hands what is then stored
+// to every console's power timer (a once-only schedule that ran while the window stood open stays
+// off).
 // Created once at start and kept until the program ends, like every window.
 #include <array>
-#include <memory>
 
 #include "platform/classes/ExtCtrls.h"
-#include "console/StoredValues.h"
+#include "console/StoredWindow.h"
 #include "dialogs/TimingSettings.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/IniFiles.h"
@@ -34,19 +34,11 @@ class TfrmTimingSetting : public TForm, public TfrmTimingSettingFields {
   void UseEnglishModeList();
 
  private:
-  // "cfg.ini", opened at the first show or OK and kept.
-  TIniFile& Config();
   // The on hour, off hour, on minute and off minute edits, in the order OK writes them.
   std::array<TLabeledEdit*, 4> TimeEdits() const;
   // What is stored, into the controls.
   void Load(TCustomIniFile& Ini);
-  std::unique_ptr<TIniFile> FConfig;
-  // The four times' texts, in the order OK writes them, then the repeat mode's item index and the
-  // switch: OK stores only what the operator changed.
   TStoredWindow FStored;
-  std::array<TStoredWindow::TSetting<String>*, 4> FTimes{};
-  TStoredWindow::TSetting<int>& FMode;
-  TStoredWindow::TSetting<bool>& FOn;
 };
 
 extern TfrmTimingSetting* frmTimingSetting;

@@ -2,9 +2,7 @@
 // The channel naming dialog: gives the grid console's chosen matrix input a name, shown in its
 // input list and kept in "cfg.ini". Not modal; it has no English texts.
 // Created once at start and kept until the program ends, like every window.
-#include <memory>
-
-#include "console/StoredValues.h"
+#include "console/StoredWindow.h"
 #include "consoles/grid/ChannelNaming.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/IniFiles.h"
@@ -22,18 +20,19 @@ class TForm37 : public TForm, public TForm37Fields {
   // dialog stays open does not move the rename.
   std::int32_t EditedInputIndex = -1;
 
-  void FormCreate(TObject* Sender);
+  // The description names it; the window needs nothing made at creation.
+  void FormCreate(TObject*) {}
   void FormShow(TObject* Sender);
   void btn1Click(TObject* Sender);
   void btn2Click(TObject* Sender);
 
  private:
-  // The chosen input's name as the console's list shows it, into the box.
-  void Load();
+  // The edited input's name as the console's list shows it.
+  String ListedName() const;
+  // The edited input's name as stored (the list's own name where none is), into the box.
+  void Load(TCustomIniFile& Ini);
 
-  std::unique_ptr<TIniFile> ConfigFile;
   TStoredWindow FStored;
-  TStoredWindow::TSetting<String>& FName;
 };
 
 extern TForm37* Form37;

@@ -5,7 +5,7 @@
 #include "console/CommSettings.h"
 #include "console/Config.h"
 #include "console/PictureFile.h"
-#include "console/StoredValues.h"
+#include "console/StoredValueLoading.h"
 #include "console/VersionWindow.h"
 #include "console/WallGrid.h"
 #include "consoles/grid/MatrixConfig.h"
@@ -82,8 +82,7 @@ void TForm1::FormShow(TObject*) {
   LabeledEdit8->SetText(ReadConfig(ini, cfg::scene::SceneA));
   LabeledEdit9->SetText(ReadConfig(ini, cfg::scene::SceneB));
 
-  const String logo = ProgramFilePath(kConsoleLogoFile);
-  if (FileExists(logo) && LoadPictureFile(Image1->Picture(), logo)) Form15->Image1->Picture()->Assign(Image1->Picture());
+  ShowStoredLogo(Image1, Form15->Image1);
 
   NamePorts();
   Label3->SetCaption(Form15->Edit1->Text());

@@ -20,21 +20,16 @@ TDeviceLinks TForm1::Links() const { return ConsoleLinks(); }
 
 void TForm1::NetworkLinkLost() { ::NetworkLinkLost(Links(), Form2->LinkSettings(), LinkConsole()); }
 
-void TForm1::BitBtn1Click(TObject*) {
-  if (Form2->SerialChosen()) {
-    NamePorts();
-    OpenDeviceLink(true);
-  } else {
-    OpenNetworkLink(true);
-  }
-}
+void TForm1::BitBtn1Click(TObject*) { ConnectLink(true); }
 
-void TForm1::BitBtn2Click(TObject*) {
+void TForm1::BitBtn2Click(TObject*) { ConnectLink(false); }
+
+void TForm1::ConnectLink(bool Open) {
   if (Form2->SerialChosen()) {
     NamePorts();
-    OpenDeviceLink(false);
+    OpenDeviceLink(Open);
   } else {
-    OpenNetworkLink(false);
+    OpenNetworkLink(Open);
   }
 }
 

@@ -148,5 +148,5 @@ void TForm1::ReplayNativeScene(int Scene) {
 }
 
 void TForm1::Button2Click(TObject*) {
-  Form9->Open(ComboBox3, ConfigFile.get(), Button2->Caption());
+  Form9->Open(ComboBox3, Button2->Caption());
 }

@@ -1,5 +1,6 @@
 #include "consoles/grid/MatrixConfig.h"
 
+#include <array>
 #include <utility>
 
 #include "console/Config.h"
@@ -38,10 +39,12 @@ TWallSize WallOf(const TSettings* Settings) {
 }
 
 // A stored make the list has no item for is shown as its number over no item, which no make
-// bears, so the switching finds no make for it and the operator sees it is none of the list's.
-void ShowStoredMake(TcxComboBox* List, int Stored) {
+// bears, so the switching finds no make for it and the operator sees it is none of the list's. A
+// stored typed name (-1) shows the name confirmed for it, if any.
+void ShowStoredMake(TcxComboBox* List, int Stored, const String& Typed) {
   if (Stored >= -1 && Stored < List->Properties()->Items()->Count()) {
     List->SetItemIndex(Stored);
+    if (Stored == -1 && !Typed.empty()) List->SetText(Typed);
     return;
   }
   List->SetItemIndex(-1);
@@ -50,76 +53,90 @@ void ShowStoredMake(TcxComboBox* List, int Stored) {
 
 bool OutsideList(int Stored, int Count) { return Stored < -1 || Stored >= Count; }
 
-// What OK stores for a make list: its item index (-1 for a typed name), or the stored number the
-// list still shows in place of an item, which lasts until the operator picks or types another.
-int MakeToStore(TcxComboBox* List, TCustomIniFile& Ini, const cfg::TIntegerKey& Key) {
-  const int stored = ReadConfig(Ini, Key);
-  if (List->ItemIndex() == -1 && OutsideList(stored, List->Properties()->Items()->Count()) &&
-      List->Text() == IntToStr(stored))
-    return stored;
-  return List->ItemIndex();
-}
-
-// What the showing puts into an empty pause box.
+// What the showing puts into an empty pause box; an OK leaves the stored empty text until the
+// operator types another.
 constexpr const char* kEmptyPauseShown = "100";
-
-// What OK stores for a pause: the box's text, or the stored empty text the showing filled and the
-// operator left so.
-String PauseToStore(const String& Shown, TCustomIniFile& Ini, const cfg::TStringKey& Key) {
-  const String stored = ReadConfig(Ini, Key);
-  return stored.empty() && Shown == kEmptyPauseShown ? stored : Shown;
-}
 
 }  // namespace
 
 TForm3::TForm3(TComponent* AOwner)
     : TForm(AOwner), TForm3Fields(*this), FStored(*this, [this](TCustomIniFile& Ini) {
-        LoadSettings(Ini);
+        LoadStoredSettings(Ini);
         if (FWiredRows > 0) LoadWiring(Ini, FWiredRows, FWiredColumns);
         if (LabeledEdit5->Text().empty()) LabeledEdit5->SetText(kEmptyPauseShown);
         if (LabeledEdit4->Text().empty()) LabeledEdit4->SetText(kEmptyPauseShown);
       }) {
-  // The controls are read when asked: the form's description makes them after this constructor.
-  const std::array<std::function<TcxComboBox*()>, 5> makes = {
-      [this] { return ComboBox3; }, [this] { return ComboBox4; }, [this] { return ComboBox5; },
-      [this] { return ComboBox7; }, [this] { return ComboBox8; }};
-  for (std::size_t i = 0; i < FMakes.size(); ++i)
-    FMakes[i] = &FStored.Setting<String>([list = makes[i]] { return IntToStr(list()->ItemIndex()) + "|" + list()->Text(); });
+  // In the order OK writes them: the makes, the matrices' counts and ids, the pauses, the send
+  // order, the input ports, the wiring grids and their manual boxes. Nothing is checked: what the
+  // operator typed is what the matrix routines convert later. The controls are read when asked, as
+  // the form's description makes them after this constructor.
+  using namespace cfg::setting;
+  const std::pair<TcxComboBox* TForm3::*, const cfg::TIntegerKey*> makes[] = {
+      {&TForm3::ComboBox3, &VideoMux}, {&TForm3::ComboBox4, &VgaMux}, {&TForm3::ComboBox5, &DviMux},
+      {&TForm3::ComboBox7, &HdmiMux}, {&TForm3::ComboBox8, &SdiMux}};
+  for (const auto& [list, key] : makes) {
+    // A list shows a stored make it has no item for as its number over no item: picking or typing
+    // another is a change, and stores the item index (-1 for a typed name).
+    FStored.SettingWrittenBy([this, list] { return std::pair((this->*list)->ItemIndex(), (this->*list)->Text()); },
+                             [key](TCustomIniFile& Ini, const std::pair<int, String>& Shown) {
+                               WriteConfigIfChanged(Ini, *key, Shown.first);
+                             });
+  }
   const auto text = [this](const cfg::TStringKey& Key, auto Box) {
-    return TTextSetting{&FStored.Setting<String>([this, Box] { return (this->*Box)->Text(); }), &Key};
+    FStored.Setting(Key, [this, Box] { return (this->*Box)->Text(); });
   };
-  {
-    using namespace cfg::setting;
-    FIds = {text(MuxOut0, &TForm3::MaskEdit1), text(MuxIn0, &TForm3::MaskEdit2), text(VideoId, &TForm3::LabeledEdit1),
-            text(VgaId, &TForm3::LabeledEdit2), text(DviId, &TForm3::LabeledEdit3), text(HdmiId, &TForm3::LabeledEdit6)};
-    FPauses = {text(MuxDelay1, &TForm3::LabeledEdit4), text(MuxDelay2, &TForm3::LabeledEdit5)};
-    FInports = {text(VideoInport, &TForm3::lbledtVideoIPort), text(VgaInport, &TForm3::lbledtVGAIPort),
-                text(DviInport, &TForm3::lbledtDVIIPort), text(HdmiInport, &TForm3::lbledtHDMIIPort)};
+  text(MuxOut0, &TForm3::MaskEdit1);
+  text(MuxIn0, &TForm3::MaskEdit2);
+  text(VideoId, &TForm3::LabeledEdit1);
+  text(VgaId, &TForm3::LabeledEdit2);
+  text(DviId, &TForm3::LabeledEdit3);
+  text(HdmiId, &TForm3::LabeledEdit6);
+  text(MuxDelay1, &TForm3::LabeledEdit4);
+  text(MuxDelay2, &TForm3::LabeledEdit5);
+  FStored.Setting(CommSendCfg, [this] { return RadioGroup1->ItemIndex(); });
+  text(VideoInport, &TForm3::lbledtVideoIPort);
+  text(VgaInport, &TForm3::lbledtVGAIPort);
+  text(DviInport, &TForm3::lbledtDVIIPort);
+  text(HdmiInport, &TForm3::lbledtHDMIIPort);
+  for (std::size_t i = 0; i < 3; ++i) {
+    // A grid is stored when it or its box changed and the box is ticked; a grid without manual
+    // wiring keeps whatever its section held before. A 15 x 15 wall has 675 wiring cells.
+    FStored.SettingWrittenBy(
+        [this, i] {
+          const TWiring w = WiringsOf(*this)[i];
+          String cells = IntToStr(w.Grid->RowCount()) + "x" + IntToStr(w.Grid->ColCount());
+          for (int r = 0; r < w.Grid->RowCount(); ++r)
+            for (int c = 0; c < w.Grid->ColCount(); ++c) cells += "|" + w.Grid->Cells(c, r);
+          return std::pair(w.Manual->Checked(), cells);
+        },
+        [this, i](TCustomIniFile& Ini, const std::pair<bool, String>& Shown) {
+          if (!Shown.first) return;
+          const TWiring w = WiringsOf(*this)[i];
+          const int columns = w.Grid->ColCount();
+          for (int r = 0; r < w.Grid->RowCount(); ++r)
+            for (int c = 0; c < columns; ++c) WriteConfigIfChanged(Ini, w.Screen(r, c, columns), w.Grid->Cells(c, r));
+        });
   }
-  FOrder = &FStored.Setting<int>([this] { return RadioGroup1->ItemIndex(); });
-  for (std::size_t i = 0; i < FWirings.size(); ++i) {
-    FWirings[i] = &FStored.Setting<String>([this, i] {
-      const TStringGrid* grid = WiringsOf(*this)[i].Grid;
-      String cells = IntToStr(grid->RowCount()) + "x" + IntToStr(grid->ColCount());
-      for (int r = 0; r < grid->RowCount(); ++r)
-        for (int c = 0; c < grid->ColCount(); ++c) cells += "|" + grid->Cells(c, r);
-      return cells;
-    });
-    FManual[i] = &FStored.Setting<bool>([this, i] { return WiringsOf(*this)[i].Manual->Checked(); });
-  }
+  for (std::size_t i = 0; i < 3; ++i)
+    FStored.Setting(WiringsOf(*this)[i].Flag, [this, i] { return WiringsOf(*this)[i].Manual->Checked(); });
 }
 
 TForm3::~TForm3() {
   if (Form3 == this) Form3 = nullptr;
 }
 
+std::array<TcxComboBox*, 5> TForm3::MakeLists() const { return {ComboBox3, ComboBox4, ComboBox5, ComboBox7, ComboBox8}; }
+
 void TForm3::LoadSettings(TCustomIniFile& Ini) {
+  FTypedMakes = {};
+  LoadStoredSettings(Ini);
+}
+
+void TForm3::LoadStoredSettings(TCustomIniFile& Ini) {
   using namespace cfg::setting;
-  ShowStoredMake(ComboBox3, ReadConfig(Ini, VideoMux));
-  ShowStoredMake(ComboBox4, ReadConfig(Ini, VgaMux));
-  ShowStoredMake(ComboBox5, ReadConfig(Ini, DviMux));
-  ShowStoredMake(ComboBox7, ReadConfig(Ini, HdmiMux));
-  ShowStoredMake(ComboBox8, ReadConfig(Ini, SdiMux));
+  const cfg::TIntegerKey* const keys[] = {&VideoMux, &VgaMux, &DviMux, &HdmiMux, &SdiMux};
+  const auto lists = MakeLists();
+  for (std::size_t i = 0; i < lists.size(); ++i) ShowStoredMake(lists[i], ReadConfig(Ini, *keys[i]), FTypedMakes[i]);
   MaskEdit1->SetText(ReadConfig(Ini, MuxOut0));
   MaskEdit2->SetText(ReadConfig(Ini, MuxIn0));
   LabeledEdit1->SetText(ReadConfig(Ini, VideoId));
@@ -182,44 +199,17 @@ void TForm3::Button4Click(TObject*) {
 }
 
 bool TForm3::StoreSettings() {
-  // Nothing is checked here: what the operator typed is what the matrix routines convert later.
-  // Only what the operator changed is written, and only where it differs from the file, so a value
-  // left as loaded keeps its stored text (a missing key stays missing); the keys land in the order
-  // written, in one rewrite: a 15 x 15 wall has 675 wiring cells.
-  auto ini = OpenConfigFile();
-  const bool stored = FStored.Store(Form1->Language, [&] {
-    using namespace cfg::setting;
-    const std::pair<TcxComboBox*, const cfg::TIntegerKey*> makes[] = {
-        {ComboBox3, &VideoMux}, {ComboBox4, &VgaMux}, {ComboBox5, &DviMux}, {ComboBox7, &HdmiMux}, {ComboBox8, &SdiMux}};
-    for (std::size_t i = 0; i < FMakes.size(); ++i) {
-      const auto& [list, key] = makes[i];
-      FMakes[i]->Store(*ini, *key, MakeToStore(list, *ini, *key));
-    }
-    for (const TTextSetting& t : FIds) t.Setting->Store(*ini, *t.Key, t.Setting->Now());
-    for (const TTextSetting& t : FPauses) t.Setting->Store(*ini, *t.Key, PauseToStore(t.Setting->Now(), *ini, *t.Key));
-    const int order = RadioGroup1->ItemIndex();
-    const int storedOrder = ReadConfig(*ini, CommSendCfg);
-    // Neither choice checked shows a stored order of neither; it stays until one is chosen.
-    const bool orderKept = order == -1 && OutsideList(storedOrder, RadioGroup1->ButtonCount());
-    FOrder->Store(*ini, CommSendCfg, orderKept ? storedOrder : order);
-    for (const TTextSetting& t : FInports) t.Setting->Store(*ini, *t.Key, t.Setting->Now());
-    // A grid without manual wiring keeps whatever its section held before.
-    const auto wirings = WiringsOf(*this);
-    for (std::size_t i = 0; i < wirings.size(); ++i) {
-      const TWiring& w = wirings[i];
-      if (!w.Manual->Checked() || (!FWirings[i]->Changed() && !FManual[i]->Changed())) continue;
-      const int columns = w.Grid->ColCount();
-      for (int r = 0; r < w.Grid->RowCount(); ++r)
-        for (int c = 0; c < columns; ++c) WriteConfigIfChanged(*ini, w.Screen(r, c, columns), w.Grid->Cells(c, r));
-    }
-    for (std::size_t i = 0; i < wirings.size(); ++i)
-      FManual[i]->Store(*ini, wirings[i].Flag, wirings[i].Manual->Checked());
-  });
-  if (!stored) return false;
+  // A name typed over no item is stored as -1 and stays live until the console's next loading.
+  const auto kept = FTypedMakes;
+  const auto makes = MakeLists();
+  for (std::size_t i = 0; i < makes.size(); ++i) FTypedMakes[i] = makes[i]->ItemIndex() == -1 ? makes[i]->Text() : String();
+  if (!FStored.Store(Form1->Language)) {
+    FTypedMakes = kept;
+    return false;
+  }
 
   // The grid console's model label names the make of its current signal type; SDI has a list of
   // its own here although the switching uses the VGA one.
-  TcxComboBox* const makes[] = {ComboBox3, ComboBox4, ComboBox5, ComboBox7, ComboBox8};
   const int signalType = Form1->ComboBox1->ItemIndex();
   if (signalType >= 0 && signalType < 5)
     Form1->ShowMatrixMake(makes[signalType]->Text());

@@ -4,10 +4,10 @@
 // consoles' loading puts "cfg.ini" into its controls, and every matrix routine reads them there, so
 // a way out that is no OK puts them back to what is stored. Created once at start and kept until the
 // program ends, like every window.
-#include <array>
-#include <memory>
 
-#include "console/StoredValues.h"
+#include <array>
+
+#include "console/StoredWindow.h"
 #include "consoles/grid/MatrixConfig.form.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
@@ -45,7 +45,8 @@ class TForm3 : public TForm, public TForm3Fields {
   void CheckBox3Click(TObject* Sender);
   void BitBtn1Click(TObject* Sender);
 
-  // Puts "cfg.ini" [setting]'s matrix keys into the controls; every console's loading shares it.
+  // Puts "cfg.ini" [setting]'s matrix keys into the controls; every console's loading shares it. A
+  // make name typed and confirmed earlier gives way to what is stored here.
   void LoadSettings(TCustomIniFile& Ini);
   // Puts the three manual-wiring flags into their boxes, then sizes each grid to a wall of Rows ×
   // Columns screens and fills it: from its section where its box is ticked, one to one elsewhere.
@@ -53,8 +54,13 @@ class TForm3 : public TForm, public TForm3Fields {
   void LoadWiring(TCustomIniFile& Ini, int Rows, int Columns);
 
  private:
-  // Everything OK stores, key by key in its order; false, with nothing stored or changed, when
-  // "cfg.ini" cannot be written (reported).
+  // What LoadSettings puts into the controls, a make stored as a typed name (-1) showing the name
+  // confirmed for it since the console's loading.
+  void LoadStoredSettings(TCustomIniFile& Ini);
+  // The five make lists: video, VGA, DVI, HDMI, SDI.
+  std::array<TcxComboBox*, 5> MakeLists() const;
+  // OK: stores what the operator changed and shows the stored makes on the grid console; false, with
+  // nothing stored or changed, when "cfg.ini" cannot be written (reported).
   bool StoreSettings();
   // Gives a wiring grid the active console's wall and wires it one to one.
   void ResetToWall(TStringGrid* Grid);
@@ -62,20 +68,9 @@ class TForm3 : public TForm, public TForm3Fields {
   int FWiredRows = 0;
   int FWiredColumns = 0;
   TStoredWindow FStored;
-  // A text box's setting and the key it is stored under.
-  struct TTextSetting {
-    TStoredWindow::TSetting<String>* Setting = nullptr;
-    const cfg::TStringKey* Key = nullptr;
-  };
-  // Per make list, its item and its text; per wiring grid, its box and its cells. The text boxes in
-  // the order OK stores them: the matrices' counts and ids, the pauses, then the input ports.
-  std::array<TStoredWindow::TSetting<String>*, 5> FMakes{};
-  std::array<TTextSetting, 6> FIds{};
-  std::array<TTextSetting, 2> FPauses{};
-  std::array<TTextSetting, 4> FInports{};
-  TStoredWindow::TSetting<int>* FOrder = nullptr;
-  std::array<TStoredWindow::TSetting<String>*, 3> FWirings{};
-  std::array<TStoredWindow::TSetting<bool>*, 3> FManual{};
+  // Per make list, the name typed over no item that the last landed OK stored as -1: the switching
+  // reads the list's text, so a typed make ("VGA15") lasts until the console's next loading.
+  std::array<String, 5> FTypedMakes;
 };
 
 extern TForm3* Form3;

@@ -27,16 +27,14 @@ void TForm15::ApplyEnglishCaptions() {
 void TForm15::ApplySettings() {
   // The matrix hears of the size only when it changed: an OK that renames the wall says nothing.
   const bool resized = SizeChanged();
-  if (!Stored().Store(ConsoleLanguage(), [this] {
-        StoreName();
-        StoreSize();
-      }))
-    return;
-  CopyLogo();
-  ShowOnConsole(Form1->Image1, Form1->Label3);
+  if (!StoreSettings(Form1->Image1)) return;
+  // What is applied is what is stored, as the console's next loading applies it: the title, the
+  // wall and the wiring of a wall of that size.
+  Form1->Label3->SetCaption(Edit1->Text());
   LayOutWallGrid(Form1->stringgrid1, Rows(), Columns());
   ConsoleOf(ckHybrid)->SizeConsoleWall();
   Form1->SizeWallGrid();
+  if (resized) Form1->LoadMatrixWiring(Rows(), Columns());
   Close();
   if (resized) SendWallSizeToMatrix();
 }

@@ -4,7 +4,7 @@
 #include "console/Config.h"
 #include "console/PictureFile.h"
 #include "console/RunState.h"
-#include "console/StoredValues.h"
+#include "console/StoredValueLoading.h"
 #include "console/VersionWindow.h"
 #include "console/WallGrid.h"
 #include "consoles/grid/MatrixConfig.h"
@@ -60,8 +60,7 @@ void TForm33::FormShow(TObject*) {
 
   // A logo that does not decode counts as missing: the stored pictures stay and the loading goes
   // on, as it must at every start.
-  const String logo = ProgramFilePath(kConsoleLogoFile);
-  if (FileExists(logo) && LoadPictureFile(Image1->Picture(), logo)) Form34->Image1->Picture()->Assign(Image1->Picture());
+  ShowStoredLogo(Image1, Form34->Image1);
 
   ConsoleOf(ckGrid)->NamePorts();
   Label3->SetCaption(Form34->Edit1->Text());
@@ -75,7 +74,7 @@ void TForm33::FormShow(TObject*) {
   SizeConsoleWall();
   Form3->LoadWiring(ini, rows, columns);
 
-  RunLink(Form2->CheckBox1->Checked());
+  ConnectLink(Form2->CheckBox1->Checked());
 
   initStringGrid();
   initCapableOption();
@@ -145,7 +144,7 @@ TLinkConsole TForm33::LinkConsole() {
   return console;
 }
 
-void TForm33::RunLink(bool Open) {
+void TForm33::ConnectLink(bool Open) {
   if (Form2->SerialChosen()) {
     ConsoleOf(ckGrid)->NamePorts();
     OpenDeviceLinkHybrid(Open);
@@ -154,9 +153,9 @@ void TForm33::RunLink(bool Open) {
   }
 }
 
-void TForm33::BitBtn1Click(TObject*) { RunLink(true); }
+void TForm33::BitBtn1Click(TObject*) { ConnectLink(true); }
 
-void TForm33::BitBtn2Click(TObject*) { RunLink(false); }
+void TForm33::BitBtn2Click(TObject*) { ConnectLink(false); }
 
 void TForm33::OpenDeviceLinkHybrid(bool Open) {
   ::OpenDeviceLink(ConsoleLinks(), Form2->LinkSettings(), LinkConsole(), Open);

@@ -94,6 +94,7 @@ class TForm33 : public TConsole, public TForm33Fields {
   void OpenNetworkLinkHybrid(bool Open);
   // A send found the bridge gone: reported in this console's bar and language.
   void NetworkLinkLost() override;
+  void ConnectLink(bool Open) override;
   // Sets the controls of the three consoles and of the picture dialog that follow the link, the
   // user level and the service mode, from the run state's flags.
   void UpdateControlStatesHybrid();
@@ -168,7 +169,6 @@ class TForm33 : public TConsole, public TForm33Fields {
   TLinkConsole LinkConsole();
   // Names the grid console's ports after the communication settings and opens or closes them,
   // or the TCP client, by the link chosen there.
-  void RunLink(bool Open);
   void LoadSceneList();
   // The signal-type picker offers the last Count of VIDEO, VGA, DVI, HDMI.
   void OfferSignalTypes(int Count);

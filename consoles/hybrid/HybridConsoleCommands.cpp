@@ -74,7 +74,7 @@ void TForm33::BitBtn13Click(TObject*) {
 void TForm33::Button2Click(TObject*) {
   // The rename works on this console's list and file: the grid console's list is empty while
   // this console runs.
-  Form9->Open(ComboBox3, ConfigFileHybrid.get(), Button2->Caption());
+  Form9->Open(ComboBox3, Button2->Caption());
 }
 
 // ---- Power --------------------------------------------------------------------------------------------

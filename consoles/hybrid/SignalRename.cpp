@@ -9,18 +9,23 @@
 TForm35::TForm35(TComponent* AOwner)
     : TForm(AOwner),
       TForm35Fields(*this),
-      FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }),
-      FName(FStored.Setting<String>([this] { return edt1->Text(); })) {}
+      FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }) {
+  FStored.SettingWrittenBy([this] { return edt1->Text(); }, [this](TCustomIniFile& Ini, const String& Name) {
+    WriteConfigIfChanged(Ini, cfg::cellName::Cell(FRow, FCol, FType), Name);
+  });
+}
 
 TForm35::~TForm35() {
   if (Form35 == this) Form35 = nullptr;
 }
 
-void TForm35::FormShow(TObject*) { FStored.Show(); }
-
-void TForm35::Load(TCustomIniFile& Ini) {
+void TForm35::FormShow(TObject*) {
   FRow = Form33->RenameRow;
   FCol = Form33->RenameCol;
+  FStored.Show();
+}
+
+void TForm35::Load(TCustomIniFile& Ini) {
   FType = ReadConfig(Ini, cfg::cellSignal::Cell(FRow, FCol));
   const String name = ReadConfig(Ini, cfg::cellName::Cell(FRow, FCol, FType));
   lbl1->SetCaption(name + " (" + IntToStr(FRow) + " , " + IntToStr(FCol) + " )");
@@ -31,16 +36,16 @@ void TForm35::Load(TCustomIniFile& Ini) {
 }
 
 void TForm35::BitbtnClick(TObject*) {
-  const String name = edt1->Text();
-  if (!FName.Changed()) {
-    Close();  // left as it was: a missing name stays missing, the type's own
+  // Left as it was, a missing name stays missing, the type's own.
+  const bool renamed = FStored.Changed();
+  if (!FStored.Store(Form33->LanguageHybrid)) return;
+  if (!renamed) {
+    Close();
     return;
   }
-  std::unique_ptr<TIniFile> config = OpenConfigFile();
-  if (!FStored.Store(Form33->LanguageHybrid,
-                     [&] { WriteConfig(*config, cfg::cellName::Cell(FRow, FCol, FType), name); }))
-    return;
-  // Another type reaches only the file; a cell outside the model's arrays touches none.
+  // The model takes the name as stored. Another type reaches only the file; a cell outside the
+  // model's arrays touches none.
+  const String name = edt1->Text();
   const int k = cfg::CellSignalTypeIndex(FType);
   const bool inModel = FRow >= 1 && FRow <= kHybridCellRows && FCol >= 1 && FCol <= kHybridCellColumns;
   if (k >= 0 && inModel) (*Form33->CellNames)[FRow - 1][FCol - 1][k] = name;

@@ -2,7 +2,7 @@
 // The signal rename dialog: gives the signal one cell of the hybrid-matrix console shows a display
 // name of the operator's choice. The console's double click remembers the cell before showing it.
 // Created once at start and kept until the program ends, like every window; closing hides it.
-#include "console/StoredValues.h"
+#include "console/StoredWindow.h"
 #include "consoles/hybrid/SignalRename.form.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/StdCtrls.h"
@@ -23,12 +23,12 @@ class TForm35 : public TForm, public TForm35Fields {
   // The remembered cell's name, from the file, into the label and the box.
   void Load(TCustomIniFile& Ini);
 
-  // The cell and its signal type as the last show found them; the name is stored under these.
+  // The cell the showing took from the console, and its signal type as stored; the name is stored
+  // under these.
   int FRow = 1;
   int FCol = 1;
   String FType;
   TStoredWindow FStored;
-  TStoredWindow::TSetting<String>& FName;
 };
 
 extern TForm35* Form35;

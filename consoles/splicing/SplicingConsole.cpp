@@ -64,8 +64,7 @@ void TForm23::FormShow(TObject*) {
   LoadSceneList();
 
   // A logo that is missing or does not decode leaves the form's own, and the loading goes on.
-  const String logo = ProgramFilePath(kConsoleLogoFile);
-  if (FileExists(logo) && LoadPictureFile(Image1->Picture(), logo)) Form24->Image1->Picture()->Assign(Image1->Picture());
+  ShowStoredLogo(Image1, Form24->Image1);
 
   ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + Form2->LinkSettings().ScreenPort);
   Label3->SetCaption(Form24->Edit1->Text());

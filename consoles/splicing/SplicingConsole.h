@@ -56,6 +56,8 @@ class TForm23 : public TConsole, public TForm23Fields {
   void OpenNetworkLinkSplicing(bool Open);
   // A send found the bridge gone: reported in this console's bar and language.
   void NetworkLinkLost() override;
+  // The connect and disconnect buttons: the serial link or the bridge, as the settings choose.
+  void ConnectLink(bool Open) override;
   void UpdateControlStatesSplicing();
   // This console's controls that follow the user level, the link and the service mode.
   void ApplyControlStates(bool Admin, bool LinkOpen, bool Debug) override;
@@ -111,8 +113,6 @@ class TForm23 : public TConsole, public TForm23Fields {
   TLinkConsole LinkConsole();
   // The network link's state shows in this console's bar alone.
   TLinkConsole NetworkConsole();
-  // The connect and disconnect buttons: the serial link or the bridge, as the settings choose.
-  void ConnectLink(bool Open);
   void LoadSceneList();
   void BuildWallGrid(int Rows, int Columns);
   // A popup item whose whole work is one frame to the whole wall.

@@ -111,7 +111,7 @@ void TForm23::BitBtn13Click(TObject*) {
 }
 
 void TForm23::Button2Click(TObject*) {
-  Form9->Open(ComboBox3, ConfigFileSplicing.get(), Button2->Caption());
+  Form9->Open(ComboBox3, Button2->Caption());
 }
 
 void TForm23::BitBtn11Click(TObject*) {

@@ -96,6 +96,13 @@ void TCustomGrid::CMColorChanged(TMessage& Message) {
   Canvas()->Brush()->SetColor(Color());
 }
 
+void TCustomGrid::CMShowingChanged(TMessage& Message) {
+  TCustomControl::CMShowingChanged(Message);
+  if (Showing() || !FEditorMode) return;
+  FEditorMode = false;
+  if (FInplaceEdit) FInplaceEdit->Hide();
+}
+
 TCustomGrid::~TCustomGrid() = default;
 
 void TCustomGrid::DeclareProperties(TPropTable& t) {
@@ -895,6 +902,13 @@ void TCustomGrid::UpdateEditor() {
   if (FInplaceEdit && FInplaceEdit->Visible()) SetEditText(FCurrent.X, FCurrent.Y, FInplaceEdit->Text());
 }
 
+void TCustomGrid::CellTextChanged(int ACol, int ARow) {
+  if (!FEditorMode || !FInplaceEdit || !FInplaceEdit->Visible() || FCurrent.X != ACol || FCurrent.Y != ARow) return;
+  const String text = GetEditText(ACol, ARow);
+  // The editor's own change writes the same text back, which the cell already holds.
+  if (FInplaceEdit->Text() != text) FInplaceEdit->SetText(text);
+}
+
 // ---- TDrawGrid, TStringGrid ---------------------------------------------------------------------
 
 TStringGrid::TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {}
@@ -940,6 +954,7 @@ void TStringGrid::SetCells(int ACol, int ARow, const String& Value) {
   if (d.Text == Value) return;
   d.Text = Value;
   InvalidateCell(ACol, ARow);
+  CellTextChanged(ACol, ARow);
 }
 
 TObject* TStringGrid::Objects(int ACol, int ARow) const {

@@ -143,6 +143,10 @@ class TCustomGrid : public TCustomControl {
   void Resize() override;
   void Loaded() override;
   void CMColorChanged(TMessage& Message) override;
+  // A grid that stops showing closes its editor without writing it back: what was typed reached
+  // the cell as it was typed, and the editor's text must not come back over what the cell is given
+  // meanwhile (the settings a window's way out loads again).
+  void CMShowingChanged(TMessage& Message) override;
 
   virtual void DrawCell(int ACol, int ARow, const win::RECT& ARect, TGridDrawState AState);
   virtual bool SelectCell(int ACol, int ARow);
@@ -156,6 +160,9 @@ class TCustomGrid : public TCustomControl {
   void ShowEditor();
   void HideEditor();
   void UpdateEditor();
+  // A cell's text was set from outside the editor: an editor open on it shows the new text, so
+  // that leaving the editor later writes back nothing stale.
+  void CellTextChanged(int ACol, int ARow);
 
  private:
   friend class TInplaceEdit;

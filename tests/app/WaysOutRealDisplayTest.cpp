@@ -2,13 +2,20 @@
 // clicks and keys, its wall a loopback listener standing for the network bridge: what the operator
 // changed and then left by Cancel, Escape or the close box reaches neither the next connect nor
 // "cfg.ini", and a picture imported and then left by Close or the close box is not copied by a
-// later untouched OK. The file keeps every byte and the wall hears nothing it was not meant to.
+// later untouched OK. What the edits reached before the way out goes back too: a wiring cell left
+// in its editor, a link connected from the settings shown. And a resize confirmed routes the linked
+// splice as a restart on the same file does. The file keeps every byte and the wall hears nothing
+// it was not meant to.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,14 +31,25 @@ namespace {
 using namespace realprogram;
 using testsupport::Shell;
 using testsupport::XServer;
+using ::testing::HasSubstr;
 
 // Where the grid console's controls lie in its client area on this server, and its client area in
 // its window (below the skin's caption and the menu bar, inside the frame).
 constexpr int kClientX = 4, kClientY = 42;
-constexpr int kCommSettingsX = 90, kSpliceSettingsX = 226, kSettingsButtonsY = 109;
-// The link page's tab, its connect and disconnect buttons, and the settings page's tab.
+constexpr int kCommSettingsX = 90, kSpliceSettingsX = 226, kMatrixSettingsX = 362, kAdministratorX = 498,
+              kSettingsButtonsY = 109;
+// The link page's tab, its connect and disconnect buttons, and the settings page's tab. The buttons
+// are pressed near their top, which a dialog centred on the screen leaves uncovered.
 constexpr int kLinkTabX = 40, kSettingsTabX = 110, kTabsY = 31;
-constexpr int kConnectX = 105, kDisconnectX = 277, kLinkButtonsY = 109;
+constexpr int kConnectX = 105, kDisconnectX = 277, kLinkButtonsY = 95;
+// The wall's cells (right of and below its headers), the matrix input list's arrow, the splice and
+// power-on buttons, and the status bar's panel that names the link.
+struct Area {
+  int x, y, width, height;
+};
+constexpr Area kWallCells{19, 189, 728, 294}, kLinkStatus{2, 652, 324, 16};
+constexpr int kInputArrowX = 963, kInputArrowY = 228, kSpliceX = 884, kSpliceY = 275, kSwitchOnX = 816,
+              kSwitchOnY = 358;
 
 // A dialog's controls, from the bottom right of its client area, which lies inside the frame.
 constexpr int kFrame = 3;
@@ -41,12 +59,49 @@ struct FromCorner {
 // The communication settings: the serial link's choice, the bridge's port, OK and Cancel.
 constexpr FromCorner kSerialChoice{440 - 39, 392 - 38}, kBridgePort{440 - 348, 392 - 303}, kCommOk{440 - 296, 22},
     kCommCancel{440 - 388, 22};
-// The grid console's splicing settings: the picture import, OK and Close.
-constexpr FromCorner kImport{400 - 338, 235 - 98}, kSpliceOk{400 - 338, 235 - 169}, kSpliceClose{400 - 338, 235 - 207};
+// The grid console's splicing settings: the rows' and the columns' lists, the picture import, OK and
+// Close.
+constexpr FromCorner kRows{400 - 126, 235 - 60}, kColumns{400 - 232, 235 - 60}, kImport{400 - 338, 235 - 98},
+    kSpliceOk{400 - 338, 235 - 169}, kSpliceClose{400 - 338, 235 - 207};
+// The administrator's login button.
+constexpr FromCorner kLogin{290 - 74, 160 - 94};
+// The matrix configuration: the arrow of the wiring grids' chooser and its VGA item, the VGA
+// wiring's cell of row 2, column 2, and OK.
+constexpr FromCorner kGridChooser{684 - 545, 480 - 39}, kVgaItem{684 - 469, 480 - 71}, kVgaCell{684 - 376, 480 - 156},
+    kMatrixOk{684 - 516, 480 - 454};
+
+// The linked splice: matrix linkage on, the VGA signal, and a VGA matrix whose routing frame is
+// 96 id 01 06 A3 output input output input sum.
+constexpr const char* kLinkedVga = "linkage=1\nsignalindex=1\nvgamux=2\n";
+
+// The VGA matrix wired by hand: screen k of the wall (row by row from 0) on output first + k.
+std::string VgaWiring(int first) {
+  std::string wiring = "[VGAmux]\nVGAcustomer mux=1\n";
+  for (int key = 0; key < 9; ++key) wiring += std::to_string(key) + "=" + std::to_string(first + key) + "\n";
+  return wiring;
+}
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a peer hears, in hex: at least `atLeast` bytes, waited for as long as a real window is,
+// then whatever follows until the peer has been quiet for `quietMs`.
+std::string Heard(platform::TcpConnection& peer, std::size_t atLeast, int quietMs = 300) {
+  std::string hex;
+  std::size_t count = 0;
+  unsigned char buf[256];
+  for (;;) {
+    const int waitMs = count < atLeast ? testsupport::kRealWaitMs : quietMs;
+    const long n = peer.Receive(buf, sizeof buf, static_cast<std::uint32_t>(waitMs));
+    if (n <= 0) return hex;
+    for (long i = 0; i < n; ++i, ++count) {
+      char byte[4];
+      std::snprintf(byte, sizeof byte, "%s%02X", hex.empty() ? "" : " ", buf[i]);
+      hex += byte;
+    }
+  }
 }
 
 class Hand {
@@ -86,6 +141,11 @@ class Hand {
     dialog = others[0];
     return true;
   }
+  // The dialogs are gone: the console stands alone.
+  bool Alone() const {
+    std::vector<Geometry> others;
+    return Windows(1, others);
+  }
 
  private:
   std::string display_;
@@ -100,34 +160,115 @@ void SaveScreen(const std::string& display, const std::string& name) {
                        shot.height, shot.width);
 }
 
-TEST(WaysOutOfARealWindow, WhatWasLeftReachesNeitherTheLinkNorTheFile) {
-  if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) GTEST_SKIP() << why;
+// The grid console on an X server of the test's own, linked at its start to the bridge.
+class WaysOutOfARealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(server.Start(true), "");
+    ASSERT_TRUE(bridge.Listen());
+  }
+
+  void TearDown() override {
+    End();
+    if (!exe.empty()) fs::remove_all(exe.parent_path());
+  }
+
+  // The grid console on the bridge, linked at its start, with more lines of [config] and of
+  // [setting] and more sections after them; the lines end as the program's own files end them.
+  std::string Config(const std::string& config = "", const std::string& setting = "",
+                     const std::string& sections = "") const {
+    const std::string text = "[config]\nsoftwareChooseMode=1\nsoftwareType=1\n" + config +
+                             "[setting]\nserialCtrl=0\nIPAddress=127.0.0.1\nPort=" + std::to_string(bridge.Port()) +
+                             "\nauto open port=1\n" + setting + sections;
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+  }
+
+  // Starts the program on `config`, or without one on the file the last run left (a restart), and
+  // waits for its link and its console.
+  void Start(const std::string& config = {}) {
+    if (exe.empty()) exe = ProgramIn("ways-out", config);
+    if (!config.empty()) std::ofstream(Cfg(), std::ios::binary) << config;
+    program = std::make_unique<Process>(std::vector<std::string>{exe.string()}, ProgramEnvironment(server.Name()));
+    ASSERT_TRUE(program->Started());
+    ASSERT_TRUE(bridge.Accept(wall, kStartMs)) << program->Output();
+    ASSERT_TRUE(Eventually([&] { return (console = ConsoleWindow(server.Name())).width > 900; }, kStartMs))
+        << program->Output();
+    hand = Hand(server.Name(), console);
+  }
+
+  // Ends the program as the desktop asks it to; it ends promptly and cleanly.
+  void End() {
+    if (!program) return;
+    program->Signal(SIGTERM);
+    EXPECT_TRUE(program->WaitEnd(kPromptEndMs));
+    EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
+    program.reset();
+  }
+
+  fs::path Cfg() const { return exe.parent_path() / "cfg.ini"; }
+
+  // The administrator logged in with the default password: the login tells so and closes.
+  void LogIn() {
+    hand.ClickConsole(kAdministratorX, kSettingsButtonsY);
+    Geometry login;
+    ASSERT_TRUE(hand.Dialog(login)) << program->Output();
+    hand.Xdotool("type 5807");
+    hand.ClickDialog(login, kLogin);
+    std::vector<Geometry> others;
+    ASSERT_TRUE(hand.Windows(3, others)) << "no message from the login";
+    hand.Xdotool("key Return");
+    ASSERT_TRUE(hand.Alone()) << "the login stayed open";
+  }
+
+  // The matrix input the splice routes, picked in its list dropped down from the first input, which
+  // a start shows.
+  void ChooseInput(int input) {
+    hand.ClickConsole(kInputArrowX, kInputArrowY);
+    std::string keys = "key";
+    for (int i = 1; i < input; ++i) keys += " Down";
+    hand.Xdotool(keys + " Return");
+  }
+
+  // The splice of the screen of `row` and `column` (from 1) of a wall of `rows` x `columns`: what
+  // the bridge hears.
+  std::string Splice(int row, int column, int rows, int columns) {
+    hand.ClickConsole(kWallCells.x + (2 * column - 1) * kWallCells.width / (2 * columns),
+                      kWallCells.y + (2 * row - 1) * kWallCells.height / (2 * rows));
+    hand.ClickConsole(kSpliceX, kSpliceY);
+    // The screen's frame and the matrix's routing frame, the second after the matrix's delay.
+    return Heard(wall, 6 + 10);
+  }
+
+  // The status bar's panel that names the link, as the server shows it.
+  std::vector<std::uint32_t> LinkStatus() const {
+    const testsupport::Screenshot shot = testsupport::GrabScreen(server.Name());
+    const int left = console.x + kClientX + kLinkStatus.x, top = console.y + kClientY + kLinkStatus.y;
+    std::vector<std::uint32_t> pixels;
+    if (left < 0 || top < 0 || left + kLinkStatus.width > shot.width || top + kLinkStatus.height > shot.height)
+      return pixels;
+    for (int y = top; y < top + kLinkStatus.height; ++y)
+      for (int x = left; x < left + kLinkStatus.width; ++x) pixels.push_back(shot.At(x, y));
+    return pixels;
+  }
+
   XServer server;
-  ASSERT_EQ(server.Start(true), "");
-  platform::TcpListener stored, left;
-  ASSERT_TRUE(stored.Listen());
-  ASSERT_TRUE(left.Listen());
-  // The grid console on the bridge, linked at its start; the lines end as the program's own files
-  // end them.
-  const std::string config = "[config]\r\nsoftwareChooseMode=1\r\nsoftwareType=1\r\n[setting]\r\nserialCtrl=0\r\n"
-                             "IPAddress=127.0.0.1\r\nPort=" + std::to_string(stored.Port()) +
-                             "\r\nauto open port=1\r\n";
-  const fs::path exe = ProgramIn("ways-out", config);
-  std::ofstream(exe.parent_path() / "cfg.ini", std::ios::binary) << config;
-  const fs::path cfg = exe.parent_path() / "cfg.ini";
-  const fs::path logo = exe.parent_path() / "clogo.jpg";
-  Process program({exe.string()}, ProgramEnvironment(server.Name()));
-  ASSERT_TRUE(program.Started());
+  platform::TcpListener bridge;
+  fs::path exe;
+  std::unique_ptr<Process> program;
   platform::TcpConnection wall;
-  ASSERT_TRUE(stored.Accept(wall, kStartMs)) << program.Output();
   Geometry console;
-  ASSERT_TRUE(Eventually([&] { return (console = ConsoleWindow(server.Name())).width > 900; }, kStartMs))
-      << program.Output();
-  const Hand hand(server.Name(), console);
-  const auto quiet = [&] {
-    char buf[256];
-    return wall.Receive(buf, sizeof buf, 200) <= 0;
-  };
+  Hand hand{"", {}};
+};
+
+TEST_F(WaysOutOfARealWindow, WhatWasLeftReachesNeitherTheLinkNorTheFile) {
+  platform::TcpListener left;
+  ASSERT_TRUE(left.Listen());
+  const std::string config = Config();
+  ASSERT_NO_FATAL_FAILURE(Start(config));
+  const fs::path logo = exe.parent_path() / "clogo.jpg";
 
   // The communication settings: the serial link ticked and another bridge port typed, then left.
   const std::vector<std::pair<const char*, std::function<void(const Geometry&)>>> waysOut = {
@@ -139,16 +280,15 @@ TEST(WaysOutOfARealWindow, WhatWasLeftReachesNeitherTheLinkNorTheFile) {
     SCOPED_TRACE(name);
     hand.ClickConsole(kCommSettingsX, kSettingsButtonsY);
     Geometry dialog;
-    ASSERT_TRUE(hand.Dialog(dialog)) << program.Output();
+    ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
     hand.ClickDialog(dialog, kBridgePort);
     hand.Xdotool("key End shift+Home");
     hand.Xdotool("type " + std::to_string(left.Port()));
     hand.ClickDialog(dialog, kSerialChoice);
     SaveScreen(server.Name(), std::string("comm-settings-changed-") + name);
     leave(dialog);
-    std::vector<Geometry> others;
-    ASSERT_TRUE(hand.Windows(1, others)) << "the window stayed open";
-    EXPECT_EQ(Slurp(cfg), config);
+    ASSERT_TRUE(hand.Alone()) << "the window stayed open";
+    EXPECT_EQ(Slurp(Cfg()), config);
 
     // The next connect goes where the stored link goes.
     hand.ClickConsole(kLinkTabX, kTabsY);
@@ -156,7 +296,7 @@ TEST(WaysOutOfARealWindow, WhatWasLeftReachesNeitherTheLinkNorTheFile) {
     EXPECT_TRUE(Eventually([&] { return wall.PeerGone(); }, testsupport::kRealWaitMs)) << "no disconnect";
     hand.ClickConsole(kConnectX, kLinkButtonsY);
     platform::TcpConnection next;
-    EXPECT_TRUE(stored.Accept(next, testsupport::kRealWaitMs)) << "the next connect missed the stored link";
+    EXPECT_TRUE(bridge.Accept(next, testsupport::kRealWaitMs)) << "the next connect missed the stored link";
     platform::TcpConnection wrong;
     EXPECT_FALSE(left.Accept(wrong, 100)) << "the next connect went to the link left";
     wall = std::move(next);
@@ -166,11 +306,10 @@ TEST(WaysOutOfARealWindow, WhatWasLeftReachesNeitherTheLinkNorTheFile) {
   // Shown again, confirmed untouched: nothing stored.
   hand.ClickConsole(kCommSettingsX, kSettingsButtonsY);
   Geometry dialog;
-  ASSERT_TRUE(hand.Dialog(dialog)) << program.Output();
+  ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
   hand.ClickDialog(dialog, kCommOk);
-  std::vector<Geometry> others;
-  ASSERT_TRUE(hand.Windows(1, others));
-  EXPECT_EQ(Slurp(cfg), config);
+  ASSERT_TRUE(hand.Alone());
+  EXPECT_EQ(Slurp(Cfg()), config);
 
   // The splicing settings: a picture imported, then left by Close or the close box; OK untouched.
   const std::string picture = (exe.parent_path() / "imported.png").string();
@@ -182,8 +321,9 @@ TEST(WaysOutOfARealWindow, WhatWasLeftReachesNeitherTheLinkNorTheFile) {
   for (const auto& [name, close] : closes) {
     SCOPED_TRACE(name);
     hand.ClickConsole(kSpliceSettingsX, kSettingsButtonsY);
-    ASSERT_TRUE(hand.Dialog(dialog)) << program.Output();
+    ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
     hand.ClickDialog(dialog, kImport);
+    std::vector<Geometry> others;
     ASSERT_TRUE(hand.Windows(3, others)) << "no picture dialog";
     // The name box holds the name the dialog last took.
     hand.Xdotool("key End shift+Home");
@@ -195,21 +335,134 @@ TEST(WaysOutOfARealWindow, WhatWasLeftReachesNeitherTheLinkNorTheFile) {
       hand.CloseBox(dialog);
     else
       hand.ClickDialog(dialog, close);
-    ASSERT_TRUE(hand.Windows(1, others)) << "the window stayed open";
+    ASSERT_TRUE(hand.Alone()) << "the window stayed open";
     hand.ClickConsole(kSpliceSettingsX, kSettingsButtonsY);
-    ASSERT_TRUE(hand.Dialog(dialog)) << program.Output();
+    ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
     SaveScreen(server.Name(), std::string("splice-settings-reopened-") + name);
     hand.ClickDialog(dialog, kSpliceOk);
-    ASSERT_TRUE(hand.Windows(1, others));
+    ASSERT_TRUE(hand.Alone());
     EXPECT_FALSE(fs::exists(logo)) << "an untouched OK copied the picture left";
-    EXPECT_EQ(Slurp(cfg), config);
+    EXPECT_EQ(Slurp(Cfg()), config);
   }
-  EXPECT_TRUE(quiet()) << "the wall heard something";
+  EXPECT_EQ(Heard(wall, 0, 200), "") << "the wall heard something";
+}
 
-  program.Signal(SIGTERM);
-  EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
-  EXPECT_EQ(program.Output().find("Sanitizer"), std::string::npos) << program.Output();
-  fs::remove_all(exe.parent_path());
+// A wiring cell typed and entered, its editor left open as the window is left by the close box or
+// the desktop's close (WM_DELETE_WINDOW): shown again and confirmed untouched, the window stores
+// nothing, and the linked splice of that screen routes the output stored.
+TEST_F(WaysOutOfARealWindow, AWiringCellLeftInItsEditorIsNeitherStoredNorRouted) {
+  // The VGA matrix wired one to one on a 3 x 3 wall; the splice routes input 5.
+  const std::string config = Config("row=3\ncol=3\n", kLinkedVga, VgaWiring(1));
+  ASSERT_NO_FATAL_FAILURE(Start(config));
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ChooseInput(5);
+  // Row 2, column 2: the wall's screen 4, on output 5.
+  const std::string stored = Splice(2, 2, 3, 3);
+  EXPECT_THAT(stored, HasSubstr("96 01 01 06 A3 04 04 04 04 51"));
+
+  const std::vector<std::pair<const char*, std::function<void(const Geometry&)>>> waysOut = {
+      {"close box", [&](const Geometry& d) { hand.CloseBox(d); }},
+      {"desktop's close",
+       [&](const Geometry& d) { EXPECT_TRUE(testsupport::AskWindowToClose(server.Name(), d.window)); }},
+  };
+  for (const auto& [name, leave] : waysOut) {
+    SCOPED_TRACE(name);
+    hand.ClickConsole(kMatrixSettingsX, kSettingsButtonsY);
+    Geometry dialog;
+    ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
+    hand.ClickDialog(dialog, kGridChooser);
+    hand.ClickDialog(dialog, kVgaItem);
+    hand.ClickDialog(dialog, kVgaCell);
+    hand.Xdotool("type 9");
+    hand.Xdotool("key Return");
+    SaveScreen(server.Name(), std::string("wiring-cell-typed-") + name);
+    leave(dialog);
+    ASSERT_TRUE(hand.Alone()) << "the window stayed open";
+    EXPECT_EQ(Slurp(Cfg()), config);
+
+    hand.ClickConsole(kMatrixSettingsX, kSettingsButtonsY);
+    ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
+    SaveScreen(server.Name(), std::string("wiring-reopened-") + name);
+    hand.ClickDialog(dialog, kMatrixOk);
+    ASSERT_TRUE(hand.Alone());
+    EXPECT_EQ(Slurp(Cfg()), config) << "the untouched OK stored what was left in the cell's editor";
+    EXPECT_EQ(Splice(2, 2, 3, 3), stored);
+  }
+}
+
+// A resize confirmed in the splicing settings routes the linked splice by the wiring stored for the
+// new wall at once, as a restart on the same file does: the VGA matrix wired by hand on a 3 x 3
+// wall, resized to 2 x 4.
+TEST_F(WaysOutOfARealWindow, AResizeRoutesTheLinkedSpliceAsARestartOnTheSameFileDoes) {
+  ASSERT_NO_FATAL_FAILURE(Start(Config("row=3\ncol=3\n", kLinkedVga, VgaWiring(11))));
+  ChooseInput(5);
+  hand.ClickConsole(kSpliceSettingsX, kSettingsButtonsY);
+  Geometry dialog;
+  ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
+  // Each list dropped down and moved one item from the 3 it shows.
+  hand.ClickDialog(dialog, kRows);
+  hand.Xdotool("key Up Return");
+  hand.ClickDialog(dialog, kColumns);
+  hand.Xdotool("key Down Return");
+  SaveScreen(server.Name(), "resized-to-2x4");
+  hand.ClickDialog(dialog, kSpliceOk);
+  ASSERT_TRUE(hand.Alone());
+  EXPECT_EQ(Slurp(Cfg()), Config("row=2\ncol=4\n", kLinkedVga, VgaWiring(11)));
+  EXPECT_EQ(Heard(wall, 0, 200), "") << "the resize sent something";
+
+  // Column 1 of row 2: the new wall's screen 4, on output 15.
+  const std::string inOneRun = Splice(2, 1, 2, 4);
+  EXPECT_THAT(inOneRun, HasSubstr("96 01 01 06 A3 0E 04 0E 04 65"));
+  End();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ChooseInput(5);
+  EXPECT_EQ(Splice(2, 1, 2, 4), inOneRun);
+}
+
+// The console's disconnect and connect while the communication settings show another bridge's port
+// take the link there, as the live controls make them; Cancel opens it again on the stored bridge,
+// which the status bar names, and what the console sends next reaches that bridge alone.
+TEST_F(WaysOutOfARealWindow, CancelPutsALinkConnectedFromTheSettingsShownBackOnTheStoredBridge) {
+  platform::TcpListener edited;
+  ASSERT_TRUE(edited.Listen());
+  const std::string config = Config();
+  ASSERT_NO_FATAL_FAILURE(Start(config));
+  hand.ClickConsole(kCommSettingsX, kSettingsButtonsY);
+  Geometry dialog;
+  ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
+  const std::vector<std::uint32_t> storedStatus = LinkStatus();
+  ASSERT_FALSE(storedStatus.empty());
+  hand.ClickDialog(dialog, kBridgePort);
+  hand.Xdotool("key End shift+Home");
+  hand.Xdotool("type " + std::to_string(edited.Port()));
+
+  hand.ClickConsole(kLinkTabX, kTabsY);
+  hand.ClickConsole(kDisconnectX, kLinkButtonsY);
+  ASSERT_TRUE(Eventually([&] { return wall.PeerGone(); }, testsupport::kRealWaitMs)) << "no disconnect";
+  hand.ClickConsole(kConnectX, kLinkButtonsY);
+  platform::TcpConnection onEdited;
+  ASSERT_TRUE(edited.Accept(onEdited, testsupport::kRealWaitMs)) << "the connect missed the port shown";
+  EXPECT_TRUE(Eventually([&] { return LinkStatus() != storedStatus; }, testsupport::kRealWaitMs))
+      << "the status bar's panel did not follow the link";
+  SaveScreen(server.Name(), "link-connected-from-the-settings-shown");
+
+  hand.ClickDialog(dialog, kCommCancel);
+  ASSERT_TRUE(hand.Alone()) << "the window stayed open";
+  platform::TcpConnection again;
+  ASSERT_TRUE(bridge.Accept(again, testsupport::kRealWaitMs)) << "the link stayed on the bridge cancelled";
+  wall = std::move(again);
+  EXPECT_TRUE(Eventually([&] { return onEdited.PeerGone(); }, testsupport::kRealWaitMs))
+      << "the link to the bridge cancelled stayed open";
+  EXPECT_TRUE(Eventually([&] { return LinkStatus() == storedStatus; }, testsupport::kRealWaitMs))
+      << "the status bar does not name the stored bridge";
+  SaveScreen(server.Name(), "link-put-back");
+  EXPECT_EQ(Slurp(Cfg()), config);
+
+  hand.ClickConsole(kSwitchOnX, kSwitchOnY);
+  EXPECT_EQ(Heard(wall, 6), "C6 00 FF 10 01 BB");
+  EXPECT_EQ(Heard(onEdited, 0, 200), "") << "the bridge cancelled heard the console";
+  platform::TcpConnection late;
+  EXPECT_FALSE(edited.Accept(late, 0)) << "the bridge cancelled was connected again";
 }
 
 }  // namespace

@@ -219,6 +219,41 @@ TEST_F(SplicingSettingsTest, GridOkTellsALinkedFstHdmiMatrixTheWallSizeOnlyUnder
   EXPECT_TRUE(Quiet());
 }
 
+// A resize confirmed in one run routes the linked splice by the wiring stored for the new wall, as
+// a start on the same file does: the VGA matrix wired by hand on a 3 x 3 wall, resized to 2 x 4.
+TEST_F(SplicingSettingsTest, AResizeRoutesTheLinkedSpliceAsAStartOnTheSameFileDoes) {
+  std::string config = "[config]\nrow=3\ncol=3\n[setting]\nlinkage=1\nsignalindex=1\n[VGAmux]\nVGAcustomer mux=1\n";
+  for (int key = 0; key < 9; ++key) config += std::to_string(key) + "=" + std::to_string(11 + key) + "\n";
+  const auto start = [&] {
+    Create(ckGrid);
+    Form1->Show();
+    Pump();
+    Connect();
+  };
+  // Column 1 of row 2, to input 5.
+  const auto splice = [&] {
+    Form1->ComboBox8->SetItemIndex(4);
+    Form1->stringgrid1->SetSelection(TGridRect{1, 2, 1, 2});
+    Press(Form1->BitBtn8);
+    return peers[0].Drain(300);
+  };
+  WriteConfig(config);
+  start();
+  ShowDialog(Form15);
+  SetSize(Form15, 2, 4);
+  Press(Form15->Button7);
+  EXPECT_EQ(Stored("row"), "2");
+  EXPECT_EQ(Stored("col"), "4");
+  const Bytes inOneRun = splice();
+  EXPECT_FALSE(inOneRun.empty());
+  EXPECT_EQ(Form3->StringGrid2->RowCount(), 2);
+  EXPECT_EQ(Form3->StringGrid2->ColCount(), 4);
+
+  Restart();
+  start();
+  EXPECT_EQ(splice(), inOneRun);
+}
+
 TEST_F(SplicingSettingsTest, EachOkResizesOnlyTheGridsItsConsoleOwns) {
   Create(ckHybrid, "[config]\nrow=2\ncol=2\n");
   Form1->Show();  // loads the stored 2 × 2 into the grid console's grid

@@ -217,8 +217,10 @@ TEST_F(CommSettingsTest, OkStoresOnlyWhatWasChanged) {
   EXPECT_EQ(Form1->Comm2->CommName(), "//./COM20");
 }
 
-TEST_F(CommSettingsTest, APortNameThatIsNoNumberStopsOkWithTheKeysBeforeItKept) {
+// Every port name is converted before the first key is written: the refusal stores nothing.
+TEST_F(CommSettingsTest, APortNameThatIsNoNumberStopsOkAndStoresNothing) {
   Show();
+  const std::string before = ReadConfigText();
   Form2->ComboBox1->SetItemIndex(1);
   Form2->ComboBox2->SetItemIndex(-1);  // empty pA
   Form2->CheckBox2->SetChecked(true);
@@ -226,11 +228,7 @@ TEST_F(CommSettingsTest, APortNameThatIsNoNumberStopsOkWithTheKeysBeforeItKept) 
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("'' is not a valid integer value"), std::string::npos) << boxes[0];
   EXPECT_TRUE(Form2->Visible());
-  EXPECT_EQ(Stored("com port"), "2");
-  EXPECT_EQ(Stored("auto open port A"), "1");
-  EXPECT_EQ(Stored("auto open port B"), "(none)");
-  EXPECT_EQ(Stored("com port A"), "(none)");
-  EXPECT_EQ(Stored("serialCtrl"), "(none)");
+  EXPECT_EQ(ReadConfigText(), before);
 }
 
 // Cancel, Escape and the close box alike: the link the operator chose and then left is not the

@@ -2,7 +2,9 @@
 // a change, over a "cfg.ini" full of what the windows cannot show: values outside their lists,
 // colours and numbers the program cannot read, missing keys, texts longer than a profile read
 // returns and texts padded with blanks. Then, by every way out the window has (its Cancel or Close,
-// the close box, Escape), changed and left, reopened and confirmed untouched. Nothing the operator
+// the close box, Escape), changed and left, reopened and confirmed untouched. Rows also act between
+// the change and the way out (a wiring cell left in its editor, a link opened from edited settings,
+// a refused OK) and while a window stands open (a schedule that comes due). Nothing the operator
 // did not choose may change: the file keeps every byte, nothing reaches the wall, and what the
 // window left live for the senders is what is stored. The wall is a loopback listener standing for
 // the network bridge, so the serial port numbers are free to be ones the lists cannot show.
@@ -34,7 +36,9 @@
 #include "dialogs/SplicingSettingsSplicing.h"
 #include "dialogs/SubtitleSettings.h"
 #include "dialogs/TimingSettings.h"
+#include "console/StoredWindow.h"
 #include "platform/net/Tcp.h"
+#include "platform/system/Clock.h"
 #include "platform/system/CodePage.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Messages.h"
@@ -52,7 +56,7 @@ std::string LongText(const std::string& unit) {
 
 // The file as an operator's machine may hold it (UTF-8 here, GBK on disk). Each window meets at
 // least one value it cannot show; `port` is the listener's.
-std::string ConfigText(int language, int port) {
+std::string ConfigText(int language, int port, const std::string& timing) {
   return "[config]\n"
          "language=" + std::to_string(language) + "\n"
          "name=  控制中心  \n"
@@ -72,10 +76,7 @@ std::string ConfigText(int language, int port) {
          "comm_send_cfg=2\n"
          "mux_delay1=  100  \n"
          "HDMI_id=" + LongText("0") + "\n"
-         "[timesetting]\n"
-         "ohour=25\n"
-         "omin=half\n"
-         "mode=7\n"
+         "[timesetting]\n" + timing +
          "[subtitle]\n"
          "displaytext=   " + LongText("欢迎光临 ") + "\n"
          "fontname=No Such Face\n"
@@ -104,8 +105,15 @@ std::string ConfigText(int language, int port) {
          "scene5=lobby\n"
          "Matrix 2=  03  \n"
          "Matrix 4= 2\n"
-         "scene B=6 \n";
+         "scene B=6 \n"
+         // The VGA matrix wired by hand, one to one: the wall is 15 x 3, the key r x 3 + c.
+         "[VGAmux]\n"
+         "VGAcustomer mux=1\n"
+         "4=5\n";
 }
+
+// What the timed power holds for every row but one: times the timer cannot read.
+const char* const kUnreadableTiming = "ohour=25\nomin=half\nmode=7\n";
 
 // Lines ended as the program's own files end them.
 std::string WithCrLf(const std::string& text) {
@@ -120,18 +128,25 @@ struct TWayOut {
   std::function<void(TCustomForm*)> Leave;
 };
 
-// One window: the consoles that open it, how the operator opens it from one of them, how they
-// confirm it untouched, what they change in it before leaving by each of its ways out, and what of
-// it must be as stored once it is left (what the senders read, what it shows). A row that acts on
-// the console itself, or on a window another row leaves, has no change and no way out of its own.
+// One window: the classes of the windows it opens, the consoles that open it, how the operator
+// opens it from one of them, how they confirm it untouched, what they change in it before leaving by
+// each of its ways out, and what of it must be as stored once it is left (what the senders read,
+// what it shows). A row that acts on the console itself, or on a window another row leaves, has no
+// change and no way out of its own. A row may hold other timed power settings, and let the program
+// act while the window stands open (what the program stores then is no confirmation's) and after
+// the confirmation, before the file and the wall are looked at.
 struct TUntouchedWindow {
   const char* Name;
+  std::vector<const char*> Classes;
   std::vector<TConsoleKind> Consoles;
   std::function<TCustomForm*(TConsole*)> Open;
   std::function<void(TCustomForm*)> Confirm;
   std::function<void(TCustomForm*)> Change;
   std::vector<TWayOut> WaysOut;
   std::function<std::string(TCustomForm*)> State;
+  std::string Timing = kUnreadableTiming;
+  std::function<void()> Meanwhile = {};
+  std::function<void()> Afterwards = {};
 };
 
 // A row of the table: a window opened from one console, in one language.
@@ -160,6 +175,24 @@ class UntouchedWindows : public apptest::AppTest,
   static void ClickAtNow(TControl* control, win::POINT at) {
     static_cast<UntouchedWindows*>(current)->ClickAt(control->ClientToScreen(at));
     PumpNow();
+  }
+  static void ClickMiddleNow(TControl* control) { ClickAtNow(control, win::POINT{control->Width() / 2, control->Height() / 2}); }
+  static std::string StoredText() { return static_cast<UntouchedWindows*>(current)->ReadConfigText(); }
+  // The local time of the virtual clock's day.
+  static void SetLocalTime(int h, int m, int s) {
+    constexpr std::int64_t kDay = 1'767'225'600'000;  // 2026-01-01 00:00 UTC
+    const std::int64_t wall = kDay + ((h * 60LL + m) * 60 + s) * 1000;
+    static_cast<UntouchedWindows*>(current)->clock->SetWallMs(wall - platform::LocalUtcOffsetMinutes(wall) * 60'000LL);
+  }
+  // Lets the message loop run for `ms` of virtual time, jumping from timer to timer.
+  static void RunTimers(std::uint64_t ms) {
+    auto* self = static_cast<UntouchedWindows*>(current);
+    const std::uint64_t end = self->clock->NowMs() + ms;
+    self->Pump();
+    while (self->clock->NowMs() < end) {
+      win::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<win::DWORD>(end - self->clock->NowMs()), win::QS_ALLINPUT);
+      self->Pump();
+    }
   }
 
  protected:
@@ -291,6 +324,41 @@ std::string MatrixState(TCustomForm*) {
   return state;
 }
 
+// The VGA wiring grid, shown, with its cell of key 4 (row 1, column 1 on the wall of 3 columns).
+TStringGrid* ShownVgaWiring() {
+  Form3->ComboBox6->SetItemIndex(1);
+  Form3->ComboBox6Change(Form3->ComboBox6);
+  return Form3->StringGrid2;
+}
+
+std::string WiringState(TCustomForm*) {
+  std::string state;
+  for (int r = 0; r < Form3->StringGrid2->RowCount(); ++r)
+    for (int c = 0; c < Form3->StringGrid2->ColCount(); ++c) state += Form3->StringGrid2->Cells(c, r) + "|";
+  return state;
+}
+
+// Another bridge, listening, for a link opened from edited settings; the connections it takes are
+// held open, as a bridge holds them.
+platform::TcpListener& OtherBridge() {
+  static platform::TcpListener bridge;
+  static const bool listening = bridge.Listen();
+  EXPECT_TRUE(listening);
+  return bridge;
+}
+
+void HoldOtherBridgesConnection() {
+  static std::vector<platform::TcpConnection> held;
+  platform::TcpConnection connection;
+  if (OtherBridge().Accept(connection, 2000)) held.push_back(std::move(connection));
+}
+
+// The communication settings, and the bridge the open link was opened on.
+std::string LinkState(TCustomForm* shown) {
+  const TOpenedLink& link = OpenedLink();
+  return CommState(shown) + (link.Open ? "open on " + link.Settings.Port : String("closed"));
+}
+
 std::string SubtitleState(TCustomForm*) {
   TFont* font = frmSubtitleSettings->dlgFont->Font();
   return Joined({frmSubtitleSettings->cxmText->Text(), font->Name(), IntToStr(font->Size()), IntToStr(font->Color()),
@@ -302,7 +370,7 @@ std::string SubtitleState(TCustomForm*) {
 const std::function<std::string(TCustomForm*)> kNothingLive;
 
 const TUntouchedWindow kWindows[] = {
-    {"CommSettings", kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->BitBtn16); return Form2; },
+    {"CommSettings", {"TForm2"}, kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->BitBtn16); return Form2; },
      [](TCustomForm*) { Click(Form2->Button1); },
      [](TCustomForm*) {
        // The stored link is the bridge's: the serial link and another port are what was left.
@@ -311,7 +379,38 @@ const TUntouchedWindow kWindows[] = {
        Form2->EditPort->SetText("1");
      },
      {ByButton("Cancel", [] { return Form2->Button2; }), kCloseBox, kEscape}, CommState},
-    {"SpliceSettings", kEveryConsole,
+    {"CommSettingsConnectedThenLeft", {"TForm2"}, kEveryConsole,
+     [](TConsole* c) -> TCustomForm* { Click(c->BitBtn16); return Form2; },
+     [](TCustomForm*) { Click(Form2->Button1); },
+     [](TCustomForm*) {
+       // The console's disconnect and connect while the window shows another bridge's port: the link
+       // goes there, as the live controls say.
+       Form2->EditPort->SetText(IntToStr(OtherBridge().Port()));
+       TConsole* console = ConsoleOf(Form18->ConsoleKind);
+       Click(console->BitBtn2);
+       Click(console->BitBtn1);
+       HoldOtherBridgesConnection();
+     },
+     {ByButton("Cancel", [] { return Form2->Button2; }), kCloseBox, kEscape}, LinkState},
+    {"CommSettingsRefusedThenCancelled", {"TForm2"}, kEveryConsole,
+     [](TConsole* c) -> TCustomForm* { Click(c->BitBtn16); return Form2; },
+     [](TCustomForm*) { Click(Form2->Button1); },
+     [](TCustomForm*) {
+       // The links no longer open at start, and port A is no port: the OK is refused, and stores
+       // none of it.
+       Form2->CheckBox1->SetChecked(!Form2->CheckBox1->Checked());
+       Form2->ComboBox2->SetItemIndex(-1);
+       Form2->ComboBox2->SetText("COMX");
+       const std::string before = UntouchedWindows::StoredText();
+       Click(Form2->Button1);
+       auto& boxes = apptest::AppTest::current->boxes;
+       EXPECT_EQ(boxes.size(), 1u);
+       EXPECT_TRUE(Form2->Visible());
+       EXPECT_EQ(UntouchedWindows::StoredText(), before) << "the refused OK stored part of the change";
+       boxes.clear();
+     },
+     {ByButton("Cancel", [] { return Form2->Button2; })}, CommState},
+    {"SpliceSettings", {"TForm15", "TForm24", "TForm34"}, kEveryConsole,
      [](TConsole* c) -> TCustomForm* { Click(c->BitBtn17); return SplicingSettingsOf(c); },
      [](TCustomForm* shown) { Click(static_cast<TSplicingSettingsDialog*>(shown)->Button7); },
      [](TCustomForm* shown) {
@@ -322,7 +421,7 @@ const TUntouchedWindow kWindows[] = {
      },
      {ByButton("Close", [] { return SplicingSettingsOf(ConsoleOf(Form18->ConsoleKind))->Button8; }), kCloseBox},
      SpliceState},
-    {"SpliceSettingsPictureDialog", {ckGrid},
+    {"SpliceSettingsPictureDialog", {"TForm15"}, {ckGrid},
      [](TConsole* c) -> TCustomForm* { Click(c->BitBtn17); return SplicingSettingsOf(c); },
      [](TCustomForm* shown) {
        auto* dialog = static_cast<TSplicingSettingsDialog*>(shown);
@@ -338,7 +437,7 @@ const TUntouchedWindow kWindows[] = {
        dialog->OpenPictureDialog1->SetFileName("");
      },
      {ByButton("Close", [] { return Form15->Button8; }), kCloseBox}, SpliceState},
-    {"MatrixConfig", {ckGrid, ckHybrid},
+    {"MatrixConfig", {"TForm3"}, {ckGrid, ckHybrid},
      [](TConsole* c) -> TCustomForm* { Click(c == Form33 ? Form33->BitBtn18 : Form1->BitBtn18); return Form3; },
      [](TCustomForm*) { Click(Form3->Button5); },
      [](TCustomForm*) {
@@ -349,10 +448,33 @@ const TUntouchedWindow kWindows[] = {
        Click(Form3->CheckBox1);
      },
      {ByButton("Close", [] { return Form3->Button6; }), kCloseBox}, MatrixState},
-    {"SceneRename", kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->Button2); return Form9; },
+    {"MatrixConfigWiringCellLeftInItsEditor", {"TForm3"}, {ckGrid},
+     [](TConsole*) -> TCustomForm* { Click(Form1->BitBtn18); return Form3; },
+     // By the mouse, so that the focus leaves whatever the window shows.
+     [](TCustomForm*) { UntouchedWindows::ClickMiddleNow(Form3->Button5); },
+     [](TCustomForm*) {
+       // Typed and entered by key events, its editor left open.
+       TStringGrid* grid = ShownVgaWiring();
+       const win::RECT cell = grid->CellRect(1, 1);
+       UntouchedWindows::ClickAtNow(grid, win::POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+       platform::Headless()->InjectText("9");
+       PressKey(win::VK_RETURN);
+       EXPECT_TRUE(grid->EditorMode());
+     },
+     {kCloseBox}, WiringState},
+    {"MatrixConfigChangedBack", {"TForm3"}, {ckGrid},
+     [](TConsole*) -> TCustomForm* { Click(Form1->BitBtn18); return Form3; },
+     [](TCustomForm*) {
+       const String shown = Form3->LabeledEdit4->Text();
+       Form3->LabeledEdit4->SetText("77");
+       Form3->LabeledEdit4->SetText(shown);
+       Click(Form3->Button5);
+     },
+     {}, {}, kNothingLive},
+    {"SceneRename", {"TForm9"}, kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->Button2); return Form9; },
      [](TCustomForm*) { Click(Form9->Button1); }, [](TCustomForm*) { Form9->Edit1->SetText("大厅"); },
      {ByButton("Cancel", [] { return Form9->Button2; }), kCloseBox}, kNothingLive},
-    {"SceneRenameOfANamesake", kEveryConsole,
+    {"SceneRenameOfANamesake", {"TForm9"}, kEveryConsole,
      [](TConsole* c) -> TCustomForm* {
        c->ComboBox3->SetItemIndex(4);
        Click(c->Button2);
@@ -360,7 +482,7 @@ const TUntouchedWindow kWindows[] = {
      },
      [](TCustomForm*) { Click(Form9->Button1); },
      {}, {}, kNothingLive},
-    {"ChannelNaming", {ckGrid},
+    {"ChannelNaming", {"TForm37"}, {ckGrid},
      [](TConsole*) -> TCustomForm* {
        Form1->ComboBox8DblClick(Form1->ComboBox8);
        UntouchedWindows::PumpNow();
@@ -368,7 +490,7 @@ const TUntouchedWindow kWindows[] = {
      },
      [](TCustomForm*) { Click(Form37->btn1); }, [](TCustomForm*) { Form37->edt1->SetText("摄像机二"); },
      {ByButton("Cancel", [] { return Form37->btn2; }), kCloseBox}, kNothingLive},
-    {"SignalRename", {ckHybrid},
+    {"SignalRename", {"TForm35"}, {ckHybrid},
      [](TConsole*) -> TCustomForm* {
        // The cell holding the stored signal type: a double click renames the selection's corner.
        Form33->stringgrid1->SetSelection(TGridRect{1, 1, 1, 1});
@@ -378,7 +500,7 @@ const TUntouchedWindow kWindows[] = {
      },
      [](TCustomForm*) { Click(Form35->Bitbtn); }, [](TCustomForm*) { Form35->edt1->SetText("演播室二"); },
      {kCloseBox}, kNothingLive},
-    {"SignalTypeListDismissed", {ckHybrid},
+    {"SignalTypeListDismissed", {}, {ckHybrid},
      [](TConsole*) -> TCustomForm* {
        Form33->stringgrid1->SetSelection(TGridRect{1, 1, 1, 1});
        Form33->ComboBox4->SetFocus();
@@ -393,7 +515,7 @@ const TUntouchedWindow kWindows[] = {
        ClickTheSignalTypeArrow();
      },
      {}, {}, kNothingLive},
-    {"BrowsingButtons", {ckGrid}, [](TConsole*) -> TCustomForm* { return Form1; },
+    {"BrowsingButtons", {}, {ckGrid}, [](TConsole*) -> TCustomForm* { return Form1; },
      [](TCustomForm*) {
        // Each started and stopped with its range as shown.
        for (TControl* button : {static_cast<TControl*>(Form1->BitBtn9), static_cast<TControl*>(Form1->BitBtn15)}) {
@@ -402,7 +524,7 @@ const TUntouchedWindow kWindows[] = {
        }
      },
      {}, {}, kNothingLive},
-    {"TimingSettings", kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->btnTimeSet); return frmTimingSetting; },
+    {"TimingSettings", {"TfrmTimingSetting"}, kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->btnTimeSet); return frmTimingSetting; },
      [](TCustomForm*) { Click(frmTimingSetting->btnOK); },
      [](TCustomForm*) {
        frmTimingSetting->lbledtOHours->SetText("8");
@@ -414,7 +536,25 @@ const TUntouchedWindow kWindows[] = {
        return Joined({frmTimingSetting->lbledtOHours->Text(), IntToStr(frmTimingSetting->cbbExecMode->ItemIndex()),
                       frmTimingSetting->cbFlag->Checked() ? "1" : "0"});
      }},
-    {"SubtitleSettings", kEveryConsole,
+    {"TimingSettingsOnceOnlyRanWhileOpen", {"TfrmTimingSetting"}, {ckGrid},
+     [](TConsole* c) -> TCustomForm* {
+       UntouchedWindows::SetLocalTime(7, 59, 50);
+       Click(c->btnTimeSet);
+       return frmTimingSetting;
+     },
+     [](TCustomForm*) { Click(frmTimingSetting->btnOK); }, {}, {}, kNothingLive,
+     // Once only, on at 8:00 and off at 8:02.
+     "flag=1\nmode=0\nohour=8\nomin=0\nchour=8\ncmin=2\n",
+     [] {
+       UntouchedWindows::RunTimers(20'000);
+       EXPECT_NE(UntouchedWindows::StoredText().find("flag=0"), std::string::npos) << "the schedule did not run";
+     },
+     // Past the off time, a timer's whole wait after the OK.
+     [] {
+       UntouchedWindows::SetLocalTime(8, 1, 30);
+       UntouchedWindows::RunTimers(65'000);
+     }},
+    {"SubtitleSettings", {"TfrmSubtitleSettings"}, kEveryConsole,
      [](TConsole* c) -> TCustomForm* { Click(c->btnSubtitileSetting); return frmSubtitleSettings; },
      [](TCustomForm*) { Click(frmSubtitleSettings->btnSave); },
      [](TCustomForm*) {
@@ -424,7 +564,7 @@ const TUntouchedWindow kWindows[] = {
        Click(frmSubtitleSettings->cbTranp);
      },
      {ByButton("Close", [] { return frmSubtitleSettings->btnClose; }), kCloseBox}, SubtitleState},
-    {"SubtitleFontDialog", {ckGrid},
+    {"SubtitleFontDialog", {"TfrmSubtitleSettings"}, {ckGrid},
      [](TConsole* c) -> TCustomForm* { Click(c->btnSubtitileSetting); return frmSubtitleSettings; },
      [](TCustomForm*) {
        AnsweringItsDialog(frmSubtitleSettings->btnFontSetting, {win::VK_RETURN});
@@ -458,7 +598,7 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
   const TUntouchedRow& row = GetParam();
   platform::TcpListener bridge;
   ASSERT_TRUE(bridge.Listen());
-  const std::string stored = WithCrLf(platform::Utf8ToGbk(ConfigText(row.Language, bridge.Port())));
+  const std::string stored = WithCrLf(platform::Utf8ToGbk(ConfigText(row.Language, bridge.Port(), row.Window->Timing)));
   std::ofstream(folder + "/cfg.ini", std::ios::binary) << stored;
 
   CreateProgramWindows();
@@ -473,7 +613,7 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
   // The start opens the link and sets its pickers from the file without applying them.
   EXPECT_EQ(Hex(Drain(wall)), "") << "the console's start sent bytes to the wall";
   EXPECT_EQ(ReadConfigText(), stored) << "the console's start changed the stored settings";
-  const std::string before = ReadConfigText();
+  std::string before = ReadConfigText();
   const std::string logoFile = FileText(folder + "/clogo.jpg");
   const String title = console->Label3->Caption();
   const std::vector<std::uint32_t> logo = Shown(console->Image1);
@@ -483,10 +623,17 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
     TCustomForm* shown = row.Window->Open(console);
     ASSERT_TRUE(shown->Visible());
     if (after.empty()) SaveWindowShot(shown, "console/untouched/" + RowName(row) + ".png");
+    if (row.Window->Meanwhile) {
+      // What the program does by itself while the window stands open is no confirmation's.
+      row.Window->Meanwhile();
+      Drain(wall);
+      before = ReadConfigText();
+    }
     // What a window tells at its show about a value it cannot read is its business; a confirmation
     // of what it showed has nothing to tell (a conversion error here is an OK that stored nothing).
     boxes.clear();
     row.Window->Confirm(shown);
+    if (row.Window->Afterwards) row.Window->Afterwards();
     const std::string sent = Drain(wall);
 
     EXPECT_EQ(ReadConfigText(), before) << "an untouched confirmation changed the stored settings";
@@ -512,6 +659,8 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
     }
     way.Leave(shown);
     EXPECT_FALSE(shown->Visible()) << "the way out left the window open";
+    // A link the way out opened again on the stored settings is the wall's new connection.
+    if (platform::TcpConnection again; bridge.Accept(again, 0)) wall = std::move(again);
     if (live) {
       EXPECT_EQ(live(shown), state) << "what was changed and left stays live";
     }
@@ -527,5 +676,25 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Untouched, UntouchedWindows, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<TUntouchedRow>& info) { return RowName(info.param); });
+
+// A settings window joins the table when it joins the mechanism: each one the program makes has a
+// row that opens it.
+class UntouchedWindowsTable : public apptest::AppTest {};
+
+TEST_F(UntouchedWindowsTable, HoldsARowForEverySettingsWindow) {
+  CreateProgramWindows();
+  const std::vector<TCustomForm*> windows = TStoredWindow::Forms();
+  EXPECT_FALSE(windows.empty());
+  for (TCustomForm* window : windows) {
+    const String name = window->ClassName();
+    const bool listed = std::any_of(std::begin(kWindows), std::end(kWindows), [&](const TUntouchedWindow& row) {
+      return std::find(row.Classes.begin(), row.Classes.end(), name) != row.Classes.end();
+    });
+    EXPECT_TRUE(listed) << name << " (" << window->Name()
+                        << ") stores through TStoredWindow but has no row in kWindows of "
+                           "tests/consoles/grid/UntouchedWindowsTest.cpp: add one that opens it, changes it, "
+                           "leaves it by each of its ways out and confirms it untouched";
+  }
+}
 
 }  // namespace

@@ -2,9 +2,11 @@
 // change button renames the input chosen when it opened and keeps the name in "cfg.ini".
 #include <string>
 
+#include "console/SceneRename.h"
 #include "consoles/grid/ChannelNaming.h"
 #include "consoles/grid/GridConsole.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/Profile.h"
 #include "tests/consoles/grid/config/DialogFixture.h"
 
 namespace {
@@ -80,9 +82,9 @@ TEST_F(ChannelNamingTest, CancelChangesNothing) {
   EXPECT_EQ(Stored("maxtixname", "6"), "(none)");
 }
 
-// The box shows the chosen input's name as the list shows it, so a change left untouched stores
-// nothing: no name typed for another input lands on this one, and a stored name that the relinked
-// list numbers again stays stored for the next loading.
+// The box shows the chosen input's name as stored, so a change left untouched stores nothing: no
+// name typed for another input lands on this one, and a stored name that the relinked list numbers
+// again stays stored, and shows in the list again once confirmed.
 TEST_F(ChannelNamingTest, TheBoxShowsTheInputsNameAndAnUntouchedChangeStoresNothing) {
   OpenFor(7);
   EXPECT_EQ(Form37->edt1->Text(), "7");
@@ -97,12 +99,35 @@ TEST_F(ChannelNamingTest, TheBoxShowsTheInputsNameAndAnUntouchedChangeStoresNoth
   ClickOn(Form1->CheckBox3);
   ClickOn(Form1->CheckBox3);
   const std::string before = ReadConfigText();
-  OpenFor(7);
-  EXPECT_EQ(Form37->edt1->Text(), "7");
-  ClickOn(Form37->btn1);
   EXPECT_EQ(Item(6), "7");
+  OpenFor(7);
+  EXPECT_EQ(Form37->edt1->Text(), "Lobby cam");
+  ClickOn(Form37->btn1);
+  EXPECT_EQ(Item(6), "Lobby cam");
   EXPECT_EQ(ReadConfigText(), before);
   EXPECT_EQ(Stored("maxtixname", "6"), "Lobby cam");
+  EXPECT_TRUE(boxes.empty());
+}
+
+// What another program stores while the console runs is what the rename windows start from: the
+// input's name here, and the scene's in the scene rename.
+TEST_F(ChannelNamingTest, TheRenameWindowsShowWhatIsStoredNow) {
+  const std::string file = folder + "/cfg.ini";
+  win::WritePrivateProfileString("maxtixname", "6", "Stage cam", file.c_str());
+  win::WritePrivateProfileString("scene", "scene1", "Morning", file.c_str());
+  OpenFor(7);
+  EXPECT_EQ(Form37->edt1->Text(), "Stage cam");
+  ClickOn(Form37->btn2);
+
+  Form1->ComboBox3->SetItemIndex(0);
+  ClickOn(Form1->Button2);
+  ASSERT_TRUE(Form9->Visible());
+  EXPECT_EQ(Form9->Edit1->Text(), "Morning");
+  // Confirmed as shown, it stores nothing and the list shows the stored name.
+  const std::string before = ReadConfigText();
+  ClickOn(Form9->Button1);
+  EXPECT_EQ(ReadConfigText(), before);
+  EXPECT_EQ(Form1->ComboBox3->Properties()->Items()->Strings(0), "Morning");
   EXPECT_TRUE(boxes.empty());
 }
 

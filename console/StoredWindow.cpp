@@ -1,0 +1,74 @@
+#include "console/StoredWindow.h"
+
+#include <algorithm>
+
+#include "platform/classes/Forms.h"
+
+namespace {
+
+// Every window is made on the main thread at start and kept until the program ends.
+std::vector<TCustomForm*>& RegisteredForms() {
+  static std::vector<TCustomForm*> forms;
+  return forms;
+}
+
+}  // namespace
+
+TStoredWindow::TStoredWindow(TCustomForm& Form, std::function<void(TCustomIniFile&)> Load)
+    : FForm(Form), FLoad(std::move(Load)) {
+  // Every way out ends in the window's hide, whichever button, key or frame took it.
+  FForm.OnHide = [this](TObject*) { Left(); };
+  RegisteredForms().push_back(&FForm);
+}
+
+TStoredWindow::~TStoredWindow() {
+  std::erase(RegisteredForms(), &FForm);
+}
+
+std::vector<TCustomForm*> TStoredWindow::Forms() { return RegisteredForms(); }
+
+void TStoredWindow::LoadStored() {
+  std::unique_ptr<TIniFile> ini = OpenConfigFile();
+  FLoad(*ini);
+  for (const auto& setting : FSettings) setting->TakeBaseline();
+  FTouched = false;
+}
+
+void TStoredWindow::Show() { LoadStored(); }
+
+bool TStoredWindow::Changed() const {
+  return FTouched || std::any_of(FSettings.begin(), FSettings.end(), [](const auto& s) { return s->Changed(); });
+}
+
+bool TStoredWindow::Write(int Language, const std::vector<TSetting*>& Settings) {
+  // Everything is read and converted before the first write, so a refusal stores nothing.
+  std::vector<TSetting::TWrite> writes;
+  for (TSetting* setting : Settings)
+    if (setting->Changed()) writes.push_back(setting->Prepare());
+  std::unique_ptr<TIniFile> ini = OpenConfigFile();
+  return StoreConfig(Language, [&] {
+    for (const TSetting::TWrite& write : writes) write(*ini);
+  });
+}
+
+bool TStoredWindow::Store(int Language) {
+  std::vector<TSetting*> all;
+  for (const auto& setting : FSettings) all.push_back(setting.get());
+  if (!Write(Language, all)) return false;
+  LoadStored();
+  return true;
+}
+
+bool TStoredWindow::Store(int Language, std::initializer_list<TSetting*> Settings) {
+  if (!Write(Language, std::vector<TSetting*>(Settings))) return false;
+  for (TSetting* setting : Settings) setting->TakeBaseline();
+  return true;
+}
+
+void TStoredWindow::Left() {
+  // A window freed with the program is not loaded again; one left as stored needs no load, so an
+  // untouched way out runs no control's handler.
+  if (FForm.ComponentState().Contains(csDestroying)) return;
+  if (Changed()) LoadStored();
+  if (FPutBack) FPutBack();
+}
