@@ -12,17 +12,27 @@
 // SIGTERM repeated after the program has left the first unanswered for some seconds ends it on the
 // spot, and even then what is kept is written first, within a bound.
 //
+// The program hears them from its start (HandleEndingSignals), before any window: a request that
+// comes before the display is made is held, and the display answers it as soon as it is made. A
+// display made in a process that did not begin so (a test's) begins the watch itself.
+//
 // Once caught, the signals stay caught until the process ends: the display goes before the exit
 // writes what is kept, and a request met after it is still one to end, not a reason to lose them.
 #include <functional>
 
 namespace platform {
 
+// Called by the program first thing: SIGINT, SIGTERM and SIGHUP are heard as requests to end from
+// here on, and SIGPIPE is ignored, so that a write nobody reads any more fails instead of ending
+// the process.
+void HandleEndingSignals();
+
 class QuitSignals {
  public:
-  // `onSignal` runs on a thread of the watcher's own, never inside the signal handler, for the
-  // first request only. Only one watcher is passed requests at a time; a second one made meanwhile
-  // does nothing.
+  // `onSignal` runs for the first request only, on a thread of the watcher's own, never inside the
+  // signal handler; or, where that request came before any watcher was made, here, before the
+  // constructor returns. Only one watcher is passed requests at a time; a second one made
+  // meanwhile does nothing.
   explicit QuitSignals(std::function<void(int signal)> onSignal);
   // Passes no more requests on; the signals stay caught, and a request met from now on is taken as
   // part of the program's end.

@@ -473,7 +473,8 @@ class SdlDisplay final : public Display {
   explicit SdlDisplay(const Connection& c)
       : wakeEvent_(c.wakeEvent), wakeFd_(c.wakeFd), xConnection_(c.xConnection), helper_(c.helper) {
     SDL_StartTextInput();
-    // The request arrives as the desktop's own request to quit.
+    // The request arrives as the desktop's own request to quit; one that came while the program
+    // started, before this display, arrives at once.
     quitSignals_ = std::make_unique<QuitSignals>([this](int) {
       // A blocking pause of a command in progress ends now, and the clicks still queued are not
       // run: the request is answered ahead of them.
