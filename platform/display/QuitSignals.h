@@ -16,8 +16,12 @@
 // comes before the display is made is held, and the display answers it as soon as it is made. A
 // display made in a process that did not begin so (a test's) begins the watch itself.
 //
-// Once caught, the signals stay caught until the process ends: the display goes before the exit
-// writes what is kept, and a request met after it is still one to end, not a reason to lose them.
+// Once caught, the signals stay caught until the process ends. In the program what is kept is
+// written at the exit before the display goes (the exit's writer is made with the first save kept,
+// after the display, and so is destroyed first), and the exit holds the signals itself while it
+// writes; after that the display goes, and the process's last objects with it. A request met then,
+// or after a display that went first (one replaced, or a test's), comes while the program is ending
+// anyway: it hurries what is left of that end rather than cutting it short by the signal's default.
 #include <functional>
 
 namespace platform {
