@@ -6,6 +6,7 @@
 
 #include "app/Program.h"
 #include "platform/display/Display.h"
+#include "platform/display/QuitSignals.h"
 #include "platform/system/StartHeap.h"
 #include "platform/win/Startup.h"
 #include "ui/bars/BarUnit.h"
@@ -18,6 +19,11 @@ namespace {
 constexpr std::size_t kStartHeapBytes = 7u << 20;
 
 int ProgramMain() {
+  // Before anything else: a request to end that comes while the windows are made is answered by
+  // the display as soon as there is one, instead of killing the start halfway, and a line on an
+  // output whose reader has gone (stderr on a pipe to a closed `tee`) fails instead of killing the
+  // program before it writes what it keeps.
+  platform::HandleEndingSignals();
   // Taken before the threads the desktop's set-up starts, so that the heap's growth is the start's;
   // its pages are made while the platform, the libraries and the first windows are made.
   auto startHeap = std::make_unique<platform::StartHeap>(kStartHeapBytes);

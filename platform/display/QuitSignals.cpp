@@ -15,6 +15,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/system/Profile.h"
 #include "platform/system/Sync.h"
@@ -61,6 +62,8 @@ struct Watch {
   std::atomic<std::thread::id> thread;
   int fromHandler = -1;
   bool calling = false, dropAfterCall = false;
+  bool displayMade = false;  // a display has been passed requests in this process
+  int heldForTheDisplay = 0;  // a first request that came before any display, not yet passed on
   std::optional<Clock::time_point> firstRequest;
 };
 
@@ -110,6 +113,11 @@ void Answer(Watch& w, int signal) {
   const Clock::time_point now = Clock::now();
   if (!w.firstRequest) {
     w.firstRequest = now;
+    if (!w.onSignal && !w.displayMade) {
+      // The program is still starting: its display, once made, ends it through its message loop.
+      w.heldForTheDisplay = signal;
+      return;
+    }
     if (!w.onSignal) {
       // The display has gone: the program is on its way out already.
       HurryKeptProfiles();
@@ -160,6 +168,8 @@ bool Begin(Watch& w) {
   w.fromHandler = fds[0];
   if (const int old = g_toWatcher.exchange(fds[1]); old >= 0) ::close(old);
   w.firstRequest.reset();
+  w.displayMade = false;
+  w.heldForTheDisplay = 0;
   g_owner = ::getpid();
   for (int signal : kSignals) {
     struct sigaction previous {};
@@ -178,12 +188,29 @@ bool Begin(Watch& w) {
 
 }  // namespace
 
+void HandleEndingSignals() {
+  // A write to a pipe or socket nobody reads any more would otherwise end the process on the spot:
+  // stderr on a pipe whose reader went (a session dropped without a hangup, `| tee` closed with its
+  // terminal) kills it at its next line, before it writes what it keeps. Ignored, such a write
+  // fails with EPIPE, which the program's lines on stderr and stdout do not look at.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+  Watch& w = TheWatch();
+  std::lock_guard lock(w.mutex);
+  Begin(w);
+}
+
 QuitSignals::QuitSignals(std::function<void(int)> onSignal) {
   Watch& w = TheWatch();
   std::lock_guard lock(w.mutex);
   if (w.onSignal || !Begin(w)) return;
   w.onSignal = std::move(onSignal);
+  w.displayMade = true;
   watching_ = true;
+  // Asked to end before there was a display to end through: this one answers it at once.
+  if (const int signal = std::exchange(w.heldForTheDisplay, 0)) w.onSignal(signal);
 }
 
 QuitSignals::~QuitSignals() {

@@ -12,17 +12,31 @@
 // SIGTERM repeated after the program has left the first unanswered for some seconds ends it on the
 // spot, and even then what is kept is written first, within a bound.
 //
-// Once caught, the signals stay caught until the process ends: the display goes before the exit
-// writes what is kept, and a request met after it is still one to end, not a reason to lose them.
+// The program hears them from its start (HandleEndingSignals), before any window: a request that
+// comes before the display is made is held, and the display answers it as soon as it is made. A
+// display made in a process that did not begin so (a test's) begins the watch itself.
+//
+// Once caught, the signals stay caught until the process ends. In the program what is kept is
+// written at the exit before the display goes (the exit's writer is made with the first save kept,
+// after the display, and so is destroyed first), and the exit holds the signals itself while it
+// writes; after that the display goes, and the process's last objects with it. A request met then,
+// or after a display that went first (one replaced, or a test's), comes while the program is ending
+// anyway: it hurries what is left of that end rather than cutting it short by the signal's default.
 #include <functional>
 
 namespace platform {
 
+// Called by the program first thing: SIGINT, SIGTERM and SIGHUP are heard as requests to end from
+// here on, and SIGPIPE is ignored, so that a write nobody reads any more fails instead of ending
+// the process.
+void HandleEndingSignals();
+
 class QuitSignals {
  public:
-  // `onSignal` runs on a thread of the watcher's own, never inside the signal handler, for the
-  // first request only. Only one watcher is passed requests at a time; a second one made meanwhile
-  // does nothing.
+  // `onSignal` runs for the first request only, on a thread of the watcher's own, never inside the
+  // signal handler; or, where that request came before any watcher was made, here, before the
+  // constructor returns. Only one watcher is passed requests at a time; a second one made
+  // meanwhile does nothing.
   explicit QuitSignals(std::function<void(int signal)> onSignal);
   // Passes no more requests on; the signals stay caught, and a request met from now on is taken as
   // part of the program's end.

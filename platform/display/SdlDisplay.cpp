@@ -473,7 +473,8 @@ class SdlDisplay final : public Display {
   explicit SdlDisplay(const Connection& c)
       : wakeEvent_(c.wakeEvent), wakeFd_(c.wakeFd), xConnection_(c.xConnection), helper_(c.helper) {
     SDL_StartTextInput();
-    // The request arrives as the desktop's own request to quit.
+    // The request arrives as the desktop's own request to quit; one that came while the program
+    // started, before this display, arrives at once.
     quitSignals_ = std::make_unique<QuitSignals>([this](int) {
       // A blocking pause of a command in progress ends now, and the clicks still queued are not
       // run: the request is answered ahead of them.
@@ -489,8 +490,10 @@ class SdlDisplay final : public Display {
 
   ~SdlDisplay() override {
     WatchPauses({});
-    // The signals stay caught: one met from here on, while the program writes what it keeps and
-    // ends, hurries that end instead of cutting it short.
+    // The signals stay caught: one met from here on comes while the program ends, and hurries that
+    // end instead of cutting it short. At the program's exit what it keeps has been written by now
+    // (the exit's writer, made with the first save kept, went first); a display that goes ahead of
+    // the exit (one replaced, a test's) leaves those writes still to come.
     quitSignals_.reset();
     shared_->connectionOpen = false;
     // Every native call would wait on a connection that is gone.

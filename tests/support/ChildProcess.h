@@ -18,15 +18,16 @@ namespace testsupport {
 class Process {
  public:
   // `blocked`: the signal mask it starts with, as one inherited from whatever launched it.
+  // `stderrTo`: a descriptor its stderr goes to instead of being captured with stdout.
   Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool ownGroup = false,
-          const sigset_t* blocked = nullptr)
+          const sigset_t* blocked = nullptr, int stderrTo = -1)
       : ownGroup_(ownGroup) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, stderrTo >= 0 ? stderrTo : fds[1], 2);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // As from a terminal: Ctrl+C, SIGTERM and a hangup do what they do by default, whatever ran us.
@@ -89,6 +90,13 @@ class Process {
   }
 
   int Status() const { return status_; }
+  // The reader of its output goes, as a `| tee` closed with its terminal does: what it writes from
+  // now on finds nobody to read it. Output() keeps what was read before.
+  void CloseOutput() {
+    Drain(0);
+    if (out_ >= 0) close(out_);
+    out_ = -1;
+  }
   const std::string& Output() {
     Drain(0);
     return output_;

@@ -302,85 +302,101 @@ std::vector<bool> ToneAt(const std::vector<std::int16_t>& samples) {
   return tone;
 }
 
+// A sound device that plays only what the test takes of it, a step at a time: the sound's clock
+// then moves in the test's steps, beside the platform's virtual clock, however late a busy machine
+// lets the test run.
+class SteppedSoundDevice final : public platform::sdl::SoundBackend {
+ public:
+  bool Start(std::string&) override { return true; }
+  void Quit() override {}
+  std::uint32_t Open(const SDL_AudioSpec& want, std::string&) override {
+    std::lock_guard lock(mutex_);
+    want_ = want;
+    open_ = true;
+    return 1;
+  }
+  bool WentAway(std::uint32_t, std::string&) override { return false; }
+  void Close(std::uint32_t) override {
+    std::lock_guard lock(mutex_);
+    open_ = false;
+  }
+  // The device's call for `ms` more of the mix; its left channel is added to `played`.
+  bool Take(int ms, std::vector<std::int16_t>& played) {
+    std::lock_guard lock(mutex_);  // a close waits for the call, as the library's does
+    if (!open_) return false;
+    std::vector<std::int16_t> buffer(static_cast<std::size_t>(want_.freq / 1000 * ms * want_.channels));
+    want_.callback(want_.userdata, reinterpret_cast<Uint8*>(buffer.data()), static_cast<int>(buffer.size() * 2));
+    for (std::size_t i = 0; i < buffer.size(); i += want_.channels) played.push_back(buffer[i]);
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  SDL_AudioSpec want_{};
+  bool open_ = false;
+};
+
 TEST_F(MediaPlayback, TheSoundPlaysInStepWithThePicture) {
-  // SDL's disk driver plays at the device's pace into a file, which shows what was played when.
-  const std::string played = testsupport::ArtifactPath("media-sound.raw");
-  std::remove(played.c_str());
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
-  platform::sdl::ForgetSoundForTesting();
+  SteppedSoundDevice device;
+  platform::sdl::ForgetSoundForTesting(&device);
+  // The sound thread is done with the device before the device goes, however the test ends.
+  struct LetGo {
+    ~LetGo() { platform::sdl::ForgetSoundForTesting(); }
+  } letGo;
   mp->SetFileName(WriteToneVideo("tone.wmv"));
   mp->Open();
   mp->SetDisplayRect(win::RECT{0, 0, 320, 240});
   Pump();
   ASSERT_EQ(Seen(50, 50), 0x000000u);
 
-  // The platform's clock follows the real one: the device plays in real time. Each change of the
-  // picture is noted with how much sound had been played when it was presented, read before the
-  // look at the screen: the look's own time is not the player's.
+  // Each step the device takes 5 ms of sound and the platform's clock moves 5 ms on. Each change
+  // of the picture is noted with how much sound the device had taken when it showed.
+  constexpr int kStepMs = 5;
   struct Change {
     std::uint32_t colour;
     std::int64_t playedMs;
   };
   std::vector<Change> changes;
-  auto bytesPlayed = [&] {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(played, ec);
-    return ec ? std::int64_t{0} : static_cast<std::int64_t>(size);
-  };
-  const auto start = std::chrono::steady_clock::now();
-  const std::uint64_t base = clock->NowMs();
+  std::vector<std::int16_t> samples;
   mp->Play();
+  platform::sdl::SettleSoundForTesting();
   std::uint32_t shown = 0x000000;
-  for (;;) {
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    if (mp->Mode() != mpPlaying || elapsed > std::chrono::seconds(6)) break;
-    clock->AdvanceTo(base + std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+  for (int step = 0; mp->Mode() == mpPlaying && step < 1000; ++step) {
+    ASSERT_TRUE(device.Take(kStepMs, samples)) << "the device was let go at " << step * kStepMs << " ms";
+    clock->AdvanceTo(clock->NowMs() + kStepMs);
     Pump();
-    const std::int64_t playedMs = bytesPlayed() / 4 * 1000 / kSoundRate;
     if (std::uint32_t now = Seen(50, 50); now != shown) {
-      changes.push_back({now, playedMs});
+      changes.push_back({now, static_cast<std::int64_t>(samples.size()) * 1000 / kSoundRate});
       shown = now;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   EXPECT_EQ(mp->Mode(), mpStopped);
   EXPECT_EQ(mp->Position(), 4 * kSegmentMs);
+  // The device plays silence after the track, past the end of a track that came late.
+  for (int step = 0; step < 200 / kStepMs; ++step) device.Take(kStepMs, samples);
   mp->Close();
-  // The device is kept for the run and plays silence after the track; closed a tenth of a second
-  // on, it has written all it played.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_TRUE(platform::sdl::EndSound());
 
-  std::ifstream in(played, std::ios::binary);
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  // The left channel (the right one is the same).
-  std::vector<std::int16_t> stereo(bytes.size() / 2), samples(stereo.size() / 2);
-  std::memcpy(stereo.data(), bytes.data(), stereo.size() * 2);
-  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = stereo[2 * i];
   ASSERT_GE(samples.size(), std::size_t{kSoundRate} * 4 * kSegmentMs / 1000) << "the whole track was played";
-  // The tone comes and goes where the track has it, to the 5 ms of a window: the device plays
-  // silence of its own before it starts (while it waits, paused, for the first samples) and after
-  // the track's end, until the picture's.
+  // The tone comes and goes where the track has it, to the 5 ms of a window: the device took the
+  // track's first sample at its first call.
   std::vector<bool> tone = ToneAt(samples);
   std::vector<std::int64_t> edges;
   for (std::size_t i = 1; i < tone.size(); ++i)
     if (tone[i] != tone[i - 1]) edges.push_back(static_cast<std::int64_t>(i) * 5);
   ASSERT_EQ(edges.size(), 4u) << "silence, tone, silence, tone, silence";
-  const std::int64_t lead = edges[0] - kSegmentMs;
-  EXPECT_GE(lead, 0);
-  EXPECT_LT(lead, 100);
-  for (int k = 1; k < 4; ++k) EXPECT_NEAR(edges[k] - lead, (k + 1) * kSegmentMs, 10) << "edge " << k;
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(edges[k], (k + 1) * kSegmentMs, 5) << "edge " << k;
   // Its pitch: two crossings of zero a period.
   int crossings = 0;
   for (std::size_t i = kSoundRate / 2; i < std::size_t{kSoundRate} * 3 / 4; ++i)
     crossings += (samples[i - 1] < 0) != (samples[i] < 0);
   EXPECT_NEAR(crossings, 2 * 1000 / 4, 5);
-  // And the picture changed as the sound did.
+  // And the picture changed as the sound did: once the device had taken the sound of the change,
+  // and before it had taken much more (its step, and the window thread's tick after it).
   ASSERT_EQ(changes.size(), 3u);
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(changes[k].colour, k % 2 == 0 ? 0xFFFFFFu : 0x000000u);
-    EXPECT_NEAR(changes[k].playedMs, edges[k], 100) << "change " << k;
+    EXPECT_GE(changes[k].playedMs, edges[k]) << "change " << k;
+    EXPECT_LE(changes[k].playedMs, edges[k] + 3 * kStepMs) << "change " << k;
   }
 }
 

@@ -2,8 +2,10 @@
 // and written at its end, however it ends: by itself with a signal mask it was started with, with
 // no thread to wait for the lock, at a logout's hangup, at a hangup that comes twice, as a closing
 // terminal sends it, at requests to end that come again before or during the exit's wait, at a
-// request repeated while the program does not answer, and when its X server goes away. Each row
-// runs this test program again as a program of its own, while the test holds the folder's lock.
+// request repeated while the program does not answer, at a request before its first window, with
+// its output on a pipe whose reader has gone, and when its X server goes away. Each row runs this
+// test program again as a program of its own, begun as the program begins, while the test holds the
+// folder's lock.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "platform/display/Display.h"
+#include "platform/display/QuitSignals.h"
 #include "platform/system/Profile.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ChildProcess.h"
@@ -70,7 +73,7 @@ void LeaveNoRoomForAThread() {
 // This test program run again as the program whose save is kept, as the row says, with X
 // `display`.
 std::unique_ptr<testsupport::Process> RunSaver(const std::string& how, const std::string& file,
-                                               const std::string& display, bool blockRealTime) {
+                                               const std::string& display, bool blockRealTime, int stderrTo) {
   std::vector<std::string> env = {"VW_KEPT_END=" + how, "VW_KEPT_END_FILE=" + file, "DISPLAY=" + display};
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
@@ -80,7 +83,7 @@ std::unique_ptr<testsupport::Process> RunSaver(const std::string& how, const std
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&mask, s);
   return std::make_unique<testsupport::Process>(
       std::vector<std::string>{std::filesystem::read_symlink("/proc/self/exe"), "--gtest_filter=KeptSettingsAtTheEnd.Saver"},
-      env, false, &mask);
+      env, false, &mask, stderrTo);
 }
 
 // This test program run again as the row's program, as typed at the prompt of an interactive bash
@@ -208,6 +211,7 @@ TEST(KeptSettingsAtTheEnd, Saver) {
   const char* how = std::getenv("VW_KEPT_END");
   if (!file || !how) GTEST_SKIP() << "a program of its own, run by AreWrittenHoweverTheProgramEnds";
   const std::string row = how;
+  platform::HandleEndingSignals();
   if (row == "terminal closed") {
     std::fprintf(stderr, "saver %d\n", static_cast<int>(getpid()));
     std::fflush(stderr);
@@ -217,16 +221,28 @@ TEST(KeptSettingsAtTheEnd, Saver) {
     pthread_sigmask(SIG_BLOCK, nullptr, &mask);
     ASSERT_TRUE(sigismember(&mask, SIGRTMAX - 2));
   }
+  const bool beforeTheDisplay = row == "terminate before the display";
   std::unique_ptr<platform::Display> display;
-  if (row != "blocked wake signal" && row != "no thread") display = platform::CreateSdlDisplay();
+  if (row != "blocked wake signal" && row != "no thread" && !beforeTheDisplay) display = platform::CreateSdlDisplay();
   if (row == "no thread") LeaveNoRoomForAThread();
   const std::string key = "k", value = "saved";
   ASSERT_TRUE(platform::WriteProfileString(file, "s", &key, &value));
+  // On stdout: read where stderr has nobody to read it.
+  std::fputs("saved\n", stdout);
+  std::fflush(stdout);
   // Just before the exit's wait: this runs ahead of the exit objects made before it.
   std::atexit([] {
     std::fputs("ending\n", stderr);
     std::fflush(stderr);
   });
+  if (beforeTheDisplay) {
+    // The first window waits until the test's request to end has been taken.
+    const std::string go = std::string(file) + ".go";
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(go) && Clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    display = platform::CreateSdlDisplay();
+  }
   if (!display) return;
   // Busy elsewhere for good: requests to quit go unanswered.
   if (row == "not answering")
@@ -245,7 +261,7 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
   struct Row {
     const char* how;
     bool display, blockRealTime;
-    const char* says;  // besides the write without the lock
+    const char* says;  // besides the write without the lock; null where nobody reads it any more
     int status;
     int killedBy;  // the signal that ends it instead of the exit, with `status` unused
   } rows[] = {
@@ -260,6 +276,12 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
       {"terminate twice", true, false, kept, 0, 0},
       {"terminate twice at once", true, false, kept, 0, 0},
       {"not answering", true, false, kept, 0, SIGTERM},
+      // A request to end while the program starts, before its display is made.
+      {"terminate before the display", true, false, kept, 0, 0},
+      // Its lines go to a pipe whose reader has gone: from the start (a session dropped without a
+      // hangup), or once the save is kept (a `| tee` closed with its terminal, which hangs up twice).
+      {"stderr's reader gone, then hangup", true, false, nullptr, 0, 0},
+      {"reader gone once kept, then hangup twice", true, false, nullptr, 0, 0},
       {"display lost", true, false, "lost the connection to the display", 1, 0},
   };
   for (const Row& r : rows) {
@@ -288,7 +310,7 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
     // Ends the row's program as the row says, and holds it to the row.
     auto check = [&](auto& saver, auto end) {
       ASSERT_TRUE(saver.Started());
-      ASSERT_TRUE(Prints(saver, " is kept", testsupport::kRealWaitMs)) << saver.Output();
+      ASSERT_TRUE(Prints(saver, "saved\n", testsupport::kRealWaitMs)) << saver.Output();
       // The first ask to end, or the save for a program that ends by itself; where the row
       // says, the last.
       Clock::time_point asked = Clock::now();
@@ -304,6 +326,7 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
       else
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == r.status) << status << "\n" << out;
       EXPECT_EQ(Slurp(file), "[s]\r\nold=1\r\nk=saved\r\n") << out;
+      if (!r.says) return;
       EXPECT_NE(out.find(r.says), std::string::npos) << out;
       EXPECT_NE(out.find("was written without waiting for the other program"), std::string::npos) << out;
     };
@@ -311,12 +334,28 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
       InTerminal saver(how, file, server.Name());
       check(saver, [&](Clock::time_point&) { saver.Close(); });
     } else {
-      std::unique_ptr<testsupport::Process> saver = RunSaver(how, file, server.Name(), r.blockRealTime);
+      // A pipe whose reader has gone, for the row's stderr.
+      int gone[2] = {-1, -1};
+      if (how == "stderr's reader gone, then hangup") {
+        ASSERT_EQ(pipe2(gone, O_CLOEXEC), 0);
+        close(gone[0]);
+      }
+      std::unique_ptr<testsupport::Process> saver = RunSaver(how, file, server.Name(), r.blockRealTime, gone[1]);
+      if (gone[1] >= 0) close(gone[1]);
       check(*saver, [&](Clock::time_point& asked) {
         const auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
         const pid_t pid = saver->Pid();
-        if (how == "hangup") {
+        if (how == "hangup" || how == "stderr's reader gone, then hangup") {
           saver->Signal(SIGHUP);
+        } else if (how == "reader gone once kept, then hangup twice") {
+          saver->CloseOutput();
+          saver->Signal(SIGHUP);
+          AfterItIsTaken(pid, SIGHUP, 3);
+          saver->Signal(SIGHUP);
+        } else if (how == "terminate before the display") {
+          saver->Signal(SIGTERM);
+          AfterItIsTaken(pid, SIGTERM, 1);
+          std::ofstream(file + ".go") << "";
         } else if (how == "hangup twice") {
           saver->Signal(SIGHUP);
           AfterItIsTaken(pid, SIGHUP, 3);
