@@ -190,7 +190,7 @@ class UntouchedWindows : public apptest::AppTest,
     const std::uint64_t end = self->clock->NowMs() + ms;
     self->Pump();
     while (self->clock->NowMs() < end) {
-      win::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<win::DWORD>(end - self->clock->NowMs()), win::QS_ALLINPUT);
+      win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, static_cast<win::DWORD>(end - self->clock->NowMs()), win::QS_ALLINPUT);
       self->Pump();
     }
   }
