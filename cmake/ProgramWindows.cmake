@@ -21,8 +21,9 @@ function(vw_form_root form name_var class_var)
 endfunction()
 
 # vw_check_window_class(<form> <header>): the class the description's root names is the one its
-# header declares; a root renamed on one side only would otherwise surface as a cascade of compile
-# errors in every source that includes the header.
+# header declares, and the root's name the global the header declares for it; a root renamed on one
+# side only would otherwise surface as a cascade of compile errors in every source that includes the
+# header, or in the program's creation list, far from either file.
 function(vw_check_window_class form header)
   vw_form_root(${form} name class)
   file(READ ${header} declared)
@@ -36,6 +37,16 @@ function(vw_check_window_class form header)
     message(FATAL_ERROR "${form}: the root is \"${name}: ${class}\", but ${header} declares no class "
       "${class}${derives}: the root's class is the window's class; rename it in one of the two files to match "
       "the other")
+  endif()
+  set(blank "[ \t\r\n]")
+  if(NOT declared MATCHES "extern${blank}+${class}${blank}*\\*${blank}*${name}${blank}*;")
+    set(global "")
+    if(declared MATCHES "extern${blank}+${class}${blank}*\\*${blank}*([A-Za-z_0-9]+)${blank}*;")
+      set(global " (it declares \"extern ${class}* ${CMAKE_MATCH_1};\")")
+    endif()
+    message(FATAL_ERROR "${form}: the root is \"${name}: ${class}\", but ${header} declares no global ${name}"
+      "${global}: the root's name is the window's global, \"extern ${class}* ${name};\"; rename it in one of "
+      "the two files to match the other")
   endif()
 endfunction()
 

@@ -39,6 +39,11 @@ set(window_header "class TForm40 : public TForm, public TForm40Fields {\n}\n")
 if(FAULT STREQUAL "root-name")
   configure_fixture("vw_check_window_class(\${CMAKE_SOURCE_DIR}/Window.form \${CMAKE_SOURCE_DIR}/Window.h)"
     Window.form "object Form41: TForm41\nend\n" Window.h "${window_header}")
+elseif(FAULT STREQUAL "global-name")
+  # Written apart: a ';' would split the fixture's list of files.
+  file(WRITE ${WORK}/project/Window.h "${window_header}extern TForm40* Form40;\n")
+  configure_fixture("vw_check_window_class(\${CMAKE_SOURCE_DIR}/Window.form \${CMAKE_SOURCE_DIR}/Window.h)"
+    Window.form "object AboutForm: TForm40\nend\n")
 elseif(FAULT STREQUAL "unlisted")
   # Before the window in no list, in the folder's order: a listed window, a description with no
   # header (no window) and one a window reads as its ancestor, none of them refused.
