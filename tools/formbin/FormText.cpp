@@ -77,7 +77,7 @@ class TOutliner {
     c.Class = FReader.ReadStr();
     c.Name = FReader.ReadStr();
     for (const char* keyword : {"object", "inherited", "inline"})
-      if (Find({keyword, c.Name, ":"}).Line) break;
+      if ((c.At = Find({keyword, c.Name, ":"})).Line) break;
     if (Root)
       FOutline.Root = c;
     else

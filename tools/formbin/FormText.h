@@ -19,6 +19,7 @@ struct TOrigin {
 struct TComponentLine {
   std::string Name;
   std::string Class;
+  TOrigin At;  // its "object" line
 };
 // An event that names a handler: "OnClick = Button1Click" of Button1, or "Properties.OnChange" of
 // an editor; Event as the description spells it.

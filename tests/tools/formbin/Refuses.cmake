@@ -84,6 +84,8 @@ elseif(FAULT STREQUAL "unnamed-row")
   string(REPLACE "OnClick = Button3Click" "OnClick = ButtonClick" form "${form}")
 elseif(FAULT STREQUAL "incomplete")
   string(REPLACE "#include \"platform/classes/StdCtrls.h\"\n" "" window "${window}")
+elseif(FAULT STREQUAL "incomplete-no-event")
+  string(REPLACE "#include \"platform/classes/Timer.h\"\n" "" window "${window}")
 elseif(FAULT STREQUAL "no-event")
   string(REPLACE "OnMouseDown = Button1MouseDown" "OnMouseDwn = Button1MouseDown" form "${form}")
 elseif(FAULT STREQUAL "caption")
@@ -107,7 +109,7 @@ file(WRITE ${WORK}/Sample.en "${captions}")
 file(WRITE ${WORK}/tests/tools/formbin/SampleWindow.h "${window}")
 execute_process(
   COMMAND ${FORMBIN} fields ${WORK}/forms/tests/tools/formbin/Sample.form.h ${WORK} ${WORK}/Sample.form
-    --captions ${WORK}/Sample.en
+    --captions ${WORK}/Sample.en --classes ${SOURCE_DIR}/platform/classes --include-root ${SOURCE_DIR}
   RESULT_VARIABLE generated ERROR_VARIABLE said)
 if(NOT generated EQUAL 0)
   message("${said}")
