@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 
+#include "app/LibraryUnits.h"
 #include "platform/classes/Forms.h"
 
 // The program's title on the desktop.
@@ -18,10 +19,3 @@ void CreateProgramWindows(const std::function<void(TCustomForm*)>& Created = {})
 
 // The class of each window CreateProgramWindows creates, in its order.
 std::span<const char* const> ProgramWindowClasses();
-
-// The component library's units the forms rely on: GDI+, pictures, the skin engine, the painting
-// units with the root look-and-feel and the painter registry, and the registered skins. Started
-// before the first form description is read, so that a stored skin name finds its painter while
-// the form loads; ended in reverse after the last form is gone.
-void StartLibraryUnits();
-void EndLibraryUnits();
