@@ -14,7 +14,8 @@ inline constexpr const char* kProgramTitle = "Normal Large-Screen Control System
 // tools/CMakeLists.txt). The boot window comes first and is the main form; the grid console comes
 // next to last, so its creation handler finds every window but the channel naming dialog. Created
 // (for tests and measurements) is called with each window once its creation handler has run, before
-// the next window is created.
+// the next window is created. A window that cannot be made raises what stopped it, its message
+// beginning with the window's form ("the window of console/VersionWindow.form cannot be made: ").
 void CreateProgramWindows(const std::function<void(TCustomForm*)>& Created = {});
 
 // The class of each window CreateProgramWindows creates, in its order.

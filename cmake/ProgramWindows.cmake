@@ -137,6 +137,7 @@ function(vw_program_windows target)
   set(includes "")
   set(globals "")
   set(classes "")
+  set(forms "")
   set(count 0)
   set(embedded)
   set(libraries)
@@ -176,6 +177,7 @@ function(vw_program_windows target)
     string(APPEND includes "#include \"${header}\"\n")
     string(APPEND globals "    &${name},\n")
     string(APPEND classes "    \"${class}\",\n")
+    string(APPEND forms "    \"${relative}\",\n")
     math(EXPR count "${count} + 1")
     get_property(ancestors GLOBAL PROPERTY VW_ANCESTORS_OF_${key})
     list(APPEND embedded ${form} ${ancestors})
@@ -228,6 +230,10 @@ ${globals}};
 // Each window's class, in the same order.
 inline constexpr std::array<const char*, ${count}> kProgramWindowClasses{
 ${classes}};
+
+// Each window's description, in the same order, as the messages name it.
+inline constexpr std::array<const char*, ${count}> kProgramWindowForms{
+${forms}};
 " @ONLY)
   target_include_directories(${target} PUBLIC ${VW_FORMS_DIR})
 endfunction()
