@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Program.h"
+#include "platform/classes/SysUtils.h"
 #include "platform/display/Display.h"
 #include "platform/display/QuitSignals.h"
 #include "platform/system/StartHeap.h"
@@ -67,6 +68,11 @@ int main() {
   } catch (const platform::DisplayUnavailable& e) {
     std::fprintf(stderr, "videowall: %s; scripts/run starts the program on a virtual X server (Xvfb) where there is no desktop\n",
                  e.what());
+    return EXIT_FAILURE;
+  } catch (const Exception& e) {
+    // A start that cannot make its windows (a description that does not read) ends as one without a
+    // display does: what the start made is undone, and the reason is one line.
+    std::fprintf(stderr, "videowall: %s\n", e.Message().c_str());
     return EXIT_FAILURE;
   }
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 
+#include "app/LibraryUnits.h"
 #include "platform/classes/Forms.h"
 
 // The program's title on the desktop.
@@ -13,15 +14,9 @@ inline constexpr const char* kProgramTitle = "Normal Large-Screen Control System
 // tools/CMakeLists.txt). The boot window comes first and is the main form; the grid console comes
 // next to last, so its creation handler finds every window but the channel naming dialog. Created
 // (for tests and measurements) is called with each window once its creation handler has run, before
-// the next window is created.
+// the next window is created. A window that cannot be made raises what stopped it, its message
+// beginning with the window's form ("the window of console/VersionWindow.form cannot be made: ").
 void CreateProgramWindows(const std::function<void(TCustomForm*)>& Created = {});
 
 // The class of each window CreateProgramWindows creates, in its order.
 std::span<const char* const> ProgramWindowClasses();
-
-// The component library's units the forms rely on: GDI+, pictures, the skin engine, the painting
-// units with the root look-and-feel and the painter registry, and the registered skins. Started
-// before the first form description is read, so that a stored skin name finds its painter while
-// the form loads; ended in reverse after the last form is gone.
-void StartLibraryUnits();
-void EndLibraryUnits();

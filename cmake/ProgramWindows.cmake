@@ -5,7 +5,9 @@
 # - that library's globals of its windows and their classes' registration (a file the library
 #   compiles), so a window in no list has no global for a console to find null;
 # - the program's creation list (app/ProgramWindows.h, included by app/Program.cpp);
-# - the form descriptions the program embeds (the FORM entries of its resources), ancestors included.
+# - the form descriptions the program embeds (the FORM entries of its resources), ancestors included;
+# - each description read at build time as the program's start reads it (tools/formcheck), which the
+#   program waits for: one its start could not read stops the build on the form's line.
 
 # vw_form_root(<form> <name-var> <class-var>): the name and class of a description's root object,
 # from its first "object Name: TClass" (or "inherited", "inline") line.
@@ -21,8 +23,9 @@ function(vw_form_root form name_var class_var)
 endfunction()
 
 # vw_check_window_class(<form> <header>): the class the description's root names is the one its
-# header declares; a root renamed on one side only would otherwise surface as a cascade of compile
-# errors in every source that includes the header.
+# header declares, and the root's name the global the header declares for it; a root renamed on one
+# side only would otherwise surface as a cascade of compile errors in every source that includes the
+# header, or in the program's creation list, far from either file.
 function(vw_check_window_class form header)
   vw_form_root(${form} name class)
   file(READ ${header} declared)
@@ -36,6 +39,16 @@ function(vw_check_window_class form header)
     message(FATAL_ERROR "${form}: the root is \"${name}: ${class}\", but ${header} declares no class "
       "${class}${derives}: the root's class is the window's class; rename it in one of the two files to match "
       "the other")
+  endif()
+  set(blank "[ \t\r\n]")
+  if(NOT declared MATCHES "extern${blank}+${class}${blank}*\\*${blank}*${name}${blank}*;")
+    set(global "")
+    if(declared MATCHES "extern${blank}+${class}${blank}*\\*${blank}*([A-Za-z_0-9]+)${blank}*;")
+      set(global " (it declares \"extern ${class}* ${CMAKE_MATCH_1};\")")
+    endif()
+    message(FATAL_ERROR "${form}: the root is \"${name}: ${class}\", but ${header} declares no global ${name}"
+      "${global}: the root's name is the window's global, \"extern ${class}* ${name};\"; rename it in one of "
+      "the two files to match the other")
   endif()
 endfunction()
 
@@ -116,16 +129,25 @@ endfunction()
 # start in the list's order (the first is the main form), its class registered and its global
 # defined by the library that generates its fields, its description (and its ancestors') embedded.
 # <target> compiles the creation list; VW_PROGRAM_FORMS holds the descriptions to embed, for
-# vw_resources. Call it after every library of the program has generated its windows' fields.
+# vw_resources; the target vw_forms_read reads every description. Call it after every library of
+# the program has generated its windows' fields.
 function(vw_program_windows target)
   # The calling folder's own windows are otherwise taken only once its list has been read.
   vw_folder_window_forms(${target})
   set(includes "")
   set(globals "")
   set(classes "")
+  set(forms "")
   set(count 0)
   set(embedded)
   set(libraries)
+  set(reads)
+  # The checker starts the libraries as a test does, with the sanitizer's settings the tests get.
+  set(checker vw_formcheck)
+  if(VW_TEST_ENVIRONMENT)
+    set(checker ${CMAKE_COMMAND} -E env ${VW_TEST_ENVIRONMENT} ${CMAKE_CROSSCOMPILING_EMULATOR}
+      $<TARGET_FILE:vw_formcheck>)
+  endif()
   foreach(form IN LISTS VW_PROGRAM_WINDOWS)
     set(relative ${form})
     set(form ${CMAKE_SOURCE_DIR}/${form})
@@ -155,10 +177,20 @@ function(vw_program_windows target)
     string(APPEND includes "#include \"${header}\"\n")
     string(APPEND globals "    &${name},\n")
     string(APPEND classes "    \"${class}\",\n")
+    string(APPEND forms "    \"${relative}\",\n")
     math(EXPR count "${count} + 1")
     get_property(ancestors GLOBAL PROPERTY VW_ANCESTORS_OF_${key})
     list(APPEND embedded ${form} ${ancestors})
+    # Read as the start reads it, on top of its ancestors: what would stop the start stops the build.
+    set(read ${CMAKE_CURRENT_BINARY_DIR}/read/${relative}.read)
+    add_custom_command(OUTPUT ${read}
+      COMMAND ${checker} ${read} ${CMAKE_SOURCE_DIR} ${form} ${ancestors} --depfile ${read}.d
+      DEPENDS vw_formcheck ${form} ${ancestors}
+      DEPFILE ${read}.d
+      COMMENT "Reading the form description ${relative}")
+    list(APPEND reads ${read})
   endforeach()
+  add_custom_target(vw_forms_read ALL DEPENDS ${reads})
   list(REMOVE_DUPLICATES embedded)
   set_property(GLOBAL PROPERTY VW_PROGRAM_FORMS ${embedded})
 
@@ -198,6 +230,10 @@ ${globals}};
 // Each window's class, in the same order.
 inline constexpr std::array<const char*, ${count}> kProgramWindowClasses{
 ${classes}};
+
+// Each window's description, in the same order, as the messages name it.
+inline constexpr std::array<const char*, ${count}> kProgramWindowForms{
+${forms}};
 " @ONLY)
   target_include_directories(${target} PUBLIC ${VW_FORMS_DIR})
 endfunction()

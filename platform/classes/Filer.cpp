@@ -452,7 +452,12 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
       }
       String handler = ReadIdent();
       const std::any* h = FRoot ? FRoot->MethodAddress(handler) : nullptr;
-      if (!h) throw EMethodNotFound("Method " + handler + " not found");
+      if (!h) {
+        bool error = true;
+        if (OnFindMethod) OnFindMethod(this, handler, h, error);
+        if (!h && error) throw EMethodNotFound("Method " + handler + " not found");
+        if (!h) break;
+      }
       Prop.SetMethod(Instance, h);
       Instance->SetEventHandlerName(Prop.Name, handler);
       break;

@@ -5,6 +5,7 @@
 //
 // The stored form is binary (signature "VWF0"); FormDescription.h turns it into the text of a
 // form description and back.
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,6 +81,11 @@ class TReader : public TFiler {
   TComponent* ReadComponent(TComponent* Component);
   // The properties and children of Instance (TComponent::ReadState calls it).
   void ReadData(TComponent* Instance);
+
+  // Asked for a handler an event names that the root does not register, before the read fails
+  // with EMethodNotFound: it may give the handler (Address), or clear Error to leave the event
+  // unset, as a reader that only checks a description does.
+  TEvent<void(TReader* Reader, const String& MethodName, const std::any*& Address, bool& Error)> OnFindMethod;
 
   TComponent* Owner() const { return FOwner; }
   void SetOwner(TComponent* v) { FOwner = v; }

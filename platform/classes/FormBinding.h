@@ -214,6 +214,10 @@ consteval auto MemberAlong(Step, Rest... Steps) {
     return MemberAlong<PartOf<std::invoke_result_t<Step, TType<C>>>>(Steps...);
 }
 
+// Whether a class is defined, not only declared, where this compiles.
+template <class C>
+concept Defined = requires { sizeof(C); };
+
 // What the checks of one event found, none of it failing: the generated code's static_asserts say,
 // where the form names the event, what is wrong (VW_HANDLER below).
 struct TEventCheck {
@@ -240,7 +244,7 @@ template <class Class, class Self, class Member, class... Path>
 consteval TEventCheck CheckEvent(const char* Name, Member, Path... Steps) {
   using Event = typename decltype(MemberAlong<Class>(Steps...))::type;
   TEventCheck check;
-  check.Complete = requires { sizeof(Class); };
+  check.Complete = Defined<Class>;
   check.Event = !check.Complete || !std::is_same_v<Event, TNoSuchMember>;
   const bool member = std::is_invocable_v<Member, TType<Self>>;
   const bool row = RowsNamed<Self>(Name) > 0;
@@ -410,18 +414,28 @@ consteval bool HoldsAComponent(Path... Steps) {
 #define VW_FORM_TEXT_2(A, B) #A "." #B
 #define VW_FORM_TEXT_3(A, B, C) #A "." #B "." #C
 
+// VW_COMPONENT(Fields, Class, Component, Mend): every class the form names is defined where the
+// window's class is compiled, not only declared by its generated header; checked once a class, on the
+// line of the first component of it, ahead of everything that uses it, so that the first error says
+// which header to include (Mend: "\"ui/choice/Label.h\"", or "the header of TcxLabel" where the form
+// compiler found none) rather than an incomplete type somewhere in the generated code. The condition
+// is named after the component, in a namespace of the window's fields (two windows' checks may meet
+// in one compiler run).
+#define VW_COMPONENT(Fields, Class, Component, Mend)                                                             \
+  namespace vw_components_of_##Fields {                                                                          \
+  constexpr bool Component = formbinding::Defined<::Class>;                                                      \
+  static_assert(Component, #Component " is a " #Class ", which is only declared where the window's class is "    \
+                           "compiled: include " Mend " in the window's header");                                 \
+  }
+
 // VW_EVENT(Handler, Class, Component, Event...): Component (of Class; the window's own events
 // have Self) names Handler in its Event (OnClick, or Properties, OnChange). VW_HANDLER checks the
-// same and registers the handler: the first event naming it does.
+// same and registers the handler: the first event naming it does. A class only declared is refused
+// by VW_COMPONENT, and its events are not looked into.
 #define VW_EVENT(H, Class, Component, ...)                                                                       \
   {                                                                                                              \
     constexpr formbinding::TEventCheck vw_check =                                                                \
         formbinding::CheckEvent<Class, Self>(#H, VW_MEMBER(H), VW_FORM_PATH(__VA_ARGS__));                       \
-    {                                                                                                            \
-      constexpr bool Component = vw_check.Complete;                                                              \
-      static_assert(Component, #Component " is a " #Class ", which is only declared where the window's "         \
-                               "class is compiled: include the header of " #Class " in the window's header");    \
-    }                                                                                                            \
     {                                                                                                            \
       constexpr bool Component = vw_check.Event;                                                                 \
       static_assert(Component, #Component "." VW_FORM_TEXT(__VA_ARGS__) " names " #H ", but " #Class             \

@@ -8,6 +8,7 @@
 
 #include "app/Program.h"
 #include "platform/classes/FormDescription.h"
+#include "platform/classes/MediaPlayer.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/Artifacts.h"
 #include "ui/controls/PopupWindow.h"
@@ -49,6 +50,22 @@ TEST_F(AppTest, EveryWindowBindsCompletelyAndNamesEveryHandlerItRegisters) {
     for (const String& handler : window->HandlerNames()) {
       EXPECT_TRUE(named.count(handler)) << window->ClassName() << " registers " << handler << ", which it names nowhere";
     }
+  }
+}
+
+// A window whose description does not read (a class missing here) stops the making of the windows
+// with what stopped it, told by the window's form: a component and a property alone could be any
+// window's.
+TEST_F(AppTest, AWindowThatCannotBeMadeIsToldByItsForm) {
+  UnRegisterClass(TMediaPlayer::StaticClass());
+  struct Again {
+    ~Again() { RegisterClass(TMediaPlayer::StaticClass()); }
+  } again;
+  try {
+    CreateProgramWindows();
+    ADD_FAILURE() << "every window was made";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "the window of app/VideoChooser.form cannot be made: Class TMediaPlayer not found");
   }
 }
 

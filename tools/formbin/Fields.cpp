@@ -71,6 +71,70 @@ struct TCaptionSet {
   std::vector<TCaptionLine> Rows;
 };
 
+// A class the form names, checked on the line of the first component of it (VW_COMPONENT).
+struct TClassCheck {
+  std::string Class;
+  std::string Component;
+  TOrigin At;
+  std::string Header;  // as an include names it; empty where none was found
+  std::string File;    // the header's path, for the dependency file
+};
+
+// The header that defines each of Wanted: the first of Folders' headers, in the order of their paths,
+// with a line "class <Name>" followed by its base list or body. Component classes stand at the start
+// of a line; a forward declaration, ending in ';', defines nothing.
+std::map<std::string, std::filesystem::path> ClassHeaders(const std::vector<std::string>& Folders,
+                                                          const std::set<std::string>& Wanted) {
+  std::vector<std::filesystem::path> headers;
+  for (const auto& folder : Folders)
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+      if (entry.is_regular_file() && entry.path().extension() == ".h") headers.push_back(entry.path());
+  std::sort(headers.begin(), headers.end());
+  std::map<std::string, std::filesystem::path> found;
+  auto word = [](const std::string& Line, std::size_t& At) {
+    const std::size_t from = At;
+    while (At < Line.size() && (std::isalnum(static_cast<unsigned char>(Line[At])) || Line[At] == '_')) ++At;
+    return Line.substr(from, At - from);
+  };
+  auto blanks = [](const std::string& Line, std::size_t& At) {
+    while (At < Line.size() && (Line[At] == ' ' || Line[At] == '\t' || Line[At] == '\r')) ++At;
+  };
+  for (const auto& header : headers) {
+    std::ifstream in(header);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.starts_with("class ")) continue;
+      std::size_t at = 6;
+      blanks(line, at);
+      const std::string name = word(line, at);
+      if (!Wanted.count(name) || found.count(name)) continue;
+      blanks(line, at);
+      if (line.compare(at, 5, "final") == 0) {
+        at += 5;
+        blanks(line, at);
+      }
+      if (at == line.size() || line[at] == ':' || line[at] == '{') found[name] = header;
+    }
+  }
+  return found;
+}
+
+// One check a class of Components, on the first component of it; the window's own class is none
+// of them. Headers are named as an include names them, from IncludeRoot.
+std::vector<TClassCheck> ClassChecks(const std::vector<TComponentLine>& Components,
+                                     const std::vector<std::string>& Folders, const std::string& IncludeRoot) {
+  std::vector<TClassCheck> checks;
+  std::set<std::string> classes;
+  for (const auto& c : Components)
+    if (classes.insert(c.Class).second) checks.push_back({c.Class, c.Name, c.At, "", ""});
+  const auto headers = ClassHeaders(Folders, classes);
+  for (auto& check : checks)
+    if (const auto h = headers.find(check.Class); h != headers.end()) {
+      check.Header = h->second.lexically_relative(IncludeRoot).string();
+      check.File = h->second.string();
+    }
+  return checks;
+}
+
 std::string CaptionFunction(const std::string& Path) {
   const std::string ext = std::filesystem::path(Path).extension().string();
   if (ext == ".en") return "ApplyEnglishCaptions";
@@ -245,9 +309,17 @@ std::string LineMark(const TOrigin& At, std::string& File, const std::string& Ge
 // its checks are reported on the form's lines, and nothing after them is the form's.
 std::string Implementation(const std::string& Path, const std::string& Struct, const std::string& Made,
                            const std::string& Form, const TFieldSet& Set, const std::vector<TCaptionSet>& Captions,
-                           const std::string& RootName, const std::string& Window, bool Shared) {
+                           const std::vector<TClassCheck>& Classes, const std::string& RootName,
+                           const std::string& Window, bool Shared) {
   std::ostringstream h;
   h << "// Made by the form compiler from " << Made << ": do not edit.\n#pragma once\n\n";
+  // First of all, so that a class only declared is the first error, on the form's line.
+  std::string file;
+  for (const auto& c : Classes)
+    h << LineMark(c.At, file, Path, h.str()) << "VW_COMPONENT(" << Struct << ", " << c.Class << ", " << c.Component
+      << ", "
+      << (c.Header.empty() ? Literal("the header of " + c.Class) : Literal("\"" + c.Header + "\"")) << ")\n";
+  if (!Classes.empty()) h << LineMark({}, file, Path, h.str());
   h << "template <class Fields, class Visitor>\nvoid " << Struct << "::Each(Fields& Of, const Visitor& Visit) {\n";
   for (const auto& f : Set.Fields) h << "  Visit(" << Literal(f.Name) << ", Of." << f.Name << ");\n";
   if (Set.Fields.empty()) h << "  static_cast<void>(Of);\n  static_cast<void>(Visit);\n";
@@ -299,7 +371,7 @@ std::string Implementation(const std::string& Path, const std::string& Struct, c
     h << "                \"a row of the window's handler tables names a handler " << Form
       << " does not name: leave the row out, or name the handler in the form\");\n";
     // Each event where the form names it; the first to name a handler registers it.
-    std::string file;
+    file.clear();
     std::set<std::string> registered;
     for (const auto& e : Set.Events) {
       const bool first = registered.insert(e.Handler).second;
@@ -316,15 +388,16 @@ std::string Implementation(const std::string& Path, const std::string& Struct, c
 
 // Writes the header and the implementation the window's source includes.
 void WriteFields(const std::string& Out, const std::string& Struct, const std::string& Made, const std::string& Form,
-                 const TFieldSet& Set, const std::vector<TCaptionSet>& Captions, const std::string& RootName,
-                 const std::string& Window, bool Shared) {
+                 const TFieldSet& Set, const std::vector<TCaptionSet>& Captions,
+                 const std::vector<TClassCheck>& Classes, const std::string& RootName, const std::string& Window,
+                 bool Shared) {
   std::string included = Relative(IncludePath(Out), std::filesystem::path(Out).parent_path().string());
   // Named as the header is included: from the generated fields' folder.
   const auto forms = Out.rfind("/forms/");
   if (forms != std::string::npos) included = IncludePath(Out.substr(forms + 7));
   WriteIfChanged(Out, Header(Struct, Made, Form, included, Set, Captions, Window, Shared));
   WriteIfChanged(IncludePath(Out),
-                 Implementation(IncludePath(Out), Struct, Made, Form, Set, Captions, RootName, Window, Shared));
+                 Implementation(IncludePath(Out), Struct, Made, Form, Set, Captions, Classes, RootName, Window, Shared));
 }
 
 }  // namespace
@@ -333,8 +406,8 @@ namespace {
 
 // The options both commands take after their fixed arguments; the rest are forms.
 struct TOptions {
-  std::vector<std::string> Forms, Bases, Captions;
-  std::string Depfile;
+  std::vector<std::string> Forms, Bases, Captions, ClassFolders;
+  std::string Depfile, IncludeRoot;
 };
 
 TOptions ReadOptions(const std::vector<std::string>& Args, std::size_t First) {
@@ -346,6 +419,10 @@ TOptions ReadOptions(const std::vector<std::string>& Args, std::size_t First) {
       o.Bases.push_back(Args[++i]);
     else if (Args[i] == "--depfile" && i + 1 < Args.size())
       o.Depfile = Args[++i];
+    else if (Args[i] == "--classes" && i + 1 < Args.size())
+      o.ClassFolders.push_back(Args[++i]);
+    else if (Args[i] == "--include-root" && i + 1 < Args.size())
+      o.IncludeRoot = Args[++i];
     else
       o.Forms.push_back(Args[i]);
   }
@@ -353,13 +430,17 @@ TOptions ReadOptions(const std::vector<std::string>& Args, std::size_t First) {
 }
 
 // The depfile of a generated header: every description read, the parts they include, the caption
-// files.
+// files, the headers found defining the forms' classes.
 void WriteHeaderDepfile(const TOptions& Options, const std::string& Header, const std::vector<TFormOutline>& Read,
-                        const std::vector<std::string>& Paths) {
+                        const std::vector<std::string>& Paths, const std::vector<TClassCheck>& Classes) {
   if (Options.Depfile.empty()) return;
   std::vector<std::string> inputs = Paths;
   for (const auto& o : Read) inputs.insert(inputs.end(), o.Parts.begin(), o.Parts.end());
   inputs.insert(inputs.end(), Options.Captions.begin(), Options.Captions.end());
+  // A class moved to another header names the new one.
+  std::set<std::string> headers;
+  for (const auto& c : Classes)
+    if (!c.File.empty() && headers.insert(c.File).second) inputs.push_back(c.File);
   WriteDepfile(Options.Depfile, Header, inputs);
 }
 
@@ -369,7 +450,7 @@ int GenerateFields(const std::vector<std::string>& Args) {
   const TOptions options = ReadOptions(Args, 2);
   if (Args.size() < 3 || options.Forms.empty()) {
     std::cerr << "usage: formbin fields <header> <source root> <form> [<ancestor form>...] [--captions <file>]"
-                 " [--base <form>...] [--depfile <file>]\n";
+                 " [--base <form>...] [--classes <folder>...] [--include-root <folder>] [--depfile <file>]\n";
     return 2;
   }
   const std::string& out = Args[0];
@@ -442,11 +523,17 @@ int GenerateFields(const std::vector<std::string>& Args) {
                               [&](const TComponentLine& f) { return f.Name == r.Component; });
       }
     CheckTranslated(outlines, set, rows, own.Root.Name);
-    WriteFields(out, own.Root.Class + "Fields", made, own.Path, set, rows, own.Root.Name, own.Root.Class, false);
+    // Every component the window's forms hold, its own form's first: the generated code names the
+    // class of each, whether its field is the window's or its base's.
+    std::vector<TComponentLine> components;
+    for (const auto& o : outlines) components.insert(components.end(), o.Components.begin(), o.Components.end());
+    const auto classes = ClassChecks(components, options.ClassFolders, options.IncludeRoot.empty() ? root : options.IncludeRoot);
+    WriteFields(out, own.Root.Class + "Fields", made, own.Path, set, rows, classes, own.Root.Name, own.Root.Class,
+                false);
     outlines.insert(outlines.end(), shared.begin(), shared.end());
     std::vector<std::string> paths = options.Forms;
     paths.insert(paths.end(), options.Bases.begin(), options.Bases.end());
-    WriteHeaderDepfile(options, out, outlines, paths);
+    WriteHeaderDepfile(options, out, outlines, paths, classes);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 1;
@@ -458,7 +545,7 @@ int GenerateCommonFields(const std::vector<std::string>& Args) {
   const TOptions options = ReadOptions(Args, 3);
   if (Args.size() < 4 || options.Forms.empty()) {
     std::cerr << "usage: formbin common <header> <source root> <struct> <form>... [--captions <file>...]"
-                 " [--depfile <file>]\n";
+                 " [--classes <folder>...] [--include-root <folder>] [--depfile <file>]\n";
     return 2;
   }
   try {
@@ -483,8 +570,10 @@ int GenerateCommonFields(const std::vector<std::string>& Args) {
     auto rows = ReadCaptionSets(options.Captions, Args[1], "", names, "not every one of the forms holds alike", what);
     for (auto& captionSet : rows)
       for (auto& r : captionSet.Rows) r.Field = true;
-    WriteFields(Args[0], Args[2], what, "the forms " + made, set, rows, "", "", true);
-    WriteHeaderDepfile(options, Args[0], outlines, options.Forms);
+    const auto classes = ClassChecks(set.Fields, options.ClassFolders,
+                                     options.IncludeRoot.empty() ? Args[1] : options.IncludeRoot);
+    WriteFields(Args[0], Args[2], what, "the forms " + made, set, rows, classes, "", "", true);
+    WriteHeaderDepfile(options, Args[0], outlines, options.Forms, classes);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 1;

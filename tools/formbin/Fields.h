@@ -10,13 +10,17 @@
 namespace formtext {
 
 // formbin fields <header> <source root> <form> [<ancestor form>...] [--captions <file>] [--base <form>...]
-//                [--depfile <file>]
+//                [--classes <folder>...] [--include-root <folder>] [--depfile <file>]
 //   --base: the forms whose shared components a base class's fields hold (vw_common_fields); the
 //   window's own fields leave them out.
-//   --depfile: a dependency file naming every description read, the parts they include and the
-//   caption files.
+//   --classes: the folders whose headers define the classes a form may name, searched for the
+//   header to name where a class is only declared; --include-root: where includes are rooted (the
+//   source root when not given).
+//   --depfile: a dependency file naming every description read, the parts they include, the
+//   caption files and the headers found defining its classes.
 //   The ".form.inc" is written beside <header> (its name with ".h" made ".inc").
-// formbin common <header> <source root> <struct> <form>... [--captions <file>...] [--depfile <file>]
+// formbin common <header> <source root> <struct> <form>... [--captions <file>...] [--classes <folder>...]
+//                [--include-root <folder>] [--depfile <file>]
 // Returns the exit code; messages name the file and line at fault.
 int GenerateFields(const std::vector<std::string>& Args);
 int GenerateCommonFields(const std::vector<std::string>& Args);

@@ -58,7 +58,7 @@ bool StartsWith(const std::string& Line, const std::vector<std::string>& Words) 
 class TOutliner {
  public:
   TOutliner(TStream* Binary, TFormOutline& Outline, const std::string& Text, std::vector<TOrigin> Origins)
-      : FReader(Binary), FOutline(Outline), FOrigins(std::move(Origins)) {
+      : FBinary(Binary), FReader(Binary), FOutline(Outline), FOrigins(std::move(Origins)) {
     std::istringstream lines(Text);
     for (std::string line; std::getline(lines, line);) FLines.push_back(line);
   }
@@ -70,31 +70,35 @@ class TOutliner {
 
  private:
   void Component(bool Root) {
+    TComponentLine c;
+    c.Offset = FBinary->Position();
     std::uint8_t flags;
     std::int32_t position;
     FReader.ReadPrefix(flags, position);
-    TComponentLine c;
     c.Class = FReader.ReadStr();
     c.Name = FReader.ReadStr();
     for (const char* keyword : {"object", "inherited", "inline"})
-      if (Find({keyword, c.Name, ":"}).Line) break;
+      if ((c.At = Find({keyword, c.Name, ":"})).Line) break;
     if (Root)
       FOutline.Root = c;
     else
       FOutline.Components.push_back(c);
     while (!FReader.EndOfList()) {
+      const std::int64_t offset = FBinary->Position();
       const std::string property = FReader.ReadStr();
       const TValueType type = FReader.NextValue();
+      // A name given is looked for with the property, on its line: a line that does not hold both
+      // says something else.
+      const std::string value = type == vaIdent ? FReader.ReadIdent() : std::string();
+      const TOrigin at = type == vaIdent ? Find({property, "=", value}) : Find({property, "="});
+      FOutline.Properties.push_back({c.Name, c.Class, Root, property, offset, at});
       if (type == vaIdent && IsEvent(property)) {
-        const std::string handler = FReader.ReadIdent();
-        FOutline.Events.push_back({c.Name, c.Class, Root, property, handler, Find({property, "=", handler})});
-        if (std::find(FOutline.Handlers.begin(), FOutline.Handlers.end(), handler) == FOutline.Handlers.end())
-          FOutline.Handlers.push_back(handler);
+        FOutline.Events.push_back({c.Name, c.Class, Root, property, value, at});
+        if (std::find(FOutline.Handlers.begin(), FOutline.Handlers.end(), value) == FOutline.Handlers.end())
+          FOutline.Handlers.push_back(value);
       } else if (type == vaIdent) {
-        const std::string value = FReader.ReadIdent();
-        FOutline.Names.push_back({c.Name, c.Class, Root, property, value, Find({property, "=", value})});
+        FOutline.Names.push_back({c.Name, c.Class, Root, property, value, at});
       } else if (IsString(type) && (SameText(property, "Caption") || SameText(property, "EditLabel.Caption"))) {
-        const TOrigin at = Find({property, "="});
         FOutline.Captions.push_back({c.Name, property.find('.') == std::string::npos ? "" : "EditLabel",
                                      FReader.ReadString(), at});
       } else {
@@ -119,6 +123,7 @@ class TOutliner {
     return {};
   }
 
+  TStream* FBinary;
   TReader FReader;
   TFormOutline& FOutline;
   std::vector<TOrigin> FOrigins;

@@ -3,6 +3,7 @@
 // stream, the generated fields) reads it through the class library's own reader, the one a start
 // would run, so that what loads and what is generated cannot differ (a keyword or a property name
 // is found whatever its case, an included part is written in place).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,18 @@ struct TOrigin {
 struct TComponentLine {
   std::string Name;
   std::string Class;
+  TOrigin At;                // its "object" line
+  std::int64_t Offset = 0;   // where its stored form begins in the binary stream
+};
+// Any property the description gives, as the reader meets it: where its stored name begins in the
+// binary stream tells which one a reader that failed was reading.
+struct TPropertyLine {
+  std::string Component;
+  std::string Class;
+  bool Root = false;
+  std::string Property;  // as the description spells it: "Width", "Font.Name"
+  std::int64_t Offset = 0;
+  TOrigin At;
 };
 // An event that names a handler: "OnClick = Button1Click" of Button1, or "Properties.OnChange" of
 // an editor; Event as the description spells it.
@@ -55,6 +68,7 @@ struct TFormOutline {
   std::vector<TEventLine> Events;          // every event that names a handler, in order
   std::vector<TNameLine> Names;            // every other property given a name, in order
   std::vector<TCaptionText> Captions;      // every caption the description gives
+  std::vector<TPropertyLine> Properties;   // every property of a component (or of the form), in order
   std::vector<std::string> Untranslated;   // the components a "// untranslated:" line names
   std::vector<std::string> Parts;          // the parts the description includes, as read
 };

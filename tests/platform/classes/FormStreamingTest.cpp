@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <filesystem>
 #include <fstream>
 
@@ -574,6 +575,39 @@ TEST_F(FormStreamingTest, BadDescriptionsRaiseAndLeaveNothingBehind) {
     }
   }
   EXPECT_THROW(FormTextToComponent("object F: TNoSuchForm\r\nend\r\n", nullptr), EClassNotFound);
+}
+
+// A handler the root does not register is asked of OnFindMethod before the read fails: it may give
+// one, or leave the event unset (a reader that only checks a description), and the rest reads.
+TEST_F(FormStreamingTest, AHandlerTheRootLacksIsAskedOfOnFindMethod) {
+  const String text =
+      "object F: TTestForm\r\n  object P: TTestPanel\r\n    OnClick = Missing\r\n    Caption = 'after'\r\n"
+      "  end\r\nend\r\n";
+  const TNotifyEvent given = [](TObject*) {};
+  const std::any found(given);
+  for (const bool give : {false, true}) {
+    SCOPED_TRACE(give ? "given" : "left unset");
+    TStringStream input(text);
+    TMemoryStream binary;
+    ObjectTextToBinary(&input, &binary);
+    binary.SetPosition(0);
+    TTestForm form(nullptr);
+    TReader reader(&binary);
+    String asked;
+    reader.OnFindMethod = [&](TReader*, const String& Name, const std::any*& Address, bool& Error) {
+      asked = Name;
+      if (give)
+        Address = &found;
+      else
+        Error = false;
+    };
+    reader.ReadRootComponent(&form);
+    EXPECT_EQ(asked, "Missing");
+    auto* panel = static_cast<TTestPanel*>(form.FindComponent("P"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(static_cast<bool>(panel->FOnClick), give);
+    EXPECT_EQ(panel->FCaption, "after");
+  }
 }
 
 TEST_F(FormStreamingTest, PropertiesAreReachedByName) {

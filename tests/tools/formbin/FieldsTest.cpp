@@ -282,6 +282,35 @@ TEST_F(FormFields, EachEventIsCheckedOnTheLineOfTheFileThatNamesIt) {
   EXPECT_EQ(*(at - 1), "#line " + std::to_string(at - lines.begin() + 1) + " \"" + dir + "/Out.form.inc\"");
 }
 
+// A class the window's header leaves only declared is refused first of all, on the line of the first
+// component of it, naming the header that defines it: a forward declaration or a nested class of the
+// same name defines nothing, and a class no header defines is named by itself. The headers found are
+// dependencies, so that a class moved to another header names the new one.
+TEST_F(FormFields, EachClassIsCheckedFirstOnItsFirstComponentNamingItsHeader) {
+  fs::create_directories(dir + "/lib/sub");
+  Write("lib/Forward.h", "class TButton;\nclass TPanel;\n");
+  Write("lib/sub/Panels.h", "#pragma once\nclass TPanel final\n    : public TControl {\n  class TButton {};\n};\n");
+  Write("lib/Buttons.h", "class TButton : public TControl {\n};\n");
+  const std::string form = Write("Form9.form", kParent);
+  int code = 0;
+  Generate({form, "--classes", dir + "/lib", "--include-root", dir, "--depfile", dir + "/Out.form.h.d"}, &code);
+  ASSERT_EQ(code, 0);
+  std::ifstream in(dir + "/Out.form.inc");
+  const std::string inc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string expected =
+      "#pragma once\n\n"
+      "#line 3 \"Form9.form\"\nVW_COMPONENT(TForm9Fields, TPanel, Panel1, \"\\\"lib/sub/Panels.h\\\"\")\n"
+      "#line 4\nVW_COMPONENT(TForm9Fields, TButton, Button1, \"\\\"lib/Buttons.h\\\"\")\n"
+      "#line 9\nVW_COMPONENT(TForm9Fields, TComboBox, Combo, \"the header of TComboBox\")\n"
+      "#line 11 \"" + dir + "/Out.form.inc\"\n";
+  EXPECT_NE(inc.find(expected), std::string::npos) << inc;
+  std::ifstream deps(dir + "/Out.form.h.d");
+  const std::string named((std::istreambuf_iterator<char>(deps)), std::istreambuf_iterator<char>());
+  EXPECT_NE(named.find(dir + "/lib/sub/Panels.h"), std::string::npos) << named;
+  EXPECT_NE(named.find(dir + "/lib/Buttons.h"), std::string::npos) << named;
+  EXPECT_EQ(named.find("Forward.h"), std::string::npos) << named;
+}
+
 // The header is what every window's source includes: a component moved, or a line added, must not
 // rebuild them. The implementation, which the window's own source alone includes, holds the form's
 // line numbers its checks are reported on: a moved component leaves it alone, a line added before an

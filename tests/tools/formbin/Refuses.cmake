@@ -1,10 +1,11 @@
 # Generates the sample window's fields from a copy of its form (or of its class) holding one fault,
 # and compiles the window against them: each fault must fail the generator or the compile, and say
-# what it is (the test's expression checks the message). The faults the configuration finds (a
-# window in no list, a root renamed on one side, stale generated fields) configure a small project
-# that holds the fault and runs the check on it.
-#   cmake -DFAULT=<fault> -DFORMBIN=<formbin> -DCXX=<compiler> -DSOURCE_DIR=<source root>
-#         -DWORK=<scratch folder> -P Refuses.cmake
+# what it is (the test's expression checks the message). A fault the compile cannot see (a property
+# the component's class does not have) must fail the form checker's reading of the copy. The faults
+# the configuration finds (a window in no list, a root renamed on one side, stale generated fields)
+# configure a small project that holds the fault and runs the check on it.
+#   cmake -DFAULT=<fault> -DFORMBIN=<formbin> -DFORMCHECK=<formcheck> -DCXX=<compiler>
+#         -DSOURCE_DIR=<source root> -DWORK=<scratch folder> -P Refuses.cmake
 set(here ${SOURCE_DIR}/tests/tools/formbin)
 file(REMOVE_RECURSE ${WORK})
 
@@ -39,6 +40,11 @@ set(window_header "class TForm40 : public TForm, public TForm40Fields {\n}\n")
 if(FAULT STREQUAL "root-name")
   configure_fixture("vw_check_window_class(\${CMAKE_SOURCE_DIR}/Window.form \${CMAKE_SOURCE_DIR}/Window.h)"
     Window.form "object Form41: TForm41\nend\n" Window.h "${window_header}")
+elseif(FAULT STREQUAL "global-name")
+  # Written apart: a ';' would split the fixture's list of files.
+  file(WRITE ${WORK}/project/Window.h "${window_header}extern TForm40* Form40;\n")
+  configure_fixture("vw_check_window_class(\${CMAKE_SOURCE_DIR}/Window.form \${CMAKE_SOURCE_DIR}/Window.h)"
+    Window.form "object AboutForm: TForm40\nend\n")
 elseif(FAULT STREQUAL "unlisted")
   # Before the window in no list, in the folder's order: a listed window, a description with no
   # header (no window) and one a window reads as its ancestor, none of them refused.
@@ -66,6 +72,8 @@ file(READ ${here}/Sample.en captions)
 file(READ ${here}/SampleWindow.h window)
 if(FAULT STREQUAL "misspelt")
   string(REPLACE "onClick = ButtonClick" "onClick = ButtonClik" form "${form}")
+elseif(FAULT STREQUAL "misspelt-property")
+  string(REPLACE "Width = 80" "Widht = 80" form "${form}")
 elseif(FAULT STREQUAL "misspelt-in-part")
   string(REPLACE "onclick = ButtonClick" "onclick = ButtonClik" part "${part}")
 elseif(FAULT STREQUAL "private")
@@ -79,6 +87,8 @@ elseif(FAULT STREQUAL "unnamed-row")
   string(REPLACE "OnClick = Button3Click" "OnClick = ButtonClick" form "${form}")
 elseif(FAULT STREQUAL "incomplete")
   string(REPLACE "#include \"platform/classes/StdCtrls.h\"\n" "" window "${window}")
+elseif(FAULT STREQUAL "incomplete-no-event")
+  string(REPLACE "#include \"platform/classes/Timer.h\"\n" "" window "${window}")
 elseif(FAULT STREQUAL "no-event")
   string(REPLACE "OnMouseDown = Button1MouseDown" "OnMouseDwn = Button1MouseDown" form "${form}")
 elseif(FAULT STREQUAL "caption")
@@ -100,9 +110,18 @@ file(WRITE ${WORK}/Sample.form "${form}")
 file(WRITE ${WORK}/SampleButtons.formpart "${part}")
 file(WRITE ${WORK}/Sample.en "${captions}")
 file(WRITE ${WORK}/tests/tools/formbin/SampleWindow.h "${window}")
+if(FAULT STREQUAL "misspelt-property")
+  execute_process(COMMAND ${FORMCHECK} ${WORK}/Sample.form.read ${WORK} ${WORK}/Sample.form
+    RESULT_VARIABLE read ERROR_VARIABLE said)
+  message("${said}")
+  if(read EQUAL 0)
+    message(FATAL_ERROR "the description read")
+  endif()
+  message(FATAL_ERROR "the form checker refused the description")
+endif()
 execute_process(
   COMMAND ${FORMBIN} fields ${WORK}/forms/tests/tools/formbin/Sample.form.h ${WORK} ${WORK}/Sample.form
-    --captions ${WORK}/Sample.en
+    --captions ${WORK}/Sample.en --classes ${SOURCE_DIR}/platform/classes --include-root ${SOURCE_DIR}
   RESULT_VARIABLE generated ERROR_VARIABLE said)
 if(NOT generated EQUAL 0)
   message("${said}")

@@ -7,6 +7,7 @@
 
 #include "platform/classes/Forms.h"
 #include "platform/classes/StdCtrls.h"
+#include "platform/classes/Timer.h"
 #include "tests/tools/formbin/Sample.form.h"
 
 class TSampleWindow : public TForm, public TSampleWindowFields {
