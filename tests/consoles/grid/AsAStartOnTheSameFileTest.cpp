@@ -383,17 +383,17 @@ const TSettingsChange kChanges[] = {
      },
      kSpliceWays,
      [](bool) {
-       // The cells as the stored wall lays them out: one to one, with the screen of row 1, column 1
-       // (from 0) on output 7.
-       std::unique_ptr<TIniFile> ini = OpenConfigFile();
-       const int rows = ReadConfig(*ini, cfg::config::Row);
-       const int columns = ReadConfig(*ini, cfg::config::Col);
+       // The cells as the wall stored when the wiring was confirmed lays them out, 3 x 3 (a size
+       // confirmed later re-lays no stored wiring): one to one, with the screen of row 1, column 1
+       // (from 0) on output 7, and nothing for a fourth column.
+       const int rows = 3;
+       const int columns = 3;
        std::string expected;
        for (int k = 0; k < rows * columns; ++k)
          expected += IntToStr(k) + "=" + IntToStr(k == columns + 1 ? 7 : k + 1) + " ";
        expected += IntToStr(rows * columns) + "=(none) ";
        EXPECT_EQ(StoredVgaWiring(rows, columns), expected)
-           << "[VGAmux] is not laid out for the stored wall of " << rows << " x " << columns;
+           << "[VGAmux] is not laid out for the wall stored when the wiring was confirmed";
      }},
     // The wall widened to four columns over cells stored for them, and renamed.
     {"WidenedAndRenamed", kEveryConsole, {}, OpenSplicingSettings,
