@@ -27,7 +27,6 @@ TForm2::TForm2(TComponent* AOwner)
   FStored.Setting(SerialCtrl, [this] { return rbSerial->Checked(); });
   FStored.Setting(IPAddress, [this] { return EditIP->Text(); });
   FStored.Setting(Port, [this] { return EditPort->Text(); });
-  FStored.OnLeft([this] { PutBackTheLink(); });
 }
 
 TForm2::~TForm2() {
@@ -80,7 +79,6 @@ void TForm2::LoadSettings(TCustomIniFile& Ini) {
 void TForm2::FormShow(TObject*) {
   if (ConsoleOf(ckGrid)->ConsoleLanguage() == 1) ApplyEnglishCaptions(*this);
   FStored.Show();
-  FOpeningsStored = OpenedLink().Openings;
   if (RunState->ConsoleKind == ckSplicing) {
     // The splicing console drives no matrix.
     GroupBox2->Hide();
@@ -137,23 +135,10 @@ void TForm2::btnRefreshClick(TObject*) {
 }
 
 void TForm2::Button1Click(TObject*) {
-  // Every port name is converted first: one that is no number is told and stores nothing.
+  // Every port name is converted first: one that is no number is told and stores nothing. Once
+  // stored, the console names its ports and puts an open link on the stored settings.
   if (!FStored.Store(ConsoleOf(ckGrid)->ConsoleLanguage())) return;
-  // The stored names take effect at the next connect; the link open now stays as it is.
-  FOpeningsStored = OpenedLink().Openings;
-  ConsoleOf(ckGrid)->NamePorts();
   Close();
-}
-
-void TForm2::PutBackTheLink() {
-  const TOpenedLink& link = OpenedLink();
-  if (!RunState || !RunState->LinkOpen || !link.Open || link.Openings == FOpeningsStored ||
-      link.Settings == LinkSettings())
-    return;
-  TConsole* console = ConsoleOf(RunState->ConsoleKind);
-  if (!console) return;
-  CloseLinks(ConsoleLinks());
-  console->ConnectLink(true);
 }
 
 // Cancel, like Escape and the close box: closing puts the live settings back to what is stored.

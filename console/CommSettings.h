@@ -3,8 +3,8 @@
 // the matrices have ports of their own, the bridge's address, and whether the links open at start.
 // Created once at start and kept until the program ends, like every window. Its controls are the
 // live link settings: every sender reads them at the moment it sends, and a connect pressed while
-// the window stands open uses them, so a way out that is no OK puts them back to what is stored,
-// and a link opened from them since the window showed is opened again on the stored ones.
+// the window stands open uses them, so a way out that is no OK puts them back to what is stored;
+// the console then puts the link it shows open on the stored settings (TConsole's apply).
 #include "console/CommSettings.form.h"
 #include "console/DeviceLinks.h"
 #include "console/StoredWindow.h"
@@ -45,12 +45,7 @@ class TForm2 : public TForm, public TForm2Fields {
   // The port controls serve the serial links, the address controls the TCP link.
   void EnableForLink(bool Serial);
 
-  // A way out: the link opened from the edited settings goes back to the stored ones.
-  void PutBackTheLink();
-
   TStoredWindow FStored;
-  // The links opened before the window showed or last stored: those are the stored settings' own.
-  unsigned FOpeningsStored = 0;
 };
 
 extern TForm2* Form2;

@@ -163,6 +163,10 @@ namespace cellSignal {
 TStringKey Cell(int Row, int Col) { return {"cellSignal", CellKey(Row, Col), "HDMI"}; }
 }  // namespace cellSignal
 
+TWallSize StoredWallSize(TCustomIniFile& Ini) {
+  return {ClampWallCount(ReadConfig(Ini, config::Row)), ClampWallCount(ReadConfig(Ini, config::Col))};
+}
+
 int CellSignalTypeIndex(const String& Name) {
   for (int k = 0; k < 4; ++k)
     if (Name == kCellSignalTypes[k]) return k;

@@ -169,6 +169,14 @@ int CellSignalTypeIndex(const String& Name);
 // A stored row or column count brought into 1 to 15 before a console takes it: the wall grid
 // keeps its header row and column only while it has data cells beside them.
 inline constexpr int ClampWallCount(int Count) { return Count < 1 ? 1 : Count > kMaxWallRows ? kMaxWallRows : Count; }
+// The wall's size as stored, as a console's loading brings it into 1 to 15: what a window takes
+// when it needs the wall, never a splicing settings window's pickers, which hold what the operator
+// has not confirmed while that window stands open.
+struct TWallSize {
+  int Rows;
+  int Columns;
+};
+TWallSize StoredWallSize(TCustomIniFile& Ini);
 
 // [config] general.
 namespace config {

@@ -10,6 +10,8 @@
 #include "console/Config.h"
 #include "console/ConsoleControls.h"
 #include "console/StoredValueLoading.h"
+#include "console/StoredWindow.h"
+#include "console/TimedPower.h"
 #include "console/WallGrid.h"
 #include "matrix/MatrixEngine.h"
 #include "platform/win/MessageBox.h"
@@ -29,6 +31,7 @@ TConsole::TConsole(TComponent* AOwner, TConsoleKind Kind)
   gConsoles.at(static_cast<std::size_t>(Kind)) = this;
   // A refused pause speaks the language of the console in front.
   SetPauseLanguageSource(&ShownLanguage);
+  TStoredWindow::OnSettled(&ApplyStoredSettingsOf);
 }
 
 TConsole::~TConsole() {
@@ -88,6 +91,36 @@ void TConsole::NamePorts() {
 
 TTimedPowerFields TConsole::TimedPowerFields() {
   return {&PowerOnHour, &PowerOnMinute, &PowerOffHour, &PowerOffMinute, &TimedPowerEnabled, &TimedPowerRepeat};
+}
+
+void ApplyStoredSettingsOf(TConsoleKind Console) {
+  const TConsoleKind kind = Console != ckNone ? Console : RunState ? RunState->ConsoleKind : ckNone;
+  if (kind != ckGrid && kind != ckSplicing && kind != ckHybrid) return;
+  if (TConsole* console = ConsoleOf(kind)) console->ApplyStoredSettings();
+}
+
+void TConsole::ApplyStoredSettings() {
+  TIniFile* ini = ConsoleProfile();
+  if (!ini) return;
+  ReconcileLink();
+  ApplyStoredToConsole(*ini);
+  ApplyStoredTimedPower(*ini);
+}
+
+void TConsole::ReconcileLink() {
+  const TOpenedLink& link = OpenedLink();
+  const bool shownOpen = RunState->LinkOpen != 0;
+  if (shownOpen && link.Open && link.Settings == Form2->LinkSettings()) return;
+  const TDeviceLinks links = ConsoleLinks();
+  CloseLinks(links);
+  if (shownOpen) {
+    // Opened again as the console's connect opens it, with its state in the bar; one the settings
+    // refuse (two matrices on one port) is shown closed.
+    RunState->LinkOpen = 0;
+    ConnectLink(true);
+    if (!RunState->LinkOpen) CloseLinks(links);
+  }
+  UpdateControlStates();
 }
 
 void TConsole::FixedCommandClick(const TFixedCommand& Command, TObject*) {
@@ -192,6 +225,25 @@ void FillSkinList(TcxComboBox* List, const String& FileName) {
   listed.names.clear();
   for (int i = 0; i < items->Count(); ++i) listed.names.push_back(items->Strings(i));
   listed.valid = true;
+}
+
+void ReloadSceneNames(TcxComboBox* List, TCustomIniFile& Ini, int Language) {
+  const int picked = List->ItemIndex();
+  const String typed = List->Text();
+  TStrings* items = List->Properties()->Items();
+  items->BeginUpdate();
+  for (int n = 1; n <= cfg::scene::kSceneCount; ++n) {
+    const String name = cfg::scene::ReadSceneName(Ini, n, Language);
+    if (n - 1 < items->Count())
+      items->SetStrings(n - 1, name);
+    else
+      items->Add(name);
+  }
+  items->EndUpdate();
+  if (picked >= 0)
+    List->SetItemIndex(picked);
+  else
+    List->SetText(typed);
 }
 
 int StoredSkinIndex(TCustomIniFile& Ini, TcxComboBox* List) {

@@ -87,6 +87,12 @@ class TConsole : public TForm, public TConsoleFields {
   // Shares the wall's area among the grid's data rows and columns and widens the service pages
   // with the window.
   virtual void SizeConsoleWall();
+  // What runs after every confirmation and every way out of a settings window: everything the
+  // console keeps from the settings is derived again from what is stored, as its start derives it,
+  // so that it then answers as a fresh start on the same file would. What the operator did in the
+  // console itself stays: the selection, the picks in its lists, the link open or closed as he left
+  // it, the login. A console that has let go of its file is left alone.
+  void ApplyStoredSettings();
 
   // Shared handlers, bound by name from each console's form.
   void FormResize(TObject* Sender);
@@ -118,12 +124,26 @@ class TConsole : public TForm, public TConsoleFields {
   TGridRect TakeWallSelection();
   // The profile the console keeps open, or null once it let go of it.
   virtual TIniFile* ConsoleProfile() = 0;
+  // A console's own part of ApplyStoredSettings, run once the link stands as stored. The windows'
+  // controls then show what is stored, except in a window that stands open, whose controls stay
+  // the live settings its Parts make them.
+  virtual void ApplyStoredToConsole(TCustomIniFile& /*Ini*/) {}
+
   // Which of the program's windows this console's controls show as Window.
   virtual TCustomForm* ShownWindow(TShownWindow Window) = 0;
 
  private:
+  // The link as the console shows it, on the settings the communication settings hold now: open on
+  // them when the console shows it open, and nothing open behind a console that shows it closed.
+  void ReconcileLink();
+
   TConsoleKind FKind;
 };
+
+// Runs ApplyStoredSettings of the console a settings window belongs to, or of the console in front
+// for a window every console opens (ckNone); what every settings window's confirmations and ways
+// out end with.
+void ApplyStoredSettingsOf(TConsoleKind Console);
 
 // The registry of consoles: every console is in it from its creation to its destruction.
 // The console of a kind, or null while there is none.
@@ -155,6 +175,10 @@ void SizeGridToWall(TStringGrid* Grid, int Width, int Height);
 // The skin list file and the picture the consoles show as their logo, beside the program.
 inline constexpr const char* kSkinListFile = "\\AllSkins.skinres";
 inline constexpr const char* kConsoleLogoFile = "clogo.jpg";
+
+// A console's scene list given the sixteen names as stored again, the scene picked staying picked
+// (its text becoming its stored name) and a text typed over no scene staying as typed.
+void ReloadSceneNames(TcxComboBox* List, TCustomIniFile& Ini, int Language);
 
 // The skin names of the list file, in file order; empty when the file is missing or unreadable.
 void FillSkinList(TcxComboBox* List, const String& FileName);

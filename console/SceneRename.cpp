@@ -20,6 +20,9 @@ TForm9::~TForm9() {
 void TForm9::Open(TcxComboBox* SceneList, const String& Caption) {
   FSceneList = SceneList;
   SetCaption(Caption);
+  // Pressed again while the dialog stands open, it renames the scene the list shows now, from that
+  // scene's stored name: a show of a window already shown runs no show handler.
+  if (Visible()) FormShow(this);
   Show();
 }
 
@@ -40,10 +43,9 @@ void TForm9::Button1Click(TObject*) {
   if (FScene < 0) throw EListError(Format(SListIndexError, {FScene}));
   // Only the renamed scene's key is written, and only with a new name: the others, and one left as
   // it was, keep what the file holds (a missing name stays the default of the language shown). A
-  // name the file refuses is not shown either; one that landed shows in the list as stored.
+  // name the file refuses is not shown either; one that landed shows in the console's list as
+  // stored, the scene picked there since staying picked.
   if (!FStored.Store(ShownLanguage())) return;
-  FSceneList->Properties()->Items()->SetStrings(FScene, Edit1->Text());
-  FSceneList->SetItemIndex(FScene);
   Close();
 }
 

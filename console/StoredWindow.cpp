@@ -12,7 +12,18 @@ std::vector<TCustomForm*>& RegisteredForms() {
   return forms;
 }
 
+std::function<void(TConsoleKind)>& SettledHook() {
+  static std::function<void(TConsoleKind)> settle;
+  return settle;
+}
+
 }  // namespace
+
+void TStoredWindow::OnSettled(std::function<void(TConsoleKind)> Settle) { SettledHook() = std::move(Settle); }
+
+void TStoredWindow::Settled() const {
+  if (SettledHook()) SettledHook()(FConsole);
+}
 
 TStoredWindow::TStoredWindow(TCustomForm& Form, std::function<void(TCustomIniFile&)> Load)
     : FForm(Form), FLoad(std::move(Load)) {
@@ -56,12 +67,14 @@ bool TStoredWindow::Store(int Language) {
   for (const auto& setting : FSettings) all.push_back(setting.get());
   if (!Write(Language, all)) return false;
   LoadStored();
+  Settled();
   return true;
 }
 
 bool TStoredWindow::Store(int Language, std::initializer_list<TSetting*> Settings) {
   if (!Write(Language, std::vector<TSetting*>(Settings))) return false;
   for (TSetting* setting : Settings) setting->TakeBaseline();
+  Settled();
   return true;
 }
 
@@ -71,4 +84,5 @@ void TStoredWindow::Left() {
   if (FForm.ComponentState().Contains(csDestroying)) return;
   if (Changed()) LoadStored();
   if (FPutBack) FPutBack();
+  Settled();
 }

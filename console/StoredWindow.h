@@ -13,8 +13,12 @@
 //  - a setting left at its baseline writes nothing, whatever its controls make of the key, so a
 //    value they cannot show (cut, padded, outside a list, unreadable) keeps its stored text;
 //  - every other way out (Cancel, Close, the close box, Escape, a hide by the program) loads what is
-//    stored again and then puts back what the edits reached beyond the controls (a link opened from
-//    them), so that nothing typed and left reaches a device or a later confirmation.
+//    stored again and then puts back what the edits reached beyond the controls, so that nothing
+//    typed and left reaches a device or a later confirmation;
+//  - after every confirmation and every way out, of every window, one hook lets the console in front
+//    derive again from what is stored whatever it took from the windows' controls while they stood
+//    open (a model label, a list's count, where the link is open): no window's handler has to know
+//    what a console made of its controls, so an OK and a Cancel cannot leave the console apart.
 //
 // A window on it declares its settings at creation, each bound to its key, and binds none of its
 // form's hide event (which is this object's); its show handler calls Show and its OK calls Store.
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "console/Config.h"
+#include "console/RunState.h"
 
 class TCustomForm;
 
@@ -88,6 +93,13 @@ class TStoredWindow {
   // have reached a device meanwhile).
   void OnLeft(std::function<void()> PutBack) { FPutBack = std::move(PutBack); }
 
+  // What runs once any window on this mechanism has stored or been left, the window's own loading
+  // and put-back done: the console's apply of what is stored, given the console the window belongs
+  // to (ckNone for a window every console opens: the console in front then). One for the program.
+  static void OnSettled(std::function<void(TConsoleKind)> Settle);
+  // The console whose own window this is (a console's splicing settings).
+  void BelongsTo(TConsoleKind Console) { FConsole = Console; }
+
   // From the window's show handler: loads what is stored and takes it as every baseline.
   void Show();
   // The operator changed something no setting reads from the controls (a picture imported).
@@ -134,10 +146,12 @@ class TStoredWindow {
   bool Write(int Language, const std::vector<TSetting*>& Settings);
   void LoadStored();
   void Left();
+  void Settled() const;
 
   TCustomForm& FForm;
   std::function<void(TCustomIniFile&)> FLoad;
   std::function<void()> FPutBack;
   std::vector<std::unique_ptr<TSetting>> FSettings;
   bool FTouched = false;
+  TConsoleKind FConsole = ckNone;
 };

@@ -15,8 +15,10 @@ constexpr int kStartItem = 8;
 
 }  // namespace
 
-TSplicingSettingsDialog::TSplicingSettingsDialog(TComponent* AOwner, TStoreOrder Order)
+TSplicingSettingsDialog::TSplicingSettingsDialog(TComponent* AOwner, TConsoleKind Console, TStoreOrder Order)
     : TForm(AOwner), TSplicingSettingsDialogFields(*this), FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }) {
+  // Its confirmations and ways out are its console's to apply, whichever console stands in front.
+  FStored.BelongsTo(Console);
   const auto name = [this] {
     FStored.SettingWrittenBy([this] { return Edit1->Text(); }, [](TCustomIniFile& Ini, const String& Name) {
       WriteConfigIfChanged(Ini, cfg::config::Name, Name, String(cfg::config::kConsoleName));

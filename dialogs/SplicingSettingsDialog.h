@@ -24,7 +24,7 @@ class TSplicingSettingsDialog : public TForm, public TSplicingSettingsDialogFiel
  public:
   // The order in which an OK writes the name and the size.
   enum class TStoreOrder { NameFirst, SizeFirst };
-  explicit TSplicingSettingsDialog(TComponent* AOwner, TStoreOrder Order = TStoreOrder::NameFirst);
+  TSplicingSettingsDialog(TComponent* AOwner, TConsoleKind Console, TStoreOrder Order = TStoreOrder::NameFirst);
 
   int Rows() const { return ComboBox1->ItemIndex() + 1; }
   int Columns() const { return ComboBox2->ItemIndex() + 1; }

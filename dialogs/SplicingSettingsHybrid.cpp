@@ -3,7 +3,6 @@
 #include "console/Config.h"
 #include "console/Console.h"
 #include "console/ScreenFrame.h"
-#include "console/WallGrid.h"
 #include "platform/classes/SysUtils.h"
 #include "platform/system/Clock.h"
 #include "ui/choice/GroupBox.h"
@@ -23,7 +22,7 @@ TConsole* Hybrid() { return ConsoleOf(ckHybrid); }
 
 // Its OK writes the size before the name.
 TForm34::TForm34(TComponent* AOwner)
-    : TSplicingSettingsDialog(AOwner, TStoreOrder::SizeFirst), TForm34Fields(*this) {}
+    : TSplicingSettingsDialog(AOwner, ckHybrid, TStoreOrder::SizeFirst), TForm34Fields(*this) {}
 
 TForm34::~TForm34() {
   if (Form34 == this) Form34 = nullptr;
@@ -36,17 +35,10 @@ void TForm34::ApplyEnglishCaptions() {
   TForm34Fields::ApplyEnglishCaptions(*this);
 }
 
-// The cell model is not reloaded: cells new to the wall show empty model texts until the next start.
+// What the console applies is what is stored (its title, its wall, the grid console's routing size,
+// the wiring and the cells of a wall of that size), as its next loading applies it.
 void TForm34::ApplySettings() {
-  const bool resized = SizeChanged();
   if (!StoreSettings(Hybrid()->Image1)) return;
-  // What is applied is what is stored, as the console's next loading applies it.
-  Hybrid()->Label3->SetCaption(Edit1->Text());
-  LayOutWallGrid(Hybrid()->stringgrid1, Rows(), Columns());
-  Grid()->stringgrid1->SetRowCount(Rows() + 1);
-  Grid()->stringgrid1->SetColCount(Columns() + 1);
-  Grid()->SizeConsoleWall();
-  if (resized) Grid()->LoadMatrixWiring(Rows(), Columns());
   Close();
 }
 

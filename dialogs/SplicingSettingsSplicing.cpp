@@ -9,7 +9,7 @@
 
 #include "dialogs/SplicingSettingsSplicing.form.inc"
 
-TForm24::TForm24(TComponent* AOwner) : TSplicingSettingsDialog(AOwner), TForm24Fields(*this) {}
+TForm24::TForm24(TComponent* AOwner) : TSplicingSettingsDialog(AOwner, ckSplicing), TForm24Fields(*this) {}
 
 TForm24::~TForm24() {
   if (Form24 == this) Form24 = nullptr;
@@ -24,8 +24,8 @@ void TForm24::ApplyEnglishCaptions() {
 
 // The new size reaches the console's grid only through the automatic addressing or its next load.
 void TForm24::ApplySettings() {
+  // The console shows the stored title as it applies what is stored.
   if (!StoreSettings(ConsoleOf(ckSplicing)->Image1)) return;
-  ConsoleOf(ckSplicing)->Label3->SetCaption(Edit1->Text());
   Close();
 }
 

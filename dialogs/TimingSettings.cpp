@@ -2,7 +2,6 @@
 
 #include "console/Config.h"
 #include "console/Console.h"
-#include "console/TimedPower.h"
 
 #include "dialogs/TimingSettings.form.inc"
 
@@ -71,9 +70,9 @@ void TfrmTimingSetting::btnOKClick(TObject*) {
   // with its message before anything is stored or switched.
   if (cbFlag->Checked())
     for (TLabeledEdit* time : TimeEdits()) static_cast<void>(StrToInt(time->Text()));
-  // A schedule that is not stored is not switched either: the next start would not know it.
+  // A schedule that is not stored is not switched either: the next start would not know it. One
+  // that is stored reaches every console's timer as the console applies what is stored.
   if (!FStored.Store(ShownLanguage())) return;
-  ApplyStoredTimedPower(*OpenConfigFile());
   Close();
 }
 

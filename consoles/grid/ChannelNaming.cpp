@@ -43,12 +43,9 @@ void TForm37::btn1Click(TObject*) {
   // With no input chosen this raises the list's index error before anything changes.
   static_cast<void>(items->Strings(EditedInputIndex));
   // The name left as shown stores nothing, so a stored name the relinked list numbers again stays
-  // stored. A name the file refuses is not shown either; one that landed shows in the list as
-  // stored.
+  // stored. A name the file refuses is not shown either; one that landed shows in the console's
+  // list as stored, the input picked there since staying picked.
   if (!FStored.Store(Form1->Language)) return;
-  const String name = edt1->Text();
-  items->SetStrings(EditedInputIndex, name);
-  inputs->SetText(name);
   Hide();
 }
 

@@ -105,6 +105,20 @@ void TForm1::FormShow(TObject*) {
   LoadMatrixInputNames();
 }
 
+void TForm1::ApplyStoredToConsole(TCustomIniFile& Ini) {
+  AdminPassword = ReadConfig(Ini, cfg::config::Password);
+  NamePorts();
+  ReloadSceneNames(ComboBox3, Ini, Language);
+  Label3->SetCaption(ReadConfig(Ini, cfg::config::Name, cfg::config::kConsoleName));
+  const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
+  LayOutWallGrid(stringgrid1, wall.Rows, wall.Columns);
+  SizeWallGrid();
+  if (!Form3->WiredFor(wall.Rows, wall.Columns)) LoadMatrixWiring(wall.Rows, wall.Columns);
+  // A count the matrix settings hold that is no number is told as the loading tells it.
+  TStoredValueLoading loading;
+  loading.Load([&] { ApplyStoredLinkage(); });
+}
+
 void TForm1::LoadSceneSlots(TStoredValueLoading& Loading) {
   TIniFile& ini = *ConfigFile;
   FLoadingSlots = true;

@@ -96,6 +96,11 @@ class TForm1 : public TConsole, public TForm1Fields {
   // Routes MatrixInput to the matrix output of every screen of the wall selection, when the
   // linkage box is ticked, pausing after each.
   void LinkMatrixToSelection();
+  // Fills both input lists with the channels 1 to the count `Counted` holds (255 without one), and
+  // answers the count.
+  int FillMatrixInputs(TLabeledEdit* Counted);
+  // The model label and the input lists as the loading derives them from the matrix settings.
+  void ApplyStoredLinkage();
 
   // Scenes: the wall's screens and the matrices save or recall scene n together
   // (GridConsoleScenes.cpp).
@@ -169,6 +174,7 @@ class TForm1 : public TConsole, public TForm1Fields {
  protected:
   void Loaded() override;
   TIniFile* ConsoleProfile() override { return ConfigFile.get(); }
+  void ApplyStoredToConsole(TCustomIniFile& Ini) override;
   // Starts the clock again that the console's hiding stopped.
   void DoShow() override;
 

@@ -184,6 +184,12 @@ void TForm1::CheckBox3Click(TObject*) {
   // The loading ticks the box too: as the file already says, it writes nothing.
   if (ConfigFile) WriteConfigIfChanged(*ConfigFile, cfg::setting::Linkage, on);
 
+  const int type = ComboBox1->ItemIndex();
+  if (InputCountOf(type)) ShowMatrixMake(MakeListOf(type)->Text());
+  FillMatrixInputs(InputCountOf(type));
+}
+
+int TForm1::FillMatrixInputs(TLabeledEdit* Counted) {
   // Each list keeps its choice by position, so a named input or one within the new count stays
   // chosen rather than falling to none, which routes input 0.
   TcxComboBox* lists[] = {ComboBox2, ComboBox8};
@@ -192,13 +198,7 @@ void TForm1::CheckBox3Click(TObject*) {
     chosen[k] = lists[k]->ItemIndex();
     lists[k]->Properties()->Items()->Clear();
   }
-
-  const int type = ComboBox1->ItemIndex();
-  int count = 255;
-  if (TLabeledEdit* counted = InputCountOf(type)) {
-    ShowMatrixMake(MakeListOf(type)->Text());
-    count = StrToInt(counted->Text());
-  }
+  const int count = Counted ? StrToInt(Counted->Text()) : 255;
   for (int k = 0; k < 2; ++k) {
     TStrings* items = lists[k]->Properties()->Items();
     items->BeginUpdate();
@@ -206,4 +206,22 @@ void TForm1::CheckBox3Click(TObject*) {
     items->EndUpdate();
     if (count > 0) lists[k]->SetItemIndex(chosen[k] >= 0 && chosen[k] < count ? chosen[k] : 0);
   }
+  return count;
+}
+
+void TForm1::ApplyStoredLinkage() {
+  // As the loading leaves them: the picker's type names the make, and a ticked linkage box counts
+  // the inputs of the type it routes and names that type's make; an unticked one leaves the
+  // channels the form lists. The names stored for the inputs then replace their numbers. The
+  // operator's picks stay, none included, where the count still holds them.
+  const int type = ComboBox1->ItemIndex();
+  TLabeledEdit* counted = CheckBox3->Checked() ? InputCountOf(type) : nullptr;
+  // The picker's change names the make of the type it routes (none while it shows no type).
+  TcxComboBox* makes = counted || IsSignalType(ComboBox4->ItemIndex()) ? MakeListOf(type) : nullptr;
+  ShowMatrixMake(makes ? makes->Text() : String());
+  TcxComboBox* lists[] = {ComboBox2, ComboBox8};
+  const int picked[] = {ComboBox2->ItemIndex(), ComboBox8->ItemIndex()};
+  const int count = FillMatrixInputs(counted);
+  LoadMatrixInputNames();
+  for (int k = 0; k < 2; ++k) lists[k]->SetItemIndex(picked[k] < count ? picked[k] : count > 0 ? 0 : -1);
 }

@@ -6,8 +6,6 @@
 #include "console/Config.h"
 #include "console/RunState.h"
 #include "consoles/grid/GridConsole.h"
-#include "consoles/grid/SplicingSettings.h"
-#include "dialogs/SplicingSettingsHybrid.h"
 
 #include "consoles/grid/MatrixConfig.form.inc"
 
@@ -25,17 +23,6 @@ std::array<TWiring, 3> WiringsOf(const TForm3& Form) {
   return {{{Form.StringGrid1, Form.CheckBox1, &cfg::AVmux::Screen, cfg::AVmux::CustomerMux},
            {Form.StringGrid2, Form.CheckBox2, &cfg::VGAmux::Screen, cfg::VGAmux::CustomerMux},
            {Form.StringGrid3, Form.CheckBox3, &cfg::DVImux::Screen, cfg::DVImux::CustomerMux}}};
-}
-
-struct TWallSize {
-  int Rows;
-  int Columns;
-};
-
-// The wall as a console's splicing settings hold it (TForm15 or TForm34).
-template <class TSettings>
-TWallSize WallOf(const TSettings* Settings) {
-  return {Settings->ComboBox1->ItemIndex() + 1, Settings->ComboBox2->ItemIndex() + 1};
 }
 
 // A stored make the list has no item for is shown as its number over no item, which no make
@@ -207,14 +194,6 @@ bool TForm3::StoreSettings() {
     FTypedMakes = kept;
     return false;
   }
-
-  // The grid console's model label names the make of its current signal type; SDI has a list of
-  // its own here although the switching uses the VGA one.
-  const int signalType = Form1->ComboBox1->ItemIndex();
-  if (signalType >= 0 && signalType < 5)
-    Form1->ShowMatrixMake(makes[signalType]->Text());
-  else if (signalType == 5 || signalType == 6)  // YUV, VIDEO2
-    Form1->ShowMatrixMake("");
   return true;
 }
 
@@ -233,9 +212,9 @@ void TForm3::ComboBox6Change(TObject*) {
 }
 
 void TForm3::ResetToWall(TStringGrid* Grid) {
-  // The hybrid-matrix console keeps its wall in its own settings; the grid console's still hold
-  // their design size then.
-  const TWallSize wall = RunState->ConsoleKind == ckHybrid ? WallOf(Form34) : WallOf(Form15);
+  // The wall as stored: a size picked in a splicing settings window that stands open unconfirmed
+  // is no wall yet, and wiring laid out for it would be stored under other screens' keys.
+  const cfg::TWallSize wall = cfg::StoredWallSize(*OpenConfigFile());
   WireOneToOne(Grid, wall.Rows, wall.Columns);
 }
 
@@ -246,12 +225,8 @@ void TForm3::CheckBox2Click(TObject*) { ResetToWall(StringGrid2); }
 void TForm3::CheckBox3Click(TObject*) { ResetToWall(StringGrid3); }
 
 void TForm3::BitBtn1Click(TObject*) {
-  TWallSize wall{};
-  if (RunState->ConsoleKind == ckHybrid)
-    wall = WallOf(Form34);
-  else if (RunState->ConsoleKind == ckGrid)
-    wall = WallOf(Form15);
-  else
-    return;  // the splicing console switches no matrix
+  // The splicing console switches no matrix.
+  if (RunState->ConsoleKind != ckHybrid && RunState->ConsoleKind != ckGrid) return;
+  const cfg::TWallSize wall = cfg::StoredWallSize(*OpenConfigFile());
   for (const TWiring& w : WiringsOf(*this)) WireOneToOne(w.Grid, wall.Rows, wall.Columns);
 }

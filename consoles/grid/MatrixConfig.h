@@ -52,6 +52,8 @@ class TForm3 : public TForm, public TForm3Fields {
   // Columns screens and fills it: from its section where its box is ticked, one to one elsewhere.
   // The window loads the wiring again for the wall last given here.
   void LoadWiring(TCustomIniFile& Ini, int Rows, int Columns);
+  // Whether the wiring grids were last loaded for a wall of Rows × Columns.
+  bool WiredFor(int Rows, int Columns) const { return FWiredRows == Rows && FWiredColumns == Columns; }
 
  private:
   // What LoadSettings puts into the controls, a make stored as a typed name (-1) showing the name
@@ -59,8 +61,9 @@ class TForm3 : public TForm, public TForm3Fields {
   void LoadStoredSettings(TCustomIniFile& Ini);
   // The five make lists: video, VGA, DVI, HDMI, SDI.
   std::array<TcxComboBox*, 5> MakeLists() const;
-  // OK: stores what the operator changed and shows the stored makes on the grid console; false, with
-  // nothing stored or changed, when "cfg.ini" cannot be written (reported).
+  // OK: stores what the operator changed (the console then derives its model label again from the
+  // stored makes); false, with nothing stored or changed, when "cfg.ini" cannot be written
+  // (reported).
   bool StoreSettings();
   // Gives a wiring grid the active console's wall and wires it one to one.
   void ResetToWall(TStringGrid* Grid);

@@ -4,14 +4,13 @@
 
 #include "console/Config.h"
 #include "console/RunState.h"
-#include "console/WallGrid.h"
 #include "consoles/grid/GridConsole.h"
 #include "consoles/grid/MatrixConfig.h"
 #include "platform/classes/StdCtrls.h"
 
 #include "consoles/grid/SplicingSettings.form.inc"
 
-TForm15::TForm15(TComponent* AOwner) : TSplicingSettingsDialog(AOwner), TForm15Fields(*this) {}
+TForm15::TForm15(TComponent* AOwner) : TSplicingSettingsDialog(AOwner, ckGrid), TForm15Fields(*this) {}
 
 TForm15::~TForm15() {
   if (Form15 == this) Form15 = nullptr;
@@ -27,14 +26,9 @@ void TForm15::ApplyEnglishCaptions() {
 void TForm15::ApplySettings() {
   // The matrix hears of the size only when it changed: an OK that renames the wall says nothing.
   const bool resized = SizeChanged();
+  // What the console applies is what is stored (its title, its wall and the wiring of a wall of that
+  // size), as its next loading applies it.
   if (!StoreSettings(Form1->Image1)) return;
-  // What is applied is what is stored, as the console's next loading applies it: the title, the
-  // wall and the wiring of a wall of that size.
-  Form1->Label3->SetCaption(Edit1->Text());
-  LayOutWallGrid(Form1->stringgrid1, Rows(), Columns());
-  ConsoleOf(ckHybrid)->SizeConsoleWall();
-  Form1->SizeWallGrid();
-  if (resized) Form1->LoadMatrixWiring(Rows(), Columns());
   Close();
   if (resized) SendWallSizeToMatrix();
 }

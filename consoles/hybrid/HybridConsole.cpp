@@ -7,6 +7,7 @@
 #include "console/StoredValueLoading.h"
 #include "console/VersionWindow.h"
 #include "console/WallGrid.h"
+#include "consoles/grid/GridConsole.h"
 #include "consoles/grid/MatrixConfig.h"
 #include "dialogs/PictureParametersConsoles.h"
 #include "dialogs/SplicingSettingsHybrid.h"
@@ -82,6 +83,27 @@ void TForm33::FormShow(TObject*) {
   // and mirrors it into the grid console's box, which routes by it; neither sends or stores.
   TStoredValueLoading loading;
   loading.Load([&] { CheckBox3->SetChecked(ReadConfig(ini, cfg::setting::Linkage)); });
+}
+
+void TForm33::ApplyStoredToConsole(TCustomIniFile& Ini) {
+  AdminPasswordHybrid = ReadConfig(Ini, cfg::config::Password);
+  ConsoleOf(ckGrid)->NamePorts();
+  ReloadSceneNames(ComboBox3, Ini, LanguageHybrid);
+  Label3->SetCaption(ReadConfig(Ini, cfg::config::Name, cfg::config::kConsoleName));
+  const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
+  LayOutWallGrid(stringgrid1, wall.Rows, wall.Columns);
+  // The grid console's matrix linkage numbers the outputs by its own grid's size.
+  TConsole* grid = ConsoleOf(ckGrid);
+  grid->stringgrid1->SetRowCount(wall.Rows + 1);
+  grid->stringgrid1->SetColCount(wall.Columns + 1);
+  grid->SizeConsoleWall();
+  if (!Form3->WiredFor(wall.Rows, wall.Columns)) grid->LoadMatrixWiring(wall.Rows, wall.Columns);
+  initStringGrid();
+  // A count the matrix settings hold that is no number is told as the loading tells it. The grid
+  // console's linkage routes this console's splices and its model names the FST routing.
+  TStoredValueLoading loading;
+  loading.Load([] { Form1->ApplyStoredLinkage(); });
+  loading.Load([&] { ApplyStoredLinkage(); });
 }
 
 void TForm33::LoadSceneList() {

@@ -155,6 +155,8 @@ class TForm33 : public TConsole, public TForm33Fields {
   void ComboBox8PropertiesChange(TObject* Sender);
   void cxchckbx1Click(TObject* Sender);
   void CheckBox3Click(TObject* Sender);
+  // The model label and the input list as the loading derives them from the matrix settings.
+  void ApplyStoredLinkage();
   // Applies the picked signal type: to the hidden list, the scene list, the grid console's picker,
   // the wall selection's screens and the grid selection's cells.
   void ComboBox4Operate();
@@ -162,6 +164,7 @@ class TForm33 : public TConsole, public TForm33Fields {
  protected:
   TCustomForm* ShownWindow(TShownWindow Window) override;
   TIniFile* ConsoleProfile() override { return ConfigFileHybrid.get(); }
+  void ApplyStoredToConsole(TCustomIniFile& Ini) override;
   // Starts the clock again that the console's hiding stopped.
   void DoShow() override;
 

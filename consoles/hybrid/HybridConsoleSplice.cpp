@@ -242,3 +242,20 @@ void TForm33::CheckBox3Click(TObject*) {
   for (int n = 1; n <= count; ++n) items->Add(IntToStr(n));
   items->EndUpdate();
 }
+
+void TForm33::ApplyStoredLinkage() {
+  // As the loading leaves them: the picker's type names the make, and a ticked linkage box counts
+  // the inputs of the type it routes and names that type's make; an unticked one leaves the
+  // channels the form lists. The input picked stays picked where the count still holds it.
+  const TSignalType* routed = CheckBox3->Checked() ? SignalTypeNamed(ComboBox1->Text()) : nullptr;
+  const TSignalType* named = routed ? routed : SignalTypeNamed(ComboBox4->Text());
+  Label7->SetCaption(named ? (Form3->*named->Make)->Text() : String());
+  const int picked = ComboBox8->ItemIndex();
+  TStrings* items = ComboBox8->Properties()->Items();
+  items->Clear();
+  const int count = routed ? StrToInt((Form3->*routed->Inputs)->Text()) : 255;
+  items->BeginUpdate();
+  for (int n = 1; n <= count; ++n) items->Add(IntToStr(n));
+  items->EndUpdate();
+  ComboBox8->SetItemIndex(picked < count ? picked : -1);
+}

@@ -105,6 +105,9 @@ class TForm23 : public TConsole, public TForm23Fields {
 
  protected:
   TIniFile* ConsoleProfile() override { return ConfigFileSplicing.get(); }
+  // The splicing settings' OK leaves the wall's grid as it is: the new size reaches it through the
+  // automatic addressing or the next loading.
+  void ApplyStoredToConsole(TCustomIniFile& Ini) override;
   TCustomForm* ShownWindow(TShownWindow Window) override;
   // Starts the clock again that the console's hiding stopped.
   void DoShow() override;

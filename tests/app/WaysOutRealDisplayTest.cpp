@@ -4,8 +4,10 @@
 // "cfg.ini", and a picture imported and then left by Close or the close box is not copied by a
 // later untouched OK. What the edits reached before the way out goes back too: a wiring cell left
 // in its editor, a link connected from the settings shown. And a resize confirmed routes the linked
-// splice as a restart on the same file does. The file keeps every byte and the wall hears nothing
-// it was not meant to.
+// splice as a restart on the same file does. After a make typed and left, a disconnect of the
+// serial ports shown and cancelled, or a rename while the console picked another scene, the console
+// answers as a restart on the same file would, keeping what the operator did in the console itself.
+// The file keeps every byte and the wall hears nothing it was not meant to.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -50,6 +52,13 @@ struct Area {
 constexpr Area kWallCells{19, 189, 728, 294}, kLinkStatus{2, 652, 324, 16};
 constexpr int kInputArrowX = 963, kInputArrowY = 228, kSpliceX = 884, kSpliceY = 275, kSwitchOnX = 816,
               kSwitchOnY = 358;
+// The matrix linkage box, the standby button beside power-on, and the label that names the matrix's
+// make.
+constexpr int kLinkageX = 866, kLinkageY = 251, kStandbyX = 923;
+constexpr Area kModelLabel{765, 258, 84, 24};
+// The scene group: the scene list's arrow, the recall and the rename buttons.
+constexpr int kSceneArrowX = 963, kSceneArrowY = 413, kRecallX = 923, kRecallY = 445, kRenameX = 817,
+              kRenameY = 477;
 
 // A dialog's controls, from the bottom right of its client area, which lies inside the frame.
 constexpr int kFrame = 3;
@@ -66,9 +75,11 @@ constexpr FromCorner kRows{400 - 126, 235 - 60}, kColumns{400 - 232, 235 - 60}, 
 // The administrator's login button.
 constexpr FromCorner kLogin{290 - 74, 160 - 94};
 // The matrix configuration: the arrow of the wiring grids' chooser and its VGA item, the VGA
-// wiring's cell of row 2, column 2, and OK.
+// wiring's cell of row 2, column 2, OK, the HDMI make's text and Close.
 constexpr FromCorner kGridChooser{684 - 545, 480 - 39}, kVgaItem{684 - 469, 480 - 71}, kVgaCell{684 - 376, 480 - 156},
-    kMatrixOk{684 - 516, 480 - 454};
+    kMatrixOk{684 - 516, 480 - 454}, kHdmiMake{684 - 148, 480 - 130}, kMatrixClose{684 - 628, 480 - 454};
+// The scene rename: the name box and OK.
+constexpr FromCorner kSceneName{300 - 150, 112 - 46}, kRenameOk{300 - 147, 112 - 86};
 
 // The linked splice: matrix linkage on, the VGA signal, and a VGA matrix whose routing frame is
 // 96 id 01 06 A3 output input output input sum.
@@ -121,6 +132,9 @@ class Hand {
   void CloseBox(const Geometry& d) const {
     Xdotool("mousemove " + std::to_string(d.x + d.width - 14) + " " + std::to_string(d.y + 14) + " click 1");
   }
+  // A window that lies behind the console brought back to the front, as a desktop's window list
+  // does: a dialog not kept on top falls behind the console once the console is clicked.
+  void Raise(const Geometry& d) const { Xdotool("windowraise " + std::to_string(d.window)); }
   // The program's windows other than the console, once there are `count` windows in all.
   bool Windows(std::size_t count, std::vector<Geometry>& others) const {
     return Eventually(
@@ -223,36 +237,44 @@ class WaysOutOfARealWindow : public ::testing::Test {
     ASSERT_TRUE(hand.Alone()) << "the login stayed open";
   }
 
-  // The matrix input the splice routes, picked in its list dropped down from the first input, which
-  // a start shows.
-  void ChooseInput(int input) {
-    hand.ClickConsole(kInputArrowX, kInputArrowY);
+  // An item of a console's list, dropped down by its arrow and moved `down` items from the one shown.
+  void PickInList(int arrowX, int arrowY, int down) {
+    hand.ClickConsole(arrowX, arrowY);
     std::string keys = "key";
-    for (int i = 1; i < input; ++i) keys += " Down";
+    for (int i = 0; i < down; ++i) keys += " Down";
     hand.Xdotool(keys + " Return");
   }
 
-  // The splice of the screen of `row` and `column` (from 1) of a wall of `rows` x `columns`: what
-  // the bridge hears.
-  std::string Splice(int row, int column, int rows, int columns) {
+  // The matrix input the splice routes, picked from the first input, which a start shows.
+  void ChooseInput(int input) { PickInList(kInputArrowX, kInputArrowY, input - 1); }
+
+  // The screen of `row` and `column` (from 1) of a wall of `rows` x `columns` selected.
+  void SelectScreen(int row, int column, int rows, int columns) {
     hand.ClickConsole(kWallCells.x + (2 * column - 1) * kWallCells.width / (2 * columns),
                       kWallCells.y + (2 * row - 1) * kWallCells.height / (2 * rows));
+  }
+
+  // The splice of that screen: what the bridge hears.
+  std::string Splice(int row, int column, int rows, int columns) {
+    SelectScreen(row, column, rows, columns);
     hand.ClickConsole(kSpliceX, kSpliceY);
     // The screen's frame and the matrix's routing frame, the second after the matrix's delay.
     return Heard(wall, 6 + 10);
   }
 
-  // The status bar's panel that names the link, as the server shows it.
-  std::vector<std::uint32_t> LinkStatus() const {
+  // A part of the console's client area as the server shows it.
+  std::vector<std::uint32_t> Shown(Area area) const {
     const testsupport::Screenshot shot = testsupport::GrabScreen(server.Name());
-    const int left = console.x + kClientX + kLinkStatus.x, top = console.y + kClientY + kLinkStatus.y;
+    const int left = console.x + kClientX + area.x, top = console.y + kClientY + area.y;
     std::vector<std::uint32_t> pixels;
-    if (left < 0 || top < 0 || left + kLinkStatus.width > shot.width || top + kLinkStatus.height > shot.height)
-      return pixels;
-    for (int y = top; y < top + kLinkStatus.height; ++y)
-      for (int x = left; x < left + kLinkStatus.width; ++x) pixels.push_back(shot.At(x, y));
+    if (left < 0 || top < 0 || left + area.width > shot.width || top + area.height > shot.height) return pixels;
+    for (int y = top; y < top + area.height; ++y)
+      for (int x = left; x < left + area.width; ++x) pixels.push_back(shot.At(x, y));
     return pixels;
   }
+
+  // The status bar's panel that names the link.
+  std::vector<std::uint32_t> LinkStatus() const { return Shown(kLinkStatus); }
 
   XServer server;
   platform::TcpListener bridge;
@@ -463,6 +485,102 @@ TEST_F(WaysOutOfARealWindow, CancelPutsALinkConnectedFromTheSettingsShownBackOnT
   EXPECT_EQ(Heard(onEdited, 0, 200), "") << "the bridge cancelled heard the console";
   platform::TcpConnection late;
   EXPECT_FALSE(edited.Accept(late, 0)) << "the bridge cancelled was connected again";
+}
+
+// A make typed into the matrix configuration and left by Close or the close box is no make of the
+// console's, even once the linkage box, ticked again meanwhile, has shown it: the label names the
+// stored make again and the standby of a screen is the standby, not the routing that make's
+// matrix takes through the screens.
+TEST_F(WaysOutOfARealWindow, AMakeTypedAndLeftIsNoMakeOfTheConsoles) {
+  // HDMI linked to the matrix of the make stored as HDMI01.
+  const std::string config = Config("", "linkage=1\nsignalindex=3\nhdmimux=9\n");
+  ASSERT_NO_FATAL_FAILURE(Start(config));
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  const std::vector<std::uint32_t> storedMake = Shown(kModelLabel);
+  ASSERT_FALSE(storedMake.empty());
+
+  const std::vector<std::pair<const char*, std::function<void(const Geometry&)>>> waysOut = {
+      {"Close", [&](const Geometry& d) { hand.ClickDialog(d, kMatrixClose); }},
+      {"close box", [&](const Geometry& d) { hand.CloseBox(d); }},
+  };
+  for (const auto& [name, leave] : waysOut) {
+    SCOPED_TRACE(name);
+    hand.ClickConsole(kMatrixSettingsX, kSettingsButtonsY);
+    Geometry dialog;
+    ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
+    hand.ClickDialog(dialog, kHdmiMake);
+    hand.Xdotool("key End shift+Home");
+    hand.Xdotool("type FST");
+    // Unticked and ticked again: the box shows the make the configuration holds now.
+    hand.ClickConsole(kLinkageX, kLinkageY);
+    hand.ClickConsole(kLinkageX, kLinkageY);
+    SaveScreen(server.Name(), std::string("make-typed-") + name);
+    leave(dialog);
+    ASSERT_TRUE(hand.Alone()) << "the window stayed open";
+    EXPECT_EQ(Slurp(Cfg()), config);
+
+    SelectScreen(1, 1, 3, 3);
+    hand.ClickConsole(kStandbyX, kSwitchOnY);
+    EXPECT_EQ(Heard(wall, 6), "C6 11 11 10 00 BB");
+    EXPECT_TRUE(Eventually([&] { return Shown(kModelLabel) == storedMake; }, testsupport::kRealWaitMs))
+        << "the label does not name the stored make";
+    SaveScreen(server.Name(), std::string("make-left-") + name);
+  }
+}
+
+// The console's disconnect while the communication settings show the serial link closes the
+// serial ports, and the console shows the link closed; Cancel then leaves no link open behind it:
+// the bridge stored, connected at the start, is closed and hears nothing of a splice.
+TEST_F(WaysOutOfARealWindow, CancelLeavesNoLinkOpenBehindAConsoleThatShowsItClosed) {
+  const std::string config = Config();
+  ASSERT_NO_FATAL_FAILURE(Start(config));
+  const std::vector<std::uint32_t> openStatus = LinkStatus();
+  ASSERT_FALSE(openStatus.empty());
+  hand.ClickConsole(kCommSettingsX, kSettingsButtonsY);
+  Geometry dialog;
+  ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
+  hand.ClickDialog(dialog, kSerialChoice);
+  hand.ClickConsole(kLinkTabX, kTabsY);
+  hand.ClickConsole(kDisconnectX, kLinkButtonsY);
+  ASSERT_TRUE(Eventually([&] { return LinkStatus() != openStatus; }, testsupport::kRealWaitMs))
+      << "the console does not show the link closed";
+  SaveScreen(server.Name(), "serial-ports-disconnected");
+  hand.ClickDialog(dialog, kCommCancel);
+  ASSERT_TRUE(hand.Alone()) << "the window stayed open";
+  EXPECT_EQ(Slurp(Cfg()), config);
+
+  SelectScreen(1, 1, 3, 3);
+  hand.ClickConsole(kSpliceX, kSpliceY);
+  // The end of the connection, or what reached the bridge through it.
+  EXPECT_EQ(Heard(wall, 6), "") << "the splice reached the bridge";
+  EXPECT_FALSE(wall.IsOpen()) << "the link stayed open behind the console";
+  SaveScreen(server.Name(), "serial-ports-disconnected-cancelled");
+}
+
+// A scene renamed while the console's list moved on to another: the scene the dialog was opened on
+// takes the name, and the console keeps the scene the operator picked since, which the recall
+// then sends.
+TEST_F(WaysOutOfARealWindow, ARenameKeepsTheScenePickedSinceItOpened) {
+  const std::string config = Config();
+  ASSERT_NO_FATAL_FAILURE(Start(config));
+  // From scene 1, which a start on the VIDEO signal shows.
+  PickInList(kSceneArrowX, kSceneArrowY, 1);
+  hand.ClickConsole(kRenameX, kRenameY);
+  Geometry dialog;
+  ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
+  PickInList(kSceneArrowX, kSceneArrowY, 3);
+  hand.Raise(dialog);
+  hand.ClickDialog(dialog, kSceneName);
+  hand.Xdotool("key End shift+Home");
+  hand.Xdotool("type Lobby");
+  SaveScreen(server.Name(), "scene-renamed");
+  hand.ClickDialog(dialog, kRenameOk);
+  ASSERT_TRUE(hand.Alone()) << "the window stayed open";
+  EXPECT_EQ(Slurp(Cfg()), config + "[scene]\r\nscene2=Lobby\r\n");
+
+  hand.ClickConsole(kRecallX, kRecallY);
+  EXPECT_EQ(Heard(wall, 6), "C6 11 FF 5A 05 BB");
+  SaveScreen(server.Name(), "scene-recalled");
 }
 
 }  // namespace

@@ -177,10 +177,13 @@ TEST_F(SplicingSettingsTest, GridOkTellsALinkedFstHdmiMatrixTheWallSizeOnlyUnder
                {"FST", "HDMI", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.make) + " " + c.signal + (c.linkage ? " linked" : ""));
-    // The linkage box names the matrix make itself: the make comes last.
+    // The make as the matrix configuration holds it, which the console names again from there.
+    TcxComboBox* hdmi = Form3->ComboBox7;
+    const int make = hdmi->Properties()->Items()->IndexOf(c.make);
+    hdmi->SetItemIndex(make);
+    if (make < 0) hdmi->SetText(c.make);
     Form1->ComboBox1->SetText(c.signal);
     Form1->CheckBox3->SetChecked(c.linkage);
-    Form1->ShowMatrixMake(c.make);
     ShowDialog(Form15);
     // Each case changes the size, 4 then 3 rows by turns: the matrix hears only of a new size.
     const int rows = Form15->Rows() == 4 ? 3 : 4;

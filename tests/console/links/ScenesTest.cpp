@@ -353,8 +353,11 @@ TEST_F(ScenesTest, RenameStoresTheRenamedScenesKeyAlone) {
     EXPECT_EQ(ConfigValue("scene", ("scene" + std::to_string(n)).c_str()), n == 5 ? "Lobby场景" : "?");
   EXPECT_NE(ReadConfigText().find("scene5=Lobby\xB3\xA1\xBE\xB0"), std::string::npos);  // GBK on disk
 
-  // Two scenes of one name: the one picked is the one the buttons and the rename act on; a name
-  // typed into the list is the first scene of that name.
+  // Two scenes of one name, as stored and shown: the one picked is the one the buttons and the
+  // rename act on; a name typed into the list is the first scene of that name.
+  Form1->ConfigFile->WriteString("scene", "scene7", "lobby");
+  Form1->ConfigFile->WriteString("scene", "scene3", "Lobby");
+  Form1->ConfigFile->WriteString("scene", "scene5", "场景5");
   Form1->ComboBox3->Properties()->Items()->SetStrings(6, "lobby");
   Form1->ComboBox3->Properties()->Items()->SetStrings(2, "Lobby");
   Form1->ComboBox3->Properties()->Items()->SetStrings(4, "场景5");
@@ -377,7 +380,7 @@ TEST_F(ScenesTest, RenameStoresTheRenamedScenesKeyAlone) {
   ClickOn(Form9->Button2);
   EXPECT_FALSE(Form9->Visible());
   EXPECT_EQ(ConfigValue("scene", "scene7"), "Hall");
-  EXPECT_EQ(ConfigValue("scene", "scene3"), "?");
+  EXPECT_EQ(ConfigValue("scene", "scene3"), "Lobby");
 }
 
 // Two scenes whose names differ in letter case only: the scene picked from the list is the one

@@ -331,11 +331,13 @@ TStringGrid* ShownVgaWiring() {
   return Form3->StringGrid2;
 }
 
+// With whether its editor stands open: one left open over a hidden grid would give its text back
+// over the cells the window loads at its next showing.
 std::string WiringState(TCustomForm*) {
   std::string state;
   for (int r = 0; r < Form3->StringGrid2->RowCount(); ++r)
     for (int c = 0; c < Form3->StringGrid2->ColCount(); ++c) state += Form3->StringGrid2->Cells(c, r) + "|";
-  return state;
+  return state + (Form3->StringGrid2->EditorMode() ? "editing" : "");
 }
 
 // Another bridge, listening, for a link opened from edited settings; the connections it takes are

@@ -42,8 +42,9 @@ TEST_F(ChannelNamingTest, ChangeRenamesTheChosenInputAndKeepsTheName) {
   ClickOn(Form37->btn1);
   EXPECT_FALSE(Form37->Visible());
   EXPECT_EQ(Item(6), "Lobby cam");
-  EXPECT_EQ(Inputs()->Text(), "Lobby cam");
-  EXPECT_EQ(Inputs()->ItemIndex(), 6);
+  // The input picked since stays picked: the next splice routes it.
+  EXPECT_EQ(Inputs()->Text(), "3");
+  EXPECT_EQ(Inputs()->ItemIndex(), 2);
   EXPECT_EQ(Stored("maxtixname", "6"), "Lobby cam");
 
   // A Chinese name lands in GBK, as the loading reads it.
@@ -131,16 +132,16 @@ TEST_F(ChannelNamingTest, TheRenameWindowsShowWhatIsStoredNow) {
   EXPECT_TRUE(boxes.empty());
 }
 
-// The list finds its item by text: a name that is another item's text makes that item the chosen
-// one, so the next splice and the next rename take it.
-TEST_F(ChannelNamingTest, ANameThatIsAnotherItemsTextChoosesThatItem) {
+// A name that is another item's text moves no pick: the renamed input stays the chosen one, so the
+// next splice and the next rename take it, not its namesake.
+TEST_F(ChannelNamingTest, ANameThatIsAnotherItemsTextKeepsTheRenamedInputChosen) {
   OpenFor(7);
   Retype(Form37->edt1, "3");
   ClickOn(Form37->btn1);
   EXPECT_EQ(Item(6), "3");
-  EXPECT_EQ(Inputs()->ItemIndex(), 2);
+  EXPECT_EQ(Inputs()->ItemIndex(), 6);
   DoubleClickOn(Inputs());
-  EXPECT_EQ(Form37->EditedInputIndex, 2);
+  EXPECT_EQ(Form37->EditedInputIndex, 6);
 }
 
 TEST_F(ChannelNamingTest, WithNoInputChosenNothingIsRenamed) {

@@ -111,8 +111,15 @@ TEST_F(MatrixConfigTest, OneToOneWiresTheThreeGridsToTheConsolesWall) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Open();
-    Form34->ComboBox1->SetItemIndex(0);
-    Form34->ComboBox2->SetItemIndex(3);
+    // The hybrid console's wall as stored; its dialog's pickers showing another size unconfirmed
+    // are no wall yet.
+    if (c.kind == ckHybrid) {
+      auto ini = OpenConfigFile();
+      ini->WriteInteger("config", "row", 1);
+      ini->WriteInteger("config", "col", 4);
+    }
+    Form34->ComboBox1->SetItemIndex(4);
+    Form34->ComboBox2->SetItemIndex(4);
     Form3->CheckBox2->SetChecked(true);
     for (TStringGrid* grid : {Form3->StringGrid1, Form3->StringGrid2, Form3->StringGrid3}) grid->SetCells(0, 0, "9");
     Form18->ConsoleKind = c.kind;
@@ -335,12 +342,15 @@ TEST_F(MatrixConfigTest, LoadingWithManualWiringShowsTheStoredCells) {
 }
 
 // The hybrid-matrix console's wall is its own: the grid console's settings still hold 9 x 9 then.
-TEST_F(MatrixConfigTest, AManualBoxTakesTheActiveConsolesWall) {
+// The wall as stored: the hybrid console's splicing settings showing another size unconfirmed do
+// not lay out the wiring, which would then be stored under other screens' keys.
+TEST_F(MatrixConfigTest, AManualBoxTakesTheStoredWall) {
+  WriteConfig("[config]\nrow=3\ncol=4\n");
   CreateProgramWindows();
   Pump();
   Form18->ConsoleKind = ckHybrid;
-  Form34->ComboBox1->SetItemIndex(2);
-  Form34->ComboBox2->SetItemIndex(3);
+  Form34->ComboBox1->SetItemIndex(1);
+  Form34->ComboBox2->SetItemIndex(5);
   Form3->Show();
   Pump();
   ChooseGrid(1);

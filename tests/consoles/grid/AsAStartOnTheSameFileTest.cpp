@@ -1,0 +1,695 @@
+// Every settings window of the three consoles, with the settings its controls feed into a console
+// changed and read by the console while the window stands open, then left by each of its ways out or
+// confirmed. The console must then answer as a fresh start on the same "cfg.ini" would, keeping only
+// what the operator did in the console itself: the wall selection, the picks in its lists, the link
+// open or closed as he left it, the login. So each row runs twice, once through the window and once
+// as a restart on the file the first run left, given the operator's selection, picks and link state;
+// both run one fixed probe of the console's commands, and what reaches the wall (a loopback listener
+// standing for the network bridge) and what the console shows must be the same.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/BootWindow.h"
+#include "app/Program.h"
+#include "console/CommSettings.h"
+#include "console/Config.h"
+#include "console/Console.h"
+#include "console/RunState.h"
+#include "console/SceneRename.h"
+#include "consoles/grid/ChannelNaming.h"
+#include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
+#include "consoles/grid/SplicingSettings.h"
+#include "consoles/hybrid/HybridConsole.h"
+#include "consoles/hybrid/SignalRename.h"
+#include "consoles/splicing/SplicingConsole.h"
+#include "dialogs/SplicingSettingsDialog.h"
+#include "dialogs/SplicingSettingsHybrid.h"
+#include "dialogs/SplicingSettingsSplicing.h"
+#include "dialogs/TimingSettings.h"
+#include "platform/classes/Grids.h"
+#include "platform/net/Tcp.h"
+#include "platform/system/CodePage.h"
+#include "platform/win/Keys.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
+#include "tests/app/AppFixture.h"
+
+// Named rather than anonymous: in a unity build this file shares its unit with the other tables.
+namespace samefilestart {
+
+// What the operator did in the console itself, which a fresh start is given again: his picks in the
+// signal-type, input and scene lists and his ticks of the linkage box, in their order, and the link
+// as he left it.
+struct TOperator {
+  std::vector<std::function<void(TConsole*)>> Done;
+  bool LinkOpen = true;
+};
+
+// A way out of a window, or its confirmation.
+struct TWayOut {
+  const char* Name;
+  std::function<void(TCustomForm*)> Leave;
+  bool Confirms = false;
+};
+
+// One change in one window: the consoles that open it, the operator's picks before he opens it, how
+// he opens it, what he changes in it together with what he does in the console while it stands open,
+// and its ways out. `AlsoCheck` looks at what the comparison cannot see (where a setting is stored);
+// a confirm that resizes the wall leaves the splicing console's grid as it is until its next loading.
+struct TSettingsChange {
+  const char* Name;
+  std::vector<TConsoleKind> Consoles;
+  std::function<void(TConsole*)> Before;
+  std::function<TCustomForm*(TConsole*)> Open;
+  std::function<void(TConsole*, TCustomForm*)> Change;
+  std::vector<TWayOut> WaysOut;
+  std::function<void(bool Confirmed)> AlsoCheck = {};
+  bool ConfirmLeavesSplicingGrid = false;
+};
+
+struct TRow {
+  const TSettingsChange* Change;
+  TConsoleKind Console;
+  const TWayOut* Way;
+};
+
+const char* ConsoleName(TConsoleKind kind) {
+  return kind == ckHybrid ? "Hybrid" : kind == ckSplicing ? "Splicing" : "Grid";
+}
+
+std::string RowName(const TRow& row) {
+  return std::string(ConsoleName(row.Console)) + row.Change->Name + "Then" + row.Way->Name;
+}
+
+void PrintTo(const TRow& row, std::ostream* out) { *out << RowName(row); }
+
+// What one run observed: what the console showed, part by part, and the connections the bridges
+// held, before and after the probe, and the probe's transcript of bytes and messages.
+struct TObserved {
+  std::vector<std::pair<std::string, std::string>> Shown;
+  std::string Probe;
+};
+
+class SettingsWindowsLeaveTheConsole : public apptest::AppTest, public ::testing::WithParamInterface<TRow> {
+ public:
+  static SettingsWindowsLeaveTheConsole& Self() { return *static_cast<SettingsWindowsLeaveTheConsole*>(current); }
+  void PumpNow() { Pump(); }
+  void ClickOnScreen(win::POINT at) {
+    ClickAt(at);
+    Pump();
+  }
+
+  TOperator op;
+  // The stored bridge, and another one a row connects to from edited settings. The connections each
+  // takes are held open, as a bridge holds them.
+  platform::TcpListener bridge;
+  platform::TcpListener otherBridge;
+  std::vector<platform::TcpConnection> wallLinks;
+  std::vector<platform::TcpConnection> otherLinks;
+
+  void AcceptLinks() {
+    for (platform::TcpConnection link; bridge.Accept(link, 0);) wallLinks.push_back(std::move(link));
+    for (platform::TcpConnection link; otherBridge.Accept(link, 0);) otherLinks.push_back(std::move(link));
+  }
+
+  // The bytes each bridge received since the last call, in hexadecimal.
+  std::string Sent() {
+    RunFor(20);
+    AcceptLinks();
+    const auto drain = [](std::vector<platform::TcpConnection>& links) {
+      std::string got;
+      char buf[4096];
+      for (platform::TcpConnection& link : links)
+        for (long n; (n = link.Receive(buf, sizeof buf, 5)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+      return Hex(got);
+    };
+    const std::string wall = drain(wallLinks);
+    const std::string other = drain(otherLinks);
+    return "wall [" + wall + "]" + (other.empty() ? "" : " other bridge [" + other + "]");
+  }
+
+  // The connections each bridge still holds from the program, once Sent has read what is left.
+  std::string HeldLinks() {
+    const auto held = [](const std::vector<platform::TcpConnection>& links) {
+      int open = 0;
+      for (const platform::TcpConnection& link : links) open += link.IsOpen() && !link.PeerGone() ? 1 : 0;
+      return std::to_string(open);
+    };
+    return "wall " + held(wallLinks) + ", other bridge " + held(otherLinks);
+  }
+
+  static std::string Hex(const std::string& bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char b : bytes) {
+      if (!out.empty()) out += ' ';
+      out += digits[b >> 4];
+      out += digits[b & 15];
+    }
+    return out;
+  }
+
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    std::filesystem::copy_file(VW_SKIN_LIST, folder + "/AllSkins.skinres");
+    ASSERT_TRUE(bridge.Listen());
+    ASSERT_TRUE(otherBridge.Listen());
+  }
+
+  // Makes the program's windows on what "cfg.ini" holds and shows the row's console, logged in as
+  // the administrator (who alone may open the matrix configuration), with the wall's first screen
+  // selected.
+  TConsole* StartConsole(TConsoleKind kind);
+  // The probe and what the console shows around it.
+  TObserved Observe(TConsole* console, bool withWall);
+};
+
+// ---- The operator's hand ----------------------------------------------------------------------------
+
+// A click as the message loop runs it: what the handler throws is shown as an error box.
+void Click(TControl* control) {
+  try {
+    control->Click();
+  } catch (const std::exception& error) {
+    apptest::AppTest::current->boxes.push_back(std::string("error|") + error.what());
+  }
+  SettingsWindowsLeaveTheConsole::Self().PumpNow();
+}
+
+TcxComboBox* SignalPicker(TConsole* console) {
+  return console == Form1 ? Form1->ComboBox4 : console == Form33 ? Form33->ComboBox4 : nullptr;
+}
+TcxComboBox* InputList(TConsole* console) {
+  return console == Form1 ? Form1->ComboBox8 : console == Form33 ? Form33->ComboBox8 : nullptr;
+}
+TcxCheckBox* LinkageBox(TConsole* console) {
+  return console == Form1 ? Form1->CheckBox3 : console == Form33 ? Form33->CheckBox3 : nullptr;
+}
+TcxButton* MatrixConfigButton(TConsole* console) { return console == Form33 ? Form33->BitBtn18 : Form1->BitBtn18; }
+
+TSplicingSettingsDialog* SplicingSettingsOf(TConsole* console) {
+  return console == Form33 ? static_cast<TSplicingSettingsDialog*>(Form34)
+         : console == Form23 ? static_cast<TSplicingSettingsDialog*>(Form24)
+                             : static_cast<TSplicingSettingsDialog*>(Form15);
+}
+
+void PickItem(TcxComboBox* list, int index) {
+  list->SetItemIndex(index);
+  SettingsWindowsLeaveTheConsole::Self().PumpNow();
+}
+
+// Does in the console what the operator does there, and keeps it for the fresh start.
+void InTheConsole(TConsole* console, std::function<void(TConsole*)> act) {
+  act(console);
+  SettingsWindowsLeaveTheConsole::Self().op.Done.push_back(std::move(act));
+}
+
+void PickSignal(TConsole* console, const char* type) {
+  InTheConsole(console, [type](TConsole* c) {
+    TcxComboBox* picker = SignalPicker(c);
+    const int index = picker->Properties()->Items()->IndexOf(type);
+    ASSERT_GE(index, 0) << type;
+    PickItem(picker, index);
+  });
+}
+
+// Input n, counted from 1.
+void PickInput(TConsole* console, int n) {
+  InTheConsole(console, [n](TConsole* c) { PickItem(InputList(c), n - 1); });
+}
+
+// Scene n, counted from 1.
+void PickScene(TConsole* console, int n) {
+  InTheConsole(console, [n](TConsole* c) { PickItem(c->ComboBox3, n - 1); });
+}
+
+void Disconnect(TConsole* console) {
+  SettingsWindowsLeaveTheConsole::Self().op.LinkOpen = false;
+  Click(console->BitBtn2);
+}
+
+void Connect(TConsole* console) {
+  SettingsWindowsLeaveTheConsole::Self().op.LinkOpen = true;
+  Click(console->BitBtn1);
+  SettingsWindowsLeaveTheConsole::Self().AcceptLinks();
+}
+
+// The linkage box unticked and ticked again: it counts the inputs and names the make afresh.
+void TickTheLinkageAgain(TConsole* console) {
+  InTheConsole(console, [](TConsole* c) {
+    LinkageBox(c)->SetChecked(false);
+    SettingsWindowsLeaveTheConsole::Self().PumpNow();
+    LinkageBox(c)->SetChecked(true);
+    SettingsWindowsLeaveTheConsole::Self().PumpNow();
+  });
+}
+
+TWayOut ByButton(const char* name, std::function<TControl*()> button, bool confirms = false) {
+  return {name, [button](TCustomForm*) { Click(button()); }, confirms};
+}
+const TWayOut kCloseBox{"CloseBox", [](TCustomForm* shown) {
+                          win::PostMessage(shown->Handle(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+                          SettingsWindowsLeaveTheConsole::Self().PumpNow();
+                        }};
+const TWayOut kEscape{"Escape", [](TCustomForm*) {
+                        platform::Headless()->InjectKey(win::VK_ESCAPE, true);
+                        platform::Headless()->InjectKey(win::VK_ESCAPE, false);
+                        SettingsWindowsLeaveTheConsole::Self().PumpNow();
+                      }};
+
+const std::vector<TConsoleKind> kEveryConsole = {ckGrid, ckSplicing, ckHybrid};
+const std::vector<TConsoleKind> kMatrixConsoles = {ckGrid, ckHybrid};
+
+const std::vector<TWayOut> kCommWays = {ByButton("Cancel", [] { return Form2->Button2; }), kCloseBox, kEscape,
+                                        ByButton("OK", [] { return Form2->Button1; }, true)};
+const std::vector<TWayOut> kMatrixWays = {ByButton("Close", [] { return Form3->Button6; }), kCloseBox,
+                                          ByButton("OK", [] { return Form3->Button5; }, true)};
+const std::vector<TWayOut> kSpliceWays = {
+    ByButton("Close", [] { return SplicingSettingsOf(ConsoleOf(Form18->ConsoleKind))->Button8; }), kCloseBox,
+    ByButton("OK", [] { return SplicingSettingsOf(ConsoleOf(Form18->ConsoleKind))->Button7; }, true)};
+const std::vector<TWayOut> kRenameWays = {ByButton("Cancel", [] { return Form9->Button2; }), kCloseBox,
+                                          ByButton("OK", [] { return Form9->Button1; }, true)};
+
+TCustomForm* OpenMatrixConfig(TConsole* console) {
+  Click(MatrixConfigButton(console));
+  return Form3;
+}
+
+TCustomForm* OpenSplicingSettings(TConsole* console) {
+  Click(console->BitBtn17);
+  return SplicingSettingsOf(console);
+}
+
+TCustomForm* OpenSceneRename(TConsole* console) {
+  Click(console->Button2);
+  return Form9;
+}
+
+// The VGA wiring as "cfg.ini" holds it, key by key, one beyond the wall of Rows x Columns screens.
+std::string StoredVgaWiring(int Rows, int Columns) {
+  std::unique_ptr<TIniFile> ini = OpenConfigFile();
+  std::string keys;
+  for (int k = 0; k <= Rows * Columns; ++k)
+    keys += IntToStr(k) + "=" + ini->ReadString("VGAmux", IntToStr(k), "(none)") + " ";
+  return keys;
+}
+
+// ---- The table ----------------------------------------------------------------------------------------
+
+const TSettingsChange kChanges[] = {
+    // The serial links chosen and the console's disconnect pressed: it closes what the window shows,
+    // while the bridge's connection is the stored link's.
+    {"SerialChosenAndDisconnected", kEveryConsole, {},
+     [](TConsole* c) -> TCustomForm* { Click(c->BitBtn16); return Form2; },
+     [](TConsole* c, TCustomForm*) {
+       Form2->rbSerial->SetCheckedValue(true);
+       SettingsWindowsLeaveTheConsole::Self().PumpNow();
+       ASSERT_TRUE(Form2->SerialChosen());
+       Disconnect(c);
+     },
+     kCommWays},
+    // The link opened on another bridge from the window, and the stored port typed back.
+    {"OtherBridgeConnectedAndPortTypedBack", kEveryConsole, {},
+     [](TConsole* c) -> TCustomForm* { Click(c->BitBtn16); return Form2; },
+     [](TConsole* c, TCustomForm*) {
+       auto& self = SettingsWindowsLeaveTheConsole::Self();
+       const String stored = Form2->EditPort->Text();
+       Form2->EditPort->SetText(IntToStr(self.otherBridge.Port()));
+       Disconnect(c);
+       Connect(c);
+       ASSERT_FALSE(self.otherLinks.empty()) << "the link did not open on the other bridge";
+       Form2->EditPort->SetText(stored);
+     },
+     kCommWays},
+    // A make typed while the console shows HDMI with the linkage: the box names the make afresh.
+    // "FST" is one of the list's makes, so an OK stores its place; a name over no item, stored as
+    // -1, would stay live until the console's next loading.
+    {"HdmiMakeTypedAndLinkageTicked", kMatrixConsoles, [](TConsole* c) { PickSignal(c, "HDMI"); }, OpenMatrixConfig,
+     [](TConsole* c, TCustomForm*) {
+       Form3->ComboBox7->SetText("FST");
+       TickTheLinkageAgain(c);
+     },
+     kMatrixWays},
+    // An input count typed while the console shows VGA with the linkage: the box counts afresh.
+    {"VgaInputCountTypedAndLinkageTicked", kMatrixConsoles, [](TConsole* c) { PickSignal(c, "VGA"); },
+     OpenMatrixConfig,
+     [](TConsole* c, TCustomForm*) {
+       Form3->lbledtVGAIPort->SetText("4");
+       TickTheLinkageAgain(c);
+     },
+     kMatrixWays},
+    // Another VGA make picked, then VGA picked in the console: the picker names the make.
+    {"VgaMakePickedAndSignalPicked", kMatrixConsoles, [](TConsole* c) { PickSignal(c, "HDMI"); }, OpenMatrixConfig,
+     [](TConsole* c, TCustomForm*) {
+       PickItem(Form3->ComboBox4, 3);
+       PickSignal(c, "VGA");
+     },
+     kMatrixWays},
+    // The ids, both pauses, the send order and a hand-wired VGA screen, then VGA picked.
+    {"NumbersAndWiringTypedAndSignalPicked", kMatrixConsoles, [](TConsole* c) { PickSignal(c, "HDMI"); },
+     OpenMatrixConfig,
+     [](TConsole* c, TCustomForm*) {
+       Form3->LabeledEdit2->SetText("07");
+       Form3->LabeledEdit6->SetText("05");
+       Form3->LabeledEdit4->SetText("300");
+       Form3->LabeledEdit5->SetText("50");
+       Form3->RadioGroup1->SetItemIndex(1);
+       Form3->CheckBox2->SetChecked(true);
+       Form3->StringGrid2->SetCells(0, 0, "5");
+       PickSignal(c, "VGA");
+     },
+     kMatrixWays},
+    // The splicing settings show a wall of 2 x 4, unconfirmed, while the matrix configuration's
+    // VGA box is ticked (its one-to-one fill takes the wall), a screen wired by hand and confirmed.
+    {"ResizedWhileTheWiringIsConfirmed", kMatrixConsoles, {}, OpenSplicingSettings,
+     [](TConsole* c, TCustomForm* shown) {
+       auto* dialog = static_cast<TSplicingSettingsDialog*>(shown);
+       dialog->ComboBox1->SetItemIndex(1);
+       dialog->ComboBox2->SetItemIndex(3);
+       OpenMatrixConfig(c);
+       Form3->CheckBox2->SetChecked(true);
+       Form3->StringGrid2->SetCells(1, 1, "7");
+       Click(Form3->Button5);
+       EXPECT_FALSE(Form3->Visible()) << "the matrix configuration's OK was refused";
+     },
+     kSpliceWays,
+     [](bool) {
+       // The cells as the wall stored when the wiring was confirmed lays them out, 3 x 3 (a size
+       // confirmed later re-lays no stored wiring): one to one, with the screen of row 1, column 1
+       // (from 0) on output 7, and nothing for a fourth column.
+       const int rows = 3;
+       const int columns = 3;
+       std::string expected;
+       for (int k = 0; k < rows * columns; ++k)
+         expected += IntToStr(k) + "=" + IntToStr(k == columns + 1 ? 7 : k + 1) + " ";
+       expected += IntToStr(rows * columns) + "=(none) ";
+       EXPECT_EQ(StoredVgaWiring(rows, columns), expected)
+           << "[VGAmux] is not laid out for the wall stored when the wiring was confirmed";
+     }},
+    // The wall widened to four columns over cells stored for them, and renamed.
+    {"WidenedAndRenamed", kEveryConsole, {}, OpenSplicingSettings,
+     [](TConsole*, TCustomForm* shown) {
+       auto* dialog = static_cast<TSplicingSettingsDialog*>(shown);
+       dialog->Edit1->SetText("大厅");
+       dialog->ComboBox2->SetItemIndex(3);
+     },
+     kSpliceWays, {}, true},
+    // Scene 2 renamed while scene 5 is picked in the console.
+    {"SceneRenamedWhileAnotherIsPicked", kEveryConsole, [](TConsole* c) { PickScene(c, 2); }, OpenSceneRename,
+     [](TConsole* c, TCustomForm*) {
+       PickScene(c, 5);
+       Form9->Edit1->SetText("Foyer");
+     },
+     kRenameWays},
+    // The rename pressed again for scene 5 while it stands open for scene 2: it renames scene 5.
+    {"SceneRenamePressedAgainForAnother", kEveryConsole, [](TConsole* c) { PickScene(c, 2); }, OpenSceneRename,
+     [](TConsole* c, TCustomForm*) {
+       PickScene(c, 5);
+       OpenSceneRename(c);
+       EXPECT_EQ(Form9->Edit1->Text(), "Hall") << "pressed again, the rename does not show the scene picked";
+       Form9->Edit1->SetText("Foyer");
+     },
+     kRenameWays,
+     [](bool confirmed) {
+       if (!confirmed) return;
+       std::unique_ptr<TIniFile> ini = OpenConfigFile();
+       EXPECT_EQ(ini->ReadString("scene", "scene5", "") + "|" + ini->ReadString("scene", "scene2", ""), "Foyer|Lobby")
+           << "the rename pressed again did not rename the scene picked";
+     }},
+    // Input 1 named while input 5 is picked in the console.
+    {"InputNamedWhileAnotherIsPicked", {ckGrid}, [](TConsole* c) { PickInput(c, 1); },
+     [](TConsole*) -> TCustomForm* {
+       Form1->ComboBox8DblClick(Form1->ComboBox8);
+       SettingsWindowsLeaveTheConsole::Self().PumpNow();
+       return Form37;
+     },
+     [](TConsole* c, TCustomForm*) {
+       PickInput(c, 5);
+       Form37->edt1->SetText("CamOne");
+     },
+     {ByButton("Cancel", [] { return Form37->btn2; }), kCloseBox, ByButton("OK", [] { return Form37->btn1; }, true)}},
+    // The selected cell's signal renamed.
+    {"CellSignalRenamed", {ckHybrid}, {},
+     [](TConsole*) -> TCustomForm* {
+       Form33->stringgrid1DblClick(Form33->stringgrid1);
+       SettingsWindowsLeaveTheConsole::Self().PumpNow();
+       return Form35;
+     },
+     [](TConsole*, TCustomForm*) { Form35->edt1->SetText("演播室二"); },
+     {kCloseBox, ByButton("OK", [] { return Form35->Bitbtn; }, true)}},
+    // The timed power moved and switched on, every day.
+    {"TimedPowerMoved", kEveryConsole, {},
+     [](TConsole* c) -> TCustomForm* { Click(c->btnTimeSet); return frmTimingSetting; },
+     [](TConsole*, TCustomForm*) {
+       frmTimingSetting->lbledtOHours->SetText("9");
+       frmTimingSetting->lbledtCMin->SetText("30");
+       frmTimingSetting->cbbExecMode->SetItemIndex(1);
+       frmTimingSetting->cbFlag->SetChecked(true);
+     },
+     {ByButton("Close", [] { return frmTimingSetting->btnClose; }), kCloseBox,
+      ByButton("OK", [] { return frmTimingSetting->btnOK; }, true)}},
+};
+
+std::vector<TRow> Rows() {
+  std::vector<TRow> rows;
+  for (const TSettingsChange& change : kChanges)
+    for (TConsoleKind console : change.Consoles)
+      for (const TWayOut& way : change.WaysOut) rows.push_back({&change, console, &way});
+  return rows;
+}
+
+// ---- The file, the start and the probe ------------------------------------------------------------
+
+// The wall is 3 x 3 on the bridge, with the HDMI matrix linked; the hybrid cell model holds a fourth
+// column the wall does not show yet.
+std::string ConfigText(int port) {
+  std::string text =
+      "[config]\n"
+      "language=0\n"
+      "name=控制中心\n"
+      "row=3\n"
+      "col=3\n"
+      "[setting]\n"
+      "com port=0\n"
+      "auto open port=1\n"
+      "serialCtrl=0\n"
+      "IPAddress=127.0.0.1\n"
+      "Port=" + std::to_string(port) + "\n"
+      "signalindex=3\n"
+      "linkage=1\n"
+      "videomux=2\n"
+      "vgamux=2\n"
+      "dvimux=9\n"
+      "hdmimux=9\n"
+      "video_inport=8\n"
+      "vga_inport=8\n"
+      "dvi_inport=8\n"
+      "hdmi_inport=8\n"
+      "comm_send_cfg=0\n"
+      "[timesetting]\n"
+      "ohour=8\n"
+      "omin=0\n"
+      "chour=20\n"
+      "cmin=0\n"
+      "mode=0\n"
+      "flag=0\n"
+      "[scene]\n"
+      "scene2=Lobby\n"
+      "scene5=Hall\n"
+      "[hybridGeneral]\n"
+      "type=2\n"
+      "[cellSignal]\n";
+  for (int r = 1; r <= 3; ++r) text += std::to_string(r) + ",4=VGA\n";
+  text += "[cellName]\n";
+  for (int r = 1; r <= 3; ++r) text += std::to_string(r) + ",4,VGA=CamX\n";
+  return text;
+}
+
+TConsole* SettingsWindowsLeaveTheConsole::StartConsole(TConsoleKind kind) {
+  CreateProgramWindows();
+  Pump();
+  // The boot window's fade would open the start-up chooser over the console.
+  Form18->tmr1->SetEnabled(false);
+  Form18->ConsoleKind = kind;
+  TConsole* console = ConsoleOf(kind);
+  console->Show();
+  Pump();
+  AcceptLinks();
+  RunState->AdminLoggedIn = 1;
+  console->UpdateControlStates();
+  // The first screen, clicked.
+  TStringGrid* wall = console->stringgrid1;
+  const win::RECT cell = wall->CellRect(1, 1);
+  ClickOnScreen(wall->ClientToScreen(win::POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}));
+  const TGridRect selected = wall->Selection();
+  EXPECT_TRUE(selected.Left == 1 && selected.Top == 1 && selected.Right == 1 && selected.Bottom == 1)
+      << "the click did not select the first screen";
+  EXPECT_EQ(console->SelectionLeft * 16 + console->SelectionTop, 0x11) << "the click did not take the selection";
+  return console;
+}
+
+std::string Listed(TcxComboBox* list) {
+  TStrings* items = list->Properties()->Items();
+  std::string text = std::to_string(items->Count()) + " items:";
+  for (int i = 0; i < items->Count(); ++i) text += " " + items->Strings(i);
+  return text + " | pick " + std::to_string(list->ItemIndex()) + " '" + list->Text() + "'" +
+         (list->Enabled() ? "" : " disabled") + (list->Visible() ? "" : " hidden");
+}
+
+std::string WallCells(TStringGrid* wall) {
+  std::string text = std::to_string(wall->RowCount() - 1) + " x " + std::to_string(wall->ColCount() - 1) + ":";
+  for (int r = 0; r < wall->RowCount(); ++r) {
+    text += "\n";
+    for (int c = 0; c < wall->ColCount(); ++c) text += wall->Cells(c, r) + "|";
+  }
+  return text;
+}
+
+// The three lines the hybrid console draws in each screen's cell.
+std::string HybridCellLines() {
+  const TStringGrid* wall = Form33->stringgrid1;
+  std::string text;
+  for (int r = 1; r < wall->RowCount() && r <= kHybridCellRows; ++r)
+    for (int c = 1; c < wall->ColCount() && c <= kHybridCellColumns; ++c) {
+      const bool source = Form33->IsSignalSelected && r == Form33->SignalSourceRow && c == Form33->SignalSourceCol;
+      const String& signal = (*Form33->CellSignals)[r - 1][c - 1];
+      const int k = cfg::CellSignalTypeIndex(signal);
+      text += "\n" + std::to_string(r) + "," + std::to_string(c) + ": " +
+              (source ? String("---信号源---") : (*Form33->CellAddresses)[r - 1][c - 1]) + " / " + signal + " / " +
+              (k >= 0 ? (*Form33->CellNames)[r - 1][c - 1][k] : String("-"));
+    }
+  return text;
+}
+
+std::vector<std::pair<std::string, std::string>> ShownBy(TConsole* console, bool withWall) {
+  std::vector<std::pair<std::string, std::string>> shown;
+  shown.emplace_back("wall name", console->Label3->Caption());
+  shown.emplace_back("link", RunState->LinkOpen ? "open" : "closed");
+  shown.emplace_back("scenes", Listed(console->ComboBox3));
+  shown.emplace_back("timed power", std::to_string(console->PowerOnHour) + ":" +
+                                        std::to_string(console->PowerOnMinute) + " to " +
+                                        std::to_string(console->PowerOffHour) + ":" +
+                                        std::to_string(console->PowerOffMinute) + " on " +
+                                        std::to_string(console->TimedPowerEnabled) + " repeat " +
+                                        std::to_string(console->TimedPowerRepeat));
+  if (console == Form1) {
+    shown.emplace_back("model label", Form1->Label7->Caption());
+    shown.emplace_back("signal types", Listed(Form1->ComboBox4));
+    shown.emplace_back("linkage", Form1->CheckBox3->Checked() ? "on" : "off");
+    shown.emplace_back("inputs", Listed(Form1->ComboBox8));
+    shown.emplace_back("VIDEO2 inputs", Listed(Form1->ComboBox2));
+  }
+  if (console == Form33) {
+    shown.emplace_back("model label", Form33->Label7->Caption());
+    shown.emplace_back("signal types", Listed(Form33->ComboBox4));
+    shown.emplace_back("linkage", Form33->CheckBox3->Checked() ? "on" : "off");
+    shown.emplace_back("inputs", Listed(Form33->ComboBox8));
+  }
+  if (withWall) {
+    shown.emplace_back("wall", WallCells(console->stringgrid1));
+    if (console == Form33) shown.emplace_back("cell lines", HybridCellLines());
+  }
+  return shown;
+}
+
+// Splice, single display, standby, scene recall, the linked route of a few inputs and power on, as
+// far as the console has them and the operator could press them: what each sent and said.
+TObserved SettingsWindowsLeaveTheConsole::Observe(TConsole* console, bool withWall) {
+  TObserved observed;
+  Sent();
+  boxes.clear();
+  observed.Shown.emplace_back("before the probe: connections the bridges hold", HeldLinks());
+  for (auto& part : ShownBy(console, withWall))
+    observed.Shown.emplace_back("before the probe: " + part.first, part.second);
+  const auto step = [&](const std::string& name, const std::function<void()>& act) {
+    act();
+    observed.Probe += name + ": " + Sent();
+    for (const std::string& box : boxes) observed.Probe += " said " + box;
+    observed.Probe += "\n";
+    boxes.clear();
+  };
+  const auto press = [&](const std::string& name, TControl* button) {
+    step(name, [&] {
+      if (button->Enabled())
+        Click(button);
+      else
+        observed.Probe += "(disabled) ";
+    });
+  };
+  press("splice", console->BitBtn8);
+  press("single display", console->BitBtn10);
+  press("standby", console->BitBtn6);
+  press("scene recall", console->BitBtn13);
+  if (TcxComboBox* inputs = InputList(console)) {
+    for (int n : {1, 5, 7}) {
+      step("input " + std::to_string(n), [&] {
+        if (inputs->Enabled() && inputs->Visible() && n <= inputs->Properties()->Items()->Count())
+          PickItem(inputs, n - 1);
+        else
+          observed.Probe += "(cannot be picked) ";
+      });
+      press("splice", console->BitBtn8);
+    }
+  }
+  press("power on", console->BitBtn5);
+  Sent();
+  observed.Shown.emplace_back("after the probe: connections the bridges hold", HeldLinks());
+  for (auto& part : ShownBy(console, withWall))
+    observed.Shown.emplace_back("after the probe: " + part.first, part.second);
+  return observed;
+}
+
+TEST_P(SettingsWindowsLeaveTheConsole, AsAStartOnTheSameFileWould) {
+  const TRow& row = GetParam();
+  const TSettingsChange& change = *row.Change;
+  std::ofstream(folder + "/cfg.ini", std::ios::binary) << platform::Utf8ToGbk(ConfigText(bridge.Port()));
+
+  // Through the window.
+  TConsole* console = StartConsole(row.Console);
+  ASSERT_FALSE(wallLinks.empty()) << "the stored link did not open at the start";
+  if (change.Before) change.Before(console);
+  TCustomForm* shown = change.Open(console);
+  ASSERT_TRUE(shown->Visible());
+  change.Change(console, shown);
+  row.Way->Leave(shown);
+  EXPECT_FALSE(shown->Visible()) << "the way out left the window open";
+  if (change.AlsoCheck) change.AlsoCheck(row.Way->Confirms);
+  // The fresh start reads the file as the window left it, not as the probe leaves it.
+  const std::string left = ReadConfigText();
+  // The splicing console takes a confirmed size at its next loading.
+  const bool withWall = !(change.ConfirmLeavesSplicingGrid && row.Way->Confirms && row.Console == ckSplicing);
+  const TObserved throughTheWindow = Observe(console, withWall);
+
+  // A fresh start on the file it left, given what the operator did in the console.
+  Restart();
+  wallLinks.clear();
+  otherLinks.clear();
+  std::ofstream(folder + "/cfg.ini", std::ios::binary) << left;
+  console = StartConsole(row.Console);
+  for (const auto& act : op.Done) act(console);
+  if (!op.LinkOpen && RunState->LinkOpen)
+    Click(console->BitBtn2);
+  else if (op.LinkOpen && !RunState->LinkOpen)
+    Click(console->BitBtn1);
+  const TObserved freshStart = Observe(console, withWall);
+
+  EXPECT_EQ(throughTheWindow.Probe, freshStart.Probe) << "what reached the wall (first) differs from a fresh start's";
+  ASSERT_EQ(throughTheWindow.Shown.size(), freshStart.Shown.size());
+  for (std::size_t i = 0; i < freshStart.Shown.size(); ++i)
+    EXPECT_EQ(throughTheWindow.Shown[i].second, freshStart.Shown[i].second)
+        << "the console shows " << freshStart.Shown[i].first << " (first) unlike a fresh start";
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsWindows, SettingsWindowsLeaveTheConsole, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<TRow>& info) { return RowName(info.param); });
+
+}  // namespace samefilestart
