@@ -36,7 +36,6 @@ class TForm3 : public TForm, public TForm3Fields {
   explicit TForm3(TComponent* AOwner);
   ~TForm3() override;
 
-  void FormShow(TObject* Sender);
   void Button4Click(TObject* Sender);
   void Button1Click(TObject* Sender);
   void ComboBox6Change(TObject* Sender);
@@ -54,9 +53,6 @@ class TForm3 : public TForm, public TForm3Fields {
   void LoadWiring(TCustomIniFile& Ini, int Rows, int Columns);
 
  private:
-  // What LoadSettings puts into the controls, a make stored as a typed name (-1) showing the name
-  // confirmed for it since the console's loading.
-  void LoadStoredSettings(TCustomIniFile& Ini);
   // The five make lists: video, VGA, DVI, HDMI, SDI.
   std::array<TcxComboBox*, 5> MakeLists() const;
   // OK: stores what the operator changed and shows the stored makes on the grid console; false, with
