@@ -129,7 +129,8 @@ TfrmSubtitleSettings::TfrmSubtitleSettings(TComponent* AOwner)
       [this] { return dlgFont->Font()->Color(); }, [](TColor Color) { return ColorToString(Color); });
   FStored.SettingStoredBy(
       [this](TCustomIniFile& Ini) {
-        // A size that is no number is told, so it cannot read as the dialog's own.
+        // A size that is no number reads as none at all, so that it is told rather than taken for
+        // the dialog's own.
         constexpr int kUnread = std::numeric_limits<int>::min();
         if (const int size = ReadConfig(Ini, FontSize, kUnread); size != kUnread) {
           dlgFont->Font()->SetSize(size);
