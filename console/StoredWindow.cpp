@@ -25,9 +25,11 @@ void TStoredWindow::Settled() const {
   if (SettledHook()) SettledHook()(FConsole);
 }
 
-TStoredWindow::TStoredWindow(TCustomForm& Form, std::function<void(TCustomIniFile&)> Load)
-    : FForm(Form), FLoad(std::move(Load)) {
-  // Every way out ends in the window's hide, whichever button, key or frame took it.
+TStoredWindow::TStoredWindow(TCustomForm& Form) : FForm(Form) {
+  // Every showing loads, whoever shows the window; every way out ends in the window's hide,
+  // whichever button, key or frame took it. The form's description names neither event, so reading
+  // it after the window's constructor leaves both here.
+  FForm.OnShow = [this](TObject*) { Showing(); };
   FForm.OnHide = [this](TObject*) { Left(); };
   RegisteredForms().push_back(&FForm);
 }
@@ -38,14 +40,23 @@ TStoredWindow::~TStoredWindow() {
 
 std::vector<TCustomForm*> TStoredWindow::Forms() { return RegisteredForms(); }
 
+void TStoredWindow::LoadSettings(TCustomIniFile& Ini) {
+  for (const auto& setting : FSettings) setting->Load(Ini);
+}
+
 void TStoredWindow::LoadStored() {
   std::unique_ptr<TIniFile> ini = OpenConfigFile();
-  FLoad(*ini);
+  LoadSettings(*ini);
+  if (FAfterLoad) FAfterLoad(*ini);
   for (const auto& setting : FSettings) setting->TakeBaseline();
   FTouched = false;
 }
 
-void TStoredWindow::Show() { LoadStored(); }
+void TStoredWindow::Showing() {
+  if (FShowing) FShowing();
+  LoadStored();
+  if (FShown) FShown();
+}
 
 bool TStoredWindow::Changed() const {
   return FTouched || std::any_of(FSettings.begin(), FSettings.end(), [](const auto& s) { return s->Changed(); });

@@ -415,6 +415,34 @@ TEST_F(ConfigFile, AFileWrittenOnWindowsReadsRightAndKeepsItsBytes) {
   EXPECT_EQ(cfg::scene::ReadSceneName(*ini, 2, 0), "大厅");
 }
 
+// A store that raises halfway (a conversion that fails after a first write) stores none of its
+// keys, alone or inside a handler's batch, whose own writes still land.
+TEST_F(ConfigFile, AStoreThatRaisesLeavesTheFileAsItWas) {
+  const std::string original = Slurp(testsupport::SourcePath("tests/console/fixtures/cfg-windows.ini"));
+  const std::string file = dir_ + "/cfg.ini";
+  Spit(file, original);
+  std::unique_ptr<TIniFile> ini = OpenConfigFile();
+  const auto raising = [&] {
+    WriteConfig(*ini, cfg::config::Row, 6);
+    WriteConfig(*ini, cfg::setting::Linkage, true);
+    WriteConfig(*ini, cfg::setting::ComPort, StrToInt("COMX"));
+  };
+  EXPECT_THROW(StoreConfig(0, raising), EConvertError);
+  EXPECT_EQ(Slurp(file), original);
+  EXPECT_EQ(ReadConfig(*ini, cfg::config::Row), 4);
+
+  {
+    TConfigWriteBatch batch;
+    WriteConfig(*ini, cfg::config::Row, 5);
+    EXPECT_THROW(StoreConfig(0, raising), EConvertError);
+    EXPECT_EQ(ReadConfig(*ini, cfg::config::Row), 5);
+    EXPECT_FALSE(ReadConfig(*ini, cfg::setting::Linkage));
+  }
+  std::string want = original;
+  want.replace(want.find("row=4\r\n"), 7, "row=5\r\n");
+  EXPECT_EQ(Slurp(file), want);
+}
+
 TEST_F(ConfigFile, StartingWithoutAFileCreatesItOnlyAtTheFirstWrite) {
   std::unique_ptr<TIniFile> ini = OpenConfigFile();
   for (int n = 1; n <= cfg::scene::kSceneCount; ++n) EXPECT_EQ(cfg::scene::ReadSceneName(*ini, n, 0), "场景" + IntToStr(n));
