@@ -37,6 +37,7 @@
 #include "dialogs/SubtitleSettings.h"
 #include "dialogs/TimingSettings.h"
 #include "console/StoredWindow.h"
+#include "platform/classes/StdCtrls.h"
 #include "platform/net/Tcp.h"
 #include "platform/system/Clock.h"
 #include "platform/system/CodePage.h"
@@ -638,7 +639,9 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
     if (row.Window->Afterwards) row.Window->Afterwards();
     const std::string sent = Drain(wall);
 
-    EXPECT_EQ(ReadConfigText(), before) << "an untouched confirmation changed the stored settings";
+    EXPECT_EQ(ReadConfigText(), before)
+        << "an untouched confirmation changed the stored settings (a key written by hand in the confirm? declare it "
+           "as a setting of the window's TStoredWindow, which writes only what the operator changed)";
     EXPECT_EQ(FileText(folder + "/clogo.jpg"), logoFile) << "an untouched confirmation replaced the logo";
     EXPECT_EQ(Hex(sent), "") << "an untouched confirmation sent bytes to the wall";
     // What the console shows of what was stored stays too: its title and its logo.
@@ -660,7 +663,17 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
       ASSERT_NE(live(shown), state) << "the change changed nothing to leave";
     }
     way.Leave(shown);
-    EXPECT_FALSE(shown->Visible()) << "the way out left the window open";
+    if (shown->Visible()) {
+      // Escape presses the window's button whose Cancel is set; with none, it does nothing.
+      bool cancel = false;
+      for (int i = 0; i < shown->ComponentCount(); ++i)
+        if (const auto* button = dynamic_cast<const TButton*>(shown->Components(i)); button && button->Cancel())
+          cancel = true;
+      ADD_FAILURE() << "the way out left the window open"
+                    << (cancel || way.Name != std::string(kEscape.Name)
+                            ? ""
+                            : ": its Cancel button needs `Cancel = True` in its .form so that Escape leaves it");
+    }
     // A link the way out opened again on the stored settings is the wall's new connection.
     if (platform::TcpConnection again; bridge.Accept(again, 0)) wall = std::move(again);
     if (live) {
