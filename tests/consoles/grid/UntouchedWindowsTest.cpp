@@ -95,7 +95,7 @@ std::string ConfigText(int language, int port, const std::string& timing) {
          "colorname=Red\n"
          "fontsize=20\n"
          "bgcolorname=$00FF8000\n"
-         "interval=30\n"
+         "interval=  30  \n"
          "istranp=1\n"
          "[maxtixname]\n"
          "0=  摄像机一  \n"
