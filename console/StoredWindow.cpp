@@ -46,7 +46,8 @@ std::vector<TCustomForm*> TStoredWindow::Forms() {
 
 TStoredWindow* TStoredWindow::Of(const TCustomForm* Form) {
   const auto& windows = Registered();
-  const auto found = std::find_if(windows.begin(), windows.end(), [Form](const TStoredWindow* w) { return &w->FForm == Form; });
+  const auto found =
+      std::find_if(windows.begin(), windows.end(), [Form](const TStoredWindow* w) { return &w->FForm == Form; });
   return found == windows.end() ? nullptr : *found;
 }
 

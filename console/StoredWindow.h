@@ -102,9 +102,9 @@ String AsText(const T& Given) {
     static_assert(kNoText<T>, "what Give() returns is told to tests as text: teach storedwindow::AsText its type");
 }
 
-// Values of a key other than `Stored`, the nearest first: a neighbour of a number (a list or a
-// picker may show the next one as it shows the stored one, so others follow), the other flag, and
-// a number as text, which a text the controls convert takes too.
+// Values of a key other than `Stored`, to be shown in its place: the neighbours of a number first,
+// then small ones (a list or a picker may show a value beyond it as it shows the stored one); the
+// other flag; a short number as text, which a text the controls convert takes as well as any.
 inline std::vector<int> OthersThan(int Stored) {
   std::vector<int> others;
   if (Stored < std::numeric_limits<int>::max()) others.push_back(Stored + 1);
@@ -267,8 +267,9 @@ class TStoredWindow {
     String Section;
     String Ident;
     TConfigForm Form;
-    // Shows through the setting's Show a value of the key other than the stored one, such that the
-    // controls give something else than they did; false when no value tried did.
+    // While the window stands open: shows through the setting's Show a value of the key other than
+    // the stored one, such that the controls give something else than they did; false, the stored
+    // value shown again, when no value tried did.
     std::function<bool()> ShowAnother;
     // What the controls give of the setting now, as text.
     std::function<String()> Given;
