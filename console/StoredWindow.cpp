@@ -7,9 +7,9 @@
 namespace {
 
 // Every window is made on the main thread at start and kept until the program ends.
-std::vector<TCustomForm*>& RegisteredForms() {
-  static std::vector<TCustomForm*> forms;
-  return forms;
+std::vector<TStoredWindow*>& Registered() {
+  static std::vector<TStoredWindow*> windows;
+  return windows;
 }
 
 std::function<void(TConsoleKind)>& SettledHook() {
@@ -31,14 +31,25 @@ TStoredWindow::TStoredWindow(TCustomForm& Form) : FForm(Form) {
   // it after the window's constructor leaves both here.
   FForm.OnShow = [this](TObject*) { Showing(); };
   FForm.OnHide = [this](TObject*) { Left(); };
-  RegisteredForms().push_back(&FForm);
+  Registered().push_back(this);
 }
 
 TStoredWindow::~TStoredWindow() {
-  std::erase(RegisteredForms(), &FForm);
+  std::erase(Registered(), this);
 }
 
-std::vector<TCustomForm*> TStoredWindow::Forms() { return RegisteredForms(); }
+std::vector<TCustomForm*> TStoredWindow::Forms() {
+  std::vector<TCustomForm*> forms;
+  for (TStoredWindow* window : Registered()) forms.push_back(&window->FForm);
+  return forms;
+}
+
+TStoredWindow* TStoredWindow::Of(const TCustomForm* Form) {
+  const auto& windows = Registered();
+  const auto found =
+      std::find_if(windows.begin(), windows.end(), [Form](const TStoredWindow* w) { return &w->FForm == Form; });
+  return found == windows.end() ? nullptr : *found;
+}
 
 void TStoredWindow::LoadSettings(TCustomIniFile& Ini) {
   for (const auto& setting : FSettings) setting->Load(Ini);

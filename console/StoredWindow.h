@@ -30,7 +30,9 @@
 #include <concepts>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -55,12 +57,14 @@ struct TKeyKind<TConfigKey<R, W>> {
   static constexpr bool IsKey = true;
   static constexpr bool ReaderDefault = false;
   static constexpr bool OneForm = R == W;
+  static constexpr TConfigForm Form = R;
 };
 template <TConfigForm R, TConfigForm W>
 struct TKeyKind<TConfigKeyReaderDefault<R, W>> {
   static constexpr bool IsKey = true;
   static constexpr bool ReaderDefault = true;
   static constexpr bool OneForm = R == W;
+  static constexpr TConfigForm Form = R;
 };
 
 // What F(A...) returns, or void where it cannot be called, so that a refused binding reports its own
@@ -73,6 +77,49 @@ using TResult = typename std::conditional_t<std::is_invocable_v<F, A...>, std::i
 struct TAsGiven {};
 // A key that carries its own default.
 struct TKeyDefault {};
+
+template <class>
+inline constexpr bool kNoText = false;
+template <class>
+inline constexpr bool kIsPair = false;
+template <class A, class B>
+inline constexpr bool kIsPair<std::pair<A, B>> = true;
+
+// What the controls give of a setting, as text, for a test's message and comparison.
+template <class T>
+String AsText(const T& Given) {
+  if constexpr (std::is_same_v<T, String>)
+    return Given;
+  else if constexpr (std::is_same_v<T, bool>)
+    return Given ? "1" : "0";
+  else if constexpr (std::is_integral_v<T>)
+    return std::to_string(Given);
+  else if constexpr (std::is_enum_v<T>)
+    return std::to_string(static_cast<std::underlying_type_t<T>>(Given));
+  else if constexpr (kIsPair<T>)
+    return AsText(Given.first) + "|" + AsText(Given.second);
+  else
+    static_assert(kNoText<T>, "what Give() returns is told to tests as text: teach storedwindow::AsText its type");
+}
+
+// Values of a key other than `Stored`, to be shown in its place: the neighbours of a number first,
+// then small ones (a list or a picker may show a value beyond it as it shows the stored one); the
+// other flag; a short number as text, which a text the controls convert takes as well as any.
+inline std::vector<int> OthersThan(int Stored) {
+  std::vector<int> others;
+  if (Stored < std::numeric_limits<int>::max()) others.push_back(Stored + 1);
+  if (Stored > std::numeric_limits<int>::min()) others.push_back(Stored - 1);
+  for (int v : {0, 1, 2})
+    if (v != Stored) others.push_back(v);
+  return others;
+}
+inline std::vector<bool> OthersThan(bool Stored) { return {!Stored}; }
+inline std::vector<String> OthersThan(const String& Stored) {
+  std::vector<String> others;
+  for (const String& v : {String("7"), String("8"), Stored + "7"})
+    if (v != Stored) others.push_back(v);
+  return others;
+}
 
 }  // namespace storedwindow
 
@@ -210,6 +257,25 @@ class TStoredWindow {
 
   // The forms of every window on this mechanism, for the test that holds a row for each.
   static std::vector<TCustomForm*> Forms();
+  // The mechanism a window stores through, or nullptr for a form on none.
+  static TStoredWindow* Of(const TCustomForm* Form);
+
+  // A setting bound to its key (Setting), as a test drives it without knowing the window: the key,
+  // the form it is read in, and the setting's own show and give. Settings declared with their own
+  // load (SettingStoredBy, SettingShownAfterLoad) bind no one key and are not among them.
+  struct TDeclared {
+    String Section;
+    String Ident;
+    TConfigForm Form;
+    // While the window stands open: shows through the setting's Show a value of the key other than
+    // the stored one, such that the controls give something else than they did; false, the stored
+    // value shown again, when no value tried did.
+    std::function<bool()> ShowAnother;
+    // What the controls give of the setting now, as text.
+    std::function<String()> Given;
+  };
+  // In declaration order.
+  const std::vector<TDeclared>& Declared() const { return FDeclared; }
 
  private:
   template <class T>
@@ -304,6 +370,20 @@ class TStoredWindow {
       if constexpr (!(kOneForm && kDefault && kShow && kGive && kCompared && kGivenType)) {
         return Refused();
       } else {
+        std::function<TGiven()> give(std::move(Give));
+        FDeclared.push_back(
+            {Key.Section, Key.Ident, TKind::Form,
+             [Key, Default, Show, give]() mutable {
+               const TGiven before = give();
+               const TRead stored = Read(*OpenConfigFile(), Key, Default);
+               for (auto&& other : storedwindow::OthersThan(stored)) {
+                 Show(other);
+                 if (!(give() == before)) return true;
+               }
+               Show(stored);
+               return false;
+             },
+             [give] { return storedwindow::AsText(give()); }});
         auto load = [Key, Default, Show = std::move(Show)](TCustomIniFile& Ini) mutable {
           Show(Read(Ini, Key, Default));
         };
@@ -324,7 +404,7 @@ class TStoredWindow {
             };
           }
         };
-        return Add<TGiven>(std::move(load), std::function<TGiven()>(std::move(Give)), std::move(prepare));
+        return Add<TGiven>(std::move(load), std::move(give), std::move(prepare));
       }
     }
   }
@@ -366,6 +446,7 @@ class TStoredWindow {
   std::function<void(TCustomIniFile&)> FAfterLoad;
   std::function<void()> FPutBack;
   std::vector<std::unique_ptr<TSetting>> FSettings;
+  std::vector<TDeclared> FDeclared;
   bool FTouched = false;
   TConsoleKind FConsole = ckNone;
 };

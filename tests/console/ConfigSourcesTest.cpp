@@ -1,8 +1,9 @@
 // What the sources must keep about "cfg.ini", read from their text: every key console/Config.h
-// declares is in the key table, and every store of settings goes through the settings windows'
-// mechanism or is named here with its reason. Both slips compile and run: a key left out of the
-// table escapes the table's checks of its spelling and default, and a store beside the mechanism
-// escapes its rule of writing only what the operator changed.
+// declares is in the key table, every store of settings goes through the settings windows'
+// mechanism or is named here with its reason, and a settings window writes no key but through the
+// settings it declares. The slips compile and run: a key left out of the table escapes the table's
+// checks of its spelling and default, and a store beside the mechanism, or a key a window's OK
+// writes itself, escapes its rule of writing only what the operator changed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -302,6 +303,109 @@ TEST(ConfigSources, EveryStoreOfSettingsGoesThroughTheMechanismOrIsNamedWithItsR
   for (const auto& [file, reason] : kDirectStores)
     EXPECT_TRUE(callers.count(file)) << "kDirectStores in " << kThisFile << " names " << file
                                      << ", which calls StoreConfig no more: take its line out";
+}
+
+// ---- A settings window writes its keys through its settings -------------------------------------
+
+// The line of a position in a text.
+int LineAt(const std::string& Code, std::size_t At) {
+  return 1 + static_cast<int>(std::count(Code.begin(), Code.begin() + static_cast<std::ptrdiff_t>(At), '\n'));
+}
+
+// Where the parenthesis opened at `Open` closes, or the text's end.
+std::size_t ClosingParenthesis(const std::string& Code, std::size_t Open) {
+  int depth = 0;
+  for (std::size_t i = Open; i < Code.size(); ++i) {
+    if (Code[i] == '(') ++depth;
+    if (Code[i] == ')' && --depth == 0) return i;
+  }
+  return Code.size();
+}
+
+// The sources of the settings windows: the header of each class that holds a TStoredWindow, or
+// derives from one that does, and the .cpp beside it, with comments and literals blanked.
+std::map<std::string, std::string> SettingsWindowSources(const fs::path& Root, std::set<std::string>& Derived) {
+  const std::regex member(R"((^|[^A-Za-z0-9_])TStoredWindow\s+[A-Za-z_]\w*\s*;)");
+  const std::regex definition(R"(\bclass\s+([A-Za-z_]\w*)\s*(final\s*)?:([^{;]*)\{)");
+  std::map<std::string, std::string> headers;  // file -> code
+  for (const char* folder : {"console", "consoles", "dialogs"})
+    for (const auto& entry : fs::recursive_directory_iterator(Root / folder))
+      if (entry.is_regular_file() && entry.path().extension() == ".h")
+        headers[entry.path().lexically_relative(Root).generic_string()] = WithoutComments(SourceText(entry.path()), true);
+  headers.erase("console/StoredWindow.h");
+  // Each class defined, with its header and its bases.
+  struct TClass {
+    std::string Header;
+    std::vector<std::string> Bases;
+    bool Holds = false;
+  };
+  std::map<std::string, TClass> classes;
+  for (const auto& [file, code] : headers) {
+    std::smatch held;
+    const bool holds = std::regex_search(code, held, member);
+    const std::size_t heldAt = holds ? static_cast<std::size_t>(held.position(0)) : std::string::npos;
+    std::string holder;
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), definition); it != std::sregex_iterator(); ++it) {
+      TClass& c = classes[(*it)[1]];
+      c.Header = file;
+      std::stringstream bases((*it)[3].str());
+      for (std::string base; std::getline(bases, base, ',');) {
+        std::smatch last;
+        if (std::regex_search(base, last, std::regex(R"(([A-Za-z_]\w*)\s*$)"))) c.Bases.push_back(last[1]);
+      }
+      // The member belongs to the last class defined before it.
+      if (static_cast<std::size_t>(it->position(0)) < heldAt) holder = (*it)[1];
+    }
+    if (holds && !holder.empty()) classes[holder].Holds = true;
+  }
+  for (auto& [name, c] : classes)
+    if (std::find(c.Bases.begin(), c.Bases.end(), "TStoredWindow") != c.Bases.end()) c.Holds = true;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (auto& [name, c] : classes)
+      for (const std::string& base : c.Bases)
+        if (!c.Holds && classes.count(base) && classes[base].Holds) {
+          c.Holds = grew = true;
+          Derived.insert(c.Header);
+        }
+  }
+  std::map<std::string, std::string> sources;
+  for (const auto& [name, c] : classes) {
+    if (!c.Holds) continue;
+    sources[c.Header] = headers[c.Header];
+    const fs::path cpp = Root / fs::path(c.Header).replace_extension(".cpp");
+    if (fs::exists(cpp)) sources[fs::path(c.Header).replace_extension(".cpp").generic_string()] = WithoutComments(SourceText(cpp), true);
+  }
+  return sources;
+}
+
+TEST(ConfigSources, ASettingsWindowWritesNoKeyButThroughTheSettingsItDeclares) {
+  std::set<std::string> derived;
+  const std::map<std::string, std::string> sources = SettingsWindowSources(testsupport::SourcePath(""), derived);
+  // So that a window this scan no longer recognises cannot pass unseen.
+  ASSERT_FALSE(sources.empty()) << kThisFile << " found no class holding a TStoredWindow in console/, consoles/, dialogs/";
+  EXPECT_FALSE(derived.empty()) << kThisFile << " found no window deriving from one that holds a TStoredWindow";
+  // A write of a key, by the configuration's own functions or a profile object's.
+  const std::regex write(
+      R"((^|[^A-Za-z0-9_])(WriteConfig|WriteConfigIfChanged)\s*\(|(\.|->)\s*(Write(String|Integer|Bool|Float|DateTime|Date|Time)|DeleteKey|EraseSection)\s*\()");
+  const std::regex declaration(R"((^|[^A-Za-z0-9_])(Setting|SettingStoredBy|SettingShownAfterLoad)\s*\()");
+  for (const auto& [file, code] : sources) {
+    // What a declaration's arguments write is the setting's own write.
+    std::vector<std::pair<std::size_t, std::size_t>> declared;
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), declaration); it != std::sregex_iterator(); ++it) {
+      const std::size_t open = static_cast<std::size_t>(it->position(0) + it->length(0)) - 1;
+      declared.emplace_back(open, ClosingParenthesis(code, open));
+    }
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), write); it != std::sregex_iterator(); ++it) {
+      const std::size_t at = static_cast<std::size_t>(it->position(0));
+      if (std::any_of(declared.begin(), declared.end(), [&](const auto& d) { return at > d.first && at < d.second; }))
+        continue;
+      ADD_FAILURE() << file << ":" << LineAt(code, at + (*it)[1].length())
+                    << " writes a key by hand in a settings window: declare it as a setting of its TStoredWindow "
+                       "(FStored.Setting(key, show, give), see docs/program.md \"A settings window\"), which stores "
+                       "only what the operator changed and only when the OK lands";
+    }
+  }
 }
 
 }  // namespace
