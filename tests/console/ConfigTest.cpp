@@ -1,5 +1,6 @@
 #include "console/Config.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -171,6 +172,19 @@ const std::vector<Expected>& ExpectedTable() {
 TEST_F(ConfigFile, TheTableHoldsEveryKeyWithItsFormsAndDefaultAndEachReadsItsDefaultFromAnEmptyFolder) {
   const auto& table = ConfigTable();
   const auto& expected = ExpectedTable();
+  // A key on one side alone is named, with the side that lacks it.
+  const auto named = [](const std::string& section, const std::string& ident) { return "[" + section + "] " + ident; };
+  std::vector<std::string> documented;
+  for (const Expected& x : expected) documented.push_back(named(x.section, x.ident));
+  for (const TConfigEntry& e : table) {
+    const std::string key = named(e.Section, e.Ident);
+    EXPECT_NE(std::find(documented.begin(), documented.end(), key), documented.end())
+        << key << " is in the key table (console/Config.cpp) but not in the documented table of "
+           "tests/console/ConfigTest.cpp: add its row, transcribed from what the key is";
+    std::erase(documented, key);
+  }
+  for (const std::string& key : documented)
+    ADD_FAILURE() << key << " is in the documented table of tests/console/ConfigTest.cpp but not in the key table";
   ASSERT_EQ(table.size(), expected.size());
   for (size_t i = 0; i < table.size(); ++i) {
     const TConfigEntry& e = table[i];

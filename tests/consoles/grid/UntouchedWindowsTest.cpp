@@ -869,4 +869,31 @@ TEST_F(UntouchedWindowsTable, HoldsARowForEverySettingsWindow) {
   }
 }
 
+// A Cancel button leaves the window on Escape too, which its `Cancel = True` gives it; the windows
+// whose descriptions give theirs none keep it so, each named here with its reason.
+TEST_F(UntouchedWindowsTable, EveryCancelButtonLeavesOnEscape) {
+  const std::vector<std::string> kNoEscapeByDesign = {
+      "TForm9",   // the scene rename: its cancel button is a plain button, as its description has it
+      "TForm37",  // the channel naming: likewise
+  };
+  CreateProgramWindows();
+  for (TCustomForm* window : TStoredWindow::Forms()) {
+    const std::string name = window->ClassName();
+    if (std::find(kNoEscapeByDesign.begin(), kNoEscapeByDesign.end(), name) != kNoEscapeByDesign.end()) continue;
+    bool escapes = false;
+    std::vector<std::string> cancels;
+    for (int i = 0; i < window->ComponentCount(); ++i) {
+      auto* button = dynamic_cast<TButton*>(window->Components(i));
+      if (!button) continue;
+      escapes = escapes || button->Cancel();
+      const String caption = button->Caption();
+      if (caption == "取消" || caption == "Cancel") cancels.push_back(button->Name());
+    }
+    for (const std::string& cancel : cancels)
+      EXPECT_TRUE(escapes) << name << "." << cancel
+                           << " cancels but Escape does not leave the window: its Cancel button needs `Cancel = True` "
+                              "in its .form so that Escape leaves it";
+  }
+}
+
 }  // namespace
