@@ -8,25 +8,68 @@
 
 #include "console/CommSettings.form.inc"
 
-TForm2::TForm2(TComponent* AOwner)
-    : TForm(AOwner),
-      TForm2Fields(*this),
-      FStored(*this, [this](TCustomIniFile& Ini) {
-        LoadSettings(Ini);
-        EnableForLink(rbSerial->Checked());
-      }) {
-  // In the order OK writes them; the controls are read when asked, as the description makes them
+namespace {
+
+// A stored port number into its list: the port's item, or its name over no item.
+void ShowPort(TcxComboBox* List, int Stored) {
+  // Found by its name, not its place: after a refresh the list holds the machine's ports only.
+  const int index = Stored >= 1 ? List->Properties()->Items()->IndexOf("COM" + IntToStr(Stored)) : -1;
+  if (index >= 0) {
+    List->SetItemIndex(index);
+  } else {
+    // A port beyond the list (or one a refresh dropped, or none below COM1) is kept as its name,
+    // so that the next connect and the next OK still use it.
+    List->SetItemIndex(-1);
+    List->SetText("COM" + IntToStr(Stored));
+  }
+}
+
+}  // namespace
+
+TForm2::TForm2(TComponent* AOwner) : TForm(AOwner), TForm2Fields(*this), FStored(*this) {
+  // In the order OK writes them; the controls are reached when asked, as the description makes them
   // after this constructor.
   using namespace cfg::setting;
-  FStored.Setting(ComPort, [this] { return ComboBox1->Text(); }, PortNumberOf);
-  FStored.Setting(AutoOpenPort, [this] { return CheckBox1->Checked(); });
-  FStored.Setting(AutoOpenPortA, [this] { return CheckBox2->Checked(); });
-  FStored.Setting(AutoOpenPortB, [this] { return CheckBox3->Checked(); });
-  FStored.Setting(ComPortA, [this] { return ComboBox2->Text(); }, PortNumberOf);
-  FStored.Setting(ComPortB, [this] { return ComboBox3->Text(); }, PortNumberOf);
-  FStored.Setting(SerialCtrl, [this] { return rbSerial->Checked(); });
-  FStored.Setting(IPAddress, [this] { return EditIP->Text(); });
-  FStored.Setting(Port, [this] { return EditPort->Text(); });
+  const auto port = [this](const cfg::TIntegerKey& Key, TcxComboBox* TForm2::*List) {
+    FStored.Setting(Key, [this, List](int Stored) { ShowPort(this->*List, Stored); },
+                    [this, List] { return (this->*List)->Text(); }, PortNumberOf);
+  };
+  const auto box = [this](const cfg::TBoolKey& Key, TcxCheckBox* TForm2::*Box) {
+    FStored.Setting(Key, [this, Box](bool Stored) { (this->*Box)->SetChecked(Stored); },
+                    [this, Box] { return (this->*Box)->Checked(); });
+  };
+  const auto text = [this](const cfg::TStringKey& Key, TcxTextEdit* TForm2::*Edit) {
+    FStored.Setting(Key, [this, Edit](const String& Stored) { (this->*Edit)->SetText(Stored); },
+                    [this, Edit] { return (this->*Edit)->Text(); });
+  };
+  port(ComPort, &TForm2::ComboBox1);
+  box(AutoOpenPort, &TForm2::CheckBox1);
+  box(AutoOpenPortA, &TForm2::CheckBox2);
+  box(AutoOpenPortB, &TForm2::CheckBox3);
+  port(ComPortA, &TForm2::ComboBox2);
+  port(ComPortB, &TForm2::ComboBox3);
+  FStored.Setting(
+      SerialCtrl,
+      [this](bool Serial) {
+        if (Serial)
+          rbSerial->SetCheckedValue(true);
+        else
+          rbRemote->SetCheckedValue(true);
+      },
+      [this] { return rbSerial->Checked(); });
+  text(IPAddress, &TForm2::EditIP);
+  text(Port, &TForm2::EditPort);
+  FStored.AfterLoad([this](TCustomIniFile&) { EnableForLink(rbSerial->Checked()); });
+  FStored.OnShowing([this] {
+    if (ConsoleOf(ckGrid)->ConsoleLanguage() == 1) ApplyEnglishCaptions(*this);
+  });
+  FStored.OnShown([this] {
+    if (RunState->ConsoleKind == ckSplicing) {
+      // The splicing console drives no matrix.
+      GroupBox2->Hide();
+      GroupBox3->Hide();
+    }
+  });
 }
 
 TForm2::~TForm2() {
@@ -48,43 +91,7 @@ TLinkSettings TForm2::LinkSettings() const {
 
 int PortNumberOf(const String& PortName) { return StrToInt(Copy(PortName, 4, Length(PortName))); }
 
-void TForm2::LoadSettings(TCustomIniFile& Ini) {
-  auto port = [&](TcxComboBox* list, const cfg::TIntegerKey& key) {
-    // Found by its name, not its place: after a refresh the list holds the machine's ports only.
-    const int n = ReadConfig(Ini, key);
-    const int index = n >= 1 ? list->Properties()->Items()->IndexOf("COM" + IntToStr(n)) : -1;
-    if (index >= 0) {
-      list->SetItemIndex(index);
-    } else {
-      // A port beyond the list (or one a refresh dropped, or none below COM1) is kept as its name,
-      // so that the next connect and the next OK still use it.
-      list->SetItemIndex(-1);
-      list->SetText("COM" + IntToStr(n));
-    }
-  };
-  port(ComboBox1, cfg::setting::ComPort);
-  port(ComboBox2, cfg::setting::ComPortA);
-  port(ComboBox3, cfg::setting::ComPortB);
-  CheckBox1->SetChecked(ReadConfig(Ini, cfg::setting::AutoOpenPort));
-  CheckBox2->SetChecked(ReadConfig(Ini, cfg::setting::AutoOpenPortA));
-  CheckBox3->SetChecked(ReadConfig(Ini, cfg::setting::AutoOpenPortB));
-  if (ReadConfig(Ini, cfg::setting::SerialCtrl))
-    rbSerial->SetCheckedValue(true);
-  else
-    rbRemote->SetCheckedValue(true);
-  EditIP->SetText(ReadConfig(Ini, cfg::setting::IPAddress));
-  EditPort->SetText(ReadConfig(Ini, cfg::setting::Port));
-}
-
-void TForm2::FormShow(TObject*) {
-  if (ConsoleOf(ckGrid)->ConsoleLanguage() == 1) ApplyEnglishCaptions(*this);
-  FStored.Show();
-  if (RunState->ConsoleKind == ckSplicing) {
-    // The splicing console drives no matrix.
-    GroupBox2->Hide();
-    GroupBox3->Hide();
-  }
-}
+void TForm2::LoadSettings(TCustomIniFile& Ini) { FStored.LoadSettings(Ini); }
 
 void TForm2::EnableForLink(bool Serial) {
   EditIP->SetEnabled(!Serial);

@@ -28,7 +28,6 @@ class TForm2 : public TForm, public TForm2Fields {
   explicit TForm2(TComponent* AOwner);
   ~TForm2() override;
 
-  void FormShow(TObject* Sender);
   void rbSerialClick(TObject* Sender);
   void rbRemoteClick(TObject* Sender);
   void btnRefreshClick(TObject* Sender);

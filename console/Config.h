@@ -42,8 +42,9 @@ std::unique_ptr<TIniFile> OpenConfigFile();
 
 // For a handler that stores hundreds of keys in a row (the matrix wiring): while it lives, this
 // thread's writes to "cfg.ini" land in one rewrite of the file when it ends instead of one each,
-// and reads see them at once, so every file object still agrees. Nothing that waits for another
-// thread may run inside it.
+// and reads see them at once, so every file object still agrees; an exception that ends it drops
+// them, so a handler stores all its keys or none. Nothing that waits for another thread may run
+// inside it.
 class TConfigWriteBatch {
  public:
   TConfigWriteBatch() : FBatch(ConfigFilePath()) {}
@@ -396,7 +397,8 @@ enum class TStoredSettings { Settings, Language };
 // one rewrite of the file when it returns. True when it landed (or nothing was written). When the
 // file system refuses it (a read-only folder, a full disk, a "cfg.ini" that is a folder), the file
 // stays as it was, the refusal is shown once in the language shown (`Language` 1 is English, else
-// Chinese), and false tells the handler to leave its windows as they were before. Inside a batch
-// on the file the writes are only gathered, and count as done.
+// Chinese), and false tells the handler to leave its windows as they were before. A `Store` that
+// raises writes nothing: the exception goes on to the handler with the file as it was. Inside a
+// batch on the file the writes are only gathered, and count as done.
 bool StoreConfig(int Language, const std::function<void()>& Store,
                  TStoredSettings What = TStoredSettings::Settings);

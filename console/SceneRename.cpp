@@ -6,10 +6,21 @@
 
 #include "console/SceneRename.form.inc"
 
-TForm9::TForm9(TComponent* AOwner)
-    : TForm(AOwner), TForm9Fields(*this), FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }) {
-  FStored.SettingWrittenBy([this] { return Edit1->Text(); }, [this](TCustomIniFile& Ini, const String& Name) {
-    WriteConfigIfChanged(Ini, cfg::scene::Scene(FScene + 1), Name, cfg::scene::SceneDefault(FScene + 1, ShownLanguage()));
+TForm9::TForm9(TComponent* AOwner) : TForm(AOwner), TForm9Fields(*this), FStored(*this) {
+  // The key is the scene the showing found the list showing; its default is the language's own.
+  FStored.SettingStoredBy(
+      [this](TCustomIniFile& Ini) {
+        if (!FSceneList) return;
+        Edit1->SetText(FScene >= 0 ? cfg::scene::ReadSceneName(Ini, FScene + 1, ShownLanguage()) : FSceneList->Text());
+      },
+      [this] { return Edit1->Text(); },
+      [this](TCustomIniFile& Ini, const String& Name) {
+        WriteConfigIfChanged(Ini, cfg::scene::Scene(FScene + 1), Name, cfg::scene::SceneDefault(FScene + 1, ShownLanguage()));
+      });
+  FStored.OnShowing([this] { FScene = FSceneList ? ShownSceneIndex(FSceneList) : -1; });
+  FStored.OnShown([this] {
+    Edit1->SetFocus();
+    if (ConsoleOf(ckGrid) && ConsoleOf(ckGrid)->ConsoleLanguage() == 1) ApplyEnglishCaptions(*this);
   });
 }
 
@@ -21,21 +32,9 @@ void TForm9::Open(TcxComboBox* SceneList, const String& Caption) {
   FSceneList = SceneList;
   SetCaption(Caption);
   // Pressed again while the dialog stands open, it renames the scene the list shows now, from that
-  // scene's stored name: a show of a window already shown runs no show handler.
-  if (Visible()) FormShow(this);
+  // scene's stored name.
+  if (Visible()) FStored.ShowAgain();
   Show();
-}
-
-void TForm9::FormShow(TObject*) {
-  FScene = FSceneList ? ShownSceneIndex(FSceneList) : -1;
-  FStored.Show();
-  Edit1->SetFocus();
-  if (ConsoleOf(ckGrid) && ConsoleOf(ckGrid)->ConsoleLanguage() == 1) ApplyEnglishCaptions(*this);
-}
-
-void TForm9::Load(TCustomIniFile& Ini) {
-  if (!FSceneList) return;
-  Edit1->SetText(FScene >= 0 ? cfg::scene::ReadSceneName(Ini, FScene + 1, ShownLanguage()) : FSceneList->Text());
 }
 
 void TForm9::Button1Click(TObject*) {

@@ -5,7 +5,6 @@
 #include "console/SceneRename.form.h"
 #include "console/StoredWindow.h"
 #include "platform/classes/Forms.h"
-#include "platform/classes/IniFiles.h"
 #include "ui/choice/Button.h"
 #include "ui/choice/Label.h"
 #include "ui/editors/ComboBox.h"
@@ -22,14 +21,10 @@ class TForm9 : public TForm, public TForm9Fields {
   // list stays the opener's.
   void Open(TcxComboBox* SceneList, const String& Caption);
 
-  void FormShow(TObject* Sender);
   void Button1Click(TObject* Sender);
   void Button2Click(TObject* Sender);
 
  private:
-  // The scene's stored name (its default where none is); a text that names no scene as typed.
-  void Load(TCustomIniFile& Ini);
-
   TcxComboBox* FSceneList = nullptr;
   // The scene the showing found the list showing, from 0; -1 for none.
   int FScene = -1;

@@ -7,9 +7,9 @@
 namespace {
 
 // Every window is made on the main thread at start and kept until the program ends.
-std::vector<TCustomForm*>& RegisteredForms() {
-  static std::vector<TCustomForm*> forms;
-  return forms;
+std::vector<TStoredWindow*>& Registered() {
+  static std::vector<TStoredWindow*> windows;
+  return windows;
 }
 
 std::function<void(TConsoleKind)>& SettledHook() {
@@ -25,27 +25,49 @@ void TStoredWindow::Settled() const {
   if (SettledHook()) SettledHook()(FConsole);
 }
 
-TStoredWindow::TStoredWindow(TCustomForm& Form, std::function<void(TCustomIniFile&)> Load)
-    : FForm(Form), FLoad(std::move(Load)) {
-  // Every way out ends in the window's hide, whichever button, key or frame took it.
+TStoredWindow::TStoredWindow(TCustomForm& Form) : FForm(Form) {
+  // Every showing loads, whoever shows the window; every way out ends in the window's hide,
+  // whichever button, key or frame took it. The form's description names neither event, so reading
+  // it after the window's constructor leaves both here.
+  FForm.OnShow = [this](TObject*) { Showing(); };
   FForm.OnHide = [this](TObject*) { Left(); };
-  RegisteredForms().push_back(&FForm);
+  Registered().push_back(this);
 }
 
 TStoredWindow::~TStoredWindow() {
-  std::erase(RegisteredForms(), &FForm);
+  std::erase(Registered(), this);
 }
 
-std::vector<TCustomForm*> TStoredWindow::Forms() { return RegisteredForms(); }
+std::vector<TCustomForm*> TStoredWindow::Forms() {
+  std::vector<TCustomForm*> forms;
+  for (TStoredWindow* window : Registered()) forms.push_back(&window->FForm);
+  return forms;
+}
+
+TStoredWindow* TStoredWindow::Of(const TCustomForm* Form) {
+  const auto& windows = Registered();
+  const auto found =
+      std::find_if(windows.begin(), windows.end(), [Form](const TStoredWindow* w) { return &w->FForm == Form; });
+  return found == windows.end() ? nullptr : *found;
+}
+
+void TStoredWindow::LoadSettings(TCustomIniFile& Ini) {
+  for (const auto& setting : FSettings) setting->Load(Ini);
+}
 
 void TStoredWindow::LoadStored() {
   std::unique_ptr<TIniFile> ini = OpenConfigFile();
-  FLoad(*ini);
+  LoadSettings(*ini);
+  if (FAfterLoad) FAfterLoad(*ini);
   for (const auto& setting : FSettings) setting->TakeBaseline();
   FTouched = false;
 }
 
-void TStoredWindow::Show() { LoadStored(); }
+void TStoredWindow::Showing() {
+  if (FShowing) FShowing();
+  LoadStored();
+  if (FShown) FShown();
+}
 
 bool TStoredWindow::Changed() const {
   return FTouched || std::any_of(FSettings.begin(), FSettings.end(), [](const auto& s) { return s->Changed(); });

@@ -20,11 +20,19 @@
 //    open (a model label, a list's count, where the link is open): no window's handler has to know
 //    what a console made of its controls, so an OK and a Cancel cannot leave the console apart.
 //
-// A window on it declares its settings at creation, each bound to its key, and binds none of its
-// form's hide event (which is this object's); its show handler calls Show and its OK calls Store.
+// A setting is declared once, at the window's creation: its key, how its controls show what the key
+// holds and how they give it back. Loading and storing are both derived from that one declaration,
+// so the two cannot drift apart (a key loaded and never stored, or stored under another spelling),
+// and a binding whose types do not meet the key's is refused while compiling. The window binds
+// neither its form's show event nor its hide event: both are this object's, so a window cannot open
+// without loading nor be left without putting back. What it does of its own at a showing (English
+// captions, which scene or input it edits) it gives to OnShowing or OnShown; its OK calls Store.
+#include <concepts>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -33,6 +41,87 @@
 #include "console/RunState.h"
 
 class TCustomForm;
+
+namespace storedwindow {
+
+// What a declaration may bind: a key of console/Config.h, with whether its reader gives its default
+// and whether it is read in the form it is written in.
+template <class TKey>
+struct TKeyKind {
+  static constexpr bool IsKey = false;
+  static constexpr bool ReaderDefault = false;
+  static constexpr bool OneForm = false;
+};
+template <TConfigForm R, TConfigForm W>
+struct TKeyKind<TConfigKey<R, W>> {
+  static constexpr bool IsKey = true;
+  static constexpr bool ReaderDefault = false;
+  static constexpr bool OneForm = R == W;
+  static constexpr TConfigForm Form = R;
+};
+template <TConfigForm R, TConfigForm W>
+struct TKeyKind<TConfigKeyReaderDefault<R, W>> {
+  static constexpr bool IsKey = true;
+  static constexpr bool ReaderDefault = true;
+  static constexpr bool OneForm = R == W;
+  static constexpr TConfigForm Form = R;
+};
+
+// What F(A...) returns, or void where it cannot be called, so that a refused binding reports its own
+// message rather than a failure deep inside <type_traits>.
+template <class F, class... A>
+using TResult = typename std::conditional_t<std::is_invocable_v<F, A...>, std::invoke_result<F, A...>,
+                                            std::type_identity<void>>::type;
+
+// The controls give what the key holds as it is: no conversion.
+struct TAsGiven {};
+// A key that carries its own default.
+struct TKeyDefault {};
+
+template <class>
+inline constexpr bool kNoText = false;
+template <class>
+inline constexpr bool kIsPair = false;
+template <class A, class B>
+inline constexpr bool kIsPair<std::pair<A, B>> = true;
+
+// What the controls give of a setting, as text, for a test's message and comparison.
+template <class T>
+String AsText(const T& Given) {
+  if constexpr (std::is_same_v<T, String>)
+    return Given;
+  else if constexpr (std::is_same_v<T, bool>)
+    return Given ? "1" : "0";
+  else if constexpr (std::is_integral_v<T>)
+    return std::to_string(Given);
+  else if constexpr (std::is_enum_v<T>)
+    return std::to_string(static_cast<std::underlying_type_t<T>>(Given));
+  else if constexpr (kIsPair<T>)
+    return AsText(Given.first) + "|" + AsText(Given.second);
+  else
+    static_assert(kNoText<T>, "what Give() returns is told to tests as text: teach storedwindow::AsText its type");
+}
+
+// Values of a key other than `Stored`, to be shown in its place: the neighbours of a number first,
+// then small ones (a list or a picker may show a value beyond it as it shows the stored one); the
+// other flag; a short number as text, which a text the controls convert takes as well as any.
+inline std::vector<int> OthersThan(int Stored) {
+  std::vector<int> others;
+  if (Stored < std::numeric_limits<int>::max()) others.push_back(Stored + 1);
+  if (Stored > std::numeric_limits<int>::min()) others.push_back(Stored - 1);
+  for (int v : {0, 1, 2})
+    if (v != Stored) others.push_back(v);
+  return others;
+}
+inline std::vector<bool> OthersThan(bool Stored) { return {!Stored}; }
+inline std::vector<String> OthersThan(const String& Stored) {
+  std::vector<String> others;
+  for (const String& v : {String("7"), String("8"), Stored + "7"})
+    if (v != Stored) others.push_back(v);
+  return others;
+}
+
+}  // namespace storedwindow
 
 class TStoredWindow {
  public:
@@ -46,6 +135,8 @@ class TStoredWindow {
    private:
     friend class TStoredWindow;
     using TWrite = std::function<void(TCustomIniFile&)>;
+    // Puts what the file holds into the controls (nothing for a setting the after-load step shows).
+    virtual void Load(TCustomIniFile& Ini) = 0;
     // What the controls hold now becomes the baseline.
     virtual void TakeBaseline() = 0;
     // Reads the controls and converts what they hold (a conversion that fails raises here); the
@@ -53,41 +144,83 @@ class TStoredWindow {
     virtual TWrite Prepare() const = 0;
   };
 
-  // `Load` puts what "cfg.ini" holds into the window's controls; it runs at each showing, at the end
-  // of each confirmation, and at each way out that finds a setting changed.
-  TStoredWindow(TCustomForm& Form, std::function<void(TCustomIniFile&)> Load);
+  // Takes the form's show and hide events: declare the settings next, in the order OK writes them.
+  explicit TStoredWindow(TCustomForm& Form);
   ~TStoredWindow();
   TStoredWindow(const TStoredWindow&) = delete;
   TStoredWindow& operator=(const TStoredWindow&) = delete;
 
-  // A setting stored under `Key` as its controls give it: `Now` returns the key's own written type.
-  template <class TKey, class TNow>
-  TSetting& Setting(const TKey& Key, TNow Now) {
-    using T = std::decay_t<std::invoke_result_t<TNow&>>;
-    return Add<T>(std::move(Now), [Key](const T& Value) -> TSetting::TWrite {
-      return [Key, Value](TCustomIniFile& Ini) { WriteConfigIfChanged(Ini, Key, Value); };
-    });
-  }
-  // A setting whose controls show it in another form: `Convert(Now())` is what `Key` holds, and may
-  // raise (a port name that is no port number).
-  template <class TKey, class TNow, class TConvert>
-  TSetting& Setting(const TKey& Key, TNow Now, TConvert Convert) {
-    using T = std::decay_t<std::invoke_result_t<TNow&>>;
-    return Add<T>(std::move(Now), [Key, Convert = std::move(Convert)](const T& Value) -> TSetting::TWrite {
-      return [Key, stored = Convert(Value)](TCustomIniFile& Ini) { WriteConfigIfChanged(Ini, Key, stored); };
-    });
-  }
-  // A setting that declares its own write, `Write(Ini, Now())`: a key written in another form than it
-  // is read, a key the window's showing chooses, a key whose default its reader gives, or several
-  // keys from one set of controls. The write only writes: whatever may fail is converted by `Now`.
-  template <class TNow, class TWriteValue>
-  TSetting& SettingWrittenBy(TNow Now, TWriteValue Write) {
-    using T = std::decay_t<std::invoke_result_t<TNow&>>;
-    return Add<T>(std::move(Now), [Write = std::move(Write)](const T& Value) -> TSetting::TWrite {
-      return [Write, Value](TCustomIniFile& Ini) { Write(Ini, Value); };
-    });
+  // ---- Settings, each bound to its key --------------------------------------------------------
+  // The loads run in the order of these declarations, and so do the writes: a key new to the file
+  // joins the end of its section, so the order is part of the bytes a confirmation leaves, and a
+  // window keeps the order its OK has always written in.
+
+  // A key read and written in one form, as its controls show it: `Show(value)` puts what the key
+  // holds into them, `Give()` returns it back in the key's own type.
+  template <class TKey, class TShow, class TGive>
+  TSetting& Setting(const TKey& Key, TShow Show, TGive Give) {
+    static_assert(!storedwindow::TKeyKind<TKey>::ReaderDefault,
+                  "the default of this key is its reader's: give it after the key, "
+                  "Setting(Key, Default, Show, Give), a value or a function of the moment");
+    return Bind(Key, storedwindow::TKeyDefault{}, std::move(Show), std::move(Give), storedwindow::TAsGiven{});
   }
 
+  // With a key of its own default: `Setting(Key, Show, Give, Convert)`, where the controls show the
+  // key in another form than it holds (a port name for a port number): `Convert(Give())` is what
+  // the key holds, and may raise, before anything is written. With a key whose reader gives its
+  // default (TConfigKeyReaderDefault): `Setting(Key, Default, Show, Give)`, as ReadConfig takes it.
+  template <class TKey, class TA, class TB, class TC>
+  TSetting& Setting(const TKey& Key, TA A, TB B, TC C) {
+    if constexpr (storedwindow::TKeyKind<TKey>::ReaderDefault)
+      return Bind(Key, std::move(A), std::move(B), std::move(C), storedwindow::TAsGiven{});
+    else
+      return Bind(Key, storedwindow::TKeyDefault{}, std::move(A), std::move(B), std::move(C));
+  }
+
+  // A key whose reader gives its default, shown in another form than it holds.
+  template <class TKey, class TDefault, class TShow, class TGive, class TConvert>
+  TSetting& Setting(const TKey& Key, TDefault Default, TShow Show, TGive Give, TConvert Convert) {
+    static_assert(storedwindow::TKeyKind<TKey>::ReaderDefault,
+                  "this key carries its own default: leave the default out, Setting(Key, Show, Give, Convert)");
+    return Bind(Key, std::move(Default), std::move(Show), std::move(Give), std::move(Convert));
+  }
+
+  // A setting no single key binding describes, its load beside its write: a key written in another
+  // form than it is read, a key the showing chooses (the scene, the input, the cell being renamed),
+  // several keys from one set of controls, or a value whose reading tells what it cannot read.
+  // `Load(Ini)` puts what is stored into the controls, `Give()` returns what they hold, compared
+  // with the baseline, and `Write(Ini, given)` only writes: whatever may fail belongs in Give.
+  template <class TLoad, class TGive, class TWrite>
+  TSetting& SettingStoredBy(TLoad Load, TGive Give, TWrite Write) {
+    static_assert(std::is_invocable_v<TLoad&, TCustomIniFile&>,
+                  "Load(Ini) puts what the file holds into the controls");
+    if constexpr (!std::is_invocable_v<TLoad&, TCustomIniFile&>)
+      return Refused();
+    else
+      return Own(std::function<void(TCustomIniFile&)>(std::move(Load)), std::move(Give), std::move(Write));
+  }
+
+  // A setting whose controls the after-load step shows together with others, because one's showing
+  // disturbs another's (the wiring grids, sized to the wall the console last gave, each shown after
+  // every manual box, since ticking a box rewires its grid). It declares what it gives and how it is
+  // written, as SettingStoredBy does.
+  template <class TGive, class TWrite>
+  TSetting& SettingShownAfterLoad(TGive Give, TWrite Write) {
+    return Own(std::function<void(TCustomIniFile&)>(), std::move(Give), std::move(Write));
+  }
+
+  // ---- The window's own steps -----------------------------------------------------------------
+
+  // What each showing does before loading: what the loads depend on (which scene, input or cell the
+  // window edits; defaults taken from the dialog itself) and the window's texts.
+  void OnShowing(std::function<void()> Step) { FShowing = std::move(Step); }
+  // What each showing does once the controls show what is stored and the baselines are taken: the
+  // focus, what the window tells of what it could not read, what it records of the moment.
+  void OnShown(std::function<void()> Step) { FShown = std::move(Step); }
+  // What every load by the window does after the settings' loads and before the baselines, which
+  // belongs to no one setting (the controls one setting enables, a list filled again, a picture put
+  // back); a console's loading (LoadSettings) does not run it.
+  void AfterLoad(std::function<void(TCustomIniFile&)> Step) { FAfterLoad = std::move(Step); }
   // What a way out puts back once the controls show what is stored again: what the edits reached
   // beyond them. It runs at every way out, changed or not (a setting changed and changed back may
   // have reached a device meanwhile).
@@ -100,8 +233,16 @@ class TStoredWindow {
   // The console whose own window this is (a console's splicing settings).
   void BelongsTo(TConsoleKind Console) { FConsole = Console; }
 
-  // From the window's show handler: loads what is stored and takes it as every baseline.
-  void Show();
+  // ---- Using it -------------------------------------------------------------------------------
+
+  // A window asked to show while it stands open (its opener pressed again for another item) runs
+  // its showing again, which a show of a shown window does not: what it edits is taken anew and
+  // loaded from the file, what was typed for the item before dropped.
+  void ShowAgain() { Showing(); }
+
+  // The settings' loads alone, in declaration order, for a console's loading that fills the
+  // controls the senders read while the window stays hidden; no baseline is taken.
+  void LoadSettings(TCustomIniFile& Ini);
   // The operator changed something no setting reads from the controls (a picture imported).
   void Touch() { FTouched = true; }
   // Whether the operator changed anything since the showing or the last confirmation.
@@ -116,42 +257,196 @@ class TStoredWindow {
 
   // The forms of every window on this mechanism, for the test that holds a row for each.
   static std::vector<TCustomForm*> Forms();
+  // The mechanism a window stores through, or nullptr for a form on none.
+  static TStoredWindow* Of(const TCustomForm* Form);
+
+  // A setting bound to its key (Setting), as a test drives it without knowing the window: the key,
+  // the form it is read in, and the setting's own show and give. Settings declared with their own
+  // load (SettingStoredBy, SettingShownAfterLoad) bind no one key and are not among them.
+  struct TDeclared {
+    String Section;
+    String Ident;
+    TConfigForm Form;
+    // While the window stands open: shows through the setting's Show a value of the key other than
+    // the stored one, such that the controls give something else than they did; false, the stored
+    // value shown again, when no value tried did.
+    std::function<bool()> ShowAnother;
+    // What the controls give of the setting now, as text.
+    std::function<String()> Given;
+  };
+  // In declaration order.
+  const std::vector<TDeclared>& Declared() const { return FDeclared; }
 
  private:
   template <class T>
   class TValue final : public TSetting {
    public:
-    TValue(std::function<T()> Now, std::function<TWrite(const T&)> Prepare)
-        : FNow(std::move(Now)), FPrepare(std::move(Prepare)) {}
-    bool Changed() const override { return !(FNow() == FBaseline); }
+    TValue(std::function<void(TCustomIniFile&)> Load, std::function<T()> Give,
+           std::function<TWrite(const T&)> Prepare)
+        : FLoad(std::move(Load)), FGive(std::move(Give)), FPrepare(std::move(Prepare)) {}
+    bool Changed() const override { return !(FGive() == FBaseline); }
 
    private:
-    void TakeBaseline() override { FBaseline = FNow(); }
-    TWrite Prepare() const override { return FPrepare(FNow()); }
+    void Load(TCustomIniFile& Ini) override {
+      if (FLoad) FLoad(Ini);
+    }
+    void TakeBaseline() override { FBaseline = FGive(); }
+    TWrite Prepare() const override { return FPrepare(FGive()); }
 
-    std::function<T()> FNow;
+    std::function<void(TCustomIniFile&)> FLoad;
+    std::function<T()> FGive;
     std::function<TWrite(const T&)> FPrepare;
     T FBaseline{};
   };
 
-  template <class T, class TNow>
-  TSetting& Add(TNow Now, std::function<TSetting::TWrite(const T&)> Prepare) {
-    auto setting = std::make_unique<TValue<T>>(std::function<T()>(std::move(Now)), std::move(Prepare));
+  template <class T>
+  TSetting& Add(std::function<void(TCustomIniFile&)> Load, std::function<T()> Give,
+                std::function<TSetting::TWrite(const T&)> Prepare) {
+    auto setting = std::make_unique<TValue<T>>(std::move(Load), std::move(Give), std::move(Prepare));
     TSetting& added = *setting;
     FSettings.push_back(std::move(setting));
     return added;
   }
 
+  // The key's default at this moment: the key's own, a value, or what a function gives now.
+  template <class TKey, class TDefault>
+  static auto DefaultOf(const TDefault& Default) {
+    using TRead = typename TKey::ReadType;
+    if constexpr (std::is_invocable_v<const TDefault&>)
+      return TRead(Default());
+    else
+      return TRead(Default);
+  }
+
+  template <class TKey, class TDefault>
+  static auto Read(TCustomIniFile& Ini, const TKey& Key, const TDefault& Default) {
+    if constexpr (std::is_same_v<TDefault, storedwindow::TKeyDefault>)
+      return ReadConfig(Ini, Key);
+    else
+      return ReadConfig(Ini, Key, DefaultOf<TKey>(Default));
+  }
+
+  template <class TKey, class TDefault, class TShow, class TGive, class TConvert>
+  TSetting& Bind(const TKey& Key, TDefault Default, TShow Show, TGive Give, TConvert Convert) {
+    using TKind = storedwindow::TKeyKind<TKey>;
+    static_assert(TKind::IsKey, "Setting binds a key declared in console/Config.h (cfg::...)");
+    if constexpr (!TKind::IsKey) {
+      return Refused();
+    } else {
+      using TRead = typename TKey::ReadType;
+      using TWritten = typename TKey::WriteType;
+      using TGiven = std::decay_t<storedwindow::TResult<TGive&>>;
+      constexpr bool kOwnDefault = std::is_same_v<TDefault, storedwindow::TKeyDefault>;
+      constexpr bool kAsGiven = std::is_same_v<TConvert, storedwindow::TAsGiven>;
+      constexpr bool kOneForm = TKind::OneForm;
+      constexpr bool kDefault = kOwnDefault || std::is_convertible_v<TDefault, TRead> ||
+                                std::is_convertible_v<storedwindow::TResult<const TDefault&>, TRead>;
+      constexpr bool kShow = std::is_invocable_v<TShow&, const TRead&>;
+      constexpr bool kGive = std::is_invocable_v<TGive&> && !std::is_void_v<TGiven>;
+      constexpr bool kCompared = std::equality_comparable<TGiven>;
+      constexpr bool kNotText = kAsGiven && std::is_same_v<TGiven, String> && !std::is_same_v<TWritten, String>;
+      using TConverted = std::decay_t<storedwindow::TResult<TConvert&, const TGiven&>>;
+      constexpr bool kGivenType = std::is_same_v<std::conditional_t<kAsGiven, TGiven, TConverted>, TWritten>;
+      static_assert(kOneForm,
+                    "this key is read in one form and written in another: declare its load beside its "
+                    "write, SettingStoredBy(Load, Give, Write)");
+      // Past a key of two forms, the other checks would only repeat the one above.
+      static_assert(kDefault || !kOneForm,
+                    "the default is what the key reads as where the file holds none: a value of the "
+                    "key's type, or a function of the moment that returns one");
+      static_assert(kShow || !kOneForm,
+                    "Show(value) takes what the key holds (String, int or bool) and puts it into the controls");
+      static_assert(kGive || !kOneForm, "Give() returns what the controls hold of the setting");
+      static_assert(kCompared || !kOneForm, "what Give() returns is compared with the baseline: it needs ==");
+      static_assert(!kNotText || !kOneForm,
+                    "a text bound to a key that holds a number or a flag: convert it where it is given, "
+                    "Setting(Key, Show, Give, Convert) (Setting(Key, Default, Show, Give, Convert) for a "
+                    "key whose reader gives its default); Convert may raise, before anything is written");
+      static_assert(kNotText || !kAsGiven || kGivenType || !kOneForm,
+                    "Give() returns another type than the key holds: return exactly the key's type, or "
+                    "convert it, Setting(Key, Show, Give, Convert)");
+      static_assert(kAsGiven || kGivenType || !kOneForm,
+                    "Convert(given) takes what Give() returns and returns exactly what the key holds");
+      if constexpr (!(kOneForm && kDefault && kShow && kGive && kCompared && kGivenType)) {
+        return Refused();
+      } else {
+        std::function<TGiven()> give(std::move(Give));
+        FDeclared.push_back(
+            {Key.Section, Key.Ident, TKind::Form,
+             [Key, Default, Show, give]() mutable {
+               const TGiven before = give();
+               const TRead stored = Read(*OpenConfigFile(), Key, Default);
+               for (auto&& other : storedwindow::OthersThan(stored)) {
+                 Show(other);
+                 if (!(give() == before)) return true;
+               }
+               Show(stored);
+               return false;
+             },
+             [give] { return storedwindow::AsText(give()); }});
+        auto load = [Key, Default, Show = std::move(Show)](TCustomIniFile& Ini) mutable {
+          Show(Read(Ini, Key, Default));
+        };
+        auto prepare = [Key, Default, Convert = std::move(Convert)](const TGiven& Given) -> TSetting::TWrite {
+          // Converted here, and the default taken here, so that whatever fails does so before the
+          // first write.
+          TWritten stored = [&]() -> TWritten {
+            if constexpr (kAsGiven)
+              return Given;
+            else
+              return Convert(Given);
+          }();
+          if constexpr (kOwnDefault) {
+            return [Key, stored = std::move(stored)](TCustomIniFile& Ini) { WriteConfigIfChanged(Ini, Key, stored); };
+          } else {
+            return [Key, stored = std::move(stored), def = DefaultOf<TKey>(Default)](TCustomIniFile& Ini) {
+              WriteConfigIfChanged(Ini, Key, stored, def);
+            };
+          }
+        };
+        return Add<TGiven>(std::move(load), std::move(give), std::move(prepare));
+      }
+    }
+  }
+  // Where a binding was refused while compiling: never defined, never reached.
+  static TSetting& Refused();
+
+  template <class TGive, class TWrite>
+  TSetting& Own(std::function<void(TCustomIniFile&)> Load, TGive Give, TWrite Write) {
+    using TGiven = std::decay_t<storedwindow::TResult<TGive&>>;
+    static_assert(!std::is_void_v<TGiven>, "Give() returns what the controls hold of the setting");
+    if constexpr (std::is_void_v<TGiven>) {
+      return Refused();
+    } else {
+      constexpr bool kCompared = std::equality_comparable<TGiven>;
+      constexpr bool kWrite = std::is_invocable_v<TWrite&, TCustomIniFile&, const TGiven&>;
+      static_assert(kCompared, "what Give() returns is compared with the baseline: it needs ==");
+      static_assert(kWrite, "Write(Ini, given) takes the file and what Give() returns");
+      if constexpr (!(kCompared && kWrite))
+        return Refused();
+      else
+        return Add<TGiven>(std::move(Load), std::function<TGiven()>(std::move(Give)),
+                           [Write = std::move(Write)](const TGiven& Given) -> TSetting::TWrite {
+                             return [Write, Given](TCustomIniFile& Ini) { Write(Ini, Given); };
+                           });
+    }
+  }
+
   // Writes the changed ones among `Settings`, all or none.
   bool Write(int Language, const std::vector<TSetting*>& Settings);
+  // The settings' loads, the after-load step, and the baselines.
   void LoadStored();
+  void Showing();
   void Left();
   void Settled() const;
 
   TCustomForm& FForm;
-  std::function<void(TCustomIniFile&)> FLoad;
+  std::function<void()> FShowing;
+  std::function<void()> FShown;
+  std::function<void(TCustomIniFile&)> FAfterLoad;
   std::function<void()> FPutBack;
   std::vector<std::unique_ptr<TSetting>> FSettings;
+  std::vector<TDeclared> FDeclared;
   bool FTouched = false;
   TConsoleKind FConsole = ckNone;
 };

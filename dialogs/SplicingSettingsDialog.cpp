@@ -16,40 +16,42 @@ constexpr int kStartItem = 8;
 }  // namespace
 
 TSplicingSettingsDialog::TSplicingSettingsDialog(TComponent* AOwner, TConsoleKind Console, TStoreOrder Order)
-    : TForm(AOwner), TSplicingSettingsDialogFields(*this), FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }) {
+    : TForm(AOwner), TSplicingSettingsDialogFields(*this), FStored(*this) {
   // Its confirmations and ways out are its console's to apply, whichever console stands in front.
   FStored.BelongsTo(Console);
+  // The stored name in either language, with the consoles' own default, and the size as the
+  // consoles' loading brings it into the pickers, so that what the dialog shows is what the console
+  // shows and an untouched OK changes neither.
   const auto name = [this] {
-    FStored.SettingWrittenBy([this] { return Edit1->Text(); }, [](TCustomIniFile& Ini, const String& Name) {
-      WriteConfigIfChanged(Ini, cfg::config::Name, Name, String(cfg::config::kConsoleName));
-    });
+    FStored.Setting(
+        cfg::config::Name, cfg::config::kConsoleName, [this](const String& Name) { Edit1->SetText(Name); },
+        [this] { return Edit1->Text(); });
+  };
+  const auto size = [this](const cfg::TIntegerKey& Key, TcxComboBox* TSplicingSettingsDialog::*Picker,
+                           int (TSplicingSettingsDialog::*Shown)() const) {
+    return &FStored.Setting(
+        Key, [this, Picker](int Count) { (this->*Picker)->SetItemIndex(cfg::ClampWallCount(Count) - 1); },
+        [this, Shown] { return (this->*Shown)(); });
   };
   if (Order == TStoreOrder::NameFirst) name();
-  FRow = &FStored.Setting(cfg::config::Row, [this] { return Rows(); });
-  FColumn = &FStored.Setting(cfg::config::Col, [this] { return Columns(); });
+  FRow = size(cfg::config::Row, &TSplicingSettingsDialog::ComboBox1, &TSplicingSettingsDialog::Rows);
+  FColumn = size(cfg::config::Col, &TSplicingSettingsDialog::ComboBox2, &TSplicingSettingsDialog::Columns);
   if (Order == TStoreOrder::SizeFirst) name();
+  FStored.AfterLoad([this](TCustomIniFile&) {
+    // The picture shown before an import comes back with what is stored; an OK that copies the
+    // import shows the new logo once it is copied.
+    if (FPictureBeforeImport) Image1->Picture()->Assign(FPictureBeforeImport.get());
+    FPictureBeforeImport.reset();
+    FLogoSource.clear();
+  });
+  FStored.OnShowing([this] {
+    if (ConsoleLanguage() == 1) ApplyEnglishCaptions();
+  });
 }
 
 void TSplicingSettingsDialog::FormCreate(TObject*) {
   ComboBox1->SetItemIndex(kStartItem);
   ComboBox2->SetItemIndex(kStartItem);
-}
-
-void TSplicingSettingsDialog::FormShow(TObject*) {
-  if (ConsoleLanguage() == 1) ApplyEnglishCaptions();
-  FStored.Show();
-}
-
-void TSplicingSettingsDialog::Load(TCustomIniFile& Ini) {
-  // The stored name in either language, with the consoles' own default, and the size as the
-  // consoles' loading brings it into the pickers, so that what the dialog shows is what the console
-  // shows and an untouched OK changes neither.
-  Edit1->SetText(ReadConfig(Ini, cfg::config::Name, cfg::config::kConsoleName));
-  ComboBox1->SetItemIndex(cfg::ClampWallCount(ReadConfig(Ini, cfg::config::Row)) - 1);
-  ComboBox2->SetItemIndex(cfg::ClampWallCount(ReadConfig(Ini, cfg::config::Col)) - 1);
-  if (FPictureBeforeImport) Image1->Picture()->Assign(FPictureBeforeImport.get());
-  FPictureBeforeImport.reset();
-  FLogoSource.clear();
 }
 
 void TSplicingSettingsDialog::Button2Click(TObject*) {

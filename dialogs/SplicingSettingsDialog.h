@@ -11,7 +11,6 @@
 #include "platform/classes/Dialogs.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
-#include "platform/classes/IniFiles.h"
 #include "ui/choice/Button.h"
 #include "ui/editors/ComboBox.h"
 #include "ui/editors/TextEdit.h"
@@ -33,7 +32,6 @@ class TSplicingSettingsDialog : public TForm, public TSplicingSettingsDialogFiel
   const String& LogoSource() const { return FLogoSource; }
 
   void FormCreate(TObject* Sender);
-  void FormShow(TObject* Sender);
   // Closing only hides the dialog; what the hide puts back is the stored settings' (TStoredWindow).
   void FormClose(TObject*, TCloseAction&) {}
   void Button2Click(TObject* Sender);
@@ -60,9 +58,6 @@ class TSplicingSettingsDialog : public TForm, public TSplicingSettingsDialogFiel
   bool SizeChanged() const { return FRow->Changed() || FColumn->Changed(); }
 
  private:
-  // What is stored, into the name, the pickers and the picture.
-  void Load(TCustomIniFile& Ini);
-
   String FLogoSource;
   // The picture shown before this showing's first import, put back unless OK copies the import.
   std::unique_ptr<TPicture> FPictureBeforeImport;

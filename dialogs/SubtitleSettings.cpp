@@ -96,25 +96,82 @@ String QuoteSubtitleValue(const String& Escaped) {
 }
 
 TfrmSubtitleSettings::TfrmSubtitleSettings(TComponent* AOwner)
-    : TForm(AOwner),
-      TfrmSubtitleSettingsFields(*this),
-      FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }) {
-  // In the order Save writes them. The text, the font's name, colour and size have their defaults
-  // from the dialog itself and are written whenever changed; the text is escaped, and says so.
+    : TForm(AOwner), TfrmSubtitleSettingsFields(*this), FStored(*this) {
+  // In the order Save writes them. The text, the font's name, colour and size default to the
+  // dialog's own; the text is escaped, and says so. What cannot be read is gathered into
+  // FUnreadable and keeps the dialog's own.
   using namespace cfg::subtitle;
-  FStored.SettingWrittenBy([this] { return cxmText->Text(); }, [](TCustomIniFile& Ini, const String& Text) {
-    WriteConfig(Ini, DisplayText, QuoteSubtitleValue(EscapeSubtitleText(Text)));
-    WriteConfig(Ini, DisplayTextEsc, true);
+  FStored.SettingStoredBy(
+      [this](TCustomIniFile& Ini) {
+        // Read past the library's 2,047 characters: a long text comes back whole.
+        const String text =
+            platform::ReadProfileString(ConfigFilePath(), DisplayText.Section, DisplayText.Ident).value_or(FOwn->Text);
+        cxmText->SetText(ReadConfig(Ini, DisplayTextEsc) ? UnescapeSubtitleText(text) : text);
+      },
+      [this] { return cxmText->Text(); },
+      [](TCustomIniFile& Ini, const String& Text) {
+        WriteConfig(Ini, DisplayText, QuoteSubtitleValue(EscapeSubtitleText(Text)));
+        WriteConfig(Ini, DisplayTextEsc, true);
+      });
+  FStored.Setting(
+      FontName, [this] { return FOwn->FontName; }, [this](const String& Name) { dlgFont->Font()->SetName(Name); },
+      [this] { return dlgFont->Font()->Name(); });
+  FStored.Setting(
+      ColorName, [this] { return ColorToString(FOwn->FontColor); },
+      [this](const String& Name) {
+        TColor color = FOwn->FontColor;
+        if (!TryStringToColor(Name, color)) {
+          color = FOwn->FontColor;
+          TellUnreadable(ColorName.Ident, Name);
+        }
+        dlgFont->Font()->SetColor(color);
+      },
+      [this] { return dlgFont->Font()->Color(); }, [](TColor Color) { return ColorToString(Color); });
+  FStored.SettingStoredBy(
+      [this](TCustomIniFile& Ini) {
+        // A size that is no number reads as none at all, so that it is told rather than taken for
+        // the dialog's own.
+        constexpr int kUnread = std::numeric_limits<int>::min();
+        if (const int size = ReadConfig(Ini, FontSize, kUnread); size != kUnread) {
+          dlgFont->Font()->SetSize(size);
+        } else {
+          dlgFont->Font()->SetSize(FOwn->FontSize);
+          if (Ini.ValueExists(FontSize.Section, FontSize.Ident))
+            TellUnreadable(FontSize.Ident, Ini.ReadString(FontSize.Section, FontSize.Ident, String()));
+        }
+      },
+      [this] { return dlgFont->Font()->Size(); },
+      [](TCustomIniFile& Ini, int Size) { WriteConfig(Ini, FontSize, Size); });
+  FBackground = &FStored.Setting(
+      BgColorName,
+      [this](const String& Name) {
+        cbbBGColor->SetText(Name);
+        if (TColor color; !TryStringToColor(Name, color)) TellUnreadable(BgColorName.Ident, Name);
+      },
+      [this] { return cbbBGColor->Text(); });
+  FStored.Setting(Interval, [this](const String& Ms) { lbledtInterval->SetText(Ms); },
+                  [this] { return lbledtInterval->Text(); });
+  FStored.Setting(IsTranp, [this](bool Only) { cbTranp->SetChecked(Only); }, [this] { return cbTranp->Checked(); });
+  FStored.AfterLoad([this](TCustomIniFile&) {
+    TcxColorComboBoxItems* list = cbbBGColor->Properties()->ColorList();
+    list->Clear();
+    for (const NamedColor& c : kBackgroundColors) list->AddColor(c.Color, c.Name);
   });
-  FStored.SettingWrittenBy([this] { return dlgFont->Font()->Name(); },
-                           [](TCustomIniFile& Ini, const String& Name) { WriteConfig(Ini, FontName, Name); });
-  FStored.SettingWrittenBy([this] { return dlgFont->Font()->Color(); },
-                           [](TCustomIniFile& Ini, TColor Color) { WriteConfig(Ini, ColorName, ColorToString(Color)); });
-  FStored.SettingWrittenBy([this] { return dlgFont->Font()->Size(); },
-                           [](TCustomIniFile& Ini, int Size) { WriteConfig(Ini, FontSize, Size); });
-  FBackground = &FStored.Setting(BgColorName, [this] { return cbbBGColor->Text(); });
-  FStored.Setting(Interval, [this] { return lbledtInterval->Text(); });
-  FStored.Setting(IsTranp, [this] { return cbTranp->Checked(); });
+  FStored.OnShowing([this] {
+    // The dialog's own text and font, taken before the first loading.
+    TFont* font = dlgFont->Font();
+    if (!FOwn) FOwn = TOwnSettings{cxmText->Text(), font->Name(), font->Color(), font->Size()};
+    FUnreadable.clear();
+  });
+  FStored.OnShown([this] {
+    // Values that cannot be read are told at the showing, and keep the dialog's own; Save leaves
+    // them stored.
+    if (!FUnreadable.empty())
+      Application->MessageBox(ShownLanguage() == 1
+                                  ? "These subtitle settings cannot be read and are kept as stored: " + FUnreadable
+                                  : "以下字幕设置无法读取，保留原值：" + FUnreadable,
+                              Application->Title(), win::MB_ICONWARNING);
+  });
 }
 
 TfrmSubtitleSettings::~TfrmSubtitleSettings() {
@@ -126,55 +183,8 @@ void TfrmSubtitleSettings::ApplyEnglishCaptions(const String& Title) {
   TfrmSubtitleSettingsFields::ApplyEnglishCaptions(*this);
 }
 
-void TfrmSubtitleSettings::FormShow(TObject*) {
-  FStored.Show();
-  // Values that cannot be read are told at the showing, and keep the dialog's own; Save leaves
-  // them stored.
-  if (!FUnreadable.empty())
-    Application->MessageBox(ShownLanguage() == 1
-                                ? "These subtitle settings cannot be read and are kept as stored: " + FUnreadable
-                                : "以下字幕设置无法读取，保留原值：" + FUnreadable,
-                            Application->Title(), win::MB_ICONWARNING);
-}
-
-void TfrmSubtitleSettings::Load(TCustomIniFile& Ini) {
-  using namespace cfg;
-  TFont* font = dlgFont->Font();
-  if (!FOwn) FOwn = TOwnSettings{cxmText->Text(), font->Name(), font->Color(), font->Size()};
-  const bool english = ShownLanguage() == 1;
-  FUnreadable.clear();
-  const auto tell = [&](const auto& Key, const String& Stored) {
-    FUnreadable += (FUnreadable.empty() ? "" : english ? ", " : "，") + Key.Ident + "=" + Stored;
-  };
-  // Read past the library's 2,047 characters: a long text comes back whole.
-  const String text =
-      platform::ReadProfileString(ConfigFilePath(), subtitle::DisplayText.Section, subtitle::DisplayText.Ident)
-          .value_or(FOwn->Text);
-  cxmText->SetText(ReadConfig(Ini, subtitle::DisplayTextEsc) ? UnescapeSubtitleText(text) : text);
-  font->SetName(ReadConfig(Ini, subtitle::FontName, FOwn->FontName));
-  const String colorName = ReadConfig(Ini, subtitle::ColorName, ColorToString(FOwn->FontColor));
-  TColor color = FOwn->FontColor;
-  if (!TryStringToColor(colorName, color)) {
-    color = FOwn->FontColor;
-    tell(subtitle::ColorName, colorName);
-  }
-  font->SetColor(color);
-  constexpr int kUnread = std::numeric_limits<int>::min();
-  if (const int size = ReadConfig(Ini, subtitle::FontSize, kUnread); size != kUnread) {
-    font->SetSize(size);
-  } else {
-    font->SetSize(FOwn->FontSize);
-    if (Ini.ValueExists(subtitle::FontSize.Section, subtitle::FontSize.Ident))
-      tell(subtitle::FontSize, Ini.ReadString(subtitle::FontSize.Section, subtitle::FontSize.Ident, String()));
-  }
-  const String background = ReadConfig(Ini, subtitle::BgColorName);
-  cbbBGColor->SetText(background);
-  if (TColor color; !TryStringToColor(background, color)) tell(subtitle::BgColorName, background);
-  lbledtInterval->SetText(ReadConfig(Ini, subtitle::Interval));
-  cbTranp->SetChecked(ReadConfig(Ini, subtitle::IsTranp));
-  TcxColorComboBoxItems* list = cbbBGColor->Properties()->ColorList();
-  list->Clear();
-  for (const NamedColor& c : kBackgroundColors) list->AddColor(c.Color, c.Name);
+void TfrmSubtitleSettings::TellUnreadable(const String& Ident, const String& Stored) {
+  FUnreadable += (FUnreadable.empty() ? "" : ShownLanguage() == 1 ? ", " : "，") + Ident + "=" + Stored;
 }
 
 TColor TfrmSubtitleSettings::BackgroundColor() const {

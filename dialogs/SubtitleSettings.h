@@ -31,7 +31,6 @@ class TfrmSubtitleSettings : public TForm, public TfrmSubtitleSettingsFields {
   // ("Subtitle" on the grid console, "Subtitle Setting" on the other two).
   void ApplyEnglishCaptions(const String& Title);
 
-  void FormShow(TObject* Sender);
   void btnFontSettingClick(TObject* Sender);
   void cbTranpClick(TObject* Sender);
   void BitbAddDisplayClick(TObject* Sender);
@@ -40,8 +39,8 @@ class TfrmSubtitleSettings : public TForm, public TfrmSubtitleSettingsFields {
   void btnCloseClick(TObject* Sender);
 
  private:
-  // What is stored, into the controls; what cannot be read is gathered into FUnreadable.
-  void Load(TCustomIniFile& Ini);
+  // A stored value the dialog cannot read, for the showing to tell.
+  void TellUnreadable(const String& Ident, const String& Stored);
   // The chosen background; the stored name while the list still shows what was read, since a
   // colour outside the list shows as a text that names no colour.
   TColor BackgroundColor() const;

@@ -22,16 +22,28 @@ const TConfigKey<cfInteger, cfString>* const kTimeKeys[] = {
 }  // namespace
 
 TfrmTimingSetting::TfrmTimingSetting(TComponent* AOwner)
-    : TForm(AOwner), TfrmTimingSettingFields(*this), FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }) {
+    : TForm(AOwner), TfrmTimingSettingFields(*this), FStored(*this) {
   // The four times as typed, then the repeat mode's item index and the switch. The times and the
   // mode are read as numbers and written as the text shown.
   for (std::size_t i = 0; i < 4; ++i)
-    FStored.SettingWrittenBy([this, i] { return TimeEdits()[i]->Text(); },
-                             [key = kTimeKeys[i]](TCustomIniFile& Ini, const String& Time) { WriteConfig(Ini, *key, Time); });
-  FStored.SettingWrittenBy([this] { return cbbExecMode->ItemIndex(); }, [](TCustomIniFile& Ini, int Mode) {
-    WriteConfig(Ini, cfg::timesetting::Mode, IntToStr(Mode));
-  });
-  FStored.Setting(cfg::timesetting::Flag, [this] { return cbFlag->Checked(); });
+    FStored.SettingStoredBy(
+        [this, key = kTimeKeys[i], i](TCustomIniFile& Ini) {
+          // A time shows as it is stored, so one the timer cannot read ("7h", "07") says so and an
+          // untouched OK keeps it; a missing one shows the timer's 0.
+          const bool stored = Ini.ValueExists(key->Section, key->Ident);
+          TimeEdits()[i]->SetText(stored ? Ini.ReadString(key->Section, key->Ident, String()) : IntToStr(key->Default));
+        },
+        [this, i] { return TimeEdits()[i]->Text(); },
+        [key = kTimeKeys[i]](TCustomIniFile& Ini, const String& Time) { WriteConfig(Ini, *key, Time); });
+  FStored.SettingStoredBy(
+      [this](TCustomIniFile& Ini) {
+        // Every stored mode but once repeats daily, whichever list the language gives.
+        cbbExecMode->SetItemIndex(ReadConfig(Ini, cfg::timesetting::Mode) == 0 ? kOnce : kDaily);
+      },
+      [this] { return cbbExecMode->ItemIndex(); },
+      [](TCustomIniFile& Ini, int Mode) { WriteConfig(Ini, cfg::timesetting::Mode, IntToStr(Mode)); });
+  FStored.Setting(cfg::timesetting::Flag, [this](bool On) { cbFlag->SetChecked(On); },
+                  [this] { return cbFlag->Checked(); });
 }
 
 TfrmTimingSetting::~TfrmTimingSetting() {
@@ -40,22 +52,6 @@ TfrmTimingSetting::~TfrmTimingSetting() {
 
 std::array<TLabeledEdit*, 4> TfrmTimingSetting::TimeEdits() const {
   return {lbledtOHours, lbledtCHours, lbledtOMin, lbledtCMin};
-}
-
-void TfrmTimingSetting::FormShow(TObject*) { FStored.Show(); }
-
-void TfrmTimingSetting::Load(TCustomIniFile& Ini) {
-  // A time shows as it is stored, so one the timer cannot read ("7h", "07") says so and an
-  // untouched OK keeps it; a missing one shows the timer's 0.
-  const auto edits = TimeEdits();
-  for (std::size_t i = 0; i < edits.size(); ++i) {
-    const auto& key = *kTimeKeys[i];
-    edits[i]->SetText(Ini.ValueExists(key.Section, key.Ident) ? Ini.ReadString(key.Section, key.Ident, String())
-                                                               : IntToStr(key.Default));
-  }
-  // Every stored mode but once repeats daily, whichever list the language gives.
-  cbbExecMode->SetItemIndex(ReadConfig(Ini, cfg::timesetting::Mode) == 0 ? kOnce : kDaily);
-  cbFlag->SetChecked(ReadConfig(Ini, cfg::timesetting::Flag));
 }
 
 // Every control stays available in every mode: the once mode must be storable like the other.

@@ -10,7 +10,6 @@
 #include "console/StoredWindow.h"
 #include "dialogs/TimingSettings.form.h"
 #include "platform/classes/Forms.h"
-#include "platform/classes/IniFiles.h"
 #include "platform/classes/StdCtrls.h"
 #include "ui/choice/Button.h"
 #include "ui/choice/CheckBox.h"
@@ -23,7 +22,6 @@ class TfrmTimingSetting : public TForm, public TfrmTimingSettingFields {
   explicit TfrmTimingSetting(TComponent* AOwner);
   ~TfrmTimingSetting() override;
 
-  void FormShow(TObject* Sender);
   void cbbExecModePropertiesChange(TObject* Sender);
   void btnOKClick(TObject* Sender);
   void btnCloseClick(TObject* Sender);
@@ -36,8 +34,6 @@ class TfrmTimingSetting : public TForm, public TfrmTimingSettingFields {
  private:
   // The on hour, off hour, on minute and off minute edits, in the order OK writes them.
   std::array<TLabeledEdit*, 4> TimeEdits() const;
-  // What is stored, into the controls.
-  void Load(TCustomIniFile& Ini);
   TStoredWindow FStored;
 };
 

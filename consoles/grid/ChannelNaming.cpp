@@ -5,36 +5,31 @@
 
 #include "consoles/grid/ChannelNaming.form.inc"
 
-TForm37::TForm37(TComponent* AOwner)
-    : TForm(AOwner),
-      TForm37Fields(*this),
-      FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }) {
-  FStored.SettingWrittenBy([this] { return edt1->Text(); }, [this](TCustomIniFile& Ini, const String& Name) {
-    WriteConfigIfChanged(Ini, cfg::maxtixname::Input(EditedInputIndex), Name, ListedName());
-  });
+TForm37::TForm37(TComponent* AOwner) : TForm(AOwner), TForm37Fields(*this), FStored(*this) {
+  // The key is the input the showing found chosen; its default is the name the list shows.
+  FStored.SettingStoredBy(
+      [this](TCustomIniFile& Ini) {
+        // The box starts from the input's stored name, selected so that typing replaces it: a change
+        // made without typing then renames nothing, where a name left from another input would be
+        // stored under this one.
+        edt1->SetText(EditedInputIndex >= 0 ? ReadConfig(Ini, cfg::maxtixname::Input(EditedInputIndex), ListedName())
+                                            : String());
+        edt1->SelectAll();
+      },
+      [this] { return edt1->Text(); },
+      [this](TCustomIniFile& Ini, const String& Name) {
+        WriteConfigIfChanged(Ini, cfg::maxtixname::Input(EditedInputIndex), Name, ListedName());
+      });
+  FStored.OnShowing([this] { EditedInputIndex = Form1->ComboBox8->ItemIndex(); });
 }
 
 TForm37::~TForm37() {
   if (Form37 == this) Form37 = nullptr;
 }
 
-void TForm37::FormShow(TObject*) {
-  EditedInputIndex = Form1->ComboBox8->ItemIndex();
-  FStored.Show();
-}
-
 String TForm37::ListedName() const {
   TStrings* items = Form1->ComboBox8->Properties()->Items();
   return EditedInputIndex >= 0 && EditedInputIndex < items->Count() ? items->Strings(EditedInputIndex) : String();
-}
-
-void TForm37::Load(TCustomIniFile& Ini) {
-  // The box starts from the input's stored name, selected so that typing replaces it: a change
-  // made without typing then renames nothing, where a name left from another input would be
-  // stored under this one.
-  edt1->SetText(EditedInputIndex >= 0 ? ReadConfig(Ini, cfg::maxtixname::Input(EditedInputIndex), ListedName())
-                                      : String());
-  edt1->SelectAll();
 }
 
 void TForm37::btn1Click(TObject*) {

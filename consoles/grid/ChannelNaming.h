@@ -5,7 +5,6 @@
 #include "console/StoredWindow.h"
 #include "consoles/grid/ChannelNaming.form.h"
 #include "platform/classes/Forms.h"
-#include "platform/classes/IniFiles.h"
 #include "platform/classes/StdCtrls.h"
 
 // Its components: edt1 the new name, showing the input's current name when the dialog opens;
@@ -22,15 +21,12 @@ class TForm37 : public TForm, public TForm37Fields {
 
   // The description names it; the window needs nothing made at creation.
   void FormCreate(TObject*) {}
-  void FormShow(TObject* Sender);
   void btn1Click(TObject* Sender);
   void btn2Click(TObject* Sender);
 
  private:
   // The edited input's name as the console's list shows it.
   String ListedName() const;
-  // The edited input's name as stored (the list's own name where none is), into the box.
-  void Load(TCustomIniFile& Ini);
 
   TStoredWindow FStored;
 };

@@ -46,31 +46,27 @@ constexpr const char* kEmptyPauseShown = "100";
 
 }  // namespace
 
-TForm3::TForm3(TComponent* AOwner)
-    : TForm(AOwner), TForm3Fields(*this), FStored(*this, [this](TCustomIniFile& Ini) {
-        LoadStoredSettings(Ini);
-        if (FWiredRows > 0) LoadWiring(Ini, FWiredRows, FWiredColumns);
-        if (LabeledEdit5->Text().empty()) LabeledEdit5->SetText(kEmptyPauseShown);
-        if (LabeledEdit4->Text().empty()) LabeledEdit4->SetText(kEmptyPauseShown);
-      }) {
+TForm3::TForm3(TComponent* AOwner) : TForm(AOwner), TForm3Fields(*this), FStored(*this) {
   // In the order OK writes them: the makes, the matrices' counts and ids, the pauses, the send
   // order, the input ports, the wiring grids and their manual boxes. Nothing is checked: what the
-  // operator typed is what the matrix routines convert later. The controls are read when asked, as
-  // the form's description makes them after this constructor.
+  // operator typed is what the matrix routines convert later. The controls are reached when asked,
+  // as the form's description makes them after this constructor.
   using namespace cfg::setting;
   const std::pair<TcxComboBox* TForm3::*, const cfg::TIntegerKey*> makes[] = {
       {&TForm3::ComboBox3, &VideoMux}, {&TForm3::ComboBox4, &VgaMux}, {&TForm3::ComboBox5, &DviMux},
       {&TForm3::ComboBox7, &HdmiMux}, {&TForm3::ComboBox8, &SdiMux}};
-  for (const auto& [list, key] : makes) {
+  for (std::size_t i = 0; i < std::size(makes); ++i) {
     // A list shows a stored make it has no item for as its number over no item: picking or typing
     // another is a change, and stores the item index (-1 for a typed name).
-    FStored.SettingWrittenBy([this, list] { return std::pair((this->*list)->ItemIndex(), (this->*list)->Text()); },
-                             [key](TCustomIniFile& Ini, const std::pair<int, String>& Shown) {
-                               WriteConfigIfChanged(Ini, *key, Shown.first);
-                             });
+    const auto list = makes[i].first;
+    FStored.Setting(
+        *makes[i].second, [this, list, i](int Stored) { ShowStoredMake(this->*list, Stored, FTypedMakes[i]); },
+        [this, list] { return std::pair((this->*list)->ItemIndex(), (this->*list)->Text()); },
+        [](const std::pair<int, String>& Shown) { return Shown.first; });
   }
   const auto text = [this](const cfg::TStringKey& Key, auto Box) {
-    FStored.Setting(Key, [this, Box] { return (this->*Box)->Text(); });
+    FStored.Setting(Key, [this, Box](const String& Stored) { (this->*Box)->SetText(Stored); },
+                    [this, Box] { return (this->*Box)->Text(); });
   };
   text(MuxOut0, &TForm3::MaskEdit1);
   text(MuxIn0, &TForm3::MaskEdit2);
@@ -80,7 +76,14 @@ TForm3::TForm3(TComponent* AOwner)
   text(HdmiId, &TForm3::LabeledEdit6);
   text(MuxDelay1, &TForm3::LabeledEdit4);
   text(MuxDelay2, &TForm3::LabeledEdit5);
-  FStored.Setting(CommSendCfg, [this] { return RadioGroup1->ItemIndex(); });
+  FStored.Setting(
+      CommSendCfg,
+      [this](int Order) {
+        // An order of neither choice checks neither, rather than the nearest one: the splices and
+        // scenes then send in no order the operator did not choose.
+        RadioGroup1->SetItemIndex(OutsideList(Order, RadioGroup1->ButtonCount()) ? -1 : Order);
+      },
+      [this] { return RadioGroup1->ItemIndex(); });
   text(VideoInport, &TForm3::lbledtVideoIPort);
   text(VgaInport, &TForm3::lbledtVGAIPort);
   text(DviInport, &TForm3::lbledtDVIIPort);
@@ -88,7 +91,7 @@ TForm3::TForm3(TComponent* AOwner)
   for (std::size_t i = 0; i < 3; ++i) {
     // A grid is stored when it or its box changed and the box is ticked; a grid without manual
     // wiring keeps whatever its section held before. A 15 x 15 wall has 675 wiring cells.
-    FStored.SettingWrittenBy(
+    FStored.SettingShownAfterLoad(
         [this, i] {
           const TWiring w = WiringsOf(*this)[i];
           String cells = IntToStr(w.Grid->RowCount()) + "x" + IntToStr(w.Grid->ColCount());
@@ -105,7 +108,25 @@ TForm3::TForm3(TComponent* AOwner)
         });
   }
   for (std::size_t i = 0; i < 3; ++i)
-    FStored.Setting(WiringsOf(*this)[i].Flag, [this, i] { return WiringsOf(*this)[i].Manual->Checked(); });
+    FStored.SettingShownAfterLoad([this, i] { return WiringsOf(*this)[i].Manual->Checked(); },
+                                  [this, i](TCustomIniFile& Ini, bool Manual) {
+                                    WriteConfigIfChanged(Ini, WiringsOf(*this)[i].Flag, Manual);
+                                  });
+  FStored.AfterLoad([this](TCustomIniFile& Ini) {
+    // The wiring's grids and boxes, for the wall the console last gave (none before its loading):
+    // every box before any grid, since ticking a box rewires its grid.
+    if (FWiredRows > 0) LoadWiring(Ini, FWiredRows, FWiredColumns);
+    if (LabeledEdit5->Text().empty()) LabeledEdit5->SetText(kEmptyPauseShown);
+    if (LabeledEdit4->Text().empty()) LabeledEdit4->SetText(kEmptyPauseShown);
+  });
+  FStored.OnShowing([this] {
+    if (Form1->Language != 1) return;
+    ApplyEnglishCaptions(*this);
+    // The send order's two choices are the radio group's items, which a caption file does not name.
+    TcxRadioGroupItems* order = RadioGroup1->RadioProperties()->Items();
+    order->RadioItemAt(0)->SetCaption("Screen preferred");
+    order->RadioItemAt(1)->SetCaption("Matrix preferred");
+  });
 }
 
 TForm3::~TForm3() {
@@ -116,30 +137,7 @@ std::array<TcxComboBox*, 5> TForm3::MakeLists() const { return {ComboBox3, Combo
 
 void TForm3::LoadSettings(TCustomIniFile& Ini) {
   FTypedMakes = {};
-  LoadStoredSettings(Ini);
-}
-
-void TForm3::LoadStoredSettings(TCustomIniFile& Ini) {
-  using namespace cfg::setting;
-  const cfg::TIntegerKey* const keys[] = {&VideoMux, &VgaMux, &DviMux, &HdmiMux, &SdiMux};
-  const auto lists = MakeLists();
-  for (std::size_t i = 0; i < lists.size(); ++i) ShowStoredMake(lists[i], ReadConfig(Ini, *keys[i]), FTypedMakes[i]);
-  MaskEdit1->SetText(ReadConfig(Ini, MuxOut0));
-  MaskEdit2->SetText(ReadConfig(Ini, MuxIn0));
-  LabeledEdit1->SetText(ReadConfig(Ini, VideoId));
-  LabeledEdit2->SetText(ReadConfig(Ini, VgaId));
-  LabeledEdit3->SetText(ReadConfig(Ini, DviId));
-  LabeledEdit6->SetText(ReadConfig(Ini, HdmiId));
-  lbledtVideoIPort->SetText(ReadConfig(Ini, VideoInport));
-  lbledtVGAIPort->SetText(ReadConfig(Ini, VgaInport));
-  lbledtDVIIPort->SetText(ReadConfig(Ini, DviInport));
-  lbledtHDMIIPort->SetText(ReadConfig(Ini, HdmiInport));
-  LabeledEdit4->SetText(ReadConfig(Ini, MuxDelay1));
-  LabeledEdit5->SetText(ReadConfig(Ini, MuxDelay2));
-  // An order of neither choice checks neither, rather than the nearest one: the splices and scenes
-  // then send in no order the operator did not choose.
-  const int order = ReadConfig(Ini, CommSendCfg);
-  RadioGroup1->SetItemIndex(OutsideList(order, RadioGroup1->ButtonCount()) ? -1 : order);
+  FStored.LoadSettings(Ini);
 }
 
 void SizeWiringGrid(TStringGrid* Grid, int Rows, int Columns) {
@@ -169,17 +167,6 @@ void TForm3::LoadWiring(TCustomIniFile& Ini, int Rows, int Columns) {
 }
 
 // ---- The dialog -------------------------------------------------------------------------------------
-
-void TForm3::FormShow(TObject*) {
-  if (Form1->Language == 1) {
-    ApplyEnglishCaptions(*this);
-    // The send order's two choices are the radio group's items, which a caption file does not name.
-    TcxRadioGroupItems* order = RadioGroup1->RadioProperties()->Items();
-    order->RadioItemAt(0)->SetCaption("Screen preferred");
-    order->RadioItemAt(1)->SetCaption("Matrix preferred");
-  }
-  FStored.Show();
-}
 
 void TForm3::Button4Click(TObject*) {
   if (StoreSettings()) Close();

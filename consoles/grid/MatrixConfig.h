@@ -36,7 +36,6 @@ class TForm3 : public TForm, public TForm3Fields {
   explicit TForm3(TComponent* AOwner);
   ~TForm3() override;
 
-  void FormShow(TObject* Sender);
   void Button4Click(TObject* Sender);
   void Button1Click(TObject* Sender);
   void ComboBox6Change(TObject* Sender);
@@ -56,9 +55,6 @@ class TForm3 : public TForm, public TForm3Fields {
   bool WiredFor(int Rows, int Columns) const { return FWiredRows == Rows && FWiredColumns == Columns; }
 
  private:
-  // What LoadSettings puts into the controls, a make stored as a typed name (-1) showing the name
-  // confirmed for it since the console's loading.
-  void LoadStoredSettings(TCustomIniFile& Ini);
   // The five make lists: video, VGA, DVI, HDMI, SDI.
   std::array<TcxComboBox*, 5> MakeLists() const;
   // OK: stores what the operator changed (the console then derives its model label again from the

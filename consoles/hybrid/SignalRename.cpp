@@ -6,33 +6,31 @@
 
 #include "consoles/hybrid/SignalRename.form.inc"
 
-TForm35::TForm35(TComponent* AOwner)
-    : TForm(AOwner),
-      TForm35Fields(*this),
-      FStored(*this, [this](TCustomIniFile& Ini) { Load(Ini); }) {
-  FStored.SettingWrittenBy([this] { return edt1->Text(); }, [this](TCustomIniFile& Ini, const String& Name) {
-    WriteConfigIfChanged(Ini, cfg::cellName::Cell(FRow, FCol, FType), Name);
+TForm35::TForm35(TComponent* AOwner) : TForm(AOwner), TForm35Fields(*this), FStored(*this) {
+  // The key is the cell the showing took from the console, under its signal type as stored.
+  FStored.SettingStoredBy(
+      [this](TCustomIniFile& Ini) {
+        FType = ReadConfig(Ini, cfg::cellSignal::Cell(FRow, FCol));
+        const String name = ReadConfig(Ini, cfg::cellName::Cell(FRow, FCol, FType));
+        lbl1->SetCaption(name + " (" + IntToStr(FRow) + " , " + IntToStr(FCol) + " )");
+        // The box starts from the name shown, so that OK without typing keeps it, rather than
+        // storing what was last typed for another cell; selected, so what the operator types
+        // replaces it.
+        edt1->SetText(name);
+        edt1->SelectAll();
+      },
+      [this] { return edt1->Text(); },
+      [this](TCustomIniFile& Ini, const String& Name) {
+        WriteConfigIfChanged(Ini, cfg::cellName::Cell(FRow, FCol, FType), Name);
+      });
+  FStored.OnShowing([this] {
+    FRow = Form33->RenameRow;
+    FCol = Form33->RenameCol;
   });
 }
 
 TForm35::~TForm35() {
   if (Form35 == this) Form35 = nullptr;
-}
-
-void TForm35::FormShow(TObject*) {
-  FRow = Form33->RenameRow;
-  FCol = Form33->RenameCol;
-  FStored.Show();
-}
-
-void TForm35::Load(TCustomIniFile& Ini) {
-  FType = ReadConfig(Ini, cfg::cellSignal::Cell(FRow, FCol));
-  const String name = ReadConfig(Ini, cfg::cellName::Cell(FRow, FCol, FType));
-  lbl1->SetCaption(name + " (" + IntToStr(FRow) + " , " + IntToStr(FCol) + " )");
-  // The box starts from the name shown, so that OK without typing keeps it, rather than storing
-  // what was last typed for another cell; selected, so what the operator types replaces it.
-  edt1->SetText(name);
-  edt1->SelectAll();
 }
 
 void TForm35::BitbtnClick(TObject*) {

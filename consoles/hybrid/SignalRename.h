@@ -16,13 +16,9 @@ class TForm35 : public TForm, public TForm35Fields {
   explicit TForm35(TComponent* AOwner);
   ~TForm35() override;
 
-  void FormShow(TObject* Sender);
   void BitbtnClick(TObject* Sender);
 
  private:
-  // The remembered cell's name, from the file, into the label and the box.
-  void Load(TCustomIniFile& Ini);
-
   // The cell the showing took from the console, and its signal type as stored; the name is stored
   // under these.
   int FRow = 1;

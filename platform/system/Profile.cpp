@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -1068,6 +1069,14 @@ struct ProfileWriteBatch::State {
     if (!indexed && view) indexed = std::make_shared<const IndexedFile>(*view);
     return indexed;
   }
+  // Back to the first `count` writes: reads see the file without the others again.
+  void DropFrom(size_t count) {
+    if (count >= writes.size()) return;
+    writes.resize(count);
+    view.reset();
+    viewMade = false;
+    indexed.reset();
+  }
   void Add(ProfileWrite w) {
     if (viewMade) {
       if (!view) view = ProfileFile{};
@@ -1078,16 +1087,35 @@ struct ProfileWriteBatch::State {
   }
 };
 
-ProfileWriteBatch::ProfileWriteBatch(std::string file) : fFile(std::move(file)), fState(std::make_unique<State>()) {
+ProfileWriteBatch::ProfileWriteBatch(std::string file)
+    : fFile(std::move(file)), fState(std::make_unique<State>()), fUnwinding(std::uncaught_exceptions()) {
   // Inside a batch on the same file this one adds nothing: the writes keep their order in the
   // outer one.
-  if (For(fFile)) return;
+  if (ProfileWriteBatch* outer = For(fFile)) {
+    fGathering = outer;
+    fMark = outer->fState->writes.size();
+    return;
+  }
+  fGathering = this;
   fOuter = tCurrent;
   tCurrent = this;
   fActive = true;
 }
 
-ProfileWriteBatch::~ProfileWriteBatch() { Commit(); }
+ProfileWriteBatch::~ProfileWriteBatch() {
+  if (std::uncaught_exceptions() <= fUnwinding) {
+    Commit();
+    return;
+  }
+  // Ended by an exception: what it gathered goes. The outer batch is looked for again rather than
+  // trusted, in case it has already ended.
+  if (fActive) {
+    fActive = false;
+    tCurrent = fOuter;
+  } else if (fGathering != this && For(fFile) == fGathering) {
+    fGathering->fState->DropFrom(fMark);
+  }
+}
 
 bool ProfileWriteBatch::Commit() {
   if (!fActive) return true;

@@ -20,6 +20,7 @@
 // (one the disk refuses, again a second later). At the program's exit, or an end without one, what
 // is still kept gets a second more, cut short by a request to end, and is then written without
 // the lock.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,9 +63,15 @@ void HurryKeptProfiles();
 // of the file see them at once. Other threads and processes see the file as it was until then, so
 // a batch must not span anything that waits for them. A write that would fail on its own is still
 // refused at once; a failing final rewrite is dropped, as a failing write is.
+//
+// A batch keeps its writes only when the code that made them ran to its end: one ended by an
+// exception (destroyed while it unwinds) drops every write made since it began, so a handler that
+// raises halfway stores none of its keys rather than the first half. Inside another batch on the
+// same file, that is the writes since the inner one began; the outer one keeps the rest.
 class ProfileWriteBatch {
  public:
   explicit ProfileWriteBatch(std::string file);
+  // Ends the batch as Commit does, unless an exception ends it: then it writes nothing.
   ~ProfileWriteBatch();
   ProfileWriteBatch(const ProfileWriteBatch&) = delete;
   ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
@@ -84,6 +91,12 @@ class ProfileWriteBatch {
   std::string fFile;
   std::unique_ptr<State> fState;
   ProfileWriteBatch* fOuter = nullptr;
+  // The batch that gathers this one's writes (itself, or the outer one on the same file) and how
+  // many it held when this one began: what an exception drops.
+  ProfileWriteBatch* fGathering = nullptr;
+  std::size_t fMark = 0;
+  // Exceptions in flight when this one began: more at its end means one is ending it.
+  int fUnwinding = 0;
   bool fActive = false;
   static thread_local ProfileWriteBatch* tCurrent;
 };

@@ -1,5 +1,6 @@
 #include "console/Config.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -171,6 +172,19 @@ const std::vector<Expected>& ExpectedTable() {
 TEST_F(ConfigFile, TheTableHoldsEveryKeyWithItsFormsAndDefaultAndEachReadsItsDefaultFromAnEmptyFolder) {
   const auto& table = ConfigTable();
   const auto& expected = ExpectedTable();
+  // A key on one side alone is named, with the side that lacks it.
+  const auto named = [](const std::string& section, const std::string& ident) { return "[" + section + "] " + ident; };
+  std::vector<std::string> documented;
+  for (const Expected& x : expected) documented.push_back(named(x.section, x.ident));
+  for (const TConfigEntry& e : table) {
+    const std::string key = named(e.Section, e.Ident);
+    EXPECT_NE(std::find(documented.begin(), documented.end(), key), documented.end())
+        << key << " is in the key table (console/Config.cpp) but not in the documented table of "
+           "tests/console/ConfigTest.cpp: add its row, transcribed from what the key is";
+    std::erase(documented, key);
+  }
+  for (const std::string& key : documented)
+    ADD_FAILURE() << key << " is in the documented table of tests/console/ConfigTest.cpp but not in the key table";
   ASSERT_EQ(table.size(), expected.size());
   for (size_t i = 0; i < table.size(); ++i) {
     const TConfigEntry& e = table[i];
@@ -413,6 +427,34 @@ TEST_F(ConfigFile, AFileWrittenOnWindowsReadsRightAndKeepsItsBytes) {
   WriteConfig(*ini, cfg::stringgrid::Cell(3, 1), "clBlue");
   EXPECT_EQ(Slurp(file), want);
   EXPECT_EQ(cfg::scene::ReadSceneName(*ini, 2, 0), "大厅");
+}
+
+// A store that raises halfway (a conversion that fails after a first write) stores none of its
+// keys, alone or inside a handler's batch, whose own writes still land.
+TEST_F(ConfigFile, AStoreThatRaisesLeavesTheFileAsItWas) {
+  const std::string original = Slurp(testsupport::SourcePath("tests/console/fixtures/cfg-windows.ini"));
+  const std::string file = dir_ + "/cfg.ini";
+  Spit(file, original);
+  std::unique_ptr<TIniFile> ini = OpenConfigFile();
+  const auto raising = [&] {
+    WriteConfig(*ini, cfg::config::Row, 6);
+    WriteConfig(*ini, cfg::setting::Linkage, true);
+    WriteConfig(*ini, cfg::setting::ComPort, StrToInt("COMX"));
+  };
+  EXPECT_THROW(StoreConfig(0, raising), EConvertError);
+  EXPECT_EQ(Slurp(file), original);
+  EXPECT_EQ(ReadConfig(*ini, cfg::config::Row), 4);
+
+  {
+    TConfigWriteBatch batch;
+    WriteConfig(*ini, cfg::config::Row, 5);
+    EXPECT_THROW(StoreConfig(0, raising), EConvertError);
+    EXPECT_EQ(ReadConfig(*ini, cfg::config::Row), 5);
+    EXPECT_FALSE(ReadConfig(*ini, cfg::setting::Linkage));
+  }
+  std::string want = original;
+  want.replace(want.find("row=4\r\n"), 7, "row=5\r\n");
+  EXPECT_EQ(Slurp(file), want);
 }
 
 TEST_F(ConfigFile, StartingWithoutAFileCreatesItOnlyAtTheFirstWrite) {

@@ -14,6 +14,7 @@
 #include "platform/classes/FormDescription.h"
 #include "platform/classes/Streams.h"
 #include "tools/formbin/FormText.h"
+#include "tools/formbin/StoredEvents.h"
 
 namespace formtext {
 
@@ -432,9 +433,12 @@ TOptions ReadOptions(const std::vector<std::string>& Args, std::size_t First) {
 // The depfile of a generated header: every description read, the parts they include, the caption
 // files, the headers found defining the forms' classes.
 void WriteHeaderDepfile(const TOptions& Options, const std::string& Header, const std::vector<TFormOutline>& Read,
-                        const std::vector<std::string>& Paths, const std::vector<TClassCheck>& Classes) {
+                        const std::vector<std::string>& Paths, const std::vector<TClassCheck>& Classes,
+                        const std::vector<std::string>& Headers = {}) {
   if (Options.Depfile.empty()) return;
   std::vector<std::string> inputs = Paths;
+  // The window's own headers, where they decide what its form may bind.
+  inputs.insert(inputs.end(), Headers.begin(), Headers.end());
   for (const auto& o : Read) inputs.insert(inputs.end(), o.Parts.begin(), o.Parts.end());
   inputs.insert(inputs.end(), Options.Captions.begin(), Options.Captions.end());
   // A class moved to another header names the new one.
@@ -460,6 +464,8 @@ int GenerateFields(const std::vector<std::string>& Args) {
     // name once, the ancestors' first as the reader makes them.
     std::vector<TFormOutline> outlines;
     for (const auto& f : options.Forms) outlines.push_back(ReadOutline(f, Relative(f, root)));
+    const std::string includeRoot = options.IncludeRoot.empty() ? root : options.IncludeRoot;
+    const std::vector<std::string> windowHeaders = CheckStoredWindowEvents(options.Forms.front(), includeRoot, outlines);
     TFieldSet set;
     std::map<std::string, const TComponentLine*> seen;
     std::map<std::string, std::string> where;
@@ -533,7 +539,7 @@ int GenerateFields(const std::vector<std::string>& Args) {
     outlines.insert(outlines.end(), shared.begin(), shared.end());
     std::vector<std::string> paths = options.Forms;
     paths.insert(paths.end(), options.Bases.begin(), options.Bases.end());
-    WriteHeaderDepfile(options, out, outlines, paths, classes);
+    WriteHeaderDepfile(options, out, outlines, paths, classes, windowHeaders);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 1;

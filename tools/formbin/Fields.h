@@ -17,7 +17,8 @@ namespace formtext {
 //   header to name where a class is only declared; --include-root: where includes are rooted (the
 //   source root when not given).
 //   --depfile: a dependency file naming every description read, the parts they include, the
-//   caption files and the headers found defining its classes.
+//   caption files and the headers found defining its classes (and, where the form binds the window's
+//   show or hide, the headers defining the window's class and its bases: StoredEvents.h).
 //   The ".form.inc" is written beside <header> (its name with ".h" made ".inc").
 // formbin common <header> <source root> <struct> <form>... [--captions <file>...] [--classes <folder>...]
 //                [--include-root <folder>] [--depfile <file>]

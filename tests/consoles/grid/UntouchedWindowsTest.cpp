@@ -8,13 +8,22 @@
 // did not choose may change: the file keeps every byte, nothing reaches the wall, and what the
 // window left live for the senders is what is stored. The wall is a loopback listener standing for
 // the network bridge, so the serial port numbers are free to be ones the lists cannot show.
+//
+// What a row can take from the window's declared settings it takes: every key the window binds
+// (TStoredWindow::Declared) starts from a value it cannot show unless the row's file holds one for
+// it, every such setting is shown another value before each way out beside the row's own change,
+// and after the way out each must show what is stored again. A row then writes by hand only what
+// no key binding tells: how the window opens and confirms, what else it changes (the settings the
+// window loads and writes itself), and what the senders read of it.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,6 +46,7 @@
 #include "dialogs/SubtitleSettings.h"
 #include "dialogs/TimingSettings.h"
 #include "console/StoredWindow.h"
+#include "platform/classes/StdCtrls.h"
 #include "platform/net/Tcp.h"
 #include "platform/system/Clock.h"
 #include "platform/system/CodePage.h"
@@ -61,6 +71,8 @@ std::string ConfigText(int language, int port, const std::string& timing) {
          "language=" + std::to_string(language) + "\n"
          "name=  控制中心  \n"
          "row=20\n"
+         // A width no writer writes so, which keeps the wall 3 columns wide for the wiring below.
+         "col=03\n"
          "[setting]\n"
          "com port=0\n"
          "com port A=40\n"
@@ -83,7 +95,7 @@ std::string ConfigText(int language, int port, const std::string& timing) {
          "colorname=Red\n"
          "fontsize=20\n"
          "bgcolorname=$00FF8000\n"
-         "interval=30\n"
+         "interval=  30  \n"
          "istranp=1\n"
          "[maxtixname]\n"
          "0=  摄像机一  \n"
@@ -112,6 +124,80 @@ std::string ConfigText(int language, int port, const std::string& timing) {
          "4=5\n";
 }
 
+// A key of a window's declared settings, as the windows made once tell it.
+struct TBoundKey {
+  std::string Section, Ident;
+  TConfigForm Form;
+};
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t from = text.find_first_not_of(" \t");
+  return from == std::string::npos ? std::string() : text.substr(from, text.find_last_not_of(" \t") + 1 - from);
+}
+
+// Whether the file's text holds the key, spelt in either case as a profile finds it.
+bool Holds(const std::string& text, const TBoundKey& key) {
+  std::string section;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = Trimmed(text.substr(from, end - from));
+    from = end + 1;
+    if (line.size() > 1 && line.front() == '[' && line.back() == ']') {
+      section = Lower(line.substr(1, line.size() - 2));
+    } else if (const std::size_t eq = line.find('='); eq != std::string::npos && section == Lower(key.Section) &&
+                                                       Lower(Trimmed(line.substr(0, eq))) == Lower(key.Ident)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A value of the key's form that no control shows as it is stored, and that reads as a value its
+// window takes: a padded text reads without its blanks; a number in hexadecimal, which no writer
+// writes, reads beyond every list and picker; a flag that is no number reads as the key's default.
+const char* Unshowable(TConfigForm form) {
+  switch (form) {
+    case cfString: return "  7  ";
+    case cfInteger: return "0x63";
+    case cfBoolean: return "yes";
+  }
+  return "";
+}
+
+// The file with a value that cannot be shown for each of `keys` it holds nothing for, in their
+// order at the top of the key's section.
+std::string WithUnshowable(const std::string& text, const std::vector<TBoundKey>& keys) {
+  // Several windows of one row may bind the same key: the first one's value serves them all.
+  std::string out = text;
+  std::map<std::string, std::size_t> next;  // a section's header, lower case: where its next key goes
+  for (const TBoundKey& key : keys) {
+    if (Holds(out, key)) continue;
+    const std::string line = key.Ident + "=" + Unshowable(key.Form) + "\n";
+    const std::string header = "[" + Lower(key.Section) + "]\n";
+    if (!next.count(header)) {
+      const std::size_t at = Lower(out).find(header);
+      if (at == std::string::npos) {
+        out += "[" + key.Section + "]\n";
+        next[header] = out.size();
+      } else {
+        next[header] = at + header.size();
+      }
+    }
+    out.insert(next[header], line);
+    for (auto& [other, at] : next)
+      if (at > next[header]) at += line.size();
+    next[header] += line.size();
+  }
+  return out;
+}
+
 // What the timed power holds for every row but one: times the timer cannot read.
 const char* const kUnreadableTiming = "ohour=25\nomin=half\nmode=7\n";
 
@@ -130,9 +216,10 @@ struct TWayOut {
 
 // One window: the classes of the windows it opens, the consoles that open it, how the operator
 // opens it from one of them, how they confirm it untouched, what they change in it before leaving by
-// each of its ways out, and what of it must be as stored once it is left (what the senders read,
-// what it shows). A row that acts on the console itself, or on a window another row leaves, has no
-// change and no way out of its own. A row may hold other timed power settings, and let the program
+// each of its ways out beside showing each declared setting another value, and what of it must be
+// as stored once it is left (what the senders read, what it shows beside its declared settings). A
+// row that acts on the console itself, or on a window another row leaves, has no way out of its
+// own. A row may hold other timed power settings, and let the program
 // act while the window stands open (what the program stores then is no confirmation's) and after
 // the confirmation, before the file and the wall are looked at.
 struct TUntouchedWindow {
@@ -199,6 +286,25 @@ class UntouchedWindows : public apptest::AppTest,
   void SetUp() override {
     AppTest::SetUp();
     std::filesystem::copy_file(VW_SKIN_LIST, folder + "/AllSkins.skinres");
+  }
+  // The keys bound by the settings of the windows of these classes. The windows are made once,
+  // over no file, for the first row that asks, and the program started afresh for the row.
+  std::vector<TBoundKey> KeysBoundBy(const std::vector<const char*>& classes) {
+    static std::map<std::string, std::vector<TBoundKey>> byClass;
+    static bool made = false;
+    if (!made) {
+      CreateProgramWindows();
+      for (TCustomForm* form : TStoredWindow::Forms())
+        for (const TStoredWindow::TDeclared& setting : TStoredWindow::Of(form)->Declared())
+          byClass[form->ClassName()].push_back({setting.Section, setting.Ident, setting.Form});
+      Restart();
+      made = true;
+    }
+    std::vector<TBoundKey> keys;
+    for (const char* name : classes)
+      if (const auto found = byClass.find(name); found != byClass.end())
+        keys.insert(keys.end(), found->second.begin(), found->second.end());
+    return keys;
   }
   // Everything the wall received until it has been quiet for a while.
   std::string Drain(platform::TcpConnection& wall) {
@@ -290,6 +396,37 @@ const TWayOut kEscape{"Escape", [](TCustomForm*) {
                         platform::Headless()->InjectKey(win::VK_ESCAPE, false);
                         UntouchedWindows::PumpNow();
                       }};
+
+// The window's button whose Cancel is set, which Escape presses, or nullptr.
+TButton* CancelButtonOf(TCustomForm* shown) {
+  for (int i = 0; i < shown->ComponentCount(); ++i)
+    if (auto* button = dynamic_cast<TButton*>(shown->Components(i)); button && button->Cancel()) return button;
+  return nullptr;
+}
+
+// The ways out every window has, found on the window: the close box, and where a button has its
+// Cancel set, that button and Escape. A Close button without Cancel the row names itself.
+const TWayOut kItsWaysOut{"ItsWaysOut", {}};
+
+std::vector<TWayOut> WaysOutOf(const std::vector<TWayOut>& listed, TCustomForm* shown) {
+  std::vector<TWayOut> ways;
+  const auto add = [&](const TWayOut& way) {
+    if (std::none_of(ways.begin(), ways.end(), [&](const TWayOut& w) { return std::string(w.Name) == way.Name; }))
+      ways.push_back(way);
+  };
+  for (const TWayOut& way : listed) {
+    if (way.Leave) {
+      add(way);
+      continue;
+    }
+    add(kCloseBox);
+    if (TButton* cancel = CancelButtonOf(shown)) {
+      add({"CancelButton", [cancel](TCustomForm*) { Click(cancel); }});
+      add(kEscape);
+    }
+  }
+  return ways;
+}
 
 std::string Joined(std::initializer_list<String> parts) {
   std::string out;
@@ -421,7 +558,7 @@ const TUntouchedWindow kWindows[] = {
        dialog->ComboBox1->SetItemIndex(1);
        dialog->ComboBox2->SetItemIndex(4);
      },
-     {ByButton("Close", [] { return SplicingSettingsOf(ConsoleOf(Form18->ConsoleKind))->Button8; }), kCloseBox},
+     {ByButton("Close", [] { return SplicingSettingsOf(ConsoleOf(Form18->ConsoleKind))->Button8; }), kItsWaysOut},
      SpliceState},
     {"SpliceSettingsPictureDialog", {"TForm15"}, {ckGrid},
      [](TConsole* c) -> TCustomForm* { Click(c->BitBtn17); return SplicingSettingsOf(c); },
@@ -438,7 +575,7 @@ const TUntouchedWindow kWindows[] = {
        // A later OK must not find a file name from the dialog's last use either.
        dialog->OpenPictureDialog1->SetFileName("");
      },
-     {ByButton("Close", [] { return Form15->Button8; }), kCloseBox}, SpliceState},
+     {ByButton("Close", [] { return Form15->Button8; }), kItsWaysOut}, SpliceState},
     {"MatrixConfig", {"TForm3"}, {ckGrid, ckHybrid},
      [](TConsole* c) -> TCustomForm* { Click(c == Form33 ? Form33->BitBtn18 : Form1->BitBtn18); return Form3; },
      [](TCustomForm*) { Click(Form3->Button5); },
@@ -449,7 +586,7 @@ const TUntouchedWindow kWindows[] = {
        Form3->RadioGroup1->SetItemIndex(1);
        Click(Form3->CheckBox1);
      },
-     {ByButton("Close", [] { return Form3->Button6; }), kCloseBox}, MatrixState},
+     {ByButton("Close", [] { return Form3->Button6; }), kItsWaysOut}, MatrixState},
     {"MatrixConfigWiringCellLeftInItsEditor", {"TForm3"}, {ckGrid},
      [](TConsole*) -> TCustomForm* { Click(Form1->BitBtn18); return Form3; },
      // By the mouse, so that the focus leaves whatever the window shows.
@@ -475,7 +612,7 @@ const TUntouchedWindow kWindows[] = {
      {}, {}, kNothingLive},
     {"SceneRename", {"TForm9"}, kEveryConsole, [](TConsole* c) -> TCustomForm* { Click(c->Button2); return Form9; },
      [](TCustomForm*) { Click(Form9->Button1); }, [](TCustomForm*) { Form9->Edit1->SetText("大厅"); },
-     {ByButton("Cancel", [] { return Form9->Button2; }), kCloseBox}, kNothingLive},
+     {ByButton("Cancel", [] { return Form9->Button2; }), kItsWaysOut}, kNothingLive},
     {"SceneRenameOfANamesake", {"TForm9"}, kEveryConsole,
      [](TConsole* c) -> TCustomForm* {
        c->ComboBox3->SetItemIndex(4);
@@ -491,7 +628,7 @@ const TUntouchedWindow kWindows[] = {
        return Form37;
      },
      [](TCustomForm*) { Click(Form37->btn1); }, [](TCustomForm*) { Form37->edt1->SetText("摄像机二"); },
-     {ByButton("Cancel", [] { return Form37->btn2; }), kCloseBox}, kNothingLive},
+     {ByButton("Cancel", [] { return Form37->btn2; }), kItsWaysOut}, kNothingLive},
     {"SignalRename", {"TForm35"}, {ckHybrid},
      [](TConsole*) -> TCustomForm* {
        // The cell holding the stored signal type: a double click renames the selection's corner.
@@ -501,7 +638,7 @@ const TUntouchedWindow kWindows[] = {
        return Form35;
      },
      [](TCustomForm*) { Click(Form35->Bitbtn); }, [](TCustomForm*) { Form35->edt1->SetText("演播室二"); },
-     {kCloseBox}, kNothingLive},
+     {kItsWaysOut}, kNothingLive},
     {"SignalTypeListDismissed", {}, {ckHybrid},
      [](TConsole*) -> TCustomForm* {
        Form33->stringgrid1->SetSelection(TGridRect{1, 1, 1, 1});
@@ -533,7 +670,7 @@ const TUntouchedWindow kWindows[] = {
        frmTimingSetting->cbbExecMode->SetItemIndex(0);
        frmTimingSetting->cbFlag->SetChecked(true);
      },
-     {ByButton("Close", [] { return frmTimingSetting->btnClose; }), kCloseBox},
+     {ByButton("Close", [] { return frmTimingSetting->btnClose; }), kItsWaysOut},
      [](TCustomForm*) {
        return Joined({frmTimingSetting->lbledtOHours->Text(), IntToStr(frmTimingSetting->cbbExecMode->ItemIndex()),
                       frmTimingSetting->cbFlag->Checked() ? "1" : "0"});
@@ -565,7 +702,7 @@ const TUntouchedWindow kWindows[] = {
        frmSubtitleSettings->cbbBGColor->SetText("clRed");
        Click(frmSubtitleSettings->cbTranp);
      },
-     {ByButton("Close", [] { return frmSubtitleSettings->btnClose; }), kCloseBox}, SubtitleState},
+     {ByButton("Close", [] { return frmSubtitleSettings->btnClose; }), kItsWaysOut}, SubtitleState},
     {"SubtitleFontDialog", {"TfrmSubtitleSettings"}, {ckGrid},
      [](TConsole* c) -> TCustomForm* { Click(c->btnSubtitileSetting); return frmSubtitleSettings; },
      [](TCustomForm*) {
@@ -579,7 +716,7 @@ const TUntouchedWindow kWindows[] = {
        font->SetSize(36);
        font->SetColor(clBlue);
      },
-     {ByButton("Close", [] { return frmSubtitleSettings->btnClose; }), kCloseBox}, SubtitleState},
+     {ByButton("Close", [] { return frmSubtitleSettings->btnClose; }), kItsWaysOut}, SubtitleState},
 };
 
 std::vector<TUntouchedRow> Rows() {
@@ -600,7 +737,8 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
   const TUntouchedRow& row = GetParam();
   platform::TcpListener bridge;
   ASSERT_TRUE(bridge.Listen());
-  const std::string stored = WithCrLf(platform::Utf8ToGbk(ConfigText(row.Language, bridge.Port(), row.Window->Timing)));
+  const std::string stored = WithCrLf(platform::Utf8ToGbk(
+      WithUnshowable(ConfigText(row.Language, bridge.Port(), row.Window->Timing), KeysBoundBy(row.Window->Classes))));
   std::ofstream(folder + "/cfg.ini", std::ios::binary) << stored;
 
   CreateProgramWindows();
@@ -620,9 +758,11 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
   const String title = console->Label3->Caption();
   const std::vector<std::uint32_t> logo = Shown(console->Image1);
 
+  TCustomForm* opened = nullptr;
   const auto confirmUntouched = [&](const std::string& after) {
     SCOPED_TRACE(after);
     TCustomForm* shown = row.Window->Open(console);
+    opened = shown;
     ASSERT_TRUE(shown->Visible());
     if (after.empty()) SaveWindowShot(shown, "console/untouched/" + RowName(row) + ".png");
     if (row.Window->Meanwhile) {
@@ -638,7 +778,9 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
     if (row.Window->Afterwards) row.Window->Afterwards();
     const std::string sent = Drain(wall);
 
-    EXPECT_EQ(ReadConfigText(), before) << "an untouched confirmation changed the stored settings";
+    EXPECT_EQ(ReadConfigText(), before)
+        << "an untouched confirmation changed the stored settings (a key written by hand in the confirm? declare it "
+           "as a setting of the window's TStoredWindow, which writes only what the operator changed)";
     EXPECT_EQ(FileText(folder + "/clogo.jpg"), logoFile) << "an untouched confirmation replaced the logo";
     EXPECT_EQ(Hex(sent), "") << "an untouched confirmation sent bytes to the wall";
     // What the console shows of what was stored stays too: its title and its logo.
@@ -647,25 +789,51 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
     for (const std::string& box : boxes) ADD_FAILURE() << "an untouched confirmation said: " << box;
   };
   confirmUntouched("");
+  if (!opened) return;
 
-  for (const TWayOut& way : row.Window->WaysOut) {
+  for (const TWayOut& way : WaysOutOf(row.Window->WaysOut, opened)) {
     SCOPED_TRACE(way.Name);
     TCustomForm* shown = row.Window->Open(console);
     ASSERT_TRUE(shown->Visible());
     const auto& live = row.Window->State;
     const std::string state = live ? live(shown) : "";
+    // Each setting bound to its key, as the window shows it stored.
+    const TStoredWindow* mechanism = TStoredWindow::Of(shown);
+    const std::vector<TStoredWindow::TDeclared> declared =
+        mechanism ? mechanism->Declared() : std::vector<TStoredWindow::TDeclared>{};
+    std::vector<String> given;
+    for (const TStoredWindow::TDeclared& setting : declared) given.push_back(setting.Given());
     boxes.clear();
-    row.Window->Change(shown);
+    if (row.Window->Change) row.Window->Change(shown);
+    // Every setting the row's own change left as shown is shown another value.
+    for (std::size_t i = 0; i < declared.size(); ++i) {
+      if (declared[i].Given() != given[i]) continue;
+      EXPECT_TRUE(declared[i].ShowAnother())
+          << "[" << declared[i].Section << "] " << declared[i].Ident << " shows no other value than " << given[i]
+          << " through its own show";
+    }
     if (live) {
       ASSERT_NE(live(shown), state) << "the change changed nothing to leave";
     }
+    ASSERT_TRUE(row.Window->Change || !declared.empty())
+        << "the row changes nothing before its ways out: give it a Change, or declare the window's settings by key";
     way.Leave(shown);
-    EXPECT_FALSE(shown->Visible()) << "the way out left the window open";
+    if (shown->Visible()) {
+      // Escape presses the window's button whose Cancel is set; with none, it does nothing.
+      ADD_FAILURE() << "the way out left the window open"
+                    << (CancelButtonOf(shown) || way.Name != std::string(kEscape.Name)
+                            ? ""
+                            : ": its Cancel button needs `Cancel = True` in its .form so that Escape leaves it");
+    }
     // A link the way out opened again on the stored settings is the wall's new connection.
     if (platform::TcpConnection again; bridge.Accept(again, 0)) wall = std::move(again);
     if (live) {
       EXPECT_EQ(live(shown), state) << "what was changed and left stays live";
     }
+    for (std::size_t i = 0; i < declared.size(); ++i)
+      EXPECT_EQ(declared[i].Given(), given[i])
+          << "[" << declared[i].Section << "] " << declared[i].Ident
+          << " shows what was changed and left rather than what is stored";
     EXPECT_EQ(ReadConfigText(), before) << "leaving stored what was changed";
     EXPECT_EQ(FileText(folder + "/clogo.jpg"), logoFile) << "leaving replaced the logo";
     // The next frame goes where the stored link goes, and nothing else went.
@@ -694,8 +862,37 @@ TEST_F(UntouchedWindowsTable, HoldsARowForEverySettingsWindow) {
     });
     EXPECT_TRUE(listed) << name << " (" << window->Name()
                         << ") stores through TStoredWindow but has no row in kWindows of "
-                           "tests/consoles/grid/UntouchedWindowsTest.cpp: add one that opens it, changes it, "
-                           "leaves it by each of its ways out and confirms it untouched";
+                           "tests/consoles/grid/UntouchedWindowsTest.cpp: add one that opens it and confirms "
+                           "it, with its ways out (kItsWaysOut, and a Close button without Cancel by name); the "
+                           "settings bound to keys are fed and changed by the table, what the window loads and "
+                           "writes itself the row changes (Change) and checks (State)";
+  }
+}
+
+// A Cancel button leaves the window on Escape too, which its `Cancel = True` gives it; the windows
+// whose descriptions give theirs none keep it so, each named here with its reason.
+TEST_F(UntouchedWindowsTable, EveryCancelButtonLeavesOnEscape) {
+  const std::vector<std::string> kNoEscapeByDesign = {
+      "TForm9",   // the scene rename: its cancel button is a plain button, as its description has it
+      "TForm37",  // the channel naming: likewise
+  };
+  CreateProgramWindows();
+  for (TCustomForm* window : TStoredWindow::Forms()) {
+    const std::string name = window->ClassName();
+    if (std::find(kNoEscapeByDesign.begin(), kNoEscapeByDesign.end(), name) != kNoEscapeByDesign.end()) continue;
+    bool escapes = false;
+    std::vector<std::string> cancels;
+    for (int i = 0; i < window->ComponentCount(); ++i) {
+      auto* button = dynamic_cast<TButton*>(window->Components(i));
+      if (!button) continue;
+      escapes = escapes || button->Cancel();
+      const String caption = button->Caption();
+      if (caption == "取消" || caption == "Cancel") cancels.push_back(button->Name());
+    }
+    for (const std::string& cancel : cancels)
+      EXPECT_TRUE(escapes) << name << "." << cancel
+                           << " cancels but Escape does not leave the window: its Cancel button needs `Cancel = True` "
+                              "in its .form so that Escape leaves it";
   }
 }
 

@@ -265,6 +265,51 @@ TEST(Profile, ABatchWritesOnceWhatTheWritesWouldHaveWritten) {
   EXPECT_EQ(Slurp(fresh), "[a]\r\nx=1\r\ny=2\r\n");
 }
 
+// A batch an exception ends keeps nothing it gathered: the file keeps every byte (or stays absent),
+// and reads see it as stored again. Inside another batch on the file only the inner one's writes
+// go; the outer one still lands what it gathered before and after.
+TEST(Profile, ABatchEndedByAnExceptionWritesNothing) {
+  const std::string dir = testsupport::TempDir("profile-batch-raised");
+  const std::string original = Slurp(testsupport::SourcePath("tests/platform/system/fixtures/cfg-gbk.ini"));
+  const std::string file = dir + "/cfg.ini", absent = dir + "/absent.ini", nested = dir + "/nested.ini";
+  Spit(file, original);
+  Spit(nested, "[a]\r\nx=0\r\n");
+  struct Raised {};
+  const auto raiseWithin = [](const std::string& path) {
+    try {
+      platform::ProfileWriteBatch batch(path);
+      ASSERT_TRUE(Write(path, "config", "caption", "改过的"));
+      ASSERT_TRUE(Write(path, "new", "k", "1"));
+      ASSERT_TRUE(Write(path, "scene", nullptr, nullptr));
+      EXPECT_EQ(Read(path, "new", "k"), "1");
+      throw Raised{};
+    } catch (const Raised&) {
+    }
+  };
+  raiseWithin(file);
+  EXPECT_EQ(Slurp(file), original);
+  EXPECT_EQ(Read(file, "new", "k", "none"), "none");
+  raiseWithin(absent);
+  EXPECT_FALSE(std::filesystem::exists(absent));
+
+  {
+    platform::ProfileWriteBatch outer(nested);
+    ASSERT_TRUE(Write(nested, "a", "x", "1"));
+    EXPECT_EQ(Read(nested, "a", "x"), "1");  // the outer batch's view is made before the inner one
+    try {
+      platform::ProfileWriteBatch inner(nested);
+      ASSERT_TRUE(Write(nested, "a", "x", "2"));
+      ASSERT_TRUE(Write(nested, "b", "y", "2"));
+      throw Raised{};
+    } catch (const Raised&) {
+    }
+    EXPECT_EQ(Read(nested, "a", "x"), "1");
+    EXPECT_EQ(Read(nested, "b", "y", "none"), "none");
+    ASSERT_TRUE(Write(nested, "c", "z", "3"));
+  }
+  EXPECT_EQ(Slurp(nested), "[a]\r\nx=1\r\n[c]\r\nz=3\r\n");
+}
+
 TEST(Profile, AnUnixStyleFileKeepsItsLineBreaks) {
   std::string file = testsupport::TempDir("profile-lf") + "/cfg.ini";
   Spit(file, "[a]\nx=1");

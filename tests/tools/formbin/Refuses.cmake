@@ -65,6 +65,54 @@ message(FATAL_ERROR \"kept: [\${kept}]\")"
     forms/console/Gone.form.inc x forms/console/Gone.form.h.d x)
 endif()
 
+# A settings window whose form binds the show or the hide its TStoredWindow sets: the window's class
+# holds it, or (the hide) the class it derives from does, in a header of its own, as the splicing
+# settings dialogs' base holds it. The event spelt otherwise is the same event.
+if(FAULT MATCHES "^stored-")
+  if(FAULT STREQUAL "stored-show")
+    set(event "OnShow = FormShow")
+    file(WRITE ${WORK}/Stored.h "#include \"platform/classes/Forms.h\"
+#include \"console/StoredWindow.h\"
+class TForm40 : public TForm, public TForm40Fields {
+ public:
+  void FormShow(TObject* Sender);
+ private:
+  TStoredWindow FStored;
+  TStoredWindow::TSetting* FName = nullptr;
+};
+")
+  elseif(FAULT STREQUAL "stored-hide")
+    set(event "onHide = FormHide")
+    file(WRITE ${WORK}/StoredBase.h "#include \"console/StoredWindow.h\"
+class TStoredBase : public TForm {
+  TStoredWindow FStored;
+};
+")
+    file(WRITE ${WORK}/Stored.h "#include \"StoredBase.h\"
+class TForm40 final : public TStoredBase, public TForm40Fields {
+ public:
+  void FormHide(TObject* Sender);
+};
+")
+  else()
+    message(FATAL_ERROR "no such fault: ${FAULT}")
+  endif()
+  file(WRITE ${WORK}/Stored.form "object Form40: TForm40
+  Caption = 'Stored'
+  ${event}
+  object Button1: TButton
+  end
+end
+")
+  execute_process(COMMAND ${FORMBIN} fields ${WORK}/forms/Stored.form.h ${WORK} ${WORK}/Stored.form
+    RESULT_VARIABLE generated ERROR_VARIABLE said)
+  message("${said}")
+  if(generated EQUAL 0)
+    message(FATAL_ERROR "the generator took the form")
+  endif()
+  message(FATAL_ERROR "the generator refused the form")
+endif()
+
 file(MAKE_DIRECTORY ${WORK}/forms/tests/tools/formbin ${WORK}/tests/tools/formbin)
 file(READ ${here}/Sample.form form)
 file(READ ${here}/SampleButtons.formpart part)
