@@ -24,6 +24,27 @@ namespace {
 // The registry: one place a kind, from ckGrid to ckHybrid.
 std::array<TConsole*, 4> gConsoles{};
 
+// A console's scene list given the sixteen names as stored again, the scene picked staying picked
+// (its text becoming its stored name) and a text typed over no scene staying as typed.
+void ReloadSceneNames(TcxComboBox* List, TCustomIniFile& Ini, int Language) {
+  const int picked = List->ItemIndex();
+  const String typed = List->Text();
+  TStrings* items = List->Properties()->Items();
+  items->BeginUpdate();
+  for (int n = 1; n <= cfg::scene::kSceneCount; ++n) {
+    const String name = cfg::scene::ReadSceneName(Ini, n, Language);
+    if (n - 1 < items->Count())
+      items->SetStrings(n - 1, name);
+    else
+      items->Add(name);
+  }
+  items->EndUpdate();
+  if (picked >= 0)
+    List->SetItemIndex(picked);
+  else
+    List->SetText(typed);
+}
+
 }  // namespace
 
 TConsole::TConsole(TComponent* AOwner, TConsoleKind Kind)
@@ -103,6 +124,10 @@ void TConsole::ApplyStoredSettings() {
   TIniFile* ini = ConsoleProfile();
   if (!ini) return;
   ReconcileLink();
+  // What every console holds alike: the password its login accepts, the scene names, the title.
+  StoredPassword() = ReadConfig(*ini, cfg::config::Password);
+  ReloadSceneNames(ComboBox3, *ini, ConsoleLanguage());
+  Label3->SetCaption(ReadConfig(*ini, cfg::config::Name, cfg::config::kConsoleName));
   ApplyStoredToConsole(*ini);
   ApplyStoredTimedPower(*ini);
 }
@@ -227,24 +252,6 @@ void FillSkinList(TcxComboBox* List, const String& FileName) {
   listed.valid = true;
 }
 
-void ReloadSceneNames(TcxComboBox* List, TCustomIniFile& Ini, int Language) {
-  const int picked = List->ItemIndex();
-  const String typed = List->Text();
-  TStrings* items = List->Properties()->Items();
-  items->BeginUpdate();
-  for (int n = 1; n <= cfg::scene::kSceneCount; ++n) {
-    const String name = cfg::scene::ReadSceneName(Ini, n, Language);
-    if (n - 1 < items->Count())
-      items->SetStrings(n - 1, name);
-    else
-      items->Add(name);
-  }
-  items->EndUpdate();
-  if (picked >= 0)
-    List->SetItemIndex(picked);
-  else
-    List->SetText(typed);
-}
 
 int StoredSkinIndex(TCustomIniFile& Ini, TcxComboBox* List) {
   TStrings* skins = List->Properties()->Items();

@@ -124,7 +124,8 @@ class TConsole : public TForm, public TConsoleFields {
   TGridRect TakeWallSelection();
   // The profile the console keeps open, or null once it let go of it.
   virtual TIniFile* ConsoleProfile() = 0;
-  // A console's own part of ApplyStoredSettings, run once the link stands as stored. The windows'
+  // A console's own part of ApplyStoredSettings, run once the link stands as stored and the password,
+  // the scene names and the title are shown as stored. The windows'
   // controls then show what is stored, except in a window that stands open, whose controls stay
   // the live settings its Parts make them.
   virtual void ApplyStoredToConsole(TCustomIniFile& /*Ini*/) {}
@@ -175,10 +176,6 @@ void SizeGridToWall(TStringGrid* Grid, int Width, int Height);
 // The skin list file and the picture the consoles show as their logo, beside the program.
 inline constexpr const char* kSkinListFile = "\\AllSkins.skinres";
 inline constexpr const char* kConsoleLogoFile = "clogo.jpg";
-
-// A console's scene list given the sixteen names as stored again, the scene picked staying picked
-// (its text becoming its stored name) and a text typed over no scene staying as typed.
-void ReloadSceneNames(TcxComboBox* List, TCustomIniFile& Ini, int Language);
 
 // The skin names of the list file, in file order; empty when the file is missing or unreadable.
 void FillSkinList(TcxComboBox* List, const String& FileName);

@@ -106,10 +106,7 @@ void TForm1::FormShow(TObject*) {
 }
 
 void TForm1::ApplyStoredToConsole(TCustomIniFile& Ini) {
-  AdminPassword = ReadConfig(Ini, cfg::config::Password);
   NamePorts();
-  ReloadSceneNames(ComboBox3, Ini, Language);
-  Label3->SetCaption(ReadConfig(Ini, cfg::config::Name, cfg::config::kConsoleName));
   const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
   LayOutWallGrid(stringgrid1, wall.Rows, wall.Columns);
   SizeWallGrid();

@@ -86,10 +86,7 @@ void TForm33::FormShow(TObject*) {
 }
 
 void TForm33::ApplyStoredToConsole(TCustomIniFile& Ini) {
-  AdminPasswordHybrid = ReadConfig(Ini, cfg::config::Password);
   ConsoleOf(ckGrid)->NamePorts();
-  ReloadSceneNames(ComboBox3, Ini, LanguageHybrid);
-  Label3->SetCaption(ReadConfig(Ini, cfg::config::Name, cfg::config::kConsoleName));
   const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
   LayOutWallGrid(stringgrid1, wall.Rows, wall.Columns);
   // The grid console's matrix linkage numbers the outputs by its own grid's size.

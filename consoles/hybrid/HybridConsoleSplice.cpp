@@ -49,6 +49,18 @@ bool Inside(const TGridRect& Rect, int Row, int Column) {
   return Row >= Rect.Top && Row <= Rect.Bottom && Column >= Rect.Left && Column <= Rect.Right;
 }
 
+// Fills the input list with the channels 1 to the count of the type `Counted` (255 without one),
+// and answers the count. It is read after the list is emptied: one that is no number leaves it empty.
+int FillMatrixInputs(TcxComboBox* List, const TSignalType* Counted) {
+  TStrings* items = List->Properties()->Items();
+  items->Clear();
+  const int count = Counted ? StrToInt((Form3->*Counted->Inputs)->Text()) : 255;
+  items->BeginUpdate();
+  for (int n = 1; n <= count; ++n) items->Add(IntToStr(n));
+  items->EndUpdate();
+  return count;
+}
+
 }  // namespace
 
 // ---- Frames -------------------------------------------------------------------------------------------
@@ -229,18 +241,11 @@ void TForm33::CheckBox3Click(TObject*) {
   grpMatix->SetVisible(on);
   // The loading ticks the box too: as the file already says, it writes nothing.
   WriteConfigIfChanged(*ConfigFileHybrid, cfg::setting::Linkage, Form1->CheckBox3->Checked());
-  TStrings* items = ComboBox8->Properties()->Items();
-  items->Clear();
   if (on && cxchckbx1->Checked()) cxchckbx1->SetChecked(false);
 
-  int count = 255;
-  if (const TSignalType* type = SignalTypeNamed(ComboBox1->Text())) {
-    Label7->SetCaption((Form3->*type->Make)->Text());
-    count = StrToInt((Form3->*type->Inputs)->Text());
-  }
-  items->BeginUpdate();
-  for (int n = 1; n <= count; ++n) items->Add(IntToStr(n));
-  items->EndUpdate();
+  const TSignalType* type = SignalTypeNamed(ComboBox1->Text());
+  if (type) Label7->SetCaption((Form3->*type->Make)->Text());
+  FillMatrixInputs(ComboBox8, type);
 }
 
 void TForm33::ApplyStoredLinkage() {
@@ -251,11 +256,6 @@ void TForm33::ApplyStoredLinkage() {
   const TSignalType* named = routed ? routed : SignalTypeNamed(ComboBox4->Text());
   Label7->SetCaption(named ? (Form3->*named->Make)->Text() : String());
   const int picked = ComboBox8->ItemIndex();
-  TStrings* items = ComboBox8->Properties()->Items();
-  items->Clear();
-  const int count = routed ? StrToInt((Form3->*routed->Inputs)->Text()) : 255;
-  items->BeginUpdate();
-  for (int n = 1; n <= count; ++n) items->Add(IntToStr(n));
-  items->EndUpdate();
+  const int count = FillMatrixInputs(ComboBox8, routed);
   ComboBox8->SetItemIndex(picked < count ? picked : -1);
 }

@@ -82,11 +82,8 @@ void TForm23::FormShow(TObject*) {
   }
 }
 
-void TForm23::ApplyStoredToConsole(TCustomIniFile& Ini) {
-  AdminPasswordSplicing = ReadConfig(Ini, cfg::config::Password);
+void TForm23::ApplyStoredToConsole(TCustomIniFile&) {
   ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + Form2->LinkSettings().ScreenPort);
-  ReloadSceneNames(ComboBox3, Ini, LanguageSplicing);
-  Label3->SetCaption(ReadConfig(Ini, cfg::config::Name, cfg::config::kConsoleName));
 }
 
 void TForm23::LoadSceneList() {
