@@ -52,20 +52,17 @@ struct TKeyKind {
   static constexpr bool ReaderDefault = false;
   static constexpr bool OneForm = false;
 };
-template <TConfigForm R, TConfigForm W>
-struct TKeyKind<TConfigKey<R, W>> {
+template <TConfigForm R, TConfigForm W, bool ByReader>
+struct TBoundKey {
   static constexpr bool IsKey = true;
-  static constexpr bool ReaderDefault = false;
+  static constexpr bool ReaderDefault = ByReader;
   static constexpr bool OneForm = R == W;
   static constexpr TConfigForm Form = R;
 };
 template <TConfigForm R, TConfigForm W>
-struct TKeyKind<TConfigKeyReaderDefault<R, W>> {
-  static constexpr bool IsKey = true;
-  static constexpr bool ReaderDefault = true;
-  static constexpr bool OneForm = R == W;
-  static constexpr TConfigForm Form = R;
-};
+struct TKeyKind<TConfigKey<R, W>> : TBoundKey<R, W, false> {};
+template <TConfigForm R, TConfigForm W>
+struct TKeyKind<TConfigKeyReaderDefault<R, W>> : TBoundKey<R, W, true> {};
 
 // What F(A...) returns, or void where it cannot be called, so that a refused binding reports its own
 // message rather than a failure deep inside <type_traits>.
