@@ -91,6 +91,11 @@ TLinkSettings TForm2::LinkSettings() const {
 
 int PortNumberOf(const String& PortName) { return StrToInt(Copy(PortName, 4, Length(PortName))); }
 
+void TForm2::Loaded() {
+  TForm::Loaded();
+  KeepStored(*OpenConfigFile());
+}
+
 void TForm2::LoadSettings(TCustomIniFile& Ini) {
   FStored.LoadSettings(Ini);
   KeepStored(Ini);

@@ -48,6 +48,10 @@ class TForm2 : public TForm, public TForm2Fields {
   // every console's loading shares.
   void LoadSettings(TCustomIniFile& Ini);
 
+ protected:
+  // What the file holds is kept from the window's creation on, before any console has loaded.
+  void Loaded() override;
+
  private:
   // The port controls serve the serial links, the address controls the TCP link.
   void EnableForLink(bool Serial);

@@ -1,6 +1,7 @@
 #include "consoles/grid/MatrixConfig.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "console/Config.h"
@@ -150,6 +151,13 @@ TForm3::~TForm3() {
 }
 
 std::array<TcxComboBox*, 5> TForm3::MakeLists() const { return {ComboBox3, ComboBox4, ComboBox5, ComboBox7, ComboBox8}; }
+
+void TForm3::Loaded() {
+  TForm::Loaded();
+  const std::unique_ptr<TIniFile> ini = OpenConfigFile();
+  const cfg::TWallSize wall = cfg::StoredWallSize(*ini);
+  KeepStored(*ini, wall.Rows, wall.Columns);
+}
 
 void TForm3::LoadSettings(TCustomIniFile& Ini) {
   FTypedMakes = {};

@@ -91,6 +91,10 @@ class TForm3 : public TForm, public TForm3Fields {
   // Reads the file into what is kept, with the wiring of a wall of Rows × Columns.
   void KeepStored(TCustomIniFile& Ini, int Rows, int Columns);
 
+ protected:
+  // What the file holds is kept from the window's creation on, before any console has loaded.
+  void Loaded() override;
+
  private:
   // The five make lists: video, VGA, DVI, HDMI, SDI.
   std::array<TcxComboBox*, 5> MakeLists() const;

@@ -15,6 +15,7 @@
 #include "consoles/grid/MatrixConfig.h"
 #include "platform/system/Registry.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SettingsWindowsOpen.h"
 #include "tests/support/ComPorts.h"
 
 namespace testsupport {
@@ -35,18 +36,7 @@ inline SerialPeer::Bytes Join(std::initializer_list<SerialPeer::Bytes> parts) {
   return all;
 }
 
-// The tests type settings into the communication settings and the matrix configuration as the
-// operator does, with both windows standing open: their controls are then the live settings that
-// connect and the matrix routines read. A hidden window's controls are read by nothing; the console
-// goes by what is stored. They stand beside the console rather than over it, so that clicks and
-// keys meant for the console reach it.
-inline void StandSettingsWindowsOpen() {
-  for (TCustomForm* window : {static_cast<TCustomForm*>(Form2), static_cast<TCustomForm*>(Form3)}) {
-    window->Show();
-    window->SetBounds(4000, 0, window->Width(), window->Height());
-  }
-  if (Form1->Visible()) Form1->SetFocus();
-}
+using apptest::StandSettingsWindowsOpen;
 
 class GridConsoleTest : public apptest::AppTest {
  protected:
