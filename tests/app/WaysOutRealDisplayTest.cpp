@@ -149,8 +149,9 @@ class Hand {
   // A window dragged by its caption until its top left corner lies at `x`, `y`, as the operator moves
   // a window out of the way.
   void DragCaption(const Geometry& d, int x, int y) const {
-    Xdotool("mousemove " + std::to_string(d.x + 60) + " " + std::to_string(d.y + 14) + " mousedown 1 sleep 0.2 mousemove " +
-            std::to_string(x + 60) + " " + std::to_string(y + 14) + " sleep 0.2 mouseup 1");
+    Xdotool("mousemove " + std::to_string(d.x + 60) + " " + std::to_string(d.y + 14) +
+            " mousedown 1 sleep 0.2 mousemove " + std::to_string(x + 60) + " " + std::to_string(y + 14) +
+            " sleep 0.2 mouseup 1");
   }
   // Where a window of the program lies now, once it lies at `x`, `y`.
   bool MovedTo(Geometry& d, int x, int y) const {

@@ -146,8 +146,9 @@ class SettingsWindowsStandingOpen : public apptest::ProgramWindowsTest,
       parts.emplace_back("Comm" + std::to_string(n++),
                          port->CommName() + (port->PortHandle() ? " open" : " closed"));
     }
-    parts.emplace_back("selection", std::to_string(console->SelectionLeft) + "," + std::to_string(console->SelectionTop) +
-                                        " to " + std::to_string(console->SelectionRight) + "," +
+    parts.emplace_back("selection", std::to_string(console->SelectionLeft) + "," +
+                                        std::to_string(console->SelectionTop) + " to " +
+                                        std::to_string(console->SelectionRight) + "," +
                                         std::to_string(console->SelectionBottom));
     parts.emplace_back("timed power", std::to_string(console->PowerOnHour) + ":" +
                                           std::to_string(console->PowerOnMinute) + " to " +
