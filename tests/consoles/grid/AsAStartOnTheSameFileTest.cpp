@@ -1037,7 +1037,7 @@ TEST_P(AnotherWindowLeftWhileOneStands, AsAStartOnTheSameFileWouldWhileAnotherIs
   const std::string held = HeldLinks();
   row.Pair->First.Leave(shown);
   EXPECT_FALSE(shown->Visible()) << "the way out left the window open";
-  Sent();
+  const std::string sentByTheWayOut = Sent();
   const bool reopened = wallLinks.size() + otherLinks.size() != taken || HeldLinks() != held;
   EXPECT_EQ(reopened, linkShownOpen && StoredLink() != linkStored)
       << "the first window's way out " << (reopened ? "opened the link again" : "left the link") << " with the link "
@@ -1047,6 +1047,7 @@ TEST_P(AnotherWindowLeftWhileOneStands, AsAStartOnTheSameFileWouldWhileAnotherIs
 
   // A fresh start on the file it left, given what the operator did in the console.
   console = StartAgain(left, row.Console);
+  EXPECT_EQ(sentByTheWayOut, Sent()) << "the first window's way out sent (first) what a fresh start does not";
   for (const auto& act : op.Done) act(console);
   if (!op.LinkOpen && RunState->LinkOpen)
     Click(console->BitBtn2);
