@@ -1079,6 +1079,8 @@ const TShownOtherwise kShownOtherwise[] = {
     {"MatrixConfiguration", OpenMatrixConfig, kMatrixWays[0]},
 };
 
+void PrintTo(const TShownOtherwise* window, std::ostream* out) { *out << window->Name; }
+
 class AnUntouchedWindowOverValuesShownOtherwise : public ConsoleRun,
                                                   public ::testing::WithParamInterface<const TShownOtherwise*> {
  protected:
