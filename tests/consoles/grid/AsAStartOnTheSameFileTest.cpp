@@ -829,8 +829,10 @@ class AnotherWindowLeftWhileOneStands : public ConsoleRun, public ::testing::Wit
   // What reached the bridges and what was said since the last call, and the connections each bridge
   // has taken in all and still holds.
   std::string LinkEvents() {
-    std::string text = Sent() + "; " + HeldLinks() + "; taken: wall " + std::to_string(wallLinks.size()) +
-                       ", other bridge " + std::to_string(otherLinks.size());
+    // What is held is told once what was sent has been read: a connection closed shows only then.
+    std::string text = Sent();
+    text += "; " + HeldLinks() + "; taken: wall " + std::to_string(wallLinks.size()) + ", other bridge " +
+            std::to_string(otherLinks.size());
     for (const std::string& box : boxes) text += " said " + box;
     boxes.clear();
     return text;
