@@ -130,8 +130,11 @@ void TConsole::ApplyStoredSettings() {
   StoredPassword() = ReadConfig(*ini, cfg::config::Password);
   ReloadSceneNames(ComboBox3, *ini, LoadedLanguage);
   Label3->SetCaption(ReadConfig(*ini, cfg::config::Name, cfg::config::kConsoleName));
+  // Every console's: the consoles share one wall, and a console's splice may address another's
+  // selection (the hybrid console routes through the grid console's linkage).
   const cfg::TWallSize wall = cfg::StoredWallSize(*ini);
-  KeepSelectionInside(wall.Rows, wall.Columns);
+  for (TConsole* console : gConsoles)
+    if (console) console->KeepSelectionInside(wall.Rows, wall.Columns);
   ApplyStoredToConsole(*ini);
   ApplyStoredTimedPower(*ini);
 }

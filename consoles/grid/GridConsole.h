@@ -101,6 +101,9 @@ class TForm1 : public TConsole, public TForm1Fields {
   int FillMatrixInputs(const String* Counted);
   // The model label and the input lists as the loading derives them from the matrix settings.
   void ApplyStoredLinkage();
+  // The signal type whose input count the linkage box last filled the input lists with; -1 while
+  // they hold the channels the form lists.
+  int CountedSignal = -1;
 
   // Scenes: the wall's screens and the matrices save or recall scene n together
   // (GridConsoleScenes.cpp).

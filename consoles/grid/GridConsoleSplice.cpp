@@ -177,6 +177,7 @@ void TForm1::CheckBox3Click(TObject*) {
   const int type = ComboBox1->ItemIndex();
   const TMatrixConfig matrix = Form3->Current();
   if (InputCountOf(matrix, type)) ShowMatrixMake(MakeOf(matrix, type)->Text);
+  CountedSignal = type;
   FillMatrixInputs(InputCountOf(matrix, type));
 }
 
@@ -209,13 +210,15 @@ void TForm1::ApplyStoredLinkage() {
   // the console's until it is confirmed.
   const TMatrixConfig& stored = Form3->Kept();
   const int type = ComboBox1->ItemIndex();
-  const String* counted = CheckBox3->Checked() ? InputCountOf(stored, type) : nullptr;
+  const bool routed = CheckBox3->Checked() && InputCountOf(stored, type);
   // The picker's change names the make of the type it routes (none while it shows no type).
-  const MatrixChoice* make = counted || IsSignalType(ComboBox4->ItemIndex()) ? MakeOf(stored, type) : nullptr;
+  const MatrixChoice* make = routed || IsSignalType(ComboBox4->ItemIndex()) ? MakeOf(stored, type) : nullptr;
   ShowMatrixMake(make ? make->Text : String());
   TcxComboBox* lists[] = {ComboBox2, ComboBox8};
   const int picked[] = {ComboBox2->ItemIndex(), ComboBox8->ItemIndex()};
-  const int count = FillMatrixInputs(counted);
+  // The lists count the type the linkage box last counted, as stored now: a type picked since
+  // leaves them as they are, at a start as here.
+  const int count = FillMatrixInputs(InputCountOf(stored, CountedSignal));
   LoadMatrixInputNames();
   for (int k = 0; k < 2; ++k) lists[k]->SetItemIndex(picked[k] < count ? picked[k] : count > 0 ? 0 : -1);
 }

@@ -250,6 +250,7 @@ void TForm33::CheckBox3Click(TObject*) {
   const TSignalType* type = SignalTypeNamed(ComboBox1->Text());
   const TMatrixConfig matrix = Form3->Current();
   if (type) Label7->SetCaption(type->Make(matrix));
+  CountedSignalHybrid = ComboBox1->Text();
   FillMatrixInputs(ComboBox8, type, matrix);
 }
 
@@ -264,6 +265,8 @@ void TForm33::ApplyStoredLinkage() {
   const TSignalType* named = routed ? routed : SignalTypeNamed(ComboBox4->Text());
   Label7->SetCaption(named ? named->Make(stored) : String());
   const int picked = ComboBox8->ItemIndex();
-  const int count = FillMatrixInputs(ComboBox8, routed, stored);
+  // The list counts the type the linkage box last counted, as stored now: a type picked since
+  // leaves it as it is, at a start as here.
+  const int count = FillMatrixInputs(ComboBox8, SignalTypeNamed(CountedSignalHybrid), stored);
   ComboBox8->SetItemIndex(picked < count ? picked : -1);
 }

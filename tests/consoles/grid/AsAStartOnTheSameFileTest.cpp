@@ -1170,10 +1170,15 @@ TEST_P(AnUntouchedWindowOverValuesShownOtherwise, AsAStartOnTheSameFileWouldOnce
 
   for (const TFile& file : files) {
     SCOPED_TRACE(file.Name);
+    // What the start sent and said: a way out that derives the console again from the file may
+    // tell again what the start told of it, and send nothing a start does not.
+    std::string started;
     const auto start = [&] {
       TConsole* c = StartAgain(platform::Utf8ToGbk(file.Text), ckGrid);
       const int type = SignalPicker(c)->Properties()->Items()->IndexOf(file.Signal);
       if (type >= 0) PickItem(SignalPicker(c), type);
+      started = "wall []";
+      for (const std::string& box : boxes) started += " said " + box;
       Sent();
       boxes.clear();
       return c;
@@ -1188,7 +1193,8 @@ TEST_P(AnUntouchedWindowOverValuesShownOtherwise, AsAStartOnTheSameFileWouldOnce
 
     console = start();
     const TObserved freshStart = Observe(console, true, true);
-    EXPECT_EQ(afterTheWindow, "wall []") << "the untouched window's way out sent or said something (first)";
+    EXPECT_EQ(afterTheWindow, started)
+        << "the untouched window's way out sent or said what a fresh start does not (first)";
     ExpectTheSame(throughTheWindow, freshStart, "a fresh start's");
   }
 }
