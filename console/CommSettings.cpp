@@ -91,7 +91,30 @@ TLinkSettings TForm2::LinkSettings() const {
 
 int PortNumberOf(const String& PortName) { return StrToInt(Copy(PortName, 4, Length(PortName))); }
 
-void TForm2::LoadSettings(TCustomIniFile& Ini) { FStored.LoadSettings(Ini); }
+void TForm2::Loaded() {
+  TForm::Loaded();
+  KeepStored(*OpenConfigFile());
+}
+
+void TForm2::LoadSettings(TCustomIniFile& Ini) {
+  FStored.LoadSettings(Ini);
+  KeepStored(Ini);
+}
+
+void TForm2::KeepStored(TCustomIniFile& Ini) {
+  // Each read as the window's loading shows it, so that a hidden window and a shown one that was
+  // left untouched give the senders the same link.
+  using namespace cfg::setting;
+  const auto port = [&](const cfg::TIntegerKey& Key) { return "COM" + IntToStr(ReadConfig(Ini, Key)); };
+  FKept.Serial = ReadConfig(Ini, SerialCtrl);
+  FKept.ScreenPort = port(ComPort);
+  FKept.VideoPort = port(ComPortA);
+  FKept.RgbPort = port(ComPortB);
+  FKept.VideoOwnPort = ReadConfig(Ini, AutoOpenPortA);
+  FKept.RgbOwnPort = ReadConfig(Ini, AutoOpenPortB);
+  FKept.Address = ReadConfig(Ini, IPAddress);
+  FKept.Port = ReadConfig(Ini, Port);
+}
 
 void TForm2::EnableForLink(bool Serial) {
   EditIP->SetEnabled(!Serial);

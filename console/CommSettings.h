@@ -37,14 +37,27 @@ class TForm2 : public TForm, public TForm2Fields {
   bool SerialChosen() const { return rbSerial->Checked(); }
   // The settings as the controls hold them now.
   TLinkSettings LinkSettings() const;
-  // Fills the controls from "cfg.ini" [setting]: the step every console's loading shares.
+  // The settings connect and every sender use: the controls while the window stands open, which
+  // are live there, and what is stored otherwise. The one place the link's settings are read.
+  TLinkSettings Current() const { return Visible() ? LinkSettings() : FKept; }
+  // What "cfg.ini" [setting] holds for the link, as every console's loading and apply last read it.
+  const TLinkSettings& Kept() const { return FKept; }
+  // Keeps what the file holds for the link, for the moments the window does not stand open.
+  void KeepStored(TCustomIniFile& Ini);
+  // Fills the controls from "cfg.ini" [setting] and keeps what it holds for the link: the step
+  // every console's loading shares.
   void LoadSettings(TCustomIniFile& Ini);
+
+ protected:
+  // What the file holds is kept from the window's creation on, before any console has loaded.
+  void Loaded() override;
 
  private:
   // The port controls serve the serial links, the address controls the TCP link.
   void EnableForLink(bool Serial);
 
   TStoredWindow FStored;
+  TLinkSettings FKept;
 };
 
 extern TForm2* Form2;

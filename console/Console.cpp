@@ -103,11 +103,10 @@ void TConsole::SendScreenFrame(const TScreenFrame& Frame) {
   SendScreenFrame(b[0], b[1], b[2], b[3], b[4], b[5]);
 }
 
-void TConsole::NamePorts() {
-  const TLinkSettings settings = Form2->LinkSettings();
-  Comm1->SetCommName("//./" + settings.ScreenPort);
-  Comm2->SetCommName("//./" + settings.VideoPort);
-  Comm3->SetCommName("//./" + settings.RgbPort);
+void TConsole::NamePorts(const TLinkSettings& Settings) {
+  Comm1->SetCommName("//./" + Settings.ScreenPort);
+  Comm2->SetCommName("//./" + Settings.VideoPort);
+  Comm3->SetCommName("//./" + Settings.RgbPort);
 }
 
 TTimedPowerFields TConsole::TimedPowerFields() {
@@ -123,27 +122,42 @@ void ApplyStoredSettingsOf(TConsoleKind Console) {
 void TConsole::ApplyStoredSettings() {
   TIniFile* ini = ConsoleProfile();
   if (!ini) return;
+  // Read from the file, never from a window's controls: a window standing open with edits must
+  // reach nothing through another window's way out.
+  Form2->KeepStored(*ini);
   ReconcileLink();
   // What every console holds alike: the password its login accepts, the scene names, the title.
   StoredPassword() = ReadConfig(*ini, cfg::config::Password);
-  ReloadSceneNames(ComboBox3, *ini, ConsoleLanguage());
+  ReloadSceneNames(ComboBox3, *ini, LoadedLanguage);
   Label3->SetCaption(ReadConfig(*ini, cfg::config::Name, cfg::config::kConsoleName));
+  // Every console's: the consoles share one wall, and a console's splice may address another's
+  // selection (the hybrid console routes through the grid console's linkage).
+  const cfg::TWallSize wall = cfg::StoredWallSize(*ini);
+  for (TConsole* console : gConsoles)
+    if (console) console->KeepSelectionInside(wall.Rows, wall.Columns);
   ApplyStoredToConsole(*ini);
   ApplyStoredTimedPower(*ini);
 }
 
 void TConsole::ReconcileLink() {
   const TOpenedLink& link = OpenedLink();
-  const bool shownOpen = RunState->LinkOpen != 0;
-  if (shownOpen && link.Open && link.Settings == Form2->LinkSettings()) return;
   const TDeviceLinks links = ConsoleLinks();
-  CloseLinks(links);
-  if (shownOpen) {
+  if (!RunState->LinkOpen) {
+    // Nothing stays open behind a console that shows the link closed.
+    CloseLinks(links);
+  } else if (!Form2->Visible()) {
+    // The link moves only when a stored setting it is open on changed. While the communication
+    // settings stand open their controls are the live settings, and a link the operator opened
+    // from them stays until that window is itself left.
+    if (link.Open && OpensTheSameLink(link.Settings, Form2->Kept(), FKind == ckSplicing)) return;
+    CloseLinks(links);
     // Opened again as the console's connect opens it, with its state in the bar; one the settings
     // refuse (two matrices on one port) is shown closed.
     RunState->LinkOpen = 0;
     ConnectLink(true);
     if (!RunState->LinkOpen) CloseLinks(links);
+  } else {
+    return;
   }
   UpdateControlStates();
 }
@@ -187,6 +201,14 @@ TGridRect TConsole::TakeWallSelection() {
   SelectionRight = selection.Right;
   SelectionBottom = selection.Bottom;
   return selection;
+}
+
+void TConsole::KeepSelectionInside(int Rows, int Columns) {
+  if (SelectionLeft == 0 && SelectionTop == 0 && SelectionRight == 0 && SelectionBottom == 0) return;
+  SelectionLeft = std::min(SelectionLeft, Columns);
+  SelectionRight = std::min(SelectionRight, Columns);
+  SelectionTop = std::min(SelectionTop, Rows);
+  SelectionBottom = std::min(SelectionBottom, Rows);
 }
 
 void TConsole::stringgrid1MouseDown(TObject*, TMouseButton, TShiftState, int, int) {}

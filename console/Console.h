@@ -43,6 +43,9 @@ class TConsole : public TForm, public TConsoleFields {
   int SelectionTop = 0;
   int SelectionRight = 0;
   int SelectionBottom = 0;
+  // The language the console's loading showed it in: its captions and scene names keep it until the
+  // next start, whatever the language button has stored since.
+  int LoadedLanguage = 0;
   // The timed power: [timesetting] as read at creation.
   int PowerOnHour = 0;
   int PowerOnMinute = 0;
@@ -73,8 +76,8 @@ class TConsole : public TForm, public TConsoleFields {
   virtual TcxButton* VirtualRemoteButton() = 0;
   // cfg.ini [config] password as this console holds it, which the login window accepts.
   virtual String& StoredPassword() = 0;
-  // Names the console's three ports after the communication settings' port names.
-  virtual void NamePorts();
+  // Names the console's three ports after the port names of `Settings`.
+  virtual void NamePorts(const TLinkSettings& Settings);
   // A send found the bridge gone: reported in this console's bar and language.
   virtual void NetworkLinkLost() = 0;
   // Opens (or closes) the links the communication settings choose, as the console's connect (and
@@ -122,6 +125,9 @@ class TConsole : public TForm, public TConsoleFields {
   void ApplyEnglishStatusBar();
   // Takes the grid's selection as the wall selection and answers it.
   TGridRect TakeWallSelection();
+  // Brings the wall selection inside a wall of Rows × Columns screens, cutting off what lies
+  // beyond it; a console without a selection keeps none.
+  void KeepSelectionInside(int Rows, int Columns);
   // The profile the console keeps open, or null once it let go of it.
   virtual TIniFile* ConsoleProfile() = 0;
   // A console's own part of ApplyStoredSettings, run once the link stands as stored and the password,

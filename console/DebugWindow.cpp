@@ -33,7 +33,7 @@ void TForm6::Button1Click(TObject*) {
   }
   const std::vector<std::uint8_t> bytes = BytesOfHexDigits(digits);
   // Sent as typed, in one block: the bytes need not be a screen frame, so no pause and no log.
-  SendBlockOnScreenLink(ConsoleLinks(), Form2->LinkSettings(), bytes.data(),
+  SendBlockOnScreenLink(ConsoleLinks(), Form2->Current(), bytes.data(),
                         static_cast<std::uint16_t>(bytes.size()));
 }
 

@@ -212,3 +212,12 @@ void WriteRgbMatrix(const TDeviceLinks& Links, const TLinkSettings& Settings, co
     port = IsOpen(Links.Video) && Settings.VideoPort == Settings.RgbPort ? Links.Video : Links.Rgb;
   port->SendData(Data, Length);
 }
+
+bool OpensTheSameLink(const TLinkSettings& Opened, const TLinkSettings& Stored, bool ScreenPortOnly) {
+  if (Opened.Serial != Stored.Serial) return false;
+  if (!Opened.Serial) return Opened.Address == Stored.Address && Opened.Port == Stored.Port;
+  if (Opened.ScreenPort != Stored.ScreenPort) return false;
+  return ScreenPortOnly || (Opened.VideoOwnPort == Stored.VideoOwnPort && Opened.RgbOwnPort == Stored.RgbOwnPort &&
+                            (!Stored.VideoOwnPort || Opened.VideoPort == Stored.VideoPort) &&
+                            (!Stored.RgbOwnPort || Opened.RgbPort == Stored.RgbPort));
+}

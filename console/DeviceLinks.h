@@ -87,6 +87,11 @@ struct TOpenedLink {
   unsigned Openings = 0;
 };
 const TOpenedLink& OpenedLink();
+// Whether a link opened on `Opened` is the one `Stored` opens: the same kind, and for that kind the
+// settings it is open on (the bridge's address and port; the screens' port, and for a console that
+// drives matrices their ports and whether they have their own). The rest of the settings may
+// change under an open link without touching it.
+bool OpensTheSameLink(const TLinkSettings& Opened, const TLinkSettings& Stored, bool ScreenPortOnly);
 // Closes every port and the bridge's connection and tells nothing: a link about to be opened again
 // on other settings, which then tells its state.
 void CloseLinks(const TDeviceLinks& Links);

@@ -89,6 +89,11 @@ bool TStoredWindow::Store(int Language) {
   for (const auto& setting : FSettings) all.push_back(setting.get());
   if (!Write(Language, all)) return false;
   LoadStored();
+  return true;
+}
+
+bool TStoredWindow::StoreStayingOpen(int Language) {
+  if (!Store(Language)) return false;
   Settled();
   return true;
 }

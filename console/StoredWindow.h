@@ -244,9 +244,14 @@ class TStoredWindow {
   void Touch() { FTouched = true; }
   // Whether the operator changed anything since the showing or the last confirmation.
   bool Changed() const;
-  // A confirmation of every setting, refused in `Language` (1 English) when "cfg.ini" cannot be
-  // written. True when it landed; the controls then show what is stored.
+  // A confirmation of every setting by a button that then closes the window, refused in `Language`
+  // (1 English) when "cfg.ini" cannot be written. True when it landed; the controls then show what
+  // is stored, and the window's hide runs the console's apply, once for the confirmation and the
+  // way out together.
   bool Store(int Language);
+  // The same for a button that leaves the window open (a Save): the console applies what is stored
+  // at once.
+  bool StoreStayingOpen(int Language);
   // A confirmation of `Settings` alone, with the window staying open (the automatic addressing
   // stores the wall's size): they take what they stored as their baseline; the other settings keep
   // what the operator changed and nothing is loaded.

@@ -223,7 +223,7 @@ void TfrmSubtitleSettings::BitbAddDisplayClick(TObject*) {
 }
 
 // Save stores and leaves the dialog open, showing what is stored.
-void TfrmSubtitleSettings::btnSaveClick(TObject*) { FStored.Store(ShownLanguage()); }
+void TfrmSubtitleSettings::btnSaveClick(TObject*) { FStored.StoreStayingOpen(ShownLanguage()); }
 
 void TfrmSubtitleSettings::btnCloseDisplayClick(TObject*) { Form31->Show(); }
 

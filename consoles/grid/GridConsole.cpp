@@ -51,6 +51,7 @@ void TForm1::FormShow(TObject*) {
   TIniFile& ini = *ConfigFile;
   TStoredValueLoading loading;
   RunState->ConsoleShown();
+  LoadedLanguage = Language;
   // The browsing edits still hold what they held before this show's loading fills them.
   SignalBrowseInput = StrToIntDef(LabeledEdit6->Text(), 0);
   SceneBrowseScene = StrToIntDef(LabeledEdit8->Text(), 0);
@@ -84,16 +85,17 @@ void TForm1::FormShow(TObject*) {
 
   ShowStoredLogo(Image1, Form15->Image1);
 
-  NamePorts();
+  NamePorts(Form2->Kept());
   Label3->SetCaption(Form15->Edit1->Text());
   const int rows = Form15->ComboBox1->ItemIndex() + 1;
   const int columns = Form15->ComboBox2->ItemIndex() + 1;
   BuildWallGrid(rows, columns);
   Form3->LoadWiring(ini, rows, columns);
+  Form3->KeepStored(ini, rows, columns);
 
-  const bool open = Form2->CheckBox1->Checked();
-  if (Form2->rbSerial->Checked()) {
-    NamePorts();
+  const bool open = ReadConfig(ini, cfg::setting::AutoOpenPort);
+  if (Form2->Kept().Serial) {
+    NamePorts(Form2->Kept());
     OpenDeviceLink(open);
   } else {
     OpenNetworkLink(open);
@@ -106,11 +108,14 @@ void TForm1::FormShow(TObject*) {
 }
 
 void TForm1::ApplyStoredToConsole(TCustomIniFile& Ini) {
-  NamePorts();
+  NamePorts(Form2->Kept());
   const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
   LayOutWallGrid(stringgrid1, wall.Rows, wall.Columns);
   SizeWallGrid();
-  if (!Form3->WiredFor(wall.Rows, wall.Columns)) LoadMatrixWiring(wall.Rows, wall.Columns);
+  // A matrix configuration standing open keeps the wiring being edited in it; it is loaded for the
+  // stored wall once that window is left.
+  if (!Form3->Visible() && !Form3->WiredFor(wall.Rows, wall.Columns)) LoadMatrixWiring(wall.Rows, wall.Columns);
+  Form3->KeepStored(Ini, wall.Rows, wall.Columns);
   // A count the matrix settings hold that is no number is told as the loading tells it.
   TStoredValueLoading loading;
   loading.Load([&] { ApplyStoredLinkage(); });

@@ -96,11 +96,14 @@ class TForm1 : public TConsole, public TForm1Fields {
   // Routes MatrixInput to the matrix output of every screen of the wall selection, when the
   // linkage box is ticked, pausing after each.
   void LinkMatrixToSelection();
-  // Fills both input lists with the channels 1 to the count `Counted` holds (255 without one), and
+  // Fills both input lists with the channels 1 to the count `Counted` (255 without one), and
   // answers the count.
-  int FillMatrixInputs(TLabeledEdit* Counted);
+  int FillMatrixInputs(const String* Counted);
   // The model label and the input lists as the loading derives them from the matrix settings.
   void ApplyStoredLinkage();
+  // The signal type whose input count the linkage box last filled the input lists with; -1 while
+  // they hold the channels the form lists.
+  int CountedSignal = -1;
 
   // Scenes: the wall's screens and the matrices save or recall scene n together
   // (GridConsoleScenes.cpp).

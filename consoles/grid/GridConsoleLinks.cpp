@@ -18,24 +18,25 @@ TLinkConsole TForm1::LinkConsole() {
 
 TDeviceLinks TForm1::Links() const { return ConsoleLinks(); }
 
-void TForm1::NetworkLinkLost() { ::NetworkLinkLost(Links(), Form2->LinkSettings(), LinkConsole()); }
+void TForm1::NetworkLinkLost() { ::NetworkLinkLost(Links(), Form2->Current(), LinkConsole()); }
 
 void TForm1::BitBtn1Click(TObject*) { ConnectLink(true); }
 
 void TForm1::BitBtn2Click(TObject*) { ConnectLink(false); }
 
 void TForm1::ConnectLink(bool Open) {
-  if (Form2->SerialChosen()) {
-    NamePorts();
+  const TLinkSettings settings = Form2->Current();
+  if (settings.Serial) {
+    NamePorts(settings);
     OpenDeviceLink(Open);
   } else {
     OpenNetworkLink(Open);
   }
 }
 
-void TForm1::OpenDeviceLink(bool Open) { ::OpenDeviceLink(Links(), Form2->LinkSettings(), LinkConsole(), Open); }
+void TForm1::OpenDeviceLink(bool Open) { ::OpenDeviceLink(Links(), Form2->Current(), LinkConsole(), Open); }
 
-void TForm1::OpenNetworkLink(bool Open) { ::OpenNetworkLink(Links(), Form2->LinkSettings(), LinkConsole(), Open); }
+void TForm1::OpenNetworkLink(bool Open) { ::OpenNetworkLink(Links(), Form2->Current(), LinkConsole(), Open); }
 
 void TForm1::UpdateControlStates() {
   const bool admin = RunState->AdminLoggedIn != 0;
@@ -61,7 +62,7 @@ void TForm1::ApplyControlStates(bool Admin, bool LinkOpen, bool Debug) {
 }
 
 void TForm1::SendScreenFrame(int b1, int b2, int b3, int b4, int b5, int b6) {
-  SendFrameOnScreenLink(Links(), Form2->LinkSettings(), {b1, b2, b3, b4, b5, b6}, RunState->DebugMode != 0,
+  SendFrameOnScreenLink(Links(), Form2->Current(), {b1, b2, b3, b4, b5, b6}, RunState->DebugMode != 0,
                         {Memo1->Lines(), ConsoleOf(ckSplicing)->LogLines(), ConsoleOf(ckHybrid)->LogLines()});
 }
 
@@ -78,9 +79,9 @@ void TForm1::SendScreenCommand(int Command, int Value) {
 }
 
 void TForm1::WriteVideoMatrix(const std::uint8_t* Data, std::uint16_t Length) {
-  ::WriteVideoMatrix(Links(), Form2->LinkSettings(), Data, Length);
+  ::WriteVideoMatrix(Links(), Form2->Current(), Data, Length);
 }
 
 void TForm1::WriteRgbMatrix(const std::uint8_t* Data, std::uint16_t Length) {
-  ::WriteRgbMatrix(Links(), Form2->LinkSettings(), Data, Length);
+  ::WriteRgbMatrix(Links(), Form2->Current(), Data, Length);
 }

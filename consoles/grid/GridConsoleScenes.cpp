@@ -18,7 +18,7 @@ const char* const kRecordingCaption = "正在录制";
 
 // Typed into a pause box of the matrix configuration: converted when the pause comes, so a bad
 // box stops the scene exactly there.
-void PauseFor(TLabeledEdit* box) { BlockingPause(StrToInt(box->Text())); }
+void PauseFor(const String& Ms) { BlockingPause(StrToInt(Ms)); }
 
 void Play(const MatrixSends& sends) {
   ConsoleMatrixSink sink;
@@ -66,18 +66,20 @@ int TForm1::CurrentScene() { return ShownSceneIndex(ComboBox3) + 1; }
 void TForm1::SendSceneToWall(MatrixPresetOp Op, int Scene) {
   const bool save = Op == MatrixPresetOp::Save;
   const std::uint8_t n = static_cast<std::uint8_t>(Scene);
+  const TMatrixConfig matrix = Form3->Current();
   auto frame = [&] {
     SendScreenFrame(TScreenFrame::kHeader, 0x11, 0xFF, save ? scSaveScene : scRecallScene, n,
                     TScreenFrame::kTrailer);
   };
   auto presets = [&] {
-    if (!Form2->CheckBox2->Checked() && !Form2->CheckBox3->Checked()) return;
-    PauseFor(Form3->LabeledEdit4);
+    const TLinkSettings link = Form2->Current();
+    if (!link.VideoOwnPort && !link.RgbOwnPort) return;
+    PauseFor(matrix.FirstPause);
     save ? SaveVideoMatrixPreset(n) : RecallVideoMatrixPreset(n);
-    PauseFor(Form3->LabeledEdit5);
+    PauseFor(matrix.SecondPause);
     save ? SaveRgbMatrixPreset(n) : RecallRgbMatrixPreset(n);
   };
-  switch (Form3->RadioGroup1->ItemIndex()) {
+  switch (matrix.Order) {
     case 0:  // screens first
       frame();
       BlockingPause(5);
@@ -90,7 +92,7 @@ void TForm1::SendSceneToWall(MatrixPresetOp Op, int Scene) {
       break;
     default: break;
   }
-  PauseFor(Form3->LabeledEdit4);
+  PauseFor(matrix.FirstPause);
 }
 
 void TForm1::BitBtn12Click(TObject*) { RunScene(MatrixPresetOp::Save); }

@@ -16,28 +16,15 @@ enum : int { kVideo = 0, kVga = 1, kDvi = 2, kHdmi = 3, kSdi = 4, kYuv = 5, kVid
 
 bool IsSignalType(int Index) { return Index >= kVideo && Index <= kVideo2; }
 
-// The make list of the matrix configuration for a signal type; none for YUV, VIDEO2 and others.
-TcxComboBox* MakeListOf(int signal) {
-  switch (signal) {
-    case kVideo: return Form3->ComboBox3;
-    case kVga: return Form3->ComboBox4;
-    case kDvi: return Form3->ComboBox5;
-    case kHdmi: return Form3->ComboBox7;
-    case kSdi: return Form3->ComboBox8;
-    default: return nullptr;
-  }
+// The make the matrix configuration names for a signal type; none for YUV, VIDEO2 and others.
+const MatrixChoice* MakeOf(const TMatrixConfig& Config, int signal) {
+  return signal >= kVideo && signal <= kSdi ? &Config.Makes[static_cast<std::size_t>(signal)] : nullptr;
 }
 
 // The matrix configuration's input count for a signal type; the linkage offers 255 inputs for the
 // types that have none.
-TLabeledEdit* InputCountOf(int signal) {
-  switch (signal) {
-    case kVideo: return Form3->lbledtVideoIPort;
-    case kVga: return Form3->lbledtVGAIPort;
-    case kDvi: return Form3->lbledtDVIIPort;
-    case kHdmi: return Form3->lbledtHDMIIPort;
-    default: return nullptr;
-  }
+const String* InputCountOf(const TMatrixConfig& Config, int signal) {
+  return signal >= kVideo && signal <= kHdmi ? &Config.InputCounts[static_cast<std::size_t>(signal)] : nullptr;
 }
 
 }  // namespace
@@ -88,15 +75,16 @@ void TForm1::BitBtn8Click(TObject*) {
 
   // With FST the screen command is itself the routing: the matrix gets nothing more.
   const bool link = !FstRouting();
-  switch (Form3->RadioGroup1->ItemIndex()) {
+  const TMatrixConfig matrix = Form3->Current();
+  switch (matrix.Order) {
     case 0:  // screens first
       SendScreenCommand(scSelectInput, type);
-      BlockingPause(StrToInt(Form3->LabeledEdit4->Text()));
+      BlockingPause(StrToInt(matrix.FirstPause));
       if (link) LinkMatrixToSelection();
       break;
     case 1:  // matrix first
       if (link) LinkMatrixToSelection();
-      BlockingPause(StrToInt(Form3->LabeledEdit4->Text()));
+      BlockingPause(StrToInt(matrix.FirstPause));
       SendScreenCommand(scSelectInput, type);
       break;
     default: break;
@@ -140,11 +128,12 @@ void TForm1::LinkMatrixToSelection() {
   const bool vgaBlock = signal == "VGA" || type == kSdi || type == kVideo;
   const bool dviBlock = type == kHdmi || type == kYuv || signal == "DVI";
   const int columns = stringgrid1->ColCount() - 1;
+  const TMatrixConfig matrix = Form3->Current();
 
-  auto route = [&](TStringGrid* wiring, TcxCheckBox* manual, int R, int C) {
+  auto route = [&](const TMatrixConfig::TWiring& wiring, int R, int C) {
     int output = (R - 1) * columns + C - 1;
-    if (manual->Checked()) {
-      const String cell = wiring->Cells(C - 1, R - 1);
+    if (wiring.Manual) {
+      const String cell = wiring.Cell(C - 1, R - 1);
       if (cell.empty()) return;
       // A screen wired to no output may read "0", "00" or " 0": its number decides, not its text.
       const int number = StrToInt(cell);
@@ -152,13 +141,13 @@ void TForm1::LinkMatrixToSelection() {
       output = number - 1;
     }
     BuildMatrixSwitch(output, MatrixInput);
-    BlockingPause(StrToInt(Form3->LabeledEdit5->Text()));
+    BlockingPause(StrToInt(matrix.SecondPause));
   };
 
   for (int R = SelectionTop; R <= SelectionBottom; ++R) {
     for (int C = SelectionLeft; C <= SelectionRight; ++C) {
-      if (vgaBlock) route(Form3->StringGrid2, Form3->CheckBox2, R, C);
-      if (dviBlock) route(Form3->StringGrid3, Form3->CheckBox3, R, C);
+      if (vgaBlock) route(matrix.Wirings[1], R, C);
+      if (dviBlock) route(matrix.Wirings[2], R, C);
     }
   }
 }
@@ -171,8 +160,9 @@ void TForm1::ComboBox4Change(TObject*) {
   ComboBox2->SetVisible(i == kVideo2);
   // Scene 1 for VIDEO, 2 for VGA, 3 for the rest.
   if (known) ComboBox3->SetItemIndex(i == kVideo ? 0 : i == kVga ? 1 : 2);
-  TcxComboBox* makes = MakeListOf(i);
-  ShowMatrixMake(makes ? makes->Text() : String());
+  const TMatrixConfig matrix = Form3->Current();
+  const MatrixChoice* make = MakeOf(matrix, i);
+  ShowMatrixMake(make ? make->Text : String());
 }
 
 void TForm1::CheckBox3Click(TObject*) {
@@ -185,11 +175,13 @@ void TForm1::CheckBox3Click(TObject*) {
   if (ConfigFile) WriteConfigIfChanged(*ConfigFile, cfg::setting::Linkage, on);
 
   const int type = ComboBox1->ItemIndex();
-  if (InputCountOf(type)) ShowMatrixMake(MakeListOf(type)->Text());
-  FillMatrixInputs(InputCountOf(type));
+  const TMatrixConfig matrix = Form3->Current();
+  if (InputCountOf(matrix, type)) ShowMatrixMake(MakeOf(matrix, type)->Text);
+  CountedSignal = type;
+  FillMatrixInputs(InputCountOf(matrix, type));
 }
 
-int TForm1::FillMatrixInputs(TLabeledEdit* Counted) {
+int TForm1::FillMatrixInputs(const String* Counted) {
   // Each list keeps its choice by position, so a named input or one within the new count stays
   // chosen rather than falling to none, which routes input 0.
   TcxComboBox* lists[] = {ComboBox2, ComboBox8};
@@ -198,7 +190,7 @@ int TForm1::FillMatrixInputs(TLabeledEdit* Counted) {
     chosen[k] = lists[k]->ItemIndex();
     lists[k]->Properties()->Items()->Clear();
   }
-  const int count = Counted ? StrToInt(Counted->Text()) : 255;
+  const int count = Counted ? StrToInt(*Counted) : 255;
   for (int k = 0; k < 2; ++k) {
     TStrings* items = lists[k]->Properties()->Items();
     items->BeginUpdate();
@@ -214,14 +206,19 @@ void TForm1::ApplyStoredLinkage() {
   // the inputs of the type it routes and names that type's make; an unticked one leaves the
   // channels the form lists. The names stored for the inputs then replace their numbers. The
   // operator's picks stay, none included, where the count still holds them.
+  // From the file alone: a count or a make typed into a matrix configuration standing open is not
+  // the console's until it is confirmed.
+  const TMatrixConfig& stored = Form3->Kept();
   const int type = ComboBox1->ItemIndex();
-  TLabeledEdit* counted = CheckBox3->Checked() ? InputCountOf(type) : nullptr;
+  const bool routed = CheckBox3->Checked() && InputCountOf(stored, type);
   // The picker's change names the make of the type it routes (none while it shows no type).
-  TcxComboBox* makes = counted || IsSignalType(ComboBox4->ItemIndex()) ? MakeListOf(type) : nullptr;
-  ShowMatrixMake(makes ? makes->Text() : String());
+  const MatrixChoice* make = routed || IsSignalType(ComboBox4->ItemIndex()) ? MakeOf(stored, type) : nullptr;
+  ShowMatrixMake(make ? make->Text : String());
   TcxComboBox* lists[] = {ComboBox2, ComboBox8};
   const int picked[] = {ComboBox2->ItemIndex(), ComboBox8->ItemIndex()};
-  const int count = FillMatrixInputs(counted);
+  // The lists count the type the linkage box last counted, as stored now: a type picked since
+  // leaves them as they are, at a start as here.
+  const int count = FillMatrixInputs(InputCountOf(stored, CountedSignal));
   LoadMatrixInputNames();
   for (int k = 0; k < 2; ++k) lists[k]->SetItemIndex(picked[k] < count ? picked[k] : count > 0 ? 0 : -1);
 }

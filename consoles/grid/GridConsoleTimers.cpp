@@ -32,8 +32,8 @@ constexpr int kSceneCount = cfg::scene::kSceneCount;
 
 int BoxNumber(TLabeledEdit* Box) { return StrToInt(Box->Text()); }
 
-// The pause boxes of the matrix configuration, converted when the pause comes.
-void PauseFor(TLabeledEdit* Box) { BlockingPause(BoxNumber(Box)); }
+// The pauses of the matrix configuration, converted when the pause comes.
+void PauseFor(const String& Ms) { BlockingPause(StrToInt(Ms)); }
 
 bool Starts(const String& Caption, const TBrowseCaptions& Captions) {
   return Caption == Captions.ChineseStart || Caption == Captions.EnglishStart;
@@ -147,7 +147,7 @@ void TForm1::SignalBrowseStep() {
   while (out < static_cast<long long>(BoxNumber(LabeledEdit11)) + 1) {
     BuildMatrixSwitch(static_cast<int>(out - 1), SignalBrowseInput);
     ++out;
-    PauseFor(Form3->LabeledEdit5);
+    PauseFor(Form3->Current().SecondPause);
   }
   SignalBrowseTicks = 0;
   ++SignalBrowseInput;
@@ -159,13 +159,13 @@ void TForm1::SceneBrowseStep() {
   if (BoxNumber(LabeledEdit9) < SceneBrowseScene) SceneBrowseScene = BoxNumber(LabeledEdit8);
   const auto scene = static_cast<std::uint8_t>(SceneBrowseScene);
   SendScreenFrame(MakeScreenFrame(kWholeWall, scRecallScene, scene));
-  PauseFor(Form3->LabeledEdit4);
+  PauseFor(Form3->Current().FirstPause);
   RecallVideoMatrixPreset(scene);
-  PauseFor(Form3->LabeledEdit5);
+  PauseFor(Form3->Current().SecondPause);
   RecallRgbMatrixPreset(scene);
   if (MatrixMake == "FST" && ComboBox1->Text() == "HDMI") {
     // FST's HDMI matrix recalls its scene by a text command of its own.
-    const String recall = "PV" + Form3->LabeledEdit6->Text() + "RF" + IntToHex(scene, 2) + "00NT";
+    const String recall = "PV" + Form3->Current().HdmiId + "RF" + IntToHex(scene, 2) + "00NT";
     WriteRgbMatrix(reinterpret_cast<const std::uint8_t*>(recall.data()), static_cast<std::uint16_t>(recall.size()));
     if (RunState->DebugMode) Memo1->Lines()->Add(recall);
   }

@@ -1,6 +1,7 @@
 #include "consoles/grid/MatrixConfig.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "console/Config.h"
@@ -40,9 +41,25 @@ void ShowStoredMake(TcxComboBox* List, int Stored, const String& Typed) {
 
 bool OutsideList(int Stored, int Count) { return Stored < -1 || Stored >= Count; }
 
-// What the showing puts into an empty pause box; an OK leaves the stored empty text until the
-// operator types another.
+// What the showing puts into an empty pause box, and what the kept settings read for an empty
+// pause, so that a start and a window shown and left pause alike; an OK leaves the stored empty
+// text until the operator types another.
 constexpr const char* kEmptyPauseShown = "100";
+
+String PauseShown(const String& Stored) { return Stored.empty() ? String(kEmptyPauseShown) : Stored; }
+
+// The make a list shows for what is stored (ShowStoredMake), from the list's items alone.
+MatrixChoice StoredMake(TcxComboBox* List, int Stored, const String& Typed) {
+  TStrings* items = List->Properties()->Items();
+  if (OutsideList(Stored, items->Count())) return {-1, IntToStr(Stored)};
+  return {Stored, Stored >= 0 ? items->Strings(Stored) : Typed};
+}
+
+TMatrixConfig::TWiring OneToOne(int Rows, int Columns) {
+  TMatrixConfig::TWiring w{false, Rows, Columns, {}};
+  for (int k = 0; k < Rows * Columns; ++k) w.Cells.push_back(IntToStr(k + 1));
+  return w;
+}
 
 }  // namespace
 
@@ -135,9 +152,77 @@ TForm3::~TForm3() {
 
 std::array<TcxComboBox*, 5> TForm3::MakeLists() const { return {ComboBox3, ComboBox4, ComboBox5, ComboBox7, ComboBox8}; }
 
+void TForm3::Loaded() {
+  TForm::Loaded();
+  const std::unique_ptr<TIniFile> ini = OpenConfigFile();
+  const cfg::TWallSize wall = cfg::StoredWallSize(*ini);
+  KeepStored(*ini, wall.Rows, wall.Columns);
+}
+
 void TForm3::LoadSettings(TCustomIniFile& Ini) {
   FTypedMakes = {};
   FStored.LoadSettings(Ini);
+}
+
+String TMatrixConfig::TWiring::Cell(int Column, int Row) const {
+  if (Row < 0 || Column < 0 || Row >= Rows || Column >= Columns) return {};
+  return Cells[static_cast<std::size_t>(Row * Columns + Column)];
+}
+
+void TForm3::KeepStored(TCustomIniFile& Ini, int Rows, int Columns) {
+  using namespace cfg::setting;
+  TMatrixConfig& k = FKept;
+  const auto lists = MakeLists();
+  const cfg::TIntegerKey* makes[] = {&VideoMux, &VgaMux, &DviMux, &HdmiMux, &SdiMux};
+  for (std::size_t i = 0; i < lists.size(); ++i) k.Makes[i] = StoredMake(lists[i], ReadConfig(Ini, *makes[i]), FTypedMakes[i]);
+  k.VideoId = ReadConfig(Ini, VideoId);
+  k.VgaId = ReadConfig(Ini, VgaId);
+  k.DviId = ReadConfig(Ini, DviId);
+  k.HdmiId = ReadConfig(Ini, HdmiId);
+  k.OutputBase = ReadConfig(Ini, MuxOut0);
+  k.InputBase = ReadConfig(Ini, MuxIn0);
+  k.FirstPause = PauseShown(ReadConfig(Ini, MuxDelay1));
+  k.SecondPause = PauseShown(ReadConfig(Ini, MuxDelay2));
+  const int order = ReadConfig(Ini, CommSendCfg);
+  k.Order = OutsideList(order, RadioGroup1->ButtonCount()) ? -1 : order;
+  k.InputCounts = {ReadConfig(Ini, VideoInport), ReadConfig(Ini, VgaInport), ReadConfig(Ini, DviInport),
+                   ReadConfig(Ini, HdmiInport)};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const TWiring w = WiringsOf(*this)[i];
+    TMatrixConfig::TWiring& kept = k.Wirings[i];
+    kept = OneToOne(Rows, Columns);
+    kept.Manual = ReadConfig(Ini, w.Flag);
+    if (!kept.Manual) continue;
+    for (int r = 0; r < Rows; ++r)
+      for (int c = 0; c < Columns; ++c)
+        kept.Cells[static_cast<std::size_t>(r * Columns + c)] = ReadConfig(Ini, w.Screen(r, c, Columns));
+  }
+}
+
+TMatrixConfig TForm3::Shown() const {
+  TMatrixConfig s;
+  const auto lists = MakeLists();
+  for (std::size_t i = 0; i < lists.size(); ++i) s.Makes[i] = {lists[i]->ItemIndex(), lists[i]->Text()};
+  s.VideoId = LabeledEdit1->Text();
+  s.VgaId = LabeledEdit2->Text();
+  s.DviId = LabeledEdit3->Text();
+  s.HdmiId = LabeledEdit6->Text();
+  s.OutputBase = MaskEdit1->Text();
+  s.InputBase = MaskEdit2->Text();
+  s.FirstPause = LabeledEdit4->Text();
+  s.SecondPause = LabeledEdit5->Text();
+  s.Order = RadioGroup1->ItemIndex();
+  s.InputCounts = {lbledtVideoIPort->Text(), lbledtVGAIPort->Text(), lbledtDVIIPort->Text(), lbledtHDMIIPort->Text()};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const TWiring w = WiringsOf(*this)[i];
+    TMatrixConfig::TWiring& shown = s.Wirings[i];
+    shown.Manual = w.Manual->Checked();
+    shown.Rows = w.Grid->RowCount();
+    shown.Columns = w.Grid->ColCount();
+    for (int r = 0; r < shown.Rows; ++r)
+      for (int c = 0; c < shown.Columns; ++c) shown.Cells.push_back(w.Grid->Cells(c, r));
+  }
+  return s;
 }
 
 void SizeWiringGrid(TStringGrid* Grid, int Rows, int Columns) {

@@ -6,8 +6,10 @@
 // program ends, like every window.
 
 #include <array>
+#include <vector>
 
 #include "console/StoredWindow.h"
+#include "matrix/MatrixSends.h"
 #include "consoles/grid/MatrixConfig.form.h"
 #include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
@@ -30,6 +32,32 @@
 // the send order; cxtbshtInPort the input counts; ComboBox6 which wiring grid is shown;
 // StringGrid1 to 3 the AV, VGA and DVI wiring with CheckBox1 to 3 their manual wiring; BitBtn1
 // one-to-one wiring; Label14 the wiring note; Button5 OK; Button6 close.
+// The matrix configuration as the matrix routines, the signal picker and the linkage box read it.
+struct TMatrixConfig {
+  // Video, VGA, DVI, HDMI and SDI: each list's choice and the text it shows, as a signal type's
+  // index names them.
+  std::array<MatrixChoice, 5> Makes;
+  String VideoId, VgaId, DviId, HdmiId;
+  String OutputBase, InputBase;
+  // In milliseconds, as typed: the matrix routines convert them when they pause.
+  String FirstPause, SecondPause;
+  // 0 screens first, 1 matrix first, -1 neither.
+  int Order = -1;
+  // Video, VGA, DVI and HDMI, as typed: the linkage converts them when it counts.
+  std::array<String, 4> InputCounts;
+  // One wiring grid: whether it is wired by hand, and its cells, row by row.
+  struct TWiring {
+    bool Manual = false;
+    int Rows = 0;
+    int Columns = 0;
+    std::vector<String> Cells;
+    // The cell of a screen, from 0; empty beyond the grid.
+    String Cell(int Column, int Row) const;
+  };
+  // AV, VGA and DVI.
+  std::array<TWiring, 3> Wirings;
+};
+
 class TForm3 : public TForm, public TForm3Fields {
   VW_CLASS(TForm3, TForm)
  public:
@@ -54,6 +82,19 @@ class TForm3 : public TForm, public TForm3Fields {
   // Whether the wiring grids were last loaded for a wall of Rows × Columns.
   bool WiredFor(int Rows, int Columns) const { return FWiredRows == Rows && FWiredColumns == Columns; }
 
+  // The matrix configuration the routines use: the controls while the window stands open, which
+  // are live there, and what is stored otherwise. The one place they are read.
+  TMatrixConfig Current() const { return Visible() ? Shown() : FKept; }
+  // What "cfg.ini" holds, as every console's loading and apply last read it for a wall of its
+  // stored size, each value as the window shows it (an empty pause as the 100 it shows).
+  const TMatrixConfig& Kept() const { return FKept; }
+  // Reads the file into what is kept, with the wiring of a wall of Rows × Columns.
+  void KeepStored(TCustomIniFile& Ini, int Rows, int Columns);
+
+ protected:
+  // What the file holds is kept from the window's creation on, before any console has loaded.
+  void Loaded() override;
+
  private:
   // The five make lists: video, VGA, DVI, HDMI, SDI.
   std::array<TcxComboBox*, 5> MakeLists() const;
@@ -63,6 +104,8 @@ class TForm3 : public TForm, public TForm3Fields {
   bool StoreSettings();
   // Gives a wiring grid the active console's wall and wires it one to one.
   void ResetToWall(TStringGrid* Grid);
+  // What the controls hold now.
+  TMatrixConfig Shown() const;
 
   int FWiredRows = 0;
   int FWiredColumns = 0;
@@ -70,6 +113,7 @@ class TForm3 : public TForm, public TForm3Fields {
   // Per make list, the name typed over no item that the last landed OK stored as -1: the switching
   // reads the list's text, so a typed make ("VGA15") lasts until the console's next loading.
   std::array<String, 5> FTypedMakes;
+  TMatrixConfig FKept;
 };
 
 extern TForm3* Form3;

@@ -5,12 +5,6 @@
 #include "consoles/grid/MatrixConfig.h"
 #include "matrix/SwitchCommands.h"
 
-namespace {
-
-MatrixChoice ChoiceOf(TcxComboBox* list) { return {list->ItemIndex(), list->Text()}; }
-
-}  // namespace
-
 MatrixSettings ReadMatrixSettings() {
   MatrixSettings s;
   s.SignalIndex = Form1->ComboBox1->ItemIndex();
@@ -18,16 +12,17 @@ MatrixSettings ReadMatrixSettings() {
   s.ModelLabel = Form1->MatrixMake;
   s.Linkage = Form1->CheckBox3->Checked();
   s.DebugMode = RunState->DebugMode != 0;
-  s.VideoMake = ChoiceOf(Form3->ComboBox3);
-  s.VgaMake = ChoiceOf(Form3->ComboBox4);
-  s.DviMake = ChoiceOf(Form3->ComboBox5);
-  s.HdmiMake = ChoiceOf(Form3->ComboBox7);
-  s.VideoId = Form3->LabeledEdit1->Text();
-  s.VgaId = Form3->LabeledEdit2->Text();
-  s.DviId = Form3->LabeledEdit3->Text();
-  s.HdmiId = Form3->LabeledEdit6->Text();
-  s.OutputBase = Form3->MaskEdit1->Text();
-  s.InputBase = Form3->MaskEdit2->Text();
+  const TMatrixConfig matrix = Form3->Current();
+  s.VideoMake = matrix.Makes[0];
+  s.VgaMake = matrix.Makes[1];
+  s.DviMake = matrix.Makes[2];
+  s.HdmiMake = matrix.Makes[3];
+  s.VideoId = matrix.VideoId;
+  s.VgaId = matrix.VgaId;
+  s.DviId = matrix.DviId;
+  s.HdmiId = matrix.HdmiId;
+  s.OutputBase = matrix.OutputBase;
+  s.InputBase = matrix.InputBase;
   return s;
 }
 

@@ -37,7 +37,7 @@ void TForm15::SendWallSizeToMatrix() {
   if (!Form1->FstRouting()) return;
   char size[8];
   std::snprintf(size, sizeof size, "%02X%02X", Rows(), Columns());
-  const String text = "PV" + Form3->LabeledEdit6->Text() + "VW" + size + "NT";
+  const String text = "PV" + Form3->Current().HdmiId + "VW" + size + "NT";
   Form1->WriteRgbMatrix(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size()));
   if (RunState->DebugMode) {
     Form1->Memo1->Lines()->Add(text);

@@ -45,6 +45,7 @@ void TForm33::FormCreate(TObject*) {
 void TForm33::FormShow(TObject*) {
   TIniFile& ini = *ConfigFileHybrid;
   RunState->ConsoleShown();
+  LoadedLanguage = LanguageHybrid;
   SetCaption(ReadConfig(ini, cfg::config::Caption, cfg::config::kHybridConsoleCaption));
   ApplyEnglishCaptionsHybrid();
 
@@ -63,7 +64,7 @@ void TForm33::FormShow(TObject*) {
   // on, as it must at every start.
   ShowStoredLogo(Image1, Form34->Image1);
 
-  ConsoleOf(ckGrid)->NamePorts();
+  ConsoleOf(ckGrid)->NamePorts(Form2->Kept());
   Label3->SetCaption(Form34->Edit1->Text());
   const int rows = Form34->ComboBox1->ItemIndex() + 1;
   const int columns = Form34->ComboBox2->ItemIndex() + 1;
@@ -74,8 +75,9 @@ void TForm33::FormShow(TObject*) {
   DefaultCellColorHybrid = stringgrid1->Color();
   SizeConsoleWall();
   Form3->LoadWiring(ini, rows, columns);
+  Form3->KeepStored(ini, rows, columns);
 
-  ConnectLink(Form2->CheckBox1->Checked());
+  ConnectLink(ReadConfig(ini, cfg::setting::AutoOpenPort));
 
   initStringGrid();
   initCapableOption();
@@ -86,7 +88,7 @@ void TForm33::FormShow(TObject*) {
 }
 
 void TForm33::ApplyStoredToConsole(TCustomIniFile& Ini) {
-  ConsoleOf(ckGrid)->NamePorts();
+  ConsoleOf(ckGrid)->NamePorts(Form2->Kept());
   const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
   LayOutWallGrid(stringgrid1, wall.Rows, wall.Columns);
   // The grid console's matrix linkage numbers the outputs by its own grid's size.
@@ -94,7 +96,10 @@ void TForm33::ApplyStoredToConsole(TCustomIniFile& Ini) {
   grid->stringgrid1->SetRowCount(wall.Rows + 1);
   grid->stringgrid1->SetColCount(wall.Columns + 1);
   grid->SizeConsoleWall();
-  if (!Form3->WiredFor(wall.Rows, wall.Columns)) grid->LoadMatrixWiring(wall.Rows, wall.Columns);
+  // A matrix configuration standing open keeps the wiring being edited in it; it is loaded for the
+  // stored wall once that window is left.
+  if (!Form3->Visible() && !Form3->WiredFor(wall.Rows, wall.Columns)) grid->LoadMatrixWiring(wall.Rows, wall.Columns);
+  Form3->KeepStored(Ini, wall.Rows, wall.Columns);
   initStringGrid();
   // A count the matrix settings hold that is no number is told as the loading tells it. The grid
   // console's linkage routes this console's splices and its model names the FST routing.
@@ -164,8 +169,9 @@ TLinkConsole TForm33::LinkConsole() {
 }
 
 void TForm33::ConnectLink(bool Open) {
-  if (Form2->SerialChosen()) {
-    ConsoleOf(ckGrid)->NamePorts();
+  const TLinkSettings settings = Form2->Current();
+  if (settings.Serial) {
+    ConsoleOf(ckGrid)->NamePorts(settings);
     OpenDeviceLinkHybrid(Open);
   } else {
     OpenNetworkLinkHybrid(Open);
@@ -177,17 +183,17 @@ void TForm33::BitBtn1Click(TObject*) { ConnectLink(true); }
 void TForm33::BitBtn2Click(TObject*) { ConnectLink(false); }
 
 void TForm33::OpenDeviceLinkHybrid(bool Open) {
-  ::OpenDeviceLink(ConsoleLinks(), Form2->LinkSettings(), LinkConsole(), Open);
+  ::OpenDeviceLink(ConsoleLinks(), Form2->Current(), LinkConsole(), Open);
 }
 
 void TForm33::OpenNetworkLinkHybrid(bool Open) {
-  ::OpenNetworkLink(ConsoleLinks(), Form2->LinkSettings(), LinkConsole(), Open);
+  ::OpenNetworkLink(ConsoleLinks(), Form2->Current(), LinkConsole(), Open);
 }
 
-void TForm33::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), Form2->LinkSettings(), LinkConsole()); }
+void TForm33::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), Form2->Current(), LinkConsole()); }
 
 void TForm33::SendScreenFrameHybrid(int b1, int b2, int b3, int b4, int b5, int b6) {
-  SendFrameOnScreenLink(ConsoleLinks(), Form2->LinkSettings(), {b1, b2, b3, b4, b5, b6}, RunState->DebugMode != 0,
+  SendFrameOnScreenLink(ConsoleLinks(), Form2->Current(), {b1, b2, b3, b4, b5, b6}, RunState->DebugMode != 0,
                         {ConsoleOf(ckSplicing)->LogLines(), Memo1->Lines(), ConsoleOf(ckGrid)->LogLines()});
 }
 
@@ -204,7 +210,7 @@ void TForm33::SendScreenCommandHybrid(int Command, int Value) {
 }
 
 void TForm33::WriteRgbMatrixHybrid(const std::uint8_t* Data, std::uint16_t Length) {
-  WriteRgbMatrix(ConsoleLinks(), Form2->LinkSettings(), Data, Length);
+  WriteRgbMatrix(ConsoleLinks(), Form2->Current(), Data, Length);
 }
 
 // ---- Closing --------------------------------------------------------------------------------------------

@@ -157,6 +157,9 @@ class TForm33 : public TConsole, public TForm33Fields {
   void CheckBox3Click(TObject* Sender);
   // The model label and the input list as the loading derives them from the matrix settings.
   void ApplyStoredLinkage();
+  // The signal type whose input count the linkage box last filled the input list with; none while
+  // it holds the channels the form lists.
+  String CountedSignalHybrid;
   // Applies the picked signal type: to the hidden list, the scene list, the grid console's picker,
   // the wall selection's screens and the grid selection's cells.
   void ComboBox4Operate();

@@ -55,8 +55,12 @@ TColor ReadableOn(TColor Line, TColor Background) {
   return mixed;
 }
 
-int WallRows() { return Form34->ComboBox1->ItemIndex() + 1; }
-int WallColumns() { return Form34->ComboBox2->ItemIndex() + 1; }
+// The wall the cell model covers: the splicing settings' size while they stand open, whose
+// pickers are live there, and the stored one otherwise.
+cfg::TWallSize Wall(TCustomIniFile& Ini) {
+  if (Form34->Visible()) return {Form34->ComboBox1->ItemIndex() + 1, Form34->ComboBox2->ItemIndex() + 1};
+  return cfg::StoredWallSize(Ini);
+}
 
 }  // namespace
 
@@ -72,8 +76,11 @@ void TForm33::initStringGrid() {
   IsSignalSelected = ReadConfig(ini, cfg::hybridGeneral::IsSignalSelected);
   // The wall is at most 15 × 15; the arrays hold 25 × 25, and cells beyond the wall keep what
   // they held.
-  const int rows = WallRows();
-  const int columns = WallColumns();
+  // From the file alone: the model covers the stored wall, whatever a splicing settings window
+  // standing open shows.
+  const cfg::TWallSize wall = cfg::StoredWallSize(ini);
+  const int rows = wall.Rows;
+  const int columns = wall.Columns;
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= columns; ++c) {
       String address = "( " + ReadConfig(ini, cfg::cellAddress::Cell(r, c)) + " )";
@@ -157,8 +164,9 @@ void TForm33::N6Click(TObject*) {
 
 void TForm33::ApartMode1Click(TObject*) {
   TIniFile& ini = *ConfigFileHybrid;
-  const int rows = WallRows();
-  const int columns = WallColumns();
+  const cfg::TWallSize wall = Wall(ini);
+  const int rows = wall.Rows;
+  const int columns = wall.Columns;
   {
     // A whole wall is 225 keys: one rewrite of the file, landed before the screens are told.
     TConfigWriteBatch batch;

@@ -20,21 +20,23 @@ const String kNoSourceMessage = "请选择信号源";
 // Every pause of the splice between two frames.
 constexpr int kSplicePause = 100;
 
-// The signal types the picker offers, with what choosing one sets: the scene list's entry, the
-// make list of the matrix configuration and the input count that goes with it.
+// The signal types the picker offers, with what choosing one sets: the scene list's entry, and by
+// its index the make and the input count of the matrix configuration that go with it.
 struct TSignalType {
   const char* Name;
   int Index;  // of the hidden signal-type list, the grid console's picker and the select-input frame
   int Scene;
-  TcxComboBox* TForm3::*Make;
-  TLabeledEdit* TForm3::*Inputs;
+  const String& Make(const TMatrixConfig& Config) const { return Config.Makes[static_cast<std::size_t>(Index)].Text; }
+  const String& Inputs(const TMatrixConfig& Config) const {
+    return Config.InputCounts[static_cast<std::size_t>(Index)];
+  }
 };
 
 constexpr TSignalType kSignalTypes[] = {
-    {"HDMI", 3, 2, &TForm3::ComboBox7, &TForm3::lbledtHDMIIPort},
-    {"DVI", 2, 2, &TForm3::ComboBox5, &TForm3::lbledtDVIIPort},
-    {"VGA", 1, 1, &TForm3::ComboBox4, &TForm3::lbledtVGAIPort},
-    {"VIDEO", 0, 0, &TForm3::ComboBox3, &TForm3::lbledtVideoIPort},
+    {"HDMI", 3, 2},
+    {"DVI", 2, 2},
+    {"VGA", 1, 1},
+    {"VIDEO", 0, 0},
 };
 
 const TSignalType* SignalTypeNamed(const String& Name) {
@@ -49,12 +51,13 @@ bool Inside(const TGridRect& Rect, int Row, int Column) {
   return Row >= Rect.Top && Row <= Rect.Bottom && Column >= Rect.Left && Column <= Rect.Right;
 }
 
-// Fills the input list with the channels 1 to the count of the type `Counted` (255 without one),
-// and answers the count. It is read after the list is emptied: one that is no number leaves it empty.
-int FillMatrixInputs(TcxComboBox* List, const TSignalType* Counted) {
+// Fills the input list with the channels 1 to the count of the type `Counted` in `Config` (255
+// without one), and answers the count. It is read after the list is emptied: one that is no number
+// leaves it empty.
+int FillMatrixInputs(TcxComboBox* List, const TSignalType* Counted, const TMatrixConfig& Config) {
   TStrings* items = List->Properties()->Items();
   items->Clear();
-  const int count = Counted ? StrToInt((Form3->*Counted->Inputs)->Text()) : 255;
+  const int count = Counted ? StrToInt(Counted->Inputs(Config)) : 255;
   items->BeginUpdate();
   for (int n = 1; n <= count; ++n) items->Add(IntToStr(n));
   items->EndUpdate();
@@ -112,19 +115,20 @@ void TForm33::SpliceLinkedHybrid() {
     Form1->MatrixInput = ComboBox8->ItemIndex() + 1;
     Form1->LinkMatrixToSelection();
   };
-  switch (Form3->RadioGroup1->ItemIndex()) {
+  const TMatrixConfig matrix = Form3->Current();
+  switch (matrix.Order) {
     case 0:  // screens first
       if (SendWallSync) {
         SendToWallHybrid(scSync, 2);
         BlockingPause(kSplicePause);
       }
       SendScreenCommandHybrid(scSpliceMode, 1);
-      BlockingPause(StrToInt(Form3->LabeledEdit4->Text()));
+      BlockingPause(StrToInt(matrix.FirstPause));
       link();
       break;
     case 1:  // matrix first
       link();
-      BlockingPause(StrToInt(Form3->LabeledEdit4->Text()));
+      BlockingPause(StrToInt(matrix.FirstPause));
       if (SendWallSync) {
         SendToWallHybrid(scSync, 2);
         BlockingPause(50);
@@ -212,7 +216,7 @@ void TForm33::ComboBox4Operate() {
     ComboBox1->SetItemIndex(type->Index);
     ComboBox3->SetItemIndex(type->Scene);
     ComboBox8->SetVisible(true);
-    model = (Form3->*type->Make)->Text();
+    model = type->Make(Form3->Current());
     // The grid console's linkage routes by its own picker.
     Form1->ComboBox4->SetItemIndex(type->Index);
     // The show only sets the picker: the screens keep the input they show and the cells the
@@ -244,18 +248,25 @@ void TForm33::CheckBox3Click(TObject*) {
   if (on && cxchckbx1->Checked()) cxchckbx1->SetChecked(false);
 
   const TSignalType* type = SignalTypeNamed(ComboBox1->Text());
-  if (type) Label7->SetCaption((Form3->*type->Make)->Text());
-  FillMatrixInputs(ComboBox8, type);
+  const TMatrixConfig matrix = Form3->Current();
+  if (type) Label7->SetCaption(type->Make(matrix));
+  CountedSignalHybrid = ComboBox1->Text();
+  FillMatrixInputs(ComboBox8, type, matrix);
 }
 
 void TForm33::ApplyStoredLinkage() {
   // As the loading leaves them: the picker's type names the make, and a ticked linkage box counts
   // the inputs of the type it routes and names that type's make; an unticked one leaves the
   // channels the form lists. The input picked stays picked where the count still holds it.
+  // From the file alone: a count or a make typed into a matrix configuration standing open is not
+  // the console's until it is confirmed.
+  const TMatrixConfig& stored = Form3->Kept();
   const TSignalType* routed = CheckBox3->Checked() ? SignalTypeNamed(ComboBox1->Text()) : nullptr;
   const TSignalType* named = routed ? routed : SignalTypeNamed(ComboBox4->Text());
-  Label7->SetCaption(named ? (Form3->*named->Make)->Text() : String());
+  Label7->SetCaption(named ? named->Make(stored) : String());
   const int picked = ComboBox8->ItemIndex();
-  const int count = FillMatrixInputs(ComboBox8, routed);
+  // The list counts the type the linkage box last counted, as stored now: a type picked since
+  // leaves it as it is, at a start as here.
+  const int count = FillMatrixInputs(ComboBox8, SignalTypeNamed(CountedSignalHybrid), stored);
   ComboBox8->SetItemIndex(picked < count ? picked : -1);
 }

@@ -50,6 +50,7 @@ void TForm23::FormShow(TObject*) {
   if (!ConfigFileSplicing) return;
   TIniFile& ini = *ConfigFileSplicing;
   RunState->ConsoleShown();
+  LoadedLanguage = LanguageSplicing;
   SetCaption(ReadConfig(ini, cfg::config::Caption, cfg::config::kSplicingConsoleCaption));
   ApplyEnglishCaptionsSplicing();
 
@@ -66,24 +67,27 @@ void TForm23::FormShow(TObject*) {
   // A logo that is missing or does not decode leaves the form's own, and the loading goes on.
   ShowStoredLogo(Image1, Form24->Image1);
 
-  ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + Form2->LinkSettings().ScreenPort);
+  ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + Form2->Kept().ScreenPort);
   Label3->SetCaption(Form24->Edit1->Text());
   const int rows = Form24->ComboBox1->ItemIndex() + 1;
   const int columns = Form24->ComboBox2->ItemIndex() + 1;
   BuildWallGrid(rows, columns);
   Form3->LoadWiring(ini, rows, columns);
+  Form3->KeepStored(ini, rows, columns);
 
-  const bool open = Form2->CheckBox1->Checked();
-  if (Form2->SerialChosen()) {
-    ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + Form2->LinkSettings().ScreenPort);
+  const bool open = ReadConfig(ini, cfg::setting::AutoOpenPort);
+  if (Form2->Kept().Serial) {
+    ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + Form2->Kept().ScreenPort);
     OpenDeviceLinkSplicing(open);
   } else {
     OpenNetworkLinkSplicing(open);
   }
 }
 
-void TForm23::ApplyStoredToConsole(TCustomIniFile&) {
-  ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + Form2->LinkSettings().ScreenPort);
+void TForm23::ApplyStoredToConsole(TCustomIniFile& Ini) {
+  ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + Form2->Kept().ScreenPort);
+  const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
+  Form3->KeepStored(Ini, wall.Rows, wall.Columns);
 }
 
 void TForm23::LoadSceneList() {

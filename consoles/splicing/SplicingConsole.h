@@ -75,7 +75,7 @@ class TForm23 : public TConsole, public TForm23Fields {
   TcxButton* VirtualRemoteButton() override { return Bitbtn9; }
   String& StoredPassword() override { return AdminPasswordSplicing; }
   // Names the screen port, and this console's two idle ports, after the communication settings.
-  void NamePorts() override;
+  void NamePorts(const TLinkSettings& Settings) override;
   void SendScreenCommand(int Command, int Value) override { SendScreenCommandSplicing(Command, Value); }
   void SendScreenFrame(int b1, int b2, int b3, int b4, int b5, int b6) override {
     SendScreenFrameSplicing(b1, b2, b3, b4, b5, b6);

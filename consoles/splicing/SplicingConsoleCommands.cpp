@@ -64,7 +64,7 @@ TCustomForm* TForm23::ShownWindow(TShownWindow Window) {
 // ---- Senders ------------------------------------------------------------------------------------------
 
 void TForm23::SendScreenFrameSplicing(int b1, int b2, int b3, int b4, int b5, int b6) {
-  SendFrameOnScreenLink(ConsoleLinks(), Form2->LinkSettings(), {b1, b2, b3, b4, b5, b6}, RunState->DebugMode != 0,
+  SendFrameOnScreenLink(ConsoleLinks(), Form2->Current(), {b1, b2, b3, b4, b5, b6}, RunState->DebugMode != 0,
                         {Memo1->Lines(), ConsoleOf(ckGrid)->LogLines(), ConsoleOf(ckHybrid)->LogLines()});
 }
 

@@ -31,11 +31,10 @@ TLinkConsole TForm23::LinkConsole() {
   return console;
 }
 
-void TForm23::NamePorts() {
-  const TLinkSettings settings = Form2->LinkSettings();
-  ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + settings.ScreenPort);
-  Comm2->SetCommName("//./" + settings.VideoPort);
-  Comm3->SetCommName("//./" + settings.RgbPort);
+void TForm23::NamePorts(const TLinkSettings& Settings) {
+  ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + Settings.ScreenPort);
+  Comm2->SetCommName("//./" + Settings.VideoPort);
+  Comm3->SetCommName("//./" + Settings.RgbPort);
 }
 
 void TForm23::BitBtn1Click(TObject*) { ConnectLink(true); }
@@ -43,8 +42,9 @@ void TForm23::BitBtn1Click(TObject*) { ConnectLink(true); }
 void TForm23::BitBtn2Click(TObject*) { ConnectLink(false); }
 
 void TForm23::ConnectLink(bool Open) {
-  if (Form2->SerialChosen()) {
-    NamePorts();
+  const TLinkSettings settings = Form2->Current();
+  if (settings.Serial) {
+    NamePorts(settings);
     OpenDeviceLinkSplicing(Open);
   } else {
     OpenNetworkLinkSplicing(Open);
@@ -58,14 +58,14 @@ void TForm23::OpenDeviceLinkSplicing(bool Open) {
     SetLinkStatus(StatusBar1, Text);
     SetLinkStatus(ConsoleOf(ckHybrid)->StatusBar1, Text);
   };
-  OpenScreenLink(ConsoleLinks(), Form2->LinkSettings(), console, Open);
+  OpenScreenLink(ConsoleLinks(), Form2->Current(), console, Open);
 }
 
 void TForm23::OpenNetworkLinkSplicing(bool Open) {
-  OpenNetworkLink(ConsoleLinks(), Form2->LinkSettings(), NetworkConsole(), Open);
+  OpenNetworkLink(ConsoleLinks(), Form2->Current(), NetworkConsole(), Open);
 }
 
-void TForm23::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), Form2->LinkSettings(), NetworkConsole()); }
+void TForm23::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), Form2->Current(), NetworkConsole()); }
 
 TLinkConsole TForm23::NetworkConsole() {
   TLinkConsole console = LinkConsole();

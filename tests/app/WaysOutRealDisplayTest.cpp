@@ -7,6 +7,8 @@
 // splice as a restart on the same file does. After a make typed and left, a disconnect of the
 // serial ports shown and cancelled, or a rename while the console picked another scene, the console
 // answers as a restart on the same file would, keeping what the operator did in the console itself.
+// A window left standing open with edits reaches the console through no other window's way out,
+// and a wall confirmed smaller clips the selection into it.
 // The file keeps every byte and the wall hears nothing it was not meant to.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -81,6 +83,11 @@ constexpr FromCorner kGridChooser{684 - 545, 480 - 39}, kVgaItem{684 - 469, 480 
 // The scene rename: the name box and OK.
 constexpr FromCorner kSceneName{300 - 150, 112 - 46}, kRenameOk{300 - 147, 112 - 86};
 
+// The console's third tab and the timing button on it, pressed near its top.
+constexpr int kOtherTabX = 165, kTimingX = 483, kTimingY = 90;
+// The matrix configuration's tab of the input counts, and the VGA matrix's count on it.
+constexpr FromCorner kInputCountsTab{684 - 179, 480 - 205}, kVgaInputCount{684 - 189, 480 - 268};
+
 // The linked splice: matrix linkage on, the VGA signal, and a VGA matrix whose routing frame is
 // 96 id 01 06 A3 output input output input sum.
 constexpr const char* kLinkedVga = "linkage=1\nsignalindex=1\nvgamux=2\n";
@@ -124,6 +131,13 @@ class Hand {
     Xdotool("mousemove " + std::to_string(console_.x + kClientX + x) + " " + std::to_string(console_.y + kClientY + y) +
             " click 1");
   }
+  // A press at one point of the console's client area, dragged to another and released there.
+  void DragConsole(int x, int y, int toX, int toY) const {
+    const auto at = [this](int cx, int cy) {
+      return std::to_string(console_.x + kClientX + cx) + " " + std::to_string(console_.y + kClientY + cy);
+    };
+    Xdotool("mousemove " + at(x, y) + " mousedown 1 sleep 0.2 mousemove " + at(toX, toY) + " sleep 0.2 mouseup 1");
+  }
   void ClickDialog(const Geometry& d, FromCorner at) const {
     Xdotool("mousemove " + std::to_string(d.x + d.width - kFrame - at.right) + " " +
             std::to_string(d.y + d.height - kFrame - at.bottom) + " click 1");
@@ -131,6 +145,26 @@ class Hand {
   // The close box the program's own frame draws in a window's top right corner.
   void CloseBox(const Geometry& d) const {
     Xdotool("mousemove " + std::to_string(d.x + d.width - 14) + " " + std::to_string(d.y + 14) + " click 1");
+  }
+  // A window dragged by its caption until its top left corner lies at `x`, `y`, as the operator moves
+  // a window out of the way.
+  void DragCaption(const Geometry& d, int x, int y) const {
+    Xdotool("mousemove " + std::to_string(d.x + 60) + " " + std::to_string(d.y + 14) +
+            " mousedown 1 sleep 0.2 mousemove " + std::to_string(x + 60) + " " + std::to_string(y + 14) +
+            " sleep 0.2 mouseup 1");
+  }
+  // Where a window of the program lies now, once it lies at `x`, `y`.
+  bool MovedTo(Geometry& d, int x, int y) const {
+    return Eventually(
+        [&] {
+          for (const Geometry& g : ShownWindows(display_))
+            if (g.window == d.window && g.x == x && g.y == y) {
+              d = g;
+              return true;
+            }
+          return false;
+        },
+        testsupport::kRealWaitMs);
   }
   // A window that lies behind the console brought back to the front, as a desktop's window list
   // does: a dialog not kept on top falls behind the console once the console is clicked.
@@ -252,6 +286,36 @@ class WaysOutOfARealWindow : public ::testing::Test {
   void SelectScreen(int row, int column, int rows, int columns) {
     hand.ClickConsole(kWallCells.x + (2 * column - 1) * kWallCells.width / (2 * columns),
                       kWallCells.y + (2 * row - 1) * kWallCells.height / (2 * rows));
+  }
+
+  // The screens from `row`, `column` to `toRow`, `toColumn` (from 1) selected by a drag.
+  void SelectScreens(int row, int column, int toRow, int toColumn, int rows, int columns) {
+    const auto x = [&](int c) { return kWallCells.x + (2 * c - 1) * kWallCells.width / (2 * columns); };
+    const auto y = [&](int r) { return kWallCells.y + (2 * r - 1) * kWallCells.height / (2 * rows); };
+    hand.DragConsole(x(column), y(row), x(toColumn), y(toRow));
+  }
+
+  // The timing window opened from the console while `standing` stands open, and closed by its close
+  // box untouched: a way out of a window that changed nothing, which the console answers by
+  // applying what is stored. `standing` stays on top of the console and of the timing window, which
+  // opens in the middle of the screen: it is moved down out of their way first, and back after.
+  void OpenTheTimingWindowAndCloseItUntouched(Geometry& standing, const std::string& name) {
+    const Geometry at = standing;
+    constexpr int kBelowTheTimingWindow = 530;
+    hand.DragCaption(standing, at.x, kBelowTheTimingWindow);
+    ASSERT_TRUE(hand.MovedTo(standing, at.x, kBelowTheTimingWindow)) << "the window did not move out of the way";
+    hand.ClickConsole(kOtherTabX, kTabsY);
+    hand.ClickConsole(kTimingX, kTimingY);
+    std::vector<Geometry> others;
+    ASSERT_TRUE(hand.Windows(3, others)) << "no timing window " << program->Output();
+    const Geometry timing = others[0].window == standing.window ? others[1] : others[0];
+    SaveScreen(server.Name(), "timing-window-beside-" + name);
+    hand.CloseBox(timing);
+    ASSERT_TRUE(hand.Windows(2, others)) << "the timing window stayed open";
+    ASSERT_EQ(others[0].window, standing.window) << "the window left standing closed";
+    hand.ClickConsole(kSettingsTabX, kTabsY);
+    hand.DragCaption(standing, at.x, at.y);
+    ASSERT_TRUE(hand.MovedTo(standing, at.x, at.y)) << "the window did not move back";
   }
 
   // The splice of that screen: what the bridge hears.
@@ -581,6 +645,89 @@ TEST_F(WaysOutOfARealWindow, ARenameKeepsTheScenePickedSinceItOpened) {
   hand.ClickConsole(kRecallX, kRecallY);
   EXPECT_EQ(Heard(wall, 6), "C6 11 FF 5A 05 BB");
   SaveScreen(server.Name(), "scene-recalled");
+}
+
+// The communication settings standing open with another bridge's port typed are no link of the
+// console's: the way out of another window (the timing window, closed untouched) leaves the
+// connection on the stored bridge, where power-on goes, and so does the Cancel that follows.
+TEST_F(WaysOutOfARealWindow, ALinkEditedAndStandingOpenStaysOnTheStoredBridgeThroughAnotherWindowsWayOut) {
+  platform::TcpListener typed;
+  ASSERT_TRUE(typed.Listen());
+  const std::string config = Config();
+  ASSERT_NO_FATAL_FAILURE(Start(config));
+  hand.ClickConsole(kCommSettingsX, kSettingsButtonsY);
+  Geometry dialog;
+  ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
+  hand.ClickDialog(dialog, kBridgePort);
+  hand.Xdotool("key End shift+Home");
+  hand.Xdotool("type " + std::to_string(typed.Port()));
+  ASSERT_NO_FATAL_FAILURE(OpenTheTimingWindowAndCloseItUntouched(dialog, "comm-settings"));
+
+  platform::TcpConnection moved;
+  EXPECT_FALSE(typed.Accept(moved, 500)) << "the timing window's way out connected the port typed and left standing";
+  EXPECT_FALSE(wall.PeerGone()) << "the timing window's way out closed the stored link";
+  hand.ClickConsole(kSwitchOnX, kSwitchOnY);
+  EXPECT_EQ(Heard(wall, 6), "C6 00 FF 10 01 BB") << "power-on missed the stored bridge";
+  EXPECT_EQ(Heard(moved, 0, 100), "") << "the bridge typed heard the console";
+
+  hand.ClickDialog(dialog, kCommCancel);
+  ASSERT_TRUE(hand.Alone()) << "the window stayed open";
+  EXPECT_EQ(Slurp(Cfg()), config);
+  platform::TcpConnection again;
+  EXPECT_FALSE(bridge.Accept(again, 300)) << "Cancel dialled the stored bridge again";
+  EXPECT_FALSE(wall.PeerGone()) << "Cancel closed the stored link";
+  hand.ClickConsole(kSwitchOnX, kSwitchOnY);
+  EXPECT_EQ(Heard(wall, 6), "C6 00 FF 10 01 BB") << "after Cancel, power-on missed the stored bridge";
+  EXPECT_FALSE(typed.Accept(moved, 0)) << "the bridge typed was connected";
+  SaveScreen(server.Name(), "link-standing-open-cancelled");
+}
+
+// An input count typed into the matrix configuration and left standing open is no count of the
+// console's: the way out of another window (the timing window, closed untouched) keeps the input the
+// operator picked, which the linked splice routes once the configuration is closed.
+TEST_F(WaysOutOfARealWindow, AnInputCountStandingOpenKeepsTheInputPickedThroughAnotherWindowsWayOut) {
+  // The VGA matrix wired one to one on a 3 x 3 wall, with its stored count of inputs.
+  const std::string config = Config("row=3\ncol=3\n", kLinkedVga, VgaWiring(1));
+  ASSERT_NO_FATAL_FAILURE(Start(config));
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ChooseInput(7);
+  hand.ClickConsole(kMatrixSettingsX, kSettingsButtonsY);
+  Geometry dialog;
+  ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
+  hand.ClickDialog(dialog, kInputCountsTab);
+  hand.ClickDialog(dialog, kVgaInputCount);
+  hand.Xdotool("key End shift+Home");
+  hand.Xdotool("type 4");
+  SaveScreen(server.Name(), "vga-input-count-typed");
+  ASSERT_NO_FATAL_FAILURE(OpenTheTimingWindowAndCloseItUntouched(dialog, "matrix-configuration"));
+  hand.ClickDialog(dialog, kMatrixClose);
+  ASSERT_TRUE(hand.Alone()) << "the window stayed open";
+  EXPECT_EQ(Slurp(Cfg()), config);
+
+  // Row 2, column 2: the wall's screen 4, on output 5, from input 7.
+  EXPECT_THAT(Splice(2, 2, 3, 3), HasSubstr("96 01 01 06 A3 04 06 04 06 55"));
+}
+
+// A wall confirmed smaller than the screens selected: what the console sends to its selection goes
+// to the screens of the selection that the wall still holds.
+TEST_F(WaysOutOfARealWindow, AWallConfirmedSmallerClipsTheSelectionIntoIt) {
+  ASSERT_NO_FATAL_FAILURE(Start(Config("row=3\ncol=3\n")));
+  SelectScreens(2, 2, 3, 3, 3, 3);
+  hand.ClickConsole(kSpliceSettingsX, kSettingsButtonsY);
+  Geometry dialog;
+  ASSERT_TRUE(hand.Dialog(dialog)) << program->Output();
+  // Each list dropped down and moved one item up from the 3 it shows.
+  hand.ClickDialog(dialog, kRows);
+  hand.Xdotool("key Up Return");
+  hand.ClickDialog(dialog, kColumns);
+  hand.Xdotool("key Up Return");
+  hand.ClickDialog(dialog, kSpliceOk);
+  ASSERT_TRUE(hand.Alone()) << "the window stayed open";
+  EXPECT_EQ(Slurp(Cfg()), Config("row=2\ncol=2\n"));
+  SaveScreen(server.Name(), "wall-confirmed-smaller");
+
+  hand.ClickConsole(kStandbyX, kSwitchOnY);
+  EXPECT_EQ(Heard(wall, 6), "C6 22 22 10 00 BB") << "the standby went beyond the wall";
 }
 
 }  // namespace

@@ -167,7 +167,6 @@ class SplicingSettingsTest : public apptest::AppTest {
 TEST_F(SplicingSettingsTest, GridOkTellsALinkedFstHdmiMatrixTheWallSizeOnlyUnderAllThreeConditions) {
   Create(ckGrid);
   Connect();
-  Form3->LabeledEdit6->SetText("01");
   struct Case {
     const char *make, *signal;
     bool linkage, sends;
@@ -177,11 +176,16 @@ TEST_F(SplicingSettingsTest, GridOkTellsALinkedFstHdmiMatrixTheWallSizeOnlyUnder
                {"FST", "HDMI", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.make) + " " + c.signal + (c.linkage ? " linked" : ""));
-    // The make as the matrix configuration holds it, which the console names again from there.
+    // The make and the id as the matrix configuration stores them, from which the console names
+    // the make again as it applies what is stored.
+    ShowDialog(Form3);
+    Form3->LabeledEdit6->SetText("01");
     TcxComboBox* hdmi = Form3->ComboBox7;
     const int make = hdmi->Properties()->Items()->IndexOf(c.make);
     hdmi->SetItemIndex(make);
     if (make < 0) hdmi->SetText(c.make);
+    Press(Form3->Button5);
+    ASSERT_FALSE(Form3->Visible());
     Form1->ComboBox1->SetText(c.signal);
     Form1->CheckBox3->SetChecked(c.linkage);
     ShowDialog(Form15);

@@ -28,6 +28,7 @@
 #include "platform/system/Registry.h"
 #include "platform/win/Keys.h"
 #include "tests/app/AppFixture.h"
+#include "tests/console/links/GridConsoleFixture.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ComPorts.h"
 #include "tests/support/ScreenFrames.h"
@@ -59,6 +60,8 @@ class CommandsTest : public apptest::AppTest {
     Form18->tmr1->SetEnabled(false);
     Form18->ConsoleKind = ckGrid;
     Form1->Show();
+    Pump();
+    testsupport::StandSettingsWindowsOpen();
     Pump();
     Form2->ComboBox1->SetText("COM1");
     Form2->ComboBox2->SetText("COM2");

@@ -15,6 +15,7 @@
 #include "consoles/grid/MatrixConfig.h"
 #include "platform/system/Registry.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SettingsWindowsOpen.h"
 #include "tests/support/ComPorts.h"
 
 namespace testsupport {
@@ -34,6 +35,8 @@ inline SerialPeer::Bytes Join(std::initializer_list<SerialPeer::Bytes> parts) {
   for (const SerialPeer::Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
 }
+
+using apptest::StandSettingsWindowsOpen;
 
 class GridConsoleTest : public apptest::AppTest {
  protected:
@@ -56,6 +59,8 @@ class GridConsoleTest : public apptest::AppTest {
     Pump();
     Form18->ConsoleKind = ckGrid;
     Form1->Show();
+    Pump();
+    StandSettingsWindowsOpen();
     Pump();
   }
   // Opens the serial links with both matrix port boxes ticked.

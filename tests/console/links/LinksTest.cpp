@@ -28,6 +28,7 @@
 #include "platform/net/Tcp.h"
 #include "platform/system/Registry.h"
 #include "tests/app/AppFixture.h"
+#include "tests/console/links/GridConsoleFixture.h"
 #include "tests/support/ComPorts.h"
 
 namespace {
@@ -136,6 +137,8 @@ class LinksTest : public apptest::AppTest {
     testsupport::ServeAsComPorts(peers, folder);  // COM1..COM3
     ASSERT_TRUE(bridge.Listen());
     CreateProgramWindows();
+    Pump();
+    testsupport::StandSettingsWindowsOpen();
     Pump();
     Form18->ConsoleKind = ckGrid;
   }

@@ -27,6 +27,7 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SettingsWindowsOpen.h"
 #include "tests/support/ComPorts.h"
 #include "tests/support/SerialPeer.h"
 
@@ -234,6 +235,7 @@ TEST_F(UsersTest, ALoginSendsNothingAndLeavesTheConsoleInUseAlone) {
       Show(inUse.form);
       // The link as the operator opens it on the console in use, after the show has read the
       // stored settings.
+      apptest::StandSettingsWindowsOpen();
       Form2->rbRemote->SetCheckedValue(true);
       Form2->EditIP->SetText("127.0.0.1");
       Form2->EditPort->SetText(std::to_string(bridge.Port()));
@@ -528,6 +530,7 @@ TEST_F(DebugSenderTest, OverTheNetworkTheBytesGoAsOneBlock) {
   platform::TcpListener bridge;
   ASSERT_TRUE(bridge.Listen());
   Create();
+  apptest::StandSettingsWindowsOpen();
   Form2->rbRemote->SetCheckedValue(true);
   Form2->EditIP->SetText("127.0.0.1");
   Form2->EditPort->SetText(std::to_string(bridge.Port()));

@@ -6,6 +6,9 @@
 // as a restart on the file the first run left, given the operator's selection, picks and link state;
 // both run one fixed probe of the console's commands, and what reaches the wall (a loopback listener
 // standing for the network bridge) and what the console shows must be the same.
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +26,7 @@
 #include "console/Console.h"
 #include "console/RunState.h"
 #include "console/SceneRename.h"
+#include "console/StoredWindow.h"
 #include "consoles/grid/ChannelNaming.h"
 #include "consoles/grid/GridConsole.h"
 #include "consoles/grid/MatrixConfig.h"
@@ -33,14 +37,18 @@
 #include "dialogs/SplicingSettingsDialog.h"
 #include "dialogs/SplicingSettingsHybrid.h"
 #include "dialogs/SplicingSettingsSplicing.h"
+#include "dialogs/SubtitleSettings.h"
 #include "dialogs/TimingSettings.h"
 #include "platform/classes/Grids.h"
 #include "platform/net/Tcp.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/Registry.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ComPorts.h"
+#include "tests/support/SerialPeer.h"
 
 // Named rather than anonymous: in a unity build this file shares its unit with the other tables.
 namespace samefilestart {
@@ -98,16 +106,31 @@ struct TObserved {
   std::string Probe;
 };
 
-class SettingsWindowsLeaveTheConsole : public apptest::AppTest, public ::testing::WithParamInterface<TRow> {
+// The program started on a file, a console shown, the bridges listening: what every table here
+// runs its rows on.
+class ConsoleRun : public apptest::AppTest {
  public:
-  static SettingsWindowsLeaveTheConsole& Self() { return *static_cast<SettingsWindowsLeaveTheConsole*>(current); }
+  static ConsoleRun& Self() { return *static_cast<ConsoleRun*>(current); }
   void PumpNow() { Pump(); }
   void ClickOnScreen(win::POINT at) {
     ClickAt(at);
     Pump();
   }
+  void DragOnScreen(win::POINT from, win::POINT to) {
+    DragAt(from, to);
+    Pump();
+  }
+  std::uint64_t Now() { return clock->NowMs(); }
 
   TOperator op;
+  // A port nobody listens on, the same for every run of a row.
+  std::uint16_t DeadPort() {
+    if (!deadPort) {
+      platform::TcpListener gone;
+      if (gone.Listen()) deadPort = gone.Port();
+    }
+    return deadPort;
+  }
   // The stored bridge, and another one a row connects to from edited settings. The connections each
   // takes are held open, as a bridge holds them.
   platform::TcpListener bridge;
@@ -164,14 +187,36 @@ class SettingsWindowsLeaveTheConsole : public apptest::AppTest, public ::testing
     ASSERT_TRUE(bridge.Listen());
     ASSERT_TRUE(otherBridge.Listen());
   }
+  void TearDown() override {
+    AppTest::TearDown();
+    if (servedComPorts) platform::SetSerialDeviceRoots("", "");
+  }
+  // COM1 and COM2 as the operator's machine has them, so that a serial link opened is held rather
+  // than refused.
+  void ServeComPorts() {
+    testsupport::ServeAsComPorts(comPorts, folder);
+    servedComPorts = true;
+  }
 
+ public:
   // Makes the program's windows on what "cfg.ini" holds and shows the row's console, logged in as
   // the administrator (who alone may open the matrix configuration), with the wall's first screen
   // selected.
   TConsole* StartConsole(TConsoleKind kind);
-  // The probe and what the console shows around it.
-  TObserved Observe(TConsole* console, bool withWall);
+  // The probe and what the console shows around it. In full, each step's pauses (how far it moved
+  // the clock) are part of the probe, and the wall selection, the timers and the open serial ports
+  // of what is shown.
+  TObserved Observe(TConsole* console, bool withWall, bool full = false);
+  // The program started again on `file`, its bridges holding nothing of the run before.
+  TConsole* StartAgain(const std::string& file, TConsoleKind kind);
+
+ private:
+  std::uint16_t deadPort = 0;
+  std::array<testsupport::SerialPeer, 2> comPorts;
+  bool servedComPorts = false;
 };
+
+class SettingsWindowsLeaveTheConsole : public ConsoleRun, public ::testing::WithParamInterface<TRow> {};
 
 // ---- The operator's hand ----------------------------------------------------------------------------
 
@@ -182,7 +227,7 @@ void Click(TControl* control) {
   } catch (const std::exception& error) {
     apptest::AppTest::current->boxes.push_back(std::string("error|") + error.what());
   }
-  SettingsWindowsLeaveTheConsole::Self().PumpNow();
+  ConsoleRun::Self().PumpNow();
 }
 
 TcxComboBox* SignalPicker(TConsole* console) {
@@ -204,13 +249,13 @@ TSplicingSettingsDialog* SplicingSettingsOf(TConsole* console) {
 
 void PickItem(TcxComboBox* list, int index) {
   list->SetItemIndex(index);
-  SettingsWindowsLeaveTheConsole::Self().PumpNow();
+  ConsoleRun::Self().PumpNow();
 }
 
 // Does in the console what the operator does there, and keeps it for the fresh start.
 void InTheConsole(TConsole* console, std::function<void(TConsole*)> act) {
   act(console);
-  SettingsWindowsLeaveTheConsole::Self().op.Done.push_back(std::move(act));
+  ConsoleRun::Self().op.Done.push_back(std::move(act));
 }
 
 void PickSignal(TConsole* console, const char* type) {
@@ -233,23 +278,23 @@ void PickScene(TConsole* console, int n) {
 }
 
 void Disconnect(TConsole* console) {
-  SettingsWindowsLeaveTheConsole::Self().op.LinkOpen = false;
+  ConsoleRun::Self().op.LinkOpen = false;
   Click(console->BitBtn2);
 }
 
 void Connect(TConsole* console) {
-  SettingsWindowsLeaveTheConsole::Self().op.LinkOpen = true;
+  ConsoleRun::Self().op.LinkOpen = true;
   Click(console->BitBtn1);
-  SettingsWindowsLeaveTheConsole::Self().AcceptLinks();
+  ConsoleRun::Self().AcceptLinks();
 }
 
 // The linkage box unticked and ticked again: it counts the inputs and names the make afresh.
 void TickTheLinkageAgain(TConsole* console) {
   InTheConsole(console, [](TConsole* c) {
     LinkageBox(c)->SetChecked(false);
-    SettingsWindowsLeaveTheConsole::Self().PumpNow();
+    ConsoleRun::Self().PumpNow();
     LinkageBox(c)->SetChecked(true);
-    SettingsWindowsLeaveTheConsole::Self().PumpNow();
+    ConsoleRun::Self().PumpNow();
   });
 }
 
@@ -258,12 +303,12 @@ TWayOut ByButton(const char* name, std::function<TControl*()> button, bool confi
 }
 const TWayOut kCloseBox{"CloseBox", [](TCustomForm* shown) {
                           win::PostMessage(shown->Handle(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
-                          SettingsWindowsLeaveTheConsole::Self().PumpNow();
+                          ConsoleRun::Self().PumpNow();
                         }};
 const TWayOut kEscape{"Escape", [](TCustomForm*) {
                         platform::Headless()->InjectKey(win::VK_ESCAPE, true);
                         platform::Headless()->InjectKey(win::VK_ESCAPE, false);
-                        SettingsWindowsLeaveTheConsole::Self().PumpNow();
+                        ConsoleRun::Self().PumpNow();
                       }};
 
 const std::vector<TConsoleKind> kEveryConsole = {ckGrid, ckSplicing, ckHybrid};
@@ -312,7 +357,7 @@ const TSettingsChange kChanges[] = {
      [](TConsole* c) -> TCustomForm* { Click(c->BitBtn16); return Form2; },
      [](TConsole* c, TCustomForm*) {
        Form2->rbSerial->SetCheckedValue(true);
-       SettingsWindowsLeaveTheConsole::Self().PumpNow();
+       ConsoleRun::Self().PumpNow();
        ASSERT_TRUE(Form2->SerialChosen());
        Disconnect(c);
      },
@@ -321,7 +366,7 @@ const TSettingsChange kChanges[] = {
     {"OtherBridgeConnectedAndPortTypedBack", kEveryConsole, {},
      [](TConsole* c) -> TCustomForm* { Click(c->BitBtn16); return Form2; },
      [](TConsole* c, TCustomForm*) {
-       auto& self = SettingsWindowsLeaveTheConsole::Self();
+       auto& self = ConsoleRun::Self();
        const String stored = Form2->EditPort->Text();
        Form2->EditPort->SetText(IntToStr(self.otherBridge.Port()));
        Disconnect(c);
@@ -429,7 +474,7 @@ const TSettingsChange kChanges[] = {
     {"InputNamedWhileAnotherIsPicked", {ckGrid}, [](TConsole* c) { PickInput(c, 1); },
      [](TConsole*) -> TCustomForm* {
        Form1->ComboBox8DblClick(Form1->ComboBox8);
-       SettingsWindowsLeaveTheConsole::Self().PumpNow();
+       ConsoleRun::Self().PumpNow();
        return Form37;
      },
      [](TConsole* c, TCustomForm*) {
@@ -441,7 +486,7 @@ const TSettingsChange kChanges[] = {
     {"CellSignalRenamed", {ckHybrid}, {},
      [](TConsole*) -> TCustomForm* {
        Form33->stringgrid1DblClick(Form33->stringgrid1);
-       SettingsWindowsLeaveTheConsole::Self().PumpNow();
+       ConsoleRun::Self().PumpNow();
        return Form35;
      },
      [](TConsole*, TCustomForm*) { Form35->edt1->SetText("演播室二"); },
@@ -514,7 +559,7 @@ std::string ConfigText(int port) {
   return text;
 }
 
-TConsole* SettingsWindowsLeaveTheConsole::StartConsole(TConsoleKind kind) {
+TConsole* ConsoleRun::StartConsole(TConsoleKind kind) {
   CreateProgramWindows();
   Pump();
   // The boot window's fade would open the start-up chooser over the console.
@@ -535,6 +580,14 @@ TConsole* SettingsWindowsLeaveTheConsole::StartConsole(TConsoleKind kind) {
       << "the click did not select the first screen";
   EXPECT_EQ(console->SelectionLeft * 16 + console->SelectionTop, 0x11) << "the click did not take the selection";
   return console;
+}
+
+TConsole* ConsoleRun::StartAgain(const std::string& file, TConsoleKind kind) {
+  Restart();
+  wallLinks.clear();
+  otherLinks.clear();
+  std::ofstream(folder + "/cfg.ini", std::ios::binary) << file;
+  return StartConsole(kind);
 }
 
 std::string Listed(TcxComboBox* list) {
@@ -570,7 +623,16 @@ std::string HybridCellLines() {
   return text;
 }
 
-std::vector<std::pair<std::string, std::string>> ShownBy(TConsole* console, bool withWall) {
+// The serial ports the program holds open, by the names it opened them with.
+std::string OpenSerialPorts() {
+  const TConsole* grid = ConsoleOf(ckGrid);
+  std::string text;
+  for (const TComm* port : {grid->Comm1, grid->Comm2, grid->Comm3})
+    if (port->PortHandle()) text += port->CommName() + " ";
+  return text.empty() ? "none" : text;
+}
+
+std::vector<std::pair<std::string, std::string>> ShownBy(TConsole* console, bool withWall, bool full = false) {
   std::vector<std::pair<std::string, std::string>> shown;
   shown.emplace_back("wall name", console->Label3->Caption());
   shown.emplace_back("link", RunState->LinkOpen ? "open" : "closed");
@@ -594,6 +656,18 @@ std::vector<std::pair<std::string, std::string>> ShownBy(TConsole* console, bool
     shown.emplace_back("linkage", Form33->CheckBox3->Checked() ? "on" : "off");
     shown.emplace_back("inputs", Listed(Form33->ComboBox8));
   }
+  if (full) {
+    const TGridRect selected = console->stringgrid1->Selection();
+    shown.emplace_back("wall selection", std::to_string(selected.Left) + "," + std::to_string(selected.Top) + "-" +
+                                             std::to_string(selected.Right) + "," + std::to_string(selected.Bottom) +
+                                             " taken " + std::to_string(console->SelectionLeft) + "," +
+                                             std::to_string(console->SelectionTop) + "-" +
+                                             std::to_string(console->SelectionRight) + "," +
+                                             std::to_string(console->SelectionBottom));
+    shown.emplace_back("timed power timer", std::string(console->tmrTimingSet->Enabled() ? "on" : "off") + " every " +
+                                                std::to_string(console->tmrTimingSet->Interval()) + " ms");
+    shown.emplace_back("serial ports open", OpenSerialPorts());
+  }
   if (withWall) {
     shown.emplace_back("wall", WallCells(console->stringgrid1));
     if (console == Form33) shown.emplace_back("cell lines", HybridCellLines());
@@ -603,15 +677,18 @@ std::vector<std::pair<std::string, std::string>> ShownBy(TConsole* console, bool
 
 // Splice, single display, standby, scene recall, the linked route of a few inputs and power on, as
 // far as the console has them and the operator could press them: what each sent and said.
-TObserved SettingsWindowsLeaveTheConsole::Observe(TConsole* console, bool withWall) {
+TObserved ConsoleRun::Observe(TConsole* console, bool withWall, bool full) {
   TObserved observed;
   Sent();
   boxes.clear();
   observed.Shown.emplace_back("before the probe: connections the bridges hold", HeldLinks());
-  for (auto& part : ShownBy(console, withWall))
+  for (auto& part : ShownBy(console, withWall, full))
     observed.Shown.emplace_back("before the probe: " + part.first, part.second);
   const auto step = [&](const std::string& name, const std::function<void()>& act) {
+    const std::uint64_t before = Now();
     act();
+    // What the step paused, before the wait that collects what it sent.
+    if (full) observed.Probe += "(" + std::to_string(Now() - before) + " ms) ";
     observed.Probe += name + ": " + Sent();
     for (const std::string& box : boxes) observed.Probe += " said " + box;
     observed.Probe += "\n";
@@ -643,7 +720,7 @@ TObserved SettingsWindowsLeaveTheConsole::Observe(TConsole* console, bool withWa
   press("power on", console->BitBtn5);
   Sent();
   observed.Shown.emplace_back("after the probe: connections the bridges hold", HeldLinks());
-  for (auto& part : ShownBy(console, withWall))
+  for (auto& part : ShownBy(console, withWall, full))
     observed.Shown.emplace_back("after the probe: " + part.first, part.second);
   return observed;
 }
@@ -691,5 +768,441 @@ TEST_P(SettingsWindowsLeaveTheConsole, AsAStartOnTheSameFileWould) {
 
 INSTANTIATE_TEST_SUITE_P(SettingsWindows, SettingsWindowsLeaveTheConsole, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<TRow>& info) { return RowName(info.param); });
+
+// ---- A window left while another stands open -----------------------------------------------------
+// Every settings window's way out, and its confirmation untouched, applies what is stored to the
+// console in front, while another settings window may stand open with changes nobody confirmed.
+// They must not reach the console by that apply. So each row runs three times: the first window
+// changed and left standing, alone, and probed while it stands; the same with another window opened
+// and left meanwhile, which must leave the console, the links and the probe as the run alone left
+// them, the bytes and messages between that way out and the probe included; then the first window's
+// own way out, against a fresh start on the file it left.
+
+// Another settings window, opened and left untouched.
+struct TOtherWindow {
+  const char* Name;
+  std::function<TCustomForm*(TConsole*)> Open;
+  TWayOut Way;
+};
+
+// The other window's way out (none: the first window's way out alone), then the first window's (none
+// where no window stands: the change is the console's own, which a fresh start would not repeat).
+struct TOtherThenFirst {
+  const TOtherWindow* Other;
+  TWayOut First;
+};
+
+struct TStandingChange {
+  const char* Name;
+  std::vector<TConsoleKind> Consoles;
+  // The row's file, from the table's (none: as it stands).
+  std::function<std::string(std::string)> File;
+  std::function<void(TConsole*)> Before;
+  // None: no window stands, the change is made in the console.
+  std::function<TCustomForm*(TConsole*)> Open;
+  std::function<void(TConsole*, TCustomForm*)> Change;
+  std::vector<TOtherThenFirst> Pairs;
+};
+
+struct TStandingRow {
+  const TStandingChange* Change;
+  TConsoleKind Console;
+  const TOtherThenFirst* Pair;
+};
+
+std::string StandingRowName(const TStandingRow& row) {
+  return std::string(ConsoleName(row.Console)) + row.Change->Name +
+         (row.Pair->Other ? std::string("While") + row.Pair->Other->Name : std::string()) +
+         (row.Pair->First.Name ? std::string("Then") + row.Pair->First.Name : std::string());
+}
+
+void PrintTo(const TStandingRow& row, std::ostream* out) { *out << StandingRowName(row); }
+
+class AnotherWindowLeftWhileOneStands : public ConsoleRun, public ::testing::WithParamInterface<TStandingRow> {
+ protected:
+  void SetUp() override {
+    ConsoleRun::SetUp();
+    ServeComPorts();
+  }
+
+ public:
+  // What reached the bridges and what was said since the last call, and the connections each bridge
+  // has taken in all and still holds.
+  std::string LinkEvents() {
+    // What is held is told once what was sent has been read: a connection closed shows only then.
+    std::string text = Sent();
+    text += "; " + HeldLinks() + "; taken: wall " + std::to_string(wallLinks.size()) + ", other bridge " +
+            std::to_string(otherLinks.size());
+    for (const std::string& box : boxes) text += " said " + box;
+    boxes.clear();
+    return text;
+  }
+};
+
+TCustomForm* OpenCommSettings(TConsole* console) {
+  Click(console->BitBtn16);
+  return Form2;
+}
+
+TCustomForm* OpenTimingWindow(TConsole* console) {
+  Click(console->btnTimeSet);
+  return frmTimingSetting;
+}
+
+// Screens from column `left`, row `top` to column `right`, row `bottom`, dragged over as the operator
+// does; given again to a smaller wall, the selection is clipped into it.
+void SelectScreens(TConsole* console, int left, int top, int right, int bottom) {
+  InTheConsole(console, [=](TConsole* c) {
+    TStringGrid* wall = c->stringgrid1;
+    const auto centre = [wall](int column, int row) {
+      const win::RECT cell = wall->CellRect(column, row);
+      return wall->ClientToScreen(win::POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    };
+    ConsoleRun::Self().DragOnScreen(centre(left, top), centre(std::min(right, wall->ColCount() - 1),
+                                                              std::min(bottom, wall->RowCount() - 1)));
+  });
+}
+
+const TWayOut kNoWayOut{nullptr, {}};
+
+const TOtherWindow kTimingClosed{"TimingClosed", OpenTimingWindow,
+                                 ByButton("Close", [] { return frmTimingSetting->btnClose; })};
+const TOtherWindow kTimingConfirmed{"TimingConfirmedUntouched", OpenTimingWindow,
+                                    ByButton("OK", [] { return frmTimingSetting->btnOK; }, true)};
+const TOtherWindow kRenameCancelled{"SceneRenameCancelled", OpenSceneRename,
+                                    ByButton("Cancel", [] { return Form9->Button2; })};
+const TOtherWindow kRenameConfirmed{"SceneRenameConfirmedUntouched", OpenSceneRename,
+                                    ByButton("OK", [] { return Form9->Button1; }, true)};
+const TOtherWindow kSubtitlesClosedByTheBox{"SubtitlesClosedByTheBox",
+                                            [](TConsole* c) -> TCustomForm* {
+                                              Click(c->btnSubtitileSetting);
+                                              return frmSubtitleSettings;
+                                            },
+                                            kCloseBox};
+const TOtherWindow kCommSettingsEscaped{"CommSettingsEscaped", OpenCommSettings, kEscape};
+const TOtherWindow kChannelNamingConfirmed{"ChannelNamingConfirmedUntouched",
+                                           [](TConsole*) -> TCustomForm* {
+                                             Form1->ComboBox8DblClick(Form1->ComboBox8);
+                                             ConsoleRun::Self().PumpNow();
+                                             return Form37;
+                                           },
+                                           ByButton("OK", [] { return Form37->btn1; }, true)};
+
+const TStandingChange kStandingChanges[] = {
+    // The bridge's port typed to another bridge's, no connect pressed.
+    {"PortTypedToAnotherBridge", {ckGrid}, {}, [](TConsole* c) { PickScene(c, 2); }, OpenCommSettings,
+     [](TConsole*, TCustomForm*) { Form2->EditPort->SetText(IntToStr(ConsoleRun::Self().otherBridge.Port())); },
+     {{&kTimingClosed, kCommWays[0]},
+      {&kRenameConfirmed, kCommWays[3]},
+      {&kSubtitlesClosedByTheBox, kCommWays[1]},
+      {&kChannelNamingConfirmed, kCommWays[2]}}},
+    // The bridge's port typed to one nobody listens on.
+    {"PortTypedToNoBridge", {ckGrid}, {}, {}, OpenCommSettings,
+     [](TConsole*, TCustomForm*) { Form2->EditPort->SetText(IntToStr(ConsoleRun::Self().DeadPort())); },
+     {{&kTimingClosed, kCommWays[0]}}},
+    // The serial links ticked, nothing else, with the screens' port one the machine has.
+    {"SerialTicked", {ckGrid},
+     [](std::string text) { return text.replace(text.find("com port=0"), 10, "com port=1"); },
+     [](TConsole* c) { PickScene(c, 2); }, OpenCommSettings,
+     [](TConsole*, TCustomForm*) {
+       Form2->rbSerial->SetCheckedValue(true);
+       ConsoleRun::Self().PumpNow();
+     },
+     {{&kTimingConfirmed, kCommWays[0]}, {&kRenameCancelled, kCommWays[3]}}},
+    // The serial links ticked, the screens' port moved, and the TCP link ticked again: what the
+    // link is open on stays as stored.
+    {"ScreenPortMovedUnderTheTcpLink", {ckGrid}, {}, {}, OpenCommSettings,
+     [](TConsole*, TCustomForm*) {
+       Form2->rbSerial->SetCheckedValue(true);
+       ConsoleRun::Self().PumpNow();
+       Form2->ComboBox1->SetText("COM5");
+       Form2->rbRemote->SetCheckedValue(true);
+       ConsoleRun::Self().PumpNow();
+     },
+     {{&kTimingClosed, kCommWays[3]}, {nullptr, kCommWays[3]}}},
+    // VGA with the linkage, input 7 picked, and an input count of 4 typed.
+    {"VgaInputCountTyped", kMatrixConsoles, {},
+     [](TConsole* c) {
+       PickSignal(c, "VGA");
+       PickInput(c, 7);
+     },
+     OpenMatrixConfig,
+     [](TConsole*, TCustomForm*) {
+       Form3->lbledtVGAIPort->SetText("4");
+       ConsoleRun::Self().PumpNow();
+     },
+     {{&kTimingClosed, kMatrixWays[0]}, {&kCommSettingsEscaped, kMatrixWays[1]}}},
+    // The language button of a Chinese console whose scenes have no stored names: the console
+    // speaks Chinese until the next start.
+    {"LanguageChosenOverUnnamedScenes", {ckGrid},
+     [](std::string text) {
+       const std::size_t at = text.find("[scene]\n");
+       const std::size_t end = text.find("[", at + 1);
+       return text.erase(at, end - at);
+     },
+     [](TConsole* c) { PickScene(c, 3); }, {}, [](TConsole* c, TCustomForm*) { Click(c->BitbtnENCH); },
+     {{&kTimingClosed, kNoWayOut}}},
+    // Screens 2,2 to 3,3 selected and the wall made 2 x 2.
+    {"ShrunkUnderTheSelection", kMatrixConsoles, {}, [](TConsole* c) { SelectScreens(c, 2, 2, 3, 3); },
+     OpenSplicingSettings,
+     [](TConsole*, TCustomForm* shown) {
+       auto* dialog = static_cast<TSplicingSettingsDialog*>(shown);
+       dialog->ComboBox1->SetItemIndex(1);
+       dialog->ComboBox2->SetItemIndex(1);
+     },
+     {{&kTimingClosed, kSpliceWays[2]}}},
+};
+
+std::vector<TStandingRow> StandingRows() {
+  std::vector<TStandingRow> rows;
+  for (const TStandingChange& change : kStandingChanges)
+    for (TConsoleKind console : change.Consoles)
+      for (const TOtherThenFirst& pair : change.Pairs) rows.push_back({&change, console, &pair});
+  return rows;
+}
+
+// What a link open on the stored settings depends on: the TCP link's address and port, the serial
+// links' ports and own-port flags.
+std::string StoredLink() {
+  std::unique_ptr<TIniFile> ini = OpenConfigFile();
+  const auto key = [&ini](const char* ident) { return std::string(ident) + "=" + ini->ReadString("setting", ident, "-"); };
+  if (!ReadConfig(*ini, cfg::setting::SerialCtrl)) return "TCP " + key("IPAddress") + " " + key("Port");
+  return "serial " + key("com port") + " " + key("com port A") + " " + key("com port B") + " " +
+         key("auto open port A") + " " + key("auto open port B");
+}
+
+void ExpectTheSame(const TObserved& observed, const TObserved& expected, const char* whose) {
+  EXPECT_EQ(observed.Probe, expected.Probe) << "what reached the wall (first) differs from " << whose;
+  ASSERT_EQ(observed.Shown.size(), expected.Shown.size());
+  for (std::size_t i = 0; i < expected.Shown.size(); ++i)
+    EXPECT_EQ(observed.Shown[i].second, expected.Shown[i].second)
+        << "the console shows " << expected.Shown[i].first << " (first) unlike " << whose;
+}
+
+TEST_P(AnotherWindowLeftWhileOneStands, AsAStartOnTheSameFileWouldWhileAnotherIsLeft) {
+  const TStandingRow& row = GetParam();
+  const TStandingChange& change = *row.Change;
+  const TOtherWindow* other = row.Pair->Other;
+  const std::string text = ConfigText(bridge.Port());
+  const std::string file = platform::Utf8ToGbk(change.File ? change.File(text) : text);
+
+  // Started, changed, and the first window left standing; the events the change made.
+  TCustomForm* shown = nullptr;
+  const auto standing = [&](TConsole* console) {
+    if (change.Before) change.Before(console);
+    if (change.Open) {
+      shown = change.Open(console);
+      ASSERT_TRUE(shown->Visible());
+    }
+    change.Change(console, shown);
+  };
+
+  // Alone.
+  TConsole* console = StartAgain(file, row.Console);
+  ASSERT_FALSE(wallLinks.empty()) << "the stored link did not open at the start";
+  standing(console);
+  std::string alone = LinkEvents();
+  alone += " | then " + LinkEvents();
+  const TObserved aloneProbed = Observe(console, true, true);
+
+  // With the other window opened and left while the first stands.
+  op = TOperator{};
+  console = StartAgain(file, row.Console);
+  standing(console);
+  const std::string changed = LinkEvents();
+  if (other) {
+    TCustomForm* second = other->Open(console);
+    ASSERT_TRUE(second->Visible()) << "the other window did not open";
+    other->Way.Leave(second);
+    EXPECT_FALSE(second->Visible()) << "the way out left the other window open";
+    if (shown) {
+      EXPECT_TRUE(shown->Visible()) << "the other window's way out closed the first";
+    }
+  }
+  const std::string afterTheOther = changed + " | then " + LinkEvents();
+  const TObserved probed = Observe(console, true, true);
+  EXPECT_EQ(afterTheOther, alone)
+      << "what reached the bridges, the connections and what was said after the other window's way out (first) "
+         "differ from the same run without it";
+  ExpectTheSame(probed, aloneProbed, "the same run without the other window, probed while the first stands");
+
+  if (!row.Pair->First.Name) return;
+  // The probe the operator made while the window stood (its picks, the splices the wall shows) is
+  // his doing in the console, which the fresh start is given again.
+  op.Done.push_back([](TConsole* c) { ConsoleRun::Self().Observe(c, true); });
+  // The first window's way out: the link is opened again only where it is open on stored settings
+  // that way out changed.
+  Sent();
+  const bool linkShownOpen = RunState->LinkOpen != 0;
+  const std::string linkStored = StoredLink();
+  const std::size_t taken = wallLinks.size() + otherLinks.size();
+  const std::string held = HeldLinks();
+  row.Pair->First.Leave(shown);
+  EXPECT_FALSE(shown->Visible()) << "the way out left the window open";
+  const std::string sentByTheWayOut = Sent();
+  const bool reopened = wallLinks.size() + otherLinks.size() != taken || HeldLinks() != held;
+  EXPECT_EQ(reopened, linkShownOpen && StoredLink() != linkStored)
+      << "the first window's way out " << (reopened ? "opened the link again" : "left the link") << " with the link "
+      << (linkShownOpen ? "open" : "closed") << " on " << linkStored << ", stored now " << StoredLink();
+  const std::string left = ReadConfigText();
+  const TObserved throughTheWindows = Observe(console, true, true);
+
+  // A fresh start on the file it left, given what the operator did in the console.
+  console = StartAgain(left, row.Console);
+  EXPECT_EQ(sentByTheWayOut, Sent()) << "the first window's way out sent (first) what a fresh start does not";
+  for (const auto& act : op.Done) act(console);
+  if (!op.LinkOpen && RunState->LinkOpen)
+    Click(console->BitBtn2);
+  else if (op.LinkOpen && !RunState->LinkOpen)
+    Click(console->BitBtn1);
+  const TObserved freshStart = Observe(console, true, true);
+  ExpectTheSame(throughTheWindows, freshStart, "a fresh start's");
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsWindows, AnotherWindowLeftWhileOneStands, ::testing::ValuesIn(StandingRows()),
+                         [](const ::testing::TestParamInfo<TStandingRow>& info) {
+                           return StandingRowName(info.param);
+                         });
+
+// ---- An untouched window over values its controls show otherwise ----------------------------------
+// A window's showing loads what is stored into its controls as they show it, which may differ from
+// how the console's loading reads the same key (an empty pause the window shows as 100, a padded
+// number, a make beyond the list). Shown and left untouched, the window must leave the console
+// sending what a fresh start on the same file sends.
+
+struct TShownOtherwise {
+  const char* Name;
+  std::function<TCustomForm*(TConsole*)> Open;
+  TWayOut Way;
+};
+
+// The windows whose controls the console's senders read.
+const TShownOtherwise kShownOtherwise[] = {
+    {"MatrixConfiguration", OpenMatrixConfig, kMatrixWays[0]},
+};
+
+void PrintTo(const TShownOtherwise* window, std::ostream* out) { *out << window->Name; }
+
+class AnUntouchedWindowOverValuesShownOtherwise : public ConsoleRun,
+                                                  public ::testing::WithParamInterface<const TShownOtherwise*> {
+ protected:
+  void SetUp() override {
+    ConsoleRun::SetUp();
+    ServeComPorts();
+  }
+};
+
+std::string Lowered(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// The file with `ident` of `section` holding `value`, in place of what it held or at the top of the
+// section.
+std::string WithValue(std::string text, const std::string& section, const std::string& ident,
+                      const std::string& value) {
+  const std::string lower = Lowered(text);
+  const std::string header = "[" + Lowered(section) + "]\n";
+  std::size_t at = lower.find(header);
+  if (at == std::string::npos) return text + header + ident + "=" + value + "\n";
+  at += header.size();
+  const std::size_t end = std::min(lower.find("\n[", at) == std::string::npos ? text.size() : lower.find("\n[", at) + 1,
+                                   text.size());
+  for (std::size_t line = at; line < end;) {
+    const std::size_t next = lower.find('\n', line) + 1;
+    if (lower.compare(line, ident.size() + 1, Lowered(ident) + "=") == 0)
+      return text.replace(line, next - line, ident + "=" + value + "\n");
+    line = next;
+  }
+  return text.insert(at, ident + "=" + value + "\n");
+}
+
+// What the controls show otherwise than the key holds: an empty text (an empty pause), a number in
+// hexadecimal beyond every list, a flag that is no number.
+const char* ShownOtherwise(TConfigForm form) {
+  switch (form) {
+    case cfString: return "";
+    case cfInteger: return "0x63";
+    case cfBoolean: return "yes";
+  }
+  return "";
+}
+
+// The signal type whose linked route reads the key, HDMI for the keys every type reads.
+const char* SignalReading(const std::string& ident) {
+  for (const char* type : {"VIDEO", "VGA", "DVI", "HDMI", "SDI"})
+    if (Lowered(ident).rfind(Lowered(type), 0) == 0) return type;
+  return "HDMI";
+}
+
+TEST_P(AnUntouchedWindowOverValuesShownOtherwise, AsAStartOnTheSameFileWouldOnceShown) {
+  const TShownOtherwise& window = *GetParam();
+  const std::string text = ConfigText(bridge.Port());
+  std::ofstream(folder + "/cfg.ini", std::ios::binary) << platform::Utf8ToGbk(text);
+  TConsole* console = StartConsole(ckGrid);
+  TCustomForm* form = window.Open(console);
+  struct TKey {
+    std::string Section, Ident;
+    TConfigForm Form;
+  };
+  std::vector<TKey> keys;
+  std::string padded = text;
+  for (const TStoredWindow::TDeclared& setting : TStoredWindow::Of(form)->Declared()) {
+    keys.push_back({setting.Section, setting.Ident, setting.Form});
+    const String stored = OpenConfigFile()->ReadString(setting.Section, setting.Ident, "");
+    if (setting.Form == cfString && !stored.empty())
+      padded = WithValue(padded, setting.Section, setting.Ident, "  " + stored + "  ");
+  }
+  window.Way.Leave(form);
+  ASSERT_FALSE(keys.empty()) << window.Name << " declares no setting";
+
+  // Each key alone, so that a value the probe stops at does not hide what the next key would send;
+  // then every text at once, padded with blanks.
+  struct TFile {
+    std::string Name, Text;
+    const char* Signal;
+  };
+  std::vector<TFile> files;
+  for (const TKey& key : keys)
+    files.push_back({key.Ident + "=" + ShownOtherwise(key.Form),
+                     WithValue(text, key.Section, key.Ident, ShownOtherwise(key.Form)), SignalReading(key.Ident)});
+  if (padded != text) files.push_back({"every text padded", padded, "HDMI"});
+
+  for (const TFile& file : files) {
+    SCOPED_TRACE(file.Name);
+    // What the start sent and said: a way out that derives the console again from the file may
+    // tell again what the start told of it, and send nothing a start does not.
+    std::string started;
+    const auto start = [&] {
+      TConsole* c = StartAgain(platform::Utf8ToGbk(file.Text), ckGrid);
+      const int type = SignalPicker(c)->Properties()->Items()->IndexOf(file.Signal);
+      if (type >= 0) PickItem(SignalPicker(c), type);
+      started = "wall []";
+      for (const std::string& box : boxes) started += " said " + box;
+      Sent();
+      boxes.clear();
+      return c;
+    };
+    console = start();
+    TCustomForm* shown = window.Open(console);
+    window.Way.Leave(shown);
+    EXPECT_FALSE(shown->Visible()) << "the way out left the window open";
+    std::string afterTheWindow = Sent();
+    for (const std::string& box : boxes) afterTheWindow += " said " + box;
+    const TObserved throughTheWindow = Observe(console, true, true);
+
+    console = start();
+    const TObserved freshStart = Observe(console, true, true);
+    EXPECT_EQ(afterTheWindow, started)
+        << "the untouched window's way out sent or said what a fresh start does not (first)";
+    ExpectTheSame(throughTheWindow, freshStart, "a fresh start's");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsWindows, AnUntouchedWindowOverValuesShownOtherwise,
+                         ::testing::Values(&kShownOtherwise[0]),
+                         [](const ::testing::TestParamInfo<const TShownOtherwise*>& info) {
+                           return std::string(info.param->Name);
+                         });
 
 }  // namespace samefilestart

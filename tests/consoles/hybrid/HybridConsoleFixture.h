@@ -17,6 +17,7 @@
 #include "consoles/hybrid/HybridConsole.h"
 #include "platform/system/Registry.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SettingsWindowsOpen.h"
 #include "tests/support/ComPorts.h"
 
 namespace hybridtest {
@@ -53,6 +54,7 @@ class HybridConsoleTest : public apptest::AppTest {
     Pump();
   }
   void ChoosePorts(const char* p, const char* pA, const char* pB, bool own) {
+    apptest::StandSettingsWindowsOpen();
     Form2->ComboBox1->SetText(p);
     Form2->ComboBox2->SetText(pA);
     Form2->ComboBox3->SetText(pB);

@@ -287,6 +287,7 @@ TEST_F(HybridConsoleTest, TheNetworkLinkReportsInThisConsolesTexts) {
   ASSERT_TRUE(bridge.Listen());
   ShowConsole();
   Form33->LanguageHybrid = 1;
+  apptest::StandSettingsWindowsOpen();
   Form2->rbRemote->SetCheckedValue(true);
   Form2->EditIP->SetText("127.0.0.1");
   Form2->EditPort->SetText(std::to_string(bridge.Port()));

@@ -157,6 +157,7 @@ TEST_F(HybridSpliceTest, LinkageRoutesTheChosenInputInTheConfiguredOrder) {
     for (int order : {0, 1}) {
       SCOPED_TRACE("type " + std::to_string(type) + " order " + std::to_string(order));
       ShowWall(2, 2, "[hybridGeneral]\ntype=" + std::to_string(type) + "\n");
+      apptest::StandSettingsWindowsOpen();
       Form3->ComboBox7->SetItemIndex(3);  // an HDMI make whose text names output and input
       Form3->RadioGroup1->SetItemIndex(order);
       Form3->LabeledEdit4->SetText("300");
@@ -214,6 +215,7 @@ TEST_F(HybridSpliceTest, LinkageRoutesTheChosenInputInTheConfiguredOrder) {
 
 TEST_F(HybridSpliceTest, LinkageRoutesTheFirstInputOnAFreshStartAndStopsAtABadPause) {
   ShowWall(2, 2);
+  apptest::StandSettingsWindowsOpen();
   Form3->ComboBox7->SetItemIndex(3);
   Form3->RadioGroup1->SetItemIndex(1);
   Form3->LabeledEdit4->SetText("-100");  // no pause, never one of 49 days
@@ -252,6 +254,7 @@ TEST_F(HybridSpliceTest, LinkageRoutesTheFirstInputOnAFreshStartAndStopsAtABadPa
 
 TEST_F(HybridSpliceTest, WindowModeAndLinkageExcludeEachOther) {
   ShowConsole("[setting]\nhdmi_inport=12\n");
+  apptest::StandSettingsWindowsOpen();
   Form3->ComboBox7->SetItemIndex(3);
   const std::string make = Form3->ComboBox7->Text();
   EXPECT_EQ(Items(Form33->ComboBox8).size(), 255u);

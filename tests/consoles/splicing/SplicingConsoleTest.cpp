@@ -26,6 +26,7 @@
 #include "platform/system/Registry.h"
 #include "platform/win/Keys.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SettingsWindowsOpen.h"
 #include "tests/support/ComPorts.h"
 #include "tests/support/ScreenFrames.h"
 
@@ -432,6 +433,7 @@ TEST_F(SplicingConsoleTest, APressedSignalPanelShowsLoweredForAMoment) {
 
 TEST_F(SplicingConsoleTest, ConnectOpensOnlyTheScreensPort) {
   ShowConsole();
+  apptest::StandSettingsWindowsOpen();
   Form2->ComboBox1->SetText("COM1");
   Form2->ComboBox2->SetText("COM2");
   Form2->ComboBox3->SetText("COM3");
@@ -491,6 +493,7 @@ TEST_F(SplicingConsoleTest, AnAbsentPortIsReportedInEitherLanguage) {
     Form18->LinkOpen = 1;
     Form23->UpdateControlStatesSplicing();
     Form23->LanguageSplicing = c.language;
+    apptest::StandSettingsWindowsOpen();
     Form2->ComboBox1->SetText("COM9");
     Form23->BitBtn1->Click();
     ASSERT_EQ(boxes.size(), 1u);
