@@ -1116,11 +1116,17 @@ TEST_P(SettingsWindow, ShowsStoresAndRefusesAsItsSettingsDeclare) {
       if (other != k && controlOf[other] != control->second) declared[other].ShowAnother();
     boxes.clear();
     row.Window->Confirm(shown);
-    EXPECT_EQ(boxes.size(), 1u) << KeyName(declared[k]) << " took \"abc\" typed into " << window << "."
-                                << control->second->Name()
-                                << " without a word: its conversion must raise on a text the key cannot hold "
-                                   "(StrToInt, not StrToIntDef), see docs/program.md \"A settings window\"";
-    EXPECT_EQ(ReadConfigText(), stored) << "the refused OK stored part of what was changed";
+    const bool written = ReadConfigText() != stored;
+    if (boxes.empty() && written)
+      ADD_FAILURE() << KeyName(declared[k]) << " took \"abc\" typed into " << window << "." << control->second->Name()
+                    << " without a word: its conversion must raise on a text the key cannot hold (StrToInt, not "
+                       "StrToIntDef), see docs/program.md \"A settings window\"";
+    else if (boxes.empty())
+      ADD_FAILURE() << "the OK of " << window << " said nothing of \"abc\" typed into " << control->second->Name()
+                    << " and stored nothing: it must store through the mechanism, whose conversion refuses it (if "
+                       "(FStored.Store(...)) Close()), see docs/program.md \"A settings window\"";
+    EXPECT_LE(boxes.size(), 1u);
+    EXPECT_FALSE(written) << "the refused OK stored part of what was changed";
     EXPECT_TRUE(shown->Visible()) << "the refused OK closed the window: it closes only when its store landed";
     EXPECT_EQ(control->second->Text(), "abc") << "the refused OK dropped what was typed";
     mechanism->ShowAgain();
@@ -1140,8 +1146,8 @@ TEST_P(SettingsWindow, ShowsStoresAndRefusesAsItsSettingsDeclare) {
   for (std::size_t k = 0; k < declared.size(); ++k) {
     if (kShownOtherwise.count(KeyName(declared[k]))) continue;
     EXPECT_EQ(declared[k].Given(), changed[k])
-        << KeyName(declared[k]) << " was changed to " << changed[k] << " and confirmed, but the next showing shows "
-        << declared[k].Given() << ": the OK must store through the mechanism (FStored.Store, and close only when "
+        << KeyName(declared[k]) << " was changed to \"" << changed[k] << "\" and confirmed, but the next showing shows \""
+        << declared[k].Given() << "\": the OK must store through the mechanism (FStored.Store, and close only when "
         << "it landed), see docs/program.md \"A settings window\"";
   }
   boxes.clear();
