@@ -25,7 +25,8 @@
 // so the two cannot drift apart (a key loaded and never stored, or stored under another spelling),
 // and a binding whose types do not meet the key's is refused while compiling. The window binds
 // neither its form's show event nor its hide event: both are this object's, so a window cannot open
-// without loading nor be left without putting back. What it does of its own at a showing (English
+// without loading nor be left without putting back (one that takes either over in code has its next
+// store refused, naming the mend). What it does of its own at a showing (English
 // captions, which scene or input it edits) it gives to OnShowing or OnShown; its OK calls Store.
 #include <concepts>
 #include <functional>
