@@ -1,9 +1,9 @@
 #include "console/StoredWindow.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "platform/classes/Forms.h"
+#include "platform/classes/SysUtils.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ void TStoredWindow::CheckOwnEvents() const {
   if (!taken) return;
   // A slip of the window's code, not of the operator's: said where it is found, before the store
   // it would make wrong.
-  throw std::logic_error(
+  throw Exception(
       String(FForm.ClassName()) + "." + taken + " is set in code, but a settings window's show and hide belong to its "
       "TStoredWindow: remove the assignment and give its work to the mechanism (FStored.OnShowing or OnShown for the "
       "show, FStored.OnLeft for the hide); see docs/program.md \"A settings window\"");
