@@ -17,7 +17,6 @@
 // window loads and writes itself), and what the senders read of it.
 #include <algorithm>
 #include <cctype>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -31,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 
 #include "app/BootWindow.h"
 #include "app/Program.h"
@@ -60,6 +58,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/FullDisk.h"
 #include "ui/choice/CheckBox.h"
 #include "ui/choice/RadioGroup.h"
 #include "ui/editors/TextEdit.h"
@@ -971,26 +970,7 @@ void TypeInto(TControl* control, const String& text) {
   control->SetText(text);
 }
 
-// A file that cannot grow: every store of it fails, as on a full disk.
-class FullDisk {
- public:
-  explicit FullDisk(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    signal_ = signal(SIGXFSZ, SIG_IGN);
-    const rlimit full{bytes, saved_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &full);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, signal_);
-  }
-  FullDisk(const FullDisk&) = delete;
-  FullDisk& operator=(const FullDisk&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t signal_ = SIG_DFL;
-};
+using testsupport::FullDisk;
 
 // Each settings window once, from the first row that opens it: the checks need no row of their own.
 std::vector<TUntouchedRow> OneRowPerWindow() {
