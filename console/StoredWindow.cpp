@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/Forms.h"
+#include "platform/classes/SysUtils.h"
 
 namespace {
 
@@ -29,8 +30,16 @@ TStoredWindow::TStoredWindow(TCustomForm& Form) : FForm(Form) {
   // Every showing loads, whoever shows the window; every way out ends in the window's hide,
   // whichever button, key or frame took it. The form's description names neither event, so reading
   // it after the window's constructor leaves both here.
-  FForm.OnShow = [this](TObject*) { Showing(); };
-  FForm.OnHide = [this](TObject*) { Left(); };
+  FForm.OnShow = [this](TObject*) {
+    // Shown again with no hide between: the hide went elsewhere and put nothing back.
+    if (FOpen) FHideTaken = true;
+    FOpen = true;
+    Showing();
+  };
+  FForm.OnHide = [this](TObject*) {
+    FOpen = false;
+    Left();
+  };
   Registered().push_back(this);
 }
 
@@ -73,7 +82,26 @@ bool TStoredWindow::Changed() const {
   return FTouched || std::any_of(FSettings.begin(), FSettings.end(), [](const auto& s) { return s->Changed(); });
 }
 
+const char* TStoredWindow::TakenOver() const {
+  if (FHideTaken) return "OnHide";
+  // Standing open without the show having reached this object: it loaded nothing.
+  if (FForm.Visible() && !FOpen) return "OnShow";
+  return nullptr;
+}
+
+void TStoredWindow::CheckOwnEvents() const {
+  const char* taken = TakenOver();
+  if (!taken) return;
+  // A slip of the window's code, not of the operator's: said where it is found, before the store
+  // it would make wrong.
+  throw Exception(
+      String(FForm.ClassName()) + "." + taken + " is set in code, but a settings window's show and hide belong to its "
+      "TStoredWindow: remove the assignment and give its work to the mechanism (FStored.OnShowing or OnShown for the "
+      "show, FStored.OnLeft for the hide); see docs/program.md \"A settings window\"");
+}
+
 bool TStoredWindow::Write(int Language, const std::vector<TSetting*>& Settings) {
+  CheckOwnEvents();
   // Everything is read and converted before the first write, so a refusal stores nothing.
   std::vector<TSetting::TWrite> writes;
   for (TSetting* setting : Settings)

@@ -25,7 +25,8 @@
 // so the two cannot drift apart (a key loaded and never stored, or stored under another spelling),
 // and a binding whose types do not meet the key's is refused while compiling. The window binds
 // neither its form's show event nor its hide event: both are this object's, so a window cannot open
-// without loading nor be left without putting back. What it does of its own at a showing (English
+// without loading nor be left without putting back (one that takes either over in code has its next
+// store refused, naming the mend). What it does of its own at a showing (English
 // captions, which scene or input it edits) it gives to OnShowing or OnShown; its OK calls Store.
 #include <concepts>
 #include <functional>
@@ -128,6 +129,8 @@ class TStoredWindow {
     virtual ~TSetting() = default;
     // Whether the operator changed it from its baseline.
     virtual bool Changed() const = 0;
+    // What its controls give now, as text, for a test's comparison.
+    virtual String GivenText() const = 0;
 
    private:
     friend class TStoredWindow;
@@ -275,9 +278,22 @@ class TStoredWindow {
     std::function<bool()> ShowAnother;
     // What the controls give of the setting now, as text.
     std::function<String()> Given;
+    // Shows what the file holds now through the setting's own show, as a showing does.
+    std::function<void()> ShowStored;
+    // Whether the controls give a text that the key holds as a number: its conversion must refuse a
+    // text the key cannot hold.
+    bool TextAsNumber = false;
   };
   // In declaration order.
   const std::vector<TDeclared>& Declared() const { return FDeclared; }
+  // The settings declared with their own load (SettingStoredBy, SettingShownAfterLoad), in
+  // declaration order: what no key binding tells a test, which the window's row changes itself.
+  const std::vector<const TSetting*>& OwnLoaded() const { return FOwnLoaded; }
+
+  // Which of the form's events the window took over in code, so that a showing went by without
+  // loading or a way out without putting back ("OnShow", "OnHide"), or nullptr. Found at the next
+  // showing and at a store, which then refuses, naming the mend.
+  const char* TakenOver() const;
 
  private:
   template <class T>
@@ -287,6 +303,7 @@ class TStoredWindow {
            std::function<TWrite(const T&)> Prepare)
         : FLoad(std::move(Load)), FGive(std::move(Give)), FPrepare(std::move(Prepare)) {}
     bool Changed() const override { return !(FGive() == FBaseline); }
+    String GivenText() const override { return storedwindow::AsText(FGive()); }
 
    private:
     void Load(TCustomIniFile& Ini) override {
@@ -373,6 +390,8 @@ class TStoredWindow {
         return Refused();
       } else {
         std::function<TGiven()> give(std::move(Give));
+        constexpr bool kTextAsNumber = !kAsGiven && std::is_same_v<TGiven, String> &&
+                                       (std::is_integral_v<TWritten> && !std::is_same_v<TWritten, bool>);
         FDeclared.push_back(
             {Key.Section, Key.Ident, TKind::Form,
              [Key, Default, Show, give]() mutable {
@@ -385,7 +404,8 @@ class TStoredWindow {
                Show(stored);
                return false;
              },
-             [give] { return storedwindow::AsText(give()); }});
+             [give] { return storedwindow::AsText(give()); },
+             [Key, Default, Show]() mutable { Show(Read(*OpenConfigFile(), Key, Default)); }, kTextAsNumber});
         auto load = [Key, Default, Show = std::move(Show)](TCustomIniFile& Ini) mutable {
           Show(Read(Ini, Key, Default));
         };
@@ -426,11 +446,14 @@ class TStoredWindow {
       static_assert(kWrite, "Write(Ini, given) takes the file and what Give() returns");
       if constexpr (!(kCompared && kWrite))
         return Refused();
-      else
-        return Add<TGiven>(std::move(Load), std::function<TGiven()>(std::move(Give)),
-                           [Write = std::move(Write)](const TGiven& Given) -> TSetting::TWrite {
-                             return [Write, Given](TCustomIniFile& Ini) { Write(Ini, Given); };
-                           });
+      else {
+        TSetting& added = Add<TGiven>(std::move(Load), std::function<TGiven()>(std::move(Give)),
+                                      [Write = std::move(Write)](const TGiven& Given) -> TSetting::TWrite {
+                                        return [Write, Given](TCustomIniFile& Ini) { Write(Ini, Given); };
+                                      });
+        FOwnLoaded.push_back(&added);
+        return added;
+      }
     }
   }
 
@@ -443,12 +466,19 @@ class TStoredWindow {
   void Settled() const;
 
   TCustomForm& FForm;
+  // Whether the form's show reached this object and its hide has not yet: a form shown or hidden
+  // with this false or true is one whose event the window took over.
+  bool FOpen = false;
+  bool FHideTaken = false;
+  // Refuses a store of a window whose show or hide was taken over, naming the mend.
+  void CheckOwnEvents() const;
   std::function<void()> FShowing;
   std::function<void()> FShown;
   std::function<void(TCustomIniFile&)> FAfterLoad;
   std::function<void()> FPutBack;
   std::vector<std::unique_ptr<TSetting>> FSettings;
   std::vector<TDeclared> FDeclared;
+  std::vector<const TSetting*> FOwnLoaded;
   bool FTouched = false;
   TConsoleKind FConsole = ckNone;
 };

@@ -408,4 +408,19 @@ TEST(ConfigSources, ASettingsWindowWritesNoKeyButThroughTheSettingsItDeclares) {
   }
 }
 
+// The mechanism finds a show or hide taken over only once the window has been shown; the source
+// tells at once, and for a window no test opens.
+TEST(ConfigSources, ASettingsWindowLeavesItsShowAndHideToTheMechanism) {
+  std::set<std::string> derived;
+  const std::map<std::string, std::string> sources = SettingsWindowSources(testsupport::SourcePath(""), derived);
+  ASSERT_FALSE(sources.empty());
+  const std::regex bound(R"((^|[^A-Za-z0-9_])(OnShow|OnHide|SetOnShow|SetOnHide)\s*(=[^=]|\())");
+  for (const auto& [file, code] : sources)
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), bound); it != std::sregex_iterator(); ++it)
+      ADD_FAILURE() << file << ":" << LineAt(code, static_cast<std::size_t>(it->position(0) + (*it)[1].length()))
+                    << " sets " << (*it)[2] << " in code, but a settings window's show and hide belong to its "
+                    << "TStoredWindow: remove it and give its work to FStored.OnShowing or OnShown (the show) or "
+                       "FStored.OnLeft (the hide), see docs/program.md \"A settings window\"";
+}
+
 }  // namespace

@@ -2,7 +2,6 @@
 // typed into on the headless screen, their frames read at the screens' pseudo-terminal (COM1),
 // their pauses on the virtual clock, "cfg.ini" and "clogo.jpg" in the test's own folder.
 #include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,6 +26,7 @@
 #include "platform/win/Keys.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ComPorts.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/PauseRecorder.h"
 #include "tests/support/ScreenFrames.h"
 #include "tests/support/SerialPeer.h"
@@ -49,27 +49,7 @@ std::string Slurp(const std::string& path) {
 
 Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-// While it lives the disk is full for this process: no file it writes may grow beyond `bytes`
-// (the write fails with EFBIG, as it fails with ENOSPC on a full disk, whoever runs the test).
-class FullDisk {
- public:
-  explicit FullDisk(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    signal_ = signal(SIGXFSZ, SIG_IGN);
-    const rlimit full{bytes, saved_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &full);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, signal_);
-  }
-  FullDisk(const FullDisk&) = delete;
-  FullDisk& operator=(const FullDisk&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t signal_ = SIG_DFL;
-};
+using testsupport::FullDisk;
 
 class SplicingSettingsTest : public apptest::AppTest {
  protected:

@@ -24,9 +24,12 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
+
 
 #include "app/BootWindow.h"
 #include "app/Program.h"
@@ -46,6 +49,7 @@
 #include "dialogs/SubtitleSettings.h"
 #include "dialogs/TimingSettings.h"
 #include "console/StoredWindow.h"
+#include "platform/classes/Grids.h"
 #include "platform/classes/StdCtrls.h"
 #include "platform/net/Tcp.h"
 #include "platform/system/Clock.h"
@@ -54,6 +58,10 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/FullDisk.h"
+#include "ui/choice/CheckBox.h"
+#include "ui/choice/RadioGroup.h"
+#include "ui/editors/TextEdit.h"
 
 namespace {
 
@@ -584,7 +592,8 @@ const TUntouchedWindow kWindows[] = {
        Form3->ComboBox3->SetItemIndex(1);
        Form3->LabeledEdit4->SetText("5");
        Form3->RadioGroup1->SetItemIndex(1);
-       Click(Form3->CheckBox1);
+       // The box is the administrator's: a click without the login does nothing.
+       Form3->CheckBox1->SetChecked(!Form3->CheckBox1->Checked());
      },
      {ByButton("Close", [] { return Form3->Button6; }), kItsWaysOut}, MatrixState},
     {"MatrixConfigWiringCellLeftInItsEditor", {"TForm3"}, {ckGrid},
@@ -803,8 +812,20 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
         mechanism ? mechanism->Declared() : std::vector<TStoredWindow::TDeclared>{};
     std::vector<String> given;
     for (const TStoredWindow::TDeclared& setting : declared) given.push_back(setting.Given());
+    // Each setting declared with its own load, as the window shows it stored.
+    const std::vector<const TStoredWindow::TSetting*> own =
+        mechanism ? mechanism->OwnLoaded() : std::vector<const TStoredWindow::TSetting*>{};
+    std::vector<String> ownGiven;
+    for (const TStoredWindow::TSetting* setting : own) ownGiven.push_back(setting->GivenText());
     boxes.clear();
     if (row.Window->Change) row.Window->Change(shown);
+    if (!own.empty()) {
+      bool changedOwn = false;
+      for (std::size_t i = 0; i < own.size(); ++i) changedOwn = changedOwn || own[i]->GivenText() != ownGiven[i];
+      EXPECT_TRUE(changedOwn) << shown->ClassName() << " declares " << own.size()
+                              << " setting(s) with their own load (SettingStoredBy, SettingShownAfterLoad), which "
+                                 "the table cannot change from a key: the row's Change must change what they show";
+    }
     // Every setting the row's own change left as shown is shown another value.
     for (std::size_t i = 0; i < declared.size(); ++i) {
       if (declared[i].Given() != given[i]) continue;
@@ -834,6 +855,11 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
       EXPECT_EQ(declared[i].Given(), given[i])
           << "[" << declared[i].Section << "] " << declared[i].Ident
           << " shows what was changed and left rather than what is stored";
+    for (std::size_t i = 0; i < own.size(); ++i)
+      EXPECT_EQ(own[i]->GivenText(), ownGiven[i])
+          << "the setting " << i + 1 << " of " << shown->ClassName()
+          << " declared with its own load shows what was changed and left rather than what is stored: its load must "
+             "put back what the file holds";
     EXPECT_EQ(ReadConfigText(), before) << "leaving stored what was changed";
     EXPECT_EQ(FileText(folder + "/clogo.jpg"), logoFile) << "leaving replaced the logo";
     // The next frame goes where the stored link goes, and nothing else went.
@@ -845,6 +871,296 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Untouched, UntouchedWindows, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<TUntouchedRow>& info) { return RowName(info.param); });
+
+// ---- What a settings window declares, checked from its declaration ------------------------------
+
+// The controls of the settings windows that the operator can change and that store nothing, each
+// with its reason, beside the table as the direct stores are beside theirs. A control named here
+// that a setting gives fails the test until its line goes.
+const std::map<std::string, const char*> kStoresNothing = {
+    {"TForm3.ComboBox6", "which of the three wiring grids the window shows: a view of the window's own"},
+    {"TForm24.rbInner", "the signal board, sent to the screens at the press"},
+    {"TForm24.rbOuter", "the signal board, sent to the screens at the press"},
+    {"TForm24.rbLeftBottom", "the corner the addressing starts from, sent to the screens at the press"},
+    {"TForm24.rbRightBottom", "the corner the addressing starts from, sent to the screens at the press"},
+    {"TForm34.cxTESerialNo", "the address of one screen, sent by its button, never stored"},
+    {"TForm34.cxTERaw", "the row of one screen's address, sent by its button, never stored"},
+    {"TForm34.cxTECol", "the column of one screen's address, sent by its button, never stored"},
+};
+
+// The declared settings whose controls cannot show again every value they give, each with its
+// reason: the checks that a showing shows what is stored pass them by.
+const std::map<std::string, const char*> kShownOtherwise = {
+    {"[subtitle] bgcolorname",
+     "the colour box shows a colour it does not list (a number typed there) as R.G.B, a text it cannot read back, "
+     "and then shows the colour it showed before; the box is the library's"},
+};
+
+const char* const kThisTable = "tests/consoles/grid/UntouchedWindowsTest.cpp";
+
+// What the operator can change of a control, as text, or nothing for a control the operator
+// changes nothing of (a label, a button, a panel, a grid that does not edit).
+std::optional<std::string> OperatorValue(TControl* control) {
+  if (auto* box = dynamic_cast<TcxCustomCheckBox*>(control)) return std::string(box->Checked() ? "1" : "0");
+  if (auto* group = dynamic_cast<TcxCustomRadioGroup*>(control)) return std::to_string(group->ItemIndex());
+  if (auto* edit = dynamic_cast<TcxCustomTextEdit*>(control))
+    return std::to_string(edit->ItemIndex()) + "|" + edit->Text();
+  if (auto* box = dynamic_cast<TCustomCheckBox*>(control)) return std::string(box->Checked() ? "1" : "0");
+  if (auto* radio = dynamic_cast<TRadioButton*>(control)) return std::string(radio->Checked() ? "1" : "0");
+  if (auto* edit = dynamic_cast<TCustomEdit*>(control)) return edit->ReadOnly() ? std::optional<std::string>() : edit->Text();
+  if (auto* list = dynamic_cast<TCustomComboBox*>(control)) return std::to_string(list->ItemIndex()) + "|" + list->Text();
+  if (auto* list = dynamic_cast<TCustomListBox*>(control)) return std::to_string(list->ItemIndex());
+  if (auto* grid = dynamic_cast<TStringGrid*>(control)) {
+    if (!grid->Options().Contains(goEditing)) return {};
+    std::string cells;
+    for (int r = 0; r < grid->RowCount(); ++r)
+      for (int c = 0; c < grid->ColCount(); ++c) cells += grid->Cells(c, r) + "|";
+    return cells;
+  }
+  return {};
+}
+
+// Changes the control as the operator may: another item, another text, the other state.
+void ChangeAsTheOperator(TControl* control) {
+  const std::optional<std::string> before = OperatorValue(control);
+  const auto otherItem = [&](auto* list, int count) {
+    for (int i = 0; i < std::min(count, 3); ++i)
+      if (i != list->ItemIndex()) {
+        list->SetItemIndex(i);
+        return;
+      }
+  };
+  if (auto* box = dynamic_cast<TcxCustomCheckBox*>(control)) {
+    box->SetChecked(!box->Checked());
+  } else if (auto* group = dynamic_cast<TcxCustomRadioGroup*>(control)) {
+    otherItem(group, group->RadioProperties()->Items()->Count());
+  } else if (auto* edit = dynamic_cast<TcxCustomTextEdit*>(control)) {
+    otherItem(edit, 3);
+    if (OperatorValue(control) == before) edit->SetText(edit->Text() + "7");
+  } else if (auto* box = dynamic_cast<TCustomCheckBox*>(control)) {
+    box->SetCheckedValue(!box->Checked());
+  } else if (auto* radio = dynamic_cast<TRadioButton*>(control)) {
+    // A checked one is changed by checking another of its group.
+    if (!radio->Checked()) {
+      radio->SetCheckedValue(true);
+    } else if (TWinControl* parent = radio->Parent()) {
+      for (int i = 0; i < parent->ControlCount(); ++i)
+        if (auto* other = dynamic_cast<TRadioButton*>(parent->Controls(i)); other && other != radio) {
+          other->SetCheckedValue(true);
+          break;
+        }
+    }
+  } else if (auto* edit = dynamic_cast<TCustomEdit*>(control)) {
+    edit->SetText(edit->Text() + "7");
+  } else if (auto* list = dynamic_cast<TCustomComboBox*>(control)) {
+    otherItem(list, list->Items()->Count());
+    if (OperatorValue(control) == before) list->SetText(list->Text() + "7");
+  } else if (auto* list = dynamic_cast<TCustomListBox*>(control)) {
+    otherItem(list, list->Items()->Count());
+  } else if (auto* grid = dynamic_cast<TStringGrid*>(control)) {
+    grid->SetCells(0, 0, grid->Cells(0, 0) + "7");
+  }
+}
+
+// Types a text into a control that gives one.
+void TypeInto(TControl* control, const String& text) {
+  if (auto* edit = dynamic_cast<TcxCustomTextEdit*>(control)) edit->SetItemIndex(-1);
+  if (auto* list = dynamic_cast<TCustomComboBox*>(control)) list->SetItemIndex(-1);
+  control->SetText(text);
+}
+
+using testsupport::FullDisk;
+
+// Each settings window once, from the first row that opens it: the checks need no row of their own.
+std::vector<TUntouchedRow> OneRowPerWindow() {
+  std::vector<TUntouchedRow> rows;
+  std::set<std::string> covered;
+  for (const TUntouchedWindow& window : kWindows) {
+    if (window.Classes.empty() ||
+        std::all_of(window.Classes.begin(), window.Classes.end(), [&](const char* c) { return covered.count(c); }))
+      continue;
+    covered.insert(window.Classes.begin(), window.Classes.end());
+    // A row of several classes opens one from each console.
+    const std::size_t consoles = window.Classes.size() > 1 ? window.Consoles.size() : 1;
+    for (std::size_t i = 0; i < consoles; ++i) rows.push_back({&window, window.Consoles[i], 0});
+  }
+  return rows;
+}
+
+class SettingsWindow : public UntouchedWindows {};
+
+std::string KeyName(const TStoredWindow::TDeclared& setting) {
+  return "[" + setting.Section + "] " + setting.Ident;
+}
+
+// From the window's declared settings alone: each showing shows what is stored through each
+// setting's own show, every control the operator can change is some setting's (or named as storing
+// nothing), a text a number key cannot hold is refused with nothing stored, a change confirmed is
+// stored and shown at the next showing, and an OK whose store failed leaves the window open with
+// what was typed.
+TEST_P(SettingsWindow, ShowsStoresAndRefusesAsItsSettingsDeclare) {
+  const TUntouchedRow& row = GetParam();
+  WriteConfig("[config]\nlanguage=0\n");
+  CreateProgramWindows();
+  Pump();
+  Form18->tmr1->SetEnabled(false);
+  Form18->ConsoleKind = row.Console;
+  TConsole* console = ConsoleOf(row.Console);
+  console->Show();
+  Pump();
+
+  TCustomForm* shown = row.Window->Open(console);
+  ASSERT_TRUE(shown && shown->Visible());
+  TStoredWindow* mechanism = TStoredWindow::Of(shown);
+  ASSERT_TRUE(mechanism) << shown->ClassName() << " stores through no TStoredWindow";
+  const std::string window = shown->ClassName();
+  const auto ownsItsEvents = [&] {
+    if (const char* taken = mechanism->TakenOver())
+      ADD_FAILURE() << window << "." << taken << " is set in code, but a settings window's show and hide belong to "
+                    << "its TStoredWindow: remove the assignment and give its work to FStored.OnShowing or OnShown "
+                       "(the show) or FStored.OnLeft (the hide), see docs/program.md \"A settings window\"";
+  };
+  ownsItsEvents();
+  const std::vector<TStoredWindow::TDeclared>& declared = mechanism->Declared();
+  // Every setting shown something else while the window is hidden, then shown again: the showing
+  // must show what is stored, as each setting's own show shows it.
+  const auto reopened = [&](const char* when) {
+    if (shown->Visible()) shown->Close();
+    Pump();
+    for (const TStoredWindow::TDeclared& setting : declared) setting.ShowAnother();
+    shown = row.Window->Open(console);
+    ASSERT_TRUE(shown->Visible());
+    ownsItsEvents();
+    for (const TStoredWindow::TDeclared& setting : declared) {
+      if (kShownOtherwise.count(KeyName(setting))) continue;
+      const String given = setting.Given();
+      setting.ShowStored();
+      EXPECT_EQ(given, setting.Given())
+          << KeyName(setting) << " shows " << given << " " << when << ", but the file holds " << setting.Given()
+          << " as its own show shows it: the showing must load what is stored (the form's show is the "
+             "mechanism's; declare the setting with FStored.Setting, see docs/program.md \"A settings window\")";
+    }
+  };
+  reopened("at a showing");
+  boxes.clear();
+
+  // Which control each setting reads, found by changing every control the operator can change.
+  std::map<std::size_t, TControl*> controlOf;  // a declared setting -> a control that changes it
+  std::set<std::string> named;
+  for (int i = 0; i < shown->ComponentCount(); ++i) {
+    auto* control = dynamic_cast<TControl*>(shown->Components(i));
+    const std::optional<std::string> before = control ? OperatorValue(control) : std::nullopt;
+    if (!before) continue;
+    const std::string name = window + "." + control->Name();
+    std::vector<String> given;
+    for (const TStoredWindow::TDeclared& setting : declared) given.push_back(setting.Given());
+    ChangeAsTheOperator(control);
+    if (OperatorValue(control) == before) continue;  // nothing the operator can change here now
+    const bool bound = mechanism->Changed();
+    for (std::size_t k = 0; k < declared.size(); ++k)
+      if (declared[k].Given() != given[k] && !controlOf.count(k)) controlOf[k] = control;
+    mechanism->ShowAgain();
+    const auto listed = kStoresNothing.find(name);
+    if (listed != kStoresNothing.end()) named.insert(name);
+    if (!bound && listed == kStoresNothing.end())
+      ADD_FAILURE() << name << " can be changed by the operator, but no setting of its TStoredWindow gives it, so "
+                    << "what is typed there is never stored: declare its setting (FStored.Setting(key, show, give), "
+                       "see docs/program.md \"A settings window\"), or name it with the reason it stores nothing in "
+                       "kStoresNothing of "
+                    << kThisTable;
+    if (bound && listed != kStoresNothing.end())
+      ADD_FAILURE() << name << " is named in kStoresNothing of " << kThisTable
+                    << " as storing nothing, but a setting gives it: take its line out";
+  }
+  for (const auto& [name, reason] : kStoresNothing)
+    if (name.rfind(window + ".", 0) == 0 && !named.count(name))
+      ADD_FAILURE() << "kStoresNothing of " << kThisTable << " names " << name
+                    << ", which the window has no more as a control the operator can change: take its line out";
+  boxes.clear();
+
+  // A text that the key cannot hold as a number is refused, with the box, and nothing of the OK is
+  // stored, the other settings changed beside it included.
+  for (std::size_t k = 0; k < declared.size(); ++k) {
+    if (!declared[k].TextAsNumber) continue;
+    SCOPED_TRACE(KeyName(declared[k]));
+    const auto control = controlOf.find(k);
+    if (control == controlOf.end()) {
+      ADD_FAILURE() << KeyName(declared[k]) << ": no control of " << window
+                    << " the operator can change gives it, so a text it cannot hold cannot be typed";
+      continue;
+    }
+    const std::string stored = ReadConfigText();
+    TypeInto(control->second, "abc");
+    for (std::size_t other = 0; other < declared.size(); ++other)
+      if (other != k && controlOf[other] != control->second) declared[other].ShowAnother();
+    boxes.clear();
+    row.Window->Confirm(shown);
+    const bool written = ReadConfigText() != stored;
+    if (boxes.empty() && written)
+      ADD_FAILURE() << KeyName(declared[k]) << " took \"abc\" typed into " << window << "." << control->second->Name()
+                    << " without a word: its conversion must raise on a text the key cannot hold (StrToInt, not "
+                       "StrToIntDef), see docs/program.md \"A settings window\"";
+    else if (boxes.empty())
+      ADD_FAILURE() << "the OK of " << window << " said nothing of \"abc\" typed into " << control->second->Name()
+                    << " and stored nothing: it must store through the mechanism, whose conversion refuses it (if "
+                       "(FStored.Store(...)) Close()), see docs/program.md \"A settings window\"";
+    EXPECT_LE(boxes.size(), 1u);
+    EXPECT_FALSE(written) << "the refused OK stored part of what was changed";
+    EXPECT_TRUE(shown->Visible()) << "the refused OK closed the window: it closes only when its store landed";
+    EXPECT_EQ(control->second->Text(), "abc") << "the refused OK dropped what was typed";
+    mechanism->ShowAgain();
+    boxes.clear();
+  }
+
+  // A change to every setting, confirmed, is stored: the next showing shows it.
+  std::vector<String> changed;
+  for (const TStoredWindow::TDeclared& setting : declared) {
+    setting.ShowAnother();
+    changed.push_back(setting.Given());
+  }
+  boxes.clear();
+  row.Window->Confirm(shown);
+  for (const std::string& box : boxes) ADD_FAILURE() << "the OK of what was changed said: " << box;
+  reopened("at the showing after a confirmed change");
+  for (std::size_t k = 0; k < declared.size(); ++k) {
+    if (kShownOtherwise.count(KeyName(declared[k]))) continue;
+    EXPECT_EQ(declared[k].Given(), changed[k])
+        << KeyName(declared[k]) << " was changed to \"" << changed[k] << "\" and confirmed, but the next showing shows \""
+        << declared[k].Given() << "\": the OK must store through the mechanism (FStored.Store, and close only when "
+        << "it landed), see docs/program.md \"A settings window\"";
+  }
+  boxes.clear();
+
+  // An OK whose store fails keeps the window open with what was typed.
+  if (row.Window->Change) row.Window->Change(shown);
+  std::vector<String> typed;
+  for (const TStoredWindow::TDeclared& setting : declared) {
+    setting.ShowAnother();
+    typed.push_back(setting.Given());
+  }
+  const std::string state = row.Window->State ? row.Window->State(shown) : "";
+  const std::string stored = ReadConfigText();
+  boxes.clear();
+  {
+    FullDisk full(16);
+    row.Window->Confirm(shown);
+  }
+  EXPECT_FALSE(boxes.empty()) << "an OK that could not store said nothing";
+  EXPECT_EQ(ReadConfigText(), stored);
+  EXPECT_TRUE(shown->Visible()) << window << "'s OK closed though its store failed, dropping what was typed: close "
+                                << "only when the store landed (if (FStored.Store(...)) Close())";
+  for (std::size_t k = 0; k < declared.size(); ++k)
+    EXPECT_EQ(declared[k].Given(), typed[k]) << KeyName(declared[k]) << ": the failed OK dropped what was typed";
+  if (row.Window->State) {
+    EXPECT_EQ(row.Window->State(shown), state) << "the failed OK dropped what was changed";
+  }
+  boxes.clear();
+  shown->Close();
+  Pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Declared, SettingsWindow, ::testing::ValuesIn(OneRowPerWindow()),
                          [](const ::testing::TestParamInfo<TUntouchedRow>& info) { return RowName(info.param); });
 
 // A settings window joins the table when it joins the mechanism: each one the program makes has a
