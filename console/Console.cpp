@@ -140,15 +140,13 @@ void TConsole::ApplyStoredSettings() {
 }
 
 void TConsole::ReconcileLink() {
-  const TOpenedLink& link = OpenedLink();
   const TDeviceLinks links = ConsoleLinks();
-  if (!RunState->LinkOpen) {
-    // Nothing stays open behind a console that shows the link closed.
-    CloseLinks(links);
-  } else if (!Form2->Visible()) {
-    // The link moves only when a stored setting it is open on changed. While the communication
-    // settings stand open their controls are the live settings, and a link the operator opened
-    // from them stays until that window is itself left.
+  if (RunState->LinkOpen) {
+    // While the communication settings stand open their controls are the live settings: a link
+    // the operator opened from them stays until that window is itself left.
+    if (Form2->Visible()) return;
+    // Otherwise the link moves only when a stored setting it is open on changed.
+    const TOpenedLink& link = OpenedLink();
     if (link.Open && OpensTheSameLink(link.Settings, Form2->Kept(), FKind == ckSplicing)) return;
     CloseLinks(links);
     // Opened again as the console's connect opens it, with its state in the bar; one the settings
@@ -157,7 +155,8 @@ void TConsole::ReconcileLink() {
     ConnectLink(true);
     if (!RunState->LinkOpen) CloseLinks(links);
   } else {
-    return;
+    // Nothing stays open behind a console that shows the link closed.
+    CloseLinks(links);
   }
   UpdateControlStates();
 }
