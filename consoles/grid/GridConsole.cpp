@@ -112,10 +112,7 @@ void TForm1::ApplyStoredToConsole(TCustomIniFile& Ini) {
   const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
   LayOutWallGrid(stringgrid1, wall.Rows, wall.Columns);
   SizeWallGrid();
-  // A matrix configuration standing open keeps the wiring being edited in it; it is loaded for the
-  // stored wall once that window is left.
-  if (!Form3->Visible() && !Form3->WiredFor(wall.Rows, wall.Columns)) LoadMatrixWiring(wall.Rows, wall.Columns);
-  Form3->KeepStored(Ini, wall.Rows, wall.Columns);
+  Form3->ApplyStored(Ini, wall.Rows, wall.Columns);
   // A count the matrix settings hold that is no number is told as the loading tells it.
   TStoredValueLoading loading;
   loading.Load([&] { ApplyStoredLinkage(); });

@@ -26,20 +26,27 @@ std::array<TWiring, 3> WiringsOf(const TForm3& Form) {
            {Form.StringGrid3, Form.CheckBox3, &cfg::DVImux::Screen, cfg::DVImux::CustomerMux}}};
 }
 
-// A stored make the list has no item for is shown as its number over no item, which no make
-// bears, so the switching finds no make for it and the operator sees it is none of the list's. A
-// stored typed name (-1) shows the name confirmed for it, if any.
-void ShowStoredMake(TcxComboBox* List, int Stored, const String& Typed) {
-  if (Stored >= -1 && Stored < List->Properties()->Items()->Count()) {
-    List->SetItemIndex(Stored);
-    if (Stored == -1 && !Typed.empty()) List->SetText(Typed);
-    return;
-  }
-  List->SetItemIndex(-1);
-  List->SetText(IntToStr(Stored));
+bool OutsideList(int Stored, int Count) { return Stored < -1 || Stored >= Count; }
+
+// The make a list shows for what is stored, from the list's items alone: a stored make the list
+// has no item for is shown as its number over no item, which no make bears, so the switching finds
+// no make for it and the operator sees it is none of the list's. A stored typed name (-1) shows the
+// name confirmed for it, if any.
+MatrixChoice StoredMake(TcxComboBox* List, int Stored, const String& Typed) {
+  TStrings* items = List->Properties()->Items();
+  if (OutsideList(Stored, items->Count())) return {-1, IntToStr(Stored)};
+  return {Stored, Stored >= 0 ? items->Strings(Stored) : Typed};
 }
 
-bool OutsideList(int Stored, int Count) { return Stored < -1 || Stored >= Count; }
+void ShowStoredMake(TcxComboBox* List, int Stored, const String& Typed) {
+  const MatrixChoice shown = StoredMake(List, Stored, Typed);
+  List->SetItemIndex(shown.ItemIndex);
+  if (shown.ItemIndex == -1 && !shown.Text.empty()) List->SetText(shown.Text);
+}
+
+// An order of neither choice shows neither, rather than the nearest one: the splices and scenes
+// then send in no order the operator did not choose.
+int ShownOrder(int Stored, int Choices) { return OutsideList(Stored, Choices) ? -1 : Stored; }
 
 // What the showing puts into an empty pause box, and what the kept settings read for an empty
 // pause, so that a start and a window shown and left pause alike; an OK leaves the stored empty
@@ -47,13 +54,6 @@ bool OutsideList(int Stored, int Count) { return Stored < -1 || Stored >= Count;
 constexpr const char* kEmptyPauseShown = "100";
 
 String PauseShown(const String& Stored) { return Stored.empty() ? String(kEmptyPauseShown) : Stored; }
-
-// The make a list shows for what is stored (ShowStoredMake), from the list's items alone.
-MatrixChoice StoredMake(TcxComboBox* List, int Stored, const String& Typed) {
-  TStrings* items = List->Properties()->Items();
-  if (OutsideList(Stored, items->Count())) return {-1, IntToStr(Stored)};
-  return {Stored, Stored >= 0 ? items->Strings(Stored) : Typed};
-}
 
 TMatrixConfig::TWiring OneToOne(int Rows, int Columns) {
   TMatrixConfig::TWiring w{false, Rows, Columns, {}};
@@ -95,11 +95,7 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner), TForm3Fields(*this), FStored
   text(MuxDelay2, &TForm3::LabeledEdit5);
   FStored.Setting(
       CommSendCfg,
-      [this](int Order) {
-        // An order of neither choice checks neither, rather than the nearest one: the splices and
-        // scenes then send in no order the operator did not choose.
-        RadioGroup1->SetItemIndex(OutsideList(Order, RadioGroup1->ButtonCount()) ? -1 : Order);
-      },
+      [this](int Order) { RadioGroup1->SetItemIndex(ShownOrder(Order, RadioGroup1->ButtonCount())); },
       [this] { return RadioGroup1->ItemIndex(); });
   text(VideoInport, &TForm3::lbledtVideoIPort);
   text(VgaInport, &TForm3::lbledtVGAIPort);
@@ -183,8 +179,7 @@ void TForm3::KeepStored(TCustomIniFile& Ini, int Rows, int Columns) {
   k.InputBase = ReadConfig(Ini, MuxIn0);
   k.FirstPause = PauseShown(ReadConfig(Ini, MuxDelay1));
   k.SecondPause = PauseShown(ReadConfig(Ini, MuxDelay2));
-  const int order = ReadConfig(Ini, CommSendCfg);
-  k.Order = OutsideList(order, RadioGroup1->ButtonCount()) ? -1 : order;
+  k.Order = ShownOrder(ReadConfig(Ini, CommSendCfg), RadioGroup1->ButtonCount());
   k.InputCounts = {ReadConfig(Ini, VideoInport), ReadConfig(Ini, VgaInport), ReadConfig(Ini, DviInport),
                    ReadConfig(Ini, HdmiInport)};
   for (std::size_t i = 0; i < 3; ++i) {
@@ -197,6 +192,11 @@ void TForm3::KeepStored(TCustomIniFile& Ini, int Rows, int Columns) {
       for (int c = 0; c < Columns; ++c)
         kept.Cells[static_cast<std::size_t>(r * Columns + c)] = ReadConfig(Ini, w.Screen(r, c, Columns));
   }
+}
+
+void TForm3::ApplyStored(TCustomIniFile& Ini, int Rows, int Columns) {
+  if (!Visible() && !WiredFor(Rows, Columns)) LoadWiring(Ini, Rows, Columns);
+  KeepStored(Ini, Rows, Columns);
 }
 
 TMatrixConfig TForm3::Shown() const {

@@ -90,6 +90,10 @@ class TForm3 : public TForm, public TForm3Fields {
   const TMatrixConfig& Kept() const { return FKept; }
   // Reads the file into what is kept, with the wiring of a wall of Rows × Columns.
   void KeepStored(TCustomIniFile& Ini, int Rows, int Columns);
+  // What a matrix console's apply does with the window for a stored wall of Rows × Columns: keeps
+  // what the file holds and, while the window is hidden, lays its wiring grids out again for a wall
+  // of a new size. One standing open keeps the wiring being edited in it until it is left.
+  void ApplyStored(TCustomIniFile& Ini, int Rows, int Columns);
 
  protected:
   // What the file holds is kept from the window's creation on, before any console has loaded.

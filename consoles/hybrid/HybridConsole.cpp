@@ -96,10 +96,7 @@ void TForm33::ApplyStoredToConsole(TCustomIniFile& Ini) {
   grid->stringgrid1->SetRowCount(wall.Rows + 1);
   grid->stringgrid1->SetColCount(wall.Columns + 1);
   grid->SizeConsoleWall();
-  // A matrix configuration standing open keeps the wiring being edited in it; it is loaded for the
-  // stored wall once that window is left.
-  if (!Form3->Visible() && !Form3->WiredFor(wall.Rows, wall.Columns)) grid->LoadMatrixWiring(wall.Rows, wall.Columns);
-  Form3->KeepStored(Ini, wall.Rows, wall.Columns);
+  Form3->ApplyStored(Ini, wall.Rows, wall.Columns);
   initStringGrid();
   // A count the matrix settings hold that is no number is told as the loading tells it. The grid
   // console's linkage routes this console's splices and its model names the FST routing.
