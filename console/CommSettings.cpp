@@ -10,17 +10,20 @@
 
 namespace {
 
+// The name a stored port number is shown by, the inverse of PortNumberOf.
+String PortName(int Number) { return "COM" + IntToStr(Number); }
+
 // A stored port number into its list: the port's item, or its name over no item.
 void ShowPort(TcxComboBox* List, int Stored) {
   // Found by its name, not its place: after a refresh the list holds the machine's ports only.
-  const int index = Stored >= 1 ? List->Properties()->Items()->IndexOf("COM" + IntToStr(Stored)) : -1;
+  const int index = Stored >= 1 ? List->Properties()->Items()->IndexOf(PortName(Stored)) : -1;
   if (index >= 0) {
     List->SetItemIndex(index);
   } else {
     // A port beyond the list (or one a refresh dropped, or none below COM1) is kept as its name,
     // so that the next connect and the next OK still use it.
     List->SetItemIndex(-1);
-    List->SetText("COM" + IntToStr(Stored));
+    List->SetText(PortName(Stored));
   }
 }
 
@@ -105,7 +108,7 @@ void TForm2::KeepStored(TCustomIniFile& Ini) {
   // Each read as the window's loading shows it, so that a hidden window and a shown one that was
   // left untouched give the senders the same link.
   using namespace cfg::setting;
-  const auto port = [&](const cfg::TIntegerKey& Key) { return "COM" + IntToStr(ReadConfig(Ini, Key)); };
+  const auto port = [&](const cfg::TIntegerKey& Key) { return PortName(ReadConfig(Ini, Key)); };
   FKept.Serial = ReadConfig(Ini, SerialCtrl);
   FKept.ScreenPort = port(ComPort);
   FKept.VideoPort = port(ComPortA);
