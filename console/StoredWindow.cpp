@@ -82,6 +82,14 @@ bool TStoredWindow::Changed() const {
   return FTouched || std::any_of(FSettings.begin(), FSettings.end(), [](const auto& s) { return s->Changed(); });
 }
 
+void TStoredWindow::Declare(TDeclared Setting) {
+  for (const TDeclared& declared : FDeclared)
+    if (SameText(declared.Section, Setting.Section) && SameText(declared.Ident, Setting.Ident))
+      throw Exception("[" + Setting.Section + "] " + Setting.Ident + " is declared twice by " + FForm.ClassName() +
+                      ": a setting is declared once, bound to its key; remove the second declaration");
+  FDeclared.push_back(std::move(Setting));
+}
+
 const char* TStoredWindow::TakenOver() const {
   if (FHideTaken) return "OnHide";
   // Standing open without the show having reached this object: it loaded nothing.

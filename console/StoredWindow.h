@@ -392,7 +392,7 @@ class TStoredWindow {
         std::function<TGiven()> give(std::move(Give));
         constexpr bool kTextAsNumber = !kAsGiven && std::is_same_v<TGiven, String> &&
                                        (std::is_integral_v<TWritten> && !std::is_same_v<TWritten, bool>);
-        FDeclared.push_back(
+        Declare(
             {Key.Section, Key.Ident, TKind::Form,
              [Key, Default, Show, give]() mutable {
                const TGiven before = give();
@@ -432,6 +432,9 @@ class TStoredWindow {
   }
   // Where a binding was refused while compiling: never defined, never reached.
   static TSetting& Refused();
+  // Adds a setting bound to its key to Declared(); a key the window declared already is refused,
+  // naming it, since its second load and write would fight the first.
+  void Declare(TDeclared Setting);
 
   template <class TGive, class TWrite>
   TSetting& Own(std::function<void(TCustomIniFile&)> Load, TGive Give, TWrite Write) {

@@ -1167,6 +1167,29 @@ INSTANTIATE_TEST_SUITE_P(Declared, SettingsWindow, ::testing::ValuesIn(OneRowPer
 // row that opens it.
 class UntouchedWindowsTable : public apptest::AppTest {};
 
+// A key declared twice by one window would be loaded and written twice, by controls that fight:
+// the second declaration is refused, naming the key, in whatever spelling it comes.
+TEST_F(UntouchedWindowsTable, AKeyIsDeclaredOncePerWindow) {
+  auto* form = new TForm(Application, 0);
+  {
+    TStoredWindow stored(*form);
+    String address;
+    const auto show = [&address](const String& Stored) { address = Stored; };
+    const auto give = [&address] { return address; };
+    stored.Setting(cfg::setting::IPAddress, show, give);
+    const cfg::TStringKey again{"SETTING", "ipaddress", ""};
+    try {
+      stored.Setting(again, show, give);
+      ADD_FAILURE() << "a key declared twice was taken";
+    } catch (const Exception& refused) {
+      EXPECT_NE(refused.Message().find("[SETTING] ipaddress is declared twice by TForm"), std::string::npos)
+          << refused.Message();
+    }
+    EXPECT_EQ(stored.Declared().size(), 1u);
+  }
+  delete form;
+}
+
 TEST_F(UntouchedWindowsTable, HoldsARowForEverySettingsWindow) {
   CreateProgramWindows();
   const std::vector<TCustomForm*> windows = TStoredWindow::Forms();
