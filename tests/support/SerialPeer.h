@@ -36,7 +36,8 @@ class SerialPeer {
   void Open() {
     Close();
     path_.clear();
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    // Not passed on to a program the test starts, which would keep the line up when it is closed.
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) path_ = ptsname(master_);
   }
   void Send(const Bytes& b) { ASSERT_EQ(::write(master_, b.data(), b.size()), static_cast<ssize_t>(b.size())); }
