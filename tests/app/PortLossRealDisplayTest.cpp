@@ -1,11 +1,8 @@
 // A serial adapter pulled out from under the real program's open link, on an X server of the
 // test's own: the loss is told in a message box within a second, and the program keeps no thread
-// of the port, no descriptor of the line and no CPU for it. The machine's serial ports are one
-// pseudo-terminal standing as its first on-board port: in a mount namespace of the program's own,
-// the kernel's tty list shows that one port, and its device node is the line.
+// of the port, no descriptor of the line and no CPU for it. Its one serial port, COM1, is a
+// pseudo-terminal, in a mount namespace of the program's own.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -48,7 +45,7 @@ bool HoldsAPort(pid_t pid) {
   std::error_code error;
   for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
     const std::string target = fs::read_symlink(fd.path(), error).string();
-    if (target.rfind("/dev/pts/", 0) == 0 || target == "/dev/ttyS0") return true;
+    if (target.rfind("/dev/pts/", 0) == 0 || target == "/dev/tty1") return true;
   }
   return false;
 }
@@ -67,27 +64,18 @@ long long CpuTicks(pid_t pid) {
 }
 
 TEST(APortThatGoesAway, UnderTheRealProgramIsToldAtOnceAndLeavesNothingBehind) {
-  if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd", "unshare"}); !why.empty()) GTEST_SKIP() << why;
-  if (::geteuid() != 0) GTEST_SKIP() << "a mount namespace of the program's own needs root";
-  if (!fs::exists("/dev/ttyS0") || !fs::is_directory("/sys/class/tty")) GTEST_SKIP() << "no node to stand the line on";
+  if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) GTEST_SKIP() << why;
   testsupport::SerialPeer line;
   ASSERT_FALSE(line.DevicePath().empty());
   XServer server;
   ASSERT_EQ(server.Start(true), "");
   const fs::path exe =
       ProgramIn("port-pulled", "[config]\nsoftwareType=1\n[setting]\nserialCtrl=1\ncom port=1\nauto open port=1\n");
-  const fs::path ttys = exe.parent_path() / "tty";
-  fs::create_directories(ttys / "ttyS0" / "device");
-  std::ofstream(ttys / "ttyS0" / "type") << "4";
-  const std::string script = "mount --bind '" + ttys.string() + "' /sys/class/tty && mount --bind '" +
-                             line.DevicePath() + "' /dev/ttyS0 || exit 77; exec '" + exe.string() + "'";
-  std::string unshare = Shell("command -v unshare");
-  unshare.erase(unshare.find_last_not_of('\n') + 1);
-  Process program({unshare, "-m", "--propagation", "private", "/bin/sh", "-c", script},
-                  ProgramEnvironment(server.Name()));
+  std::string why;
+  const std::vector<std::string> argv = OnSerialPorts(exe.string(), {line.DevicePath()}, why);
+  if (argv.empty()) GTEST_SKIP() << why;
+  Process program(argv, ProgramEnvironment(server.Name()));
   ASSERT_TRUE(program.Started());
-  if (program.WaitEnd(300) && WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 77)
-    GTEST_SKIP() << "no mount namespace here: " << program.Output();
   ASSERT_TRUE(Eventually([&] { return !line.HungUp() && ConsoleWindow(server.Name()).width > 900; }, kStartMs))
       << "the console opens the line at its start\n"
       << program.Output();
