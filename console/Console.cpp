@@ -83,10 +83,13 @@ int ShownLanguage() {
 TDeviceLinks ConsoleLinks() {
   const TConsole* grid = ConsoleOf(ckGrid);
   // The loss is told by the console in front, whichever console's command found it.
-  return {grid->Comm1, grid->Comm2, grid->Comm3, grid->socketClient, [] {
-            const TConsoleKind kind = RunState->ConsoleKind;
-            ConsoleOf(kind == ckSplicing || kind == ckHybrid ? kind : ckGrid)->NetworkLinkLost();
-          }};
+  return {grid->Comm1, grid->Comm2, grid->Comm3, grid->socketClient, [] { LinkConsoleInFront()->NetworkLinkLost(); }};
+}
+
+TConsole* LinkConsoleInFront() {
+  const TConsoleKind kind = RunState->ConsoleKind;
+  TConsole* front = kind == ckSplicing || kind == ckHybrid ? ConsoleOf(kind) : nullptr;
+  return front ? front : ConsoleOf(ckGrid);
 }
 
 std::pair<int, int> ActiveSelectionAddresses() { return SelectionAddresses(ActiveConsole()); }

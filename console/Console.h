@@ -80,6 +80,9 @@ class TConsole : public TForm, public TConsoleFields {
   virtual void NamePorts(const TLinkSettings& Settings);
   // A send found the bridge gone: reported in this console's bar and language.
   virtual void NetworkLinkLost() = 0;
+  // A port of the program's serial link went away (its adapter pulled): the link is closed and the
+  // loss told in this console's bar and language.
+  virtual void SerialLinkLost(TComm* Port) = 0;
   // Opens (or closes) the links the communication settings choose, as the console's connect (and
   // disconnect) button does, its state told in the console's bar.
   virtual void ConnectLink(bool Open) = 0;
@@ -163,6 +166,9 @@ TConsole* ActiveConsole();
 int ShownLanguage();
 // The program's device links: the grid console's.
 TDeviceLinks ConsoleLinks();
+// The console that tells what befalls the program's links: the one in front by the run state, the
+// grid console while neither of the others is.
+TConsole* LinkConsoleInFront();
 
 // The first and last screen of a console's wall selection as frame addresses (column × 16 + row);
 // 00 00 before any selection.

@@ -1,6 +1,7 @@
 #include "console/DeviceLinks.h"
 
 #include <cstdio>
+#include <map>
 
 #include "platform/classes/Dialogs.h"
 #include "platform/system/Clock.h"
@@ -9,12 +10,20 @@ namespace {
 
 bool IsOpen(const TComm* Port) { return Port->PortHandle() != nullptr; }
 
+// The name each port was last opened by. Its loss is told under it: the settings may have named
+// the port otherwise since, while it stayed open on the device it was opened on.
+std::map<const TComm*, String>& OpenedPortNames() {
+  static std::map<const TComm*, String> names;
+  return names;
+}
+
 // Opens a port that is not open yet. A failure is reported, the port closed again and the port's
 // error left in the status; the caller goes on with its next port.
 bool OpenPortReporting(TComm* Port, const String& Name, const TLinkConsole& Console) {
   if (IsOpen(Port)) return true;
   try {
     Port->OpenPort();
+    OpenedPortNames()[Port] = Name;
     return true;
   } catch (const Exception&) {
     ShowMessage(Console.English ? "open" + Name + Console.Texts.OpenFailedEnglish
@@ -47,6 +56,15 @@ void SendOnClient(const TDeviceLinks& Links, const std::uint8_t* Data, std::uint
   if (Links.NetworkLost) Links.NetworkLost();
 }
 
+// The serial link's state: its ports' names, then opened or closed.
+String SerialState(const TLinkSettings& Settings, const TLinkConsole& Console, bool ScreenPortOnly, bool Open) {
+  const char* state = Console.English ? (Open ? " opened" : " closed") : (Open ? " 已打开" : " 关闭");
+  // A console without matrices keeps the blank that stood for their ports: the state reads as it
+  // always has.
+  if (ScreenPortOnly) return Settings.ScreenPort + " " + state;
+  return Settings.ScreenPort + " " + Settings.VideoPort + " " + Settings.RgbPort + state;
+}
+
 String NetworkState(const TLinkSettings& Settings, const TLinkConsole& Console, const char* English,
                     const char* Chinese) {
   return (Console.English ? "RemoteAddr:" : "无线地址:") + Settings.Address + ":" + Settings.Port +
@@ -65,8 +83,7 @@ void OpenDeviceLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
   const String& pA = Settings.VideoPort;
   const String& pB = Settings.RgbPort;
   bool result = Open;
-  Console.SetStatus(p + " " + pA + " " + pB +
-                    (Console.English ? (Open ? " opened" : " closed") : (Open ? " 已打开" : " 关闭")));
+  Console.SetStatus(SerialState(Settings, Console, false, Open));
   if (Open) {
     if (!OpenPortReporting(Links.Screen, p, Console)) result = false;
     if (pA != p && !IsOpen(Links.Video) && Settings.VideoOwnPort) {
@@ -89,12 +106,10 @@ void OpenDeviceLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
 }
 
 void OpenScreenLink(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console, bool Open) {
-  const String& p = Settings.ScreenPort;
-  // The blank that stood for the matrix ports stays: the state reads as it always has.
-  Console.SetStatus(p + " " + (Console.English ? (Open ? " opened" : " closed") : (Open ? " 已打开" : " 关闭")));
+  Console.SetStatus(SerialState(Settings, Console, true, Open));
   bool result = Open;
   if (Open)
-    result = OpenPortReporting(Links.Screen, p, Console);
+    result = OpenPortReporting(Links.Screen, Settings.ScreenPort, Console);
   else
     Links.Screen->ClosePort();
   Finish(Console, Settings, result);
@@ -153,6 +168,27 @@ void NetworkLinkLost(const TDeviceLinks& Links, const TLinkSettings& Settings, c
   if (Console.LinkOpen) *Console.LinkOpen = 0;
   if (Console.Refresh) Console.Refresh();
   ReportConnectFailed(Settings, Console);
+}
+
+void SerialLinkLost(const TDeviceLinks& Links, TComm* Port, const TLinkConsole& Console, bool ScreenPortOnly) {
+  if (!Port || !IsOpen(Port)) return;
+  TOpenedLink& opened = Opened();
+  if (opened.Open && !opened.Settings.Serial) {
+    Port->ClosePort();
+    return;
+  }
+  const auto named = OpenedPortNames().find(Port);
+  String lost = named != OpenedPortNames().end() ? named->second : Port->CommName();
+  if (named == OpenedPortNames().end() && lost.rfind("//./", 0) == 0) lost.erase(0, 4);
+  for (TComm* port : {Links.Screen, Links.Video, Links.Rgb})
+    if (IsOpen(port)) port->ClosePort();
+  opened.Open = false;
+  // The flag first: the message box lets other clicks and timers run, and they must find the link
+  // closed.
+  if (Console.LinkOpen) *Console.LinkOpen = 0;
+  if (Console.SetStatus) Console.SetStatus(SerialState(opened.Settings, Console, ScreenPortOnly, false));
+  if (Console.Refresh) Console.Refresh();
+  ShowMessage(lost + (Console.English ? Console.Texts.PortLostEnglish : Console.Texts.PortLostChinese));
 }
 
 String FrameLogLine(const std::array<int, 6>& Values) {

@@ -47,14 +47,21 @@ struct TLinkTexts {
   const char* OpenFailedChinese;
   // The English state of a closed or failed network link (after the address and port).
   const char* NetworkClosedEnglish;
+  // Follows the name of a port that went away under the open link (its adapter pulled), in
+  // English and in Chinese.
+  const char* PortLostEnglish;
+  const char* PortLostChinese;
 };
 
 inline constexpr TLinkTexts kGridLinkTexts{"error，please check it！", "错误，请确认该串口是否存在或被其他程序占用！",
-                                           " Disconnect"};
+                                           " Disconnect", " disconnected，please check it！",
+                                           "已断开，请确认该串口是否存在！"};
 inline constexpr TLinkTexts kSplicingLinkTexts{"error，please check it！",
-                                                "错误，请确认该串口是否存在或被其他程序占用！", " Closed"};
+                                                "错误，请确认该串口是否存在或被其他程序占用！", " Closed",
+                                                " disconnected，please check it！", "已断开，请确认该串口是否存在！"};
 inline constexpr TLinkTexts kHybridLinkTexts{"error，please check it!", "错误，请确认该串口是否存在或被其他程序占用!",
-                                             " Closed"};
+                                             " Closed", " disconnected，please check it!",
+                                             "已断开，请确认该串口是否存在!"};
 
 // The console a link operation runs for.
 struct TLinkConsole {
@@ -78,6 +85,14 @@ void OpenScreenLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
 // may wait): the link is closed so that connect works again, its state and the failed link's
 // message say so, the flag is cleared and the controls refreshed. Nothing is retried.
 void NetworkLinkLost(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console);
+// A port of the serial link went away (its adapter pulled: the port's threads asked to hang up):
+// the link is closed as the disconnect button closes it (every port closed, its threads ended), the
+// flag cleared, the state shown closed and the controls refreshed, and then the loss is told once,
+// under the name the port was opened by. A request from a port that is no longer open (the
+// operator closed it, or another port's loss closed the link) tells nothing. A port left open
+// beside an open network link is closed and the network link left standing. ScreenPortOnly: the
+// state names the screen port alone, as for a console that drives no matrices.
+void SerialLinkLost(const TDeviceLinks& Links, TComm* Port, const TLinkConsole& Console, bool ScreenPortOnly);
 // The link last opened: whether it is still open, the communication settings it was opened with,
 // and how many links have been opened in all. The communication settings window puts back a link
 // opened from settings it did not store.

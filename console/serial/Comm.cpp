@@ -170,6 +170,12 @@ void TComm::ClosePort() {
   FCloseEvent = nullptr;
   CloseHandle(FHandle);
   FHandle = nullptr;
+  // A hang-up the ended threads asked for and nobody took yet belongs to the opening just closed:
+  // delivered later it would close the port's next opening, or tell a loss twice.
+  MSG msg;
+  if (FHWnd)
+    while (PeekMessage(&msg, FHWnd, WM_COMM_HANGUP, WM_COMM_HANGUP, PM_REMOVE)) {
+    }
 }
 
 void TComm::StopReadThread() {

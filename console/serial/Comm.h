@@ -44,6 +44,8 @@ class TComm : public TComponent {
   static void DeclareProperties(TPropTable& t);
 
   void OpenPort();
+  // Ends both threads and closes the port; a hang-up they asked for that is not delivered yet is
+  // dropped with them.
   void ClosePort();
   // Queues a copy of the bytes for the transmit thread; never waits for the line.
   bool SendData(const void* DataPtr, std::uint16_t DataSize);

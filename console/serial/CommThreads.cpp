@@ -31,9 +31,14 @@ void TReadThread::Execute() {
         if (!HandleCommEvent(true) || !SetupCommEvent()) break;
       } else if (which == WAIT_OBJECT_0 + 2) {
         DWORD count = 0;
-        if (!GetOverlappedResult(FCommHandle, &FReadOverlapped, &count, TRUE) || !HandleReadData(count) ||
-            !SetupReadEvent())
+        if (!GetOverlappedResult(FCommHandle, &FReadOverlapped, &count, TRUE)) {
+          // The line went away under the read (the adapter was pulled): the owner hears of it as of
+          // a failed event wait, not only at its next send. A read the close aborted is no loss.
+          const DWORD error = GetLastError();
+          if (error != ERROR_INVALID_HANDLE && error != ERROR_OPERATION_ABORTED) PostHangupCall();
           break;
+        }
+        if (!HandleReadData(count) || !SetupReadEvent()) break;
       } else {
         PostHangupCall();
         break;

@@ -25,6 +25,10 @@ void TForm1::Loaded() {
   lbledtS = {lbledtS1, lbledtS2, lbledtS3, lbledtS4, lbledtS5, lbledtS6, lbledtS7, lbledtS8};
   lbledtT = {lbledtT1, lbledtT2, lbledtT3, lbledtT4, lbledtT5, lbledtT6, lbledtT7, lbledtT8};
   edtM = {edtM1, edtM2, edtM3, edtM4, edtM5, edtM6, edtM7, edtM8};
+  // These are the program's ports, whichever console sends on them: a port whose threads ask to
+  // hang up has gone away (its adapter pulled), and the console in front closes the link and says so.
+  for (TComm* port : {Comm1, Comm2, Comm3})
+    port->OnRequestHangup = [](TObject* Sender) { LinkConsoleInFront()->SerialLinkLost(static_cast<TComm*>(Sender)); };
 }
 
 // ---- Creation ---------------------------------------------------------------------------------------

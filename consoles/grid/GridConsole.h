@@ -171,6 +171,7 @@ class TForm1 : public TConsole, public TForm1Fields {
   TDeviceLinks Links() const;
   // A send found the bridge gone: reported in this console's bar and language.
   void NetworkLinkLost() override;
+  void SerialLinkLost(TComm* Port) override;
   void ConnectLink(bool Open) override;
   void LoadMatrixWiring(int Rows, int Columns) override;
 

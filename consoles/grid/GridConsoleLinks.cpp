@@ -20,6 +20,8 @@ TDeviceLinks TForm1::Links() const { return ConsoleLinks(); }
 
 void TForm1::NetworkLinkLost() { ::NetworkLinkLost(Links(), Form2->Current(), LinkConsole()); }
 
+void TForm1::SerialLinkLost(TComm* Port) { ::SerialLinkLost(Links(), Port, LinkConsole(), false); }
+
 void TForm1::BitBtn1Click(TObject*) { ConnectLink(true); }
 
 void TForm1::BitBtn2Click(TObject*) { ConnectLink(false); }

@@ -189,6 +189,8 @@ void TForm33::OpenNetworkLinkHybrid(bool Open) {
 
 void TForm33::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), Form2->Current(), LinkConsole()); }
 
+void TForm33::SerialLinkLost(TComm* Port) { ::SerialLinkLost(ConsoleLinks(), Port, LinkConsole(), false); }
+
 void TForm33::SendScreenFrameHybrid(int b1, int b2, int b3, int b4, int b5, int b6) {
   SendFrameOnScreenLink(ConsoleLinks(), Form2->Current(), {b1, b2, b3, b4, b5, b6}, RunState->DebugMode != 0,
                         {ConsoleOf(ckSplicing)->LogLines(), Memo1->Lines(), ConsoleOf(ckGrid)->LogLines()});

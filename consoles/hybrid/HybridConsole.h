@@ -94,6 +94,7 @@ class TForm33 : public TConsole, public TForm33Fields {
   void OpenNetworkLinkHybrid(bool Open);
   // A send found the bridge gone: reported in this console's bar and language.
   void NetworkLinkLost() override;
+  void SerialLinkLost(TComm* Port) override;
   void ConnectLink(bool Open) override;
   // Sets the controls of the three consoles and of the picture dialog that follow the link, the
   // user level and the service mode, from the run state's flags.

@@ -56,6 +56,7 @@ class TForm23 : public TConsole, public TForm23Fields {
   void OpenNetworkLinkSplicing(bool Open);
   // A send found the bridge gone: reported in this console's bar and language.
   void NetworkLinkLost() override;
+  void SerialLinkLost(TComm* Port) override;
   // The connect and disconnect buttons: the serial link or the bridge, as the settings choose.
   void ConnectLink(bool Open) override;
   void UpdateControlStatesSplicing();
@@ -114,8 +115,10 @@ class TForm23 : public TConsole, public TForm23Fields {
 
  private:
   TLinkConsole LinkConsole();
-  // The network link's state shows in this console's bar alone.
+  // The network link's state shows in this console's bar alone; the serial link's in the
+  // hybrid-matrix console's bar too.
   TLinkConsole NetworkConsole();
+  TLinkConsole SerialConsole();
   void LoadSceneList();
   void BuildWallGrid(int Rows, int Columns);
   // A popup item whose whole work is one frame to the whole wall.

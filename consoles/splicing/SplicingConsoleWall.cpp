@@ -52,13 +52,19 @@ void TForm23::ConnectLink(bool Open) {
 }
 
 void TForm23::OpenDeviceLinkSplicing(bool Open) {
+  OpenScreenLink(ConsoleLinks(), Form2->Current(), SerialConsole(), Open);
+}
+
+void TForm23::SerialLinkLost(TComm* Port) { ::SerialLinkLost(ConsoleLinks(), Port, SerialConsole(), true); }
+
+TLinkConsole TForm23::SerialConsole() {
   TLinkConsole console = LinkConsole();
   // The serial state shows in the hybrid-matrix console's bar too.
   console.SetStatus = [this](const String& Text) {
     SetLinkStatus(StatusBar1, Text);
     SetLinkStatus(ConsoleOf(ckHybrid)->StatusBar1, Text);
   };
-  OpenScreenLink(ConsoleLinks(), Form2->Current(), console, Open);
+  return console;
 }
 
 void TForm23::OpenNetworkLinkSplicing(bool Open) {

@@ -136,28 +136,6 @@ std::string Config(const std::string& link) {
          "auto open port=1\nyall=1\nvideomux=16\nvgamux=10\n[scene]\nTime C=1\nscene A=1\nscene B=16\n";
 }
 
-// The three serial ports as the program finds them, COM1 to COM3: the first three ports the kernel
-// lists with a device behind them. The program is started in a mount namespace of its own where
-// the kernel's list holds three such ports, tty1 to tty3, whose device nodes (the virtual
-// consoles' nodes, which every Linux has) are the peers' lines; nothing outside it sees the change.
-// Empty, with the reason, when that cannot be done here.
-std::vector<std::string> OnThreePorts(const std::string& exe, const std::vector<std::string>& lines,
-                                      std::string& why) {
-  const std::string unshare = geteuid() == 0 ? "-m" : "-rm";
-  if (!OnPath("unshare") || Shell("unshare " + unshare + " echo ok") != "ok\n")
-    return why = "no mount namespace of its own can be made here (unshare " + unshare + ")", std::vector<std::string>{};
-  const fs::path sys = testsupport::TempDir("long-run-tty");
-  std::string mounts = "mount --bind '" + sys.string() + "' /sys/class/tty";
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string name = "tty" + std::to_string(i + 1);
-    if (!fs::exists("/dev/" + name)) return why = "/dev/" + name + " is missing", std::vector<std::string>{};
-    fs::create_directories(sys / name / "device");
-    mounts += " && mount --bind '" + lines[i] + "' /dev/" + name;
-  }
-  // unshare and the shell exec the program in the end: its process is the one started.
-  return {"/usr/bin/env", "unshare", unshare, "sh", "-c", mounts + " && exec \"$0\"", exe};
-}
-
 // ---- The operator --------------------------------------------------------------------------------
 
 // Where the console's controls lie in its window, as it lays them out on this X server: the
@@ -268,7 +246,7 @@ void OperatorsRun(const Link& link) {
   std::vector<std::string> argv = {exe.string()};
   if (link.serial) {
     std::string why;
-    argv = OnThreePorts(exe.string(), {lines[0].DevicePath(), lines[1].DevicePath(), lines[2].DevicePath()}, why);
+    argv = OnSerialPorts(exe.string(), {lines[0].DevicePath(), lines[1].DevicePath(), lines[2].DevicePath()}, why);
     if (argv.empty()) GTEST_SKIP() << "no serial ports for the program: " << why;
   }
   Process program(argv, ProgramEnvironment(server.Name()));

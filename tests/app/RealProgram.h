@@ -146,4 +146,26 @@ inline fs::path ProgramIn(const std::string& hint, const std::string& config) {
   return exe;
 }
 
+// The program's serial ports as it finds them, COM1, COM2, ...: the ports the kernel lists with a
+// device behind them. The command that starts the program in a mount namespace of its own where
+// the kernel's list holds one such port for each line, tty1, tty2, ..., whose device nodes (the
+// virtual consoles' nodes, which every Linux has) are the lines; nothing outside it sees the
+// change. Empty, with the reason, when that cannot be done here.
+inline std::vector<std::string> OnSerialPorts(const std::string& exe, const std::vector<std::string>& lines,
+                                              std::string& why) {
+  const std::string unshare = geteuid() == 0 ? "-m" : "-rm";
+  if (!OnPath("unshare") || Shell("unshare " + unshare + " echo ok") != "ok\n")
+    return why = "no mount namespace of its own can be made here (unshare " + unshare + ")", std::vector<std::string>{};
+  const fs::path sys = testsupport::TempDir("serial-ports-tty");
+  std::string mounts = "mount --bind '" + sys.string() + "' /sys/class/tty";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string name = "tty" + std::to_string(i + 1);
+    if (!fs::exists("/dev/" + name)) return why = "/dev/" + name + " is missing", std::vector<std::string>{};
+    fs::create_directories(sys / name / "device");
+    mounts += " && mount --bind '" + lines[i] + "' /dev/" + name;
+  }
+  // unshare and the shell exec the program in the end: its process is the one started.
+  return {"/usr/bin/env", "unshare", unshare, "sh", "-c", mounts + " && exec \"$0\"", exe};
+}
+
 }  // namespace realprogram

@@ -153,6 +153,54 @@ TEST_F(DeviceLinksTest, APortThatFailsIsReportedAndTheOthersStillOpen) {
   EXPECT_EQ(boxes, std::vector<std::string>{"openCOM9error，please check it!"});
 }
 
+// A port of the serial link asks to hang up (its adapter pulled; the end to end cases are the
+// consoles' own). What is told and shown comes from how the link was opened, not from the settings
+// as they read now.
+TEST_F(DeviceLinksTest, ALostPortClosesTheSerialLinkAndIsToldUnderTheNameItWasOpenedBy) {
+  NamePorts("COM1", "COM2", "COM3");
+  settings.VideoOwnPort = settings.RgbOwnPort = true;
+  OpenDeviceLink(links, settings, console, true);
+  const int refreshed = refreshes;
+  // Renamed in the settings since: the open port stays on the line it was opened on.
+  settings.VideoPort = "COM7";
+  SerialLinkLost(links, video, console, false);
+  EXPECT_EQ(boxes, std::vector<std::string>{"COM2已断开，请确认该串口是否存在！"});
+  EXPECT_EQ(status.back(), "COM1 COM2 COM3 关闭");
+  EXPECT_EQ(linkOpen, 0);
+  EXPECT_EQ(refreshes, refreshed + 1);
+  EXPECT_FALSE(OpenedLink().Open);
+  for (TComm* port : {screen, video, rgb}) EXPECT_EQ(port->PortHandle(), nullptr);
+
+  // A request from a port closed since tells nothing, whoever closed it.
+  boxes.clear();
+  status.clear();
+  SerialLinkLost(links, screen, console, false);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(status.empty());
+
+  // A console that drives no matrices names the screens' port alone.
+  console.English = true;
+  OpenScreenLink(links, settings, console, true);
+  SerialLinkLost(links, screen, console, true);
+  EXPECT_EQ(boxes, std::vector<std::string>{"COM1 disconnected，please check it！"});
+  EXPECT_EQ(status.back(), "COM1  closed");
+
+  // A port left open beside the bridge's link is closed; the network link stands, nothing told.
+  boxes.clear();
+  OpenDeviceLink(links, settings, console, true);
+  settings.Serial = false;
+  OpenNetworkLink(links, settings, console, true);
+  platform::TcpConnection peer;
+  ASSERT_TRUE(bridge.Accept(peer, 2000));
+  ASSERT_EQ(linkOpen, 1);
+  SerialLinkLost(links, rgb, console, false);
+  EXPECT_EQ(rgb->PortHandle(), nullptr);
+  EXPECT_NE(screen->PortHandle(), nullptr);
+  EXPECT_EQ(linkOpen, 1);
+  EXPECT_TRUE(client->Connected());
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(DeviceLinksTest, OneOwnPortForBothMatricesEndsTheConnectAtOnce) {
   NamePorts("COM1", "COM2", "COM2");
   settings.VideoOwnPort = settings.RgbOwnPort = true;

@@ -19,10 +19,7 @@ class SerialPeer {
  public:
   using Bytes = std::vector<std::uint8_t>;
 
-  SerialPeer() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) path_ = ptsname(master_);
-  }
+  SerialPeer() { Open(); }
   ~SerialPeer() { Close(); }
   SerialPeer(const SerialPeer&) = delete;
   SerialPeer& operator=(const SerialPeer&) = delete;
@@ -30,9 +27,18 @@ class SerialPeer {
   // "//./dev/pts/N", the name a port opens the line by.
   std::string PortName() const { return path_.empty() ? std::string() : "//." + path_; }
   const std::string& DevicePath() const { return path_; }
+  // The far end goes away: the line the port holds hangs up, as when its adapter is pulled.
   void Close() {
     if (master_ >= 0) ::close(master_);
     master_ = -1;
+  }
+  // A new line, at a new path (the closed one's may still be held by the port that had it).
+  void Open() {
+    Close();
+    path_.clear();
+    // Not passed on to a program the test starts, which would keep the line up when it is closed.
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) path_ = ptsname(master_);
   }
   void Send(const Bytes& b) { ASSERT_EQ(::write(master_, b.data(), b.size()), static_cast<ssize_t>(b.size())); }
   // Reads until `count` bytes arrived or `quietMs` pass without any.

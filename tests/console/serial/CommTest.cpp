@@ -284,6 +284,20 @@ TEST_F(TCommTest, PeerThatDisappearsMidStreamRequestsHangup) {
   EXPECT_TRUE(ThreadsBackTo(baseThreads));
 }
 
+// The receive thread asks to hang up and ends; the port is closed before the request is delivered.
+// The request belonged to the opening just closed: delivered after it, it would close the next one.
+TEST_F(TCommTest, AHangupAskedForByAClosedOpeningIsDropped) {
+  int hangups = 0;
+  comm->OnRequestHangup = [&](TObject*) { ++hangups; };
+  comm->OpenPort();
+  const int open = ThreadCount();
+  peer.Close();
+  ASSERT_TRUE(ThreadsBackTo(open - 1)) << "the receive thread ends on the loss";
+  comm->ClosePort();
+  Pump([] { return false; }, 100);
+  EXPECT_EQ(hangups, 0);
+}
+
 TEST_F(TCommTest, DestroyingAnOpenPortClosesIt) {
   int received = 0;
   comm->OnReceiveData = [&](TObject*, void*, std::uint16_t) { ++received; };
