@@ -1,7 +1,9 @@
 #include "tests/app/AppFixture.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "app/Program.h"
 #include "console/Config.h"
@@ -117,6 +119,23 @@ void AppTest::Pump() {
     if (m.message == WM_QUIT) break;
     Application->ProcessMessages();
   }
+}
+
+std::vector<std::string> AppTest::Boxes() {
+  std::vector<std::string> texts;
+  for (const std::string& b : boxes) texts.push_back(b.substr(b.find('|') + 1));
+  boxes.clear();
+  return texts;
+}
+
+std::vector<std::string> AppTest::BoxesWithin(int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (boxes.empty() && std::chrono::steady_clock::now() < deadline) {
+    Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  Pump();
+  return Boxes();
 }
 
 void AppTest::Tick() {

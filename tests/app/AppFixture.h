@@ -63,6 +63,11 @@ class AppTest : public ::testing::Test {
  public:
   // Message boxes the program showed: "caption|text".
   std::vector<std::string> boxes;
+  // The texts of the boxes shown since the last look, without their captions; taken.
+  std::vector<std::string> Boxes();
+  // Runs the messages until a box is shown or `ms` of real time pass (what the program's own
+  // threads post keeps no virtual time), then whatever else is ready; the boxes' texts, taken.
+  std::vector<std::string> BoxesWithin(int ms);
   // Runs while a message box is up, given its text: what the program had done before showing it.
   std::function<void(const std::string& text)> whileBoxShown;
   static AppTest* current;

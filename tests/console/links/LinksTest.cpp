@@ -174,12 +174,6 @@ class LinksTest : public apptest::AppTest {
             Form1->BitBtn1->Enabled(),   Form1->BitBtn2->Enabled(),   Form1->BitBtn15->Enabled(),
             Form1->TabSheet3->TabVisible(), Form1->TabSheet4->TabVisible(), Form1->PageControl1->Visible()};
   }
-  std::vector<std::string> Boxes() {
-    std::vector<std::string> texts;
-    for (const std::string& b : boxes) texts.push_back(b.substr(b.find('|') + 1));
-    boxes.clear();
-    return texts;
-  }
   Bytes FromBridge(platform::TcpConnection& peer, std::size_t count) {
     Bytes got(count);
     std::size_t n = 0;
@@ -419,12 +413,7 @@ TEST_F(LinksTest, ABridgeThatDropsTheConnectionIsReportedOnceAndConnectWorksAgai
         std::vector<std::string> told;
         if (idle) {
           // Told from the connection's watch: only the messages are run, on real time.
-          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-          while (boxes.empty() && std::chrono::steady_clock::now() < deadline) {
-            Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          }
-          told = Boxes();
+          told = BoxesWithin(5000);
           EXPECT_EQ(Status(c.bar), "无线地址:" + where + " 关闭") << "the state is shown as the bridge drops";
         }
         SelectOnGrid(1, 1, 1, 1);
@@ -468,13 +457,7 @@ TEST_F(LinksTest, AConnectionDroppedAtOnceIsAlwaysToldAndShownClosed) {
     Form1->BitBtn1->Click();
     ASSERT_TRUE(restarting.WaitForReset(std::chrono::seconds(5))) << "round " << round << ": no connection came";
     // The hang-up has happened: the console has this long to hear of it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (boxes.empty() && std::chrono::steady_clock::now() < deadline) {
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    Pump();
-    const std::vector<std::string> told = Boxes();
+    const std::vector<std::string> told = BoxesWithin(1000);
     const std::string status = Status(Form1->StatusBar1);
     if (told == std::vector<std::string>{"连接失败"} && status == closed && Form18->LinkOpen == 0 &&
         !Form1->socketClient->Active() && Form1->BitBtn1->Enabled())

@@ -93,29 +93,11 @@ class PortLossTest : public testsupport::GridConsoleTest {
   void Connect(TConsole* console) {
     console->BitBtn1->Click();
     ASSERT_EQ(Form18->LinkOpen, 1);
-    ASSERT_TRUE(Told().empty());
+    ASSERT_TRUE(Boxes().empty());
   }
   void Pull(testsupport::GridPeer peer) { testsupport::PullComPort(peers[peer], peer, folder); }
   void PutBack(testsupport::GridPeer peer) { testsupport::PutBackComPort(peers[peer], peer, folder); }
 
-  // What the message boxes said since the last look.
-  std::vector<std::string> Told() {
-    std::vector<std::string> texts;
-    for (const std::string& b : boxes) texts.push_back(b.substr(b.find('|') + 1));
-    boxes.clear();
-    return texts;
-  }
-  // Runs the window thread's messages until something is told or `ms` of real time pass, then
-  // whatever else is ready.
-  std::vector<std::string> ToldWithin(int ms) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    while (boxes.empty() && Clock::now() < deadline) {
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    Pump();
-    return Told();
-  }
   static std::string Status(TConsole* console) { return console->StatusBar1->Panels()->PanelAt(0)->Text(); }
   static bool PortsClosed() {
     return !Form1->Comm1->PortHandle() && !Form1->Comm2->PortHandle() && !Form1->Comm3->PortHandle();
@@ -161,7 +143,7 @@ TEST_F(PortLossTest, APortThatGoesAwayClosesTheLinkIsToldOnceAndConnectBringsItB
       };
       const auto pulled = Clock::now();
       Pull(lost.peer);
-      EXPECT_EQ(ToldWithin(3000), std::vector<std::string>{LossMessage(c, lost.name)});
+      EXPECT_EQ(BoxesWithin(3000), std::vector<std::string>{LossMessage(c, lost.name)});
       EXPECT_LT(Clock::now() - pulled, std::chrono::seconds(1)) << "told within a second";
       whileBoxShown = nullptr;
       EXPECT_EQ(stateWhileTold, ClosedState(c) + ", ports closed, flag clear, connect enabled");
@@ -176,7 +158,7 @@ TEST_F(PortLossTest, APortThatGoesAwayClosesTheLinkIsToldOnceAndConnectBringsItB
       // Standby now sends nothing and tells nothing more.
       console->BitBtn6->Click();
       RunFor(200);
-      EXPECT_TRUE(ToldWithin(200).empty());
+      EXPECT_TRUE(BoxesWithin(200).empty());
       EXPECT_TRUE(PortsClosed());
       for (testsupport::GridPeer other : {kScreens, kPortA, kPortB})
         if (other != lost.peer) {
@@ -189,7 +171,7 @@ TEST_F(PortLossTest, APortThatGoesAwayClosesTheLinkIsToldOnceAndConnectBringsItB
                                                : "打开" + std::string(lost.name) +
                                                      (c.kind == ckHybrid ? "错误，请确认该串口是否存在或被其他程序占用!"
                                                                          : "错误，请确认该串口是否存在或被其他程序占用！");
-      EXPECT_EQ(Told(), std::vector<std::string>{openFailed});
+      EXPECT_EQ(Boxes(), std::vector<std::string>{openFailed});
       EXPECT_EQ(Form18->LinkOpen, 0);
       console->BitBtn2->Click();
 
@@ -203,7 +185,7 @@ TEST_F(PortLossTest, APortThatGoesAwayClosesTheLinkIsToldOnceAndConnectBringsItB
         Form1->WriteVideoMatrix(video, 2);
         EXPECT_EQ(peers[kPortA].Receive(2), Bytes({0x56, 0x31})) << "the matrix port is back too";
       }
-      EXPECT_TRUE(ToldWithin(50).empty());
+      EXPECT_TRUE(BoxesWithin(50).empty());
       console->BitBtn2->Click();
     }
 }
@@ -227,14 +209,14 @@ TEST_F(PortLossTest, APortThatGoesAwayWhileTheConsoleSendsIsToldOnce) {
       if (i % 10 == 0) Pump();
     }
     puller.join();
-    std::vector<std::string> told = ToldWithin(3000);
+    std::vector<std::string> told = BoxesWithin(3000);
     EXPECT_EQ(told, std::vector<std::string>{LossMessage(grid, "COM1")});
     EXPECT_EQ(Form18->LinkOpen, 0);
     EXPECT_TRUE(PortsClosed());
     peers[kPortB].Drain(30);
     for (int i = 0; i < 20; ++i) console->BitBtn5->Click();
     Form1->WriteRgbMatrix(matrix, 2);
-    EXPECT_TRUE(ToldWithin(100).empty());
+    EXPECT_TRUE(BoxesWithin(100).empty());
     EXPECT_TRUE(peers[kPortB].Drain(30).empty());
     PutBack(kScreens);
   }
@@ -255,7 +237,7 @@ TEST_F(PortLossTest, APortThatGoesAwayAndComesBackFiveTimesLeavesNothingBehind) 
     SCOPED_TRACE("loss " + std::to_string(loss + 1));
     const testsupport::GridPeer peer = loss % 2 ? kPortB : kScreens;
     Pull(peer);
-    EXPECT_EQ(ToldWithin(3000), std::vector<std::string>{LossMessage(grid, peer == kScreens ? "COM1" : "COM3")});
+    EXPECT_EQ(BoxesWithin(3000), std::vector<std::string>{LossMessage(grid, peer == kScreens ? "COM1" : "COM3")});
     EXPECT_EQ(Form18->LinkOpen, 0);
     PutBack(peer);
     Connect(console);
@@ -280,14 +262,14 @@ TEST_F(PortLossTest, APortThatGoesAwayAndComesBackFiveTimesLeavesNothingBehind) 
 
   // Gone again, and coming and going while nobody connects: still one message.
   Pull(kScreens);
-  EXPECT_EQ(ToldWithin(3000).size(), 1u);
+  EXPECT_EQ(BoxesWithin(3000).size(), 1u);
   for (int flap = 0; flap < 5; ++flap) {
     PutBack(kScreens);
     Pump();
     Pull(kScreens);
     Pump();
   }
-  EXPECT_TRUE(ToldWithin(200).empty());
+  EXPECT_TRUE(BoxesWithin(200).empty());
   EXPECT_EQ(settle(threadsClosed), threadsClosed);
   // Every descriptor of the start but the far end of the pulled line, which the test held.
   EXPECT_EQ(Descriptors() + 1, descriptorsClosed);

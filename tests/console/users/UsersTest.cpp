@@ -94,12 +94,6 @@ class UsersTest : public apptest::AppTest {
   }
   bool Focused(TWinControl* control) { return control->HandleAllocated() && GetFocus() == control->Handle(); }
   bool Shown(TForm* form) { return form->HandleAllocated() && IsWindowVisible(form->Handle()); }
-  std::vector<std::string> Boxes() {
-    std::vector<std::string> texts;
-    for (const std::string& b : boxes) texts.push_back(b.substr(b.find('|') + 1));
-    boxes.clear();
-    return texts;
-  }
   std::vector<std::string> UserPanels() {
     std::vector<std::string> out;
     for (TdxStatusBar* bar : {Form1->StatusBar1, Form23->StatusBar1, Form33->StatusBar1})

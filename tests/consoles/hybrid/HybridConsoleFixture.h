@@ -75,12 +75,6 @@ class HybridConsoleTest : public apptest::AppTest {
     DragAt(Centre(fromColumn, fromRow), Centre(toColumn, toRow));
   }
   std::string Panel(int index) { return Form33->StatusBar1->Panels()->PanelAt(index)->Text(); }
-  std::vector<std::string> Boxes() {
-    std::vector<std::string> texts;
-    for (const std::string& b : boxes) texts.push_back(b.substr(b.find('|') + 1));
-    boxes.clear();
-    return texts;
-  }
   std::uint64_t Elapsed(const std::function<void()>& action) {
     const std::uint64_t before = clock->NowMs();
     action();
