@@ -86,8 +86,24 @@ void TStoredWindow::Declare(TDeclared Setting) {
   for (const TDeclared& declared : FDeclared)
     if (SameText(declared.Section, Setting.Section) && SameText(declared.Ident, Setting.Ident))
       throw Exception("[" + Setting.Section + "] " + Setting.Ident + " is declared twice by " + FForm.ClassName() +
-                      ": a setting is declared once, bound to its key; remove the second declaration");
+                      " (" + declared.Where + " and " + Setting.Where +
+                      "): a key is bound to one setting; bind the second to the key it was meant for, or "
+                      "remove it");
   FDeclared.push_back(std::move(Setting));
+}
+
+String TStoredWindow::SourceLine(const std::source_location& Where) {
+  // This file's own path tells where the tree's root lies in the paths the compiler was given.
+  static const String root = [] {
+    const String self = std::source_location::current().file_name();
+    const String tail = "console/StoredWindow.cpp";
+    return self.size() >= tail.size() && self.compare(self.size() - tail.size(), tail.size(), tail) == 0
+               ? self.substr(0, self.size() - tail.size())
+               : String();
+  }();
+  String file = Where.file_name();
+  if (!root.empty() && file.rfind(root, 0) == 0) file.erase(0, root.size());
+  return file + ":" + std::to_string(Where.line());
 }
 
 const char* TStoredWindow::TakenOver() const {

@@ -33,6 +33,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -157,12 +158,14 @@ class TStoredWindow {
 
   // A key read and written in one form, as its controls show it: `Show(value)` puts what the key
   // holds into them, `Give()` returns it back in the key's own type.
+  // (Each binding also takes where it is declared, which a refusal names.)
   template <class TKey, class TShow, class TGive>
-  TSetting& Setting(const TKey& Key, TShow Show, TGive Give) {
+  TSetting& Setting(const TKey& Key, TShow Show, TGive Give,
+                    std::source_location Where = std::source_location::current()) {
     static_assert(!storedwindow::TKeyKind<TKey>::ReaderDefault,
                   "the default of this key is its reader's: give it after the key, "
                   "Setting(Key, Default, Show, Give), a value or a function of the moment");
-    return Bind(Key, storedwindow::TKeyDefault{}, std::move(Show), std::move(Give), storedwindow::TAsGiven{});
+    return Bind(Key, storedwindow::TKeyDefault{}, std::move(Show), std::move(Give), storedwindow::TAsGiven{}, Where);
   }
 
   // With a key of its own default: `Setting(Key, Show, Give, Convert)`, where the controls show the
@@ -170,19 +173,20 @@ class TStoredWindow {
   // the key holds, and may raise, before anything is written. With a key whose reader gives its
   // default (TConfigKeyReaderDefault): `Setting(Key, Default, Show, Give)`, as ReadConfig takes it.
   template <class TKey, class TA, class TB, class TC>
-  TSetting& Setting(const TKey& Key, TA A, TB B, TC C) {
+  TSetting& Setting(const TKey& Key, TA A, TB B, TC C, std::source_location Where = std::source_location::current()) {
     if constexpr (storedwindow::TKeyKind<TKey>::ReaderDefault)
-      return Bind(Key, std::move(A), std::move(B), std::move(C), storedwindow::TAsGiven{});
+      return Bind(Key, std::move(A), std::move(B), std::move(C), storedwindow::TAsGiven{}, Where);
     else
-      return Bind(Key, storedwindow::TKeyDefault{}, std::move(A), std::move(B), std::move(C));
+      return Bind(Key, storedwindow::TKeyDefault{}, std::move(A), std::move(B), std::move(C), Where);
   }
 
   // A key whose reader gives its default, shown in another form than it holds.
   template <class TKey, class TDefault, class TShow, class TGive, class TConvert>
-  TSetting& Setting(const TKey& Key, TDefault Default, TShow Show, TGive Give, TConvert Convert) {
+  TSetting& Setting(const TKey& Key, TDefault Default, TShow Show, TGive Give, TConvert Convert,
+                    std::source_location Where = std::source_location::current()) {
     static_assert(storedwindow::TKeyKind<TKey>::ReaderDefault,
                   "this key carries its own default: leave the default out, Setting(Key, Show, Give, Convert)");
-    return Bind(Key, std::move(Default), std::move(Show), std::move(Give), std::move(Convert));
+    return Bind(Key, std::move(Default), std::move(Show), std::move(Give), std::move(Convert), Where);
   }
 
   // A setting no single key binding describes, its load beside its write: a key written in another
@@ -283,6 +287,8 @@ class TStoredWindow {
     // Whether the controls give a text that the key holds as a number: its conversion must refuse a
     // text the key cannot hold.
     bool TextAsNumber = false;
+    // Where the binding is declared: the source file and line.
+    String Where;
   };
   // In declaration order.
   const std::vector<TDeclared>& Declared() const { return FDeclared; }
@@ -346,7 +352,8 @@ class TStoredWindow {
   }
 
   template <class TKey, class TDefault, class TShow, class TGive, class TConvert>
-  TSetting& Bind(const TKey& Key, TDefault Default, TShow Show, TGive Give, TConvert Convert) {
+  TSetting& Bind(const TKey& Key, TDefault Default, TShow Show, TGive Give, TConvert Convert,
+                 std::source_location Where) {
     using TKind = storedwindow::TKeyKind<TKey>;
     static_assert(TKind::IsKey, "Setting binds a key declared in console/Config.h (cfg::...)");
     if constexpr (!TKind::IsKey) {
@@ -405,7 +412,8 @@ class TStoredWindow {
                return false;
              },
              [give] { return storedwindow::AsText(give()); },
-             [Key, Default, Show]() mutable { Show(Read(*OpenConfigFile(), Key, Default)); }, kTextAsNumber});
+             [Key, Default, Show]() mutable { Show(Read(*OpenConfigFile(), Key, Default)); }, kTextAsNumber,
+             SourceLine(Where)});
         auto load = [Key, Default, Show = std::move(Show)](TCustomIniFile& Ini) mutable {
           Show(Read(Ini, Key, Default));
         };
@@ -433,8 +441,10 @@ class TStoredWindow {
   // Where a binding was refused while compiling: never defined, never reached.
   static TSetting& Refused();
   // Adds a setting bound to its key to Declared(); a key the window declared already is refused,
-  // naming it, since its second load and write would fight the first.
+  // naming it and both places, since its second load and write would fight the first.
   void Declare(TDeclared Setting);
+  // "file:line", the file from the source tree's root.
+  static String SourceLine(const std::source_location& Where);
 
   template <class TGive, class TWrite>
   TSetting& Own(std::function<void(TCustomIniFile&)> Load, TGive Give, TWrite Write) {

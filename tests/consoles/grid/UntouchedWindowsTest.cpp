@@ -1176,6 +1176,7 @@ TEST_F(UntouchedWindowsTable, AKeyIsDeclaredOncePerWindow) {
     String address;
     const auto show = [&address](const String& Stored) { address = Stored; };
     const auto give = [&address] { return address; };
+    const int first = __LINE__ + 1;
     stored.Setting(cfg::setting::IPAddress, show, give);
     const cfg::TStringKey again{"SETTING", "ipaddress", ""};
     try {
@@ -1183,6 +1184,13 @@ TEST_F(UntouchedWindowsTable, AKeyIsDeclaredOncePerWindow) {
       ADD_FAILURE() << "a key declared twice was taken";
     } catch (const Exception& refused) {
       EXPECT_NE(refused.Message().find("[SETTING] ipaddress is declared twice by TForm"), std::string::npos)
+          << refused.Message();
+      // Both places, from the tree's root, and the mend.
+      const std::string file = "tests/consoles/grid/UntouchedWindowsTest.cpp:";
+      EXPECT_NE(refused.Message().find("(" + file + std::to_string(first) + " and " + file +
+                                       std::to_string(first + 3) + "): a key is bound to one setting; bind the "
+                                                                    "second to the key it was meant for, or remove it"),
+                std::string::npos)
           << refused.Message();
     }
     EXPECT_EQ(stored.Declared().size(), 1u);
