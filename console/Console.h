@@ -86,10 +86,6 @@ class TConsole : public TForm, public TConsoleFields {
   // Opens (or closes) the links the communication settings choose, as the console's connect (and
   // disconnect) button does, its state told in the console's bar.
   virtual void ConnectLink(bool Open) = 0;
-  // The matrix configuration's wiring grids for a wall of Rows x Columns, from what is stored, as a
-  // console's loading gives them: after a confirmed resize, the same file routes alike in one run
-  // and after a restart. The grid console holds the matrix configuration.
-  virtual void LoadMatrixWiring(int /*Rows*/, int /*Columns*/) {}
   // Shares the wall's area among the grid's data rows and columns and widens the service pages
   // with the window.
   virtual void SizeConsoleWall();

@@ -97,6 +97,9 @@ String AsText(const T& Given) {
     return std::to_string(static_cast<std::underlying_type_t<T>>(Given));
   else if constexpr (kIsPair<T>)
     return AsText(Given.first) + "|" + AsText(Given.second);
+  else if constexpr (requires { SettingText(Given); })
+    // A type of the window's own tells itself, beside its declaration.
+    return SettingText(Given);
   else
     static_assert(kNoText<T>, "what Give() returns is told to tests as text: teach storedwindow::AsText its type");
 }
@@ -263,6 +266,28 @@ class TStoredWindow {
   // stores the wall's size): they take what they stored as their baseline; the other settings keep
   // what the operator changed and nothing is loaded.
   bool Store(int Language, std::initializer_list<TSetting*> Settings);
+
+  // "file:line" of a declaration, the file from the source tree's root.
+  static String SourceLine(const std::source_location& Where);
+
+  // Whether the window stands open: shown, and not yet left by any way out. The one question of it
+  // that decides whether its controls are live (what TKeptSettings::Current gives) and whether an
+  // apply keeps what it holds.
+  bool StandsOpen() const { return FOpen; }
+
+  // A value the window keeps of the file for the moments it does not stand open (TKeptSettings),
+  // as a test compares it with what the controls give: an untouched shown window must give what it
+  // keeps, or the program would act otherwise on the same file while it stands open.
+  struct TKeptValue {
+    // The key, or the keys, it is kept from.
+    String Name;
+    std::function<bool()> Agrees;
+    std::function<String()> Kept;
+    std::function<String()> Given;
+  };
+  void Keeps(TKeptValue Value) { FKeptValues.push_back(std::move(Value)); }
+  // In declaration order.
+  const std::vector<TKeptValue>& KeptValues() const { return FKeptValues; }
 
   // The forms of every window on this mechanism, for the test that holds a row for each.
   static std::vector<TCustomForm*> Forms();
@@ -443,8 +468,6 @@ class TStoredWindow {
   // Adds a setting bound to its key to Declared(); a key the window declared already is refused,
   // naming it and both places, since its second load and write would fight the first.
   void Declare(TDeclared Setting);
-  // "file:line", the file from the source tree's root.
-  static String SourceLine(const std::source_location& Where);
 
   template <class TGive, class TWrite>
   TSetting& Own(std::function<void(TCustomIniFile&)> Load, TGive Give, TWrite Write) {
@@ -492,6 +515,7 @@ class TStoredWindow {
   std::vector<std::unique_ptr<TSetting>> FSettings;
   std::vector<TDeclared> FDeclared;
   std::vector<const TSetting*> FOwnLoaded;
+  std::vector<TKeptValue> FKeptValues;
   bool FTouched = false;
   TConsoleKind FConsole = ckNone;
 };
