@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "console/Config.h"
 #include "console/RunState.h"
@@ -83,23 +84,24 @@ TMatrixConfig::TWiring ShownWiring(const TWiring& W) {
   return shown;
 }
 
-// A grid is stored when it or its box changed and the box is ticked; a grid without manual wiring
-// keeps whatever its section held before. Each cell goes under the key of its screen in the wall
-// the file holds: a grid laid out for a wall resized while the window stood open stores only the
-// cells typed in it, each on the screen it was typed on, and none of a screen the wall no longer
-// has, so that no cell lands on another screen's key.
-void WriteWiring(TCustomIniFile& Ini, const TWiring& W, const TMatrixConfig::TWiring& Given) {
-  if (Given.Manual) {
-    const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
-    const bool sameWall = Given.Rows == wall.Rows && Given.Columns == wall.Columns;
-    const TMatrixConfig::TWiring shown =
-        sameWall ? TMatrixConfig::TWiring{} : StoredWiring(Ini, W, Given.Rows, Given.Columns);
-    for (int r = 0; r < std::min(Given.Rows, wall.Rows); ++r)
-      for (int c = 0; c < std::min(Given.Columns, wall.Columns); ++c)
-        if (sameWall || Given.Cell(c, r) != shown.Cell(c, r))
-          WriteConfigIfChanged(Ini, W.Screen(r, c, wall.Columns), Given.Cell(c, r));
-  }
-  WriteConfigIfChanged(Ini, W.Flag, Given.Manual);
+// The cells a confirmation stores of a wiring given by the controls, each with its key. A grid is
+// stored when it or its box changed and the box is ticked; a grid without manual wiring keeps
+// whatever its section held before. Each cell goes under the key of its screen in the wall the file
+// holds: a grid laid out for a wall resized while the window stood open stores only the cells typed
+// in it, each on the screen it was typed on, and none of a screen the wall no longer has, so that
+// no cell lands on another screen's key.
+std::vector<std::pair<cfg::TStringKey, String>> CellsToStore(TCustomIniFile& Ini, const TWiring& W,
+                                                             const TMatrixConfig::TWiring& Given) {
+  std::vector<std::pair<cfg::TStringKey, String>> cells;
+  if (!Given.Manual) return cells;
+  const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
+  const bool sameWall = Given.Rows == wall.Rows && Given.Columns == wall.Columns;
+  const TMatrixConfig::TWiring shown =
+      sameWall ? TMatrixConfig::TWiring{} : StoredWiring(Ini, W, Given.Rows, Given.Columns);
+  for (int r = 0; r < std::min(Given.Rows, wall.Rows); ++r)
+    for (int c = 0; c < std::min(Given.Columns, wall.Columns); ++c)
+      if (sameWall || Given.Cell(c, r) != shown.Cell(c, r)) cells.emplace_back(W.Screen(r, c, wall.Columns), Given.Cell(c, r));
+  return cells;
 }
 
 }  // namespace
@@ -176,7 +178,9 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner), TForm3Fields(*this), FStored
         [this, i](const TMatrixConfig::TWiring& Shown) { ShowWiring(WiringsOf(*this)[i], Shown); },
         [this, i] { return ShownWiring(WiringsOf(*this)[i]); },
         [this, i](TCustomIniFile& Ini, const TMatrixConfig::TWiring& Given) {
-          WriteWiring(Ini, WiringsOf(*this)[i], Given);
+          const TWiring w = WiringsOf(*this)[i];
+          for (const auto& [key, cell] : CellsToStore(Ini, w, Given)) WriteConfigIfChanged(Ini, key, cell);
+          WriteConfigIfChanged(Ini, w.Flag, Given.Manual);
         });
   }
   FStored.OnShowing([this] {
