@@ -1170,15 +1170,13 @@ TEST_P(AnUntouchedWindowOverValuesShownOtherwise, AsAStartOnTheSameFileWouldOnce
 
   for (const TFile& file : files) {
     SCOPED_TRACE(file.Name);
-    // What the start sent and said: a way out that derives the console again from the file may
-    // tell again what the start told of it, and send nothing a start does not.
-    std::string started;
+    // What the start sent, past what it told: a way out that derives the console again from the
+    // file sends nothing a start does not, and does not tell again what the start told of it.
+    const std::string started = "wall []";
     const auto start = [&] {
       TConsole* c = StartAgain(platform::Utf8ToGbk(file.Text), ckGrid);
       const int type = SignalPicker(c)->Properties()->Items()->IndexOf(file.Signal);
       if (type >= 0) PickItem(SignalPicker(c), type);
-      started = "wall []";
-      for (const std::string& box : boxes) started += " said " + box;
       Sent();
       boxes.clear();
       return c;
@@ -1194,7 +1192,7 @@ TEST_P(AnUntouchedWindowOverValuesShownOtherwise, AsAStartOnTheSameFileWouldOnce
     console = start();
     const TObserved freshStart = Observe(console, true, true);
     EXPECT_EQ(afterTheWindow, started)
-        << "the untouched window's way out sent or said what a fresh start does not (first)";
+        << "the untouched window's way out sent what a fresh start does not, or told again what the start told (first)";
     ExpectTheSame(throughTheWindow, freshStart, "a fresh start's");
   }
 }
@@ -1203,6 +1201,113 @@ INSTANTIATE_TEST_SUITE_P(SettingsWindows, AnUntouchedWindowOverValuesShownOtherw
                          ::testing::Values(&kShownOtherwise[0]),
                          [](const ::testing::TestParamInfo<const TShownOtherwise*>& info) {
                            return std::string(info.param->Name);
+                         });
+
+// ---- A stored value the loading refuses ------------------------------------------------------------
+// A stored value the console's loading cannot take is told at the start, once. Every settings
+// window's way out, and its confirmation untouched, derives the console again from the file: a fault
+// told already stays silent there, and is told again only when its stored text changed, to another
+// bad text or fixed and broken again. A fresh start tells it again.
+
+// A console's linkage over a count it cannot read: the type its linkage box counts at the start
+// (VGA picked in the grid console; the hybrid console's first offered type, VIDEO), whose count is
+// stored empty, and the matrix configuration's box for that count.
+struct TUnreadableCount {
+  TConsoleKind Console;
+  const char* Ident;
+  TLabeledEdit* TForm3Fields::*Box;
+  std::function<std::string(std::string)> File;
+};
+
+void PrintTo(const TUnreadableCount& count, std::ostream* out) { *out << ConsoleName(count.Console); }
+
+const TUnreadableCount kUnreadableCounts[] = {
+    {ckGrid, "vga_inport", &TForm3::lbledtVGAIPort,
+     [](std::string text) { return WithValue(text, "setting", "signalindex", "1"); }},
+    {ckHybrid, "video_inport", &TForm3::lbledtVideoIPort, {}},
+};
+
+class AStoredValuesFault : public ConsoleRun, public ::testing::WithParamInterface<TUnreadableCount> {
+ protected:
+  void SetUp() override {
+    ConsoleRun::SetUp();
+    ServeComPorts();
+  }
+};
+
+// Every window of the tables above, by each of its ways out, its confirmation included.
+struct TWindowOfTheTables {
+  const char* Name;
+  std::vector<TConsoleKind> Consoles;
+  std::function<TCustomForm*(TConsole*)> Open;
+  std::vector<TWayOut> WaysOut;
+};
+
+// (The channel naming is not among them: it names the input picked, and with the count unreadable
+// the console's input list holds none.)
+const TWindowOfTheTables kWindowsOfTheTables[] = {
+    {"CommSettings", kEveryConsole, OpenCommSettings, kCommWays},
+    {"MatrixConfig", kMatrixConsoles, OpenMatrixConfig, kMatrixWays},
+    {"SplicingSettings", kEveryConsole, OpenSplicingSettings, kSpliceWays},
+    {"SceneRename", kEveryConsole, OpenSceneRename, kRenameWays},
+    {"CellSignalRename", {ckHybrid},
+     [](TConsole*) -> TCustomForm* {
+       Form33->stringgrid1DblClick(Form33->stringgrid1);
+       ConsoleRun::Self().PumpNow();
+       return Form35;
+     },
+     {kCloseBox, ByButton("OK", [] { return Form35->Bitbtn; }, true)}},
+    {"Timing", kEveryConsole, OpenTimingWindow, {kTimingClosed.Way, kCloseBox, kTimingConfirmed.Way}},
+    {"Subtitles", kEveryConsole, kSubtitlesClosedByTheBox.Open, {kSubtitlesClosedByTheBox.Way}},
+};
+
+TEST_P(AStoredValuesFault, IsToldOnceAndAgainOnlyWhenItsTextChanges) {
+  const TUnreadableCount& count = GetParam();
+  const std::string text = ConfigText(bridge.Port());
+  const std::string file =
+      platform::Utf8ToGbk(WithValue(count.File ? count.File(text) : text, "setting", count.Ident, ""));
+  const std::vector<std::string> told = {"'' is not a valid integer value."};
+  const std::vector<std::string> none;
+
+  TConsole* console = StartAgain(file, count.Console);
+  ASSERT_EQ(Boxes(), told) << "the start does not tell the stored count's fault once";
+  for (const TWindowOfTheTables& window : kWindowsOfTheTables) {
+    if (std::find(window.Consoles.begin(), window.Consoles.end(), count.Console) == window.Consoles.end()) continue;
+    for (const TWayOut& way : window.WaysOut) {
+      TCustomForm* shown = window.Open(console);
+      ASSERT_TRUE(shown->Visible()) << window.Name;
+      way.Leave(shown);
+      EXPECT_FALSE(shown->Visible()) << window.Name << " left by " << way.Name << " stands open";
+      EXPECT_EQ(BoxesWithin(0), none) << window.Name << " left untouched by " << way.Name
+                                      << " told the fault the start told";
+    }
+  }
+
+  // The count typed and confirmed in the matrix configuration; then another window left.
+  const auto confirmed = [&](const char* typed) {
+    OpenMatrixConfig(console);
+    (Form3->*count.Box)->SetText(typed);
+    Click(Form3->Button5);
+    EXPECT_FALSE(Form3->Visible()) << "the matrix configuration's OK was refused";
+    const std::vector<std::string> said = Boxes();
+    OpenTimingWindow(console);
+    Click(frmTimingSetting->btnClose);
+    EXPECT_EQ(Boxes(), none) << "the timing window's way out told the fault again, with '" << typed << "' stored";
+    return said;
+  };
+  EXPECT_EQ(confirmed("x"), std::vector<std::string>{"'x' is not a valid integer value."})
+      << "another bad text is not told";
+  EXPECT_EQ(confirmed("x"), none) << "the same bad text, confirmed again, is told again";
+  EXPECT_EQ(confirmed("8"), none);
+  EXPECT_EQ(confirmed(""), told) << "the count fixed and broken again is not told";
+
+  StartAgain(file, count.Console);
+  EXPECT_EQ(Boxes(), told) << "a fresh start does not tell the fault";
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsWindows, AStoredValuesFault, ::testing::ValuesIn(kUnreadableCounts),
+                         [](const ::testing::TestParamInfo<TUnreadableCount>& info) {
+                           return std::string(ConsoleName(info.param.Console));
                          });
 
 }  // namespace samefilestart
