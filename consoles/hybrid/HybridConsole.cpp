@@ -187,7 +187,7 @@ void TForm33::OpenNetworkLinkHybrid(bool Open) {
   ::OpenNetworkLink(ConsoleLinks(), Form2->Current(), LinkConsole(), Open);
 }
 
-void TForm33::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), Form2->Current(), LinkConsole()); }
+void TForm33::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), OpenedLink().Settings, LinkConsole()); }
 
 void TForm33::SerialLinkLost(TComm* Port) { ::SerialLinkLost(ConsoleLinks(), Port, LinkConsole(), false); }
 

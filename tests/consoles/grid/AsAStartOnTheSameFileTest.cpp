@@ -920,6 +920,24 @@ const TStandingChange kStandingChanges[] = {
        ConsoleRun::Self().PumpNow();
      },
      {{&kTimingClosed, kCommWays[3]}, {nullptr, kCommWays[3]}}},
+    // Another bridge's address typed, no connect pressed, and the stored bridge drops the link: the
+    // loss is told under the bridge the link was open on.
+    {"AddressTypedAndTheBridgeLost", kEveryConsole, {}, {}, OpenCommSettings,
+     [](TConsole* c, TCustomForm*) {
+       auto& self = ConsoleRun::Self();
+       Form2->EditIP->SetText("10.9.9.9");
+       Form2->EditPort->SetText("1");
+       self.AcceptLinks();
+       ASSERT_FALSE(self.wallLinks.empty());
+       self.wallLinks.clear();
+       // The link as the loss left it, which the fresh start is given as the operator's.
+       self.op.LinkOpen = false;
+       EXPECT_EQ(self.BoxesWithin(2000), std::vector<std::string>{"连接失败"});
+       EXPECT_EQ(std::string(c->StatusBar1->Panels()->PanelAt(0)->Text()),
+                 "无线地址:127.0.0.1:" + std::to_string(self.bridge.Port()) + " 关闭")
+           << "the loss is not told under the bridge the link was open on";
+     },
+     {{&kTimingClosed, kCommWays[0]}, {&kSubtitlesClosedByTheBox, kCommWays[2]}}},
     // VGA with the linkage, input 7 picked, and an input count of 4 typed.
     {"VgaInputCountTyped", kMatrixConsoles, {},
      [](TConsole* c) {
