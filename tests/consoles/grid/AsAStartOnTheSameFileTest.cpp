@@ -348,6 +348,15 @@ std::string StoredVgaWiring(int Rows, int Columns) {
   return keys;
 }
 
+// The splicing settings opened over a standing window, the wall made 2 x 4 and confirmed.
+void ResizeElsewhereTo2x4(TConsole* c) {
+  auto* dialog = static_cast<TSplicingSettingsDialog*>(OpenSplicingSettings(c));
+  dialog->ComboBox1->SetItemIndex(1);
+  dialog->ComboBox2->SetItemIndex(3);
+  Click(dialog->Button7);
+  EXPECT_FALSE(dialog->Visible()) << "the splicing settings' OK was refused";
+}
+
 // ---- The table ----------------------------------------------------------------------------------------
 
 const TSettingsChange kChanges[] = {
@@ -440,6 +449,19 @@ const TSettingsChange kChanges[] = {
        EXPECT_EQ(StoredVgaWiring(rows, columns), expected)
            << "[VGAmux] is not laid out for the wall stored when the wiring was confirmed";
      }},
+    // A VGA screen wired by hand, its box ticked, in the matrix configuration, which stands while
+    // the splicing settings make the wall 2 x 4: what the operator typed stays in front of him.
+    {"VgaWiringTypedWhileResizedElsewhere", kMatrixConsoles, {}, OpenMatrixConfig,
+     [](TConsole* c, TCustomForm*) {
+       Form3->CheckBox2->SetChecked(true);
+       Form3->StringGrid2->SetCells(1, 1, "7");
+       ResizeElsewhereTo2x4(c);
+       ASSERT_TRUE(Form3->Visible()) << "the resize closed the matrix configuration";
+       // Row 2, column 2 stands in the same cell of a grid laid out for either wall.
+       EXPECT_TRUE(Form3->CheckBox2->Checked()) << "another window's resize unticked the standing window's box";
+       EXPECT_EQ(Form3->StringGrid2->Cells(1, 1), "7") << "another window's resize wiped the standing window's cell";
+     },
+     {kMatrixWays[0], kMatrixWays[1]}},
     // The wall widened to four columns over cells stored for them, and renamed.
     {"WidenedAndRenamed", kEveryConsole, {}, OpenSplicingSettings,
      [](TConsole*, TCustomForm* shown) {
@@ -920,6 +942,17 @@ const TStandingChange kStandingChanges[] = {
        ConsoleRun::Self().PumpNow();
      },
      {{&kTimingClosed, kCommWays[3]}, {nullptr, kCommWays[3]}}},
+    // Another bridge's port typed and connect pressed in the window: the link is open on the typed
+    // settings, and stays there while the window stands.
+    {"OtherBridgeConnected", kEveryConsole, {}, {}, OpenCommSettings,
+     [](TConsole* c, TCustomForm*) {
+       auto& self = ConsoleRun::Self();
+       Form2->EditPort->SetText(IntToStr(self.otherBridge.Port()));
+       Disconnect(c);
+       Connect(c);
+       ASSERT_FALSE(self.otherLinks.empty()) << "the link did not open on the other bridge";
+     },
+     {{&kTimingClosed, kNoWayOut}, {&kRenameConfirmed, kNoWayOut}}},
     // Another bridge's address typed, no connect pressed, and the stored bridge drops the link: the
     // loss is told under the bridge the link was open on.
     {"AddressTypedAndTheBridgeLost", kEveryConsole, {}, {}, OpenCommSettings,
@@ -938,11 +971,22 @@ const TStandingChange kStandingChanges[] = {
            << "the loss is not told under the bridge the link was open on";
      },
      {{&kTimingClosed, kCommWays[0]}, {&kSubtitlesClosedByTheBox, kCommWays[2]}}},
-    // VGA with the linkage, input 7 picked, and an input count of 4 typed.
-    {"VgaInputCountTyped", kMatrixConsoles, {},
+    // VGA counted by the linkage, input 7 picked, HDMI picked since, and an input count of 4 typed.
+    // Each type's count is its own, so that a refill of the input list counting what is typed, or
+    // the type picked rather than the one the linkage box last counted, shows another count.
+    {"VgaInputCountTyped", kMatrixConsoles,
+     [](std::string text) {
+       const std::pair<std::string, std::string> counts[] = {
+           {"video_inport=8", "video_inport=5"}, {"vga_inport=8", "vga_inport=9"},
+           {"dvi_inport=8", "dvi_inport=7"}, {"hdmi_inport=8", "hdmi_inport=6"}};
+       for (const auto& [stored, distinct] : counts) text.replace(text.find(stored), stored.size(), distinct);
+       return text;
+     },
      [](TConsole* c) {
        PickSignal(c, "VGA");
+       TickTheLinkageAgain(c);
        PickInput(c, 7);
+       PickSignal(c, "HDMI");
      },
      OpenMatrixConfig,
      [](TConsole*, TCustomForm*) {
