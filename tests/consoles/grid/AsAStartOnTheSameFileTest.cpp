@@ -81,6 +81,8 @@ struct TSettingsChange {
   std::vector<TWayOut> WaysOut;
   std::function<void(bool Confirmed)> AlsoCheck = {};
   bool ConfirmLeavesSplicingGrid = false;
+  // The row's file, from the table's (none: as it stands).
+  std::function<std::string(std::string)> File = {};
 };
 
 struct TRow {
@@ -348,6 +350,16 @@ std::string StoredVgaWiring(int Rows, int Columns) {
   return keys;
 }
 
+void SelectScreens(TConsole* console, int left, int top, int right, int bottom);
+
+// VGA wired by hand as stored for the 3 x 3 wall: key k, its screens counted row by row from 0, on
+// output k + 11.
+std::string WithVgaWiredByHand(std::string text) {
+  text += "[VGAmux]\nVGAcustomer mux=1\n";
+  for (int k = 0; k < 9; ++k) text += std::to_string(k) + "=" + std::to_string(k + 11) + "\n";
+  return text;
+}
+
 // The splicing settings opened over a standing window, the wall made 2 x 4 and confirmed.
 void ResizeElsewhereTo2x4(TConsole* c) {
   auto* dialog = static_cast<TSplicingSettingsDialog*>(OpenSplicingSettings(c));
@@ -449,6 +461,32 @@ const TSettingsChange kChanges[] = {
        EXPECT_EQ(StoredVgaWiring(rows, columns), expected)
            << "[VGAmux] is not laid out for the wall stored when the wiring was confirmed";
      }},
+    // The screen of row 2, column 2 selected, and its VGA cell, wired by hand, typed in the matrix
+    // configuration, which stands while the splicing settings make the wall 2 x 4. The cell
+    // belongs to that screen: confirmed, it is stored under the screen's key in the wall now
+    // stored, and every other key keeps its stored output, that of a screen the wall no longer has
+    // included.
+    {"VgaCellTypedWhileResizedElsewhere", kMatrixConsoles,
+     [](TConsole* c) {
+       PickSignal(c, "VGA");
+       SelectScreens(c, 2, 2, 2, 2);
+     },
+     OpenMatrixConfig,
+     [](TConsole* c, TCustomForm*) {
+       Form3->StringGrid2->SetCells(1, 1, "9");
+       ResizeElsewhereTo2x4(c);
+       ASSERT_TRUE(Form3->Visible()) << "the resize closed the matrix configuration";
+     },
+     kMatrixWays,
+     [](bool confirmed) {
+       std::string expected;
+       for (int k = 0; k < 9; ++k) expected += IntToStr(k) + "=" + IntToStr(confirmed && k == 5 ? 9 : k + 11) + " ";
+       expected += "9=(none) ";
+       EXPECT_EQ(StoredVgaWiring(3, 3), expected)
+           << "[VGAmux] does not hold the typed cell under its screen's key in the 2 x 4 wall (5), every other key as "
+              "stored";
+     },
+     false, WithVgaWiredByHand},
     // A VGA screen wired by hand, its box ticked, in the matrix configuration, which stands while
     // the splicing settings make the wall 2 x 4: what the operator typed stays in front of him.
     {"VgaWiringTypedWhileResizedElsewhere", kMatrixConsoles, {}, OpenMatrixConfig,
@@ -750,7 +788,8 @@ TObserved ConsoleRun::Observe(TConsole* console, bool withWall, bool full) {
 TEST_P(SettingsWindowsLeaveTheConsole, AsAStartOnTheSameFileWould) {
   const TRow& row = GetParam();
   const TSettingsChange& change = *row.Change;
-  std::ofstream(folder + "/cfg.ini", std::ios::binary) << platform::Utf8ToGbk(ConfigText(bridge.Port()));
+  const std::string text = ConfigText(bridge.Port());
+  std::ofstream(folder + "/cfg.ini", std::ios::binary) << platform::Utf8ToGbk(change.File ? change.File(text) : text);
 
   // Through the window.
   TConsole* console = StartConsole(row.Console);
