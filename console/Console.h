@@ -11,6 +11,7 @@
 #include "console/Console.form.h"
 #include "console/Forward.h"
 #include "console/RunState.h"
+#include "console/StoredValueLoading.h"
 #include "console/serial/Forward.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Forward.h"
@@ -137,6 +138,9 @@ class TConsole : public TForm, public TConsoleFields {
 
   // Which of the program's windows this console's controls show as Window.
   virtual TCustomForm* ShownWindow(TShownWindow Window) = 0;
+
+  // What the console's loadings have told of its stored values: its start's and every apply's.
+  TStoredValueFaults StoredValueFaults;
 
  private:
   // The link as the console shows it, on the settings the communication settings hold now: open on

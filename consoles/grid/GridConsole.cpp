@@ -53,7 +53,7 @@ void TForm1::FormCreate(TObject*) {
 
 void TForm1::FormShow(TObject*) {
   TIniFile& ini = *ConfigFile;
-  TStoredValueLoading loading;
+  TStoredValueLoading loading(StoredValueFaults);
   RunState->ConsoleShown();
   LoadedLanguage = Language;
   // The browsing edits still hold what they held before this show's loading fills them.
@@ -101,7 +101,7 @@ void TForm1::FormShow(TObject*) {
 
   ComboBox4->SetItemIndex(ReadConfig(ini, cfg::setting::SignalIndex));
   // The linkage box counts the chosen type's matrix inputs from the matrix settings just loaded.
-  loading.Load([&] { CheckBox3->SetChecked(ReadConfig(ini, cfg::setting::Linkage)); });
+  loading.Load(cfg::setting::Linkage, [&] { CheckBox3->SetChecked(ReadConfig(ini, cfg::setting::Linkage)); });
   LoadMatrixInputNames();
 }
 
@@ -113,8 +113,8 @@ void TForm1::ApplyStoredToConsole(TCustomIniFile& Ini) {
   SizeWallGrid();
   Form3->ApplyStored(Ini);
   // A count the matrix settings hold that is no number is told as the loading tells it.
-  TStoredValueLoading loading;
-  loading.Load([&] { ApplyStoredLinkage(); });
+  TStoredValueLoading loading(StoredValueFaults);
+  loading.Load(cfg::setting::Linkage, [&] { ApplyStoredLinkage(); });
 }
 
 void TForm1::LoadSceneSlots(TStoredValueLoading& Loading) {
@@ -126,7 +126,7 @@ void TForm1::LoadSceneSlots(TStoredValueLoading& Loading) {
     edtM[n - 1]->SetText(ReadConfig(ini, cfg::SceneSwitch::M(n)));
     if (ReadConfig(ini, cfg::SceneSwitch::Switch(n))) {
       // Ticking records the slot; one that cannot be recorded is reported and the rest go on.
-      Loading.Load([&] { CheckBoxS[n - 1]->SetChecked(true); });
+      Loading.Load(cfg::SceneSwitch::Switch(n), [&] { CheckBoxS[n - 1]->SetChecked(true); });
       tmrSceneSwitch->SetEnabled(true);
     } else {
       CheckBoxS[n - 1]->SetChecked(false);

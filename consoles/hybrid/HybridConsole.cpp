@@ -79,8 +79,8 @@ void TForm33::FormShow(TObject*) {
   initCapableOption();
   // The linkage box shows what is stored. Ticking it takes the input count of the type just set,
   // and mirrors it into the grid console's box, which routes by it; neither sends or stores.
-  TStoredValueLoading loading;
-  loading.Load([&] { CheckBox3->SetChecked(ReadConfig(ini, cfg::setting::Linkage)); });
+  TStoredValueLoading loading(StoredValueFaults);
+  loading.Load(cfg::setting::Linkage, [&] { CheckBox3->SetChecked(ReadConfig(ini, cfg::setting::Linkage)); });
 }
 
 void TForm33::ApplyStoredToConsole(TCustomIniFile& Ini) {
@@ -97,9 +97,9 @@ void TForm33::ApplyStoredToConsole(TCustomIniFile& Ini) {
   initStringGrid();
   // A count the matrix settings hold that is no number is told as the loading tells it. The grid
   // console's linkage routes this console's splices and its model names the FST routing.
-  TStoredValueLoading loading;
-  loading.Load([] { Form1->ApplyStoredLinkage(); });
-  loading.Load([&] { ApplyStoredLinkage(); });
+  TStoredValueLoading loading(StoredValueFaults);
+  loading.Load(cfg::setting::Linkage, [] { Form1->ApplyStoredLinkage(); });
+  loading.Load(cfg::setting::Linkage, [&] { ApplyStoredLinkage(); });
 }
 
 void TForm33::LoadSceneList() {
@@ -184,7 +184,7 @@ void TForm33::OpenNetworkLinkHybrid(bool Open) {
   ::OpenNetworkLink(ConsoleLinks(), Form2->Current(), LinkConsole(), Open);
 }
 
-void TForm33::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), Form2->Current(), LinkConsole()); }
+void TForm33::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), OpenedLink().Settings, LinkConsole()); }
 
 void TForm33::SerialLinkLost(TComm* Port) { ::SerialLinkLost(ConsoleLinks(), Port, LinkConsole(), false); }
 
