@@ -22,7 +22,9 @@
 #include "tests/consoles/grid/ProgramWindows.h"
 #include "tests/consoles/grid/TextSweep.h"
 #include "tests/support/Artifacts.h"
+#include "platform/classes/StdCtrls.h"
 #include "ui/choice/GroupBox.h"
+#include "ui/editors/ComboBox.h"
 #include "ui/pages/PageControl.h"
 
 namespace {
@@ -79,9 +81,11 @@ bool HasCaptionRow(const std::string& CaptionFile, const std::string& Component)
 }
 
 // What a window that shows Chinese in an English start is missing: its caption file, its captions
-// applied, or a row of its caption file; each with its mend, so that "list it as untranslated" is
-// said only where no English is given.
-std::string MissedTranslation(const std::string& Window, const std::vector<std::string>& Components) {
+// applied, a row of its caption file, or a list's items in English; each with its mend, so that
+// "list it as untranslated" is said only where no English is given. `Lists` are the components that
+// show items, which no caption file holds.
+std::string MissedTranslation(const std::string& Window, const std::vector<std::string>& Components,
+                              const std::set<std::string>& Lists) {
   const std::string form = FormFileOf(Window);
   std::string all;
   for (const std::string& c : Components) all += "  " + Window + "." + c + "\n";
@@ -92,9 +96,17 @@ std::string MissedTranslation(const std::string& Window, const std::vector<std::
            ", a row for each Chinese text (Name = 'text'), applied at each showing (ApplyEnglishCaptions(*this) "
            "while the console speaks English), see docs/program.md \"A new window\"; a window that has no English "
            "at all is listed in kChineseInEnglish above\n";
-  std::vector<std::string> rowed, rowless;
-  for (const std::string& c : Components) (HasCaptionRow(english, c) ? rowed : rowless).push_back(c.substr(0, c.find(' ')));
+  std::vector<std::string> rowed, rowless, lists;
+  for (const std::string& c : Components) {
+    const std::string name = c.substr(0, c.find(' '));
+    if (name.empty()) continue;  // a list's own edit, told with its list
+    (Lists.count(name) ? lists : HasCaptionRow(english, c) ? rowed : rowless).push_back(name);
+  }
   std::string told = all;
+  if (!lists.empty())
+    told += "  " + lists.front() + (lists.size() > 1 ? " and others show" : " shows") +
+            " items, which are no caption and no caption file holds: set their English in the code at each showing, "
+            "before the load (docs/program.md, \"A settings window\", the drop-down worked)\n";
   if (!rowed.empty())
     told += "  " + english + " gives " + rowed.front() + (rowed.size() > 1 ? " and others" : "") +
             " a row, but the window shows it in Chinese: apply the captions at each showing (ApplyEnglishCaptions(*this) "
@@ -171,7 +183,16 @@ TEST_F(WindowSweepTest, EveryWindowInBothLanguages) {
       std::erase_if(missed, [](const auto& window) { return window.second.empty(); });
       EXPECT_TRUE(missed.empty()) << "shown in Chinese in an English start:\n" << [&] {
         std::string all;
-        for (const auto& [window, components] : missed) all += MissedTranslation(window, components);
+        for (const auto& [window, components] : missed) {
+          std::set<std::string> lists;
+          for (TCustomForm* form : forms)
+            if (form->Name() == window)
+              for (int i = 0; i < form->ComponentCount(); ++i)
+                if (dynamic_cast<TcxCustomComboBox*>(form->Components(i)) ||
+                    dynamic_cast<TCustomComboBox*>(form->Components(i)))
+                  lists.insert(form->Components(i)->Name());
+          all += MissedTranslation(window, components, lists);
+        }
         return all;
       }();
     }
