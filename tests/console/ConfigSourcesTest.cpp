@@ -262,8 +262,8 @@ TEST(ConfigSources, EveryKeyTheHeaderDeclaresIsInTheTable) {
                       << first->second << " and " << key.Name
                       << " (the file compares sections and keys whatever their case), and its row is there: a key "
                          "is declared once, and stored by the one window that declares it; give the new setting a "
-                         "key of its own, or read "
-                      << first->second << " where it is only read";
+                         "key of its own (its own constant, entry and row), or use the constant already there where "
+                         "the key is only read";
         continue;
       }
       const int entry = TableEntryOf(key.Section, key.Ident, false);
