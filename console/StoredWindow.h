@@ -466,7 +466,9 @@ class TStoredWindow {
   // Where a binding was refused while compiling: never defined, never reached.
   static TSetting& Refused();
   // Adds a setting bound to its key to Declared(); a key the window declared already is refused,
-  // naming it and both places, since its second load and write would fight the first.
+  // naming it and both places, since its second load and write would fight the first; so is a key
+  // another window declares (but a counterpart that never stands open with it) and a key the table
+  // holds as a number declared as text.
   void Declare(TDeclared Setting);
 
   template <class TGive, class TWrite>

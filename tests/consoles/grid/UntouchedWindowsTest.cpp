@@ -833,7 +833,10 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
       for (std::size_t i = 0; i < own.size(); ++i) changedOwn = changedOwn || own[i]->GivenText() != ownGiven[i];
       EXPECT_TRUE(changedOwn) << shown->ClassName() << " declares " << own.size()
                               << " setting(s) with their own load (SettingStoredBy, SettingShownAfterLoad), which "
-                                 "the table cannot change from a key: the row's Change must change what they show";
+                                 "the table cannot change from a key: one that binds one key shown in another form "
+                                 "(a number typed as text) is declared Setting(key, show, give, convert), which the "
+                                 "table changes and types \"abc\" into; for what no key binding describes, the "
+                                 "row's Change must change what they show";
     }
     // Every setting the row's own change left as shown is shown another value.
     for (std::size_t i = 0; i < declared.size(); ++i) {
