@@ -139,7 +139,7 @@ class TStoredWindow {
    private:
     friend class TStoredWindow;
     using TWrite = std::function<void(TCustomIniFile&)>;
-    // Puts what the file holds into the controls (nothing for a setting the after-load step shows).
+    // Puts what the file holds into the controls.
     virtual void Load(TCustomIniFile& Ini) = 0;
     // What the controls hold now becomes the baseline.
     virtual void TakeBaseline() = 0;
@@ -205,15 +205,6 @@ class TStoredWindow {
       return Refused();
     else
       return Own(std::function<void(TCustomIniFile&)>(std::move(Load)), std::move(Give), std::move(Write));
-  }
-
-  // A setting whose controls the after-load step shows together with others, because one's showing
-  // disturbs another's (the wiring grids, sized to the wall the console last gave, each shown after
-  // every manual box, since ticking a box rewires its grid). It declares what it gives and how it is
-  // written, as SettingStoredBy does.
-  template <class TGive, class TWrite>
-  TSetting& SettingShownAfterLoad(TGive Give, TWrite Write) {
-    return Own(std::function<void(TCustomIniFile&)>(), std::move(Give), std::move(Write));
   }
 
   // ---- The window's own steps -----------------------------------------------------------------
@@ -296,7 +287,7 @@ class TStoredWindow {
 
   // A setting bound to its key (Setting), as a test drives it without knowing the window: the key,
   // the form it is read in, and the setting's own show and give. Settings declared with their own
-  // load (SettingStoredBy, SettingShownAfterLoad) bind no one key and are not among them.
+  // load (SettingStoredBy) bind no one key and are not among them.
   struct TDeclared {
     String Section;
     String Ident;
@@ -317,7 +308,7 @@ class TStoredWindow {
   };
   // In declaration order.
   const std::vector<TDeclared>& Declared() const { return FDeclared; }
-  // The settings declared with their own load (SettingStoredBy, SettingShownAfterLoad), in
+  // The settings declared with their own load (SettingStoredBy), in
   // declaration order: what no key binding tells a test, which the window's row changes itself.
   const std::vector<const TSetting*>& OwnLoaded() const { return FOwnLoaded; }
 

@@ -416,7 +416,7 @@ TEST(ConfigSources, ASettingsWindowWritesNoKeyButThroughTheSettingsItDeclares) {
   // A write of a key, by the configuration's own functions or a profile object's.
   const std::regex write(
       R"((^|[^A-Za-z0-9_])(WriteConfig|WriteConfigIfChanged)\s*\(|(\.|->)\s*(Write(String|Integer|Bool|Float|DateTime|Date|Time)|DeleteKey|EraseSection)\s*\()");
-  const std::regex declaration(R"((^|[^A-Za-z0-9_])(Setting|SettingStoredBy|SettingShownAfterLoad)\s*\()");
+  const std::regex declaration(R"((^|[^A-Za-z0-9_])(Setting|SettingStoredBy)\s*\()");
   for (const auto& [file, code] : sources) {
     // What a declaration's arguments write is the setting's own write.
     std::vector<std::pair<std::size_t, std::size_t>> declared;

@@ -832,7 +832,7 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
       bool changedOwn = false;
       for (std::size_t i = 0; i < own.size(); ++i) changedOwn = changedOwn || own[i]->GivenText() != ownGiven[i];
       EXPECT_TRUE(changedOwn) << shown->ClassName() << " declares " << own.size()
-                              << " setting(s) with their own load (SettingStoredBy, SettingShownAfterLoad), which "
+                              << " setting(s) with their own load (SettingStoredBy), which "
                                  "the table cannot change from a key: one that binds one key shown in another form "
                                  "(a number typed as text) is declared Setting(key, show, give, convert), which the "
                                  "table changes and types \"abc\" into; for what no key binding describes, the "
