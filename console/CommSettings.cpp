@@ -13,46 +13,48 @@ namespace {
 // The name a stored port number is shown by, the inverse of PortNumberOf.
 String PortName(int Number) { return "COM" + IntToStr(Number); }
 
-// A stored port number into its list: the port's item, or its name over no item.
-void ShowPort(TcxComboBox* List, int Stored) {
+// A stored port into its list: the port's item, or its name over no item.
+void ShowPort(TcxComboBox* List, const String& Name) {
   // Found by its name, not its place: after a refresh the list holds the machine's ports only.
-  const int index = Stored >= 1 ? List->Properties()->Items()->IndexOf(PortName(Stored)) : -1;
+  const int index = List->Properties()->Items()->IndexOf(Name);
   if (index >= 0) {
     List->SetItemIndex(index);
   } else {
-    // A port beyond the list (or one a refresh dropped, or none below COM1) is kept as its name,
-    // so that the next connect and the next OK still use it.
+    // A port beyond the list (or one a refresh dropped) is kept as its name, so that the next
+    // connect and the next OK still use it.
     List->SetItemIndex(-1);
-    List->SetText(PortName(Stored));
+    List->SetText(Name);
   }
 }
 
 }  // namespace
 
-TForm2::TForm2(TComponent* AOwner) : TForm(AOwner), TForm2Fields(*this), FStored(*this) {
+TForm2::TForm2(TComponent* AOwner) : TForm(AOwner), TForm2Fields(*this), FStored(*this), FLink(FStored) {
   // In the order OK writes them; the controls are reached when asked, as the description makes them
-  // after this constructor.
+  // after this constructor. Each port is kept and given by its name, as connect opens it.
   using namespace cfg::setting;
-  const auto port = [this](const cfg::TIntegerKey& Key, TcxComboBox* TForm2::*List) {
-    FStored.Setting(Key, [this, List](int Stored) { ShowPort(this->*List, Stored); },
-                    [this, List] { return (this->*List)->Text(); }, PortNumberOf);
+  const auto port = [this](const cfg::TIntegerKey& Key, String TLinkSettings::*Field, TcxComboBox* TForm2::*List) {
+    FLink.Setting(Key, Field, [this, List](const String& Name) { ShowPort(this->*List, Name); },
+                  [this, List] { return (this->*List)->Text(); }, PortName, PortNumberOf);
   };
-  const auto box = [this](const cfg::TBoolKey& Key, TcxCheckBox* TForm2::*Box) {
-    FStored.Setting(Key, [this, Box](bool Stored) { (this->*Box)->SetChecked(Stored); },
-                    [this, Box] { return (this->*Box)->Checked(); });
+  const auto ownPort = [this](const cfg::TBoolKey& Key, bool TLinkSettings::*Field, TcxCheckBox* TForm2::*Box) {
+    FLink.Setting(Key, Field, [this, Box](bool Stored) { (this->*Box)->SetChecked(Stored); },
+                  [this, Box] { return (this->*Box)->Checked(); });
   };
-  const auto text = [this](const cfg::TStringKey& Key, TcxTextEdit* TForm2::*Edit) {
-    FStored.Setting(Key, [this, Edit](const String& Stored) { (this->*Edit)->SetText(Stored); },
-                    [this, Edit] { return (this->*Edit)->Text(); });
+  const auto text = [this](const cfg::TStringKey& Key, String TLinkSettings::*Field, TcxTextEdit* TForm2::*Edit) {
+    FLink.Setting(Key, Field, [this, Edit](const String& Stored) { (this->*Edit)->SetText(Stored); },
+                  [this, Edit] { return (this->*Edit)->Text(); });
   };
-  port(ComPort, &TForm2::ComboBox1);
-  box(AutoOpenPort, &TForm2::CheckBox1);
-  box(AutoOpenPortA, &TForm2::CheckBox2);
-  box(AutoOpenPortB, &TForm2::CheckBox3);
-  port(ComPortA, &TForm2::ComboBox2);
-  port(ComPortB, &TForm2::ComboBox3);
-  FStored.Setting(
-      SerialCtrl,
+  port(ComPort, &TLinkSettings::ScreenPort, &TForm2::ComboBox1);
+  // Whether the links open at start is no setting of the link itself: read at the start alone.
+  FStored.Setting(AutoOpenPort, [this](bool Stored) { CheckBox1->SetChecked(Stored); },
+                  [this] { return CheckBox1->Checked(); });
+  ownPort(AutoOpenPortA, &TLinkSettings::VideoOwnPort, &TForm2::CheckBox2);
+  ownPort(AutoOpenPortB, &TLinkSettings::RgbOwnPort, &TForm2::CheckBox3);
+  port(ComPortA, &TLinkSettings::VideoPort, &TForm2::ComboBox2);
+  port(ComPortB, &TLinkSettings::RgbPort, &TForm2::ComboBox3);
+  FLink.Setting(
+      SerialCtrl, &TLinkSettings::Serial,
       [this](bool Serial) {
         if (Serial)
           rbSerial->SetCheckedValue(true);
@@ -60,8 +62,8 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner), TForm2Fields(*this), FStored
           rbRemote->SetCheckedValue(true);
       },
       [this] { return rbSerial->Checked(); });
-  text(IPAddress, &TForm2::EditIP);
-  text(Port, &TForm2::EditPort);
+  text(IPAddress, &TLinkSettings::Address, &TForm2::EditIP);
+  text(Port, &TLinkSettings::Port, &TForm2::EditPort);
   FStored.AfterLoad([this](TCustomIniFile&) { EnableForLink(rbSerial->Checked()); });
   FStored.OnShowing([this] {
     if (ConsoleOf(ckGrid)->ConsoleLanguage() == 1) ApplyEnglishCaptions(*this);
@@ -79,19 +81,6 @@ TForm2::~TForm2() {
   if (Form2 == this) Form2 = nullptr;
 }
 
-TLinkSettings TForm2::LinkSettings() const {
-  TLinkSettings s;
-  s.Serial = rbSerial->Checked();
-  s.ScreenPort = ComboBox1->Text();
-  s.VideoPort = ComboBox2->Text();
-  s.RgbPort = ComboBox3->Text();
-  s.VideoOwnPort = CheckBox2->Checked();
-  s.RgbOwnPort = CheckBox3->Checked();
-  s.Address = EditIP->Text();
-  s.Port = EditPort->Text();
-  return s;
-}
-
 int PortNumberOf(const String& PortName) { return StrToInt(Copy(PortName, 4, Length(PortName))); }
 
 void TForm2::Loaded() {
@@ -101,22 +90,7 @@ void TForm2::Loaded() {
 
 void TForm2::LoadSettings(TCustomIniFile& Ini) {
   FStored.LoadSettings(Ini);
-  KeepStored(Ini);
-}
-
-void TForm2::KeepStored(TCustomIniFile& Ini) {
-  // Each read as the window's loading shows it, so that a hidden window and a shown one that was
-  // left untouched give the senders the same link.
-  using namespace cfg::setting;
-  const auto port = [&](const cfg::TIntegerKey& Key) { return PortName(ReadConfig(Ini, Key)); };
-  FKept.Serial = ReadConfig(Ini, SerialCtrl);
-  FKept.ScreenPort = port(ComPort);
-  FKept.VideoPort = port(ComPortA);
-  FKept.RgbPort = port(ComPortB);
-  FKept.VideoOwnPort = ReadConfig(Ini, AutoOpenPortA);
-  FKept.RgbOwnPort = ReadConfig(Ini, AutoOpenPortB);
-  FKept.Address = ReadConfig(Ini, IPAddress);
-  FKept.Port = ReadConfig(Ini, Port);
+  FLink.Keep(Ini);
 }
 
 void TForm2::EnableForLink(bool Serial) {

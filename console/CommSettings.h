@@ -7,6 +7,7 @@
 // the console then puts the link it shows open on the stored settings (TConsole's apply).
 #include "console/CommSettings.form.h"
 #include "console/DeviceLinks.h"
+#include "console/KeptSettings.h"
 #include "console/StoredWindow.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/IniFiles.h"
@@ -35,18 +36,20 @@ class TForm2 : public TForm, public TForm2Fields {
   void Button2Click(TObject* Sender);
 
   bool SerialChosen() const { return rbSerial->Checked(); }
-  // The settings as the controls hold them now.
-  TLinkSettings LinkSettings() const;
   // The settings connect and every sender use: the controls while the window stands open, which
   // are live there, and what is stored otherwise. The one place the link's settings are read.
-  TLinkSettings Current() const { return Visible() ? LinkSettings() : FKept; }
+  TLinkSettings Current() const { return FLink.Current(); }
+  // The settings as the controls hold them now.
+  TLinkSettings Given() const { return FLink.Given(); }
   // What "cfg.ini" [setting] holds for the link, as every console's loading and apply last read it.
-  const TLinkSettings& Kept() const { return FKept; }
+  const TLinkSettings& Kept() const { return FLink.Kept(); }
   // Keeps what the file holds for the link, for the moments the window does not stand open.
-  void KeepStored(TCustomIniFile& Ini);
+  void KeepStored(TCustomIniFile& Ini) { FLink.Keep(Ini); }
   // Fills the controls from "cfg.ini" [setting] and keeps what it holds for the link: the step
   // every console's loading shares.
   void LoadSettings(TCustomIniFile& Ini);
+  // Whether the window stands open, its controls then being the live settings.
+  bool StandsOpen() const { return FStored.StandsOpen(); }
 
  protected:
   // What the file holds is kept from the window's creation on, before any console has loaded.
@@ -57,7 +60,7 @@ class TForm2 : public TForm, public TForm2Fields {
   void EnableForLink(bool Serial);
 
   TStoredWindow FStored;
-  TLinkSettings FKept;
+  TKeptSettings<TLinkSettings> FLink;
 };
 
 extern TForm2* Form2;

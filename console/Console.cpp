@@ -147,7 +147,7 @@ void TConsole::ReconcileLink() {
   if (RunState->LinkOpen) {
     // While the communication settings stand open their controls are the live settings: a link
     // the operator opened from them stays until that window is itself left.
-    if (Form2->Visible()) return;
+    if (Form2->StandsOpen()) return;
     // Otherwise the link moves only when a stored setting it is open on changed.
     const TOpenedLink& link = OpenedLink();
     if (link.Open && OpensTheSameLink(link.Settings, Form2->Kept(), FKind == ckSplicing)) return;

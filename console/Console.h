@@ -11,6 +11,7 @@
 #include "console/Console.form.h"
 #include "console/Forward.h"
 #include "console/RunState.h"
+#include "console/StoredValueLoading.h"
 #include "console/serial/Forward.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/Forward.h"
@@ -86,10 +87,6 @@ class TConsole : public TForm, public TConsoleFields {
   // Opens (or closes) the links the communication settings choose, as the console's connect (and
   // disconnect) button does, its state told in the console's bar.
   virtual void ConnectLink(bool Open) = 0;
-  // The matrix configuration's wiring grids for a wall of Rows x Columns, from what is stored, as a
-  // console's loading gives them: after a confirmed resize, the same file routes alike in one run
-  // and after a restart. The grid console holds the matrix configuration.
-  virtual void LoadMatrixWiring(int /*Rows*/, int /*Columns*/) {}
   // Shares the wall's area among the grid's data rows and columns and widens the service pages
   // with the window.
   virtual void SizeConsoleWall();
@@ -141,6 +138,9 @@ class TConsole : public TForm, public TConsoleFields {
 
   // Which of the program's windows this console's controls show as Window.
   virtual TCustomForm* ShownWindow(TShownWindow Window) = 0;
+
+  // What the console's loadings have told of its stored values: its start's and every apply's.
+  TStoredValueFaults StoredValueFaults;
 
  private:
   // The link as the console shows it, on the settings the communication settings hold now: open on

@@ -83,7 +83,9 @@ void OpenDeviceLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
 void OpenScreenLink(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console, bool Open);
 // The bridge is gone (it reset or closed the connection, or stopped reading for longer than a send
 // may wait): the link is closed so that connect works again, its state and the failed link's
-// message say so, the flag is cleared and the controls refreshed. Nothing is retried.
+// message say so, the flag is cleared and the controls refreshed. Nothing is retried. Settings are
+// those the link was opened on (OpenedLink): a communication settings window standing open may show
+// another bridge meanwhile, which is not the one lost.
 void NetworkLinkLost(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console);
 // A port of the serial link went away (its adapter pulled: the port's threads asked to hang up):
 // the link is closed as the disconnect button closes it (every port closed, its threads ended), the

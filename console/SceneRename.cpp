@@ -33,7 +33,7 @@ void TForm9::Open(TcxComboBox* SceneList, const String& Caption) {
   SetCaption(Caption);
   // Pressed again while the dialog stands open, it renames the scene the list shows now, from that
   // scene's stored name.
-  if (Visible()) FStored.ShowAgain();
+  if (FStored.StandsOpen()) FStored.ShowAgain();
   Show();
 }
 

@@ -1,6 +1,7 @@
 #include "console/StoredWindow.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/classes/Forms.h"
 #include "platform/classes/SysUtils.h"
@@ -16,6 +17,39 @@ std::vector<TStoredWindow*>& Registered() {
 std::function<void(TConsoleKind)>& SettledHook() {
   static std::function<void(TConsoleKind)> settle;
   return settle;
+}
+
+// The windows that declare the same keys and never stand open together, each group named by the
+// class its windows derive from, with the reason. Any other window declaring a key another window
+// declares is refused at its creation: the two would each store what the other's operator left,
+// and an OK of one would write over what the other shows.
+struct TCounterparts {
+  const char* Class;
+  const char* Reason;
+};
+const TCounterparts kCounterparts[] = {
+    {"TSplicingSettingsDialog",
+     "each console's own splicing settings (TForm15, TForm24, TForm34) declare the wall's name and size "
+     "([config] name, row, col): one console runs at a time and opens its own alone"},
+};
+
+// The group of counterparts a window belongs to by its class or a class it derives from, or nullptr.
+// While a base's constructor declares, the window is of the base's class: the group is the base's.
+const char* CounterpartsOf(const TCustomForm& Form) {
+  for (TClass c = Form.ClassType(); c; c = c->ClassParent())
+    for (const TCounterparts& group : kCounterparts)
+      if (c->ClassNameIs(group.Class)) return group.Class;
+  return nullptr;
+}
+
+// How the key table holds a key: its read form, or nullopt for a key the table does not hold.
+std::optional<TConfigForm> TableFormOf(const String& Section, const String& Ident) {
+  for (const TConfigEntry& entry : ConfigTable()) {
+    if (!SameText(entry.Section, Section)) continue;
+    for (int m = 0; m < entry.Count; ++m)
+      if (SameText(entry.At(m).Ident, Ident)) return entry.ReadAs;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -89,6 +123,31 @@ void TStoredWindow::Declare(TDeclared Setting) {
                       " (" + declared.Where + " and " + Setting.Where +
                       "): a key is bound to one setting; bind the second to the key it was meant for, or "
                       "remove it");
+  const String key = "[" + Setting.Section + "] " + Setting.Ident;
+  const String self = FForm.ClassName();
+  const char* counterparts = CounterpartsOf(FForm);
+  for (const TStoredWindow* other : Registered()) {
+    // Another window of the same class is the same window made again (a test's own).
+    if (other == this || other->FForm.ClassName() == self) continue;
+    if (counterparts && counterparts == CounterpartsOf(other->FForm)) continue;
+    for (const TDeclared& declared : other->FDeclared)
+      if (SameText(declared.Section, Setting.Section) && SameText(declared.Ident, Setting.Ident))
+        throw Exception(key + " is declared by " + self + " (" + Setting.Where + ") and by " +
+                        other->FForm.ClassName() + " (" + declared.Where +
+                        "): a key is declared by one window, since the two would each store what the other's "
+                        "operator left; give the new setting a key of its own in console/Config.h (with its row in "
+                        "the key table and the documented table), or, for windows that never stand open together, "
+                        "name them with the reason in kCounterparts of console/StoredWindow.cpp");
+  }
+  // A key the table reads as a number or a flag holds no text: what is typed is converted where it
+  // is given, or "abc" would be stored and read back as the key's default.
+  if (const auto held = TableFormOf(Setting.Section, Setting.Ident); held && *held != cfString && Setting.Form == cfString)
+    throw Exception(key + " is declared as text by " + self + " (" + Setting.Where +
+                    "), but the key table (console/Config.h) holds it as " +
+                    (*held == cfBoolean ? "a flag" : "a number") +
+                    ": bind the key the table declares and convert what is typed where it is given, "
+                    "Setting(key, show, give, convert), with a conversion that raises on a text the key cannot "
+                    "hold (StrToInt); see docs/program.md \"A settings window\"");
   FDeclared.push_back(std::move(Setting));
 }
 

@@ -97,6 +97,9 @@ String AsText(const T& Given) {
     return std::to_string(static_cast<std::underlying_type_t<T>>(Given));
   else if constexpr (kIsPair<T>)
     return AsText(Given.first) + "|" + AsText(Given.second);
+  else if constexpr (requires { SettingText(Given); })
+    // A type of the window's own tells itself, beside its declaration.
+    return SettingText(Given);
   else
     static_assert(kNoText<T>, "what Give() returns is told to tests as text: teach storedwindow::AsText its type");
 }
@@ -136,7 +139,7 @@ class TStoredWindow {
    private:
     friend class TStoredWindow;
     using TWrite = std::function<void(TCustomIniFile&)>;
-    // Puts what the file holds into the controls (nothing for a setting the after-load step shows).
+    // Puts what the file holds into the controls.
     virtual void Load(TCustomIniFile& Ini) = 0;
     // What the controls hold now becomes the baseline.
     virtual void TakeBaseline() = 0;
@@ -204,15 +207,6 @@ class TStoredWindow {
       return Own(std::function<void(TCustomIniFile&)>(std::move(Load)), std::move(Give), std::move(Write));
   }
 
-  // A setting whose controls the after-load step shows together with others, because one's showing
-  // disturbs another's (the wiring grids, sized to the wall the console last gave, each shown after
-  // every manual box, since ticking a box rewires its grid). It declares what it gives and how it is
-  // written, as SettingStoredBy does.
-  template <class TGive, class TWrite>
-  TSetting& SettingShownAfterLoad(TGive Give, TWrite Write) {
-    return Own(std::function<void(TCustomIniFile&)>(), std::move(Give), std::move(Write));
-  }
-
   // ---- The window's own steps -----------------------------------------------------------------
 
   // What each showing does before loading: what the loads depend on (which scene, input or cell the
@@ -264,6 +258,28 @@ class TStoredWindow {
   // what the operator changed and nothing is loaded.
   bool Store(int Language, std::initializer_list<TSetting*> Settings);
 
+  // "file:line" of a declaration, the file from the source tree's root.
+  static String SourceLine(const std::source_location& Where);
+
+  // Whether the window stands open: shown, and not yet left by any way out. The one question of it
+  // that decides whether its controls are live (what TKeptSettings::Current gives) and whether an
+  // apply keeps what it holds.
+  bool StandsOpen() const { return FOpen; }
+
+  // A value the window keeps of the file for the moments it does not stand open (TKeptSettings),
+  // as a test compares it with what the controls give: an untouched shown window must give what it
+  // keeps, or the program would act otherwise on the same file while it stands open.
+  struct TKeptValue {
+    // The key, or the keys, it is kept from.
+    String Name;
+    std::function<bool()> Agrees;
+    std::function<String()> Kept;
+    std::function<String()> Given;
+  };
+  void Keeps(TKeptValue Value) { FKeptValues.push_back(std::move(Value)); }
+  // In declaration order.
+  const std::vector<TKeptValue>& KeptValues() const { return FKeptValues; }
+
   // The forms of every window on this mechanism, for the test that holds a row for each.
   static std::vector<TCustomForm*> Forms();
   // The mechanism a window stores through, or nullptr for a form on none.
@@ -271,7 +287,7 @@ class TStoredWindow {
 
   // A setting bound to its key (Setting), as a test drives it without knowing the window: the key,
   // the form it is read in, and the setting's own show and give. Settings declared with their own
-  // load (SettingStoredBy, SettingShownAfterLoad) bind no one key and are not among them.
+  // load (SettingStoredBy) bind no one key and are not among them.
   struct TDeclared {
     String Section;
     String Ident;
@@ -292,7 +308,7 @@ class TStoredWindow {
   };
   // In declaration order.
   const std::vector<TDeclared>& Declared() const { return FDeclared; }
-  // The settings declared with their own load (SettingStoredBy, SettingShownAfterLoad), in
+  // The settings declared with their own load (SettingStoredBy), in
   // declaration order: what no key binding tells a test, which the window's row changes itself.
   const std::vector<const TSetting*>& OwnLoaded() const { return FOwnLoaded; }
 
@@ -441,10 +457,10 @@ class TStoredWindow {
   // Where a binding was refused while compiling: never defined, never reached.
   static TSetting& Refused();
   // Adds a setting bound to its key to Declared(); a key the window declared already is refused,
-  // naming it and both places, since its second load and write would fight the first.
+  // naming it and both places, since its second load and write would fight the first; so is a key
+  // another window declares (but a counterpart that never stands open with it) and a key the table
+  // holds as a number declared as text.
   void Declare(TDeclared Setting);
-  // "file:line", the file from the source tree's root.
-  static String SourceLine(const std::source_location& Where);
 
   template <class TGive, class TWrite>
   TSetting& Own(std::function<void(TCustomIniFile&)> Load, TGive Give, TWrite Write) {
@@ -492,6 +508,7 @@ class TStoredWindow {
   std::vector<std::unique_ptr<TSetting>> FSettings;
   std::vector<TDeclared> FDeclared;
   std::vector<const TSetting*> FOwnLoaded;
+  std::vector<TKeptValue> FKeptValues;
   bool FTouched = false;
   TConsoleKind FConsole = ckNone;
 };

@@ -10,32 +10,33 @@
 
 namespace {
 
-// Both pickers start on "9" until a console's loading puts the stored size into them.
+// Both pickers start on "9" until the dialog's first showing puts the stored size into them.
 constexpr int kStartItem = 8;
 
 }  // namespace
 
 TSplicingSettingsDialog::TSplicingSettingsDialog(TComponent* AOwner, TConsoleKind Console, TStoreOrder Order)
-    : TForm(AOwner), TSplicingSettingsDialogFields(*this), FStored(*this) {
+    : TForm(AOwner), TSplicingSettingsDialogFields(*this), FStored(*this), FWall(FStored) {
   // Its confirmations and ways out are its console's to apply, whichever console stands in front.
   FStored.BelongsTo(Console);
-  // The stored name in either language, with the consoles' own default, and the size as the
-  // consoles' loading brings it into the pickers, so that what the dialog shows is what the console
-  // shows and an untouched OK changes neither.
+  // The stored name in either language, with the consoles' own default, and the size brought into
+  // the pickers' 1 to 15, as the consoles read it, so that what the dialog shows is what the
+  // console shows and an untouched OK changes neither.
   const auto name = [this] {
-    FStored.Setting(
-        cfg::config::Name, cfg::config::kConsoleName, [this](const String& Name) { Edit1->SetText(Name); },
-        [this] { return Edit1->Text(); });
+    FWall.Setting(
+        cfg::config::Name, cfg::config::kConsoleName, &TWallSettings::Name,
+        [this](const String& Name) { Edit1->SetText(Name); }, [this] { return Edit1->Text(); });
   };
-  const auto size = [this](const cfg::TIntegerKey& Key, TcxComboBox* TSplicingSettingsDialog::*Picker,
+  const auto size = [this](const cfg::TIntegerKey& Key, int TWallSettings::*Field, TcxComboBox* TSplicingSettingsDialog::*Picker,
                            int (TSplicingSettingsDialog::*Shown)() const) {
-    return &FStored.Setting(
-        Key, [this, Picker](int Count) { (this->*Picker)->SetItemIndex(cfg::ClampWallCount(Count) - 1); },
-        [this, Shown] { return (this->*Shown)(); });
+    return &FWall.Setting(
+        Key, Field, [this, Picker](int Count) { (this->*Picker)->SetItemIndex(Count - 1); },
+        [this, Shown] { return (this->*Shown)(); }, cfg::ClampWallCount, storedwindow::TSame{});
   };
   if (Order == TStoreOrder::NameFirst) name();
-  FRow = size(cfg::config::Row, &TSplicingSettingsDialog::ComboBox1, &TSplicingSettingsDialog::Rows);
-  FColumn = size(cfg::config::Col, &TSplicingSettingsDialog::ComboBox2, &TSplicingSettingsDialog::Columns);
+  FRow = size(cfg::config::Row, &TWallSettings::Rows, &TSplicingSettingsDialog::ComboBox1, &TSplicingSettingsDialog::Rows);
+  FColumn = size(cfg::config::Col, &TWallSettings::Columns, &TSplicingSettingsDialog::ComboBox2,
+                 &TSplicingSettingsDialog::Columns);
   if (Order == TStoreOrder::SizeFirst) name();
   FStored.AfterLoad([this](TCustomIniFile&) {
     // The picture shown before an import comes back with what is stored; an OK that copies the

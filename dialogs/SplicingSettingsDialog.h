@@ -6,6 +6,7 @@
 // back; an OK applies what it stored.
 #include <memory>
 
+#include "console/KeptSettings.h"
 #include "console/StoredWindow.h"
 #include "dialogs/SplicingSettingsDialog.form.h"
 #include "platform/classes/Dialogs.h"
@@ -14,6 +15,15 @@
 #include "ui/choice/Button.h"
 #include "ui/editors/ComboBox.h"
 #include "ui/editors/TextEdit.h"
+
+// The wall as its splicing settings hold it: its name and its size, 1 to 15 rows and columns.
+struct TWallSettings {
+  String Name;
+  int Rows = 0;
+  int Columns = 0;
+
+  bool operator==(const TWallSettings&) const = default;
+};
 
 // Its fields are the components the three dialogs' forms share (TSplicingSettingsDialogFields):
 // Edit1 the wall's name, ComboBox1 and ComboBox2 its rows and columns (item index + 1), Image1 the
@@ -25,8 +35,18 @@ class TSplicingSettingsDialog : public TForm, public TSplicingSettingsDialogFiel
   enum class TStoreOrder { NameFirst, SizeFirst };
   TSplicingSettingsDialog(TComponent* AOwner, TConsoleKind Console, TStoreOrder Order = TStoreOrder::NameFirst);
 
+  // The size the pickers show.
   int Rows() const { return ComboBox1->ItemIndex() + 1; }
   int Columns() const { return ComboBox2->ItemIndex() + 1; }
+  // The wall the console acts on: the pickers and the name while the dialog stands open, which
+  // are live there (the hybrid console's cell model follows a size picked), and what is stored
+  // otherwise. The one place the wall's settings are read.
+  TWallSettings Current() const { return FWall.Current(); }
+  // What "cfg.ini" holds of the wall, the size brought into 1 to 15, as the console's loading and
+  // apply last read it.
+  const TWallSettings& Kept() const { return FWall.Kept(); }
+  // Keeps what the file holds of the wall: the console's loading and apply.
+  void KeepStored(TCustomIniFile& Ini) { FWall.Keep(Ini); }
   // The picture the last import of this showing loaded; OK copies it over the console's logo file.
   // Empty until a picture has loaded: a file that failed to load is never copied.
   const String& LogoSource() const { return FLogoSource; }
@@ -62,6 +82,7 @@ class TSplicingSettingsDialog : public TForm, public TSplicingSettingsDialogFiel
   // The picture shown before this showing's first import, put back unless OK copies the import.
   std::unique_ptr<TPicture> FPictureBeforeImport;
   TStoredWindow FStored;
+  TKeptSettings<TWallSettings> FWall;
   TStoredWindow::TSetting* FRow = nullptr;
   TStoredWindow::TSetting* FColumn = nullptr;
 };

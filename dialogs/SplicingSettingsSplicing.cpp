@@ -30,12 +30,10 @@ void TForm24::ApplySettings() {
 }
 
 void TForm24::BitbtnAddrAutoSetClick(TObject*) {
-  const bool resized = SizeChanged();
+  // The matrix configuration keeps the wiring of the stored wall through the apply this store runs.
   if (!StoreSize()) return;
   LayOutWallGrid(ConsoleOf(ckSplicing)->stringgrid1, Rows(), Columns());
   ConsoleOf(ckSplicing)->SizeConsoleWall();
-  // The wiring follows the wall, as the console's next loading gives it.
-  if (resized) ConsoleOf(ckGrid)->LoadMatrixWiring(Rows(), Columns());
   // The address of the wall's bottom-right screen tells every screen the wall's size.
   ConsoleOf(ckSplicing)->SendScreenCommand(scAutoAddress, ScreenAddress(Columns(), Rows()));
 }

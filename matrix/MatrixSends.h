@@ -14,6 +14,8 @@
 struct MatrixChoice {
   int ItemIndex = -1;
   String Text;
+
+  bool operator==(const MatrixChoice&) const = default;
 };
 
 // The console state a matrix command depends on, read by the caller at the moment of sending.

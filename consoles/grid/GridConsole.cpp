@@ -53,7 +53,7 @@ void TForm1::FormCreate(TObject*) {
 
 void TForm1::FormShow(TObject*) {
   TIniFile& ini = *ConfigFile;
-  TStoredValueLoading loading;
+  TStoredValueLoading loading(StoredValueFaults);
   RunState->ConsoleShown();
   LoadedLanguage = Language;
   // The browsing edits still hold what they held before this show's loading fills them.
@@ -65,9 +65,7 @@ void TForm1::FormShow(TObject*) {
   ApplyEnglishCaptions();
 
   Form5->Label3->SetCaption(ReadConfig(ini, cfg::config::USER));
-  Form15->Edit1->SetText(ReadConfig(ini, cfg::config::Name, cfg::config::kConsoleName));
-  Form15->ComboBox1->SetItemIndex(cfg::ClampWallCount(ReadConfig(ini, cfg::config::Row)) - 1);
-  Form15->ComboBox2->SetItemIndex(cfg::ClampWallCount(ReadConfig(ini, cfg::config::Col)) - 1);
+  Form15->KeepStored(ini);
 
   CheckBox4->SetChecked(ReadConfig(ini, cfg::setting::Jzll));
   CheckBox5->SetChecked(ReadConfig(ini, cfg::setting::Yall));
@@ -90,12 +88,8 @@ void TForm1::FormShow(TObject*) {
   ShowStoredLogo(Image1, Form15->Image1);
 
   NamePorts(Form2->Kept());
-  Label3->SetCaption(Form15->Edit1->Text());
-  const int rows = Form15->ComboBox1->ItemIndex() + 1;
-  const int columns = Form15->ComboBox2->ItemIndex() + 1;
-  BuildWallGrid(rows, columns);
-  Form3->LoadWiring(ini, rows, columns);
-  Form3->KeepStored(ini, rows, columns);
+  Label3->SetCaption(Form15->Kept().Name);
+  BuildWallGrid(Form15->Kept().Rows, Form15->Kept().Columns);
 
   const bool open = ReadConfig(ini, cfg::setting::AutoOpenPort);
   if (Form2->Kept().Serial) {
@@ -107,19 +101,20 @@ void TForm1::FormShow(TObject*) {
 
   ComboBox4->SetItemIndex(ReadConfig(ini, cfg::setting::SignalIndex));
   // The linkage box counts the chosen type's matrix inputs from the matrix settings just loaded.
-  loading.Load([&] { CheckBox3->SetChecked(ReadConfig(ini, cfg::setting::Linkage)); });
+  loading.Load(cfg::setting::Linkage, [&] { CheckBox3->SetChecked(ReadConfig(ini, cfg::setting::Linkage)); });
   LoadMatrixInputNames();
 }
 
 void TForm1::ApplyStoredToConsole(TCustomIniFile& Ini) {
   NamePorts(Form2->Kept());
-  const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
+  Form15->KeepStored(Ini);
+  const TWallSettings& wall = Form15->Kept();
   LayOutWallGrid(stringgrid1, wall.Rows, wall.Columns);
   SizeWallGrid();
-  Form3->ApplyStored(Ini, wall.Rows, wall.Columns);
+  Form3->ApplyStored(Ini);
   // A count the matrix settings hold that is no number is told as the loading tells it.
-  TStoredValueLoading loading;
-  loading.Load([&] { ApplyStoredLinkage(); });
+  TStoredValueLoading loading(StoredValueFaults);
+  loading.Load(cfg::setting::Linkage, [&] { ApplyStoredLinkage(); });
 }
 
 void TForm1::LoadSceneSlots(TStoredValueLoading& Loading) {
@@ -131,7 +126,7 @@ void TForm1::LoadSceneSlots(TStoredValueLoading& Loading) {
     edtM[n - 1]->SetText(ReadConfig(ini, cfg::SceneSwitch::M(n)));
     if (ReadConfig(ini, cfg::SceneSwitch::Switch(n))) {
       // Ticking records the slot; one that cannot be recorded is reported and the rest go on.
-      Loading.Load([&] { CheckBoxS[n - 1]->SetChecked(true); });
+      Loading.Load(cfg::SceneSwitch::Switch(n), [&] { CheckBoxS[n - 1]->SetChecked(true); });
       tmrSceneSwitch->SetEnabled(true);
     } else {
       CheckBoxS[n - 1]->SetChecked(false);

@@ -173,7 +173,6 @@ class TForm1 : public TConsole, public TForm1Fields {
   void NetworkLinkLost() override;
   void SerialLinkLost(TComm* Port) override;
   void ConnectLink(bool Open) override;
-  void LoadMatrixWiring(int Rows, int Columns) override;
 
  protected:
   void Loaded() override;

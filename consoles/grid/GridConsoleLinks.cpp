@@ -18,7 +18,7 @@ TLinkConsole TForm1::LinkConsole() {
 
 TDeviceLinks TForm1::Links() const { return ConsoleLinks(); }
 
-void TForm1::NetworkLinkLost() { ::NetworkLinkLost(Links(), Form2->Current(), LinkConsole()); }
+void TForm1::NetworkLinkLost() { ::NetworkLinkLost(Links(), OpenedLink().Settings, LinkConsole()); }
 
 void TForm1::SerialLinkLost(TComm* Port) { ::SerialLinkLost(Links(), Port, LinkConsole(), false); }
 

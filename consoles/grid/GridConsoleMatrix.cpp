@@ -6,7 +6,5 @@
 
 void TForm1::BitBtn18Click(TObject*) { Form3->Show(); }
 
-void TForm1::LoadMatrixWiring(int Rows, int Columns) { Form3->LoadWiring(*ConfigFile, Rows, Columns); }
-
 // The input list is enabled only with the matrix linkage on, so a double click names nothing then.
 void TForm1::ComboBox8DblClick(TObject*) { Form37->Show(); }

@@ -1,8 +1,10 @@
 #include "consoles/grid/MatrixConfig.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "console/Config.h"
 #include "console/RunState.h"
@@ -38,12 +40,6 @@ MatrixChoice StoredMake(TcxComboBox* List, int Stored, const String& Typed) {
   return {Stored, Stored >= 0 ? items->Strings(Stored) : Typed};
 }
 
-void ShowStoredMake(TcxComboBox* List, int Stored, const String& Typed) {
-  const MatrixChoice shown = StoredMake(List, Stored, Typed);
-  List->SetItemIndex(shown.ItemIndex);
-  if (shown.ItemIndex == -1 && !shown.Text.empty()) List->SetText(shown.Text);
-}
-
 // An order of neither choice shows neither, rather than the nearest one: the splices and scenes
 // then send in no order the operator did not choose.
 int ShownOrder(int Stored, int Choices) { return OutsideList(Stored, Choices) ? -1 : Stored; }
@@ -61,11 +57,66 @@ TMatrixConfig::TWiring OneToOne(int Rows, int Columns) {
   return w;
 }
 
+// A wiring as the window shows it for a wall of Rows x Columns: from its section where its box is
+// ticked, one to one elsewhere.
+TMatrixConfig::TWiring StoredWiring(TCustomIniFile& Ini, const TWiring& W, int Rows, int Columns) {
+  TMatrixConfig::TWiring wiring = OneToOne(Rows, Columns);
+  wiring.Manual = ReadConfig(Ini, W.Flag);
+  if (!wiring.Manual) return wiring;
+  for (int r = 0; r < Rows; ++r)
+    for (int c = 0; c < Columns; ++c)
+      wiring.Cells[static_cast<std::size_t>(r * Columns + c)] = ReadConfig(Ini, W.Screen(r, c, Columns));
+  return wiring;
+}
+
+void ShowWiring(const TWiring& W, const TMatrixConfig::TWiring& Wiring) {
+  // Ticking the box wires its grid one to one first; the cells then replace that.
+  W.Manual->SetChecked(Wiring.Manual);
+  SizeWiringGrid(W.Grid, Wiring.Rows, Wiring.Columns);
+  for (int r = 0; r < Wiring.Rows; ++r)
+    for (int c = 0; c < Wiring.Columns; ++c) W.Grid->SetCells(c, r, Wiring.Cell(c, r));
+}
+
+TMatrixConfig::TWiring ShownWiring(const TWiring& W) {
+  TMatrixConfig::TWiring shown{W.Manual->Checked(), W.Grid->RowCount(), W.Grid->ColCount(), {}};
+  for (int r = 0; r < shown.Rows; ++r)
+    for (int c = 0; c < shown.Columns; ++c) shown.Cells.push_back(W.Grid->Cells(c, r));
+  return shown;
+}
+
+// The cells a confirmation stores of a wiring given by the controls, each with its key. A grid is
+// stored when it or its box changed and the box is ticked; a grid without manual wiring keeps
+// whatever its section held before. Each cell goes under the key of its screen in the wall the file
+// holds: a grid laid out for a wall resized while the window stood open stores only the cells typed
+// in it, each on the screen it was typed on, and none of a screen the wall no longer has, so that
+// no cell lands on another screen's key.
+std::vector<std::pair<cfg::TStringKey, String>> CellsToStore(TCustomIniFile& Ini, const TWiring& W,
+                                                             const TMatrixConfig::TWiring& Given) {
+  std::vector<std::pair<cfg::TStringKey, String>> cells;
+  if (!Given.Manual) return cells;
+  const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
+  const bool sameWall = Given.Rows == wall.Rows && Given.Columns == wall.Columns;
+  const TMatrixConfig::TWiring shown =
+      sameWall ? TMatrixConfig::TWiring{} : StoredWiring(Ini, W, Given.Rows, Given.Columns);
+  for (int r = 0; r < std::min(Given.Rows, wall.Rows); ++r)
+    for (int c = 0; c < std::min(Given.Columns, wall.Columns); ++c)
+      if (sameWall || Given.Cell(c, r) != shown.Cell(c, r)) cells.emplace_back(W.Screen(r, c, wall.Columns), Given.Cell(c, r));
+  return cells;
+}
+
 }  // namespace
 
-TForm3::TForm3(TComponent* AOwner) : TForm(AOwner), TForm3Fields(*this), FStored(*this) {
+String SettingText(const MatrixChoice& Make) { return IntToStr(Make.ItemIndex) + "|" + Make.Text; }
+
+String SettingText(const TMatrixConfig::TWiring& Wiring) {
+  String text = String(Wiring.Manual ? "manual " : "one to one ") + IntToStr(Wiring.Rows) + "x" + IntToStr(Wiring.Columns);
+  for (const String& cell : Wiring.Cells) text += "|" + cell;
+  return text;
+}
+
+TForm3::TForm3(TComponent* AOwner) : TForm(AOwner), TForm3Fields(*this), FStored(*this), FMatrix(FStored) {
   // In the order OK writes them: the makes, the matrices' counts and ids, the pauses, the send
-  // order, the input ports, the wiring grids and their manual boxes. Nothing is checked: what the
+  // order, the input ports, the wiring grids with their manual boxes. Nothing is checked: what the
   // operator typed is what the matrix routines convert later. The controls are reached when asked,
   // as the form's description makes them after this constructor.
   using namespace cfg::setting;
@@ -76,62 +127,62 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner), TForm3Fields(*this), FStored
     // A list shows a stored make it has no item for as its number over no item: picking or typing
     // another is a change, and stores the item index (-1 for a typed name).
     const auto list = makes[i].first;
-    FStored.Setting(
-        *makes[i].second, [this, list, i](int Stored) { ShowStoredMake(this->*list, Stored, FTypedMakes[i]); },
-        [this, list] { return std::pair((this->*list)->ItemIndex(), (this->*list)->Text()); },
-        [](const std::pair<int, String>& Shown) { return Shown.first; });
+    FMatrix.Setting(
+        *makes[i].second, [i](TMatrixConfig& m) -> MatrixChoice& { return m.Makes[i]; },
+        [this, list](const MatrixChoice& Shown) {
+          (this->*list)->SetItemIndex(Shown.ItemIndex);
+          if (Shown.ItemIndex == -1 && !Shown.Text.empty()) (this->*list)->SetText(Shown.Text);
+        },
+        [this, list] { return MatrixChoice{(this->*list)->ItemIndex(), (this->*list)->Text()}; },
+        [this, list, i](int Stored) { return StoredMake(this->*list, Stored, FTypedMakes[i]); },
+        [](const MatrixChoice& Shown) { return Shown.ItemIndex; });
   }
-  const auto text = [this](const cfg::TStringKey& Key, auto Box) {
-    FStored.Setting(Key, [this, Box](const String& Stored) { (this->*Box)->SetText(Stored); },
+  const auto text = [this](const cfg::TStringKey& Key, auto Field, auto Box) {
+    FMatrix.Setting(Key, Field, [this, Box](const String& Stored) { (this->*Box)->SetText(Stored); },
                     [this, Box] { return (this->*Box)->Text(); });
   };
-  text(MuxOut0, &TForm3::MaskEdit1);
-  text(MuxIn0, &TForm3::MaskEdit2);
-  text(VideoId, &TForm3::LabeledEdit1);
-  text(VgaId, &TForm3::LabeledEdit2);
-  text(DviId, &TForm3::LabeledEdit3);
-  text(HdmiId, &TForm3::LabeledEdit6);
-  text(MuxDelay1, &TForm3::LabeledEdit4);
-  text(MuxDelay2, &TForm3::LabeledEdit5);
-  FStored.Setting(
-      CommSendCfg,
-      [this](int Order) { RadioGroup1->SetItemIndex(ShownOrder(Order, RadioGroup1->ButtonCount())); },
-      [this] { return RadioGroup1->ItemIndex(); });
-  text(VideoInport, &TForm3::lbledtVideoIPort);
-  text(VgaInport, &TForm3::lbledtVGAIPort);
-  text(DviInport, &TForm3::lbledtDVIIPort);
-  text(HdmiInport, &TForm3::lbledtHDMIIPort);
+  text(MuxOut0, &TMatrixConfig::OutputBase, &TForm3::MaskEdit1);
+  text(MuxIn0, &TMatrixConfig::InputBase, &TForm3::MaskEdit2);
+  text(VideoId, &TMatrixConfig::VideoId, &TForm3::LabeledEdit1);
+  text(VgaId, &TMatrixConfig::VgaId, &TForm3::LabeledEdit2);
+  text(DviId, &TMatrixConfig::DviId, &TForm3::LabeledEdit3);
+  text(HdmiId, &TMatrixConfig::HdmiId, &TForm3::LabeledEdit6);
+  // An empty pause is shown as 100 and kept so, so that a start and a window shown and left pause
+  // alike; an OK leaves the stored empty text until the operator types another.
+  const auto pause = [this](const cfg::TStringKey& Key, String TMatrixConfig::*Field, auto Box) {
+    FMatrix.Setting(Key, Field, [this, Box](const String& Shown) { (this->*Box)->SetText(Shown); },
+                    [this, Box] { return (this->*Box)->Text(); }, PauseShown, storedwindow::TSame{});
+  };
+  pause(MuxDelay1, &TMatrixConfig::FirstPause, &TForm3::LabeledEdit4);
+  pause(MuxDelay2, &TMatrixConfig::SecondPause, &TForm3::LabeledEdit5);
+  FMatrix.Setting(
+      CommSendCfg, &TMatrixConfig::Order, [this](int Order) { RadioGroup1->SetItemIndex(Order); },
+      [this] { return RadioGroup1->ItemIndex(); },
+      [this](int Stored) { return ShownOrder(Stored, RadioGroup1->ButtonCount()); }, storedwindow::TSame{});
+  const auto count = [text](const cfg::TStringKey& Key, std::size_t Type, auto Box) {
+    text(Key, [Type](TMatrixConfig& m) -> String& { return m.InputCounts[Type]; }, Box);
+  };
+  count(VideoInport, 0, &TForm3::lbledtVideoIPort);
+  count(VgaInport, 1, &TForm3::lbledtVGAIPort);
+  count(DviInport, 2, &TForm3::lbledtDVIIPort);
+  count(HdmiInport, 3, &TForm3::lbledtHDMIIPort);
   for (std::size_t i = 0; i < 3; ++i) {
-    // A grid is stored when it or its box changed and the box is ticked; a grid without manual
-    // wiring keeps whatever its section held before. A 15 x 15 wall has 675 wiring cells.
-    FStored.SettingShownAfterLoad(
-        [this, i] {
-          const TWiring w = WiringsOf(*this)[i];
-          String cells = IntToStr(w.Grid->RowCount()) + "x" + IntToStr(w.Grid->ColCount());
-          for (int r = 0; r < w.Grid->RowCount(); ++r)
-            for (int c = 0; c < w.Grid->ColCount(); ++c) cells += "|" + w.Grid->Cells(c, r);
-          return std::pair(w.Manual->Checked(), cells);
+    // Each shown for the wall the file holds; a 15 x 15 wall has 675 wiring cells.
+    const TWiring w = WiringsOf(*this)[i];
+    FMatrix.SettingStoredBy(
+        "[" + w.Flag.Section + "]", [i](TMatrixConfig& m) -> TMatrixConfig::TWiring& { return m.Wirings[i]; },
+        [this, i](TCustomIniFile& Ini) {
+          const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
+          return StoredWiring(Ini, WiringsOf(*this)[i], wall.Rows, wall.Columns);
         },
-        [this, i](TCustomIniFile& Ini, const std::pair<bool, String>& Shown) {
-          if (!Shown.first) return;
+        [this, i](const TMatrixConfig::TWiring& Shown) { ShowWiring(WiringsOf(*this)[i], Shown); },
+        [this, i] { return ShownWiring(WiringsOf(*this)[i]); },
+        [this, i](TCustomIniFile& Ini, const TMatrixConfig::TWiring& Given) {
           const TWiring w = WiringsOf(*this)[i];
-          const int columns = w.Grid->ColCount();
-          for (int r = 0; r < w.Grid->RowCount(); ++r)
-            for (int c = 0; c < columns; ++c) WriteConfigIfChanged(Ini, w.Screen(r, c, columns), w.Grid->Cells(c, r));
+          for (const auto& [key, cell] : CellsToStore(Ini, w, Given)) WriteConfigIfChanged(Ini, key, cell);
+          WriteConfigIfChanged(Ini, w.Flag, Given.Manual);
         });
   }
-  for (std::size_t i = 0; i < 3; ++i)
-    FStored.SettingShownAfterLoad([this, i] { return WiringsOf(*this)[i].Manual->Checked(); },
-                                  [this, i](TCustomIniFile& Ini, bool Manual) {
-                                    WriteConfigIfChanged(Ini, WiringsOf(*this)[i].Flag, Manual);
-                                  });
-  FStored.AfterLoad([this](TCustomIniFile& Ini) {
-    // The wiring's grids and boxes, for the wall the console last gave (none before its loading):
-    // every box before any grid, since ticking a box rewires its grid.
-    if (FWiredRows > 0) LoadWiring(Ini, FWiredRows, FWiredColumns);
-    if (LabeledEdit5->Text().empty()) LabeledEdit5->SetText(kEmptyPauseShown);
-    if (LabeledEdit4->Text().empty()) LabeledEdit4->SetText(kEmptyPauseShown);
-  });
   FStored.OnShowing([this] {
     if (Form1->Language != 1) return;
     ApplyEnglishCaptions(*this);
@@ -150,79 +201,18 @@ std::array<TcxComboBox*, 5> TForm3::MakeLists() const { return {ComboBox3, Combo
 
 void TForm3::Loaded() {
   TForm::Loaded();
-  const std::unique_ptr<TIniFile> ini = OpenConfigFile();
-  const cfg::TWallSize wall = cfg::StoredWallSize(*ini);
-  KeepStored(*ini, wall.Rows, wall.Columns);
+  FMatrix.Keep(*OpenConfigFile());
 }
 
 void TForm3::LoadSettings(TCustomIniFile& Ini) {
   FTypedMakes = {};
   FStored.LoadSettings(Ini);
+  FMatrix.Keep(Ini);
 }
 
 String TMatrixConfig::TWiring::Cell(int Column, int Row) const {
   if (Row < 0 || Column < 0 || Row >= Rows || Column >= Columns) return {};
   return Cells[static_cast<std::size_t>(Row * Columns + Column)];
-}
-
-void TForm3::KeepStored(TCustomIniFile& Ini, int Rows, int Columns) {
-  using namespace cfg::setting;
-  TMatrixConfig& k = FKept;
-  const auto lists = MakeLists();
-  const cfg::TIntegerKey* makes[] = {&VideoMux, &VgaMux, &DviMux, &HdmiMux, &SdiMux};
-  for (std::size_t i = 0; i < lists.size(); ++i) k.Makes[i] = StoredMake(lists[i], ReadConfig(Ini, *makes[i]), FTypedMakes[i]);
-  k.VideoId = ReadConfig(Ini, VideoId);
-  k.VgaId = ReadConfig(Ini, VgaId);
-  k.DviId = ReadConfig(Ini, DviId);
-  k.HdmiId = ReadConfig(Ini, HdmiId);
-  k.OutputBase = ReadConfig(Ini, MuxOut0);
-  k.InputBase = ReadConfig(Ini, MuxIn0);
-  k.FirstPause = PauseShown(ReadConfig(Ini, MuxDelay1));
-  k.SecondPause = PauseShown(ReadConfig(Ini, MuxDelay2));
-  k.Order = ShownOrder(ReadConfig(Ini, CommSendCfg), RadioGroup1->ButtonCount());
-  k.InputCounts = {ReadConfig(Ini, VideoInport), ReadConfig(Ini, VgaInport), ReadConfig(Ini, DviInport),
-                   ReadConfig(Ini, HdmiInport)};
-  for (std::size_t i = 0; i < 3; ++i) {
-    const TWiring w = WiringsOf(*this)[i];
-    TMatrixConfig::TWiring& kept = k.Wirings[i];
-    kept = OneToOne(Rows, Columns);
-    kept.Manual = ReadConfig(Ini, w.Flag);
-    if (!kept.Manual) continue;
-    for (int r = 0; r < Rows; ++r)
-      for (int c = 0; c < Columns; ++c)
-        kept.Cells[static_cast<std::size_t>(r * Columns + c)] = ReadConfig(Ini, w.Screen(r, c, Columns));
-  }
-}
-
-void TForm3::ApplyStored(TCustomIniFile& Ini, int Rows, int Columns) {
-  if (!Visible() && !WiredFor(Rows, Columns)) LoadWiring(Ini, Rows, Columns);
-  KeepStored(Ini, Rows, Columns);
-}
-
-TMatrixConfig TForm3::Shown() const {
-  TMatrixConfig s;
-  const auto lists = MakeLists();
-  for (std::size_t i = 0; i < lists.size(); ++i) s.Makes[i] = {lists[i]->ItemIndex(), lists[i]->Text()};
-  s.VideoId = LabeledEdit1->Text();
-  s.VgaId = LabeledEdit2->Text();
-  s.DviId = LabeledEdit3->Text();
-  s.HdmiId = LabeledEdit6->Text();
-  s.OutputBase = MaskEdit1->Text();
-  s.InputBase = MaskEdit2->Text();
-  s.FirstPause = LabeledEdit4->Text();
-  s.SecondPause = LabeledEdit5->Text();
-  s.Order = RadioGroup1->ItemIndex();
-  s.InputCounts = {lbledtVideoIPort->Text(), lbledtVGAIPort->Text(), lbledtDVIIPort->Text(), lbledtHDMIIPort->Text()};
-  for (std::size_t i = 0; i < 3; ++i) {
-    const TWiring w = WiringsOf(*this)[i];
-    TMatrixConfig::TWiring& shown = s.Wirings[i];
-    shown.Manual = w.Manual->Checked();
-    shown.Rows = w.Grid->RowCount();
-    shown.Columns = w.Grid->ColCount();
-    for (int r = 0; r < shown.Rows; ++r)
-      for (int c = 0; c < shown.Columns; ++c) shown.Cells.push_back(w.Grid->Cells(c, r));
-  }
-  return s;
 }
 
 void SizeWiringGrid(TStringGrid* Grid, int Rows, int Columns) {
@@ -236,19 +226,6 @@ void WireOneToOne(TStringGrid* Grid, int Rows, int Columns) {
   SizeWiringGrid(Grid, Rows, Columns);
   for (int r = 0; r < Rows; ++r)
     for (int c = 0; c < Columns; ++c) Grid->SetCells(c, r, IntToStr(r * Columns + c + 1));
-}
-
-void TForm3::LoadWiring(TCustomIniFile& Ini, int Rows, int Columns) {
-  FWiredRows = Rows;
-  FWiredColumns = Columns;
-  // Ticking a box wires its grid one to one first; the stored cells then replace that.
-  for (const TWiring& w : WiringsOf(*this)) w.Manual->SetChecked(ReadConfig(Ini, w.Flag));
-  for (const TWiring& w : WiringsOf(*this)) {
-    WireOneToOne(w.Grid, Rows, Columns);
-    if (!w.Manual->Checked()) continue;
-    for (int r = 0; r < Rows; ++r)
-      for (int c = 0; c < Columns; ++c) w.Grid->SetCells(c, r, ReadConfig(Ini, w.Screen(r, c, Columns)));
-  }
 }
 
 // ---- The dialog -------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "console/KeptSettings.h"
 #include "console/StoredWindow.h"
 #include "matrix/MatrixSends.h"
 #include "consoles/grid/MatrixConfig.form.h"
@@ -53,10 +54,16 @@ struct TMatrixConfig {
     std::vector<String> Cells;
     // The cell of a screen, from 0; empty beyond the grid.
     String Cell(int Column, int Row) const;
+
+    bool operator==(const TWiring&) const = default;
   };
   // AV, VGA and DVI.
   std::array<TWiring, 3> Wirings;
 };
+
+// A make and a wiring grid as a test's message tells them.
+String SettingText(const MatrixChoice& Make);
+String SettingText(const TMatrixConfig::TWiring& Wiring);
 
 class TForm3 : public TForm, public TForm3Fields {
   VW_CLASS(TForm3, TForm)
@@ -72,28 +79,23 @@ class TForm3 : public TForm, public TForm3Fields {
   void CheckBox3Click(TObject* Sender);
   void BitBtn1Click(TObject* Sender);
 
-  // Puts "cfg.ini" [setting]'s matrix keys into the controls; every console's loading shares it. A
-  // make name typed and confirmed earlier gives way to what is stored here.
+  // Puts "cfg.ini"'s matrix settings, the wiring of the stored wall among them, into the controls
+  // and keeps what it holds; every console's loading shares it. A make name typed and confirmed
+  // earlier gives way to what is stored here.
   void LoadSettings(TCustomIniFile& Ini);
-  // Puts the three manual-wiring flags into their boxes, then sizes each grid to a wall of Rows ×
-  // Columns screens and fills it: from its section where its box is ticked, one to one elsewhere.
-  // The window loads the wiring again for the wall last given here.
-  void LoadWiring(TCustomIniFile& Ini, int Rows, int Columns);
-  // Whether the wiring grids were last loaded for a wall of Rows × Columns.
-  bool WiredFor(int Rows, int Columns) const { return FWiredRows == Rows && FWiredColumns == Columns; }
 
   // The matrix configuration the routines use: the controls while the window stands open, which
   // are live there, and what is stored otherwise. The one place they are read.
-  TMatrixConfig Current() const { return Visible() ? Shown() : FKept; }
-  // What "cfg.ini" holds, as every console's loading and apply last read it for a wall of its
-  // stored size, each value as the window shows it (an empty pause as the 100 it shows).
-  const TMatrixConfig& Kept() const { return FKept; }
-  // Reads the file into what is kept, with the wiring of a wall of Rows × Columns.
-  void KeepStored(TCustomIniFile& Ini, int Rows, int Columns);
-  // What a matrix console's apply does with the window for a stored wall of Rows × Columns: keeps
-  // what the file holds and, while the window is hidden, lays its wiring grids out again for a wall
-  // of a new size. One standing open keeps the wiring being edited in it until it is left.
-  void ApplyStored(TCustomIniFile& Ini, int Rows, int Columns);
+  TMatrixConfig Current() const { return FMatrix.Current(); }
+  // What "cfg.ini" holds, as every console's loading and apply last read it, with the wiring of a
+  // wall of its stored size, each value as the window shows it (an empty pause as the 100 it shows).
+  const TMatrixConfig& Kept() const { return FMatrix.Kept(); }
+  // What a matrix console's apply does with the window: keeps what the file holds. One standing
+  // open keeps what is being edited in it, its wiring laid out for the wall it was shown for,
+  // until it is left; its next showing lays the wiring out for the wall then stored.
+  void ApplyStored(TCustomIniFile& Ini) { FMatrix.Keep(Ini); }
+  // Whether the window stands open, its controls then being the live settings.
+  bool StandsOpen() const { return FStored.StandsOpen(); }
 
  protected:
   // What the file holds is kept from the window's creation on, before any console has loaded.
@@ -106,18 +108,14 @@ class TForm3 : public TForm, public TForm3Fields {
   // stored makes); false, with nothing stored or changed, when "cfg.ini" cannot be written
   // (reported).
   bool StoreSettings();
-  // Gives a wiring grid the active console's wall and wires it one to one.
+  // Gives a wiring grid the stored wall and wires it one to one.
   void ResetToWall(TStringGrid* Grid);
-  // What the controls hold now.
-  TMatrixConfig Shown() const;
 
-  int FWiredRows = 0;
-  int FWiredColumns = 0;
   TStoredWindow FStored;
+  TKeptSettings<TMatrixConfig> FMatrix;
   // Per make list, the name typed over no item that the last landed OK stored as -1: the switching
   // reads the list's text, so a typed make ("VGA15") lasts until the console's next loading.
   std::array<String, 5> FTypedMakes;
-  TMatrixConfig FKept;
 };
 
 extern TForm3* Form3;

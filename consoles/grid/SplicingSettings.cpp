@@ -36,7 +36,8 @@ void TForm15::ApplySettings() {
 void TForm15::SendWallSizeToMatrix() {
   if (!Form1->FstRouting()) return;
   char size[8];
-  std::snprintf(size, sizeof size, "%02X%02X", Rows(), Columns());
+  // The wall as stored: the dialog has been left, and the apply has kept what the OK stored.
+  std::snprintf(size, sizeof size, "%02X%02X", Kept().Rows, Kept().Columns);
   const String text = "PV" + Form3->Current().HdmiId + "VW" + size + "NT";
   Form1->WriteRgbMatrix(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size()));
   if (RunState->DebugMode) {

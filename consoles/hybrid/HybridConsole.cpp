@@ -50,10 +50,8 @@ void TForm33::FormShow(TObject*) {
   ApplyEnglishCaptionsHybrid();
 
   Form5->Label3->SetCaption(ReadConfig(ini, cfg::config::USER));
-  Form34->Edit1->SetText(ReadConfig(ini, cfg::config::Name, cfg::config::kConsoleName));
   // A size beyond the lists (and the cell model) is brought into 1 to 15.
-  Form34->ComboBox1->SetItemIndex(cfg::ClampWallCount(ReadConfig(ini, cfg::config::Row)) - 1);
-  Form34->ComboBox2->SetItemIndex(cfg::ClampWallCount(ReadConfig(ini, cfg::config::Col)) - 1);
+  Form34->KeepStored(ini);
   CheckBox1->SetChecked(ReadConfig(ini, cfg::setting::KJ));
   Form2->LoadSettings(ini);
   AdminPasswordHybrid = ReadConfig(ini, cfg::config::Password);
@@ -65,17 +63,15 @@ void TForm33::FormShow(TObject*) {
   ShowStoredLogo(Image1, Form34->Image1);
 
   ConsoleOf(ckGrid)->NamePorts(Form2->Kept());
-  Label3->SetCaption(Form34->Edit1->Text());
-  const int rows = Form34->ComboBox1->ItemIndex() + 1;
-  const int columns = Form34->ComboBox2->ItemIndex() + 1;
+  Label3->SetCaption(Form34->Kept().Name);
+  const int rows = Form34->Kept().Rows;
+  const int columns = Form34->Kept().Columns;
   LayOutWallGrid(stringgrid1, rows, columns);
   // The grid console's matrix linkage numbers the outputs by its own grid's size.
   ConsoleOf(ckGrid)->stringgrid1->SetRowCount(rows + 1);
   ConsoleOf(ckGrid)->stringgrid1->SetColCount(columns + 1);
   DefaultCellColorHybrid = stringgrid1->Color();
   SizeConsoleWall();
-  Form3->LoadWiring(ini, rows, columns);
-  Form3->KeepStored(ini, rows, columns);
 
   ConnectLink(ReadConfig(ini, cfg::setting::AutoOpenPort));
 
@@ -83,26 +79,27 @@ void TForm33::FormShow(TObject*) {
   initCapableOption();
   // The linkage box shows what is stored. Ticking it takes the input count of the type just set,
   // and mirrors it into the grid console's box, which routes by it; neither sends or stores.
-  TStoredValueLoading loading;
-  loading.Load([&] { CheckBox3->SetChecked(ReadConfig(ini, cfg::setting::Linkage)); });
+  TStoredValueLoading loading(StoredValueFaults);
+  loading.Load(cfg::setting::Linkage, [&] { CheckBox3->SetChecked(ReadConfig(ini, cfg::setting::Linkage)); });
 }
 
 void TForm33::ApplyStoredToConsole(TCustomIniFile& Ini) {
   ConsoleOf(ckGrid)->NamePorts(Form2->Kept());
-  const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
+  Form34->KeepStored(Ini);
+  const TWallSettings& wall = Form34->Kept();
   LayOutWallGrid(stringgrid1, wall.Rows, wall.Columns);
   // The grid console's matrix linkage numbers the outputs by its own grid's size.
   TConsole* grid = ConsoleOf(ckGrid);
   grid->stringgrid1->SetRowCount(wall.Rows + 1);
   grid->stringgrid1->SetColCount(wall.Columns + 1);
   grid->SizeConsoleWall();
-  Form3->ApplyStored(Ini, wall.Rows, wall.Columns);
+  Form3->ApplyStored(Ini);
   initStringGrid();
   // A count the matrix settings hold that is no number is told as the loading tells it. The grid
   // console's linkage routes this console's splices and its model names the FST routing.
-  TStoredValueLoading loading;
-  loading.Load([] { Form1->ApplyStoredLinkage(); });
-  loading.Load([&] { ApplyStoredLinkage(); });
+  TStoredValueLoading loading(StoredValueFaults);
+  loading.Load(cfg::setting::Linkage, [] { Form1->ApplyStoredLinkage(); });
+  loading.Load(cfg::setting::Linkage, [&] { ApplyStoredLinkage(); });
 }
 
 void TForm33::LoadSceneList() {
@@ -187,7 +184,7 @@ void TForm33::OpenNetworkLinkHybrid(bool Open) {
   ::OpenNetworkLink(ConsoleLinks(), Form2->Current(), LinkConsole(), Open);
 }
 
-void TForm33::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), Form2->Current(), LinkConsole()); }
+void TForm33::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), OpenedLink().Settings, LinkConsole()); }
 
 void TForm33::SerialLinkLost(TComm* Port) { ::SerialLinkLost(ConsoleLinks(), Port, LinkConsole(), false); }
 

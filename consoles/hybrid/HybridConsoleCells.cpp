@@ -56,10 +56,12 @@ TColor ReadableOn(TColor Line, TColor Background) {
 }
 
 // The wall the cell model covers: the splicing settings' size while they stand open, whose
-// pickers are live there, and the stored one otherwise.
+// pickers are live there, and the stored one otherwise, as the file holds it now (another
+// console's splicing settings may have resized the wall since this console last kept it).
 cfg::TWallSize Wall(TCustomIniFile& Ini) {
-  if (Form34->Visible()) return {Form34->ComboBox1->ItemIndex() + 1, Form34->ComboBox2->ItemIndex() + 1};
-  return cfg::StoredWallSize(Ini);
+  Form34->KeepStored(Ini);
+  const TWallSettings wall = Form34->Current();
+  return {wall.Rows, wall.Columns};
 }
 
 }  // namespace

@@ -55,9 +55,7 @@ void TForm23::FormShow(TObject*) {
   ApplyEnglishCaptionsSplicing();
 
   Form5->Label3->SetCaption(ReadConfig(ini, cfg::config::USER));
-  Form24->Edit1->SetText(ReadConfig(ini, cfg::config::Name, cfg::config::kConsoleName));
-  Form24->ComboBox1->SetItemIndex(cfg::ClampWallCount(ReadConfig(ini, cfg::config::Row)) - 1);
-  Form24->ComboBox2->SetItemIndex(cfg::ClampWallCount(ReadConfig(ini, cfg::config::Col)) - 1);
+  Form24->KeepStored(ini);
   CheckBox1->SetChecked(ReadConfig(ini, cfg::setting::KJ));
   Form2->LoadSettings(ini);
   AdminPasswordSplicing = ReadConfig(ini, cfg::config::Password);
@@ -68,12 +66,8 @@ void TForm23::FormShow(TObject*) {
   ShowStoredLogo(Image1, Form24->Image1);
 
   ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + Form2->Kept().ScreenPort);
-  Label3->SetCaption(Form24->Edit1->Text());
-  const int rows = Form24->ComboBox1->ItemIndex() + 1;
-  const int columns = Form24->ComboBox2->ItemIndex() + 1;
-  BuildWallGrid(rows, columns);
-  Form3->LoadWiring(ini, rows, columns);
-  Form3->KeepStored(ini, rows, columns);
+  Label3->SetCaption(Form24->Kept().Name);
+  BuildWallGrid(Form24->Kept().Rows, Form24->Kept().Columns);
 
   const bool open = ReadConfig(ini, cfg::setting::AutoOpenPort);
   if (Form2->Kept().Serial) {
@@ -86,8 +80,9 @@ void TForm23::FormShow(TObject*) {
 
 void TForm23::ApplyStoredToConsole(TCustomIniFile& Ini) {
   ConsoleOf(ckGrid)->Comm1->SetCommName("//./" + Form2->Kept().ScreenPort);
-  const cfg::TWallSize wall = cfg::StoredWallSize(Ini);
-  Form3->KeepStored(Ini, wall.Rows, wall.Columns);
+  // The console's grid keeps the size it was loaded with until its next loading.
+  Form24->KeepStored(Ini);
+  Form3->ApplyStored(Ini);
 }
 
 void TForm23::LoadSceneList() {

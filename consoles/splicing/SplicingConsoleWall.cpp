@@ -71,7 +71,7 @@ void TForm23::OpenNetworkLinkSplicing(bool Open) {
   OpenNetworkLink(ConsoleLinks(), Form2->Current(), NetworkConsole(), Open);
 }
 
-void TForm23::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), Form2->Current(), NetworkConsole()); }
+void TForm23::NetworkLinkLost() { ::NetworkLinkLost(ConsoleLinks(), OpenedLink().Settings, NetworkConsole()); }
 
 TLinkConsole TForm23::NetworkConsole() {
   TLinkConsole console = LinkConsole();

@@ -237,14 +237,33 @@ std::string Missing(const std::string& Name, const std::string& Section, const s
          " there and its row to the documented table in tests/console/ConfigTest.cpp";
 }
 
+// A section and key as the file compares them: whatever their case.
+std::string Folded(const std::string& Section, const std::string& Ident) {
+  std::string folded = Section + "\n" + Ident;
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
+}
+
 TEST(ConfigSources, EveryKeyTheHeaderDeclaresIsInTheTable) {
   const std::vector<TDeclaredKey> declared = DeclaredKeys(SourceText(testsupport::SourcePath("console/Config.h")));
   std::set<int> reached;
+  std::map<std::string, std::string> declaredAs;  // a key, folded -> the constant that declares it first
   for (const TDeclaredKey& key : declared) {
     if (!key.Family) {
       if (!key.Read) {
         ADD_FAILURE() << key.Name << " in console/Config.h names its section or key other than by string literals, "
                       << "which " << kThisFile << " cannot read: spell them out as the other keys do";
+        continue;
+      }
+      // Two constants of one key would let two windows store one setting, each over the other.
+      const auto [first, isNew] = declaredAs.emplace(Folded(key.Section, key.Ident), key.Name);
+      if (!isNew) {
+        ADD_FAILURE() << "[" << key.Section << "] " << key.Ident << " is declared twice in console/Config.h, as "
+                      << first->second << " and " << key.Name
+                      << " (the file compares sections and keys whatever their case), and its row is there: a key "
+                         "is declared once, and stored by the one window that declares it; give the new setting a "
+                         "key of its own (its own constant, entry and row), or use the constant already there where "
+                         "the key is only read";
         continue;
       }
       const int entry = TableEntryOf(key.Section, key.Ident, false);
@@ -267,10 +286,19 @@ TEST(ConfigSources, EveryKeyTheHeaderDeclaresIsInTheTable) {
   }
   // The other way round, so that a declaration this scan no longer reads cannot pass unseen.
   const auto& table = ConfigTable();
-  for (std::size_t e = 0; e < table.size(); ++e)
+  std::map<std::string, std::size_t> entered;  // a key, folded -> its first entry
+  for (std::size_t e = 0; e < table.size(); ++e) {
+    const auto [first, isNew] = entered.emplace(Folded(table[e].Section, table[e].Ident), e);
+    if (!isNew) {
+      ADD_FAILURE() << "[" << table[e].Section << "] " << table[e].Ident
+                    << " stands twice in BuildTable (console/Config.cpp), as entries " << first->second + 1 << " and "
+                    << e + 1 << ": a key has one entry, of the one constant that declares it in console/Config.h";
+      continue;
+    }
     EXPECT_TRUE(reached.count(static_cast<int>(e)))
         << "[" << table[e].Section << "] " << table[e].Ident << " is in the table, but " << kThisFile
         << " found no declaration of it in console/Config.h: mend DeclaredKeys for the way the header declares it";
+  }
   for (const TFamilyCall& call : kFamilies)
     EXPECT_TRUE(
         std::any_of(declared.begin(), declared.end(), [&](const TDeclaredKey& k) { return k.Name == call.Name; }))
@@ -388,7 +416,7 @@ TEST(ConfigSources, ASettingsWindowWritesNoKeyButThroughTheSettingsItDeclares) {
   // A write of a key, by the configuration's own functions or a profile object's.
   const std::regex write(
       R"((^|[^A-Za-z0-9_])(WriteConfig|WriteConfigIfChanged)\s*\(|(\.|->)\s*(Write(String|Integer|Bool|Float|DateTime|Date|Time)|DeleteKey|EraseSection)\s*\()");
-  const std::regex declaration(R"((^|[^A-Za-z0-9_])(Setting|SettingStoredBy|SettingShownAfterLoad)\s*\()");
+  const std::regex declaration(R"((^|[^A-Za-z0-9_])(Setting|SettingStoredBy)\s*\()");
   for (const auto& [file, code] : sources) {
     // What a declaration's arguments write is the setting's own write.
     std::vector<std::pair<std::size_t, std::size_t>> declared;

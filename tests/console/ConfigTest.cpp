@@ -169,22 +169,81 @@ const std::vector<Expected>& ExpectedTable() {
   return table;
 }
 
+// How far apart two spellings are: the letters to change, add, remove or swap with their neighbour,
+// whatever their case.
+std::size_t SpellingDistance(const std::string& a, const std::string& b) {
+  const auto at = [](const std::string& s, std::size_t i) { return std::tolower(static_cast<unsigned char>(s[i])); };
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (at(a, i - 1) == at(b, j - 1) ? 0 : 1)});
+      if (i > 1 && j > 1 && at(a, i - 1) == at(b, j - 2) && at(a, i - 2) == at(b, j - 1))
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// Of `Others`, the one spelt nearest to `Key`, when one is near enough to be a slip of it; else "".
+std::string NearestSpelling(const std::string& Key, const std::vector<std::string>& Others) {
+  std::string nearest;
+  std::size_t best = std::max<std::size_t>(2, Key.size() / 4) + 1;
+  for (const std::string& other : Others)
+    if (const std::size_t d = SpellingDistance(Key, other); d < best) {
+      best = d;
+      nearest = other;
+    }
+  return nearest;
+}
+
+std::string FormName(TConfigForm form) {
+  return form == cfString ? "text (cfString)" : form == cfInteger ? "a number (cfInteger)" : "a flag (cfBoolean)";
+}
+
 TEST_F(ConfigFile, TheTableHoldsEveryKeyWithItsFormsAndDefaultAndEachReadsItsDefaultFromAnEmptyFolder) {
   const auto& table = ConfigTable();
   const auto& expected = ExpectedTable();
-  // A key on one side alone is named, with the side that lacks it.
+  // A key on one side alone is named, with the side that lacks it; a spelling near one on the other
+  // side alone is named with it, since either may be the slip: the row must not copy the key's.
   const auto named = [](const std::string& section, const std::string& ident) { return "[" + section + "] " + ident; };
-  std::vector<std::string> documented;
+  const auto folded = [](std::string key) {
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+  };
+  std::vector<std::string> documented, tableOnly;
   for (const Expected& x : expected) documented.push_back(named(x.section, x.ident));
+  std::vector<std::string> entered;
   for (const TConfigEntry& e : table) {
     const std::string key = named(e.Section, e.Ident);
-    EXPECT_NE(std::find(documented.begin(), documented.end(), key), documented.end())
-        << key << " is in the key table (console/Config.cpp) but not in the documented table of "
-           "tests/console/ConfigTest.cpp: add its row, transcribed from what the key is";
+    const bool twice = std::any_of(entered.begin(), entered.end(), [&](const std::string& k) { return folded(k) == folded(key); });
+    entered.push_back(key);
+    if (twice)
+      ADD_FAILURE() << key << " stands twice in the key table (console/Config.cpp): two constants of console/Config.h "
+                    << "declare it (ConfigSources names them), and its row is there: a key is declared once";
+    else if (std::find(documented.begin(), documented.end(), key) == documented.end())
+      tableOnly.push_back(key);
     std::erase(documented, key);
   }
-  for (const std::string& key : documented)
-    ADD_FAILURE() << key << " is in the documented table of tests/console/ConfigTest.cpp but not in the key table";
+  for (const std::string& key : tableOnly) {
+    const std::string nearest = NearestSpelling(key, documented);
+    if (nearest.empty())
+      ADD_FAILURE() << key << " is in the key table (console/Config.cpp) but in no row of the documented table of "
+                    << "tests/console/ConfigTest.cpp: add its row, transcribed from what the key is, not from its "
+                       "constant";
+    else
+      ADD_FAILURE() << key << " is in the key table (console/Config.cpp) but in no row of the documented table of "
+                    << "tests/console/ConfigTest.cpp, whose row " << nearest
+                    << " is in no key: if that row is the key, mend the key's spelling in console/Config.h (the file "
+                       "keeps what the constant spells); if the key is another, add its own row, transcribed from "
+                       "what the key is";
+  }
+  for (const std::string& key : documented) {
+    const std::string nearest = NearestSpelling(key, tableOnly);
+    ADD_FAILURE() << key << " is in the documented table of tests/console/ConfigTest.cpp but not in the key table"
+                  << (nearest.empty() ? std::string()
+                                      : ", which holds " + nearest + " in no row: one of the two spellings is the slip");
+  }
   ASSERT_EQ(table.size(), expected.size());
   for (size_t i = 0; i < table.size(); ++i) {
     const TConfigEntry& e = table[i];
@@ -192,8 +251,19 @@ TEST_F(ConfigFile, TheTableHoldsEveryKeyWithItsFormsAndDefaultAndEachReadsItsDef
     SCOPED_TRACE("[" + e.Section + "] " + e.Ident);
     EXPECT_EQ(e.Section, x.section);
     EXPECT_EQ(e.Ident, x.ident);
-    EXPECT_EQ(e.ReadAs, x.read);
-    EXPECT_EQ(e.WrittenAs, x.written);
+    // What the key is, as documented, is the key's form: a number declared as text would store
+    // whatever is typed.
+    EXPECT_EQ(e.ReadAs, x.read) << "[" << e.Section << "] " << e.Ident << " is read as " << FormName(e.ReadAs)
+                                << " by its constant in console/Config.h, but documented as read as "
+                                << FormName(x.read)
+                                << (x.read != cfString && e.ReadAs == cfString
+                                        ? ": declare it as the key it is (TIntegerKey, TBoolKey) and convert what is "
+                                          "typed where it is given, Setting(key, show, give, convert), see "
+                                          "docs/program.md \"A settings window\""
+                                        : ": declare it in the form documented, or mend the row");
+    EXPECT_EQ(e.WrittenAs, x.written) << "[" << e.Section << "] " << e.Ident << " is written as "
+                                      << FormName(e.WrittenAs) << " by its constant in console/Config.h, but "
+                                      << "documented as written as " << FormName(x.written);
     EXPECT_EQ(e.Count, x.count);
     if (x.count == 1) {
       EXPECT_EQ(e.At(0).Ident, x.ident);

@@ -233,8 +233,8 @@ TEST_F(SplicingSettingsTest, AResizeRoutesTheLinkedSpliceAsAStartOnTheSameFileDo
   EXPECT_EQ(Stored("col"), "4");
   const Bytes inOneRun = splice();
   EXPECT_FALSE(inOneRun.empty());
-  EXPECT_EQ(Form3->StringGrid2->RowCount(), 2);
-  EXPECT_EQ(Form3->StringGrid2->ColCount(), 4);
+  EXPECT_EQ(Form3->Kept().Wirings[1].Rows, 2);
+  EXPECT_EQ(Form3->Kept().Wirings[1].Columns, 4);
 
   Restart();
   start();

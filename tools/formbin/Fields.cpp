@@ -61,6 +61,9 @@ struct TFieldSet {
   std::vector<TEventLine> Events;  // every event naming one of Handlers
   std::vector<TNameLine> Names;    // every name no component of the forms holds
   std::vector<std::string> Held;   // every component the window holds, its own fields or its base's
+  // The caption file a window with Chinese texts of its own would take its English from, where none
+  // stands beside its form; empty otherwise.
+  std::string NoEnglish;
 };
 
 // One caption file's rows and the function that applies them: "<Window>.en" the English texts,
@@ -181,6 +184,17 @@ bool HasChinese(const std::string& Text) {
   return false;
 }
 
+// Whether the window itself or a component of its own is captioned in Chinese.
+bool HasOwnChinese(const std::vector<TFormOutline>& Outlines, const TFieldSet& Set, const std::string& RootName) {
+  for (const auto& o : Outlines)
+    for (const auto& c : o.Captions)
+      if (HasChinese(c.Text) &&
+          (c.Component == RootName || std::any_of(Set.Fields.begin(), Set.Fields.end(),
+                                                  [&](const TComponentLine& f) { return f.Name == c.Component; })))
+        return true;
+  return false;
+}
+
 // A window that speaks English from a caption file must not keep Chinese text it gives no row: a
 // component of its own (or the window itself) whose caption holds Chinese has its row in the
 // ".en", or the form names it on a "// untranslated:" line.
@@ -267,6 +281,17 @@ std::string Header(const std::string& Struct, const std::string& Made, const std
   h << "  " << Struct << "& operator=(const " << Struct << "&) = delete;\n";
   for (const auto& set : Captions)
     h << "  static void " << set.Function << "(" << (Shared ? Struct : Window) << "& Window);\n";
+  if (!Set.NoEnglish.empty()) {
+    // A call left behind the caption file is told where the captions went, not that the name is
+    // unknown.
+    const std::string form = Form.substr(Form.rfind('/') + 1);
+    h << "  template <class TWindow>\n  static void ApplyEnglishCaptions(TWindow&) {\n"
+      << "    static_assert(sizeof(TWindow) == 0, "
+      << Literal(Set.NoEnglish + " is missing: ApplyEnglishCaptions applies the English captions that file holds "
+                 "beside " + form + ", a row for each Chinese text of the window (Name = 'text'); give the window "
+                 "that file, or leave the window in Chinese without the call")
+      << ");\n  }\n";
+  }
   h << "\n private:\n  template <class Fields, class Visitor>\n  static void Each(Fields& Of, const Visitor& Visit);\n";
   h << "};\n";
   return h.str();
@@ -529,6 +554,10 @@ int GenerateFields(const std::vector<std::string>& Args) {
                               [&](const TComponentLine& f) { return f.Name == r.Component; });
       }
     CheckTranslated(outlines, set, rows, own.Root.Name);
+    const bool english = std::any_of(rows.begin(), rows.end(),
+                                     [](const TCaptionSet& c) { return c.Function == "ApplyEnglishCaptions"; });
+    if (!english && HasOwnChinese(outlines, set, own.Root.Name))
+      set.NoEnglish = own.Path.substr(0, own.Path.size() - std::string(".form").size()) + ".en";
     // Every component the window's forms hold, its own form's first: the generated code names the
     // class of each, whether its field is the window's or its base's.
     std::vector<TComponentLine> components;

@@ -181,7 +181,7 @@ TEST_F(CommSettingsTest, TheLoaderKeepsAPortTheListLacksAndTakesTheDefaults) {
   EXPECT_TRUE(Form2->rbRemote->Checked());
   EXPECT_EQ(Form2->EditIP->Text(), cfg::setting::kDefaultBridgeAddress);
   EXPECT_EQ(Form2->EditPort->Text(), "8899");
-  EXPECT_EQ(Form2->LinkSettings().ScreenPort, "COM20") << "the next connect uses the stored port";
+  EXPECT_EQ(Form2->Given().ScreenPort, "COM20") << "the next connect uses the stored port";
 }
 
 // Opened and confirmed untouched, the window writes nothing, whatever the file holds: ports no list

@@ -81,6 +81,8 @@ struct TSettingsChange {
   std::vector<TWayOut> WaysOut;
   std::function<void(bool Confirmed)> AlsoCheck = {};
   bool ConfirmLeavesSplicingGrid = false;
+  // The row's file, from the table's (none: as it stands).
+  std::function<std::string(std::string)> File = {};
 };
 
 struct TRow {
@@ -348,6 +350,25 @@ std::string StoredVgaWiring(int Rows, int Columns) {
   return keys;
 }
 
+void SelectScreens(TConsole* console, int left, int top, int right, int bottom);
+
+// VGA wired by hand as stored for the 3 x 3 wall: key k, its screens counted row by row from 0, on
+// output k + 11.
+std::string WithVgaWiredByHand(std::string text) {
+  text += "[VGAmux]\nVGAcustomer mux=1\n";
+  for (int k = 0; k < 9; ++k) text += std::to_string(k) + "=" + std::to_string(k + 11) + "\n";
+  return text;
+}
+
+// The splicing settings opened over a standing window, the wall made 2 x 4 and confirmed.
+void ResizeElsewhereTo2x4(TConsole* c) {
+  auto* dialog = static_cast<TSplicingSettingsDialog*>(OpenSplicingSettings(c));
+  dialog->ComboBox1->SetItemIndex(1);
+  dialog->ComboBox2->SetItemIndex(3);
+  Click(dialog->Button7);
+  EXPECT_FALSE(dialog->Visible()) << "the splicing settings' OK was refused";
+}
+
 // ---- The table ----------------------------------------------------------------------------------------
 
 const TSettingsChange kChanges[] = {
@@ -440,6 +461,45 @@ const TSettingsChange kChanges[] = {
        EXPECT_EQ(StoredVgaWiring(rows, columns), expected)
            << "[VGAmux] is not laid out for the wall stored when the wiring was confirmed";
      }},
+    // The screen of row 2, column 2 selected, and its VGA cell, wired by hand, typed in the matrix
+    // configuration, which stands while the splicing settings make the wall 2 x 4. The cell
+    // belongs to that screen: confirmed, it is stored under the screen's key in the wall now
+    // stored, and every other key keeps its stored output, that of a screen the wall no longer has
+    // included.
+    {"VgaCellTypedWhileResizedElsewhere", kMatrixConsoles,
+     [](TConsole* c) {
+       PickSignal(c, "VGA");
+       SelectScreens(c, 2, 2, 2, 2);
+     },
+     OpenMatrixConfig,
+     [](TConsole* c, TCustomForm*) {
+       Form3->StringGrid2->SetCells(1, 1, "9");
+       ResizeElsewhereTo2x4(c);
+       ASSERT_TRUE(Form3->Visible()) << "the resize closed the matrix configuration";
+     },
+     kMatrixWays,
+     [](bool confirmed) {
+       std::string expected;
+       for (int k = 0; k < 9; ++k) expected += IntToStr(k) + "=" + IntToStr(confirmed && k == 5 ? 9 : k + 11) + " ";
+       expected += "9=(none) ";
+       EXPECT_EQ(StoredVgaWiring(3, 3), expected)
+           << "[VGAmux] does not hold the typed cell under its screen's key in the 2 x 4 wall (5), every other key as "
+              "stored";
+     },
+     false, WithVgaWiredByHand},
+    // A VGA screen wired by hand, its box ticked, in the matrix configuration, which stands while
+    // the splicing settings make the wall 2 x 4: what the operator typed stays in front of him.
+    {"VgaWiringTypedWhileResizedElsewhere", kMatrixConsoles, {}, OpenMatrixConfig,
+     [](TConsole* c, TCustomForm*) {
+       Form3->CheckBox2->SetChecked(true);
+       Form3->StringGrid2->SetCells(1, 1, "7");
+       ResizeElsewhereTo2x4(c);
+       ASSERT_TRUE(Form3->Visible()) << "the resize closed the matrix configuration";
+       // Row 2, column 2 stands in the same cell of a grid laid out for either wall.
+       EXPECT_TRUE(Form3->CheckBox2->Checked()) << "another window's resize unticked the standing window's box";
+       EXPECT_EQ(Form3->StringGrid2->Cells(1, 1), "7") << "another window's resize wiped the standing window's cell";
+     },
+     {kMatrixWays[0], kMatrixWays[1]}},
     // The wall widened to four columns over cells stored for them, and renamed.
     {"WidenedAndRenamed", kEveryConsole, {}, OpenSplicingSettings,
      [](TConsole*, TCustomForm* shown) {
@@ -728,7 +788,8 @@ TObserved ConsoleRun::Observe(TConsole* console, bool withWall, bool full) {
 TEST_P(SettingsWindowsLeaveTheConsole, AsAStartOnTheSameFileWould) {
   const TRow& row = GetParam();
   const TSettingsChange& change = *row.Change;
-  std::ofstream(folder + "/cfg.ini", std::ios::binary) << platform::Utf8ToGbk(ConfigText(bridge.Port()));
+  const std::string text = ConfigText(bridge.Port());
+  std::ofstream(folder + "/cfg.ini", std::ios::binary) << platform::Utf8ToGbk(change.File ? change.File(text) : text);
 
   // Through the window.
   TConsole* console = StartConsole(row.Console);
@@ -920,11 +981,51 @@ const TStandingChange kStandingChanges[] = {
        ConsoleRun::Self().PumpNow();
      },
      {{&kTimingClosed, kCommWays[3]}, {nullptr, kCommWays[3]}}},
-    // VGA with the linkage, input 7 picked, and an input count of 4 typed.
-    {"VgaInputCountTyped", kMatrixConsoles, {},
+    // Another bridge's port typed and connect pressed in the window: the link is open on the typed
+    // settings, and stays there while the window stands.
+    {"OtherBridgeConnected", kEveryConsole, {}, {}, OpenCommSettings,
+     [](TConsole* c, TCustomForm*) {
+       auto& self = ConsoleRun::Self();
+       Form2->EditPort->SetText(IntToStr(self.otherBridge.Port()));
+       Disconnect(c);
+       Connect(c);
+       ASSERT_FALSE(self.otherLinks.empty()) << "the link did not open on the other bridge";
+     },
+     {{&kTimingClosed, kNoWayOut}, {&kRenameConfirmed, kNoWayOut}}},
+    // Another bridge's address typed, no connect pressed, and the stored bridge drops the link: the
+    // loss is told under the bridge the link was open on.
+    {"AddressTypedAndTheBridgeLost", kEveryConsole, {}, {}, OpenCommSettings,
+     [](TConsole* c, TCustomForm*) {
+       auto& self = ConsoleRun::Self();
+       Form2->EditIP->SetText("10.9.9.9");
+       Form2->EditPort->SetText("1");
+       self.AcceptLinks();
+       ASSERT_FALSE(self.wallLinks.empty());
+       self.wallLinks.clear();
+       // The link as the loss left it, which the fresh start is given as the operator's.
+       self.op.LinkOpen = false;
+       EXPECT_EQ(self.BoxesWithin(2000), std::vector<std::string>{"连接失败"});
+       EXPECT_EQ(std::string(c->StatusBar1->Panels()->PanelAt(0)->Text()),
+                 "无线地址:127.0.0.1:" + std::to_string(self.bridge.Port()) + " 关闭")
+           << "the loss is not told under the bridge the link was open on";
+     },
+     {{&kTimingClosed, kCommWays[0]}, {&kSubtitlesClosedByTheBox, kCommWays[2]}}},
+    // VGA counted by the linkage, input 7 picked, HDMI picked since, and an input count of 4 typed.
+    // Each type's count is its own, so that a refill of the input list counting what is typed, or
+    // the type picked rather than the one the linkage box last counted, shows another count.
+    {"VgaInputCountTyped", kMatrixConsoles,
+     [](std::string text) {
+       const std::pair<std::string, std::string> counts[] = {
+           {"video_inport=8", "video_inport=5"}, {"vga_inport=8", "vga_inport=9"},
+           {"dvi_inport=8", "dvi_inport=7"}, {"hdmi_inport=8", "hdmi_inport=6"}};
+       for (const auto& [stored, distinct] : counts) text.replace(text.find(stored), stored.size(), distinct);
+       return text;
+     },
      [](TConsole* c) {
        PickSignal(c, "VGA");
+       TickTheLinkageAgain(c);
        PickInput(c, 7);
+       PickSignal(c, "HDMI");
      },
      OpenMatrixConfig,
      [](TConsole*, TCustomForm*) {
@@ -1170,15 +1271,13 @@ TEST_P(AnUntouchedWindowOverValuesShownOtherwise, AsAStartOnTheSameFileWouldOnce
 
   for (const TFile& file : files) {
     SCOPED_TRACE(file.Name);
-    // What the start sent and said: a way out that derives the console again from the file may
-    // tell again what the start told of it, and send nothing a start does not.
-    std::string started;
+    // What the start sent, past what it told: a way out that derives the console again from the
+    // file sends nothing a start does not, and does not tell again what the start told of it.
+    const std::string started = "wall []";
     const auto start = [&] {
       TConsole* c = StartAgain(platform::Utf8ToGbk(file.Text), ckGrid);
       const int type = SignalPicker(c)->Properties()->Items()->IndexOf(file.Signal);
       if (type >= 0) PickItem(SignalPicker(c), type);
-      started = "wall []";
-      for (const std::string& box : boxes) started += " said " + box;
       Sent();
       boxes.clear();
       return c;
@@ -1194,7 +1293,7 @@ TEST_P(AnUntouchedWindowOverValuesShownOtherwise, AsAStartOnTheSameFileWouldOnce
     console = start();
     const TObserved freshStart = Observe(console, true, true);
     EXPECT_EQ(afterTheWindow, started)
-        << "the untouched window's way out sent or said what a fresh start does not (first)";
+        << "the untouched window's way out sent what a fresh start does not, or told again what the start told (first)";
     ExpectTheSame(throughTheWindow, freshStart, "a fresh start's");
   }
 }
@@ -1203,6 +1302,113 @@ INSTANTIATE_TEST_SUITE_P(SettingsWindows, AnUntouchedWindowOverValuesShownOtherw
                          ::testing::Values(&kShownOtherwise[0]),
                          [](const ::testing::TestParamInfo<const TShownOtherwise*>& info) {
                            return std::string(info.param->Name);
+                         });
+
+// ---- A stored value the loading refuses ------------------------------------------------------------
+// A stored value the console's loading cannot take is told at the start, once. Every settings
+// window's way out, and its confirmation untouched, derives the console again from the file: a fault
+// told already stays silent there, and is told again only when its stored text changed, to another
+// bad text or fixed and broken again. A fresh start tells it again.
+
+// A console's linkage over a count it cannot read: the type its linkage box counts at the start
+// (VGA picked in the grid console; the hybrid console's first offered type, VIDEO), whose count is
+// stored empty, and the matrix configuration's box for that count.
+struct TUnreadableCount {
+  TConsoleKind Console;
+  const char* Ident;
+  TLabeledEdit* TForm3Fields::*Box;
+  std::function<std::string(std::string)> File;
+};
+
+void PrintTo(const TUnreadableCount& count, std::ostream* out) { *out << ConsoleName(count.Console); }
+
+const TUnreadableCount kUnreadableCounts[] = {
+    {ckGrid, "vga_inport", &TForm3::lbledtVGAIPort,
+     [](std::string text) { return WithValue(text, "setting", "signalindex", "1"); }},
+    {ckHybrid, "video_inport", &TForm3::lbledtVideoIPort, {}},
+};
+
+class AStoredValuesFault : public ConsoleRun, public ::testing::WithParamInterface<TUnreadableCount> {
+ protected:
+  void SetUp() override {
+    ConsoleRun::SetUp();
+    ServeComPorts();
+  }
+};
+
+// Every window of the tables above, by each of its ways out, its confirmation included.
+struct TWindowOfTheTables {
+  const char* Name;
+  std::vector<TConsoleKind> Consoles;
+  std::function<TCustomForm*(TConsole*)> Open;
+  std::vector<TWayOut> WaysOut;
+};
+
+// (The channel naming is not among them: it names the input picked, and with the count unreadable
+// the console's input list holds none.)
+const TWindowOfTheTables kWindowsOfTheTables[] = {
+    {"CommSettings", kEveryConsole, OpenCommSettings, kCommWays},
+    {"MatrixConfig", kMatrixConsoles, OpenMatrixConfig, kMatrixWays},
+    {"SplicingSettings", kEveryConsole, OpenSplicingSettings, kSpliceWays},
+    {"SceneRename", kEveryConsole, OpenSceneRename, kRenameWays},
+    {"CellSignalRename", {ckHybrid},
+     [](TConsole*) -> TCustomForm* {
+       Form33->stringgrid1DblClick(Form33->stringgrid1);
+       ConsoleRun::Self().PumpNow();
+       return Form35;
+     },
+     {kCloseBox, ByButton("OK", [] { return Form35->Bitbtn; }, true)}},
+    {"Timing", kEveryConsole, OpenTimingWindow, {kTimingClosed.Way, kCloseBox, kTimingConfirmed.Way}},
+    {"Subtitles", kEveryConsole, kSubtitlesClosedByTheBox.Open, {kSubtitlesClosedByTheBox.Way}},
+};
+
+TEST_P(AStoredValuesFault, IsToldOnceAndAgainOnlyWhenItsTextChanges) {
+  const TUnreadableCount& count = GetParam();
+  const std::string text = ConfigText(bridge.Port());
+  const std::string file =
+      platform::Utf8ToGbk(WithValue(count.File ? count.File(text) : text, "setting", count.Ident, ""));
+  const std::vector<std::string> told = {"'' is not a valid integer value."};
+  const std::vector<std::string> none;
+
+  TConsole* console = StartAgain(file, count.Console);
+  ASSERT_EQ(Boxes(), told) << "the start does not tell the stored count's fault once";
+  for (const TWindowOfTheTables& window : kWindowsOfTheTables) {
+    if (std::find(window.Consoles.begin(), window.Consoles.end(), count.Console) == window.Consoles.end()) continue;
+    for (const TWayOut& way : window.WaysOut) {
+      TCustomForm* shown = window.Open(console);
+      ASSERT_TRUE(shown->Visible()) << window.Name;
+      way.Leave(shown);
+      EXPECT_FALSE(shown->Visible()) << window.Name << " left by " << way.Name << " stands open";
+      EXPECT_EQ(BoxesWithin(0), none) << window.Name << " left untouched by " << way.Name
+                                      << " told the fault the start told";
+    }
+  }
+
+  // The count typed and confirmed in the matrix configuration; then another window left.
+  const auto confirmed = [&](const char* typed) {
+    OpenMatrixConfig(console);
+    (Form3->*count.Box)->SetText(typed);
+    Click(Form3->Button5);
+    EXPECT_FALSE(Form3->Visible()) << "the matrix configuration's OK was refused";
+    const std::vector<std::string> said = Boxes();
+    OpenTimingWindow(console);
+    Click(frmTimingSetting->btnClose);
+    EXPECT_EQ(Boxes(), none) << "the timing window's way out told the fault again, with '" << typed << "' stored";
+    return said;
+  };
+  EXPECT_EQ(confirmed("x"), std::vector<std::string>{"'x' is not a valid integer value."})
+      << "another bad text is not told";
+  EXPECT_EQ(confirmed("x"), none) << "the same bad text, confirmed again, is told again";
+  EXPECT_EQ(confirmed("8"), none);
+  EXPECT_EQ(confirmed(""), told) << "the count fixed and broken again is not told";
+
+  StartAgain(file, count.Console);
+  EXPECT_EQ(Boxes(), told) << "a fresh start does not tell the fault";
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsWindows, AStoredValuesFault, ::testing::ValuesIn(kUnreadableCounts),
+                         [](const ::testing::TestParamInfo<TUnreadableCount>& info) {
+                           return std::string(ConsoleName(info.param.Console));
                          });
 
 }  // namespace samefilestart

@@ -256,7 +256,7 @@ TEST_F(GridConsoleTest, StoredSettingsReachTheTimersSlotsAndDialogs) {
   EXPECT_EQ(Form3->ComboBox8->ItemIndex(), 2);
   EXPECT_EQ(Form3->RadioGroup1->ItemIndex(), 1);
   EXPECT_EQ(Form3->LabeledEdit4->Text(), "250");
-  EXPECT_EQ(Form15->Edit1->Text(), "Hall");
+  EXPECT_EQ(Form15->Kept().Name, "Hall");
   EXPECT_EQ(Form1->Label3->Caption(), "Hall");
   EXPECT_EQ(Form1->stringgrid1->RowCount(), 3);
   EXPECT_EQ(Form1->stringgrid1->ColCount(), 6);

@@ -443,7 +443,7 @@ std::string Joined(std::initializer_list<String> parts) {
 }
 
 std::string CommState(TCustomForm*) {
-  const TLinkSettings s = Form2->LinkSettings();
+  const TLinkSettings s = Form2->Given();
   return Joined({s.Serial ? "serial" : "tcp", s.ScreenPort, s.VideoPort, s.RgbPort, s.VideoOwnPort ? "1" : "0",
                  s.RgbOwnPort ? "1" : "0", s.Address, s.Port, Form2->CheckBox1->Checked() ? "1" : "0"});
 }
@@ -774,6 +774,15 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
     opened = shown;
     ASSERT_TRUE(shown->Visible());
     if (after.empty()) SaveWindowShot(shown, "console/untouched/" + RowName(row) + ".png");
+    // What the window keeps of the file for the moments it does not stand open is what it gives
+    // standing open untouched: the program acts on the same file alike either way.
+    if (const TStoredWindow* mechanism = TStoredWindow::Of(shown)) {
+      for (const TStoredWindow::TKeptValue& kept : mechanism->KeptValues()) {
+        EXPECT_TRUE(kept.Agrees()) << shown->ClassName() << " keeps " << kept.Name << " as \"" << kept.Kept()
+                                   << "\" but gives \"" << kept.Given() << "\" shown untouched: what the "
+                                   << "setting stands for (its FromKey) must be what its show then gives back";
+      }
+    }
     if (row.Window->Meanwhile) {
       // What the program does by itself while the window stands open is no confirmation's.
       row.Window->Meanwhile();
@@ -823,8 +832,11 @@ TEST_P(UntouchedWindows, ConfirmedWithoutAChangeStoreNothingAndSendNothing) {
       bool changedOwn = false;
       for (std::size_t i = 0; i < own.size(); ++i) changedOwn = changedOwn || own[i]->GivenText() != ownGiven[i];
       EXPECT_TRUE(changedOwn) << shown->ClassName() << " declares " << own.size()
-                              << " setting(s) with their own load (SettingStoredBy, SettingShownAfterLoad), which "
-                                 "the table cannot change from a key: the row's Change must change what they show";
+                              << " setting(s) with their own load (SettingStoredBy), which "
+                                 "the table cannot change from a key: one that binds one key shown in another form "
+                                 "(a number typed as text) is declared Setting(key, show, give, convert), which the "
+                                 "table changes and types \"abc\" into; for what no key binding describes, the "
+                                 "row's Change must change what they show";
     }
     // Every setting the row's own change left as shown is shown another value.
     for (std::size_t i = 0; i < declared.size(); ++i) {

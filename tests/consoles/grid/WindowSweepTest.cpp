@@ -3,6 +3,10 @@
 // level, and in English the list of texts that stay Chinese, so that a text a translation misses
 // shows up.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +21,10 @@
 #include "platform/win/Keys.h"
 #include "tests/consoles/grid/ProgramWindows.h"
 #include "tests/consoles/grid/TextSweep.h"
+#include "tests/support/Artifacts.h"
+#include "platform/classes/StdCtrls.h"
 #include "ui/choice/GroupBox.h"
+#include "ui/editors/ComboBox.h"
 #include "ui/pages/PageControl.h"
 
 namespace {
@@ -41,6 +48,75 @@ const std::set<std::string> kChineseInEnglish = {
     // The address synchronisation button of the hybrid console's settings keeps its caption.
     "Form34.BtnAddrSynchro",
 };
+
+// The description of the window whose root is named `Window` ("Form38"), from the tree's root, or ""
+// for a window no description in the program's folders roots.
+std::string FormFileOf(const std::string& Window) {
+  namespace fs = std::filesystem;
+  const fs::path root = testsupport::SourcePath("");
+  const std::regex rootLine("^(object|inherited|inline) ([A-Za-z_][A-Za-z_0-9]*): *[A-Za-z_][A-Za-z_0-9]*");
+  for (const char* folder : {"app", "console", "consoles", "dialogs"})
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".form") continue;
+      std::ifstream in(entry.path());
+      std::smatch found;
+      for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, found, rootLine)) {
+          if (found[2] == Window) return entry.path().lexically_relative(root).generic_string();
+          break;
+        }
+    }
+  return "";
+}
+
+// Whether a caption file gives the component (or a part of it) a row; the component as the sweep
+// names it, its text after it.
+bool HasCaptionRow(const std::string& CaptionFile, const std::string& Component) {
+  std::ifstream in(testsupport::SourcePath(CaptionFile));
+  const std::string name = Component.substr(0, Component.find_first_of(". "));
+  const std::regex row("^\\s*" + name + "(\\.[A-Za-z_0-9]+)?\\s*=");
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_search(line, row)) return true;
+  return false;
+}
+
+// What a window that shows Chinese in an English start is missing: its caption file, its captions
+// applied, a row of its caption file, or a list's items in English; each with its mend, so that
+// "list it as untranslated" is said only where no English is given. `Lists` are the components that
+// show items, which no caption file holds.
+std::string MissedTranslation(const std::string& Window, const std::vector<std::string>& Components,
+                              const std::set<std::string>& Lists) {
+  const std::string form = FormFileOf(Window);
+  std::string all;
+  for (const std::string& c : Components) all += "  " + Window + "." + c + "\n";
+  if (form.empty()) return all + "(list them in kChineseInEnglish above only when no English is given for them)\n";
+  const std::string english = form.substr(0, form.size() - 5) + ".en";
+  if (!std::filesystem::exists(testsupport::SourcePath(english)))
+    return all + "  " + english + " is missing: the window's English captions lie there, beside " + form +
+           ", a row for each Chinese text (Name = 'text'), applied at each showing (ApplyEnglishCaptions(*this) "
+           "while the console speaks English), see docs/program.md \"A new window\"; a window that has no English "
+           "at all is listed in kChineseInEnglish above\n";
+  std::vector<std::string> rowed, rowless, lists;
+  for (const std::string& c : Components) {
+    const std::string name = c.substr(0, c.find(' '));
+    if (name.empty()) continue;  // a list's own edit, told with its list
+    (Lists.count(name) ? lists : HasCaptionRow(english, c) ? rowed : rowless).push_back(name);
+  }
+  std::string told = all;
+  if (!lists.empty())
+    told += "  " + lists.front() + (lists.size() > 1 ? " and others show" : " shows") +
+            " items, which are no caption and no caption file holds: set their English in the code at each showing, "
+            "before the load (docs/program.md, \"A settings window\", the drop-down worked)\n";
+  if (!rowed.empty())
+    told += "  " + english + " gives " + rowed.front() + (rowed.size() > 1 ? " and others" : "") +
+            " a row, but the window shows it in Chinese: apply the captions at each showing (ApplyEnglishCaptions(*this) "
+            "while the console speaks English, in FStored.OnShowing for a settings window)\n";
+  if (!rowless.empty())
+    told += "  " + english + " has no row for " + rowless.front() + (rowless.size() > 1 ? " and others" : "") +
+            ": give it one there, or, for a text the code sets, set its English in the code; list it in "
+            "kChineseInEnglish above only when no English is given for it\n";
+  return told;
+}
 
 class WindowSweepTest : public apptest::ProgramWindowsTest {
  protected:
@@ -95,19 +171,30 @@ TEST_F(WindowSweepTest, EveryWindowInBothLanguages) {
     sweep::WriteTextDump(texts, "console/sweep/all/texts-" + suffix + ".tsv");
 
     if (language == 1) {
-      std::set<std::string> missed;
+      std::map<std::string, std::vector<std::string>> missed;  // window -> its components, with their texts
       for (const sweep::TShownText& shown : sweep::ChineseTexts(texts)) {
         const std::string at = shown.Window + "." + shown.Component;
-        if (!kChineseInEnglish.count(at) && !kChineseInEnglish.count(shown.Window + ".*"))
-          missed.insert(at + " \"" + shown.Text + "\"");
+        auto& components = missed[shown.Window];
+        const std::string component = shown.Component + " \"" + shown.Text + "\"";
+        if (!kChineseInEnglish.count(at) && !kChineseInEnglish.count(shown.Window + ".*") &&
+            std::find(components.begin(), components.end(), component) == components.end())
+          components.push_back(component);
       }
-      EXPECT_TRUE(missed.empty()) << "shown in Chinese in an English start (list it above only when no "
-                                     "English is given for it):\n"
-                                  << [&] {
-                                       std::string all;
-                                       for (const std::string& m : missed) all += "  " + m + "\n";
-                                       return all;
-                                     }();
+      std::erase_if(missed, [](const auto& window) { return window.second.empty(); });
+      EXPECT_TRUE(missed.empty()) << "shown in Chinese in an English start:\n" << [&] {
+        std::string all;
+        for (const auto& [window, components] : missed) {
+          std::set<std::string> lists;
+          for (TCustomForm* form : forms)
+            if (form->Name() == window)
+              for (int i = 0; i < form->ComponentCount(); ++i)
+                if (dynamic_cast<TcxCustomComboBox*>(form->Components(i)) ||
+                    dynamic_cast<TCustomComboBox*>(form->Components(i)))
+                  lists.insert(form->Components(i)->Name());
+          all += MissedTranslation(window, components, lists);
+        }
+        return all;
+      }();
     }
     TearDown();
     SetUp();

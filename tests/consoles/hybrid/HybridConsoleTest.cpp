@@ -60,7 +60,7 @@ TEST_F(HybridConsoleTest, FirstStartInAnEmptyFolder) {
   EXPECT_EQ(grid->ColWidths(0), 16);
   EXPECT_EQ(grid->RowHeights(0), 14);
   EXPECT_EQ(Form33->DefaultCellColorHybrid, clCream);
-  EXPECT_EQ(Form34->Edit1->Text(), "LCD WALL");
+  EXPECT_EQ(Form34->Kept().Name, "LCD WALL");
   EXPECT_EQ(Form33->Label3->Caption(), "LCD WALL");
   EXPECT_EQ(Items(Form33->ComboBox3), Numbered("场景", 16));
   // The signal type offered first, HDMI, is applied at show and picks the third scene.
@@ -99,8 +99,8 @@ TEST_F(HybridConsoleTest, StoredSettingsAreReadAtCreationAndAtShow) {
   EXPECT_EQ(Form33->stringgrid1->ColCount(), 6);
   EXPECT_EQ(Form1->stringgrid1->RowCount(), 3);
   EXPECT_EQ(Form1->stringgrid1->ColCount(), 6);
-  EXPECT_EQ(Form34->ComboBox1->ItemIndex(), 1);
-  EXPECT_EQ(Form34->ComboBox2->ItemIndex(), 4);
+  EXPECT_EQ(Form34->Kept().Rows, 2);
+  EXPECT_EQ(Form34->Kept().Columns, 5);
   EXPECT_EQ(Form33->Label3->Caption(), "Hall A");
   EXPECT_EQ(Form5->Label3->Caption(), "Line 3");
   EXPECT_EQ(Form33->AdminPasswordHybrid, "77");
@@ -134,8 +134,12 @@ TEST_F(HybridConsoleTest, StoredSettingsAreReadAtCreationAndAtShow) {
 
 TEST_F(HybridConsoleTest, WallSizesOutsideTheListsAreBroughtIntoThem) {
   ShowConsole("[config]\nrow=0\ncol=40\n");
-  EXPECT_EQ(Form34->ComboBox1->ItemIndex(), 0);
+  EXPECT_EQ(Form34->Kept().Rows, 1);
+  EXPECT_EQ(Form34->Kept().Columns, 15);
+  Form34->Show();
+  EXPECT_EQ(Form34->ComboBox1->ItemIndex(), 0) << "the pickers show the stored size brought into them";
   EXPECT_EQ(Form34->ComboBox2->ItemIndex(), 14);
+  Form34->Close();
   EXPECT_EQ(Form33->stringgrid1->RowCount(), 2);
   EXPECT_EQ(Form33->stringgrid1->ColCount(), 16);
 }

@@ -141,7 +141,7 @@ TEST_F(SplicingConsoleTest, TheProgramOpensItOnADefaultWallWithTheLinkClosed) {
   EXPECT_EQ(LinkState(Form33->StatusBar1), "COM1  关闭");
   EXPECT_EQ(Form23->BitbtnENCH->Caption(), "English");
   EXPECT_EQ(Form23->Label3->Caption(), "LCD WALL");
-  EXPECT_EQ(Form24->Edit1->Text(), "LCD WALL");
+  EXPECT_EQ(Form24->Kept().Name, "LCD WALL");
   EXPECT_FALSE(Form23->BitBtn5->Enabled());
   EXPECT_FALSE(Form23->BitBtn6->Enabled());
   // The popup's places the refresh of control states counts on.

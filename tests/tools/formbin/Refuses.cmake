@@ -144,6 +144,9 @@ elseif(FAULT STREQUAL "caption")
 elseif(FAULT STREQUAL "chinese")
   string(REPLACE "OnClick = Button3Click" "Caption = '三'\n    OnClick = Button3Click" form "${form}")
   string(REPLACE "Button3 = " "// Button3 = " captions "${captions}")
+elseif(FAULT STREQUAL "no-english")
+  # The caption file gone, the window still applying it.
+  string(REPLACE "OnClick = Button3Click" "Caption = '三'\n    OnClick = Button3Click" form "${form}")
 elseif(FAULT STREQUAL "dangling")
   string(REPLACE "Caption = 'One'" "Caption = 'One'\n    PopupMenu = PopupMenuGone" form "${form}")
 elseif(FAULT STREQUAL "declared-again")
@@ -156,7 +159,12 @@ else()
 endif()
 file(WRITE ${WORK}/Sample.form "${form}")
 file(WRITE ${WORK}/SampleButtons.formpart "${part}")
-file(WRITE ${WORK}/Sample.en "${captions}")
+set(caption_args --captions ${WORK}/Sample.en)
+if(FAULT STREQUAL "no-english")
+  set(caption_args)
+else()
+  file(WRITE ${WORK}/Sample.en "${captions}")
+endif()
 file(WRITE ${WORK}/tests/tools/formbin/SampleWindow.h "${window}")
 if(FAULT STREQUAL "misspelt-property")
   execute_process(COMMAND ${FORMCHECK} ${WORK}/Sample.form.read ${WORK} ${WORK}/Sample.form
@@ -169,7 +177,7 @@ if(FAULT STREQUAL "misspelt-property")
 endif()
 execute_process(
   COMMAND ${FORMBIN} fields ${WORK}/forms/tests/tools/formbin/Sample.form.h ${WORK} ${WORK}/Sample.form
-    --captions ${WORK}/Sample.en --classes ${SOURCE_DIR}/platform/classes --include-root ${SOURCE_DIR}
+    ${caption_args} --classes ${SOURCE_DIR}/platform/classes --include-root ${SOURCE_DIR}
   RESULT_VARIABLE generated ERROR_VARIABLE said)
 if(NOT generated EQUAL 0)
   message("${said}")
@@ -177,7 +185,8 @@ if(NOT generated EQUAL 0)
 endif()
 file(WRITE ${WORK}/Window.cpp "#include \"tests/tools/formbin/SampleWindow.h\"\n"
   "#include \"tests/tools/formbin/Sample.form.inc\"\n"
-  "TSampleWindow* MakeSampleWindow() { return new TSampleWindow(nullptr); }\n")
+  "TSampleWindow* MakeSampleWindow() { return new TSampleWindow(nullptr); }\n"
+  "void English(TSampleWindow& Window) { TSampleWindow::ApplyEnglishCaptions(Window); }\n")
 execute_process(
   COMMAND ${CXX} -std=c++20 -fsyntax-only -I${WORK} -I${WORK}/forms -I${SOURCE_DIR} ${WORK}/Window.cpp
   RESULT_VARIABLE compiled ERROR_VARIABLE said OUTPUT_VARIABLE said_out)
