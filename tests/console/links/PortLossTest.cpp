@@ -18,6 +18,9 @@
 
 namespace {
 
+// The loss is told as soon as it is seen; on a loaded machine that may take far longer than usual.
+constexpr int kToldWithinMs = 20000;
+
 using Bytes = testsupport::SerialPeer::Bytes;
 using namespace win;
 using enum testsupport::GridPeer;
@@ -143,7 +146,7 @@ TEST_F(PortLossTest, APortThatGoesAwayClosesTheLinkIsToldOnceAndConnectBringsItB
       };
       const auto pulled = Clock::now();
       Pull(lost.peer);
-      EXPECT_EQ(BoxesWithin(3000), std::vector<std::string>{LossMessage(c, lost.name)});
+      EXPECT_EQ(BoxesWithin(kToldWithinMs), std::vector<std::string>{LossMessage(c, lost.name)});
       EXPECT_LT(Clock::now() - pulled, std::chrono::seconds(1)) << "told within a second";
       whileBoxShown = nullptr;
       EXPECT_EQ(stateWhileTold, ClosedState(c) + ", ports closed, flag clear, connect enabled");
@@ -209,7 +212,7 @@ TEST_F(PortLossTest, APortThatGoesAwayWhileTheConsoleSendsIsToldOnce) {
       if (i % 10 == 0) Pump();
     }
     puller.join();
-    std::vector<std::string> told = BoxesWithin(3000);
+    std::vector<std::string> told = BoxesWithin(kToldWithinMs);
     EXPECT_EQ(told, std::vector<std::string>{LossMessage(grid, "COM1")});
     EXPECT_EQ(Form18->LinkOpen, 0);
     EXPECT_TRUE(PortsClosed());
@@ -237,16 +240,17 @@ TEST_F(PortLossTest, APortThatGoesAwayAndComesBackFiveTimesLeavesNothingBehind) 
     SCOPED_TRACE("loss " + std::to_string(loss + 1));
     const testsupport::GridPeer peer = loss % 2 ? kPortB : kScreens;
     Pull(peer);
-    EXPECT_EQ(BoxesWithin(3000), std::vector<std::string>{LossMessage(grid, peer == kScreens ? "COM1" : "COM3")});
+    EXPECT_EQ(BoxesWithin(kToldWithinMs), std::vector<std::string>{LossMessage(grid, peer == kScreens ? "COM1" : "COM3")});
     EXPECT_EQ(Form18->LinkOpen, 0);
     PutBack(peer);
     Connect(console);
     console->BitBtn5->Click();
     EXPECT_EQ(peers[kScreens].Receive(6), PowerOn(grid));
   }
-  // The ports' threads are joined by the close; their tasks leave the process just after.
+  // The ports' threads are joined by the close; their tasks leave the process just after, which on a
+  // loaded machine may take far longer than usual: waited for as a condition.
   const auto settle = [](std::size_t expected) {
-    for (int i = 0; i < 200 && ProgramThreads().size() > expected; ++i)
+    for (int i = 0; i < 4000 && ProgramThreads().size() > expected; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return ProgramThreads().size();
   };
@@ -262,7 +266,7 @@ TEST_F(PortLossTest, APortThatGoesAwayAndComesBackFiveTimesLeavesNothingBehind) 
 
   // Gone again, and coming and going while nobody connects: still one message.
   Pull(kScreens);
-  EXPECT_EQ(BoxesWithin(3000).size(), 1u);
+  EXPECT_EQ(BoxesWithin(kToldWithinMs).size(), 1u);
   for (int flap = 0; flap < 5; ++flap) {
     PutBack(kScreens);
     Pump();

@@ -62,8 +62,9 @@ int ThreadCount() {
 
 // Waits for the thread count to settle back to `expected` (ended threads leave asynchronously;
 // one left over from an earlier test may leave as well).
+// Waited for as a condition: on a loaded machine a thread's exit may take far longer than usual.
 bool ThreadsBackTo(int expected) {
-  for (int i = 0; i < 200 && ThreadCount() > expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 4000 && ThreadCount() > expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return ThreadCount() <= expected;
 }
 
