@@ -19,6 +19,13 @@
 
 namespace {
 
+bool Near(std::uint32_t shown, std::uint32_t expected) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) > 3)
+      return false;
+  return true;
+}
+
 class BootFadeRealDisplay : public testsupport::RealDesktopTest<apptest::AppTest> {
  protected:
   std::unique_ptr<platform::Display> MakeDisplay() override { return platform::CreateSdlDisplay(); }
@@ -38,13 +45,21 @@ class BootFadeRealDisplay : public testsupport::RealDesktopTest<apptest::AppTest
     backdrop->Show();
     win::GetWindowRect(Form18->Handle(), &boot);
     ASSERT_EQ(boot.right - boot.left, 400);
+    // Waited for until the screen shows the backdrop's own face there: a compositing manager may
+    // first show another plain colour where the backdrop is not yet painted.
+    const std::vector<std::uint32_t> face = WindowPixels(backdrop);
     testsupport::Screenshot shot;
     ASSERT_TRUE(testsupport::PumpUntil([&] {
       shot = testsupport::GrabScreen();
       if (shot.pixels.empty()) return false;
       beneath.clear();
-      for (const win::POINT& p : at) beneath.push_back(shot.At(boot.left + p.x, boot.top + p.y));
-      return beneath[0] != 0 && std::all_of(beneath.begin(), beneath.end(), [&](std::uint32_t p) { return p == beneath[0]; });
+      bool shown = true;
+      for (const win::POINT& p : at) {
+        const int x = boot.left + p.x, y = boot.top + p.y;
+        beneath.push_back(shot.At(x, y));
+        shown = shown && Near(beneath.back(), face[static_cast<std::size_t>(y) * backdrop->Width() + x]);
+      }
+      return shown;
     })) << "the backdrop never showed, and the invisible boot window over it nothing";
   }
 
@@ -76,13 +91,6 @@ std::uint32_t Blend(std::uint32_t own, std::uint32_t under, int alpha) {
     out |= static_cast<std::uint32_t>((o * alpha + u * (255 - alpha) + 127) / 255) << shift;
   }
   return out;
-}
-
-bool Near(std::uint32_t shown, std::uint32_t expected) {
-  for (int shift : {16, 8, 0})
-    if (std::abs(static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) > 3)
-      return false;
-  return true;
 }
 
 TEST_P(BootFadeRealDisplay, TheLogoRisesHoldsAndFallsByItsAlphaOverWhatLayBeneath) {
