@@ -26,6 +26,9 @@ void Sync(SDL_Window* window);
 // Stacks the windows in the given order, topmost first, without touching the focus. Under a window
 // manager the shown ones are stacked by asking it, as far as it agrees. Never fails the program.
 void Restack(const std::vector<SDL_Window*>& topToBottom);
+// Which of the windows the server stacks on the screen, as indexes into `windows`, topmost first:
+// under a window manager by the frames that hold them. Empty off X.
+std::vector<std::size_t> StackingOf(const std::vector<SDL_Window*>& windows);
 // Shows (maps) the window as SDL_ShowWindow does, but waits for the server's word that it is
 // mapped no longer than `limitMs`: SDL waits for it with no limit, and under a window manager the
 // word comes only once the manager has mapped the window, which a stalled or broken one never

@@ -400,6 +400,9 @@ void HandleEvent(const platform::InputEvent& e) {
       if (Window* top = TopOfSurface(e.surface); top && (top->rect.left != e.x || top->rect.top != e.y))
         SetWindowPos(top->handle, nullptr, e.x, e.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       break;
+    case K::Restacked:
+      FollowDesktopStacking(e.order);
+      break;
     case K::Quit:
       PostQuitMessage(0);
       break;
