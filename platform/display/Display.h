@@ -60,6 +60,7 @@ enum class InputKind {
   Exposed,        // the native window needs its pixels again
   FocusIn, FocusOut,
   Moved,          // the native window was moved by the desktop (x, y hold the new top-left)
+  Grabbed,        // the desktop took the keyboard or the mouse for a while (a window manager's binding)
   Quit            // the desktop session ends
 };
 
