@@ -61,6 +61,7 @@ enum class InputKind {
   FocusIn, FocusOut,
   Moved,          // the native window was moved by the desktop (x, y hold the new top-left)
   Restacked,      // the desktop stacks the surfaces otherwise than the window system did (order)
+  Grabbed,        // the desktop took the keyboard or the mouse for a while (a window manager's binding)
   Quit            // the desktop session ends
 };
 

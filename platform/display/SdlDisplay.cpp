@@ -327,6 +327,8 @@ Connection Connect() {
   }
   Connection c;
   c.wakeEvent = SDL_RegisterEvents(1);
+  // SDL drops the X events that tell of the desktop's grabs: they are read from the raw events.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   c.wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   // SDL sleeps in the X connection only while it has a window to be woken through; without
   // one it polls every millisecond. This hidden window keeps the wait a true sleep.
@@ -1678,6 +1680,9 @@ class SdlDisplay final : public Display {
         break;
       }
       case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
+      case SDL_SYSWMEVENT:
+        if (e.syswm.msg && x11::GrabbedAway(*e.syswm.msg)) pending_.push_back(Event(InputKind::Grabbed, 0));
+        break;
       case SDL_QUIT: pending_.push_back(Event(InputKind::Quit, 0)); break;
       default: break;
     }

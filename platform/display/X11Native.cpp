@@ -581,6 +581,13 @@ bool HasInputFocus(SDL_Window* window) {
   return focus == xwindow;
 }
 
+bool GrabbedAway(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& e = message.msg.x11.event;
+  if (e.type == FocusOut) return e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyWhileGrabbed;
+  return e.type == LeaveNotify && e.xcrossing.mode == NotifyGrab;
+}
+
 bool InputFocusNowhere(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
@@ -1150,6 +1157,7 @@ bool ScreenPosition(SDL_Window*, int&, int&) { return false; }
 bool WindowManagerRunning(SDL_Window*) { return false; }
 bool HasInputFocus(SDL_Window*) { return false; }
 bool InputFocusNowhere(SDL_Window*) { return false; }
+bool GrabbedAway(const SDL_SysWMmsg&) { return false; }
 int ConnectionFd(SDL_Window*) { return -1; }
 bool EventsWaiting(SDL_Window*) { return false; }
 bool SetMapPicture(SDL_Window*, const void*, int, int, int) { return false; }

@@ -10,6 +10,7 @@
 #include "platform/display/Display.h"
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace platform::x11 {
 
@@ -67,6 +68,11 @@ bool ScreenPosition(SDL_Window* window, int& x, int& y);
 bool WindowManagerRunning(SDL_Window* anyWindow);
 // Whether the server's input focus is on this window now.
 bool HasInputFocus(SDL_Window* window);
+// True when the X event SDL passes on is the desktop taking the keyboard or the mouse from the
+// window for a while (SDL drops these): a focus-out in a grab's mode, as a window manager's key
+// binding (Alt+Tab) brings, or the pointer leaving for a grab, as its button bindings (Alt and a
+// button) bring.
+bool GrabbedAway(const SDL_SysWMmsg& message);
 // True when the keys go to no client's window: the focus is None, or the root under the pointer
 // (what a window that held the focus leaves behind when it is unmapped with no window manager).
 bool InputFocusNowhere(SDL_Window* anyWindow);

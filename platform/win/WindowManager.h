@@ -275,6 +275,9 @@ void RunForegroundIdleHooks();
 void MakeThreadHookChains();
 // A pending hover notification's time (platform clock), or UINT64_MAX.
 std::uint64_t HoverDeadline();
+// Whether the Alt release being handled followed its press with nothing in between, so that it
+// enters the menu; true once per such release.
+bool TakeAltReleasedAlone();
 void CheckHover();
 
 // Where later parts of the window system plug in: the move and size loops, the window menu,
