@@ -1357,6 +1357,7 @@ void TCustomComboBox::CreateWnd() {
     SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TCustomComboBox::EditWndProc));
   }
   FItems->Push();
+  SendMessage(FHandle, CB_SETMINVISIBLE, static_cast<WPARAM>(std::max(1, FDropDownCount)), 0);
   if (FMaxLength) SendMessage(FHandle, CB_LIMITTEXT, static_cast<WPARAM>(FMaxLength), 0);
   SendMessage(FHandle, CB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
   if (FStyle == csDropDown || FStyle == csSimple) {
@@ -1405,6 +1406,11 @@ void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
   if (Value == FStyle) return;
   FStyle = Value;
   if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomComboBox::SetDropDownCount(int Value) {
+  FDropDownCount = Value;
+  if (HandleAllocated()) SendMessage(FHandle, CB_SETMINVISIBLE, static_cast<WPARAM>(std::max(1, Value)), 0);
 }
 
 void TCustomComboBox::SetItemHeight(int Value) {

@@ -576,7 +576,8 @@ class TCustomComboBox : public TWinControl {
   TComboBoxStyle Style() const { return FStyle; }
   void SetStyle(TComboBoxStyle Value);
   int DropDownCount() const { return FDropDownCount; }
-  void SetDropDownCount(int Value) { FDropDownCount = Value; }
+  // The dropped list shows this many rows at most, whatever height the control was created with.
+  void SetDropDownCount(int Value);
   int ItemHeight() const { return FItemHeight; }
   void SetItemHeight(int Value);
   bool Sorted() const { return FSorted; }

@@ -60,6 +60,8 @@ enum class InputKind {
   Exposed,        // the native window needs its pixels again
   FocusIn, FocusOut,
   Moved,          // the native window was moved by the desktop (x, y hold the new top-left)
+  Restacked,      // the desktop stacks the surfaces otherwise than the window system did (order)
+  Grabbed,        // the desktop took the keyboard or the mouse for a while (a window manager's binding)
   Quit            // the desktop session ends
 };
 
@@ -98,6 +100,7 @@ struct InputEvent {
   std::string text;          // UTF-8 for Text
   unsigned modifiers = 0;    // Modifier bits at the time of the event
   std::uint64_t timeMs = 0;  // platform clock when it happened
+  std::vector<SurfaceId> order;  // Restacked: the surfaces as the desktop stacks them, topmost first
 };
 
 class Display {

@@ -327,6 +327,8 @@ Connection Connect() {
   }
   Connection c;
   c.wakeEvent = SDL_RegisterEvents(1);
+  // SDL drops the X events that tell of the desktop's grabs: they are read from the raw events.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   c.wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   // SDL sleeps in the X connection only while it has a window to be woken through; without
   // one it polls every millisecond. This hidden window keeps the wait a true sleep.
@@ -1546,6 +1548,53 @@ class SdlDisplay final : public Display {
     }
   }
 
+  // Whether a shown window covers a point of the screen, its shape as the server has it.
+  static bool Covers(const Native& s, int x, int y) {
+    if (!Mapped(s) || x < s.bounds.left || x >= s.bounds.right || y < s.bounds.top || y >= s.bounds.bottom) return false;
+    if (!s.shaped) return true;
+    const int lx = x - s.bounds.left, ly = y - s.bounds.top;
+    return std::any_of(s.appliedShape.begin(), s.appliedShape.end(),
+                       [&](const ScreenRect& r) { return lx >= r.left && lx < r.right && ly >= r.top && ly < r.bottom; });
+  }
+
+  // Another client (or a window manager that raises without focusing) may have restacked our
+  // windows since the window system last did: the server gave the press to `pressed`, the window it
+  // shows on top there, while the window system would find one it keeps above it. It then takes the
+  // server's order before the press, so that the press reaches the window the screen shows. A
+  // manager's raise of the window pressed, made for this very press, is no such news: it changes
+  // nothing at the point, and the window system's order stands after the click as before.
+  void FollowServerStacking(SurfaceId pressed, int x, int y) {
+    const Native* p = Find(pressed);
+    if (!p || !Mapped(*p)) return;
+    bool hidden = false;
+    for (SurfaceId id : order_) {
+      if (id == pressed) break;
+      if (const Native* s = Find(id); s && Covers(*s, x, y)) hidden = true;
+    }
+    if (!hidden) return;
+    std::vector<SurfaceId> ids;
+    std::vector<SDL_Window*> windows;
+    for (SurfaceId id : order_)
+      if (const Native* s = Find(id); s && s->window && Mapped(*s)) {
+        ids.push_back(id);
+        windows.push_back(s->window);
+      }
+    std::vector<SurfaceId> server;
+    for (std::size_t i : x11::StackingOf(windows)) server.push_back(ids[i]);
+    std::vector<SurfaceId> ours;
+    for (SurfaceId id : order_)
+      if (std::find(server.begin(), server.end(), id) != server.end()) ours.push_back(id);
+    if (server == ours) return;
+    // The windows the server stacks take its order among the places they hold; the others
+    // (hidden ones) keep theirs.
+    auto next = server.begin();
+    for (SurfaceId& id : order_)
+      if (std::find(server.begin(), server.end(), id) != server.end()) id = *next++;
+    InputEvent ev = Event(InputKind::Restacked, 0);
+    ev.order = order_;
+    pending_.push_back(std::move(ev));
+  }
+
   InputEvent Event(InputKind kind, Uint32 windowId) const {
     InputEvent e;
     e.kind = kind;
@@ -1593,6 +1642,7 @@ class SdlDisplay final : public Display {
         else
           ToScreen(ev, e.button.windowID, e.button.x, e.button.y);
         ev.button = e.button.button;  // SDL numbers the buttons as we do
+        if (e.type == SDL_MOUSEBUTTONDOWN) FollowServerStacking(ev.surface, ev.x, ev.y);
         pending_.push_back(std::move(ev));
         if (e.type == SDL_MOUSEBUTTONDOWN) FocusOnClick(e.button.windowID);
         break;
@@ -1630,6 +1680,9 @@ class SdlDisplay final : public Display {
         break;
       }
       case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
+      case SDL_SYSWMEVENT:
+        if (e.syswm.msg && x11::GrabbedAway(*e.syswm.msg)) pending_.push_back(Event(InputKind::Grabbed, 0));
+        break;
       case SDL_QUIT: pending_.push_back(Event(InputKind::Quit, 0)); break;
       default: break;
     }

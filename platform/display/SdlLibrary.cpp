@@ -34,6 +34,7 @@
   X(SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),                \
     (title, x, y, w, h, flags))                                                                                  \
   X(void, SDL_DestroyWindow, (SDL_Window* window), (window))                                                     \
+  X(Uint8, SDL_EventState, (Uint32 type, int state), (type, state))                                             \
   X(void, SDL_FlushEvents, (Uint32 minType, Uint32 maxType), (minType, maxType))                                 \
   X(void, SDL_FreeCursor, (SDL_Cursor* cursor), (cursor))                                                        \
   X(void, SDL_FreeSurface, (SDL_Surface* surface), (surface))                                                    \

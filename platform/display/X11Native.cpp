@@ -35,6 +35,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform::x11 {
@@ -264,6 +265,45 @@ void Restack(const std::vector<SDL_Window*>& topToBottom) {
     AskManagerToStack(display, topToBottom);
   else if (windows.size() >= 2)
     XRestackWindows(display, windows.data(), static_cast<int>(windows.size()));
+}
+
+std::vector<std::size_t> StackingOf(const std::vector<SDL_Window*>& windows) {
+  ::Display* display = nullptr;
+  std::vector<::Window> own(windows.size(), None);
+  for (std::size_t i = 0; i < windows.size(); ++i) Native(windows[i], display, own[i]);
+  if (!display) return {};
+  const ::Window root = DefaultRootWindow(display);
+  std::vector<::Window> bottomToTop;
+  std::vector<std::pair<std::size_t, std::size_t>> placed;  // (place among the root's children, index)
+  ErrorTrap trap(display);
+  {
+    ::Window r = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &r, &parent, &children, &count)) return {};
+    if (children) {
+      bottomToTop.assign(children, children + count);
+      XFree(children);
+    }
+  }
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    // A window the manager framed is stacked by its frame, the root's child that holds it; the
+    // frames nest a level or two deep at most.
+    ::Window top = own[i];
+    for (int depth = 0; top != None && depth < 8; ++depth) {
+      if (std::find(bottomToTop.begin(), bottomToTop.end(), top) != bottomToTop.end()) break;
+      ::Window r = None, parent = None, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display, top, &r, &parent, &children, &count)) parent = None;
+      if (children) XFree(children);
+      top = parent == root ? None : parent;
+    }
+    auto at = std::find(bottomToTop.begin(), bottomToTop.end(), top);
+    if (top != None && at != bottomToTop.end()) placed.emplace_back(static_cast<std::size_t>(at - bottomToTop.begin()), i);
+  }
+  std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::size_t> order;
+  for (const auto& [place, index] : placed) order.push_back(index);
+  return order;
 }
 
 bool ShowWithin(SDL_Window* window, int limitMs) {
@@ -539,6 +579,13 @@ bool HasInputFocus(SDL_Window* window) {
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);
   return focus == xwindow;
+}
+
+bool GrabbedAway(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& e = message.msg.x11.event;
+  if (e.type == FocusOut) return e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyWhileGrabbed;
+  return e.type == LeaveNotify && e.xcrossing.mode == NotifyGrab;
 }
 
 bool InputFocusNowhere(SDL_Window* anyWindow) {
@@ -1094,6 +1141,7 @@ void UseDefaultColormap(SDL_Window*) {}
 void Flush(SDL_Window*) {}
 void Sync(SDL_Window*) {}
 void Restack(const std::vector<SDL_Window*>&) {}
+std::vector<std::size_t> StackingOf(const std::vector<SDL_Window*>&) { return {}; }
 bool ShowWithin(SDL_Window* window, int) {
   SDL_ShowWindow(window);
   return true;
@@ -1109,6 +1157,7 @@ bool ScreenPosition(SDL_Window*, int&, int&) { return false; }
 bool WindowManagerRunning(SDL_Window*) { return false; }
 bool HasInputFocus(SDL_Window*) { return false; }
 bool InputFocusNowhere(SDL_Window*) { return false; }
+bool GrabbedAway(const SDL_SysWMmsg&) { return false; }
 int ConnectionFd(SDL_Window*) { return -1; }
 bool EventsWaiting(SDL_Window*) { return false; }
 bool SetMapPicture(SDL_Window*, const void*, int, int, int) { return false; }

@@ -10,6 +10,7 @@
 #include "platform/display/Display.h"
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace platform::x11 {
 
@@ -26,6 +27,9 @@ void Sync(SDL_Window* window);
 // Stacks the windows in the given order, topmost first, without touching the focus. Under a window
 // manager the shown ones are stacked by asking it, as far as it agrees. Never fails the program.
 void Restack(const std::vector<SDL_Window*>& topToBottom);
+// Which of the windows the server stacks on the screen, as indexes into `windows`, topmost first:
+// under a window manager by the frames that hold them. Empty off X.
+std::vector<std::size_t> StackingOf(const std::vector<SDL_Window*>& windows);
 // Shows (maps) the window as SDL_ShowWindow does, but waits for the server's word that it is
 // mapped no longer than `limitMs`: SDL waits for it with no limit, and under a window manager the
 // word comes only once the manager has mapped the window, which a stalled or broken one never
@@ -64,6 +68,11 @@ bool ScreenPosition(SDL_Window* window, int& x, int& y);
 bool WindowManagerRunning(SDL_Window* anyWindow);
 // Whether the server's input focus is on this window now.
 bool HasInputFocus(SDL_Window* window);
+// True when the X event SDL passes on is the desktop taking the keyboard or the mouse from the
+// window for a while (SDL drops these): a focus-out in a grab's mode, as a window manager's key
+// binding (Alt+Tab) brings, or the pointer leaving for a grab, as its button bindings (Alt and a
+// button) bring.
+bool GrabbedAway(const SDL_SysWMmsg& message);
 // True when the keys go to no client's window: the focus is None, or the root under the pointer
 // (what a window that held the focus leaves behind when it is unmapped with no window manager).
 bool InputFocusNowhere(SDL_Window* anyWindow);

@@ -28,6 +28,9 @@ struct Combo {
   HFONT font = nullptr;
   int fieldHeight = 21;   // the selection field, edge included
   int droppedHeight = 100;
+  // Rows the dropped list shows at most once asked for; until then the height it was created with
+  // bounds it.
+  int visibleRows = 0;
   int droppedWidth = 0;
   bool dropped = false;
   bool focused = false;
@@ -83,6 +86,15 @@ void SyncEdit(Combo& c) {
   InvalidateRect(c.hwnd, nullptr, FALSE);
 }
 
+// As many rows as there are items (one at least), within the rows asked for or else within the
+// height the combo box was created with; read at every drop, as the items may have changed since.
+int ListHeight(const Combo& c) {
+  int count = static_cast<int>(SendMessage(c.list, LB_GETCOUNT, 0, 0));
+  int itemH = static_cast<int>(SendMessage(c.list, LB_GETITEMHEIGHT, 0, 0));
+  if (c.visibleRows > 0) return std::max(1, std::min(count, c.visibleRows)) * itemH + 2;
+  return std::min(c.droppedHeight, std::max(1, count) * itemH + 2);
+}
+
 void Layout(Combo& c) {
   RECT r;
   GetClientRect(c.hwnd, &r);
@@ -122,9 +134,7 @@ void DropDown(Combo& c) {
   if (!ComboOf(c.hwnd)) return;
   RECT wr;
   GetWindowRect(c.hwnd, &wr);
-  int count = static_cast<int>(SendMessage(c.list, LB_GETCOUNT, 0, 0));
-  int itemH = static_cast<int>(SendMessage(c.list, LB_GETITEMHEIGHT, 0, 0));
-  int h = std::min(c.droppedHeight, std::max(1, count) * itemH + 2);
+  int h = ListHeight(c);
   int w = std::max(static_cast<int>(wr.right - wr.left), c.droppedWidth);
   platform::ScreenRect wa = platform::HasDisplay() ? platform::CurrentDisplay().WorkArea() : platform::ScreenRect{0, 0, 1024, 768};
   int y = wr.bottom;
@@ -528,9 +538,13 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       RECT wr;
       GetWindowRect(hwnd, &wr);
       *reinterpret_cast<RECT*>(lParam) = {wr.left, wr.top, std::max(static_cast<int>(wr.right), static_cast<int>(wr.left) + c->droppedWidth),
-                                          wr.top + c->fieldHeight + c->droppedHeight};
+                                          wr.top + c->fieldHeight + (c->visibleRows > 0 ? ListHeight(*c) : c->droppedHeight)};
       return TRUE;
     }
+    case CB_SETMINVISIBLE:
+      if (static_cast<INT_PTR>(wParam) < 1) return FALSE;
+      c->visibleRows = static_cast<int>(wParam);
+      return TRUE;
     case CB_SETITEMHEIGHT: {
       int h = static_cast<int>(lParam);
       if (h <= 0 || h > 255) return CB_ERR;

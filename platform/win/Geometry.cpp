@@ -752,3 +752,47 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
 }
 
 }  // namespace win
+
+namespace platform::wm {
+
+void FollowDesktopStacking(const std::vector<platform::SurfaceId>& topToBottom) {
+  auto& tops = TopLevels();
+  constexpr std::size_t kUnlisted = ~std::size_t{0};
+  auto rank = [&](HWND h) {
+    Window* w = Find(h);
+    if (!w || !w->store || !w->store->surface) return kUnlisted;
+    auto it = std::find(topToBottom.begin(), topToBottom.end(), w->store->surface);
+    return it == topToBottom.end() ? kUnlisted : static_cast<std::size_t>(it - topToBottom.begin());
+  };
+  // The windows the desktop stacks take its order among the places they hold; the others keep theirs.
+  std::vector<HWND> listed;
+  for (HWND t : tops)
+    if (rank(t) != kUnlisted) listed.push_back(t);
+  std::stable_sort(listed.begin(), listed.end(), [&](HWND a, HWND b) { return rank(a) < rank(b); });
+  auto next = listed.begin();
+  for (HWND& t : tops)
+    if (rank(t) != kUnlisted) t = *next++;
+  // What the window system keeps of the order stands over the desktop's: the topmost band above
+  // the rest, and an owned window above its owner.
+  std::stable_partition(tops.begin(), tops.end(), [](HWND h) {
+    Window* w = Find(h);
+    return w && (w->exStyle & WS_EX_TOPMOST);
+  });
+  for (std::size_t guard = tops.size() * tops.size(); guard-- > 0;) {
+    bool moved = false;
+    for (auto it = tops.begin(); it != tops.end() && !moved; ++it) {
+      Window* o = Find(*it);
+      if (!o || !o->owner) continue;
+      auto owner = std::find(tops.begin(), tops.end(), o->owner);
+      if (owner == tops.end() || owner > it) continue;
+      HWND h = *it;
+      tops.erase(it);
+      tops.insert(std::find(tops.begin(), tops.end(), o->owner), h);
+      moved = true;
+    }
+    if (!moved) break;
+  }
+  RestackSurfaces();
+}
+
+}  // namespace platform::wm

@@ -45,6 +45,8 @@ struct InputState {
   platform::SurfaceId nativeFocus = 0;  // where the desktop last put the native focus
   platform::SurfaceId focusLeft = 0;  // the active window's native focus went, perhaps to another program
   bool activatingByClick = false;
+  // The top-level window an Alt press went to that may still enter its menu bar; null when none.
+  HWND altPressedIn = nullptr;
   // TrackMouseEvent
   HWND tracked = nullptr;
   DWORD trackFlags = 0;
@@ -56,6 +58,10 @@ struct InputState {
 // Where the mouse is: written by the window thread as the mouse moves, read by every thread that
 // posts (a message carries the cursor's place), so kept in one word that is read and written whole.
 std::atomic<std::uint64_t> g_cursorPosition{0};
+
+// Whether the last Alt release made Alt alone, until DefWindowProc takes it on the window's own
+// thread.
+std::atomic<bool> g_altReleasedAlone{false};
 
 void SetCursorPoint(POINT pt) {
   g_cursorPosition.store((static_cast<std::uint64_t>(static_cast<std::uint32_t>(pt.x)) << 32) | static_cast<std::uint32_t>(pt.y),
@@ -76,6 +82,7 @@ InputState& S() {
     s.lastDownTime = 0;
     s.lastDownPt = POINT{-100000, -100000};
     s.lastWasDouble = false;
+    s.altPressedIn = nullptr;
     // Surfaces are the old display's: no focus asked of it is confirmed by the new one.
     s.requestedFocus.clear();
     s.nativeFocus = 0;
@@ -193,6 +200,15 @@ void TrackMove(HWND target, LRESULT hit, POINT pt) {
   }
 }
 
+// Alt enters the menu only when its press and release both reach the program with nothing in
+// between. A window manager's Alt binding (Alt+Tab, Alt and a button) shows here as Alt going down
+// and up with only a grab, a focus change or a button between: a chord all the same, whose next
+// click the menu would swallow.
+void BreakAlt(InputState& s) {
+  s.altPressedIn = nullptr;
+  g_altReleasedAlone.store(false, std::memory_order_relaxed);
+}
+
 void HandleMouse(const platform::InputEvent& e) {
   InputState& s = S();
   POINT pt{e.x, e.y};
@@ -202,7 +218,10 @@ void HandleMouse(const platform::InputEvent& e) {
   int button = e.button;
   if (GetSystemMetrics(SM_SWAPBUTTON) && (button == platform::kButtonLeft || button == platform::kButtonRight))
     button = button == platform::kButtonLeft ? platform::kButtonRight : platform::kButtonLeft;
-  if (isDown || isUp) SetKey(ButtonKey(button), isDown);
+  if (isDown || isUp) {
+    SetKey(ButtonKey(button), isDown);
+    BreakAlt(s);
+  }
 
   if (e.kind == platform::InputKind::MouseWheel) {
     HWND target = s.focus ? s.focus : s.active;
@@ -290,12 +309,25 @@ void HandleKey(const platform::InputEvent& e) {
   if (vk == VK_LMENU || vk == VK_RMENU) vk = VK_MENU;
 
   InputState& s = S();
+  if (vk != VK_MENU && down) BreakAlt(s);
   HWND target = s.focus ? s.focus : s.active;
   if (!target) return;
   bool alt = Down(VK_MENU);
   // Alt chords and F10 are system keys; so is any key when no window has the focus.
   // Alt's own release is a system key too, whatever the key state says by then.
   bool sys = ((alt || vk == VK_MENU) && !Down(VK_CONTROL)) || vk == VK_F10 || !s.focus;
+  if (vk == VK_MENU) {
+    Window* top = TopLevelOf(Find(target));
+    const HWND in = top ? top->handle : nullptr;
+    if (down && sys && !wasDown && !e.repeat) {
+      BreakAlt(s);
+      s.altPressedIn = in;
+    } else if (!down) {
+      // Released to another window than it was pressed to, the keyboard moved on in between.
+      g_altReleasedAlone.store(s.altPressedIn && s.altPressedIn == in, std::memory_order_relaxed);
+      s.altPressedIn = nullptr;
+    }
+  }
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   DWORD lp = 1u | ((e.scanCode & 0xFF) << 16);
   if (e.extended) lp |= 1u << 24;
@@ -366,7 +398,11 @@ void HandleEvent(const platform::InputEvent& e) {
     case K::Exposed:
       if (Window* top = TopOfSurface(e.surface)) MarkDirty(*top, Region(RECT{0, 0, top->Width(), top->Height()}));
       break;
+    case K::Grabbed:
+      BreakAlt(S());
+      break;
     case K::FocusIn: {
+      BreakAlt(S());
       // The desktop confirms focus changes we asked for late; only a change we did not ask for
       // (the operator clicked another native window of ours) activates a window.
       InputState& s = S();
@@ -391,6 +427,7 @@ void HandleEvent(const platform::InputEvent& e) {
       // The active window lost the focus we did not move: unless a window of ours takes it among
       // the events at hand, another program has it (PumpDisplay deactivates the application).
       InputState& s = S();
+      BreakAlt(s);
       Window* active = Find(s.active);
       if (s.nativeFocus == e.surface) s.nativeFocus = 0;
       if (s.requestedFocus.empty() && active && TopOfSurface(e.surface) == active) s.focusLeft = e.surface;
@@ -399,6 +436,9 @@ void HandleEvent(const platform::InputEvent& e) {
     case K::Moved:
       if (Window* top = TopOfSurface(e.surface); top && (top->rect.left != e.x || top->rect.top != e.y))
         SetWindowPos(top->handle, nullptr, e.x, e.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    case K::Restacked:
+      FollowDesktopStacking(e.order);
       break;
     case K::Quit:
       PostQuitMessage(0);
@@ -441,6 +481,8 @@ POINT CursorPosition() {
 }
 
 std::uint64_t HoverDeadline() { return S().hoverDue; }
+
+bool TakeAltReleasedAlone() { return g_altReleasedAlone.exchange(false, std::memory_order_relaxed); }
 
 void CheckHover() {
   InputState& s = S();

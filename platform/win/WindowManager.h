@@ -179,6 +179,11 @@ void RegisterSystemClasses();
 // Top-level windows, topmost first.
 std::vector<win::HWND>& TopLevels();
 
+// Takes the desktop's stacking of the surfaces listed (topmost first) for the top-level windows
+// that show them, where another program restacked them; the topmost band and owned windows above
+// their owners stand, and the surfaces follow.
+void FollowDesktopStacking(const std::vector<platform::SurfaceId>& topToBottom);
+
 // The window the mouse finds under a screen point, with its hit-test code (may be null).
 win::HWND WindowUnderPoint(win::POINT pt, win::LRESULT* hit);
 
@@ -270,6 +275,9 @@ void RunForegroundIdleHooks();
 void MakeThreadHookChains();
 // A pending hover notification's time (platform clock), or UINT64_MAX.
 std::uint64_t HoverDeadline();
+// Whether the Alt release being handled followed its press with nothing in between, so that it
+// enters the menu; true once per such release.
+bool TakeAltReleasedAlone();
 void CheckHover();
 
 // Where later parts of the window system plug in: the move and size loops, the window menu,

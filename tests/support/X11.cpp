@@ -606,6 +606,56 @@ bool StackedAbove(unsigned long upper, unsigned long lower) {
 #endif
 }
 
+std::vector<unsigned long> ManagedStacking() {
+  std::vector<unsigned long> order;
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return order;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False), 0,
+                         4096, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data && type == XA_WINDOW && format == 32) {
+    const auto* windows = reinterpret_cast<const unsigned long*>(data);
+    order.assign(windows, windows + count);
+  }
+  if (data) XFree(data);
+  XCloseDisplay(display);
+#endif
+  return order;
+}
+
+OtherProgramWindow::OtherProgramWindow(const std::string& title, int left, int top, int width, int height) {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(width),
+                                            static_cast<unsigned>(height), 0, 0, WhitePixel(display, DefaultScreen(display)));
+  XStoreName(display, window, title.c_str());
+  XSizeHints size{};
+  size.flags = USPosition | USSize;
+  size.x = left, size.y = top, size.width = width, size.height = height;
+  XSetWMNormalHints(display, window, &size);
+  XWMHints hints{};
+  hints.flags = InputHint;
+  hints.input = True;
+  XSetWMHints(display, window, &hints);
+  XMapWindow(display, window);
+  XSync(display, False);
+  display_ = display;
+#else
+  (void)title, (void)left, (void)top, (void)width, (void)height;
+#endif
+}
+
+OtherProgramWindow::~OtherProgramWindow() {
+#ifdef VW_TEST_XLIB
+  if (display_) XCloseDisplay(static_cast<Display*>(display_));
+#endif
+}
+
 unsigned long FocusedWindow() {
 #ifdef VW_TEST_XLIB
   Display* display = XOpenDisplay(nullptr);

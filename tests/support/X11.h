@@ -137,6 +137,9 @@ unsigned long ClientWindowAt(int left, int top, int width, int height);
 // Whether the X server stacks `upper` above `lower`: the root window's children that hold them, in
 // the root's order (so a manager's frames are compared, as the screen shows them).
 bool StackedAbove(unsigned long upper, unsigned long lower);
+// The client windows the window manager names in its stacking order (_NET_CLIENT_LIST_STACKING),
+// bottom first; empty without a manager.
+std::vector<unsigned long> ManagedStacking();
 // The window that has the X input focus; 0 for none, 1 for the root under the pointer.
 unsigned long FocusedWindow();
 // Its title, or empty when no client's window has the focus.
@@ -186,6 +189,20 @@ class ClipboardOwner {
   void* display_ = nullptr;
   unsigned long window_ = 0;
   State* state_ = nullptr;
+};
+
+// A plain window of another program on DISPLAY, on a connection of its own, at the place given
+// and with a title: a window manager focuses and stacks it as any program's. Nothing draws it.
+class OtherProgramWindow {
+ public:
+  OtherProgramWindow(const std::string& title, int left, int top, int width, int height);
+  ~OtherProgramWindow();
+  OtherProgramWindow(const OtherProgramWindow&) = delete;
+  OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+  bool Shown() const { return display_ != nullptr; }
+
+ private:
+  void* display_ = nullptr;
 };
 
 // Sends an event, on a connection of its own, to a window that was just destroyed, and waits for

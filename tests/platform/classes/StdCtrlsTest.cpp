@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "platform/classes/Buttons.h"
@@ -9,6 +10,7 @@
 #include "platform/win/Keys.h"
 #include "tests/platform/classes/FormFixture.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/DroppedList.h"
 
 namespace {
 
@@ -249,6 +251,91 @@ TEST_F(StdCtrlsTest, ComboBoxItemIndexShowsTheItemAndSelectionFiresEvents) {
   combo->SetItemIndex(7);
   EXPECT_EQ(combo->ItemIndex(), -1);
   EXPECT_EQ(combo->Text(), "");
+}
+
+// The dropped list as the screen shows it: a frame of rows below the field, and whether a scroll
+// bar runs down its side.
+class ComboListTest : public StdCtrlsTest {
+ protected:
+  TComboBox* MakeList(int items) {
+    auto* combo = Make<TComboBox>(10, 10, 150, 21);
+    combo->SetStyle(csDropDownList);
+    AddItems(combo, items);
+    return combo;
+  }
+  static void AddItems(TComboBox* combo, int items) {
+    for (int i = 0, from = combo->Items()->Count(); i < items; ++i) combo->Items()->Add("Input " + std::to_string(from + i + 1));
+  }
+  testsupport::DroppedList Drop(TComboBox* combo, const std::string& shot) {
+    ClickAt(At(combo, 20, 10));
+    EXPECT_TRUE(win::SendMessage(combo->Handle(), win::CB_GETDROPPEDSTATE, 0, 0));
+    if (!shot.empty()) {
+      EXPECT_TRUE(Headless().SaveScreenshot(testsupport::ArtifactPath(shot)));
+    }
+    win::RECT field;
+    win::GetWindowRect(combo->Handle(), &field);
+    const testsupport::DroppedList list =
+        testsupport::DroppedListOnScreen([this](int x, int y) { return ScreenPixel(x, y); }, field);
+    // What the combo box reports of its dropped list is what shows.
+    win::RECT reported{};
+    win::SendMessage(combo->Handle(), win::CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<win::LPARAM>(&reported));
+    EXPECT_EQ(reported.bottom, field.bottom + list.height);
+    return list;
+  }
+  static int Rows(TComboBox* combo, const testsupport::DroppedList& list) {
+    const auto itemH = static_cast<int>(win::SendMessage(combo->Handle(), win::CB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ((list.height - 2) % itemH, 0) << "a list of whole rows in its frame";
+    return (list.height - 2) / itemH;
+  }
+};
+
+// Whatever height the combo box was made with, its list drops as many rows as it has items, up
+// to DropDownCount, and scrolls the rest.
+TEST_F(ComboListTest, DropsItsItemsUpToDropDownCount) {
+  form->Show();
+  Pump();
+  struct Case {
+    int items;
+    int dropDownCount;  // 0: the default, 8
+    int rows;
+    bool scrollBar;
+  };
+  for (const Case& k : {Case{3, 0, 3, false}, Case{20, 0, 8, true}, Case{0, 0, 1, false}, Case{5, 5, 5, false},
+                        Case{6, 5, 5, true}}) {
+    SCOPED_TRACE(testing::Message() << k.items << " items, DropDownCount " << k.dropDownCount);
+    TComboBox* combo = MakeList(k.items);
+    if (k.dropDownCount) {
+      combo->Handle();
+      combo->SetDropDownCount(k.dropDownCount);
+    }
+    const testsupport::DroppedList list = Drop(combo, "combo-list-" + std::to_string(k.items) + "-items.png");
+    EXPECT_EQ(Rows(combo, list), k.rows);
+    EXPECT_EQ(list.scrollBar, k.scrollBar);
+    Key(win::VK_ESCAPE);
+    delete combo;
+  }
+}
+
+TEST_F(ComboListTest, TheNextDropTakesTheItemsAndDropDownCountAsTheyAreThen) {
+  TComboBox* combo = MakeList(3);
+  form->Show();
+  Pump();
+  EXPECT_EQ(Rows(combo, Drop(combo, "")), 3);
+  // Changed while the list shows.
+  AddItems(combo, 17);
+  combo->SetDropDownCount(10);
+  Key(win::VK_ESCAPE);
+  testsupport::DroppedList list = Drop(combo, "");
+  EXPECT_EQ(Rows(combo, list), 10);
+  EXPECT_TRUE(list.scrollBar);
+  Key(win::VK_ESCAPE);
+  // Changed while it is closed.
+  combo->Clear();
+  AddItems(combo, 2);
+  list = Drop(combo, "");
+  EXPECT_EQ(Rows(combo, list), 2);
+  EXPECT_FALSE(list.scrollBar);
+  Key(win::VK_ESCAPE);
 }
 
 TEST_F(StdCtrlsTest, BitBtnKindsBringCaptionAndModalResult) {

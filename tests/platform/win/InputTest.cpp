@@ -267,6 +267,76 @@ TEST_F(InputTest, KeyboardHooksSeeAltAndChainInEitherRemovalOrder) {
   UnhookWindowsHookEx(g_second);
 }
 
+// Alt enters the menu (SC_KEYMENU) only when its press and release reach the window with nothing in
+// between: a window manager's Alt binding shows as Alt down and up around a grab, a focus change
+// or a button, and the menu it entered would swallow the next click.
+TEST_F(InputTest, AltEntersTheMenuOnlyWhenNothingComesBetweenItsPressAndRelease) {
+  HWND w = Make("w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+  HWND other = Make("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 200, 200);
+  // What each SC_KEYMENU asked for: 0 the bar itself, else the mnemonic typed with Alt.
+  static std::vector<LPARAM> keyMenus;
+  for (HWND h : {w, other})
+    handlers[h] = [](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT& r) {
+      if (m != WM_SYSCOMMAND || (wp & 0xFFF0) != SC_KEYMENU) return false;
+      keyMenus.push_back(lp);
+      r = 0;
+      return true;
+    };
+  SetActiveWindow(other);
+  Pump();
+  const platform::SurfaceId otherSurface = Screen().FocusedSurface();
+  SetActiveWindow(w);
+  Pump();
+  const platform::SurfaceId surface = Screen().FocusedSurface();
+  ASSERT_NE(surface, otherSurface);
+  auto inject = [this](platform::InputKind kind, platform::SurfaceId on) {
+    platform::InputEvent e;
+    e.kind = kind;
+    e.surface = on;
+    Screen().InjectEvent(e);
+  };
+  struct Case {
+    const char* between;
+    std::function<void()> inject;
+    std::vector<LPARAM> keyMenus;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, {0}},
+      {"Alt's own repeat", [&] {
+         platform::InputEvent e;
+         e.kind = platform::InputKind::KeyDown;
+         e.surface = surface;
+         e.vk = VK_MENU;
+         e.repeat = true;
+         Screen().InjectEvent(e);
+       }, {0}},
+      // A mnemonic: its own menu, and no bar after.
+      {"a letter", [&] { Screen().InjectKey('X', true), Screen().InjectKey('X', false); }, {'x'}},
+      {"another key", [&] { Screen().InjectKey(VK_F5, true), Screen().InjectKey(VK_F5, false); }, {}},
+      {"a click", [&] { ClickAt(100, 100); }, {}},
+      {"a right button's press", [&] { Screen().InjectMouseButton(platform::kButtonRight, true); }, {}},
+      {"the desktop's grab", [&] { inject(platform::InputKind::Grabbed, 0); }, {}},
+      {"the focus leaving and coming back",
+       [&] { inject(platform::InputKind::FocusOut, surface), inject(platform::InputKind::FocusIn, surface); }, {}},
+      {"the focus moving to another window",
+       [&] { inject(platform::InputKind::FocusOut, surface), inject(platform::InputKind::FocusIn, otherSurface); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.between);
+    SetActiveWindow(w);
+    Screen().InjectMouseMove(100, 100);
+    Pump();
+    keyMenus.clear();
+    Screen().InjectKey(VK_MENU, true);
+    Pump();
+    c.inject();
+    Screen().InjectKey(VK_MENU, false);
+    Pump();
+    EXPECT_EQ(keyMenus, c.keyMenus);
+    if (GetKeyState(VK_RBUTTON) & 0x8000) Screen().InjectMouseButton(platform::kButtonRight, false);
+  }
+}
+
 TEST_F(InputTest, ColourKeyedPixelsAndPixelsOutsideAWindowRegionLetClicksThrough) {
   HWND below = Make("below", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
   HWND keyed = Make("keyed", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, below, WS_EX_LAYERED);

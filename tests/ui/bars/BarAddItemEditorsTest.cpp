@@ -1,7 +1,13 @@
 // The add-item and add-group-items dialogs, driven inside their modal loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "platform/classes/Lists.h"
+#include "tests/support/DroppedList.h"
 #include "tests/ui/bars/BarEditorFormsFixture.h"
 #include "ui/bars/BarAddItemEditors.h"
 #include "ui/bars/BarButton.h"
@@ -70,6 +76,41 @@ TEST_F(BarAddItemDialogTest, ANameThatCannotBeSetKeepsTheDialogOpenWithANewPropo
   EXPECT_EQ(item->Caption(), "Power on");
   EXPECT_EQ(item->Owner(), Form);
   EXPECT_EQ(Manager->ItemCount(), items + 1);
+}
+
+// The category list is a combo box of the usual height: dropped, it shows each category up to
+// eight and scrolls the rest.
+TEST_F(BarAddItemDialogTest, TheCategoryListDropsARowForEachCategoryUpToEight) {
+  for (const auto& [categories, rows, scrollBar] : {std::tuple{3, 3, false}, std::tuple{20, 8, true}}) {
+    SCOPED_TRACE(categories);
+    // After the manager's own "Default".
+    while (Manager->Categories()->Count() < categories) Manager->Categories()->Add("Wall " + std::to_string(Manager->Categories()->Count()));
+    WhileModal({[&] {
+      auto* dialog = OpenForm<TdxBarItemAddEditor>();
+      ASSERT_NE(dialog, nullptr);
+      TComboBox* combo = dialog->ComboBox2;
+      ASSERT_EQ(combo->Items()->Count(), categories);
+      RECT field;
+      GetWindowRect(combo->Handle(), &field);
+      Click((field.left + field.right) / 2, (field.top + field.bottom) / 2);
+      Application->ProcessMessages();
+      ASSERT_TRUE(SendMessage(combo->Handle(), CB_GETDROPPEDSTATE, 0, 0));
+      int w = 0, h = 0;
+      const std::vector<std::uint32_t> screen = platform::Headless()->ComposeScreen(w, h);
+      const testsupport::DroppedList list = testsupport::DroppedListOnScreen(
+          [&](int X, int Y) { return X < w && Y < h ? screen[static_cast<std::size_t>(Y) * w + X] & 0xFFFFFFu : 0u; }, field);
+      const auto itemH = static_cast<int>(SendMessage(combo->Handle(), CB_GETITEMHEIGHT, 0, 0));
+      EXPECT_EQ(list.height, rows * itemH + 2);
+      EXPECT_EQ(list.scrollBar, scrollBar);
+      TRect area = dialog->BoundsRect();
+      area.Bottom = std::max(area.Bottom, static_cast<int>(field.bottom) + list.height + 4);
+      SaveScreenArea("bar_add_item_categories_" + std::to_string(categories) + ".png", area, 2);
+      SendMessage(combo->Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+      dialog->BCancel->Click();
+    }});
+    EXPECT_EQ(ShowAddItemDialog(Manager, 0), nullptr);
+    EXPECT_TRUE(StepsDone());
+  }
 }
 
 class BarAddGroupItemsTest : public BarEditorFormsFixture {
