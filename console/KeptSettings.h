@@ -53,7 +53,7 @@ class TKeptSettings {
   TStoredWindow::TSetting& Setting(const TKey& Key, TDefault Default, TField Field, TShow Show, TGive Give,
                                    std::source_location Where = std::source_location::current()) {
     Keep(Key.Section, Key.Ident, Field,
-         [Key, Default](TCustomIniFile& Ini) { return ReadConfig(Ini, Key, DefaultOf<TKey>(Default)); }, Give,
+         [Key, Default](TCustomIniFile& Ini) { return ReadConfig(Ini, Key, storedwindow::DefaultOf<TKey>(Default)); }, Give,
          Where);
     return FWindow.Setting(Key, std::move(Default), std::move(Show), std::move(Give), Where);
   }
@@ -101,15 +101,6 @@ class TKeptSettings {
   TValues Current() const { return FWindow.StandsOpen() ? Given() : FKept; }
 
  private:
-  template <class TKey, class TDefault>
-  static auto DefaultOf(const TDefault& Default) {
-    using TRead = typename TKey::ReadType;
-    if constexpr (std::is_invocable_v<const TDefault&>)
-      return TRead(Default());
-    else
-      return TRead(Default);
-  }
-
   template <class TField, class TRead, class TGive>
   void Keep(const String& Section, const String& Ident, TField Field, TRead Read, TGive Give,
             const std::source_location& Where) {

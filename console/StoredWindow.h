@@ -72,6 +72,16 @@ template <class F, class... A>
 using TResult = typename std::conditional_t<std::is_invocable_v<F, A...>, std::invoke_result<F, A...>,
                                             std::type_identity<void>>::type;
 
+// A key's default at this moment, given by a declaration: a value, or what a function gives now.
+template <class TKey, class TDefault>
+auto DefaultOf(const TDefault& Default) {
+  using TRead = typename TKey::ReadType;
+  if constexpr (std::is_invocable_v<const TDefault&>)
+    return TRead(Default());
+  else
+    return TRead(Default);
+}
+
 // The controls give what the key holds as it is: no conversion.
 struct TAsGiven {};
 // A key that carries its own default.
@@ -349,22 +359,12 @@ class TStoredWindow {
     return added;
   }
 
-  // The key's default at this moment: the key's own, a value, or what a function gives now.
-  template <class TKey, class TDefault>
-  static auto DefaultOf(const TDefault& Default) {
-    using TRead = typename TKey::ReadType;
-    if constexpr (std::is_invocable_v<const TDefault&>)
-      return TRead(Default());
-    else
-      return TRead(Default);
-  }
-
   template <class TKey, class TDefault>
   static auto Read(TCustomIniFile& Ini, const TKey& Key, const TDefault& Default) {
     if constexpr (std::is_same_v<TDefault, storedwindow::TKeyDefault>)
       return ReadConfig(Ini, Key);
     else
-      return ReadConfig(Ini, Key, DefaultOf<TKey>(Default));
+      return ReadConfig(Ini, Key, storedwindow::DefaultOf<TKey>(Default));
   }
 
   template <class TKey, class TDefault, class TShow, class TGive, class TConvert>
@@ -445,7 +445,7 @@ class TStoredWindow {
           if constexpr (kOwnDefault) {
             return [Key, stored = std::move(stored)](TCustomIniFile& Ini) { WriteConfigIfChanged(Ini, Key, stored); };
           } else {
-            return [Key, stored = std::move(stored), def = DefaultOf<TKey>(Default)](TCustomIniFile& Ini) {
+            return [Key, stored = std::move(stored), def = storedwindow::DefaultOf<TKey>(Default)](TCustomIniFile& Ini) {
               WriteConfigIfChanged(Ini, Key, stored, def);
             };
           }
