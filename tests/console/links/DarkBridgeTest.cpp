@@ -23,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "consoles/hybrid/HybridConsole.h"
@@ -38,7 +39,7 @@ using namespace win;
 constexpr const char* kBridgeAddress = "10.201.0.2";
 constexpr std::uint16_t kBridgePort = 8899;
 
-long DarkMsSince(Clock::time_point start) {
+long RealMsSince(Clock::time_point start) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
@@ -207,6 +208,28 @@ BridgeEnd AcceptOnBridge(int listener, int withinMs) {
   return BridgeEnd(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
 }
 
+std::string FirstLine(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The CPU time of the threads the program and its libraries started, each named, in ms: not the
+// test's own (the window thread), nor one bearing the process's name (the thread sanitizer's).
+double OtherThreadsCpuMs() {
+  const std::string process = FirstLine("/proc/self/comm");
+  double ns = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (FirstLine(task.path() / "comm") == process) continue;
+    std::ifstream in(task.path() / "schedstat");
+    double taskNs = 0;
+    in >> taskNs;
+    ns += taskNs;
+  }
+  return ns / 1e6;
+}
+
 struct DarkConsole {
   const char* name;
   TConsoleKind kind;
@@ -266,12 +289,12 @@ class DarkBridgeTest : public testsupport::GridConsoleTest {
   long Press(TcxButton* button) {
     const auto start = Clock::now();
     button->Click();
-    return DarkMsSince(start);
+    return RealMsSince(start);
   }
   // The loss told within `ms`: one message, and the link shown closed while it stands.
   void ExpectToldWithin(TConsole* console, long ms, Clock::time_point since) {
     EXPECT_EQ(BoxesWithin(40000), std::vector<std::string>{"连接失败"});
-    EXPECT_LT(DarkMsSince(since), ms) << "told late";
+    EXPECT_LT(RealMsSince(since), ms) << "told late";
     EXPECT_EQ(whileTold, ShownClosed());
     whileTold.clear();
     EXPECT_EQ(Shown(console), ShownClosed());
@@ -280,19 +303,12 @@ class DarkBridgeTest : public testsupport::GridConsoleTest {
         << "a socket still holds what was sent in the dark";
   }
 
-  DarkPath path;
-  int listener = -1;
-  std::string whileTold;
-};
-
-// Idle, then pressed in the dark: each loss told once, the link shown closed, and when the path
-// returns nothing of the dark reaches the bridge; connect alone opens a new link that carries what
-// is pressed next, alone.
-TEST_F(DarkBridgeTest, ABridgeThatGoesDarkIsToldAndNothingPressedInTheDarkArrives) {
-  listener = path.ListenOnBridgeSide(0);
-  ASSERT_GE(listener, 0);
-  for (const DarkConsole& c : kDarkConsoles) {
-    SCOPED_TRACE(c.name);
+  // Idle, then pressed in the dark: each loss told once, the link shown closed, and when the path
+  // returns nothing of the dark reaches the bridge; connect alone opens a new link that carries
+  // what is pressed next, alone.
+  void GoesDarkAndComesBack(const DarkConsole& c) {
+    listener = path.ListenOnBridgeSide(0);
+    ASSERT_GE(listener, 0);
     TConsole* console = Front(c);
 
     // Idle: nothing is sent, the kernel's probes find the bridge gone.
@@ -300,7 +316,18 @@ TEST_F(DarkBridgeTest, ABridgeThatGoesDarkIsToldAndNothingPressedInTheDarkArrive
     console->BitBtn5->Click();
     ASSERT_EQ(idle.Read(6, 5000), Power(c, 1));
     path.Dark(true);
-    ExpectToldWithin(console, 30000, Clock::now());
+    const auto dark = Clock::now();
+    // Nothing of the program works while it waits: its threads sleep until the kernel tells.
+    const double cpuBefore = OtherThreadsCpuMs();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LT(OtherThreadsCpuMs() - cpuBefore, 20.0) << "CPU spent in 2 s on the dark link";
+    ExpectToldWithin(console, 30000, dark);
+
+    // Connect while the bridge is still dark: bounded, and told as a refused one is.
+    const long connecting = Press(console->BitBtn1);
+    EXPECT_LT(connecting, 2 * static_cast<long>(TTcpClient::ConnectTimeoutMs) + 1000);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"连接失败"});
+    EXPECT_EQ(Shown(console), ShownClosed());
     path.Dark(false);
 
     // Pressed in the dark: the bytes left unacknowledged fail the link.
@@ -328,6 +355,22 @@ TEST_F(DarkBridgeTest, ABridgeThatGoesDarkIsToldAndNothingPressedInTheDarkArrive
     EXPECT_TRUE(again.Read(1, 1000).empty());
     EXPECT_TRUE(again.Ended()) << "the operator's disconnect ends the connection in order";
   }
+
+  DarkPath path;
+  int listener = -1;
+  std::string whileTold;
+};
+
+TEST_F(DarkBridgeTest, ABridgeThatGoesDarkIsToldToTheGridConsoleAndNothingPressedInTheDarkArrives) {
+  GoesDarkAndComesBack(kDarkConsoles[0]);
+}
+
+TEST_F(DarkBridgeTest, ABridgeThatGoesDarkIsToldToTheSplicingConsoleAndNothingPressedInTheDarkArrives) {
+  GoesDarkAndComesBack(kDarkConsoles[1]);
+}
+
+TEST_F(DarkBridgeTest, ABridgeThatGoesDarkIsToldToTheHybridConsoleAndNothingPressedInTheDarkArrives) {
+  GoesDarkAndComesBack(kDarkConsoles[2]);
 }
 
 // The bridge hangs with its kernel still acknowledging: it reads nothing, and its small buffer
