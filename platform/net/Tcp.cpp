@@ -46,11 +46,10 @@ constexpr int kSendBufferBytes = 8192;
 // does not acknowledge, or cannot take because its window stays shut, fail the connection within
 // the user time-out; an idle connection is probed after a short quiet (a probe carries no byte of
 // ours) and fails at the first probe left unanswered past that time-out, some fifteen seconds
-// after the peer went dark.
+// after the peer went dark. One time-out for both keeps the count of probes out of it.
 constexpr unsigned kUnacknowledgedMs = 6000;
 constexpr int kKeepIdleSeconds = 10;
 constexpr int kKeepIntervalSeconds = 5;
-constexpr int kKeepProbes = 3;
 
 bool ParsePort(const std::string& text, std::uint16_t& port) {
   if (text.empty() || text.size() > 5) return false;
@@ -145,7 +144,6 @@ int ConnectOne(const addrinfo* ai, SteadyClock::time_point deadline, int& error,
   ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
   ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepIdleSeconds, sizeof kKeepIdleSeconds);
   ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepIntervalSeconds, sizeof kKeepIntervalSeconds);
-  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepProbes, sizeof kKeepProbes);
   error = 0;
   return fd;
 }
@@ -457,9 +455,9 @@ void TcpConnection::Close() {
   }
 }
 
+// A zero linger drops whatever the socket still holds, so that nothing of it reaches the peer
+// later, when a path that went dark returns.
 void TcpConnection::Abort() {
-  // A zero linger drops whatever the socket still holds, so that nothing of it reaches the peer
-  // later, when a path that went dark returns.
   if (fd_ < 0) return;
   linger now{1, 0};
   ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
