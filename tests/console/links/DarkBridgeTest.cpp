@@ -322,6 +322,8 @@ class DarkBridgeTest : public testsupport::GridConsoleTest {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_LT(OtherThreadsCpuMs() - cpuBefore, 20.0) << "CPU spent in 2 s on the dark link";
     ExpectToldWithin(console, 30000, dark);
+    // The console shown (the grid console here) as the operator finds it after the message.
+    if (console->Visible()) SaveWindowShot(console, std::string("dark-bridge/told-") + c.name + ".png");
 
     // Connect while the bridge is still dark: bounded, and told as a refused one is.
     const long connecting = Press(console->BitBtn1);
