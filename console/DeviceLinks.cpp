@@ -17,8 +17,37 @@ std::map<const TComm*, String>& OpenedPortNames() {
   return names;
 }
 
+// The serial connect in progress. Its message boxes let the ports' threads be heard: a port lost
+// meanwhile closes every port of the link, and the connect, back from its box, opens no more of
+// them and leaves the closed state shown.
+struct TSerialConnect {
+  bool Running = false;
+  bool Lost = false;
+  TLinkSettings Settings;
+};
+
+TSerialConnect& SerialConnect() {
+  static TSerialConnect connect;
+  return connect;
+}
+
+// Marks a serial connect as running for its lifetime.
+class TSerialConnectRunning {
+ public:
+  explicit TSerialConnectRunning(const TLinkSettings& Settings) : FOuter(SerialConnect()) {
+    SerialConnect() = {true, false, Settings};
+  }
+  ~TSerialConnectRunning() { SerialConnect() = FOuter; }
+  TSerialConnectRunning(const TSerialConnectRunning&) = delete;
+  TSerialConnectRunning& operator=(const TSerialConnectRunning&) = delete;
+
+ private:
+  TSerialConnect FOuter;
+};
+
 // Opens a port that is not open yet. A failure is reported, the port closed again and the port's
-// error left in the status; the caller goes on with its next port.
+// error left in the status, unless a port was lost while the message stood; the caller goes on
+// with its next port.
 bool OpenPortReporting(TComm* Port, const String& Name, const TLinkConsole& Console) {
   if (IsOpen(Port)) return true;
   try {
@@ -29,7 +58,7 @@ bool OpenPortReporting(TComm* Port, const String& Name, const TLinkConsole& Cons
     ShowMessage(Console.English ? "open" + Name + Console.Texts.OpenFailedEnglish
                                 : "打开" + Name + Console.Texts.OpenFailedChinese);
     Port->ClosePort();
-    Console.SetStatus(Name + (Console.English ? " error!" : " 错误!"));
+    if (!SerialConnect().Lost) Console.SetStatus(Name + (Console.English ? " error!" : " 错误!"));
     return false;
   }
 }
@@ -85,8 +114,10 @@ void OpenDeviceLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
   bool result = Open;
   Console.SetStatus(SerialState(Settings, Console, false, Open));
   if (Open) {
+    TSerialConnectRunning running(Settings);
+    const auto lost = [] { return SerialConnect().Lost; };
     if (!OpenPortReporting(Links.Screen, p, Console)) result = false;
-    if (pA != p && !IsOpen(Links.Video) && Settings.VideoOwnPort) {
+    if (!lost() && pA != p && !IsOpen(Links.Video) && Settings.VideoOwnPort) {
       if (pB == pA && Settings.RgbOwnPort) {
         // One port cannot serve both matrices; nothing more is touched, not even the flag.
         ShowMessage(kPortConflictMessage);
@@ -94,9 +125,10 @@ void OpenDeviceLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
       }
       if (!OpenPortReporting(Links.Video, pA, Console)) result = false;
     }
-    if (pB != p && Settings.RgbOwnPort && !IsOpen(Links.Rgb)) {
+    if (!lost() && pB != p && Settings.RgbOwnPort && !IsOpen(Links.Rgb)) {
       if (!OpenPortReporting(Links.Rgb, pB, Console)) result = false;
     }
+    if (lost()) result = false;
   } else {
     Links.Screen->ClosePort();
     if (IsOpen(Links.Video)) Links.Video->ClosePort();
@@ -108,9 +140,10 @@ void OpenDeviceLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
 void OpenScreenLink(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console, bool Open) {
   Console.SetStatus(SerialState(Settings, Console, true, Open));
   bool result = Open;
-  if (Open)
-    result = OpenPortReporting(Links.Screen, Settings.ScreenPort, Console);
-  else
+  if (Open) {
+    TSerialConnectRunning running(Settings);
+    result = OpenPortReporting(Links.Screen, Settings.ScreenPort, Console) && !SerialConnect().Lost;
+  } else
     Links.Screen->ClosePort();
   Finish(Console, Settings, result);
 }
@@ -173,10 +206,15 @@ void NetworkLinkLost(const TDeviceLinks& Links, const TLinkSettings& Settings, c
 void SerialLinkLost(const TDeviceLinks& Links, TComm* Port, const TLinkConsole& Console, bool ScreenPortOnly) {
   if (!Port || !IsOpen(Port)) return;
   TOpenedLink& opened = Opened();
-  if (opened.Open && !opened.Settings.Serial) {
+  TSerialConnect& connect = SerialConnect();
+  // A port left open by a connect that failed, or beside the network link, belongs to no link that
+  // is shown open: it is let go and nothing is told.
+  if (!connect.Running && !(opened.Open && opened.Settings.Serial)) {
     Port->ClosePort();
     return;
   }
+  const TLinkSettings& settings = connect.Running ? connect.Settings : opened.Settings;
+  if (connect.Running) connect.Lost = true;
   const auto named = OpenedPortNames().find(Port);
   String lost = named != OpenedPortNames().end() ? named->second : Port->CommName();
   if (named == OpenedPortNames().end() && lost.rfind("//./", 0) == 0) lost.erase(0, 4);
@@ -186,7 +224,7 @@ void SerialLinkLost(const TDeviceLinks& Links, TComm* Port, const TLinkConsole& 
   // The flag first: the message box lets other clicks and timers run, and they must find the link
   // closed.
   if (Console.LinkOpen) *Console.LinkOpen = 0;
-  if (Console.SetStatus) Console.SetStatus(SerialState(opened.Settings, Console, ScreenPortOnly, false));
+  if (Console.SetStatus) Console.SetStatus(SerialState(settings, Console, ScreenPortOnly, false));
   if (Console.Refresh) Console.Refresh();
   ShowMessage(lost + (Console.English ? Console.Texts.PortLostEnglish : Console.Texts.PortLostChinese));
 }

@@ -81,19 +81,22 @@ void OpenDeviceLink(const TDeviceLinks& Links, const TLinkSettings& Settings, co
 // Opens (or closes) the screen port alone, for a console that drives no matrices: the state names
 // that port only, and a port already open counts as opened. Sets the link flag and refreshes.
 void OpenScreenLink(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console, bool Open);
-// The bridge is gone (it reset or closed the connection, or stopped reading for longer than a send
-// may wait): the link is closed so that connect works again, its state and the failed link's
-// message say so, the flag is cleared and the controls refreshed. Nothing is retried. Settings are
-// those the link was opened on (OpenedLink): a communication settings window standing open may show
-// another bridge meanwhile, which is not the one lost.
+// The bridge is gone (it reset or closed the connection, stopped reading for longer than a send
+// may wait, or went dark: its packets stopped coming back): the link is closed, and what it still
+// held dropped, so that connect works again, its state and the failed link's message say so, the
+// flag is cleared and the controls refreshed. Nothing is retried. Settings are those the link was
+// opened on (OpenedLink): a communication settings window standing open may show another bridge
+// meanwhile, which is not the one lost.
 void NetworkLinkLost(const TDeviceLinks& Links, const TLinkSettings& Settings, const TLinkConsole& Console);
 // A port of the serial link went away (its adapter pulled: the port's threads asked to hang up):
 // the link is closed as the disconnect button closes it (every port closed, its threads ended), the
 // flag cleared, the state shown closed and the controls refreshed, and then the loss is told once,
 // under the name the port was opened by. A request from a port that is no longer open (the
-// operator closed it, or another port's loss closed the link) tells nothing. A port left open
-// beside an open network link is closed and the network link left standing. ScreenPortOnly: the
-// state names the screen port alone, as for a console that drives no matrices.
+// operator closed it, or another port's loss closed the link) tells nothing. A port that belongs
+// to no link shown open (left open by a connect that failed, or beside an open network link) is
+// closed and nothing told. A port lost while a connect's message box stands closes the link as
+// above, and the connect then opens no more ports and leaves the closed state shown.
+// ScreenPortOnly: the state names the screen port alone, as for a console that drives no matrices.
 void SerialLinkLost(const TDeviceLinks& Links, TComm* Port, const TLinkConsole& Console, bool ScreenPortOnly);
 // The link last opened: whether it is still open, the communication settings it was opened with,
 // and how many links have been opened in all. The communication settings window puts back a link

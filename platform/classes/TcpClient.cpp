@@ -90,7 +90,9 @@ void TTcpClient::Disconnected(TMessage& Message) {
   }
   // A connection closed or replaced since has nothing more to say.
   if (static_cast<std::uintptr_t>(Message.WParam) != FConnectionNumber || !FConnected || Connected()) return;
-  // Told from here on: Open may make another connection.
+  // Told from here on: Open may make another connection. Whatever the connection still holds
+  // goes with it, so that a peer that went dark never gets it when it comes back.
+  FConnection->Abort();
   FConnected = false;
   if (OnDisconnect) OnDisconnect(this);
 }

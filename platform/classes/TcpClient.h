@@ -4,7 +4,8 @@
 //
 // Each connection attempt waits at most ConnectTimeoutMs, and a send to a peer that stopped
 // reading gives up after SendTimeoutMs (which closes the connection: a peer that takes nothing for
-// that long is as good as gone), so the window thread that calls them is never frozen for long.
+// that long is as good as gone), so the window thread that calls them is never frozen for long. A
+// connection lost drops what it still held: nothing sent to a peer that went dark reaches it later.
 #include <cstdint>
 #include <memory>
 
@@ -22,7 +23,8 @@ class TTcpClient : public TComponent {
   VW_CLASS(TTcpClient, TComponent)
  public:
   static constexpr std::uint32_t ConnectTimeoutMs = 2000;
-  static constexpr std::uint32_t SendTimeoutMs = 2000;
+  // The window thread sends, and waits no longer than this for a peer to take its bytes.
+  static constexpr std::uint32_t SendTimeoutMs = 500;
 
   explicit TTcpClient(TComponent* AOwner);
   ~TTcpClient() override;
@@ -58,7 +60,8 @@ class TTcpClient : public TComponent {
   // stopped reading); 0 after a success.
   int LastError() const { return FLastError; }
 
-  // Runs on the window thread when the peer closes or resets a connection, as soon as that
+  // Runs on the window thread when the peer closes or resets a connection, or goes dark (the
+  // connection's bytes or probes left unanswered: platform::TcpConnection), as soon as that
   // happens, however soon after the connection was made, whether or not anything is being sent; a
   // client disconnected meanwhile by Close or a send that found the peer gone does not run it. The
   // client is unconnected when it runs. Connections made while it is empty are not watched.

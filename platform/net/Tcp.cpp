@@ -39,6 +39,18 @@ int RemainingMs(SteadyClock::time_point deadline) {
 
 constexpr int kSendBufferBytes = 8192;
 
+// A peer whose packets stop coming back (its power cut, its cable pulled beyond the switch, its
+// firmware hung) sends no reset and no end: the system alone would go on retransmitting for a
+// quarter of an hour, and an idle connection would never hear of it, while the link seems fine and
+// every command queued meanwhile waits to reach the wall whenever the path returns. Bytes the peer
+// does not acknowledge, or cannot take because its window stays shut, fail the connection within
+// the user time-out; an idle connection is probed after a short quiet (a probe carries no byte of
+// ours) and fails at the first probe left unanswered past that time-out, some fifteen seconds
+// after the peer went dark. One time-out for both keeps the count of probes out of it.
+constexpr unsigned kUnacknowledgedMs = 6000;
+constexpr int kKeepIdleSeconds = 10;
+constexpr int kKeepIntervalSeconds = 5;
+
 bool ParsePort(const std::string& text, std::uint16_t& port) {
   if (text.empty() || text.size() > 5) return false;
   unsigned value = 0;
@@ -128,6 +140,10 @@ int ConnectOne(const addrinfo* ai, SteadyClock::time_point deadline, int& error,
   // for one that stopped reading (minutes of commands held while the link seems fine) before a
   // send waited at all; with a few kilobytes such a stall is felt within seconds.
   ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &kUnacknowledgedMs, sizeof kUnacknowledgedMs);
+  ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepIdleSeconds, sizeof kKeepIdleSeconds);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepIntervalSeconds, sizeof kKeepIntervalSeconds);
   error = 0;
   return fd;
 }
@@ -351,7 +367,7 @@ bool TcpConnection::PeerGone() const {
 }
 
 void TcpConnection::Lost(int error) {
-  Close();
+  Abort();
   error_ = error;
 }
 
@@ -386,7 +402,8 @@ long TcpConnection::Send(const void* data, std::size_t length, std::uint32_t sen
         Lost(PendingError(fd_));
       else if (ready == 0)
         // A peer that stopped reading takes no more, and what follows would be lost behind a gap:
-        // the connection is as good as gone. What it took already still reaches it.
+        // the connection is as good as gone. What it took already still reaches it; what it did
+        // not take is dropped with the connection.
         Lost(ETIMEDOUT);
       else
         error_ = errno;
@@ -438,6 +455,8 @@ void TcpConnection::Close() {
   }
 }
 
+// A zero linger drops whatever the socket still holds, so that nothing of it reaches the peer
+// later, when a path that went dark returns.
 void TcpConnection::Abort() {
   if (fd_ < 0) return;
   linger now{1, 0};

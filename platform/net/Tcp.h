@@ -41,7 +41,10 @@ class TcpConnection {
   // Sends all of the bytes unless the peer goes away or stops reading for sendTimeoutMs: the
   // count actually sent, or -1 when nothing could be sent. A count short of `length` leaves the
   // reason in LastError. A peer that has gone, or stopped reading for that long, closes the
-  // connection, before or during the send. A wait for the peer to read is a pause
+  // connection, before or during the send, dropping what the connection still held for it. A peer
+  // that goes dark (no reset, no end: its packets just stop coming back) is gone once it leaves
+  // bytes unacknowledged, or its window shut, for a few seconds, or leaves the probes of an idle
+  // connection unanswered. A wait for the peer to read is a pause
   // (platform/system/Pauses.h): when the program is asked to end it gives up at once with
   // ECANCELED and leaves the connection open.
   long Send(const void* data, std::size_t length, std::uint32_t sendTimeoutMs);
@@ -53,7 +56,8 @@ class TcpConnection {
   // read from the connection. The watch sleeps until then and ends with Close or the next watch.
   void WatchForHangup(std::function<void()> onHangup);
   void Close();
-  // Closes with a reset instead of an orderly end, as a peer that crashes or restarts does.
+  // Closes with a reset instead of an orderly end, as a peer that crashes or restarts does, and
+  // drops whatever the connection still held for the peer.
   void Abort();
 
   // errno of the last failure (ETIMEDOUT for a connect or send that ran out of time, EINVAL for
@@ -63,7 +67,8 @@ class TcpConnection {
  private:
   friend class TcpListener;
   class HangupWatch;
-  // Closes the connection after the peer was found gone, keeping why in LastError.
+  // Aborts the connection after the peer was found gone, keeping why in LastError: nothing held
+  // for a peer that went dark may reach it when it comes back.
   void Lost(int error);
 
   int fd_ = -1;

@@ -62,6 +62,28 @@ std::vector<std::filesystem::path> ProgramThreads() {
   return threads;
 }
 
+// The threads of the open ports, by their own names. A port's threads are named by themselves once
+// they run, which on a loaded machine may come well after the port was opened: till then they bear
+// the process's name, and ProgramThreads passes them by.
+std::size_t PortThreads() {
+  std::size_t count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    if (FirstLineOf(task.path() / "comm").starts_with("serial-")) ++count;
+  return count;
+}
+
+// Each open port runs its own thread and a read and a write thread.
+constexpr std::size_t kThreadsPerPort = 3;
+
+// Waits until the ports' threads, and nothing else, have come or gone: the count of them named,
+// and then of the program's threads, as expected. Returns the program's.
+std::size_t SettledThreads(std::size_t openPorts, std::size_t expected) {
+  for (int i = 0; i < 4000 && (PortThreads() != openPorts * kThreadsPerPort || ProgramThreads().size() != expected);
+       ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return ProgramThreads().size();
+}
+
 // Their time on a CPU, in ms.
 double ThreadsCpuMs() {
   double ns = 0;
@@ -193,6 +215,59 @@ TEST_F(PortLossTest, APortThatGoesAwayClosesTheLinkIsToldOnceAndConnectBringsItB
     }
 }
 
+// A connect that finds a port missing tells so in a box; a port lost while that box stands closes
+// every port of the link, and the connect, back from its box, opens no more of them: the link is
+// shown closed and holds nothing. A port left open by a failed connect belongs to no link shown
+// open: losing it later tells nothing.
+TEST_F(PortLossTest, APortLostWhileAConnectsBoxStandsLeavesEveryPortClosed) {
+  const ConsoleCase grid = kConsoles[0];
+  TConsole* console = Front(grid);
+  Pull(kPortA);
+  const std::string com2Failed = "打开COM2错误，请确认该串口是否存在或被其他程序占用！";
+  bool pulled = false;
+  std::string stateAfterLoss;
+  whileBoxShown = [&](const std::string& text) {
+    if (text != com2Failed || pulled) return;
+    pulled = true;
+    Pull(kScreens);
+    // The box's own loop runs what the port's threads post.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kToldWithinMs);
+    while (boxes.size() < 2 && Clock::now() < deadline) {
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stateAfterLoss = Status(console);
+  };
+  console->BitBtn1->Click();
+  whileBoxShown = nullptr;
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{com2Failed, LossMessage(grid, "COM1")}));
+  EXPECT_EQ(stateAfterLoss, ClosedState(grid));
+  EXPECT_EQ(Status(console), ClosedState(grid)) << "the state the loss showed stays";
+  EXPECT_TRUE(PortsClosed()) << "a port is held open under the closed link";
+  EXPECT_EQ(Form18->LinkOpen, 0);
+  EXPECT_TRUE(console->BitBtn1->Enabled());
+
+  // COM1 and COM2 back, COM3 missing: the connect leaves COM1 and COM2 open, shown failed.
+  PutBack(kScreens);
+  PutBack(kPortA);
+  Pull(kPortB);
+  console->BitBtn1->Click();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"打开COM3错误，请确认该串口是否存在或被其他程序占用！"});
+  EXPECT_EQ(Form18->LinkOpen, 0);
+  ASSERT_TRUE(Form1->Comm1->PortHandle() && Form1->Comm2->PortHandle());
+  // Losing one of them is let go quietly: the console already shows the link failed.
+  Pull(kScreens);
+  for (int i = 0; i < 4000 && Form1->Comm1->PortHandle(); ++i) {
+    Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(Form1->Comm1->PortHandle()) << "the lost port is let go";
+  EXPECT_TRUE(BoxesWithin(200).empty());
+  EXPECT_EQ(Status(console), "COM3 错误!");
+  console->BitBtn2->Click();
+  EXPECT_TRUE(PortsClosed());
+}
+
 // The port's threads ask to hang up while the window thread is busy sending on it: one message,
 // one close, nothing sent or told after it, whichever thread notices the loss first.
 TEST_F(PortLossTest, APortThatGoesAwayWhileTheConsoleSendsIsToldOnce) {
@@ -230,10 +305,12 @@ TEST_F(PortLossTest, APortThatGoesAwayWhileTheConsoleSendsIsToldOnce) {
 TEST_F(PortLossTest, APortThatGoesAwayAndComesBackFiveTimesLeavesNothingBehind) {
   const ConsoleCase grid = kConsoles[0];
   TConsole* console = Front(grid);
+  ASSERT_EQ(PortThreads(), 0u);
   const std::size_t threadsClosed = ProgramThreads().size();
   const std::size_t descriptorsClosed = Descriptors();
   Connect(console);
-  const std::size_t threadsOpen = ProgramThreads().size();
+  const std::size_t threadsOpen = SettledThreads(3, threadsClosed + 3 * kThreadsPerPort);
+  ASSERT_EQ(threadsOpen, threadsClosed + 3 * kThreadsPerPort);
   const std::size_t descriptorsOpen = Descriptors();
 
   for (int loss = 0; loss < 5; ++loss) {
@@ -247,14 +324,10 @@ TEST_F(PortLossTest, APortThatGoesAwayAndComesBackFiveTimesLeavesNothingBehind) 
     console->BitBtn5->Click();
     EXPECT_EQ(peers[kScreens].Receive(6), PowerOn(grid));
   }
-  // The ports' threads are joined by the close; their tasks leave the process just after, which on a
-  // loaded machine may take far longer than usual: waited for as a condition.
-  const auto settle = [](std::size_t expected) {
-    for (int i = 0; i < 4000 && ProgramThreads().size() > expected; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return ProgramThreads().size();
-  };
-  EXPECT_EQ(settle(threadsOpen), threadsOpen);
+  // The ports' threads are joined by the close; their tasks leave the process just after, and the
+  // new ones name themselves once they run, which on a loaded machine may take far longer than
+  // usual: waited for as a condition.
+  EXPECT_EQ(SettledThreads(3, threadsOpen), threadsOpen);
   EXPECT_EQ(Descriptors(), descriptorsOpen);
   // The program rests, on an open link as with the port gone.
   const auto restingCpuMs = [] {
@@ -274,7 +347,7 @@ TEST_F(PortLossTest, APortThatGoesAwayAndComesBackFiveTimesLeavesNothingBehind) 
     Pump();
   }
   EXPECT_TRUE(BoxesWithin(200).empty());
-  EXPECT_EQ(settle(threadsClosed), threadsClosed);
+  EXPECT_EQ(SettledThreads(0, threadsClosed), threadsClosed);
   // Every descriptor of the start but the far end of the pulled line, which the test held.
   EXPECT_EQ(Descriptors() + 1, descriptorsClosed);
   EXPECT_LT(restingCpuMs(), 5.0) << "CPU spent in 300 ms with the port gone";

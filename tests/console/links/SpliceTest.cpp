@@ -3,6 +3,7 @@
 // clock, and what the cells and lists show. Pseudo-terminals stand for COM1 to COM3, a loopback
 // listener for the network bridge.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -141,8 +142,8 @@ TEST_F(SpliceTest, SingleDisplayWithoutASignalTypeTellsAndSendsAndStoresNothing)
 
 // The bridge stops reading while single display sends each screen of a wall of 15 x 15 its input,
 // press after press. The send that cannot finish within the link's bound fails the link, told
-// once as a dropped link is; no frame before it is left out, and when the bridge reads again it
-// gets them all in order, then the end of the connection.
+// once as a dropped link is; when the bridge reads again it gets what it took before, in order
+// with no frame left out, then the connection's reset: nothing the program still held for it.
 TEST_F(SpliceTest, ABridgeThatStopsReadingFailsTheLinkWithoutLosingAFrame) {
   platform::TcpListener stalling;
   ASSERT_TRUE(stalling.Listen(0, 4096));
@@ -179,8 +180,9 @@ TEST_F(SpliceTest, ABridgeThatStopsReadingFailsTheLinkWithoutLosingAFrame) {
   long n;
   while ((n = peer.Receive(buffer, sizeof buffer, 2000)) > 0) got.insert(got.end(), buffer, buffer + n);
   EXPECT_FALSE(peer.IsOpen()) << "the connection ends after the frames";
+  EXPECT_EQ(peer.LastError(), ECONNRESET);
   EXPECT_GT(got.size(), pressed.size()) << "the bridge took frames of more than one press";
-  ASSERT_LE(got.size(), sent.size());
+  ASSERT_LT(got.size(), sent.size());
   EXPECT_TRUE(std::equal(got.begin(), got.end(), sent.begin())) << "a frame is missing or out of order";
 }
 

@@ -327,11 +327,14 @@ TEST(Tcp, ASendToAPeerThatStopsReadingFailsTheConnectionWithinItsBound) {
   // gap while the connection still counts as open.
   EXPECT_FALSE(pair.client.IsOpen());
   EXPECT_EQ(pair.client.Send("x", 1, 200), -1);
-  // What was taken still arrives, in order, and then the stream ends.
+  // What the peer took arrives, in order; what the connection still held for it is dropped with
+  // the connection, which ends in a reset.
   std::vector<char> got = ReadAll(pair.peer);
-  EXPECT_EQ(got.size(), static_cast<std::size_t>(n));
+  EXPECT_GT(got.size(), 0u);
+  EXPECT_LT(got.size(), static_cast<std::size_t>(n)) << "what the connection held reached the peer";
   EXPECT_TRUE(std::equal(got.begin(), got.end(), big.begin()));
-  EXPECT_FALSE(pair.peer.IsOpen()) << "the end of the stream was read";
+  EXPECT_FALSE(pair.peer.IsOpen()) << "the end of the connection was seen";
+  EXPECT_EQ(pair.peer.LastError(), ECONNRESET);
 }
 
 TEST(Tcp, AStalledSendEndsAtOnceWhenTheProgramIsAskedToEnd) {
