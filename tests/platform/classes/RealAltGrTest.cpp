@@ -51,7 +51,7 @@ struct KeyboardLayout {
   const char* name;
   std::vector<TypedKey> keys;
   String typed;
-  std::vector<TypedKey> withAltGr;  // letters that are the menu's mnemonics, typed with AltGr
+  std::vector<TypedKey> withAltGr;  // a letter that is a menu's mnemonic, typed with AltGr
 };
 
 class RealAltGrBase : public testsupport::RealForms {
@@ -83,7 +83,7 @@ class RealAltGrBase : public testsupport::RealForms {
     form_ = ShowForm("AltGr", 460, 320, [&](TForm* form) {
       form->SetKeyPreview(true);
       auto* menu = new TMainMenu(form);
-      for (const char* top : {"&File", "&Setup"}) {
+      for (const char* top : {"&File", "&Edit", "&Setup"}) {
         auto* item = new TMenuItem(form);
         item->SetCaption(top);
         menu->Items()->Add(item);
@@ -183,7 +183,7 @@ TEST_P(RealAltGr, AGermanKeyboardTypesItsThirdLevelAndAltGrEntersNoMenu) {
   Check({"de",
          {{38}, {24, true}, {56}, {20, true}, {54}, {16, true}, {40}, {19, true}, {26}, {26, true}, {41}},
          "a@b\\c{d}e€f",
-         {{41, true}, {39, true}}},
+         {{26, true}}},
         Managed() ? "managed" : "bare");
 }
 
@@ -192,7 +192,7 @@ TEST_P(RealAltGr, AFrenchKeyboardTypesItsThirdLevelAndAltGrEntersNoMenu) {
          {{56}, {19, true}, {54}, {12, true}, {40}, {13, true}, {26}, {15, true}, {41}, {17, true}, {42}, {20, true},
           {43}, {26, true}},
          "b@c#d{e|f\\g]h€",
-         {{41, true}, {39, true}}},
+         {{26, true}}},
         Managed() ? "managed" : "bare");
 }
 
