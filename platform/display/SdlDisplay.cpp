@@ -25,6 +25,7 @@
 #include <thread>
 #include <mutex>
 #include <functional>
+#include <initializer_list>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -129,6 +130,7 @@ vk::KeyCode TranslateKey(const SDL_Keysym& key) {
     case SDL_SCANCODE_RCTRL: v = vk::kRControl; break;
     case SDL_SCANCODE_RSHIFT: v = vk::kRShift; break;
     case SDL_SCANCODE_RALT: v = vk::kRMenu; break;
+    case SDL_SCANCODE_MODE: v = vk::kRMenu; break;  // a layout's mode switch, AltGr's older form
     case SDL_SCANCODE_RGUI: v = vk::kRWin; break;
     default: break;
   }
@@ -1604,6 +1606,14 @@ class SdlDisplay final : public Display {
     return e;
   }
 
+  // The point on the screen of the X event SDL's event was made of, where it is one of `kinds`.
+  bool TakeScreenPoint(InputEvent& e, std::initializer_list<x11::InputFacts::Kind> kinds) const {
+    if (std::find(kinds.begin(), kinds.end(), xFacts_.kind) == kinds.end()) return false;
+    e.x = xFacts_.rootX;
+    e.y = xFacts_.rootY;
+    return true;
+  }
+
   // Window-relative mouse coordinates made screen coordinates, by the window's place as the window
   // system has it (SDL's own figure may hold a move it misread, see SDL_WINDOWEVENT_MOVED).
   void ToScreen(InputEvent& e, Uint32 windowId, int x, int y) {
@@ -1621,13 +1631,16 @@ class SdlDisplay final : public Display {
       case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         InputEvent ev = Event(InputKind::MouseMove, e.motion.windowID);
-        // While a button is held the window under the mouse may be moving (a drag by its caption):
-        // the event's window-relative point then belongs to where the window was, so ask the
-        // server where the pointer is instead.
-        if (e.motion.state)
-          GetMousePosition(ev.x, ev.y);
-        else
-          ToScreen(ev, e.motion.windowID, e.motion.x, e.motion.y);
+        // The window under the mouse may have moved since (a drag by its caption): the event's
+        // window-relative point then belongs to where the window was. The X event gives the place
+        // on the screen; without it, while a button is held the server is asked where the pointer
+        // is now.
+        if (!TakeScreenPoint(ev, {x11::InputFacts::Kind::Motion, x11::InputFacts::Kind::Crossing})) {
+          if (e.motion.state)
+            GetMousePosition(ev.x, ev.y);
+          else
+            ToScreen(ev, e.motion.windowID, e.motion.x, e.motion.y);
+        }
         pending_.push_back(std::move(ev));
         break;
       }
@@ -1636,11 +1649,16 @@ class SdlDisplay final : public Display {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         stackingDisturbed_ |= e.type == SDL_MOUSEBUTTONDOWN;
         InputEvent ev = Event(e.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp, e.button.windowID);
-        // A release ends a drag that may have moved the window since the press: see above.
-        if (e.type == SDL_MOUSEBUTTONUP)
-          GetMousePosition(ev.x, ev.y);
-        else
-          ToScreen(ev, e.button.windowID, e.button.x, e.button.y);
+        // A release ends a drag that may have moved the window since the press: see above. A
+        // press and release taken late (the window thread was busy) stand where they were made,
+        // not where the pointer has gone since.
+        const auto kind = e.type == SDL_MOUSEBUTTONDOWN ? x11::InputFacts::Kind::Press : x11::InputFacts::Kind::Release;
+        if (!TakeScreenPoint(ev, {kind})) {
+          if (e.type == SDL_MOUSEBUTTONUP)
+            GetMousePosition(ev.x, ev.y);
+          else
+            ToScreen(ev, e.button.windowID, e.button.x, e.button.y);
+        }
         ev.button = e.button.button;  // SDL numbers the buttons as we do
         if (e.type == SDL_MOUSEBUTTONDOWN) FollowServerStacking(ev.surface, ev.x, ev.y);
         pending_.push_back(std::move(ev));
@@ -1650,7 +1668,7 @@ class SdlDisplay final : public Display {
       case SDL_MOUSEWHEEL: {
         if (e.wheel.y == 0) break;
         InputEvent ev = Event(InputKind::MouseWheel, e.wheel.windowID);
-        ToScreen(ev, e.wheel.windowID, e.wheel.mouseX, e.wheel.mouseY);
+        if (!TakeScreenPoint(ev, {x11::InputFacts::Kind::Press})) ToScreen(ev, e.wheel.windowID, e.wheel.mouseX, e.wheel.mouseY);
         int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         ev.wheelDelta = steps * 120;
         pending_.push_back(std::move(ev));
@@ -1661,10 +1679,21 @@ class SdlDisplay final : public Display {
         vk::KeyCode key = TranslateKey(e.key.keysym);
         if (!key.vk) break;
         InputEvent ev = Event(e.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp, e.key.windowID);
-        int mx = 0, my = 0;
-        SDL_GetGlobalMouseState(&mx, &my);
-        ev.x = mx;
-        ev.y = my;
+        if (!TakeScreenPoint(ev, {x11::InputFacts::Kind::Key})) {
+          int mx = 0, my = 0;
+          SDL_GetGlobalMouseState(&mx, &my);
+          ev.x = mx;
+          ev.y = my;
+        }
+        // Right Alt that the layout makes its third level's shift is AltGr, not Alt, from its press
+        // to its release; SDL names both alike, the X event's symbol tells them apart.
+        if (key.vk == vk::kRMenu) {
+          if (e.type == SDL_KEYDOWN && !e.key.repeat)
+            altGrHeld_ = e.key.keysym.scancode == SDL_SCANCODE_MODE ||
+                         (xFacts_.kind == x11::InputFacts::Kind::Key && xFacts_.levelThreeShift);
+          ev.altGr = altGrHeld_;
+          if (e.type == SDL_KEYUP) altGrHeld_ = false;
+        }
         ev.vk = key.vk;
         ev.scanCode = key.scanCode;
         ev.extended = key.extended;
@@ -1681,6 +1710,9 @@ class SdlDisplay final : public Display {
       }
       case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
       case SDL_SYSWMEVENT:
+        // SDL passes each X event on ahead of the events it makes of it: what it tells holds for
+        // those, and for nothing after the next one.
+        xFacts_ = e.syswm.msg ? x11::FactsOf(*e.syswm.msg) : x11::InputFacts{};
         if (e.syswm.msg && x11::GrabbedAway(*e.syswm.msg)) pending_.push_back(Event(InputKind::Grabbed, 0));
         break;
       case SDL_QUIT: pending_.push_back(Event(InputKind::Quit, 0)); break;
@@ -1707,12 +1739,16 @@ class SdlDisplay final : public Display {
       case SDL_WINDOWEVENT_LEAVE: {
         // The desktop says nothing more once the mouse is off our windows, so say where it went,
         // as a move over no surface; while a button is held the window keeps the mouse.
-        int x = 0, y = 0;
-        if (SDL_GetGlobalMouseState(nullptr, nullptr) != 0) break;
-        GetMousePosition(x, y);
+        // Both as they were when the pointer left, where the X event says.
         InputEvent ev = Event(InputKind::MouseMove, 0);
-        ev.x = x;
-        ev.y = y;
+        if (xFacts_.kind == x11::InputFacts::Kind::Crossing) {
+          if (xFacts_.buttonsHeld) break;
+          ev.x = xFacts_.rootX;
+          ev.y = xFacts_.rootY;
+        } else {
+          if (SDL_GetGlobalMouseState(nullptr, nullptr) != 0) break;
+          GetMousePosition(ev.x, ev.y);
+        }
         pending_.push_back(std::move(ev));
         break;
       }
@@ -1758,6 +1794,8 @@ class SdlDisplay final : public Display {
 
   std::map<SurfaceId, Native> surfaces_;
   std::map<Uint32, SurfaceId> byWindow_;
+  x11::InputFacts xFacts_;   // of the X event SDL passed on last
+  bool altGrHeld_ = false;   // right Alt went down as AltGr
   std::shared_ptr<SharedBlocks> shared_ = std::make_shared<SharedBlocks>();
   std::vector<SurfaceId> order_;  // topmost first
   SurfaceId nextId_ = 1;

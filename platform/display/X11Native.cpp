@@ -588,6 +588,37 @@ bool GrabbedAway(const SDL_SysWMmsg& message) {
   return e.type == LeaveNotify && e.xcrossing.mode == NotifyGrab;
 }
 
+InputFacts FactsOf(const SDL_SysWMmsg& message) {
+  InputFacts facts;
+  if (message.subsystem != SDL_SYSWM_X11) return facts;
+  const XEvent& e = message.msg.x11.event;
+  constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+  auto at = [&](InputFacts::Kind kind, int x, int y, unsigned state) {
+    facts.kind = kind;
+    facts.rootX = x;
+    facts.rootY = y;
+    facts.buttonsHeld = (state & kButtons) != 0;
+  };
+  switch (e.type) {
+    case ButtonPress: at(InputFacts::Kind::Press, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state); break;
+    case ButtonRelease: at(InputFacts::Kind::Release, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state); break;
+    case MotionNotify: at(InputFacts::Kind::Motion, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state); break;
+    case EnterNotify:
+    case LeaveNotify: at(InputFacts::Kind::Crossing, e.xcrossing.x_root, e.xcrossing.y_root, e.xcrossing.state); break;
+    case KeyPress:
+    case KeyRelease: {
+      at(InputFacts::Kind::Key, e.xkey.x_root, e.xkey.y_root, e.xkey.state);
+      // The key's own symbol in the first group, as the connection's keyboard map has it now.
+      XKeyEvent key = e.xkey;
+      const KeySym sym = XLookupKeysym(&key, 0);
+      facts.levelThreeShift = sym == XK_ISO_Level3_Shift || sym == XK_Mode_switch;
+      break;
+    }
+    default: break;
+  }
+  return facts;
+}
+
 bool InputFocusNowhere(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
@@ -1158,6 +1189,7 @@ bool WindowManagerRunning(SDL_Window*) { return false; }
 bool HasInputFocus(SDL_Window*) { return false; }
 bool InputFocusNowhere(SDL_Window*) { return false; }
 bool GrabbedAway(const SDL_SysWMmsg&) { return false; }
+InputFacts FactsOf(const SDL_SysWMmsg&) { return {}; }
 int ConnectionFd(SDL_Window*) { return -1; }
 bool EventsWaiting(SDL_Window*) { return false; }
 bool SetMapPicture(SDL_Window*, const void*, int, int, int) { return false; }

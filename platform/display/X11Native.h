@@ -73,6 +73,18 @@ bool HasInputFocus(SDL_Window* window);
 // binding (Alt+Tab) brings, or the pointer leaving for a grab, as its button bindings (Alt and a
 // button) bring.
 bool GrabbedAway(const SDL_SysWMmsg& message);
+// What an X event of the pointer or the keyboard that SDL passes on tells of the moment it was made,
+// ahead of SDL's own event for it: where the pointer stood on the screen (SDL gives a place within
+// the window, which the window system can only add to where the window stands by the time the
+// event is taken) and which buttons were held; of a key, whether it is the layout's third-level
+// shift (AltGr, or a mode switch) rather than what it is named after.
+struct InputFacts {
+  enum class Kind { None, Press, Release, Motion, Crossing, Key } kind = Kind::None;
+  int rootX = 0, rootY = 0;
+  bool buttonsHeld = false;
+  bool levelThreeShift = false;
+};
+InputFacts FactsOf(const SDL_SysWMmsg& message);
 // True when the keys go to no client's window: the focus is None, or the root under the pointer
 // (what a window that held the focus leaves behind when it is unmapped with no window manager).
 bool InputFocusNowhere(SDL_Window* anyWindow);

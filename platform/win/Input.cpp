@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 #include "platform/display/Display.h"
+#include "platform/display/VirtualKeys.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/RegionHandle.h"
 #include "platform/system/Clock.h"
@@ -47,6 +49,9 @@ struct InputState {
   bool activatingByClick = false;
   // The top-level window an Alt press went to that may still enter its menu bar; null when none.
   HWND altPressedIn = nullptr;
+  // AltGr is held; and with it the left Ctrl that it brings, when Ctrl was not down already.
+  bool altGr = false;
+  bool altGrCtrl = false;
   // TrackMouseEvent
   HWND tracked = nullptr;
   DWORD trackFlags = 0;
@@ -83,6 +88,7 @@ InputState& S() {
     s.lastDownPt = POINT{-100000, -100000};
     s.lastWasDouble = false;
     s.altPressedIn = nullptr;
+    s.altGr = s.altGrCtrl = false;
     // Surfaces are the old display's: no focus asked of it is confirmed by the new one.
     s.requestedFocus.clear();
     s.nativeFocus = 0;
@@ -295,7 +301,7 @@ void HandleMouse(const platform::InputEvent& e) {
   }
 }
 
-void HandleKey(const platform::InputEvent& e) {
+void HandleOneKey(const platform::InputEvent& e) {
   bool down = e.kind == platform::InputKind::KeyDown;
   int vk = static_cast<int>(e.vk & 0xFF);
   bool wasDown = Down(vk);
@@ -337,6 +343,35 @@ void HandleKey(const platform::InputEvent& e) {
   PostInput(target, msg, static_cast<WPARAM>(vk), static_cast<LPARAM>(lp), e.timeMs);
 }
 
+// AltGr arrives as on the platform: left Ctrl goes down before right Alt and up after it, so the
+// keys AltGr shifts are Ctrl+Alt chords, which no menu takes and no US-layout character follows,
+// and the character the layout gives them comes as typed text. AltGr alone enters no menu either.
+void HandleKey(const platform::InputEvent& e) {
+  InputState& s = S();
+  if (!e.altGr || (e.vk & 0xFF) != VK_RMENU) {
+    HandleOneKey(e);
+    return;
+  }
+  platform::InputEvent ctrl = e;
+  const platform::vk::KeyCode leftCtrl = platform::vk::DescribeKey(VK_LCONTROL);
+  ctrl.vk = leftCtrl.vk;
+  ctrl.scanCode = leftCtrl.scanCode;
+  ctrl.extended = leftCtrl.extended;
+  ctrl.altGr = false;
+  if (e.kind == platform::InputKind::KeyDown) {
+    if (!s.altGr && !Down(VK_LCONTROL)) {
+      s.altGrCtrl = true;
+      HandleOneKey(ctrl);
+    }
+    s.altGr = true;
+    HandleOneKey(e);
+    return;
+  }
+  HandleOneKey(e);
+  s.altGr = false;
+  if (std::exchange(s.altGrCtrl, false)) HandleOneKey(ctrl);
+}
+
 bool AnyCharacterKeyDown() {
   for (int vk = 0x08; vk < 0x100; ++vk) {
     switch (vk) {
@@ -358,8 +393,9 @@ void HandleText(const platform::InputEvent& e) {
   if (!target) return;
   const std::string& t = e.text;
   // Plain ASCII typed on a key comes through TranslateMessage from the key itself; text that
-  // arrives with no key held (pasted by an input method, injected) is delivered here.
-  if (t.size() == 1 && static_cast<unsigned char>(t[0]) < 0x80 && AnyCharacterKeyDown()) return;
+  // arrives with no key held (pasted by an input method, injected) is delivered here, and so is
+  // what a key gives with AltGr, which the key itself does not (a Ctrl+Alt chord).
+  if (t.size() == 1 && static_cast<unsigned char>(t[0]) < 0x80 && AnyCharacterKeyDown() && !s.altGr) return;
   for (std::size_t i = 0; i < t.size();) {
     unsigned char c = static_cast<unsigned char>(t[i]);
     std::uint32_t cp;

@@ -32,6 +32,12 @@ int ToAscii(UINT vk, UINT, const BYTE* state, WORD* out, UINT) {
   bool alt = state && (state[VK_MENU] & 0x80);
   bool caps = state && (state[VK_CAPITAL] & 0x01);
   int c = 0;
+  // Ctrl+Alt (AltGr among them) makes no character of a letter, digit or punctuation key on this
+  // layout; one that AltGr gives elsewhere arrives as typed text.
+  const bool printable = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') ||
+                         (vk >= static_cast<UINT>(VK_OEM_1) && vk <= static_cast<UINT>(VK_OEM_3)) ||
+                         (vk >= static_cast<UINT>(VK_OEM_4) && vk <= static_cast<UINT>(VK_OEM_102));
+  if (ctrl && alt && printable) return 0;
   if (vk >= 'A' && vk <= 'Z') {
     if (ctrl && !alt) {
       c = static_cast<int>(vk - 'A' + 1);

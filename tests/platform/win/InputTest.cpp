@@ -1,3 +1,4 @@
+#include "platform/display/VirtualKeys.h"
 #include "platform/system/Sync.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Hooks.h"
@@ -335,6 +336,90 @@ TEST_F(InputTest, AltEntersTheMenuOnlyWhenNothingComesBetweenItsPressAndRelease)
     EXPECT_EQ(keyMenus, c.keyMenus);
     if (GetKeyState(VK_RBUTTON) & 0x8000) Screen().InjectMouseButton(platform::kButtonRight, false);
   }
+}
+
+// AltGr comes as left Ctrl with right Alt, so the keys it shifts are Ctrl+Alt chords: no menu, no
+// US-layout character from the key, and the layout's own character from the typed text. Left Alt
+// stays Alt, and a Ctrl+Alt chord made with it gives no character either.
+TEST_F(InputTest, AltGrIsCtrlAndAltAndItsCharacterComesAsText) {
+  HWND w = Make("w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+  static std::vector<LPARAM> keyMenus;
+  handlers[w] = [](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT& r) {
+    if (m != WM_SYSCOMMAND || (wp & 0xFFF0) != SC_KEYMENU) return false;
+    keyMenus.push_back(lp);
+    r = 0;
+    return true;
+  };
+  SetActiveWindow(w);
+  SetFocus(w);
+  Pump();
+  auto key = [this](unsigned vk, bool down, bool altGr = false) {
+    const platform::vk::KeyCode k = platform::vk::DescribeKey(vk);
+    platform::InputEvent e;
+    e.kind = down ? platform::InputKind::KeyDown : platform::InputKind::KeyUp;
+    e.surface = Screen().FocusedSurface();
+    e.vk = k.vk;
+    e.scanCode = k.scanCode;
+    e.extended = k.extended;
+    e.altGr = altGr;
+    Screen().InjectEvent(e);
+  };
+  // What the window heard, as "MSG wParam" in order.
+  auto heard = [this] {
+    Strings out;
+    for (const Logged& l : log)
+      if (l.msg == WM_KEYDOWN || l.msg == WM_KEYUP || l.msg == WM_SYSKEYDOWN || l.msg == WM_SYSKEYUP ||
+          l.msg == WM_CHAR || l.msg == WM_SYSCHAR)
+        out.push_back(MessageName(l.msg) + " " + std::to_string(l.wParam));
+    return out;
+  };
+  const std::string ctrl = std::to_string(VK_CONTROL), alt = std::to_string(VK_MENU), q = std::to_string('Q');
+
+  // AltGr+Q on a German keyboard: '@'.
+  ClearLog();
+  keyMenus.clear();
+  key(VK_RMENU, true, true);
+  key('Q', true);
+  Screen().InjectText("@");
+  key('Q', false);
+  key(VK_RMENU, false, true);
+  Pump();
+  EXPECT_EQ(heard(), (Strings{"KEYDOWN " + ctrl, "KEYDOWN " + alt, "KEYDOWN " + q, "CHAR 64", "KEYUP " + q,
+                              "KEYUP " + alt, "KEYUP " + ctrl}));
+  EXPECT_TRUE(keyMenus.empty());
+  EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000) << "AltGr left Ctrl held";
+  EXPECT_FALSE(GetKeyState(VK_MENU) & 0x8000);
+
+  // AltGr alone, and AltGr while Ctrl is held: no menu, and Ctrl stays the operator's.
+  keyMenus.clear();
+  key(VK_RMENU, true, true);
+  key(VK_RMENU, false, true);
+  key(VK_LCONTROL, true);
+  key(VK_RMENU, true, true);
+  key(VK_RMENU, false, true);
+  Pump();
+  EXPECT_TRUE(keyMenus.empty()) << "AltGr alone entered the menu";
+  EXPECT_TRUE(GetKeyState(VK_CONTROL) & 0x8000) << "AltGr let go of the operator's Ctrl";
+  key(VK_LCONTROL, false);
+
+  // Left Alt: Alt+Q is the mnemonic; Ctrl+left Alt+Q and its US text give nothing.
+  ClearLog();
+  keyMenus.clear();
+  key(VK_LMENU, true);
+  key('Q', true);
+  key('Q', false);
+  key(VK_LMENU, false);
+  key(VK_LCONTROL, true);
+  key(VK_LMENU, true);
+  key('Q', true);
+  key('Q', false);
+  key(VK_LMENU, false);
+  key(VK_LCONTROL, false);
+  Pump();
+  EXPECT_EQ(keyMenus, (std::vector<LPARAM>{'q'}));
+  const Strings h = heard();
+  EXPECT_EQ(std::count(h.begin(), h.end(), "CHAR 113"), 0) << "Ctrl+Alt+Q typed a q";
+  EXPECT_EQ(std::count(h.begin(), h.end(), MessageName(WM_SYSCHAR) + " 113"), 1);
 }
 
 TEST_F(InputTest, ColourKeyedPixelsAndPixelsOutsideAWindowRegionLetClicksThrough) {
