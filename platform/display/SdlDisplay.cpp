@@ -519,15 +519,30 @@ class SdlDisplay final : public Display {
   std::string Name() const override { return "sdl"; }
 
   ScreenRect ScreenBounds() const override {
-    SDL_Rect r{0, 0, 0, 0};
-    SDL_GetDisplayBounds(0, &r);
-    return {r.x, r.y, r.x + r.w, r.y + r.h};
+    std::vector<MonitorArea> monitors = Monitors();
+    ScreenRect all = monitors.front().bounds;
+    for (const MonitorArea& m : monitors)
+      all = {std::min(all.left, m.bounds.left), std::min(all.top, m.bounds.top), std::max(all.right, m.bounds.right),
+             std::max(all.bottom, m.bounds.bottom)};
+    return all;
   }
 
-  ScreenRect WorkArea() const override {
-    SDL_Rect r{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &r) != 0) return ScreenBounds();
-    return {r.x, r.y, r.x + r.w, r.y + r.h};
+  ScreenRect WorkArea() const override { return Monitors().front().work; }
+
+  // SDL lists a desktop's outputs, not the monitors it splits them into: the X server is asked
+  // itself where it runs.
+  std::vector<MonitorArea> Monitors() const override {
+    std::vector<MonitorArea> monitors = x11::Monitors(helper_);
+    if (!monitors.empty()) return monitors;
+    const int count = std::max(1, SDL_GetNumVideoDisplays());
+    for (int i = 0; i < count; ++i) {
+      SDL_Rect r{0, 0, 0, 0};
+      if (SDL_GetDisplayBounds(i, &r) != 0 && i > 0) continue;
+      MonitorArea m{{r.x, r.y, r.x + r.w, r.y + r.h}, {r.x, r.y, r.x + r.w, r.y + r.h}};
+      if (SDL_GetDisplayUsableBounds(i, &r) == 0) m.work = {r.x, r.y, r.x + r.w, r.y + r.h};
+      monitors.push_back(m);
+    }
+    return monitors;
   }
 
   SurfaceId CreateSurface(const ScreenRect& bounds, const SurfaceFlags& flags) override {
