@@ -211,5 +211,73 @@ TEST_F(MonitorsTest, ADroppedListTooLongForTheWorkAreaScrollsInsideIt) {
   }
 }
 
+TEST_F(MonitorsTest, APopupMenuNearAMonitorsEdgeStaysOnThatMonitor) {
+  SplitScreen();
+  HMENU m = CreatePopupMenu();
+  for (UINT id = 1; id <= 5; ++id) AppendMenu(m, MF_STRING, id, ("A rather long command " + std::to_string(id)).c_str());
+  RECT shown{};
+  handlers[form] = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg == WM_MENUSELECT)
+      if (HWND popup = FindWindow("#32768", nullptr)) GetWindowRect(popup, &shown);
+    return false;
+  };
+  struct Case {
+    POINT at;
+    RECT work;
+    const char* where;  // which edges it must keep clear of
+  } cases[] = {
+      {{1270, 500}, kLeft, "flips left of the seam"},
+      {{2550, 500}, kRightWork, "flips left of the right edge"},
+      {{1300, 975}, kRightWork, "above the right monitor's panel"},
+      {{1285, 500}, kRightWork, "opens right of the seam"},
+  };
+  for (const Case& c : cases) {
+    shown = {};
+    SetFocus(form);
+    for (unsigned k : {VK_DOWN, VK_ESCAPE}) {
+      Screen().InjectKey(k, true);
+      Screen().InjectKey(k, false);
+    }
+    TrackPopupMenu(m, TPM_RETURNCMD, c.at.x, c.at.y, 0, form, nullptr);
+    SCOPED_TRACE(c.where);
+    ASSERT_GT(shown.right, shown.left);
+    EXPECT_TRUE(Inside(shown, c.work)) << Text(shown);
+  }
+  DestroyMenu(m);
+}
+
+TEST_F(MonitorsTest, AMessageBoxOpensOnItsOwnersMonitor) {
+  SplitScreen();
+  RECT box{};
+  handlers[form] = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+    if (msg == WM_TIMER && wParam == 7) {
+      KillTimer(form, 7);
+      if (HWND shown = FindWindow("#32770", "Where")) {
+        GetWindowRect(shown, &box);
+        SaveShot("monitors_message_box.png");
+        Screen().InjectKey(VK_ESCAPE, true);
+        Screen().InjectKey(VK_ESCAPE, false);
+      }
+      return true;
+    }
+    return false;
+  };
+  struct Case {
+    int formX;
+    bool owned;
+    RECT monitor;
+  } cases[] = {{1500, true, kRightWork}, {1500, false, kRightWork}, {100, true, kLeft}, {1020, true, kLeft}};
+  for (const Case& c : cases) {
+    SetWindowPos(form, nullptr, c.formX, 40, 420, 320, SWP_NOZORDER);
+    SetActiveWindow(form);
+    box = {};
+    SetTimer(form, 7, 10, nullptr);
+    MessageBox(c.owned ? form : nullptr, "On which monitor?", "Where", MB_OK);
+    SCOPED_TRACE(c.formX);
+    ASSERT_GT(box.right, box.left);
+    EXPECT_TRUE(Inside(box, c.monitor)) << Text(box);
+  }
+}
+
 }  // namespace
 }  // namespace wintest
