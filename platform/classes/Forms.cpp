@@ -764,6 +764,16 @@ RECT TCustomForm::CentringMonitor() const {
   return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+// A form centred on the screen once keeps its place on its monitor when shown again, but opens on
+// the monitor it is now shown over, at the same place there.
+void TCustomForm::FollowToMonitor() {
+  if (FParent || FParentWindow || FFormStyle == fsMDIChild || !FHandle) return;
+  const RECT target = CentringMonitor();
+  MONITORINFO now;
+  if (!GetMonitorInfo(MonitorFromWindow(FHandle, MONITOR_DEFAULTTONEAREST), &now) || EqualRect(&now.rcMonitor, &target)) return;
+  SetBounds(FLeft + target.left - now.rcMonitor.left, FTop + target.top - now.rcMonitor.top, FWidth, FHeight);
+}
+
 void TCustomForm::ApplyPosition() {
   if (FParent || FParentWindow || FFormStyle == fsMDIChild) return;
   auto centreOn = [this](const RECT& r) {
@@ -810,6 +820,8 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     if (!FFormState.Contains(fsVisible)) {
       FFormState.Include(fsVisible);
       ApplyPosition();
+    } else if (FPosition == poScreenCenter) {
+      FollowToMonitor();
     }
     static constexpr int commands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
     ShowWindow(FHandle, commands[FWindowState]);

@@ -172,6 +172,7 @@ class TCustomForm : public TWinControl {
   void UpdateLayered();
   void ApplyPosition();
   win::RECT CentringMonitor() const;
+  void FollowToMonitor();
 
   void CMShowingChanged(TMessage& Message) override;
   void CMDialogKey(TMessage& Message) override;

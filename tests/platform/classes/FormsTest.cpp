@@ -466,8 +466,21 @@ TEST_F(PlainFormTest, ScreenCentredFormsOpenOnTheMonitorOfTheWindowTheyAreShownO
   Pump();
   EXPECT_EQ(left(mainForm), (1280 - 990) / 2);
   EXPECT_EQ(top(mainForm), (1024 - 716) / 2);
-  // Moved to the right monitor, the windows it opens open there.
+  TCustomForm* early = centredForm(poScreenCenter);
+  early->Show();
+  Pump();
+  EXPECT_EQ(left(early), (1280 - 300) / 2);
+  early->SetBounds(left(early) + 7, top(early), 300, 200);  // the operator moved it a little
+  early->Hide();
+  // Moved to the right monitor, the windows it opens open there, one shown before where it stood
+  // on the other.
   mainForm->SetBounds(1500, 100, 990, 716);
+  SetActiveWindow(mainForm->Handle());
+  early->Show();
+  Pump();
+  EXPECT_EQ(left(early), 1280 + (1280 - 300) / 2 + 7);
+  EXPECT_EQ(top(early), (1024 - 200) / 2);
+  delete early;
   SetActiveWindow(mainForm->Handle());
   Pump();
   struct Case {
