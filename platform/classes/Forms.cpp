@@ -766,21 +766,20 @@ RECT TCustomForm::CentringMonitor() const {
 
 // A form centred on the screen once keeps its place on its monitor when shown again, but opens on
 // the monitor it is now shown over, at the same place there.
-void TCustomForm::FollowToMonitor() {
+void TCustomForm::FollowToMonitor(const RECT& target) {
   if (FParent || FParentWindow || FFormStyle == fsMDIChild || !FHandle) return;
-  const RECT target = CentringMonitor();
   MONITORINFO now;
   if (!GetMonitorInfo(MonitorFromWindow(FHandle, MONITOR_DEFAULTTONEAREST), &now) || EqualRect(&now.rcMonitor, &target)) return;
   SetBounds(FLeft + target.left - now.rcMonitor.left, FTop + target.top - now.rcMonitor.top, FWidth, FHeight);
 }
 
-void TCustomForm::ApplyPosition() {
+void TCustomForm::ApplyPosition(const RECT& monitor) {
   if (FParent || FParentWindow || FFormStyle == fsMDIChild) return;
   auto centreOn = [this](const RECT& r) {
     SetBounds(r.left + (r.right - r.left - FWidth) / 2, r.top + (r.bottom - r.top - FHeight) / 2, FWidth, FHeight);
   };
   switch (FPosition) {
-    case poScreenCenter: centreOn(CentringMonitor()); break;
+    case poScreenCenter: centreOn(monitor); break;
     case poDesktopCenter: {
       const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
       centreOn(RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)});
@@ -794,7 +793,7 @@ void TCustomForm::ApplyPosition() {
         SetBounds(center->FLeft + (center->FWidth - FWidth) / 2, center->FTop + (center->FHeight - FHeight) / 2,
                   FWidth, FHeight);
       else
-        centreOn(CentringMonitor());
+        centreOn(monitor);
       break;
     }
     default: break;
@@ -807,6 +806,10 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     // A show handler that fails still leaves its window on the screen, and its exception goes on
     // to whoever showed it: a form the operator cannot see is a dead end.
     std::exception_ptr failed;
+    // The window it is shown over is the one active before its show handler runs, which may
+    // already focus one of its controls.
+    const bool centred = FPosition == poScreenCenter || FPosition == poMainFormCenter || FPosition == poOwnerFormCenter;
+    const RECT monitor = centred ? CentringMonitor() : RECT{};
     if (!FFormState.Contains(fsShowing)) {
       FFormState.Include(fsShowing);
       try {
@@ -819,9 +822,9 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     }
     if (!FFormState.Contains(fsVisible)) {
       FFormState.Include(fsVisible);
-      ApplyPosition();
+      ApplyPosition(monitor);
     } else if (FPosition == poScreenCenter) {
-      FollowToMonitor();
+      FollowToMonitor(monitor);
     }
     static constexpr int commands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
     ShowWindow(FHandle, commands[FWindowState]);

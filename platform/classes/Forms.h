@@ -170,9 +170,9 @@ class TCustomForm : public TWinControl {
   virtual void Deactivate();
   virtual void Paint();
   void UpdateLayered();
-  void ApplyPosition();
+  void ApplyPosition(const win::RECT& monitor);
   win::RECT CentringMonitor() const;
-  void FollowToMonitor();
+  void FollowToMonitor(const win::RECT& monitor);
 
   void CMShowingChanged(TMessage& Message) override;
   void CMDialogKey(TMessage& Message) override;

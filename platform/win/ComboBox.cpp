@@ -153,7 +153,9 @@ void DropDown(Combo& c) {
       y = below >= above ? static_cast<int>(wr.bottom) : static_cast<int>(wr.top) - h;
     }
   }
-  SetWindowPos(c.list, HWND_TOPMOST, wr.left, y, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // Kept on the monitor sideways too, as far as it is not wider than it.
+  const int x = std::max(static_cast<int>(wa.left), std::min(static_cast<int>(wr.left), static_cast<int>(wa.right) - w));
+  SetWindowPos(c.list, HWND_TOPMOST, x, y, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   c.selAtDrop = CurSel(c);
   if (c.selAtDrop >= 0) SendMessage(c.list, LB_SETTOPINDEX, static_cast<WPARAM>(c.selAtDrop), 0);
   c.dropped = true;
