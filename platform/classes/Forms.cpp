@@ -27,6 +27,7 @@
 #include "platform/win/Menu.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Metrics.h"
+#include "platform/win/Rects.h"
 #include "platform/win/Startup.h"
 
 using namespace win;
