@@ -23,6 +23,7 @@
 #include "platform/win/Hooks.h"
 #include "platform/win/Menu.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/Metrics.h"
 #include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/RealWindowPump.h"
@@ -246,6 +247,32 @@ TEST_P(TwoMonitorsRealDisplay, ADroppedListAndAMenuNearAMonitorsEdgeStayOnIt) {
     EXPECT_TRUE(Inside(shown, c.monitor)) << "the menu at " << Text(shown) << " for " << c.at.x << "," << c.at.y;
   }
   win::DestroyMenu(menu);
+}
+
+// The desktop joins its monitors into one and splits them again while the program runs.
+TEST_P(TwoMonitorsRealDisplay, TheProgramFollowsTheMonitorsAsTheDesktopChangesThem) {
+  auto split = [] {
+    return testsupport::Shell("xrandr --setmonitor '*LEFT' 1280/338x1024/270+0+0 screen >/dev/null && "
+                              "xrandr --setmonitor RIGHT 1280/338x1024/270+1280+0 none && xrandr --listmonitors");
+  };
+  // Split again whatever happens, for the tests that follow.
+  struct SplitAtTheEnd {
+    decltype(split)& again;
+    ~SplitAtTheEnd() {
+      if (testsupport::Shell("xrandr --listmonitors").find("Monitors: 2") == std::string::npos) again();
+    }
+  } atTheEnd{split};
+  ASSERT_FALSE(testsupport::Shell("xrandr --delmonitor RIGHT && xrandr --delmonitor LEFT && xrandr --listmonitors").empty());
+  EXPECT_EQ(win::GetSystemMetrics(win::SM_CMONITORS), 1);
+  EXPECT_EQ(win::GetSystemMetrics(win::SM_CXSCREEN), 2560);
+  const RECT whole = ShowOnServer(Form1);
+  EXPECT_EQ(whole.left, (2560 - (whole.right - whole.left)) / 2) << "centred on the one wide monitor";
+  Form1->Hide();
+  Pump();
+  ASSERT_NE(split().find("Monitors: 2"), std::string::npos);
+  EXPECT_EQ(win::GetSystemMetrics(win::SM_CMONITORS), 2);
+  EXPECT_EQ(win::GetSystemMetrics(win::SM_CXSCREEN), 1280);
+  EXPECT_EQ(win::GetSystemMetrics(win::SM_CXVIRTUALSCREEN), 2560);
 }
 
 INSTANTIATE_ON_BOTH_DESKTOPS(TwoMonitorsRealDisplay);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/classes/FormBinding.h"
+#include "platform/classes/HintWindow.h"
 #include "platform/classes/Thread.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
@@ -505,6 +506,14 @@ TEST_F(PlainFormTest, ScreenCentredFormsOpenOnTheMonitorOfTheWindowTheyAreShownO
     SetActiveWindow(mainForm->Handle());
     Pump();
   }
+  // A hint at the seam's edge stays on the monitor it points at.
+  auto* hint = new THintWindow(Application);
+  hint->ActivateHint(RECT{1200, 500, 1360, 520}, "A hint that would reach the other monitor");
+  EXPECT_EQ(hint->BoundsRect().left, 1280 - 160);
+  hint->ActivateHint(RECT{2500, 1010, 2660, 1030}, "At the right monitor's corner");
+  EXPECT_EQ(hint->BoundsRect().left, 2560 - 160);
+  EXPECT_EQ(hint->BoundsRect().top, 1024 - 20);
+  delete hint;
   EXPECT_EQ(Screen->MonitorCount(), 2);
   EXPECT_EQ(Screen->MonitorFromWindow(mainForm->Handle())->MonitorNum(), 1);
   EXPECT_FALSE(Screen->Monitors()[1]->Primary());
