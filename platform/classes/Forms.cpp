@@ -27,6 +27,7 @@
 #include "platform/win/Menu.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Metrics.h"
+#include "platform/win/Rects.h"
 #include "platform/win/Startup.h"
 
 using namespace win;
@@ -740,14 +741,51 @@ void TCustomForm::CMVisibleChanged(TMessage&) {
   UpdateShowing();
 }
 
-void TCustomForm::ApplyPosition() {
-  if (FParent || FParentWindow || FFormStyle == fsMDIChild) return;
-  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  switch (FPosition) {
-    case poScreenCenter:
-    case poDesktopCenter:
-      SetBounds((sw - FWidth) / 2, (sh - FHeight) / 2, FWidth, FHeight);
+// The monitor a form centred on the screen opens on: as its DefaultMonitor says, the monitor of
+// the window it is shown over (its owner, else the active one), of the main form, or the primary.
+// Only windows on the screen count: a hidden one stands nowhere.
+RECT TCustomForm::CentringMonitor() const {
+  auto shown = [this](HWND h) { return h && h != FHandle && IsWindowVisible(h) && !IsIconic(h) ? h : nullptr; };
+  HWND by = nullptr;
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  HWND mainHandle = main && main != this && main->HandleAllocated() ? main->FHandle : nullptr;
+  switch (FDefaultMonitor) {
+    case dmActiveForm:
+      by = FHandle ? shown(GetWindow(FHandle, GW_OWNER)) : nullptr;
+      if (!by) by = shown(GetActiveWindow());
+      if (!by) by = shown(mainHandle);
       break;
+    case dmMainForm: by = shown(mainHandle); break;
+    default: break;
+  }
+  MONITORINFO monitor;
+  if (GetMonitorInfo(by ? MonitorFromWindow(by, MONITOR_DEFAULTTONEAREST) : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY),
+                     &monitor))
+    return monitor.rcMonitor;
+  return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+// A form centred on the screen once keeps its place on its monitor when shown again, but opens on
+// the monitor it is now shown over, at the same place there.
+void TCustomForm::FollowToMonitor(const RECT& target) {
+  if (FParent || FParentWindow || FFormStyle == fsMDIChild || !FHandle) return;
+  MONITORINFO now;
+  if (!GetMonitorInfo(MonitorFromWindow(FHandle, MONITOR_DEFAULTTONEAREST), &now) || EqualRect(&now.rcMonitor, &target)) return;
+  SetBounds(FLeft + target.left - now.rcMonitor.left, FTop + target.top - now.rcMonitor.top, FWidth, FHeight);
+}
+
+void TCustomForm::ApplyPosition(const RECT& monitor) {
+  if (FParent || FParentWindow || FFormStyle == fsMDIChild) return;
+  auto centreOn = [this](const RECT& r) {
+    SetBounds(r.left + (r.right - r.left - FWidth) / 2, r.top + (r.bottom - r.top - FHeight) / 2, FWidth, FHeight);
+  };
+  switch (FPosition) {
+    case poScreenCenter: centreOn(monitor); break;
+    case poDesktopCenter: {
+      const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+      centreOn(RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)});
+      break;
+    }
     case poMainFormCenter:
     case poOwnerFormCenter: {
       TCustomForm* center = Application ? Application->MainForm() : nullptr;
@@ -756,7 +794,7 @@ void TCustomForm::ApplyPosition() {
         SetBounds(center->FLeft + (center->FWidth - FWidth) / 2, center->FTop + (center->FHeight - FHeight) / 2,
                   FWidth, FHeight);
       else
-        SetBounds((sw - FWidth) / 2, (sh - FHeight) / 2, FWidth, FHeight);
+        centreOn(monitor);
       break;
     }
     default: break;
@@ -769,6 +807,10 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     // A show handler that fails still leaves its window on the screen, and its exception goes on
     // to whoever showed it: a form the operator cannot see is a dead end.
     std::exception_ptr failed;
+    // The window it is shown over is the one active before its show handler runs, which may
+    // already focus one of its controls.
+    const bool centred = FPosition == poScreenCenter || FPosition == poMainFormCenter || FPosition == poOwnerFormCenter;
+    const RECT monitor = centred ? CentringMonitor() : RECT{};
     if (!FFormState.Contains(fsShowing)) {
       FFormState.Include(fsShowing);
       try {
@@ -781,7 +823,9 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     }
     if (!FFormState.Contains(fsVisible)) {
       FFormState.Include(fsVisible);
-      ApplyPosition();
+      ApplyPosition(monitor);
+    } else if (FPosition == poScreenCenter) {
+      FollowToMonitor(monitor);
     }
     static constexpr int commands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
     ShowWindow(FHandle, commands[FWindowState]);
@@ -984,6 +1028,11 @@ RECT TMonitor::BoundsRect() const {
   return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+bool TMonitor::Primary() const {
+  MONITORINFO mi;
+  return GetMonitorInfo(FHandle, &mi) && (mi.dwFlags & MONITORINFOF_PRIMARY);
+}
+
 RECT TMonitor::WorkareaRect() const {
   MONITORINFO mi;
   if (GetMonitorInfo(FHandle, &mi)) return mi.rcWork;
@@ -1005,6 +1054,7 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
 TScreen::~TScreen() {
   for (auto& c : FCursors) DestroyCursor(c.second);
   for (TMonitor* m : FMonitors) delete m;
+  for (TMonitor* m : FGoneMonitors) delete m;
   delete FFonts;
   delete FHintFont;
   delete FMenuFont;
@@ -1116,12 +1166,25 @@ TStrings* TScreen::Fonts() {
   return FFonts;
 }
 
+// The desktop's monitors as they are now: the desktop may gain or lose one while the program runs.
 const std::vector<TMonitor*>& TScreen::Monitors() {
-  if (FMonitors.empty()) {
-    auto* m = new TMonitor();
-    m->FHandle = win::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-    m->FMonitorNum = 0;
-    FMonitors.push_back(m);
+  std::vector<HMONITOR> handles;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, RECT*, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&handles));
+  if (handles.empty()) handles.push_back(win::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+  while (FMonitors.size() > handles.size()) {
+    FGoneMonitors.push_back(FMonitors.back());
+    FMonitors.pop_back();
+  }
+  while (FMonitors.size() < handles.size()) FMonitors.push_back(new TMonitor());
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    FMonitors[i]->FHandle = handles[i];
+    FMonitors[i]->FMonitorNum = static_cast<int>(i);
   }
   return FMonitors;
 }
@@ -1148,6 +1211,8 @@ RECT TScreen::WorkAreaRect() const {
 
 int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
 int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+int TScreen::DesktopWidth() const { return GetSystemMetrics(SM_CXVIRTUALSCREEN); }
+int TScreen::DesktopHeight() const { return GetSystemMetrics(SM_CYVIRTUALSCREEN); }
 
 POINT TMouse::CursorPos() const {
   POINT p{};

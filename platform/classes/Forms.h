@@ -170,7 +170,9 @@ class TCustomForm : public TWinControl {
   virtual void Deactivate();
   virtual void Paint();
   void UpdateLayered();
-  void ApplyPosition();
+  void ApplyPosition(const win::RECT& monitor);
+  win::RECT CentringMonitor() const;
+  void FollowToMonitor(const win::RECT& monitor);
 
   void CMShowingChanged(TMessage& Message) override;
   void CMDialogKey(TMessage& Message) override;
@@ -265,7 +267,7 @@ class TMonitor : public TObject {
   int Top() const { return BoundsRect().top; }
   int Width() const { return BoundsRect().right - BoundsRect().left; }
   int Height() const { return BoundsRect().bottom - BoundsRect().top; }
-  bool Primary() const { return true; }
+  bool Primary() const;
 
  private:
   friend class TScreen;
@@ -299,8 +301,8 @@ class TScreen : public TComponent {
   int WorkAreaHeight() const { return WorkAreaRect().bottom - WorkAreaRect().top; }
   int Width() const;
   int Height() const;
-  int DesktopWidth() const { return Width(); }
-  int DesktopHeight() const { return Height(); }
+  int DesktopWidth() const;
+  int DesktopHeight() const;
   int PixelsPerInch() const { return platform::ScreenPixelsPerInch(); }
   TFont* HintFont() const { return FHintFont; }
   TFont* MenuFont() const { return FMenuFont; }
@@ -323,6 +325,7 @@ class TScreen : public TComponent {
   std::vector<std::pair<int, win::HCURSOR>> FCursors;
   TStringList* FFonts = nullptr;
   std::vector<TMonitor*> FMonitors;
+  std::vector<TMonitor*> FGoneMonitors;  // monitors the desktop no longer has: held until the end, as callers may keep them
   TFont* FHintFont;
   TFont* FMenuFont;
   TFont* FIconFont;

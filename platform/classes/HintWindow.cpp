@@ -2,6 +2,7 @@
 
 #include "platform/classes/Forms.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/win/Hooks.h"
 #include "platform/win/Metrics.h"
 
 using namespace win;
@@ -52,13 +53,15 @@ RECT THintWindow::CalcHintRect(int MaxWidth, const String& AHint) {
 void THintWindow::ActivateHint(RECT Rect, const String& AHint) {
   SetCaption(AHint);
   HandleNeeded();
-  // Kept on the screen, as a hint cut off at the edge cannot be read.
-  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  // Kept on the monitor it points at, as a hint cut off at its edge cannot be read.
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  MONITORINFO monitor;
+  if (GetMonitorInfo(MonitorFromPoint(POINT{Rect.left, Rect.top}, MONITOR_DEFAULTTONEAREST), &monitor)) area = monitor.rcWork;
   int w = Rect.right - Rect.left, h = Rect.bottom - Rect.top;
-  if (Rect.right > sw) Rect.left = sw - w;
-  if (Rect.left < 0) Rect.left = 0;
-  if (Rect.bottom > sh) Rect.top = sh - h;
-  if (Rect.top < 0) Rect.top = 0;
+  if (Rect.right > area.right) Rect.left = area.right - w;
+  if (Rect.left < area.left) Rect.left = area.left;
+  if (Rect.bottom > area.bottom) Rect.top = area.bottom - h;
+  if (Rect.top < area.top) Rect.top = area.top;
   FLeft = Rect.left;
   FTop = Rect.top;
   FWidth = w;

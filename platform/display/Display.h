@@ -24,6 +24,14 @@ struct ScreenRect {
   friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
+// One monitor of the desktop: where it stands on the screen, and the part of it the desktop's
+// panels leave to windows.
+struct MonitorArea {
+  ScreenRect bounds;
+  ScreenRect work;
+  friend bool operator==(const MonitorArea&, const MonitorArea&) = default;
+};
+
 enum class CursorShape { Arrow, IBeam, Wait, Cross, UpArrow, SizeNWSE, SizeNESW, SizeWE, SizeNS, SizeAll, No, Hand, AppStarting, Help, Hidden, Image };
 
 // A colour cursor of the program's own (from its cursor resources): straight, not premultiplied,
@@ -109,9 +117,13 @@ class Display {
   virtual ~Display() = default;
 
   virtual std::string Name() const = 0;
+  // The whole desktop: every monitor.
   virtual ScreenRect ScreenBounds() const = 0;
   // The work area: the screen less the desktop's panels.
   virtual ScreenRect WorkArea() const = 0;
+  // The monitors as the desktop has them now, the primary first; never empty. A desktop of one
+  // monitor is the screen and its work area.
+  virtual std::vector<MonitorArea> Monitors() const { return {MonitorArea{ScreenBounds(), WorkArea()}}; }
 
   virtual SurfaceId CreateSurface(const ScreenRect& bounds, const SurfaceFlags& flags) = 0;
   virtual void DestroySurface(SurfaceId id) = 0;
@@ -171,6 +183,9 @@ class HeadlessControl {
  public:
   virtual ~HeadlessControl() = default;
   virtual void SetScreenSize(int width, int height) = 0;
+  // Splits the screen into monitors, the primary first (each one's work area its whole bounds
+  // unless given); none: the screen is one monitor again.
+  virtual void SetMonitors(const std::vector<MonitorArea>& monitors) = 0;
   virtual void InjectMouseMove(int x, int y) = 0;
   virtual void InjectMouseButton(int button, bool down) = 0;
   virtual void InjectWheel(int delta) = 0;

@@ -101,7 +101,15 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
     std::lock_guard lock(mutex_);
     return {0, 0, width_, height_};
   }
-  ScreenRect WorkArea() const override { return ScreenBounds(); }
+  ScreenRect WorkArea() const override {
+    std::lock_guard lock(mutex_);
+    return monitors_.empty() ? ScreenRect{0, 0, width_, height_} : monitors_.front().work;
+  }
+  std::vector<MonitorArea> Monitors() const override {
+    std::lock_guard lock(mutex_);
+    if (monitors_.empty()) return {MonitorArea{{0, 0, width_, height_}, {0, 0, width_, height_}}};
+    return monitors_;
+  }
 
   SurfaceId CreateSurface(const ScreenRect& bounds, const SurfaceFlags& flags) override {
     std::lock_guard lock(mutex_);
@@ -308,6 +316,13 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
     std::lock_guard lock(mutex_);
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+  }
+
+  void SetMonitors(const std::vector<MonitorArea>& monitors) override {
+    std::lock_guard lock(mutex_);
+    monitors_ = monitors;
+    for (MonitorArea& m : monitors_)
+      if (m.work.Width() <= 0 || m.work.Height() <= 0) m.work = m.bounds;
   }
 
   void InjectMouseMove(int x, int y) override {
@@ -527,6 +542,7 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   int width_, height_;
+  std::vector<MonitorArea> monitors_;  // empty: the screen is one monitor
   std::map<SurfaceId, Surface> surfaces_;
   std::vector<SurfaceId> order_;  // topmost first
   SurfaceId nextId_ = 1;

@@ -521,15 +521,40 @@ class SdlDisplay final : public Display {
   std::string Name() const override { return "sdl"; }
 
   ScreenRect ScreenBounds() const override {
-    SDL_Rect r{0, 0, 0, 0};
-    SDL_GetDisplayBounds(0, &r);
-    return {r.x, r.y, r.x + r.w, r.y + r.h};
+    std::vector<MonitorArea> monitors = Monitors();
+    ScreenRect all = monitors.front().bounds;
+    for (const MonitorArea& m : monitors)
+      all = {std::min(all.left, m.bounds.left), std::min(all.top, m.bounds.top), std::max(all.right, m.bounds.right),
+             std::max(all.bottom, m.bounds.bottom)};
+    return all;
   }
 
-  ScreenRect WorkArea() const override {
-    SDL_Rect r{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &r) != 0) return ScreenBounds();
-    return {r.x, r.y, r.x + r.w, r.y + r.h};
+  ScreenRect WorkArea() const override { return Monitors().front().work; }
+
+  // SDL lists a desktop's outputs, not the monitors it splits them into: the X server is asked
+  // itself where it runs.
+  // Only the display's own thread talks to the server: another is told what it last heard.
+  std::vector<MonitorArea> Monitors() const override {
+    std::lock_guard lock(monitorsMutex_);
+    const bool owner = std::this_thread::get_id() == owner_;
+    if (!owner && !monitors_.empty()) return monitors_;
+    std::vector<MonitorArea> monitors = AskMonitors(owner);
+    if (owner) monitors_ = monitors;
+    return monitors;
+  }
+
+  std::vector<MonitorArea> AskMonitors(bool askServer) const {
+    std::vector<MonitorArea> monitors = askServer ? x11::Monitors(helper_) : std::vector<MonitorArea>{};
+    if (!monitors.empty()) return monitors;
+    const int count = std::max(1, SDL_GetNumVideoDisplays());
+    for (int i = 0; i < count; ++i) {
+      SDL_Rect r{0, 0, 0, 0};
+      if (SDL_GetDisplayBounds(i, &r) != 0 && i > 0) continue;
+      MonitorArea m{{r.x, r.y, r.x + r.w, r.y + r.h}, {r.x, r.y, r.x + r.w, r.y + r.h}};
+      if (SDL_GetDisplayUsableBounds(i, &r) == 0) m.work = {r.x, r.y, r.x + r.w, r.y + r.h};
+      monitors.push_back(m);
+    }
+    return monitors;
   }
 
   SurfaceId CreateSurface(const ScreenRect& bounds, const SurfaceFlags& flags) override {
@@ -1805,6 +1830,9 @@ class SdlDisplay final : public Display {
   int wakeFd_ = -1;  // readable while another thread wakes the loop
   int xConnection_ = -1;  // the X connection's descriptor; -1 off X (SDL's own wait then)
   SDL_Window* helper_ = nullptr;
+  const std::thread::id owner_ = std::this_thread::get_id();
+  mutable std::mutex monitorsMutex_;
+  mutable std::vector<MonitorArea> monitors_;  // as last heard from the server
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cursors_{};
   std::map<const CursorImage*, std::pair<std::shared_ptr<const CursorImage>, SDL_Cursor*>> imageCursors_;
   // Whether a compositing manager owned the screen when last asked (by a window of constant alpha).

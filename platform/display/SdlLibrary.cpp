@@ -42,6 +42,7 @@
   X(SDL_AudioStatus, SDL_GetAudioDeviceStatus, (SDL_AudioDeviceID dev), (dev))                                   \
   X(char*, SDL_GetClipboardText, (), ())                                                                         \
   X(const char*, SDL_GetCurrentVideoDriver, (), ())                                                              \
+  X(int, SDL_GetNumVideoDisplays, (), ())                                                                        \
   X(int, SDL_GetDisplayBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))                         \
   X(int, SDL_GetDisplayUsableBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))                   \
   X(const char*, SDL_GetError, (), ())                                                                           \

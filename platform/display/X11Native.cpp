@@ -12,6 +12,7 @@
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <poll.h>
 #include <sys/ipc.h>
@@ -512,6 +513,97 @@ bool EventsWaiting(SDL_Window* anyWindow) {
   if (!Native(anyWindow, display, xwindow)) return false;
   XFlush(display);
   return XEventsQueued(display, QueuedAlready) > 0;
+}
+
+namespace {
+
+// The outputs' areas before monitors were a word of the protocol: one for each CRTC that shows
+// something, the one of the primary output first.
+std::vector<ScreenRect> OutputAreas(::Display* display, ::Window root) {
+  std::vector<ScreenRect> areas;
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+  if (!resources) return areas;
+  const RROutput primary = XRRGetOutputPrimary(display, root);
+  for (int c = 0; c < resources->ncrtc; ++c) {
+    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
+    if (!crtc) continue;
+    if (crtc->mode != None && crtc->noutput > 0 && crtc->width > 0 && crtc->height > 0) {
+      const ScreenRect area{crtc->x, crtc->y, crtc->x + static_cast<int>(crtc->width), crtc->y + static_cast<int>(crtc->height)};
+      const bool isPrimary = std::find(crtc->outputs, crtc->outputs + crtc->noutput, primary) != crtc->outputs + crtc->noutput;
+      if (isPrimary) areas.insert(areas.begin(), area);
+      else areas.push_back(area);
+    }
+    XRRFreeCrtcInfo(crtc);
+  }
+  XRRFreeScreenResources(resources);
+  return areas;
+}
+
+// The work area the desktop publishes for its current desktop, if it publishes one.
+bool DesktopWorkArea(::Display* display, ::Window root, ScreenRect& area) {
+  auto cardinals = [&](const char* name, long count, std::vector<long>& out) {
+    const Atom atom = XInternAtom(display, name, True);
+    if (atom == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool got = XGetWindowProperty(display, root, atom, 0, count, False, XA_CARDINAL, &type, &format, &items, &after,
+                                        &data) == Success && type == XA_CARDINAL && format == 32 && items > 0;
+    if (got) out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
+    if (data) XFree(data);
+    return got;
+  };
+  std::vector<long> current, areas;
+  const long desktop = cardinals("_NET_CURRENT_DESKTOP", 1, current) ? current[0] : 0;
+  if (desktop < 0 || desktop > 1024 || !cardinals("_NET_WORKAREA", 4 * (desktop + 1), areas)) return false;
+  if (areas.size() < static_cast<std::size_t>(4 * (desktop + 1))) return false;
+  const long* a = areas.data() + 4 * desktop;
+  if (a[2] <= 0 || a[3] <= 0) return false;
+  area = {static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[0] + a[2]), static_cast<int>(a[1] + a[3])};
+  return true;
+}
+
+}  // namespace
+
+std::vector<MonitorArea> Monitors(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(anyWindow, display, xwindow) || g_lost) return {};
+  const ::Window root = DefaultRootWindow(display);
+  std::vector<ScreenRect> areas;
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  if (XRRQueryExtension(display, &eventBase, &errorBase) && XRRQueryVersion(display, &major, &minor)) {
+    if (major > 1 || (major == 1 && minor >= 5)) {
+      int count = 0;
+      if (XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count)) {
+        for (int i = 0; i < count; ++i) {
+          const XRRMonitorInfo& m = monitors[i];
+          if (m.width <= 0 || m.height <= 0) continue;
+          const ScreenRect area{m.x, m.y, m.x + m.width, m.y + m.height};
+          if (m.primary) areas.insert(areas.begin(), area);
+          else areas.push_back(area);
+        }
+        XRRFreeMonitors(monitors);
+      }
+    }
+    if (areas.empty() && (major > 1 || (major == 1 && minor >= 2))) areas = OutputAreas(display, root);
+  }
+  if (areas.empty()) areas.push_back({0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))});
+  // One work area serves the whole desktop: each monitor takes its own part of it.
+  ScreenRect work{};
+  const bool published = DesktopWorkArea(display, root, work);
+  std::vector<MonitorArea> result;
+  for (const ScreenRect& bounds : areas) {
+    MonitorArea m{bounds, bounds};
+    if (published) {
+      const ScreenRect mine{std::max(bounds.left, work.left), std::max(bounds.top, work.top), std::min(bounds.right, work.right),
+                            std::min(bounds.bottom, work.bottom)};
+      if (mine.Width() > 0 && mine.Height() > 0) m.work = mine;
+    }
+    result.push_back(m);
+  }
+  return result;
 }
 
 bool CompositorRunning(SDL_Window* anyWindow) {
@@ -1183,6 +1275,7 @@ void SetShape(SDL_Window*, const std::vector<ScreenRect>*) {}
 bool ShapedAwayOnScreen(SDL_Window*, int) { return false; }
 bool QueryPointer(SDL_Window*, int&, int&) { return false; }
 bool CompositorRunning(SDL_Window*) { return false; }
+std::vector<MonitorArea> Monitors(SDL_Window*) { return {}; }
 bool ReadScreen(SDL_Window*, const ScreenRect&, std::vector<std::uint32_t>&) { return false; }
 bool ScreenPosition(SDL_Window*, int&, int&) { return false; }
 bool WindowManagerRunning(SDL_Window*) { return false; }

@@ -56,6 +56,13 @@ int ConnectionFd(SDL_Window* anyWindow);
 // see them. Sends what is queued for the server first, as a wait must.
 bool EventsWaiting(SDL_Window* anyWindow);
 
+// The monitors as the X server has them now, the primary first: its RandR monitors (version 1.5,
+// which also gives the ones a desktop splits one output into), else the active outputs' areas,
+// else the one screen. Each one's work area is the desktop's work area (one for all monitors, the
+// current desktop's) within it, or the whole monitor where the desktop publishes none. Empty off X.
+// The server tells nobody when its monitors change, so every call asks it anew.
+std::vector<MonitorArea> Monitors(SDL_Window* anyWindow);
+
 // True when a compositing manager owns the screen, so window opacity can be seen.
 bool CompositorRunning(SDL_Window* anyWindow);
 // What the screen shows in `area` now, other clients' windows included, as 0x00RRGGBB rows

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/win/Hooks.h"
 #include "platform/win/ControlsInternal.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
@@ -136,10 +137,25 @@ void DropDown(Combo& c) {
   GetWindowRect(c.hwnd, &wr);
   int h = ListHeight(c);
   int w = std::max(static_cast<int>(wr.right - wr.left), c.droppedWidth);
-  platform::ScreenRect wa = platform::HasDisplay() ? platform::CurrentDisplay().WorkArea() : platform::ScreenRect{0, 0, 1024, 768};
+  RECT wa{0, 0, 1024, 768};
+  MONITORINFO monitor;
+  if (platform::HasDisplay() && GetMonitorInfo(MonitorFromWindow(c.hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) wa = monitor.rcWork;
   int y = wr.bottom;
-  if (y + h > wa.bottom && wr.top - h >= wa.top) y = wr.top - h;
-  SetWindowPos(c.list, HWND_TOPMOST, wr.left, y, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  if (y + h > wa.bottom) {
+    if (wr.top - h >= wa.top) {
+      y = wr.top - h;
+    } else {
+      // Too long for either side: it takes the roomier one, in whole rows, and scrolls.
+      const int below = static_cast<int>(wa.bottom - wr.bottom), above = static_cast<int>(wr.top - wa.top);
+      const int itemH = std::max(1, static_cast<int>(SendMessage(c.list, LB_GETITEMHEIGHT, 0, 0)));
+      const int room = std::max(below, above);
+      h = std::min(h, std::max(1, (room - 2) / itemH) * itemH + 2);
+      y = below >= above ? static_cast<int>(wr.bottom) : static_cast<int>(wr.top) - h;
+    }
+  }
+  // Kept on the monitor sideways too, as far as it is not wider than it.
+  const int x = std::max(static_cast<int>(wa.left), std::min(static_cast<int>(wr.left), static_cast<int>(wa.right) - w));
+  SetWindowPos(c.list, HWND_TOPMOST, x, y, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   c.selAtDrop = CurSel(c);
   if (c.selAtDrop >= 0) SendMessage(c.list, LB_SETTOPINDEX, static_cast<WPARAM>(c.selAtDrop), 0);
   c.dropped = true;

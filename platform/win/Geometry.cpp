@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/system/Sync.h"
+#include "platform/win/Hooks.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/WindowManager.h"
 
@@ -670,8 +671,11 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         stateChange = true;
       }
       {
-        // The frame lies beyond the work area so that the client area fills it.
-        platform::ScreenRect wa = platform::CurrentDisplay().WorkArea();
+        // The frame lies beyond the work area of the monitor the window stands on, so that the
+        // client area fills it.
+        MONITORINFO monitor;
+        if (!child) GetMonitorInfo(MonitorFromRect(&w->normalRect, MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT wa = child ? RECT{} : monitor.rcWork;
         RECT in = NonClientInsets(w->style, w->exStyle, false);
         int fx = in.left, fy = in.bottom;
         // A maximized document hides its caption too: the frame's menu bar stands in for it.

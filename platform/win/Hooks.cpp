@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/gdi/Surface.h"
 #include "platform/system/Clock.h"
@@ -18,6 +19,7 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Metrics.h"
+#include "platform/win/Rects.h"
 #include "platform/win/WindowManager.h"
 
 namespace platform::wm {
@@ -512,7 +514,8 @@ RECT ToRect(const platform::ScreenRect& r) { return {r.left, r.top, r.right, r.b
 bool g_workAreaSet = false;
 RECT g_workArea;
 
-RECT WorkArea() { return g_workAreaSet ? g_workArea : ToRect(platform::CurrentDisplay().WorkArea()); }
+// The primary monitor's.
+RECT WorkArea() { return g_workAreaSet ? g_workArea : ToRect(platform::CurrentDisplay().Monitors().front().work); }
 
 // High contrast is off on a fresh desktop; a test (or the user) turns it on.
 bool g_highContrast = false;
@@ -533,17 +536,77 @@ LOGFONTA UiFont(int height, int weight) {
 
 }  // namespace
 
-HMONITOR MonitorFromPoint(POINT pt, DWORD flags) {
-  RECT s = ToRect(platform::CurrentDisplay().ScreenBounds());
-  bool inside = pt.x >= s.left && pt.x < s.right && pt.y >= s.top && pt.y < s.bottom;
-  return inside || flags != MONITOR_DEFAULTTONULL ? kPrimary : nullptr;
+namespace {
+
+struct Monitor {
+  RECT bounds, work;
+};
+
+// The desktop's monitors now, the primary first; a work area a test or the user set is the
+// primary's.
+std::vector<Monitor> Monitors() {
+  std::vector<Monitor> monitors;
+  for (const platform::MonitorArea& m : platform::CurrentDisplay().Monitors()) monitors.push_back({ToRect(m.bounds), ToRect(m.work)});
+  if (monitors.empty()) {
+    RECT screen = ToRect(platform::CurrentDisplay().ScreenBounds());
+    monitors.push_back({screen, screen});
+  }
+  if (g_workAreaSet) monitors.front().work = g_workArea;
+  return monitors;
 }
 
+HMONITOR HandleOf(std::size_t index) { return reinterpret_cast<HMONITOR>(reinterpret_cast<UINT_PTR>(kPrimary) + index); }
+
+// How far a point lies from a rectangle, squared: 0 inside it.
+long long DistanceSquared(POINT p, const RECT& r) {
+  const long long dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - r.right + 1 : 0;
+  const long long dy = p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - r.bottom + 1 : 0;
+  return dx * dx + dy * dy;
+}
+
+long long DistanceSquared(const RECT& a, const RECT& b) {
+  const long long dx = a.right <= b.left ? b.left - a.right + 1 : b.right <= a.left ? a.left - b.right + 1 : 0;
+  const long long dy = a.bottom <= b.top ? b.top - a.bottom + 1 : b.bottom <= a.top ? a.top - b.bottom + 1 : 0;
+  return dx * dx + dy * dy;
+}
+
+HMONITOR Fallback(const std::vector<Monitor>& monitors, DWORD flags, const auto& distance) {
+  if (flags == MONITOR_DEFAULTTONULL) return nullptr;
+  if (flags != MONITOR_DEFAULTTONEAREST) return kPrimary;
+  std::size_t nearest = 0;
+  for (std::size_t i = 1; i < monitors.size(); ++i)
+    if (distance(monitors[i].bounds) < distance(monitors[nearest].bounds)) nearest = i;
+  return HandleOf(nearest);
+}
+
+}  // namespace
+
+HMONITOR MonitorFromPoint(POINT pt, DWORD flags) {
+  const std::vector<Monitor> monitors = Monitors();
+  for (std::size_t i = 0; i < monitors.size(); ++i)
+    if (PtInRect(&monitors[i].bounds, pt)) return HandleOf(i);
+  return Fallback(monitors, flags, [&](const RECT& r) { return DistanceSquared(pt, r); });
+}
+
+// The monitor that holds the most of the rectangle.
 HMONITOR MonitorFromRect(const RECT* rc, DWORD flags) {
   if (!rc) return nullptr;
-  RECT s = ToRect(platform::CurrentDisplay().ScreenBounds());
-  bool meets = rc->left < s.right && rc->right > s.left && rc->top < s.bottom && rc->bottom > s.top;
-  return meets || flags != MONITOR_DEFAULTTONULL ? kPrimary : nullptr;
+  const std::vector<Monitor> monitors = Monitors();
+  long long most = 0;
+  HMONITOR found = nullptr;
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    RECT common;
+    if (!IntersectRect(&common, rc, &monitors[i].bounds)) continue;
+    const long long area = static_cast<long long>(common.right - common.left) * (common.bottom - common.top);
+    if (area > most) {
+      most = area;
+      found = HandleOf(i);
+    }
+  }
+  if (found) return found;
+  // An empty rectangle meets nothing, but stands at a point all the same.
+  if (rc->left >= rc->right || rc->top >= rc->bottom) return MonitorFromPoint(POINT{rc->left, rc->top}, flags);
+  return Fallback(monitors, flags, [&](const RECT& r) { return DistanceSquared(*rc, r); });
 }
 
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
@@ -553,17 +616,24 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
 }
 
 BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
-  if (monitor != kPrimary || !info) return FALSE;
-  info->rcMonitor = ToRect(platform::CurrentDisplay().ScreenBounds());
-  info->rcWork = WorkArea();
-  info->dwFlags = MONITORINFOF_PRIMARY;
+  if (!info || !monitor) return FALSE;
+  const std::vector<Monitor> monitors = Monitors();
+  const UINT_PTR index = reinterpret_cast<UINT_PTR>(monitor) - reinterpret_cast<UINT_PTR>(kPrimary);
+  if (reinterpret_cast<UINT_PTR>(monitor) < reinterpret_cast<UINT_PTR>(kPrimary) || index >= monitors.size()) return FALSE;
+  info->rcMonitor = monitors[index].bounds;
+  info->rcWork = monitors[index].work;
+  info->dwFlags = index == 0 ? MONITORINFOF_PRIMARY : 0;
   return TRUE;
 }
 
-BOOL EnumDisplayMonitors(HDC, const RECT*, MONITORENUMPROC proc, LPARAM data) {
+BOOL EnumDisplayMonitors(HDC, const RECT* clip, MONITORENUMPROC proc, LPARAM data) {
   if (!proc) return FALSE;
-  RECT r = ToRect(platform::CurrentDisplay().ScreenBounds());
-  proc(kPrimary, nullptr, &r, data);
+  const std::vector<Monitor> monitors = Monitors();
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    RECT r = monitors[i].bounds;
+    if (clip && !IntersectRect(&r, &r, clip)) continue;
+    if (!proc(HandleOf(i), nullptr, &r, data)) break;
+  }
   return TRUE;
 }
 

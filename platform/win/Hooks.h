@@ -74,7 +74,7 @@ constexpr DWORD AW_SLIDE = 0x00040000;
 constexpr DWORD AW_BLEND = 0x00080000;
 BOOL AnimateWindow(HWND hwnd, DWORD timeMs, DWORD flags);
 
-// Monitors: one screen, the primary one.
+// Monitors: the desktop's, the primary first (its handle the same for as long as it is primary).
 constexpr DWORD MONITOR_DEFAULTTONULL = 0;
 constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
 constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;

@@ -15,6 +15,7 @@
 #include "platform/system/Modules.h"
 #include "platform/win/ControlsInternal.h"
 #include "platform/win/Focus.h"
+#include "platform/win/Hooks.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Rects.h"
@@ -674,7 +675,10 @@ void ClosePopupsFrom(Tracker& t, std::size_t depth) {
 
 // Places a popup of `size` at (x, y) with the alignment flags, on the screen, clear of `avoid`.
 POINT PlacePopup(SIZE size, int x, int y, UINT flags, const RECT* avoid, bool vertical) {
-  platform::ScreenRect wa = platform::HasDisplay() ? platform::CurrentDisplay().WorkArea() : platform::ScreenRect{0, 0, 1024, 768};
+  // The work area of the monitor that holds the point asked for.
+  RECT wa{0, 0, 1024, 768};
+  MONITORINFO monitor;
+  if (platform::HasDisplay() && GetMonitorInfo(MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST), &monitor)) wa = monitor.rcWork;
   if (flags & TPM_RIGHTALIGN) x -= size.cx;
   else if (flags & TPM_CENTERALIGN) x -= size.cx / 2;
   if (flags & TPM_BOTTOMALIGN) y -= size.cy;

@@ -11,6 +11,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/win/ControlsInternal.h"
 #include "platform/win/Focus.h"
+#include "platform/win/Hooks.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Menu.h"
 #include "platform/win/Metrics.h"
@@ -57,15 +58,31 @@ void EnsureDialogClass() {
   RegisterSystemClass(wc);
 }
 
+namespace {
+
+// The work area a box of the owner's is kept in: that of the owner's monitor, or without a
+// visible owner, of the active window's, or of the primary one.
+RECT DialogWorkArea(HWND owner) {
+  if (!platform::HasDisplay()) return RECT{0, 0, 1024, 768};
+  HWND by = owner && IsWindowVisible(owner) ? owner : GetActiveWindow();
+  if (by && !IsWindowVisible(by)) by = nullptr;
+  MONITORINFO monitor;
+  if (!GetMonitorInfo(by ? MonitorFromWindow(by, MONITOR_DEFAULTTONEAREST) : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor))
+    return RECT{0, 0, 1024, 768};
+  return monitor.rcWork;
+}
+
+}  // namespace
+
 HWND CreateDialogWindow(HWND owner, const std::string& title, int clientW, int clientH, WNDPROC proc, void* data) {
   EnsureDialogClass();
   DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_CLIPCHILDREN;
   RECT r{0, 0, clientW, clientH};
   AdjustWindowRectEx(&r, style, FALSE, WS_EX_DLGMODALFRAME);
   int w = r.right - r.left, h = r.bottom - r.top;
-  // Centred over the owner, or on the screen, and kept on it.
-  platform::ScreenRect wa = platform::HasDisplay() ? platform::CurrentDisplay().WorkArea() : platform::ScreenRect{0, 0, 1024, 768};
-  RECT around{wa.left, wa.top, wa.right, wa.bottom};
+  // Centred over the owner, or on the screen, and kept on the owner's monitor.
+  const RECT wa = DialogWorkArea(owner);
+  RECT around = wa;
   if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &around);
   int x = around.left + (around.right - around.left - w) / 2, y = around.top + (around.bottom - around.top - h) / 2;
   x = std::clamp(x, static_cast<int>(wa.left), std::max(static_cast<int>(wa.left), static_cast<int>(wa.right) - w));
@@ -332,8 +349,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (owner) owner = GetAncestor(owner, GA_ROOT);
   HDC dc = CreateCompatibleDC(nullptr);
   SelectObject(dc, DefaultGuiFont());
-  platform::ScreenRect wa = platform::HasDisplay() ? platform::CurrentDisplay().WorkArea() : platform::ScreenRect{0, 0, 1024, 768};
-  RECT measure{0, 0, std::max(200, (wa.right - wa.left) * 3 / 5), 0};
+  const RECT wa = DialogWorkArea(owner);
+  RECT measure{0, 0, std::max(200, static_cast<int>(wa.right - wa.left) * 3 / 5), 0};
   DrawText(dc, box.text.c_str(), -1, &measure, kTextFormat | DT_CALCRECT);
   DeleteDC(dc);
   bool icon = (type & MB_ICONMASK) != 0;

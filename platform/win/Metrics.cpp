@@ -29,24 +29,31 @@ int GetSystemMetrics(int index) {
     auto it = Overrides().find(index);
     if (it != Overrides().end()) return it->second;
   }
-  auto screen = [](bool width) {
-    platform::ScreenRect r = platform::CurrentDisplay().ScreenBounds();
+  // The screen is the primary monitor; the virtual screen all of them.
+  auto primary = [] { return platform::CurrentDisplay().Monitors().front(); };
+  auto screen = [&](bool width) {
+    platform::ScreenRect r = primary().bounds;
     return width ? r.Width() : r.Height();
   };
-  auto work = [](bool width) {
-    platform::ScreenRect r = platform::CurrentDisplay().WorkArea();
+  auto work = [&](bool width) {
+    platform::ScreenRect r = primary().work;
     return width ? r.Width() : r.Height();
   };
+  auto desktop = [] { return platform::CurrentDisplay().ScreenBounds(); };
   switch (index) {
-    case SM_CXSCREEN: case SM_CXVIRTUALSCREEN: return screen(true);
-    case SM_CYSCREEN: case SM_CYVIRTUALSCREEN: return screen(false);
-    case SM_XVIRTUALSCREEN: case SM_YVIRTUALSCREEN: return 0;
+    case SM_CXSCREEN: return screen(true);
+    case SM_CYSCREEN: return screen(false);
+    case SM_CXVIRTUALSCREEN: return desktop().Width();
+    case SM_CYVIRTUALSCREEN: return desktop().Height();
+    case SM_XVIRTUALSCREEN: return desktop().left;
+    case SM_YVIRTUALSCREEN: return desktop().top;
     case SM_CXFULLSCREEN: return work(true);
     case SM_CYFULLSCREEN: return work(false) - 19;
     case SM_CXMAXIMIZED: return work(true) + 8;
     case SM_CYMAXIMIZED: return work(false) + 8;
-    case SM_CXMAXTRACK: return screen(true) + 12;
-    case SM_CYMAXTRACK: return screen(false) + 12;
+    case SM_CXMAXTRACK: return desktop().Width() + 12;
+    case SM_CYMAXTRACK: return desktop().Height() + 12;
+    case SM_CMONITORS: return static_cast<int>(platform::CurrentDisplay().Monitors().size());
     case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 16;
     case SM_CYVTHUMB: case SM_CXHTHUMB: return 16;
     case SM_CYCAPTION: return 19;
@@ -74,7 +81,7 @@ int GetSystemMetrics(int index) {
     case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
     case SM_CXDRAG: case SM_CYDRAG: return 4;
     case SM_CXFOCUSBORDER: case SM_CYFOCUSBORDER: return 1;
-    case SM_MOUSEPRESENT: case SM_MOUSEWHEELPRESENT: case SM_CMONITORS: case SM_SAMEDISPLAYFORMAT: return 1;
+    case SM_MOUSEPRESENT: case SM_MOUSEWHEELPRESENT: case SM_SAMEDISPLAYFORMAT: return 1;
     case SM_CMOUSEBUTTONS: return 3;
     case SM_DBCSENABLED: return 1;
     case SM_SWAPBUTTON: case SM_DEBUG: case SM_MENUDROPALIGNMENT: case SM_CLEANBOOT: case SM_REMOTESESSION: return 0;

@@ -60,6 +60,7 @@ class WatchedDisplay : public platform::Display {
   std::string Name() const override { return inner_->Name(); }
   platform::ScreenRect ScreenBounds() const override { return inner_->ScreenBounds(); }
   platform::ScreenRect WorkArea() const override { return inner_->WorkArea(); }
+  std::vector<platform::MonitorArea> Monitors() const override { return inner_->Monitors(); }
   platform::SurfaceId CreateSurface(const platform::ScreenRect& bounds, const platform::SurfaceFlags& flags) override {
     return inner_->CreateSurface(bounds, flags);
   }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/classes/FormBinding.h"
+#include "platform/classes/HintWindow.h"
 #include "platform/classes/Thread.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
@@ -442,6 +443,82 @@ TEST_F(PlainFormTest, CloseActions) {
       EXPECT_EQ(log.back(), "destroy");
     }
   }
+}
+
+// Two monitors side by side, the left one primary: a form centred on the screen opens wholly on
+// one of them, the one of the window it is shown over.
+TEST_F(PlainFormTest, ScreenCentredFormsOpenOnTheMonitorOfTheWindowTheyAreShownOver) {
+  Headless().SetScreenSize(2560, 1024);
+  Headless().SetMonitors({{{0, 0, 1280, 1024}, {}}, {{1280, 0, 2560, 1024}, {}}});
+  auto centredForm = [](TPosition position, TDefaultMonitor monitor = dmActiveForm) {
+    auto* f = new TForm(Application, 0);
+    f->SetBounds(0, 0, 300, 200);
+    f->SetPosition(position);
+    f->SetDefaultMonitor(monitor);
+    return f;
+  };
+  auto left = [](TCustomForm* f) { return f->BoundsRect().left; };
+  auto top = [](TCustomForm* f) { return f->BoundsRect().top; };
+  TCustomForm* mainForm = Application->MainForm();
+  mainForm->SetBounds(0, 0, 990, 716);
+  mainForm->SetPosition(poScreenCenter);
+  // The first window has nothing to be shown over: the primary monitor.
+  mainForm->Show();
+  Pump();
+  EXPECT_EQ(left(mainForm), (1280 - 990) / 2);
+  EXPECT_EQ(top(mainForm), (1024 - 716) / 2);
+  TCustomForm* early = centredForm(poScreenCenter);
+  early->Show();
+  Pump();
+  EXPECT_EQ(left(early), (1280 - 300) / 2);
+  early->SetBounds(left(early) + 7, top(early), 300, 200);  // the operator moved it a little
+  early->Hide();
+  // Moved to the right monitor, the windows it opens open there, one shown before where it stood
+  // on the other.
+  mainForm->SetBounds(1500, 100, 990, 716);
+  SetActiveWindow(mainForm->Handle());
+  early->Show();
+  Pump();
+  EXPECT_EQ(left(early), 1280 + (1280 - 300) / 2 + 7);
+  EXPECT_EQ(top(early), (1024 - 200) / 2);
+  delete early;
+  SetActiveWindow(mainForm->Handle());
+  Pump();
+  struct Case {
+    const char* what;
+    TPosition position;
+    TDefaultMonitor monitor;
+    int left;
+  } cases[] = {
+      {"over the active form", poScreenCenter, dmActiveForm, 1280 + (1280 - 300) / 2},
+      {"over the main form", poScreenCenter, dmMainForm, 1280 + (1280 - 300) / 2},
+      {"on the primary", poScreenCenter, dmPrimary, (1280 - 300) / 2},
+      {"on the whole desktop", poDesktopCenter, dmActiveForm, (2560 - 300) / 2},
+      {"over the main form itself", poMainFormCenter, dmActiveForm, 1500 + (990 - 300) / 2},
+  };
+  for (const Case& c : cases) {
+    TCustomForm* f = centredForm(c.position, c.monitor);
+    f->Show();
+    Pump();
+    EXPECT_EQ(left(f), c.left) << c.what;
+    EXPECT_EQ(top(f), c.position == poMainFormCenter ? 100 + (716 - 200) / 2 : (1024 - 200) / 2) << c.what;
+    delete f;
+    SetActiveWindow(mainForm->Handle());
+    Pump();
+  }
+  // A hint at the seam's edge stays on the monitor it points at.
+  auto* hint = new THintWindow(Application);
+  hint->ActivateHint(RECT{1200, 500, 1360, 520}, "A hint that would reach the other monitor");
+  EXPECT_EQ(hint->BoundsRect().left, 1280 - 160);
+  hint->ActivateHint(RECT{2500, 1010, 2660, 1030}, "At the right monitor's corner");
+  EXPECT_EQ(hint->BoundsRect().left, 2560 - 160);
+  EXPECT_EQ(hint->BoundsRect().top, 1024 - 20);
+  delete hint;
+  EXPECT_EQ(Screen->MonitorCount(), 2);
+  EXPECT_EQ(Screen->MonitorFromWindow(mainForm->Handle())->MonitorNum(), 1);
+  EXPECT_FALSE(Screen->Monitors()[1]->Primary());
+  EXPECT_EQ(Screen->Width(), 1280);
+  EXPECT_EQ(Screen->DesktopWidth(), 2560);
 }
 
 TEST_F(PlainFormTest, RefusedCloseQueryKeepsTheFormAndClosingTheMainFormEndsTheProgram) {

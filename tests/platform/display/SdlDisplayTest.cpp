@@ -354,6 +354,25 @@ TEST_F(SdlWindows, DesktopServices) {
   display_->Beep(platform::BeepSound{});  // silent where there is no audio device, never blocking
 }
 
+// The monitors a desktop splits the screen into (SDL lists its outputs only), the primary first,
+// and the desktop's work area within each, as the server has them at each look.
+TEST_F(SdlWindows, TheMonitorsAndTheirWorkAreasAreTheServersAtEachLook) {
+  if (!server_.Own()) GTEST_SKIP() << "the monitors of a server of the suite's own are changed";
+  if (!OnPath("xrandr") || !OnPath("xprop")) GTEST_SKIP() << "xrandr or xprop is not installed (packages x11-xserver-utils, x11-utils)";
+  const ScreenRect whole{0, 0, XServer::kWidth, XServer::kHeight};
+  ASSERT_EQ(display_->Monitors(), (std::vector<MonitorArea>{{whole, whole}}));
+  ASSERT_NE(Shell("xrandr --setmonitor B 512/135x768/203+512+0 none && xrandr --setmonitor '*A' 512/135x768/203+0+0 screen "
+                  ">/dev/null && xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,1024,740 && xrandr --listmonitors")
+                .find("Monitors: 2"),
+            std::string::npos);
+  const std::vector<MonitorArea> split{{{0, 0, 512, 768}, {0, 0, 512, 740}}, {{512, 0, 1024, 768}, {512, 0, 1024, 740}}};
+  EXPECT_EQ(display_->Monitors(), split);
+  EXPECT_EQ(display_->ScreenBounds(), whole);
+  EXPECT_EQ(display_->WorkArea(), (ScreenRect{0, 0, 512, 740}));
+  Shell("xrandr --delmonitor A; xrandr --delmonitor B; xprop -root -remove _NET_WORKAREA");
+  EXPECT_EQ(display_->Monitors(), (std::vector<MonitorArea>{{whole, whole}}));
+}
+
 // A paste asks the program that holds the desktop's clipboard for its text. One that never
 // answers (hung, or stopped in a debugger) costs the paste half a second at most and nothing else:
 // the read says it got nothing (not an empty text, which a paste would put in place of the

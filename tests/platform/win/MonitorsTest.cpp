@@ -1,0 +1,283 @@
+// A desktop of two monitors side by side, as one screen split in two: which monitor a point, a
+// rectangle or a window stands on, and windows that must stay on one of them.
+#include "platform/gdi/Gdi.h"
+#include "platform/win/Controls.h"
+#include "platform/win/Hooks.h"
+#include "platform/win/Keys.h"
+#include "platform/win/Menu.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Metrics.h"
+#include "tests/platform/win/ControlFixture.h"
+#include "tests/support/Artifacts.h"
+
+namespace wintest {
+namespace {
+
+using namespace win;
+
+// LEFT 0-1279 (the primary) and RIGHT 1280-2559, whose desktop keeps a panel along its bottom.
+constexpr RECT kLeft{0, 0, 1280, 1024};
+constexpr RECT kRight{1280, 0, 2560, 1024};
+constexpr RECT kRightWork{1280, 0, 2560, 984};
+
+class MonitorsTest : public ControlTest {
+ protected:
+  void SplitScreen() {
+    Screen().SetScreenSize(2560, 1024);
+    Screen().SetMonitors({{{0, 0, 1280, 1024}, {}}, {{1280, 0, 2560, 1024}, {1280, 0, 2560, 984}}});
+  }
+  static RECT BoundsOf(HMONITOR monitor) {
+    MONITORINFO info;
+    EXPECT_TRUE(GetMonitorInfo(monitor, &info));
+    return info.rcMonitor;
+  }
+  static RECT WindowRect(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+  }
+  static bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+  }
+};
+
+// The screen's 0x00RRGGBB of a colour.
+std::uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+std::string Text(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," + std::to_string(r.bottom);
+}
+
+TEST_F(MonitorsTest, OneMonitorIsTheWholeScreen) {
+  EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 1);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1024);
+  HMONITOR only = MonitorFromPoint({5000, 5000}, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO info;
+  ASSERT_TRUE(GetMonitorInfo(only, &info));
+  EXPECT_EQ(Text(info.rcMonitor), "0,0-1024,768");
+  EXPECT_EQ(info.dwFlags, MONITORINFOF_PRIMARY);
+  EXPECT_EQ(MonitorFromPoint({5000, 5000}, MONITOR_DEFAULTTONULL), nullptr);
+  EXPECT_EQ(MonitorFromWindow(form, MONITOR_DEFAULTTONULL), only);
+}
+
+TEST_F(MonitorsTest, TwoMonitorsAnswerEachLookUp) {
+  SplitScreen();
+  EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
+  // The screen is the primary monitor; the virtual screen all of them.
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_XVIRTUALSCREEN), 0);
+  EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 2560);
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(Text(work), Text(kLeft));
+
+  HMONITOR left = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  HMONITOR right = MonitorFromPoint({1280, 0}, MONITOR_DEFAULTTONULL);
+  ASSERT_NE(right, nullptr);
+  ASSERT_NE(left, right);
+  EXPECT_EQ(Text(BoundsOf(left)), Text(kLeft));
+  EXPECT_EQ(Text(BoundsOf(right)), Text(kRight));
+  MONITORINFO info;
+  ASSERT_TRUE(GetMonitorInfo(right, &info));
+  EXPECT_EQ(Text(info.rcWork), Text(kRightWork));
+  EXPECT_EQ(info.dwFlags, 0u);
+
+  struct Case {
+    const char* what;
+    HMONITOR found, expected;
+  } cases[] = {
+      {"last column of the left", MonitorFromPoint({1279, 500}, MONITOR_DEFAULTTONULL), left},
+      {"first column of the right", MonitorFromPoint({1280, 500}, MONITOR_DEFAULTTONULL), right},
+      {"beyond the right, nearest", MonitorFromPoint({3000, 500}, MONITOR_DEFAULTTONEAREST), right},
+      {"beyond the right, primary", MonitorFromPoint({3000, 500}, MONITOR_DEFAULTTOPRIMARY), left},
+      {"beyond the right, none", MonitorFromPoint({3000, 500}, MONITOR_DEFAULTTONULL), nullptr},
+      {"above the left, nearest", MonitorFromPoint({100, -50}, MONITOR_DEFAULTTONEAREST), left},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.found, c.expected) << c.what;
+
+  // A rectangle across the seam belongs to the monitor that holds more of it.
+  RECT mostlyRight{1200, 100, 1600, 300}, mostlyLeft{1000, 100, 1400, 300}, offRight{2600, 0, 2700, 50};
+  EXPECT_EQ(MonitorFromRect(&mostlyRight, MONITOR_DEFAULTTONULL), right);
+  EXPECT_EQ(MonitorFromRect(&mostlyLeft, MONITOR_DEFAULTTONULL), left);
+  EXPECT_EQ(MonitorFromRect(&offRight, MONITOR_DEFAULTTONEAREST), right);
+  SetWindowPos(form, nullptr, 1500, 200, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(MonitorFromWindow(form, MONITOR_DEFAULTTONEAREST), right);
+
+  // Every monitor is listed, the primary first, cut to the rectangle asked about.
+  std::vector<std::string> listed;
+  RECT clip{1000, 0, 2000, 10};
+  EnumDisplayMonitors(
+      nullptr, &clip,
+      [](HMONITOR, HDC, RECT* r, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<std::string>*>(data)->push_back(Text(*r));
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&listed));
+  EXPECT_EQ(listed, (std::vector<std::string>{"1000,0-1280,10", "1280,0-2000,10"}));
+
+  // The desktop loses a monitor while the program runs: what stood on it is nearest the other.
+  Screen().SetMonitors({});
+  Screen().SetScreenSize(1280, 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 1);
+  EXPECT_EQ(MonitorFromWindow(form, MONITOR_DEFAULTTONEAREST), left);
+  EXPECT_FALSE(GetMonitorInfo(right, &info));
+}
+
+TEST_F(MonitorsTest, AMaximizedWindowFillsTheMonitorItStandsOn) {
+  SplitScreen();
+  struct Case {
+    int x;
+    RECT work;
+  } cases[] = {{1500, kRightWork}, {300, kLeft}, {1000, kLeft}, {1100, kRightWork}};  // across the seam: the larger part
+  for (const Case& c : cases) {
+    SetWindowPos(form, nullptr, c.x, 100, 400, 300, SWP_NOZORDER);
+    ShowWindow(form, SW_SHOWMAXIMIZED);
+    Pump();
+    RECT client;
+    GetClientRect(form, &client);
+    POINT origin{0, 0};
+    ClientToScreen(form, &origin);
+    // The caption and the menu are inside; the frame lies beyond the work area.
+    const RECT window = WindowRect(form);
+    EXPECT_EQ(window.left + GetSystemMetrics(SM_CXFRAME), c.work.left) << c.x;
+    EXPECT_EQ(window.right - GetSystemMetrics(SM_CXFRAME), c.work.right) << c.x;
+    EXPECT_EQ(window.bottom - GetSystemMetrics(SM_CYFRAME), c.work.bottom) << c.x;
+    EXPECT_EQ(origin.x, c.work.left) << c.x;
+    ShowWindow(form, SW_RESTORE);
+    Pump();
+    EXPECT_EQ(WindowRect(form).left, c.x);
+  }
+}
+
+TEST_F(MonitorsTest, ADroppedListTooLongForTheWorkAreaScrollsInsideIt) {
+  struct Case {
+    bool split;
+    int x, y;  // of the combo box, in the form
+    int formX;
+  } cases[] = {{false, 20, 20, 40}, {true, 20, 560, 1500}};
+  for (const Case& c : cases) {
+    if (c.split) SplitScreen();
+    SetWindowPos(form, nullptr, c.formX, 40, 420, 700, SWP_NOZORDER);
+    HWND combo = CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, c.x, c.y, 160,
+                                150, form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(300)), nullptr, nullptr);
+    ASSERT_TRUE(combo);
+    for (int i = 1; i <= 200; ++i) {
+      const std::string item = "Item " + std::to_string(i);
+      SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
+    SendMessage(combo, CB_SETMINVISIBLE, 1000, 0);
+    SetFocus(combo);
+    Key(VK_F4);
+    ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    HWND list = FindWindow("ComboLBox", nullptr);
+    ASSERT_TRUE(list);
+    MONITORINFO monitor;
+    ASSERT_TRUE(GetMonitorInfo(MonitorFromWindow(combo, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT dropped = WindowRect(list), field = WindowRect(combo);
+    SCOPED_TRACE(Text(dropped));
+    EXPECT_TRUE(Inside(dropped, monitor.rcWork));
+    // It opens on the roomier side of the field and takes whole rows of it.
+    const int itemH = static_cast<int>(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0));
+    const bool below = monitor.rcWork.bottom - field.bottom >= field.top - monitor.rcWork.top;
+    EXPECT_EQ(below ? dropped.top : dropped.bottom, below ? field.bottom : field.top);
+    EXPECT_GT(dropped.bottom - dropped.top, (below ? monitor.rcWork.bottom - field.bottom : field.top - monitor.rcWork.top) - itemH - 2);
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+    EXPECT_EQ(si.nMax - si.nMin + 1, 200);
+    EXPECT_LT(static_cast<int>(si.nPage), 200);
+    // End reaches the last row, which shows selected at the list's bottom.
+    Key(VK_END);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 199);
+    RECT last;
+    SendMessage(list, LB_GETITEMRECT, 199, reinterpret_cast<LPARAM>(&last));
+    RECT client;
+    GetClientRect(list, &client);
+    EXPECT_LE(last.bottom, client.bottom);
+    EXPECT_GE(last.top, 0);
+    SaveShot(c.split ? "monitors_long_list_right.png" : "monitors_long_list.png");
+    // The last row shows selected, and the scroll bar beside it is drawn in its own colours.
+    const int rowY = (last.top + last.bottom) / 2;
+    EXPECT_EQ(ScreenPixel(ClientPointXY(list, 2, rowY)), Pixel(GetSysColor(COLOR_HIGHLIGHT)));
+    const RECT frame = WindowRect(list);
+    POINT origin{0, 0};
+    ClientToScreen(list, &origin);
+    EXPECT_EQ(frame.right - (origin.x + client.right), GetSystemMetrics(SM_CXVSCROLL) + 1);
+    EXPECT_NE(ScreenPixel({frame.right - 9, dropped.bottom - 30}), Pixel(GetSysColor(COLOR_WINDOW)));
+    Key(VK_ESCAPE);
+    DestroyWindow(combo);
+  }
+}
+
+TEST_F(MonitorsTest, APopupMenuNearAMonitorsEdgeStaysOnThatMonitor) {
+  SplitScreen();
+  HMENU m = CreatePopupMenu();
+  for (UINT id = 1; id <= 5; ++id) AppendMenu(m, MF_STRING, id, ("A rather long command " + std::to_string(id)).c_str());
+  RECT shown{};
+  handlers[form] = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg == WM_MENUSELECT)
+      if (HWND popup = FindWindow("#32768", nullptr)) GetWindowRect(popup, &shown);
+    return false;
+  };
+  struct Case {
+    POINT at;
+    RECT work;
+    const char* where;  // which edges it must keep clear of
+  } cases[] = {
+      {{1270, 500}, kLeft, "flips left of the seam"},
+      {{2550, 500}, kRightWork, "flips left of the right edge"},
+      {{1300, 975}, kRightWork, "above the right monitor's panel"},
+      {{1285, 500}, kRightWork, "opens right of the seam"},
+  };
+  for (const Case& c : cases) {
+    shown = {};
+    SetFocus(form);
+    for (unsigned k : {VK_DOWN, VK_ESCAPE}) {
+      Screen().InjectKey(k, true);
+      Screen().InjectKey(k, false);
+    }
+    TrackPopupMenu(m, TPM_RETURNCMD, c.at.x, c.at.y, 0, form, nullptr);
+    SCOPED_TRACE(c.where);
+    ASSERT_GT(shown.right, shown.left);
+    EXPECT_TRUE(Inside(shown, c.work)) << Text(shown);
+  }
+  DestroyMenu(m);
+}
+
+TEST_F(MonitorsTest, AMessageBoxOpensOnItsOwnersMonitor) {
+  SplitScreen();
+  RECT box{};
+  handlers[form] = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+    if (msg == WM_TIMER && wParam == 7) {
+      KillTimer(form, 7);
+      if (HWND shown = FindWindow("#32770", "Where")) {
+        GetWindowRect(shown, &box);
+        SaveShot("monitors_message_box.png");
+        Screen().InjectKey(VK_ESCAPE, true);
+        Screen().InjectKey(VK_ESCAPE, false);
+      }
+      return true;
+    }
+    return false;
+  };
+  struct Case {
+    int formX;
+    bool owned;
+    RECT monitor;
+  } cases[] = {{1500, true, kRightWork}, {1500, false, kRightWork}, {100, true, kLeft}, {1020, true, kLeft}};
+  for (const Case& c : cases) {
+    SetWindowPos(form, nullptr, c.formX, 40, 420, 320, SWP_NOZORDER);
+    SetActiveWindow(form);
+    box = {};
+    SetTimer(form, 7, 10, nullptr);
+    MessageBox(c.owned ? form : nullptr, "On which monitor?", "Where", MB_OK);
+    SCOPED_TRACE(c.formX);
+    ASSERT_GT(box.right, box.left);
+    EXPECT_TRUE(Inside(box, c.monitor)) << Text(box);
+  }
+}
+
+}  // namespace
+}  // namespace wintest
