@@ -43,15 +43,17 @@ void EnsureStandardClasses() {
 }
 
 std::u32string Utf8ToCodePoints(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
+  // Written in place and cut to length at the end: a pasted text of megabytes is decoded in one
+  // pass, with no check of room for each character.
+  std::u32string out(s.size(), U'\0');
+  std::size_t n = 0;
   for (std::size_t i = 0; i < s.size();) {
     auto b = static_cast<unsigned char>(s[i]);
     int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
     // A stray or cut-short sequence gives one replacement character and no more.
     if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
       if (extra != 0) {
-        out.push_back(0xFFFD);
+        out[n++] = 0xFFFD;
         ++i;
         continue;
       }
@@ -67,13 +69,14 @@ std::u32string Utf8ToCodePoints(std::string_view s) {
       c = (c << 6) | (n & 0x3F);
     }
     if (!ok) {
-      out.push_back(0xFFFD);
+      out[n++] = 0xFFFD;
       ++i;
       continue;
     }
-    out.push_back(c);
+    out[n++] = c;
     i += static_cast<std::size_t>(extra) + 1;
   }
+  out.resize(n);
   return out;
 }
 
@@ -94,7 +97,8 @@ int WheelScrollLines(WPARAM wParam, int page) {
 std::string CodePointsToUtf8(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char32_t c : text) out += CodePointToUtf8(c);
+  for (char32_t c : text)
+    if (c < 0x110000) platform::AppendUtf8(out, c);
   return out;
 }
 
