@@ -43,17 +43,15 @@ void EnsureStandardClasses() {
 }
 
 std::u32string Utf8ToCodePoints(std::string_view s) {
-  // Written in place and cut to length at the end: a pasted text of megabytes is decoded in one
-  // pass, with no check of room for each character.
-  std::u32string out(s.size(), U'\0');
-  std::size_t n = 0;
+  std::u32string out;
+  out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     auto b = static_cast<unsigned char>(s[i]);
     int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
     // A stray or cut-short sequence gives one replacement character and no more.
     if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
       if (extra != 0) {
-        out[n++] = 0xFFFD;
+        out.push_back(0xFFFD);
         ++i;
         continue;
       }
@@ -69,14 +67,13 @@ std::u32string Utf8ToCodePoints(std::string_view s) {
       c = (c << 6) | (n & 0x3F);
     }
     if (!ok) {
-      out[n++] = 0xFFFD;
+      out.push_back(0xFFFD);
       ++i;
       continue;
     }
-    out[n++] = c;
+    out.push_back(c);
     i += static_cast<std::size_t>(extra) + 1;
   }
-  out.resize(n);
   return out;
 }
 
