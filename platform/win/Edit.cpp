@@ -489,19 +489,39 @@ std::u32string Filter(const Edit& e, std::u32string s) {
     std::size_t cut = s.find_first_of(U"\r\n");
     if (cut != std::u32string::npos) s.erase(cut);
   } else {
-    // Lone LFs become CR LF so that every break looks the same.
-    std::u32string out;
-    out.reserve(s.size() + s.size() / 8);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == U'\n' && (i == 0 || s[i - 1] != U'\r')) out += U"\r\n";
-      else if (s[i] == U'\r' && (i + 1 >= s.size() || s[i + 1] != U'\n')) out += U"\r\n";
-      else out.push_back(s[i]);
+    // Lone LFs (and lone CRs) become CR LF so that every break looks the same. The text grows in
+    // place, filled from its end, and only where it holds lone ones: a paste of megabytes is not
+    // built again character by character.
+    auto lone = [&s](std::size_t i, char32_t after, bool last) {
+      return (s[i] == U'\n' && (i == 0 || s[i - 1] != U'\r')) || (s[i] == U'\r' && (last || after != U'\n'));
+    };
+    const std::size_t n = s.size();
+    std::size_t extra = 0;
+    for (std::size_t i = 0; i < n; ++i) extra += lone(i, i + 1 < n ? s[i + 1] : 0, i + 1 >= n);
+    if (extra > 0) {
+      s.resize(n + extra);
+      // Every place written lies past the character read, which is still the original; the one
+      // after it may be written over already, so it is carried along.
+      std::size_t w = n + extra;
+      char32_t after = 0;
+      for (std::size_t i = n; i-- > 0;) {
+        const char32_t c = s[i];
+        const bool pair = lone(i, after, i + 1 >= n);
+        after = c;
+        if (pair) {
+          s[--w] = U'\n';
+          s[--w] = U'\r';
+        } else {
+          s[--w] = c;
+        }
+      }
     }
-    s.swap(out);
   }
-  for (char32_t& c : s) {
-    if (st & ES_UPPERCASE) c = static_cast<char32_t>(std::towupper(static_cast<wint_t>(c)));
-    else if (st & ES_LOWERCASE) c = static_cast<char32_t>(std::towlower(static_cast<wint_t>(c)));
+  if (st & (ES_UPPERCASE | ES_LOWERCASE)) {
+    for (char32_t& c : s) {
+      if (st & ES_UPPERCASE) c = static_cast<char32_t>(std::towupper(static_cast<wint_t>(c)));
+      else c = static_cast<char32_t>(std::towlower(static_cast<wint_t>(c)));
+    }
   }
   return s;
 }

@@ -354,6 +354,34 @@ TEST_F(EditTest, APasteOfMegabytesLandsWholeAndUndoesWhole) {
   EXPECT_EQ(GetWindowTextLength(e), static_cast<int>(text.size()));
 }
 
+TEST_F(EditTest, EveryLineBreakOfAMultiLineTextBecomesCrLf) {
+  // Lone LFs and lone CRs, wherever they stand, are CR LF in the text; CR LF stays as it is.
+  HWND e = MakeEdit(ES_MULTILINE, 10, 10, 120, 80);
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", ""},
+      {"a\nb", "a\r\nb"},
+      {"\n", "\r\n"},
+      {"\r", "\r\n"},
+      {"\r\n", "\r\n"},
+      {"\n\n", "\r\n\r\n"},
+      {"\r\r\n", "\r\n\r\n"},
+      {"\n\r", "\r\n\r\n"},
+      {"a\r\nb\nc\rd\r", "a\r\nb\r\nc\r\nd\r\n"},
+      {"\r\n\n\r\r\n\r", "\r\n\r\n\r\n\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SetWindowText(e, c.in);
+    EXPECT_EQ(GetWindowTextString(e), c.out) << "from \"" << c.in << "\"";
+    SendMessage(e, EM_SETSEL, 0, -1);
+    SendMessage(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(c.in));
+    EXPECT_EQ(GetWindowTextString(e), c.out) << "replaced by \"" << c.in << "\"";
+  }
+  DestroyWindow(e);
+}
+
 TEST_F(EditTest, MultiLineWrapsReportsItsLinesAndScrollsWithItsBar) {
   HWND e = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 10, 10, 120, 60);
   SetWindowText(e, "one two three four five six seven eight nine ten\r\nshort\r\n\r\nlast");
