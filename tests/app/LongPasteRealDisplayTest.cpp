@@ -1,6 +1,6 @@
 // A long text pasted from another program's clipboard into the real program, on an X server of its
 // own: megabytes pasted into the scene rename's name box leave the console answering a click at
-// once, and SIGTERM while such a paste lands ends the program promptly with "cfg.ini" untouched.
+// once, and SIGTERM while such a paste comes ends the program promptly with "cfg.ini" untouched.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -34,13 +34,14 @@ constexpr int kRenameX = 817, kRenameY = 477;
 constexpr int kFrame = 3;
 constexpr int kNameFromRight = 300 - 150, kNameFromBottom = 112 - 46;
 
-// How soon the console must answer a click after the paste of 5 MB, and the program be gone after
-// SIGTERM during one of 20 MB: loose bounds, for machines busy with other work (the sanitizers
-// slow every step several times).
+// How soon the console must answer a click after the paste of 5 MB: a loose bound, for machines busy
+// with other work. And how soon the program must be gone after SIGTERM while a text comes: the
+// paste's wait for the owner would last two seconds, and ends at once instead. The sanitizers slow
+// every step several times.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kAnswerMs = 8000, kEndMs = 8000;
+constexpr int kAnswerMs = 8000, kEndMs = 4000;
 #else
-constexpr int kAnswerMs = 2000, kEndMs = 2000;
+constexpr int kAnswerMs = 2000, kEndMs = 1000;
 #endif
 
 std::string Slurp(const fs::path& path) {
@@ -160,21 +161,29 @@ TEST_F(ALongPaste, OfFiveMegabytesLeavesTheConsoleAnsweringAClick) {
   ASSERT_TRUE(Eventually([&] { return Tabs() != tabs; }, testsupport::kRealWaitMs)) << "the click had no answer";
   const auto answeredMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
   EXPECT_LE(answeredMs, kAnswerMs) << "the console answered a click " << answeredMs << " ms after it";
+  // What answered came after the text landed, not instead of it. The rename, not kept on top, fell
+  // behind the console at the click: it is brought back to the front, as a desktop's window list
+  // does.
+  Xdotool("windowraise " + std::to_string(dialog.window));
+  EXPECT_TRUE(Eventually([&] { return InkInTheNameBox() > 0; }, testsupport::kRealWaitMs)) << "the paste did not land";
   SaveScreen("five-megabytes-pasted");
-  // What answered came after the text landed, not instead of it.
-  EXPECT_GT(InkInTheNameBox(), 0) << "the paste did not land";
   program->Signal(SIGTERM);
   EXPECT_TRUE(program->WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after SIGTERM";
   EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
   program.reset();
 }
 
+// The owner sends its 20 MB in pieces that keep coming, each in time for the paste's wait: SIGTERM
+// comes while the text is on its way, which the paste would go on taking for as long as the pieces
+// came.
 TEST_F(ALongPaste, OfTwentyMegabytesEndsPromptlyOnSigtermLeavingTheFileAsItWas) {
   ASSERT_NO_FATAL_FAILURE(StartAndOpenTheRename());
   const std::string before = Slurp(exe.parent_path() / "cfg.ini");
-  ASSERT_NO_FATAL_FAILURE(OnAnotherProgramsClipboard(LongLine(20u << 20)));
+  testsupport::ClipboardOwner owner(testsupport::ClipboardOwner::Answers::InSlowPieces, LongLine(20u << 20),
+                                    server.Name());
+  ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
   Xdotool("key ctrl+v");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the paste
+  ASSERT_TRUE(Eventually([&] { return owner.PiecesSent() >= 2; }, testsupport::kRealWaitMs)) << "no paste under way";
   const auto asked = Clock::now();
   program->Signal(SIGTERM);
   ASSERT_TRUE(program->WaitEnd(kPromptEndMs + kEndMs)) << "still running after SIGTERM";
