@@ -1071,7 +1071,8 @@ void FreeClipboardReader(ClipboardReader* reader, bool connectionOpen) {
   delete reader;
 }
 
-ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string& text, const std::atomic<bool>* giveUp) {
+ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string& text,
+                              const std::atomic<bool>* giveUp) {
   text.clear();
   if (!reader) return ClipboardAnswer::Nothing;
   ClipboardReader& r = *reader;

@@ -155,8 +155,12 @@ class Ruler {
     if (length <= 4 * kMarkStep || e.Password()) {
       sums_.resize(static_cast<std::size_t>(length) + 1);
       long long w = 0;
-      const int each = e.Password() ? Advance(e, e.password) : 0;
-      for (int k = 0; k < length; ++k) sums_[static_cast<std::size_t>(k) + 1] = w += e.Password() ? each : Advance(e, e.text[static_cast<std::size_t>(start + k)]);
+      const bool password = e.Password();
+      const int each = password ? Advance(e, e.password) : 0;
+      for (int k = 0; k < length; ++k) {
+        w += password ? each : Advance(e, e.text[static_cast<std::size_t>(start + k)]);
+        sums_[static_cast<std::size_t>(k) + 1] = w;
+      }
     } else {
       base_ = Before(e, start);
     }
@@ -267,7 +271,8 @@ std::size_t LayoutParagraphs(const Edit& e, std::size_t i, std::size_t until, st
       }
       out.back().brk = brk;
     } else {
-      out.push_back({static_cast<int>(i), static_cast<int>(end - i), brk, Width(e, static_cast<int>(i), static_cast<int>(end - i))});
+      const int start = static_cast<int>(i), length = static_cast<int>(end - i);
+      out.push_back({start, length, brk, Width(e, start, length)});
     }
     if (brk == 0) return t.size();
     i = end + static_cast<std::size_t>(brk);

@@ -107,7 +107,10 @@ class ALongPaste : public ::testing::Test {
     const std::string env = "DISPLAY=" + server.Name();
     Shell(env + " xclip -selection clipboard -i '" + file.string() + "' >/dev/null 2>&1");
     ASSERT_TRUE(Eventually(
-        [&] { return Shell(env + " xclip -selection clipboard -o -t TARGETS 2>/dev/null").find("UTF8_STRING") != std::string::npos; },
+        [&] {
+          return Shell(env + " xclip -selection clipboard -o -t TARGETS 2>/dev/null").find("UTF8_STRING") !=
+                 std::string::npos;
+        },
         testsupport::kRealWaitMs))
         << "xclip took no clipboard";
   }
@@ -129,7 +132,8 @@ class ALongPaste : public ::testing::Test {
   std::vector<std::uint32_t> Tabs() const { return Pixels(console.x + kClientX, console.y + kClientY, 400, 45); }
   // Pixels of the name box unlike its first one, the background.
   int InkInTheNameBox() const {
-    const std::vector<std::uint32_t> box = Pixels(dialog.x + kFrame + 20, dialog.y + dialog.height - kFrame - kNameFromBottom - 6, 250, 12);
+    const std::vector<std::uint32_t> box =
+        Pixels(dialog.x + kFrame + 20, dialog.y + dialog.height - kFrame - kNameFromBottom - 6, 250, 12);
     int ink = 0;
     for (std::uint32_t p : box) ink += p != box.front();
     return ink;

@@ -225,7 +225,8 @@ std::string FirstChars(const std::string& utf8, int count) {
   return utf8.substr(0, end);
 }
 int CharCount(const std::string& utf8) {
-  return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; }));
+  return static_cast<int>(
+      std::count_if(utf8.begin(), utf8.end(), [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; }));
 }
 
 TEST_F(EditTest, ALongLineIsPlacedMeasuredAndDrawnAsTheWholeLineWould) {
