@@ -198,5 +198,30 @@ TEST_F(ALongPaste, OfTwentyMegabytesEndsPromptlyOnSigtermLeavingTheFileAsItWas) 
   EXPECT_TRUE(Slurp(exe.parent_path() / "cfg.ini") == before) << "cfg.ini changed";
 }
 
+// The owner sends its 5 MB in quick pieces: SIGTERM comes as the last is sent, while the program
+// joins them and its name box composes, checks and sets the new text, which runs to its end before
+// the request is seen.
+TEST_F(ALongPaste, EndsPromptlyOnSigtermThatComesOnceTheTextWasTaken) {
+  ASSERT_NO_FATAL_FAILURE(StartAndOpenTheRename());
+  const std::string before = Slurp(exe.parent_path() / "cfg.ini");
+  const std::string text = LongLine(5u << 20);
+  // Its pieces, and the empty one that ends them.
+  constexpr std::size_t kPiece = testsupport::ClipboardOwner::kPieceBytes;
+  const int pieces = static_cast<int>((text.size() + kPiece - 1) / kPiece) + 1;
+  testsupport::ClipboardOwner owner(testsupport::ClipboardOwner::Answers::InPieces, text, server.Name());
+  ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
+  Xdotool("key ctrl+v");
+  ASSERT_TRUE(Eventually([&] { return owner.PiecesSent() >= pieces; }, testsupport::kRealWaitMs))
+      << "the text was not taken: " << owner.PiecesSent() << " of " << pieces << " pieces";
+  const auto asked = Clock::now();
+  program->Signal(SIGTERM);
+  ASSERT_TRUE(program->WaitEnd(kPromptEndMs + kEndMs)) << "still running after SIGTERM";
+  const auto endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+  EXPECT_LE(endedMs, kEndMs) << "the program ended " << endedMs << " ms after SIGTERM";
+  EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
+  program.reset();
+  EXPECT_TRUE(Slurp(exe.parent_path() / "cfg.ini") == before) << "cfg.ini changed";
+}
+
 }  // namespace
 }  // namespace longpaste

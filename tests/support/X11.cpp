@@ -770,8 +770,7 @@ void Tell(Display* display, const XSelectionRequestEvent& r, bool given) {
   XSendEvent(display, r.requestor, False, NoEventMask, &answer);
 }
 
-// Odd, so that the pieces cut characters of several bytes in two, as real owners' pieces do.
-constexpr std::size_t kPiece = 4001;
+constexpr std::size_t kPiece = ClipboardOwner::kPieceBytes;
 
 void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::string& text, int stop,
                     std::atomic<int>& requests, std::atomic<int>& pieces) {

@@ -1,6 +1,7 @@
 #pragma once
 // Real windows in tests: a private X server (Xvfb) for the suite, shell commands such as xdotool,
 // and the server's own screenshots read from xwd's dump format.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
@@ -176,6 +177,9 @@ class ClipboardOwner {
   enum class Answers { Never, Utf8, OnlyLatin1, InPieces, InPiecesThenStalls, InSlowPieces, FirstLate };
   static constexpr const char* kLateText = "迟到的旧回答";
   static constexpr int kSlowPieceMs = 250;
+  // The bytes of a piece; odd, so that the pieces cut characters of several bytes in two, as real
+  // owners' pieces do. The last piece is one of no bytes.
+  static constexpr std::size_t kPieceBytes = 4001;
   ClipboardOwner(Answers how, std::string text, const std::string& display = {});
   ~ClipboardOwner();
   ClipboardOwner(const ClipboardOwner&) = delete;
