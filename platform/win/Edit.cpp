@@ -203,6 +203,30 @@ std::size_t Utf8Length(const std::u32string& text) {
   return n;
 }
 
+// The text into a caller's buffer in UTF-8, cut to it and never inside a character, as CopyTextOut
+// cuts: written where it goes, so that a text of megabytes is not built whole only to be copied.
+LRESULT CopyTextOut(const std::u32string& text, WPARAM size, LPARAM buffer) {
+  auto* out = reinterpret_cast<unsigned char*>(buffer);
+  if (!out || size == 0) return 0;
+  const std::size_t room = static_cast<std::size_t>(size) - 1;
+  std::size_t n = 0;
+  for (char32_t c : text) {
+    if (c >= 0x110000) continue;
+    const std::size_t bytes = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    if (n + bytes > room) break;
+    unsigned char* at = out + n;
+    if (bytes == 1) {
+      at[0] = static_cast<unsigned char>(c);
+    } else {
+      for (std::size_t k = bytes - 1; k > 0; --k, c >>= 6) at[k] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+      at[0] = static_cast<unsigned char>((bytes == 2 ? 0xC0 : bytes == 3 ? 0xE0 : 0xF0) | c);
+    }
+    n += bytes;
+  }
+  out[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
 void ForgetMeasures(Edit& e) {
   e.lowAdvances.clear();
   e.advances.clear();
@@ -985,7 +1009,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_GETTEXT:
-      return CopyTextOut(CodePointsToUtf8(e->text), wParam, lParam);
+      return CopyTextOut(e->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
       // In bytes, so that a buffer of this size plus one takes the whole text.
       return static_cast<LRESULT>(Utf8Length(e->text));

@@ -92,6 +92,24 @@ TEST_F(EditTest, TextFromTheInputMethodCountsInCharacters) {
   EXPECT_EQ(LOWORD(SendMessage(e, EM_CHARFROMPOS, 0, MAKELPARAM(LOWORD(p2), 2))), 2);
 }
 
+// A text read into a buffer too small for it is cut to the buffer, never inside a character.
+TEST_F(EditTest, TextReadIntoASmallBufferIsCutBetweenCharacters) {
+  HWND e = MakeEdit(ES_AUTOHSCROLL, 10, 10, 200, 22, "a\xE4\xB8\xAD\xF0\x9F\x98\x80\xC3\xA9" "b");
+  const std::string whole = "a\xE4\xB8\xAD\xF0\x9F\x98\x80\xC3\xA9" "b";
+  // The bytes that fit in a buffer of each size: whole characters only, and the terminator.
+  const std::vector<std::size_t> fits = {0, 0, 1, 1, 1, 4, 4, 4, 4, 8, 8, 10, 11, 11};
+  for (std::size_t size = 1; size < fits.size(); ++size) {
+    std::vector<char> buffer(size + 1, '#');
+    const LRESULT n = SendMessage(e, WM_GETTEXT, size, reinterpret_cast<LPARAM>(buffer.data()));
+    EXPECT_EQ(static_cast<std::size_t>(n), fits[size]) << "a buffer of " << size;
+    EXPECT_EQ(std::string(buffer.data()), whole.substr(0, fits[size])) << "a buffer of " << size;
+    EXPECT_EQ(buffer[size], '#') << "written past a buffer of " << size;
+  }
+  char untouched = '#';
+  EXPECT_EQ(SendMessage(e, WM_GETTEXT, 0, reinterpret_cast<LPARAM>(&untouched)), 0);
+  EXPECT_EQ(untouched, '#');
+}
+
 TEST_F(EditTest, PasswordShowsOnlyItsCharacterAndNeverReachesTheClipboard) {
   HWND plain = MakeEdit(0, 10, 10, 150, 22);
   HWND pw = MakeEdit(ES_PASSWORD, 10, 40, 150, 22);
