@@ -198,7 +198,7 @@ TEST_F(ALongPaste, OfTwentyMegabytesEndsPromptlyOnSigtermLeavingTheFileAsItWas) 
   EXPECT_TRUE(Slurp(exe.parent_path() / "cfg.ini") == before) << "cfg.ini changed";
 }
 
-// The owner sends its 5 MB in quick pieces: SIGTERM comes as the last is sent, while the program
+// The owner sends its 5 MB in large pieces, quickly: SIGTERM comes as the last is sent, while the program
 // joins them and its name box composes, checks and sets the new text, which runs to its end before
 // the request is seen.
 TEST_F(ALongPaste, EndsPromptlyOnSigtermThatComesOnceTheTextWasTaken) {
@@ -206,9 +206,9 @@ TEST_F(ALongPaste, EndsPromptlyOnSigtermThatComesOnceTheTextWasTaken) {
   const std::string before = Slurp(exe.parent_path() / "cfg.ini");
   const std::string text = LongLine(5u << 20);
   // Its pieces, and the empty one that ends them.
-  constexpr std::size_t kPiece = testsupport::ClipboardOwner::kPieceBytes;
+  constexpr std::size_t kPiece = testsupport::ClipboardOwner::kLargePieceBytes;
   const int pieces = static_cast<int>((text.size() + kPiece - 1) / kPiece) + 1;
-  testsupport::ClipboardOwner owner(testsupport::ClipboardOwner::Answers::InPieces, text, server.Name());
+  testsupport::ClipboardOwner owner(testsupport::ClipboardOwner::Answers::InLargePieces, text, server.Name());
   ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
   Xdotool("key ctrl+v");
   ASSERT_TRUE(Eventually([&] { return owner.PiecesSent() >= pieces; }, testsupport::kRealWaitMs))

@@ -791,7 +791,8 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
   } piece;
   const auto sendPiece = [&] {
     // The last piece is one of no bytes.
-    const std::size_t n = std::min(kPiece, text.size() - piece.sent);
+    const std::size_t n =
+        std::min(how == Answers::InLargePieces ? ClipboardOwner::kLargePieceBytes : kPiece, text.size() - piece.sent);
     XChangeProperty(display, piece.requestor, piece.property, utf8, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text.data() + piece.sent), static_cast<int>(n));
     piece.sent += n;
@@ -827,7 +828,8 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
         const Atom property = PropertyOf(r);
         bool given = false;
         if (r.selection == clipboard && r.target == utf8 && how != Answers::OnlyLatin1) {
-          if (how == Answers::InPieces || how == Answers::InPiecesThenStalls || how == Answers::InSlowPieces) {
+          if (how == Answers::InPieces || how == Answers::InPiecesThenStalls || how == Answers::InSlowPieces ||
+              how == Answers::InLargePieces) {
             XSelectInput(display, r.requestor, PropertyChangeMask);
             const long size = static_cast<long>(text.size());
             XChangeProperty(display, r.requestor, property, incr, 32, PropModeReplace,
