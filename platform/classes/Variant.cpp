@@ -217,6 +217,11 @@ String& Variant::MutableText() {
   return FStr;
 }
 
+const String& Variant::HeldText() const {
+  if (IsArray() || !IsStringType(FType)) CastError(varString);
+  return FStr;
+}
+
 String Variant::AsString() const {
   if (IsArray()) CastError(varString);
   switch (FType) {

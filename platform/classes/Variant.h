@@ -87,6 +87,8 @@ class Variant {
   // The text of a string variant, to be changed in place (a long text is not copied for a small
   // change); raises EVariantTypeCastError for any other kind.
   String& MutableText();
+  // The same text to read, without a copy of it.
+  const String& HeldText() const;
   double AsDateTime() const;
   std::int64_t AsCurrencyScaled() const;
 

@@ -1078,7 +1078,8 @@ class SdlDisplay final : public Display {
     }
     if (!clipboard_) clipboard_ = x11::MakeClipboardReader(helper_);
     std::string text;
-    switch (x11::ReadClipboard(clipboard_, kPasteLimitMs, text)) {
+    // A request to end the program while the text comes ends the wait: the paste gives nothing.
+    switch (x11::ReadClipboard(clipboard_, kPasteLimitMs, text, &quitAsked_)) {
       case x11::ClipboardAnswer::Text:
         return text;
       case x11::ClipboardAnswer::Ours:

@@ -1060,19 +1060,24 @@ using Deadline = std::chrono::steady_clock::time_point;
 // How many times a paste's limit a text in pieces may take in all while its pieces keep coming.
 constexpr int kPiecesLimitTimes = 5;
 
-// Takes the events of the reader's connection until one `matches`; false once the deadline passed.
+// How often a wait for the clipboard's owner looks whether the program was asked to end meanwhile.
+constexpr long kGiveUpLookMs = 20;
+
+// Takes the events of the reader's connection until one `matches`; false once the deadline passed
+// or `giveUp` holds.
 template <class Match>
-bool NextEvent(::Display* display, Deadline deadline, XEvent& event, Match matches) {
+bool NextEvent(::Display* display, Deadline deadline, const std::atomic<bool>* giveUp, XEvent& event, Match matches) {
   for (;;) {
     while (XPending(display) > 0) {
       XNextEvent(display, &event);
       if (matches(event)) return true;
     }
+    if (giveUp && giveUp->load()) return false;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return false;
     pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    ::poll(&fd, 1, static_cast<int>(left));
+    ::poll(&fd, 1, static_cast<int>(giveUp ? std::min(left, kGiveUpLookMs) : left));
   }
 }
 
@@ -1097,13 +1102,17 @@ bool TakeProperty(::Display* display, ::Window window, Atom property, Atom& type
 // its pieces keep coming (a busy machine passes a hundred kilobytes in small pieces slowly, and the
 // operator asked for them): each piece is waited for `limit` at most, the whole until `end`.
 bool TakeInPieces(const ClipboardReader& r, Atom property, std::chrono::milliseconds limit, Deadline end,
-                  Atom& type, std::string& bytes) {
+                  const std::atomic<bool>* giveUp, Atom& type, std::string& bytes) {
   bytes.clear();
   type = None;
+  // The pieces are kept apart and joined once at the end: a text of megabytes grown piece by
+  // piece was copied again at every growth.
+  std::vector<std::string> pieces;
+  std::size_t total = 0;
   for (;;) {
     XEvent event;
     const Deadline deadline = std::min(std::chrono::steady_clock::now() + limit, end);
-    const bool came = NextEvent(r.display, deadline, event, [&](const XEvent& e) {
+    const bool came = NextEvent(r.display, deadline, giveUp, event, [&](const XEvent& e) {
       return e.type == PropertyNotify && e.xproperty.window == r.window && e.xproperty.atom == property &&
              e.xproperty.state == PropertyNewValue;
     });
@@ -1112,20 +1121,26 @@ bool TakeInPieces(const ClipboardReader& r, Atom property, std::chrono::millisec
     int format = 0;
     std::string piece;
     if (!TakeProperty(r.display, r.window, property, pieceType, format, piece)) continue;
-    if (piece.empty()) return type != None;
+    if (piece.empty()) {
+      bytes.reserve(total);
+      for (const std::string& p : pieces) bytes += p;
+      return type != None;
+    }
     if (format != 8) return false;
     type = pieceType;
-    bytes += piece;
+    total += piece.size();
+    pieces.push_back(std::move(piece));
   }
 }
 
 // The server's time now, for a request to name as its own: a change of no bytes to one of the
 // window's properties comes back with it. False when the server did not say within the deadline.
-bool ServerTime(const ClipboardReader& r, Atom property, Deadline deadline, ::Time& time) {
+bool ServerTime(const ClipboardReader& r, Atom property, Deadline deadline, const std::atomic<bool>* giveUp,
+                ::Time& time) {
   static const unsigned char kNoBytes[1] = {};
   XChangeProperty(r.display, r.window, property, XA_STRING, 8, PropModeAppend, kNoBytes, 0);
   XEvent stamp;
-  if (!NextEvent(r.display, deadline, stamp, [&](const XEvent& e) {
+  if (!NextEvent(r.display, deadline, giveUp, stamp, [&](const XEvent& e) {
         // Not the deletion of the property's last value, which may come before it.
         return e.type == PropertyNotify && e.xproperty.window == r.window && e.xproperty.atom == property &&
                e.xproperty.state == PropertyNewValue;
@@ -1179,7 +1194,8 @@ void FreeClipboardReader(ClipboardReader* reader, bool connectionOpen) {
   delete reader;
 }
 
-ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string& text) {
+ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string& text,
+                              const std::atomic<bool>* giveUp) {
   text.clear();
   if (!reader) return ClipboardAnswer::Nothing;
   ClipboardReader& r = *reader;
@@ -1200,10 +1216,10 @@ ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string&
     r.nextProperty = (r.nextProperty + 1) % kPasteProperties;
     XDeleteProperty(r.display, r.window, property);
     ::Time time = CurrentTime;
-    if (!ServerTime(r, property, deadline, time)) return ClipboardAnswer::Nothing;
+    if (!ServerTime(r, property, deadline, giveUp, time)) return ClipboardAnswer::Nothing;
     XConvertSelection(r.display, r.clipboard, target, property, r.window, time);
     XEvent answer;
-    const bool answered = NextEvent(r.display, deadline, answer, [&](const XEvent& e) {
+    const bool answered = NextEvent(r.display, deadline, giveUp, answer, [&](const XEvent& e) {
       // An owner is to name the request's time; one that names none is matched on the rest.
       const XSelectionEvent& s = e.xselection;
       return e.type == SelectionNotify && s.requestor == r.window && s.selection == r.clipboard && s.target == target &&
@@ -1216,7 +1232,8 @@ ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string&
     std::string bytes;
     if (!TakeProperty(r.display, r.window, property, type, format, bytes)) continue;
     if (type == r.incr && !TakeInPieces(r, property, std::chrono::milliseconds(limitMs),
-                                         start + std::chrono::milliseconds(kPiecesLimitTimes * limitMs), type, bytes))
+                                         start + std::chrono::milliseconds(kPiecesLimitTimes * limitMs), giveUp, type,
+                                         bytes))
       return ClipboardAnswer::Nothing;
     if (type == r.utf8) {
       text = std::move(bytes);
@@ -1297,7 +1314,7 @@ bool SetSharedMapPicture(SDL_Window*, int, const SharedMemory*, int, int, int) {
 struct ClipboardReader {};
 ClipboardReader* MakeClipboardReader(SDL_Window*) { return nullptr; }
 void FreeClipboardReader(ClipboardReader*, bool) {}
-ClipboardAnswer ReadClipboard(ClipboardReader*, int, std::string& text) {
+ClipboardAnswer ReadClipboard(ClipboardReader*, int, std::string& text, const std::atomic<bool>*) {
   text.clear();
   return ClipboardAnswer::Nothing;
 }

@@ -2,6 +2,7 @@
 // The few things SDL leaves out and the X server can do directly: exact stacking, window shapes
 // and asking whether a compositor runs. Kept apart so that X's global names never meet ours.
 // Every function is a no-op (or answers false) when the window is not an X window.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -147,8 +148,10 @@ enum class ClipboardAnswer {
 // any answer of the owner's. A large text sent in pieces may take longer while its pieces keep
 // coming, each within `limitMs` of the last, but no longer than five times `limitMs` in all. Only
 // the answer to this read's own request is taken: what an owner sends late to an earlier read is
-// passed over. The clipboard stays with its owner whatever comes.
-ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string& text);
+// passed over. The clipboard stays with its owner whatever comes. Once `giveUp` holds (the program
+// was asked to end) the read stops waiting and gives nothing.
+ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string& text,
+                              const std::atomic<bool>* giveUp = nullptr);
 
 // The X library ends the process when its connection breaks, and its way of ending ran our
 // teardown into calls that wait for ever on the dead connection. From here on a lost connection

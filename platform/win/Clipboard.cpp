@@ -100,18 +100,20 @@ bool SetClipboardTextUtf8(HWND owner, const std::string& utf8) {
 
 bool GetClipboardTextUtf8(HWND owner, std::string& out) {
   if (!OpenClipboard(owner)) return false;
+  // The text straight from the board, as GetClipboardData's CF_TEXT would hand it out (up to its
+  // first NUL), without the block between: a paste of megabytes is copied twice less.
+  std::string text;
   bool ok = false;
-  if (HANDLE h = GetClipboardData(CF_TEXT)) {
-    const char* p = static_cast<const char*>(GlobalLock(h));
-    std::size_t n = GlobalSize(h);
-    if (p) {
-      out.assign(p, strnlen(p, n));
-      ok = true;
-    }
-    GlobalUnlock(h);
+  {
+    Board& b = TheBoard();
+    std::lock_guard lock(b.mutex);
+    ok = TakeText(b, text);
   }
   CloseClipboard();
-  return ok;
+  if (!ok) return false;
+  text.resize(strnlen(text.c_str(), text.size()));
+  out = std::move(text);
+  return true;
 }
 
 }  // namespace platform::wm

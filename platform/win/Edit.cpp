@@ -1,8 +1,10 @@
 // The EDIT class, single- and multi-line. Text is held as code points so that every position the
 // messages speak of is a character index; line breaks are CR LF and count two characters.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <cwctype>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -21,6 +23,12 @@ namespace {
 
 constexpr int kDefaultLimit = 30000;
 constexpr int kMaxLimit = 0x7FFFFFFE;
+// The width of the text before every so many characters is kept, so that a position far into a
+// long text is measured from the nearest mark before it.
+constexpr int kMarkStep = 256;
+// Widths past this many pixels are held there, as the drawing layer holds its coordinates.
+constexpr long long kWidthLimit = 1LL << 29;
+constexpr int kUnmeasured = INT_MIN;
 
 struct Line {
   int start = 0;  // character index
@@ -55,6 +63,12 @@ struct Edit {
   bool typing = false;
   std::vector<Line> lines;
   int maxLineWidth = 0;
+  // Each character's advance in the edit's font, measured once: a text's width is the sum of its
+  // characters' advances. And the width of the text before every kMarkStep-th character, kept up
+  // to the first change since it was summed. Both are caches that measuring fills.
+  mutable std::vector<int> lowAdvances;  // code points below 256; kUnmeasured until measured
+  mutable std::unordered_map<char32_t, int> advances;
+  mutable std::vector<long long> marks;
 
   DWORD Style() const { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
   bool Multi() const { return (Style() & ES_MULTILINE) != 0; }
@@ -76,22 +90,147 @@ std::u32string Shown(const Edit& e, int start, int count) {
   return e.text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
 }
 
-// Cumulative advances of a run of characters: out[i] is the x after character i.
-std::vector<int> Advances(const Edit& e, const std::u32string& run) {
-  std::vector<int> out(run.size());
-  if (run.empty()) return out;
-  std::string utf8 = CodePointsToUtf8(run);
-  SIZE size;
-  GetTextExtentExPoint(e.measure, utf8.c_str(), static_cast<int>(utf8.size()), -1, nullptr, out.data(), &size);
-  return out;
-}
-
 int RunWidth(const Edit& e, const std::u32string& run) {
   if (run.empty()) return 0;
   std::string utf8 = CodePointsToUtf8(run);
   SIZE size{0, 0};
   GetTextExtentPoint32(e.measure, utf8.c_str(), static_cast<int>(utf8.size()), &size);
   return size.cx;
+}
+
+int Advance(const Edit& e, char32_t c) {
+  if (c < 256) {
+    if (e.lowAdvances.empty()) e.lowAdvances.assign(256, kUnmeasured);
+    int& a = e.lowAdvances[c];
+    if (a == kUnmeasured) a = RunWidth(e, std::u32string(1, c));
+    return a;
+  }
+  auto [it, fresh] = e.advances.try_emplace(c, 0);
+  if (fresh) it->second = RunWidth(e, std::u32string(1, c));
+  return it->second;
+}
+
+// The width of the characters shown before `index`. A long text is summed from the nearest mark,
+// so that a position at the end of a megabyte costs what one near its start does.
+long long Before(const Edit& e, int index) {
+  if (e.Password()) return static_cast<long long>(index) * Advance(e, e.password);
+  const std::u32string& t = e.text;
+  std::vector<long long>& marks = e.marks;
+  if (marks.empty()) marks.push_back(0);
+  const std::size_t mark = static_cast<std::size_t>(index / kMarkStep);
+  while (marks.size() <= mark) {
+    std::size_t from = (marks.size() - 1) * kMarkStep;
+    long long w = marks.back();
+    for (std::size_t j = from; j < from + kMarkStep; ++j) w += Advance(e, t[j]);
+    marks.push_back(w);
+  }
+  long long w = marks[mark];
+  for (std::size_t j = mark * kMarkStep; j < static_cast<std::size_t>(index); ++j) w += Advance(e, t[j]);
+  return w;
+}
+
+int ClampWidth(long long w) { return static_cast<int>(std::clamp(w, -kWidthLimit, kWidthLimit)); }
+
+// The width of `count` characters shown from `start`.
+int Width(const Edit& e, int start, int count) {
+  if (count <= 0) return 0;
+  if (count <= kMarkStep && !e.Password()) {
+    long long w = 0;
+    for (int j = start; j < start + count; ++j) w += Advance(e, e.text[static_cast<std::size_t>(j)]);
+    return ClampWidth(w);
+  }
+  return ClampWidth(Before(e, start + count) - Before(e, start));
+}
+
+// After a change of the text from `index` on, the marks past it no longer hold.
+void TextChangedFrom(Edit& e, int index) {
+  e.marks.resize(std::min(e.marks.size(), static_cast<std::size_t>(std::max(0, index) / kMarkStep + 1)));
+}
+
+// Widths along one line of the layout: At(col) is the width of its first `col` characters. A short
+// line is measured once whole; a long one from the text's marks, as far as it is asked.
+class Ruler {
+ public:
+  Ruler(const Edit& e, int start, int length) : e_(e), start_(start) {
+    if (length <= 4 * kMarkStep || e.Password()) {
+      sums_.resize(static_cast<std::size_t>(length) + 1);
+      long long w = 0;
+      const bool password = e.Password();
+      const int each = password ? Advance(e, e.password) : 0;
+      for (int k = 0; k < length; ++k) {
+        w += password ? each : Advance(e, e.text[static_cast<std::size_t>(start + k)]);
+        sums_[static_cast<std::size_t>(k) + 1] = w;
+      }
+    } else {
+      base_ = Before(e, start);
+    }
+  }
+  long long At(int col) const {
+    return sums_.empty() ? Before(e_, start_ + col) - base_ : sums_[static_cast<std::size_t>(col)];
+  }
+  // The most characters from the line's start that end at or before `x`, up to `length`.
+  int EndingBy(long long x, int length) const {
+    int lo = 0, hi = length;
+    while (lo < hi) {
+      int mid = lo + (hi - lo + 1) / 2;
+      if (At(mid) <= x) lo = mid;
+      else hi = mid - 1;
+    }
+    return lo;
+  }
+  // The fewest characters from the line's start that reach `x`, at least `from`, up to `length`.
+  int Reaching(long long x, int from, int length) const {
+    int lo = from, hi = length;
+    while (lo < hi) {
+      int mid = lo + (hi - lo) / 2;
+      if (At(mid) >= x) hi = mid;
+      else lo = mid + 1;
+    }
+    return lo;
+  }
+
+ private:
+  const Edit& e_;
+  int start_;
+  long long base_ = 0;
+  std::vector<long long> sums_;
+};
+
+// The bytes of a text in UTF-8, as CodePointsToUtf8 writes it, without writing it.
+std::size_t Utf8Length(const std::u32string& text) {
+  std::size_t n = 0;
+  for (char32_t c : text) n += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : c < 0x110000 ? 4 : 0;
+  return n;
+}
+
+// The text into a caller's buffer in UTF-8, cut to it and never inside a character, as CopyTextOut
+// cuts: written where it goes, so that a text of megabytes is not built whole only to be copied.
+LRESULT CopyTextOut(const std::u32string& text, WPARAM size, LPARAM buffer) {
+  auto* out = reinterpret_cast<unsigned char*>(buffer);
+  if (!out || size == 0) return 0;
+  const std::size_t room = static_cast<std::size_t>(size) - 1;
+  std::size_t n = 0;
+  for (char32_t c : text) {
+    if (c >= 0x110000) continue;
+    const std::size_t bytes = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    if (n + bytes > room) break;
+    unsigned char* at = out + n;
+    if (bytes == 1) {
+      at[0] = static_cast<unsigned char>(c);
+    } else {
+      for (std::size_t k = bytes - 1; k > 0; --k, c >>= 6) at[k] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+      at[0] = static_cast<unsigned char>((bytes == 2 ? 0xC0 : bytes == 3 ? 0xE0 : 0xF0) | c);
+    }
+    n += bytes;
+  }
+  out[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+void ForgetMeasures(Edit& e) {
+  e.lowAdvances.clear();
+  e.advances.clear();
+  e.marks.clear();
 }
 
 void ClientRect(const Edit& e, RECT& r) { GetClientRect(e.hwnd, &r); }
@@ -122,33 +261,42 @@ std::size_t LayoutParagraphs(const Edit& e, std::size_t i, std::size_t until, st
     while (end < t.size() && !(t[end] == U'\r' && end + 1 < t.size() && t[end + 1] == U'\n') && t[end] != U'\n') ++end;
     int brk = 0;
     if (end < t.size()) brk = t[end] == U'\r' ? 2 : 1;
-    std::u32string para = t.substr(i, end - i);
-    if (wrap && !para.empty() && width > 0) {
-      std::vector<int> adv = Advances(e, para);
-      std::size_t from = 0;
-      while (from < para.size()) {
-        int base = from ? adv[from - 1] : 0;
+    if (wrap && end > i && width > 0) {
+      // Each line is measured as far as it reaches: run[k] is the width of its characters up to
+      // and with the k-th.
+      std::vector<int> run;
+      auto measureTo = [&](std::size_t from, std::size_t to) {
+        long long w = run.empty() ? 0 : run.back();
+        for (std::size_t k = from + run.size(); k < to; ++k) run.push_back(ClampWidth(w += Advance(e, t[k])));
+      };
+      std::size_t from = i;
+      while (from < end) {
+        run.clear();
         std::size_t fit = from;
-        while (fit < para.size() && adv[fit] - base <= width) ++fit;
-        if (fit >= para.size()) {
-          out.push_back({static_cast<int>(i + from), static_cast<int>(para.size() - from), brk, adv.back() - base});
-          from = para.size();
+        while (fit < end) {
+          measureTo(from, fit + 1);
+          if (run.back() > width) break;
+          ++fit;
+        }
+        if (fit >= end) {
+          out.push_back({static_cast<int>(from), static_cast<int>(end - from), brk, run.back()});
+          from = end;
           break;
         }
         if (fit == from) fit = from + 1;  // a character wider than the line still takes a line
         // Break after the last space that fits; spaces at the break stay on the line.
         std::size_t cut = fit;
-        while (cut > from && para[cut - 1] != U' ' && para[cut - 1] != U'\t') --cut;
+        while (cut > from && t[cut - 1] != U' ' && t[cut - 1] != U'\t') --cut;
         if (cut == from) cut = fit;
-        while (cut < para.size() && para[cut] == U' ') ++cut;
-        out.push_back({static_cast<int>(i + from), static_cast<int>(cut - from), 0, adv[cut - 1] - base});
+        while (cut < end && t[cut] == U' ') ++cut;
+        measureTo(from, cut);
+        out.push_back({static_cast<int>(from), static_cast<int>(cut - from), 0, run[cut - from - 1]});
         from = cut;
       }
-      if (from < para.size() || para.empty()) out.push_back({static_cast<int>(i + from), 0, brk, 0});
-      else out.back().brk = brk;
+      out.back().brk = brk;
     } else {
-      out.push_back({static_cast<int>(i), static_cast<int>(para.size()), brk,
-                     RunWidth(e, Shown(e, static_cast<int>(i), static_cast<int>(para.size())))});
+      const int start = static_cast<int>(i), length = static_cast<int>(end - i);
+      out.push_back({start, length, brk, Width(e, start, length)});
     }
     if (brk == 0) return t.size();
     i = end + static_cast<std::size_t>(brk);
@@ -164,7 +312,7 @@ void MeasureWidest(Edit& e) {
 void Layout(Edit& e) {
   e.lines.clear();
   if (!e.Multi()) {
-    e.lines.push_back({0, e.Length(), 0, RunWidth(e, Shown(e, 0, e.Length()))});
+    e.lines.push_back({0, e.Length(), 0, Width(e, 0, e.Length())});
   } else {
     LayoutParagraphs(e, 0, e.text.size(), e.lines);
   }
@@ -227,7 +375,7 @@ int LineOriginX(const Edit& e, const Line& ln) {
   DWORD align = e.Style() & (ES_CENTER | ES_RIGHT);
   int width = e.fmt.right - e.fmt.left;
   if (align == ES_LEFT) return e.fmt.left;
-  int w = RunWidth(e, Shown(e, ln.start, ln.length));
+  int w = Width(e, ln.start, ln.length);
   if (w >= width) return e.fmt.left;
   return align == ES_RIGHT ? e.fmt.right - w : e.fmt.left + (width - w) / 2;
 }
@@ -238,7 +386,7 @@ POINT PosOf(const Edit& e, int index) {
   const Line& ln = e.lines[static_cast<std::size_t>(l)];
   int col = std::min(index - ln.start, ln.length);
   int x = LineOriginX(e, ln) - e.xOffset;
-  if (col > 0) x += RunWidth(e, Shown(e, ln.start, col));
+  if (col > 0) x += Width(e, ln.start, col);
   return {x, e.fmt.top + (l - e.firstLine) * e.lineHeight};
 }
 
@@ -249,13 +397,13 @@ int CharFromPos(const Edit& e, POINT p, int* lineOut = nullptr) {
   if (lineOut) *lineOut = l;
   const Line& ln = e.lines[static_cast<std::size_t>(l)];
   int x = p.x - (LineOriginX(e, ln) - e.xOffset);
-  std::vector<int> adv = Advances(e, Shown(e, ln.start, ln.length));
+  // The first character whose middle lies right of x; none, the line's end.
+  const Ruler ruler(e, ln.start, ln.length);
   int col = 0;
-  int prev = 0;
-  for (; col < ln.length; ++col) {
-    int mid = (prev + adv[static_cast<std::size_t>(col)]) / 2;
-    if (x < mid) break;
-    prev = adv[static_cast<std::size_t>(col)];
+  for (int hi = ln.length; col < hi;) {
+    int mid = col + (hi - col) / 2;
+    if (x < (ruler.At(mid) + ruler.At(mid + 1)) / 2) hi = mid;
+    else col = mid + 1;
   }
   // A wrapped line's last position is the next line's first; stay before it.
   if (col == ln.length && ln.brk == 0 && l + 1 < static_cast<int>(e.lines.size()) && col > 0) {
@@ -306,7 +454,7 @@ void ScrollToCaret(Edit& e, bool notify) {
     if (p.x < e.fmt.left) e.xOffset = std::max(0, e.xOffset - (e.fmt.left - p.x) - quarter);
     else if (p.x >= e.fmt.right) e.xOffset += p.x - e.fmt.right + quarter;
     // Never leave empty space on the right when the text could fill it.
-    int total = e.Multi() ? e.maxLineWidth : RunWidth(e, Shown(e, 0, e.Length()));
+    int total = e.Multi() ? e.maxLineWidth : Width(e, 0, e.Length());
     int maxOffset = std::max(0, total - width + 1);
     if (e.xOffset > maxOffset) e.xOffset = std::max(0, std::min(e.xOffset, std::max(maxOffset, p.x + e.xOffset - e.fmt.left - width + 1)));
   }
@@ -354,8 +502,10 @@ void Changed(Edit& e, bool notify, bool laidOut = false) {
   if (notify && IsWindow(e.hwnd)) NotifyParent(e.hwnd, EN_CHANGE);
 }
 
-void TakeUndo(Edit& e) {
-  e.undoText = e.text;
+// `textGoes` when the text is replaced whole next: it moves to the undo step instead of a copy.
+void TakeUndo(Edit& e, bool textGoes = false) {
+  if (textGoes) e.undoText = std::move(e.text);
+  else e.undoText = e.text;
   e.undoAnchor = e.anchor;
   e.undoCaret = e.caret;
   e.canUndo = true;
@@ -368,18 +518,39 @@ std::u32string Filter(const Edit& e, std::u32string s) {
     std::size_t cut = s.find_first_of(U"\r\n");
     if (cut != std::u32string::npos) s.erase(cut);
   } else {
-    // Lone LFs become CR LF so that every break looks the same.
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == U'\n' && (i == 0 || s[i - 1] != U'\r')) out += U"\r\n";
-      else if (s[i] == U'\r' && (i + 1 >= s.size() || s[i + 1] != U'\n')) out += U"\r\n";
-      else out.push_back(s[i]);
+    // Lone LFs (and lone CRs) become CR LF so that every break looks the same. The text grows in
+    // place, filled from its end, and only where it holds lone ones: a paste of megabytes is not
+    // built again character by character.
+    auto lone = [&s](std::size_t i, char32_t after, bool last) {
+      return (s[i] == U'\n' && (i == 0 || s[i - 1] != U'\r')) || (s[i] == U'\r' && (last || after != U'\n'));
+    };
+    const std::size_t n = s.size();
+    std::size_t extra = 0;
+    for (std::size_t i = 0; i < n; ++i) extra += lone(i, i + 1 < n ? s[i + 1] : 0, i + 1 >= n);
+    if (extra > 0) {
+      s.resize(n + extra);
+      // Every place written lies past the character read, which is still the original; the one
+      // after it may be written over already, so it is carried along.
+      std::size_t w = n + extra;
+      char32_t after = 0;
+      for (std::size_t i = n; i-- > 0;) {
+        const char32_t c = s[i];
+        const bool pair = lone(i, after, i + 1 >= n);
+        after = c;
+        if (pair) {
+          s[--w] = U'\n';
+          s[--w] = U'\r';
+        } else {
+          s[--w] = c;
+        }
+      }
     }
-    s.swap(out);
   }
-  for (char32_t& c : s) {
-    if (st & ES_UPPERCASE) c = static_cast<char32_t>(std::towupper(static_cast<wint_t>(c)));
-    else if (st & ES_LOWERCASE) c = static_cast<char32_t>(std::towlower(static_cast<wint_t>(c)));
+  if (st & (ES_UPPERCASE | ES_LOWERCASE)) {
+    for (char32_t& c : s) {
+      if (st & ES_UPPERCASE) c = static_cast<char32_t>(std::towupper(static_cast<wint_t>(c)));
+      else c = static_cast<char32_t>(std::towlower(static_cast<wint_t>(c)));
+    }
   }
   return s;
 }
@@ -400,17 +571,23 @@ bool Replace(Edit& e, std::u32string s, bool undoable, bool typed) {
     NotifyParent(e.hwnd, EN_MAXTEXT);
     return false;
   }
+  const int inserted = static_cast<int>(s.size());
+  // A change of the whole text (a paste into an empty edit or over all of it) moves the texts
+  // rather than copying them: a paste of megabytes is not copied once more than it must.
+  const bool whole = from == 0 && to == e.Length();
   if (undoable) {
-    if (!typed || !e.typing) TakeUndo(e);
+    if (!typed || !e.typing) TakeUndo(e, whole);
     e.typing = typed;
   } else {
     e.canUndo = false;
     e.typing = false;
   }
-  e.text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), s);
-  e.anchor = e.caret = from + static_cast<int>(s.size());
+  if (whole) e.text = std::move(s);
+  else e.text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), s);
+  TextChangedFrom(e, from);
+  e.anchor = e.caret = from + inserted;
   e.modified = true;
-  Relayout(e, from, to - from, static_cast<int>(s.size()));
+  Relayout(e, from, to - from, inserted);
   Changed(e, true, true);
   if (!IsWindow(e.hwnd)) return true;
   ScrollToCaret(e, true);
@@ -424,6 +601,7 @@ void Undo(Edit& e) {
   std::u32string t = e.text;
   int a = e.anchor, c = e.caret;
   e.text.swap(e.undoText);
+  TextChangedFrom(e, 0);
   e.anchor = std::clamp(e.undoAnchor, 0, e.Length());
   e.caret = std::clamp(e.undoCaret, 0, e.Length());
   // The platform's undo selects what it put back; keeping the old selection is just as good for callers.
@@ -495,7 +673,7 @@ void Paste(Edit& e) {
         return;
       }
   }
-  Replace(e, s, true, false);
+  Replace(e, std::move(s), true, false);
 }
 
 void Clear(Edit& e) {
@@ -634,27 +812,34 @@ void Paint(Edit& e) {
   if (!e.Multi()) clip.bottom = std::max(clip.bottom, clip.top + e.lineHeight);
   IntersectClipRect(dc, std::max(clip.left, client.left), std::max(clip.top, client.top), std::min(clip.right, client.right),
                     std::min(clip.bottom, client.bottom));
+  // Only the characters that show are drawn, with some beyond each side for glyphs whose ink
+  // reaches past their advance: a line of megabytes costs what the part of it in view does.
+  TEXTMETRICA tm{};
+  GetTextMetrics(e.measure, &tm);
+  const long long reach = 2LL * std::max<long long>(tm.tmMaxCharWidth, e.lineHeight);
+  const long long shownLeft = std::max(clip.left, client.left) - reach, shownRight = std::min(clip.right, client.right) + reach;
   int vis = VisibleLines(e) + 1;
   for (int l = e.firstLine; l < static_cast<int>(e.lines.size()) && l < e.firstLine + vis; ++l) {
     const Line& ln = e.lines[static_cast<std::size_t>(l)];
     int y = e.fmt.top + (l - e.firstLine) * e.lineHeight;
     int x = LineOriginX(e, ln) - e.xOffset;
-    std::u32string shown = Shown(e, ln.start, ln.length);
-    std::vector<int> adv = Advances(e, shown);
-    auto xAt = [&](int col) { return x + (col > 0 ? adv[static_cast<std::size_t>(col - 1)] : 0); };
-    int a = std::clamp(selA - ln.start, 0, ln.length), b = std::clamp(selB - ln.start, 0, ln.length);
+    const Ruler ruler(e, ln.start, ln.length);
+    const int first = ruler.EndingBy(shownLeft - x, ln.length);
+    const int last = ruler.Reaching(shownRight - x, first, ln.length);
+    auto xAt = [&](int col) { return ClampWidth(x + ruler.At(col)); };
+    int a = std::clamp(selA - ln.start, first, last), b = std::clamp(selB - ln.start, first, last);
     auto draw = [&](int from, int to, bool selected) {
       if (to <= from) return;
-      std::string utf8 = CodePointsToUtf8(shown.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+      std::string utf8 = CodePointsToUtf8(Shown(e, ln.start + from, to - from));
       SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
       SetBkColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHT) : back);
       SetBkMode(dc, selected ? OPAQUE : TRANSPARENT);
       RECT r{xAt(from), y, xAt(to), y + e.lineHeight};
       ExtTextOut(dc, r.left, y, selected ? ETO_OPAQUE : 0, &r, utf8.c_str(), static_cast<UINT>(utf8.size()), nullptr);
     };
-    draw(0, a, false);
+    draw(first, a, false);
     draw(a, b, true);
-    draw(b, ln.length, false);
+    draw(b, last, false);
     // A selected line break shows as a little selected space.
     if (selB > ln.start + ln.length && selA <= ln.start + ln.length && ln.brk > 0 && e.Multi()) {
       RECT r{xAt(ln.length), y, xAt(ln.length) + std::max(2, e.lineHeight / 4), y + e.lineHeight};
@@ -670,6 +855,7 @@ void Paint(Edit& e) {
 void ApplyFont(Edit& e, HFONT font) {
   e.font = font;
   SelectObject(e.measure, font ? font : DefaultGuiFont());
+  ForgetMeasures(e);
   TEXTMETRICA tm{};
   GetTextMetrics(e.measure, &tm);
   e.lineHeight = std::max(1, static_cast<int>(tm.tmHeight));
@@ -788,6 +974,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       else style |= ES_AUTOHSCROLL;
       SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style));
       if (cs && cs->lpszName) e->text = Filter(*e, Utf8ToCodePoints(cs->lpszName));
+      TextChangedFrom(*e, 0);
       // The text lives here only: the window's own caption copy would keep a password in memory
       // where code reading captions could find it.
       return DefWindowProc(hwnd, msg, wParam, 0) ? TRUE : FALSE;
@@ -806,6 +993,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       const char* t = reinterpret_cast<const char*>(lParam);
       e->text = Filter(*e, Utf8ToCodePoints(t ? t : ""));
+      TextChangedFrom(*e, 0);
       // Text set from code may exceed the typing limit; only typing is held to it.
       e->anchor = e->caret = 0;
       e->xOffset = 0;
@@ -821,10 +1009,10 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_GETTEXT:
-      return CopyTextOut(CodePointsToUtf8(e->text), wParam, lParam);
+      return CopyTextOut(e->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
       // In bytes, so that a buffer of this size plus one takes the whole text.
-      return static_cast<LRESULT>(CodePointsToUtf8(e->text).size());
+      return static_cast<LRESULT>(Utf8Length(e->text));
     case WM_SETFONT:
       ApplyFont(*e, reinterpret_cast<HFONT>(wParam));
       ResetFormatRect(*e);

@@ -94,7 +94,8 @@ int WheelScrollLines(WPARAM wParam, int page) {
 std::string CodePointsToUtf8(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char32_t c : text) out += CodePointToUtf8(c);
+  for (char32_t c : text)
+    if (c < 0x110000) platform::AppendUtf8(out, c);
   return out;
 }
 

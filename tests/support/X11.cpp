@@ -728,7 +728,7 @@ struct ClipboardOwner::State {
   Answers how = Answers::Never;
   std::string text;
   int stop = -1;
-  std::atomic<int> requests{0};
+  std::atomic<int> requests{0}, pieces{0};
   std::thread thread;
 };
 
@@ -770,11 +770,10 @@ void Tell(Display* display, const XSelectionRequestEvent& r, bool given) {
   XSendEvent(display, r.requestor, False, NoEventMask, &answer);
 }
 
-// Odd, so that the pieces cut characters of several bytes in two, as real owners' pieces do.
-constexpr std::size_t kPiece = 4001;
+constexpr std::size_t kPiece = ClipboardOwner::kPieceBytes;
 
 void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::string& text, int stop,
-                    std::atomic<int>& requests) {
+                    std::atomic<int>& requests, std::atomic<int>& pieces) {
   using Answers = ClipboardOwner::Answers;
   const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -786,7 +785,23 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
     Atom property = None;
     std::size_t sent = 0;
     bool active = false;
+    // A slow owner's next piece, due at `due` once the last was taken.
+    bool waiting = false;
+    std::chrono::steady_clock::time_point due;
   } piece;
+  const auto sendPiece = [&] {
+    // The last piece is one of no bytes.
+    const std::size_t n =
+        std::min(how == Answers::InLargePieces ? ClipboardOwner::kLargePieceBytes : kPiece, text.size() - piece.sent);
+    XChangeProperty(display, piece.requestor, piece.property, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data() + piece.sent), static_cast<int>(n));
+    piece.sent += n;
+    ++pieces;
+    if (n == 0) {
+      XSelectInput(display, piece.requestor, NoEventMask);
+      piece.active = false;
+    }
+  };
   // The first request, held for a late answer.
   XSelectionRequestEvent held{};
   bool holding = false, heldOnce = false;
@@ -813,12 +828,13 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
         const Atom property = PropertyOf(r);
         bool given = false;
         if (r.selection == clipboard && r.target == utf8 && how != Answers::OnlyLatin1) {
-          if (how == Answers::InPieces || how == Answers::InPiecesThenStalls) {
+          if (how == Answers::InPieces || how == Answers::InPiecesThenStalls || how == Answers::InSlowPieces ||
+              how == Answers::InLargePieces) {
             XSelectInput(display, r.requestor, PropertyChangeMask);
             const long size = static_cast<long>(text.size());
             XChangeProperty(display, r.requestor, property, incr, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&size), 1);
-            piece = {r.requestor, property, 0, true};
+            piece = {r.requestor, property, 0, true, false, {}};
           } else {
             Put(display, r, utf8, text);
           }
@@ -831,16 +847,17 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
       } else if (e.type == PropertyNotify && piece.active && e.xproperty.window == piece.requestor &&
                  e.xproperty.atom == piece.property && e.xproperty.state == PropertyDelete) {
         if (how == Answers::InPiecesThenStalls) continue;
-        // The last piece is one of no bytes.
-        const std::size_t n = std::min(kPiece, text.size() - piece.sent);
-        XChangeProperty(display, piece.requestor, piece.property, utf8, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(text.data() + piece.sent), static_cast<int>(n));
-        piece.sent += n;
-        if (n == 0) {
-          XSelectInput(display, piece.requestor, NoEventMask);
-          piece.active = false;
+        if (how == Answers::InSlowPieces) {
+          piece.waiting = true;
+          piece.due = std::chrono::steady_clock::now() + std::chrono::milliseconds(ClipboardOwner::kSlowPieceMs);
+          continue;
         }
+        sendPiece();
       }
+    }
+    if (piece.active && piece.waiting && std::chrono::steady_clock::now() >= piece.due) {
+      piece.waiting = false;
+      sendPiece();
     }
     XFlush(display);
     // Looked at again every 10 ms whatever the socket says: on a loaded machine a requestor's
@@ -854,9 +871,9 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
 }  // namespace
 #endif
 
-ClipboardOwner::ClipboardOwner(Answers how, std::string text) {
+ClipboardOwner::ClipboardOwner(Answers how, std::string text, const std::string& displayName) {
 #ifdef VW_TEST_XLIB
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
   if (!display) return;
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
@@ -873,9 +890,10 @@ ClipboardOwner::ClipboardOwner(Answers how, std::string text) {
   state_->how = how;
   state_->text = std::move(text);
   state_->stop = stop;
-  state_->thread = std::thread([display, s = state_] { ServeClipboard(display, s->how, s->text, s->stop, s->requests); });
+  state_->thread =
+      std::thread([display, s = state_] { ServeClipboard(display, s->how, s->text, s->stop, s->requests, s->pieces); });
 #else
-  (void)how, (void)text;
+  (void)how, (void)text, (void)displayName;
 #endif
 }
 
@@ -904,6 +922,7 @@ bool ClipboardOwner::Holds() const {
 }
 
 int ClipboardOwner::Requests() const { return state_ ? state_->requests.load() : 0; }
+int ClipboardOwner::PiecesSent() const { return state_ ? state_->pieces.load() : 0; }
 
 bool AskWindowToClose(const std::string& display, unsigned long window) {
 #ifdef VW_TEST_XLIB

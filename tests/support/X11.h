@@ -1,6 +1,7 @@
 #pragma once
 // Real windows in tests: a private X server (Xvfb) for the suite, shell commands such as xdotool,
 // and the server's own screenshots read from xwd's dump format.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
@@ -167,13 +168,22 @@ class StalledWindowManager {
 // connection of its own, with a thread that answers requests for its text as `how` says: never
 // (a program that hangs), in UTF-8, only in Latin-1 (STRING, an older program; `text` must then be
 // Latin-1), in UTF-8 in pieces (the incremental transfer of large texts), in pieces that stop
-// coming after the first word, or late: the first request is answered only when the next one
-// comes, with kLateText, and the next in UTF-8 a moment after (an owner that was busy).
+// coming after the first word, in pieces that keep coming slowly (each kSlowPieceMs after the
+// last was taken, within a paste's wait for each), in large pieces that come at once, or late: the first request is answered only when
+// the next one comes, with kLateText, and the next in UTF-8 a moment after (an owner that was busy).
+// On `display` when one is named.
 class ClipboardOwner {
  public:
-  enum class Answers { Never, Utf8, OnlyLatin1, InPieces, InPiecesThenStalls, FirstLate };
+  enum class Answers { Never, Utf8, OnlyLatin1, InPieces, InPiecesThenStalls, InSlowPieces, InLargePieces, FirstLate };
   static constexpr const char* kLateText = "迟到的旧回答";
-  ClipboardOwner(Answers how, std::string text);
+  static constexpr int kSlowPieceMs = 250;
+  // The bytes of a piece; odd, so that the pieces cut characters of several bytes in two, as real
+  // owners' pieces do. The last piece is one of no bytes.
+  static constexpr std::size_t kPieceBytes = 4001;
+  // The bytes of a piece when it answers in large pieces: megabytes taken in well under a second
+  // on a busy machine.
+  static constexpr std::size_t kLargePieceBytes = 65537;
+  ClipboardOwner(Answers how, std::string text, const std::string& display = {});
   ~ClipboardOwner();
   ClipboardOwner(const ClipboardOwner&) = delete;
   ClipboardOwner& operator=(const ClipboardOwner&) = delete;
@@ -181,8 +191,9 @@ class ClipboardOwner {
   bool Running() const { return display_ != nullptr; }
   // Whether the server names it the clipboard's owner now (asked on a connection of the caller's).
   bool Holds() const;
-  // How many requests for the text it has been sent so far.
+  // How many requests for the text it has been sent so far, and how many pieces it has sent.
   int Requests() const;
+  int PiecesSent() const;
 
  private:
   struct State;

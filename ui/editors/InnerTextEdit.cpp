@@ -48,7 +48,10 @@ void NotifyOwnerOfInnerFocus(TWinControl* Inner, TcxCustomEdit* Owner, const TMe
 Variant TcxCustomInnerTextEditHelper::InnerEditValue() { return Variant(FEdit->Text()); }
 
 void TcxCustomInnerTextEditHelper::SetInnerEditValue(const Variant& Value) {
-  String text = VarToStr(Value);
+  // A text goes to the edit box as it is held: a pasted one may be megabytes long.
+  String converted;
+  if (Value.Type() != varString) converted = VarToStr(Value);
+  const String& text = Value.Type() == varString ? Value.HeldText() : converted;
   if (FEdit->ComponentState().Contains(csDesigning)) {
     bool differs = text != FEdit->Text();
     FEdit->SetText(text);

@@ -256,7 +256,9 @@ void TcxCustomTextEdit::ApplyLookupCurrentItem(TObject*) {
 
 String TcxCustomTextEdit::CurrentDisplayText() {
   IcxInnerTextEdit* inner = InnerTextEditInterface();
-  return inner ? VarToStr(inner->InnerEditValue()) : String();
+  if (!inner) return String();
+  Variant value = inner->InnerEditValue();
+  return value.Type() == varString ? std::move(value.MutableText()) : VarToStr(value);
 }
 
 void TcxCustomTextEdit::SetInnerEditValue(const Variant& Value) {
@@ -1076,14 +1078,21 @@ bool TcxCustomTextEdit::ComposeTypedText(const String& Fragment, String& NewText
     Caret = Utf8Count(head);
     if (Caret < selStart) return false;
     NewText = Utf8Left(head + Utf8Mid(text, selStart + selLength, -1), maxLength);
+  } else if (mode == etmListOnly) {
+    NewText = Fragment;
+    Caret = selStart + Utf8Count(Fragment);
   } else {
-    NewText = mode == etmListOnly ? Fragment : Utf8Left(text, selStart) + Fragment + Utf8Mid(text, selStart + selLength, -1);
+    // The text before the selection, the fragment and the text after it, put together once.
+    const std::size_t head = Utf8ByteOffset(text, selStart);
+    const std::size_t tail = head + Utf8ByteOffset(std::string_view(text).substr(head), selLength);
+    NewText.reserve(head + Fragment.size() + (text.size() - tail));
+    NewText.append(text, 0, head).append(Fragment).append(text, tail, String::npos);
     Caret = selStart + Utf8Count(Fragment);
   }
-  Variant value(NewText);
+  Variant value(std::move(NewText));
   if (!properties->AcceptsDisplayText(value, ShowsEditingState())) return false;
   if (UserAction() && !RequestEditing()) return false;
-  NewText = VarToStr(value);
+  NewText = value.Type() == varString ? std::move(value.MutableText()) : VarToStr(value);
   return true;
 }
 
@@ -1092,7 +1101,7 @@ void TcxCustomTextEdit::ApplyTypedText(const String& Fragment) {
   String text;
   int caret = 0;
   if (!ComposeTypedText(Fragment, text, caret)) return;
-  ApplyEditValue(Variant(text));
+  ApplyEditValue(Variant(std::move(text)));
   SetSelStart(caret);
 }
 
@@ -1149,7 +1158,7 @@ void TcxCustomTextEdit::PasteText() {
     if (!composed) return;
     // The edit box would paste the whole clipboard: the composed text goes in instead.
     TcxEditUserActionScope userAction(this, true);
-    ApplyEditValue(Variant(text));
+    ApplyEditValue(Variant(std::move(text)));
     SetSelStart(caret);
   } else {
     ApplyTypedText(clip);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/classes/DateUtils.h"
 #include "platform/classes/FormatSettings.h"
@@ -346,13 +347,17 @@ void TcxCustomTextEditProperties::ConvertDisplayText(String& Text) {
 }
 
 bool TcxCustomTextEditProperties::AcceptsDisplayText(Variant& Value, bool) {
-  String text = VarToStr(Value);
+  // A text is checked where it is held: a pasted one may be megabytes long.
+  const bool held = Value.Type() == varString;
+  String converted;
+  if (!held) converted = VarToStr(Value);
+  const String& text = held ? Value.HeldText() : converted;
   if (text.empty()) return true;
   TcxEditTypingMode mode = TypingMode();
   if ((mode == etmLookupOnly || mode == etmListOnly) && UsesLookupItems() && !FindLookupText(text)) return false;
-  if (FCharCase == ecUpperCase) text = AnsiUpperCase(text);
-  else if (FCharCase == ecLowerCase) text = AnsiLowerCase(text);
-  Value = text;
+  if (FCharCase == ecUpperCase) Value = AnsiUpperCase(text);
+  else if (FCharCase == ecLowerCase) Value = AnsiLowerCase(text);
+  else if (!held) Value = std::move(converted);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -89,6 +90,24 @@ TEST_F(EditTest, TextFromTheInputMethodCountsInCharacters) {
   EXPECT_GT(static_cast<SHORT>(LOWORD(p1)), 0);
   EXPECT_GT(static_cast<SHORT>(LOWORD(p2)), static_cast<SHORT>(LOWORD(p1)));
   EXPECT_EQ(LOWORD(SendMessage(e, EM_CHARFROMPOS, 0, MAKELPARAM(LOWORD(p2), 2))), 2);
+}
+
+// A text read into a buffer too small for it is cut to the buffer, never inside a character.
+TEST_F(EditTest, TextReadIntoASmallBufferIsCutBetweenCharacters) {
+  HWND e = MakeEdit(ES_AUTOHSCROLL, 10, 10, 200, 22, "a\xE4\xB8\xAD\xF0\x9F\x98\x80\xC3\xA9" "b");
+  const std::string whole = "a\xE4\xB8\xAD\xF0\x9F\x98\x80\xC3\xA9" "b";
+  // The bytes that fit in a buffer of each size: whole characters only, and the terminator.
+  const std::vector<std::size_t> fits = {0, 0, 1, 1, 1, 4, 4, 4, 4, 8, 8, 10, 11, 11};
+  for (std::size_t size = 1; size < fits.size(); ++size) {
+    std::vector<char> buffer(size + 1, '#');
+    const LRESULT n = SendMessage(e, WM_GETTEXT, size, reinterpret_cast<LPARAM>(buffer.data()));
+    EXPECT_EQ(static_cast<std::size_t>(n), fits[size]) << "a buffer of " << size;
+    EXPECT_EQ(std::string(buffer.data()), whole.substr(0, fits[size])) << "a buffer of " << size;
+    EXPECT_EQ(buffer[size], '#') << "written past a buffer of " << size;
+  }
+  char untouched = '#';
+  EXPECT_EQ(SendMessage(e, WM_GETTEXT, 0, reinterpret_cast<LPARAM>(&untouched)), 0);
+  EXPECT_EQ(untouched, '#');
 }
 
 TEST_F(EditTest, PasswordShowsOnlyItsCharacterAndNeverReachesTheClipboard) {
@@ -206,6 +225,180 @@ TEST_F(EditTest, SingleLineScrollsSidewaysToKeepTheCaretInView) {
   EXPECT_LE(caret.x, c.right);
   Key(VK_HOME);
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// Text of `chars` characters, narrow and wide ones and spaces mixed, in UTF-8.
+std::string MixedText(int chars) {
+  static const char* kPieces[] = {"a", "W", " ", "\xE6\x9B\xB4", "i", "m", "\xE5\x90\x8D", "1", "."};
+  std::string text;
+  for (int k = 0; k < chars; ++k) text += kPieces[(k * 7 + k / 5) % std::size(kPieces)];
+  return text;
+}
+
+// The first `count` characters of a UTF-8 text, and the number of its characters.
+std::string FirstChars(const std::string& utf8, int count) {
+  std::size_t end = 0;
+  for (int seen = 0; end < utf8.size(); ++end)
+    if ((static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80 && seen++ == count) break;
+  return utf8.substr(0, end);
+}
+int CharCount(const std::string& utf8) {
+  return static_cast<int>(
+      std::count_if(utf8.begin(), utf8.end(), [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; }));
+}
+
+TEST_F(EditTest, ALongLineIsPlacedMeasuredAndDrawnAsTheWholeLineWould) {
+  // Positions far into a long line are measured from marks kept along it: after each change,
+  // before or after them, every position must still be where the whole line's extent puts it,
+  // and the part in view drawn as drawing the whole line would draw it.
+  HWND e = MakeEdit(ES_AUTOHSCROLL, 10, 10, 160, 22);
+  HFONT big = CreateFont(-17, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "Sans");
+  HDC measure = CreateCompatibleDC(nullptr);
+  auto positionsHold = [&](const std::string& step) {
+    const std::string text = GetWindowTextString(e);
+    const int n = CharCount(text);
+    HFONT font = reinterpret_cast<HFONT>(SendMessage(e, WM_GETFONT, 0, 0));
+    SelectObject(measure, font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    const int x0 = GET_X_LPARAM(SendMessage(e, EM_POSFROMCHAR, 0, 0));
+    for (int i : {1, 255, 256, 257, 700, n / 2, n - 300, n - 1, n}) {
+      const std::string prefix = FirstChars(text, i);
+      SIZE size{};
+      GetTextExtentPoint32(measure, prefix.c_str(), static_cast<int>(prefix.size()), &size);
+      const int x = GET_X_LPARAM(SendMessage(e, EM_POSFROMCHAR, static_cast<WPARAM>(i), 0));
+      ASSERT_EQ(x - x0, size.cx) << step << ", character " << i << " of " << n;
+    }
+    // A point just inside a character in view finds that character.
+    const int last = n - 2;
+    const int x = GET_X_LPARAM(SendMessage(e, EM_POSFROMCHAR, static_cast<WPARAM>(last), 0));
+    EXPECT_EQ(LOWORD(SendMessage(e, EM_CHARFROMPOS, 0, MAKELPARAM(x + 1, 5))), last) << step;
+  };
+  auto drawnAsTheWholeLine = [&](const std::string& step) {
+    Pump();
+    RECT c, fmt;
+    GetClientRect(e, &c);
+    SendMessage(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&fmt));
+    HFONT font = reinterpret_cast<HFONT>(SendMessage(e, WM_GETFONT, 0, 0));
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biWidth = c.right;
+    bi.bmiHeader.biHeight = -c.bottom;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    SelectObject(dc, bitmap);
+    SelectObject(dc, font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    FillRect(dc, &c, GetSysColorBrush(COLOR_WINDOW));
+    IntersectClipRect(dc, fmt.left, fmt.top, fmt.right, c.bottom);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    const std::string text = GetWindowTextString(e);
+    const int x0 = GET_X_LPARAM(SendMessage(e, EM_POSFROMCHAR, 0, 0));
+    ExtTextOut(dc, x0, fmt.top, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    int w = 0, h = 0;
+    auto screen = Screen().ComposeScreen(w, h);
+    POINT o{0, 0};
+    ClientToScreen(e, &o);
+    int differing = 0;
+    for (int y = 0; y < c.bottom; ++y)
+      for (int x = 0; x < c.right; ++x) {
+        std::uint32_t want = static_cast<const std::uint32_t*>(bits)[y * c.right + x] & 0xFFFFFF;
+        std::uint32_t got = screen[static_cast<std::size_t>(o.y + y) * w + static_cast<std::size_t>(o.x + x)] & 0xFFFFFF;
+        differing += want != got;
+      }
+    EXPECT_EQ(differing, 0) << step;
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Step steps[] = {
+      {"set", [&] { SetWindowText(e, MixedText(1800).c_str()); }},
+      {"at the end", [&] { SendMessage(e, EM_SETSEL, 100000, 100000); }},
+      {"wide characters near the start",
+       [&] {
+         SendMessage(e, EM_SETSEL, 10, 10);
+         SendMessage(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("WWWW\xE6\x9B\xB4"));
+       }},
+      {"a run taken out in the middle",
+       [&] {
+         SendMessage(e, EM_SETSEL, 1000, 1600);
+         SendMessage(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+       }},
+      {"undone", [&] { SendMessage(e, EM_UNDO, 0, 0); }},
+      {"typed at the end",
+       [&] {
+         SendMessage(e, EM_SETSEL, 100000, 100000);
+         for (char ch : std::string("Wide words")) SendMessage(e, WM_CHAR, static_cast<WPARAM>(ch), 0);
+       }},
+      {"another font", [&] { SendMessage(e, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE); }},
+      {"scrolled into the middle", [&] { SendMessage(e, EM_SETSEL, 1500, 1500); }},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    positionsHold(step.name);
+    drawnAsTheWholeLine(step.name);
+  }
+  SaveShot("edit_long_line.png");
+  DestroyWindow(e);
+  DeleteDC(measure);
+  DeleteObject(big);
+}
+
+TEST_F(EditTest, APasteOfMegabytesLandsWholeAndUndoesWhole) {
+  // The limit lifted, as a MaxLength of 0 leaves it: the text lands whole, and its length, text
+  // and undo answer for all of it.
+  HWND e = MakeEdit(ES_AUTOHSCROLL, 10, 10, 160, 22, "kept");
+  SendMessage(e, EM_LIMITTEXT, 0, 0);
+  SetFocus(e);
+  const std::string text = MixedText(1 << 20);
+  platform::CurrentDisplay().SetClipboardText(text);
+  SendMessage(e, EM_SETSEL, 0, -1);
+  Chord({VK_CONTROL}, 'V');
+  EXPECT_EQ(GetWindowTextLength(e), static_cast<int>(text.size()));
+  EXPECT_TRUE(GetWindowTextString(e) == text);
+  const int n = CharCount(text);
+  EXPECT_EQ(Sel(e), std::make_pair(n, n));
+  // The caret in view at the end.
+  POINT caret;
+  GetCaretPos(&caret);
+  RECT c;
+  GetClientRect(e, &c);
+  EXPECT_GT(caret.x, 0);
+  EXPECT_LE(caret.x, c.right);
+  Chord({VK_CONTROL}, 'Z');
+  EXPECT_EQ(GetWindowTextString(e), "kept");
+  Chord({VK_CONTROL}, 'Z');
+  EXPECT_EQ(GetWindowTextLength(e), static_cast<int>(text.size()));
+}
+
+TEST_F(EditTest, EveryLineBreakOfAMultiLineTextBecomesCrLf) {
+  // Lone LFs and lone CRs, wherever they stand, are CR LF in the text; CR LF stays as it is.
+  HWND e = MakeEdit(ES_MULTILINE, 10, 10, 120, 80);
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", ""},
+      {"a\nb", "a\r\nb"},
+      {"\n", "\r\n"},
+      {"\r", "\r\n"},
+      {"\r\n", "\r\n"},
+      {"\n\n", "\r\n\r\n"},
+      {"\r\r\n", "\r\n\r\n"},
+      {"\n\r", "\r\n\r\n"},
+      {"a\r\nb\nc\rd\r", "a\r\nb\r\nc\r\nd\r\n"},
+      {"\r\n\n\r\r\n\r", "\r\n\r\n\r\n\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SetWindowText(e, c.in);
+    EXPECT_EQ(GetWindowTextString(e), c.out) << "from \"" << c.in << "\"";
+    SendMessage(e, EM_SETSEL, 0, -1);
+    SendMessage(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(c.in));
+    EXPECT_EQ(GetWindowTextString(e), c.out) << "replaced by \"" << c.in << "\"";
+  }
+  DestroyWindow(e);
 }
 
 TEST_F(EditTest, MultiLineWrapsReportsItsLinesAndScrollsWithItsBar) {

@@ -1,0 +1,227 @@
+// A long text pasted from another program's clipboard into the real program, on an X server of its
+// own: megabytes pasted into the scene rename's name box leave the console answering a click at
+// once, and SIGTERM while such a paste comes ends the program promptly with "cfg.ini" untouched.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/Display.h"
+#include "tests/app/RealProgram.h"
+#include "tests/support/Artifacts.h"
+#include "tests/support/X11.h"
+
+namespace longpaste {
+namespace {
+
+using namespace realprogram;
+using testsupport::Shell;
+using testsupport::XServer;
+
+// The grid console's client area in its window, the third tab of its page control and the scene
+// rename button in that area.
+constexpr int kClientX = 4, kClientY = 42;
+constexpr int kOtherTabX = 165, kTabsY = 31;
+constexpr int kRenameX = 817, kRenameY = 477;
+// The scene rename's name box, from the bottom right of the dialog's client area inside its frame.
+constexpr int kFrame = 3;
+constexpr int kNameFromRight = 300 - 150, kNameFromBottom = 112 - 46;
+
+// How soon the console must answer a click after the paste of 5 MB: a loose bound, for machines busy
+// with other work. And how soon the program must be gone after SIGTERM while a text comes: the
+// paste's wait for the owner would last two seconds, and ends at once instead. The sanitizers slow
+// every step several times.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kAnswerMs = 8000, kEndMs = 4000;
+#else
+constexpr int kAnswerMs = 2000, kEndMs = 1000;
+#endif
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// About `bytes` of UTF-8 on one line: Latin words with a Chinese name now and then.
+std::string LongLine(std::size_t bytes) {
+  static const std::string kPiece = "Screen 12 input HDMI-3 \xE6\x9B\xB4\xE6\x94\xB9\xE5\x90\x8D\xE7\xA7\xB0 wall A ";
+  std::string text;
+  text.reserve(bytes + kPiece.size());
+  while (text.size() < bytes) text += kPiece;
+  return text;
+}
+
+class ALongPaste : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd", "xclip"}); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(server.Start(true), "");
+  }
+
+  void TearDown() override {
+    if (program) {
+      program->Signal(SIGKILL);
+      program->WaitEnd(kPromptEndMs);
+    }
+    // The clipboard's owner ends with its server.
+    server.Stop();
+    if (!exe.empty()) fs::remove_all(exe.parent_path());
+  }
+
+  void Xdotool(const std::string& command) const { Shell("DISPLAY=" + server.Name() + " xdotool " + command); }
+
+  // The grid console, and the scene rename opened from it with its name box emptied and holding the
+  // keyboard.
+  void StartAndOpenTheRename() {
+    exe = ProgramIn("long-paste", config);
+    program = std::make_unique<Process>(std::vector<std::string>{exe.string()}, ProgramEnvironment(server.Name()));
+    ASSERT_TRUE(program->Started());
+    ASSERT_TRUE(Eventually([&] { return (console = ConsoleWindow(server.Name())).width > 900; }, kStartMs))
+        << program->Output();
+    ClickConsole(kRenameX, kRenameY);
+    ASSERT_TRUE(Eventually(
+        [&] {
+          const std::vector<Geometry> shown = ShownWindows(server.Name());
+          for (const Geometry& g : shown)
+            if (g.window != console.window) dialog = g;
+          return shown.size() == 2;
+        },
+        testsupport::kRealWaitMs))
+        << "no rename " << program->Output();
+    Xdotool("mousemove " + std::to_string(dialog.x + dialog.width - kFrame - kNameFromRight) + " " +
+            std::to_string(dialog.y + dialog.height - kFrame - kNameFromBottom) + " click 1");
+    Xdotool("key End shift+Home BackSpace");
+  }
+
+  // `text` on the clipboard of another program, which holds it until the server ends.
+  void OnAnotherProgramsClipboard(const std::string& text) {
+    const fs::path file = exe.parent_path() / "clipboard.txt";
+    std::ofstream(file, std::ios::binary) << text;
+    const std::string env = "DISPLAY=" + server.Name();
+    Shell(env + " xclip -selection clipboard -i '" + file.string() + "' >/dev/null 2>&1");
+    ASSERT_TRUE(Eventually(
+        [&] {
+          return Shell(env + " xclip -selection clipboard -o -t TARGETS 2>/dev/null").find("UTF8_STRING") !=
+                 std::string::npos;
+        },
+        testsupport::kRealWaitMs))
+        << "xclip took no clipboard";
+  }
+
+  void ClickConsole(int x, int y) const {
+    Xdotool("mousemove " + std::to_string(console.x + kClientX + x) + " " + std::to_string(console.y + kClientY + y) +
+            " click 1");
+  }
+
+  // The pixels of a part of the screen.
+  std::vector<std::uint32_t> Pixels(int left, int top, int width, int height) const {
+    const testsupport::Screenshot shot = testsupport::GrabScreen(server.Name());
+    std::vector<std::uint32_t> pixels;
+    for (int y = top; y < top + height && y < shot.height; ++y)
+      for (int x = left; x < left + width && x < shot.width; ++x) pixels.push_back(shot.At(x, y));
+    return pixels;
+  }
+  // The console's tabs, which a click on the third one changes.
+  std::vector<std::uint32_t> Tabs() const { return Pixels(console.x + kClientX, console.y + kClientY, 400, 45); }
+  // Pixels of the name box unlike its first one, the background.
+  int InkInTheNameBox() const {
+    const std::vector<std::uint32_t> box =
+        Pixels(dialog.x + kFrame + 20, dialog.y + dialog.height - kFrame - kNameFromBottom - 6, 250, 12);
+    int ink = 0;
+    for (std::uint32_t p : box) ink += p != box.front();
+    return ink;
+  }
+
+  void SaveScreen(const std::string& name) const {
+    testsupport::Screenshot shot = testsupport::GrabScreen(server.Name());
+    if (shot.width > 0)
+      platform::WritePng(testsupport::ArtifactPath("long-paste/" + name + ".png"), shot.pixels.data(), shot.width,
+                         shot.height, shot.width);
+  }
+
+  const std::string config = "[config]\r\nsoftwareChooseMode=1\r\nsoftwareType=1\r\n";
+  XServer server;
+  fs::path exe;
+  std::unique_ptr<Process> program;
+  Geometry console, dialog;
+};
+
+TEST_F(ALongPaste, OfFiveMegabytesLeavesTheConsoleAnsweringAClick) {
+  ASSERT_NO_FATAL_FAILURE(StartAndOpenTheRename());
+  ASSERT_NO_FATAL_FAILURE(OnAnotherProgramsClipboard(LongLine(5u << 20)));
+  ASSERT_EQ(InkInTheNameBox(), 0) << "the name box was not emptied";
+  const std::vector<std::uint32_t> tabs = Tabs();
+  Xdotool("key ctrl+v");
+  // The click comes after the paste: the console answers it once the paste has landed.
+  const auto clicked = Clock::now();
+  ClickConsole(kOtherTabX, kTabsY);
+  ASSERT_TRUE(Eventually([&] { return Tabs() != tabs; }, testsupport::kRealWaitMs)) << "the click had no answer";
+  const auto answeredMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
+  EXPECT_LE(answeredMs, kAnswerMs) << "the console answered a click " << answeredMs << " ms after it";
+  // What answered came after the text landed, not instead of it. The rename, not kept on top, fell
+  // behind the console at the click: it is brought back to the front, as a desktop's window list
+  // does.
+  Xdotool("windowraise " + std::to_string(dialog.window));
+  EXPECT_TRUE(Eventually([&] { return InkInTheNameBox() > 0; }, testsupport::kRealWaitMs)) << "the paste did not land";
+  SaveScreen("five-megabytes-pasted");
+  program->Signal(SIGTERM);
+  EXPECT_TRUE(program->WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after SIGTERM";
+  EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
+  program.reset();
+}
+
+// The owner sends its 20 MB in pieces that keep coming, each in time for the paste's wait: SIGTERM
+// comes while the text is on its way, which the paste would go on taking for as long as the pieces
+// came.
+TEST_F(ALongPaste, OfTwentyMegabytesEndsPromptlyOnSigtermLeavingTheFileAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(StartAndOpenTheRename());
+  const std::string before = Slurp(exe.parent_path() / "cfg.ini");
+  testsupport::ClipboardOwner owner(testsupport::ClipboardOwner::Answers::InSlowPieces, LongLine(20u << 20),
+                                    server.Name());
+  ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
+  Xdotool("key ctrl+v");
+  ASSERT_TRUE(Eventually([&] { return owner.PiecesSent() >= 2; }, testsupport::kRealWaitMs)) << "no paste under way";
+  const auto asked = Clock::now();
+  program->Signal(SIGTERM);
+  ASSERT_TRUE(program->WaitEnd(kPromptEndMs + kEndMs)) << "still running after SIGTERM";
+  const auto endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+  EXPECT_LE(endedMs, kEndMs) << "the program ended " << endedMs << " ms after SIGTERM";
+  EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
+  program.reset();
+  EXPECT_TRUE(Slurp(exe.parent_path() / "cfg.ini") == before) << "cfg.ini changed";
+}
+
+// The owner sends its 5 MB in large pieces, quickly: SIGTERM comes as the last is sent, while the program
+// joins them and its name box composes, checks and sets the new text, which runs to its end before
+// the request is seen.
+TEST_F(ALongPaste, EndsPromptlyOnSigtermThatComesOnceTheTextWasTaken) {
+  ASSERT_NO_FATAL_FAILURE(StartAndOpenTheRename());
+  const std::string before = Slurp(exe.parent_path() / "cfg.ini");
+  const std::string text = LongLine(5u << 20);
+  // Its pieces, and the empty one that ends them.
+  constexpr std::size_t kPiece = testsupport::ClipboardOwner::kLargePieceBytes;
+  const int pieces = static_cast<int>((text.size() + kPiece - 1) / kPiece) + 1;
+  testsupport::ClipboardOwner owner(testsupport::ClipboardOwner::Answers::InLargePieces, text, server.Name());
+  ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
+  Xdotool("key ctrl+v");
+  ASSERT_TRUE(Eventually([&] { return owner.PiecesSent() >= pieces; }, testsupport::kRealWaitMs))
+      << "the text was not taken: " << owner.PiecesSent() << " of " << pieces << " pieces";
+  const auto asked = Clock::now();
+  program->Signal(SIGTERM);
+  ASSERT_TRUE(program->WaitEnd(kPromptEndMs + kEndMs)) << "still running after SIGTERM";
+  const auto endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+  EXPECT_LE(endedMs, kEndMs) << "the program ended " << endedMs << " ms after SIGTERM";
+  EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
+  program.reset();
+  EXPECT_TRUE(Slurp(exe.parent_path() / "cfg.ini") == before) << "cfg.ini changed";
+}
+
+}  // namespace
+}  // namespace longpaste
