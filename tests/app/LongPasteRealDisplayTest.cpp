@@ -100,6 +100,18 @@ class ALongPaste : public ::testing::Test {
     Xdotool("key End shift+Home BackSpace");
   }
 
+  // SIGTERM now: the program must be gone within kEndMs, quietly, with "cfg.ini" as `before`.
+  void ExpectAPromptEndOnSigterm(const std::string& before) {
+    const auto asked = Clock::now();
+    program->Signal(SIGTERM);
+    ASSERT_TRUE(program->WaitEnd(kPromptEndMs + kEndMs)) << "still running after SIGTERM";
+    const auto endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+    EXPECT_LE(endedMs, kEndMs) << "the program ended " << endedMs << " ms after SIGTERM";
+    EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
+    program.reset();
+    EXPECT_TRUE(Slurp(exe.parent_path() / "cfg.ini") == before) << "cfg.ini changed";
+  }
+
   // `text` on the clipboard of another program, which holds it until the server ends.
   void OnAnotherProgramsClipboard(const std::string& text) {
     const fs::path file = exe.parent_path() / "clipboard.txt";
@@ -188,14 +200,7 @@ TEST_F(ALongPaste, OfTwentyMegabytesEndsPromptlyOnSigtermLeavingTheFileAsItWas) 
   ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
   Xdotool("key ctrl+v");
   ASSERT_TRUE(Eventually([&] { return owner.PiecesSent() >= 2; }, testsupport::kRealWaitMs)) << "no paste under way";
-  const auto asked = Clock::now();
-  program->Signal(SIGTERM);
-  ASSERT_TRUE(program->WaitEnd(kPromptEndMs + kEndMs)) << "still running after SIGTERM";
-  const auto endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
-  EXPECT_LE(endedMs, kEndMs) << "the program ended " << endedMs << " ms after SIGTERM";
-  EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
-  program.reset();
-  EXPECT_TRUE(Slurp(exe.parent_path() / "cfg.ini") == before) << "cfg.ini changed";
+  ExpectAPromptEndOnSigterm(before);
 }
 
 // The owner sends its 5 MB in large pieces, quickly: SIGTERM comes as the last is sent, while the program
@@ -213,14 +218,7 @@ TEST_F(ALongPaste, EndsPromptlyOnSigtermThatComesOnceTheTextWasTaken) {
   Xdotool("key ctrl+v");
   ASSERT_TRUE(Eventually([&] { return owner.PiecesSent() >= pieces; }, testsupport::kRealWaitMs))
       << "the text was not taken: " << owner.PiecesSent() << " of " << pieces << " pieces";
-  const auto asked = Clock::now();
-  program->Signal(SIGTERM);
-  ASSERT_TRUE(program->WaitEnd(kPromptEndMs + kEndMs)) << "still running after SIGTERM";
-  const auto endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
-  EXPECT_LE(endedMs, kEndMs) << "the program ended " << endedMs << " ms after SIGTERM";
-  EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
-  program.reset();
-  EXPECT_TRUE(Slurp(exe.parent_path() / "cfg.ini") == before) << "cfg.ini changed";
+  ExpectAPromptEndOnSigterm(before);
 }
 
 }  // namespace
