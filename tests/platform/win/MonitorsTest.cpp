@@ -345,6 +345,43 @@ TEST_F(MonitorsTest, APopupMenuTallerThanItsWorkAreaScrollsInsideIt) {
   DestroyMenu(m);
 }
 
+TEST_F(MonitorsTest, ATooLongDropDownOfTheBarScrollsBelowItsItem) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  for (UINT id = 1; id <= 100; ++id) AppendMenu(file, MF_STRING, id, ("Command " + std::to_string(id)).c_str());
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  ASSERT_TRUE(SetMenu(form, bar));
+  RECT item{};
+  ASSERT_TRUE(GetMenuItemRect(form, bar, 0, &item));
+  MONITORINFO monitor;
+  ASSERT_TRUE(GetMonitorInfo(MonitorFromWindow(form, MONITOR_DEFAULTTONEAREST), &monitor));
+  RECT shown{}, last{};
+  UINT command = 0;
+  handlers[form] = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+    if (msg == WM_MENUSELECT && LOWORD(wParam) == 100) {
+      GetWindowRect(FindWindow("#32768", nullptr), &shown);
+      GetMenuItemRect(form, file, 99, &last);
+    }
+    if (msg == WM_COMMAND) command = LOWORD(wParam);
+    return false;
+  };
+  // Down opens it on its first item, Up wraps round to the last.
+  SetFocus(form);
+  for (unsigned k : {VK_MENU, VK_DOWN, VK_UP, VK_RETURN}) {
+    Screen().InjectKey(k, true);
+    Screen().InjectKey(k, false);
+  }
+  Pump();
+  EXPECT_EQ(command, 100u);
+  SCOPED_TRACE(Text(shown));
+  EXPECT_EQ(shown.top, item.bottom);
+  EXPECT_EQ(shown.bottom, monitor.rcWork.bottom);
+  EXPECT_LE(last.bottom, shown.bottom - 3 - 16);
+  handlers.clear();
+  SetMenu(form, nullptr);
+  DestroyMenu(bar);
+}
+
 TEST_F(MonitorsTest, AMessageBoxOpensOnItsOwnersMonitor) {
   SplitScreen();
   RECT box{};
