@@ -195,7 +195,7 @@ constexpr int kScrollBand = 16;
 constexpr UINT_PTR kScrollTimer = 0x5C;
 constexpr UINT kScrollRepeat = 100;
 
-// The band of a scrolling popup its items show in, in client coordinates.
+// The view of a scrolling popup, between its arrow bands, in client coordinates.
 int ViewTop() { return kPopupBorder + kScrollBand; }
 int ViewBottom(const MenuObj& m) { return m.height - kPopupBorder - kScrollBand; }
 
