@@ -51,6 +51,12 @@ struct MenuObj {
   HWND popup = nullptr;  // the window showing it while it is open
   int hot = -1;          // highlighted item
   bool open = false;     // a bar item's popup is open (the bar item shows pressed)
+  // A popup taller than the room it has shows its items in a view between two arrow bands;
+  // `shift` is how far the items' rects are moved from where the layout put them.
+  bool scrolls = false;
+  int height = 0;  // of the popup window while it scrolls
+  int shift = 0;
+  int band = 0;  // the arrow band the pointer rests on: -1 top, 1 bottom
 };
 
 HandleTable<MenuObj>& Menus() {
@@ -184,6 +190,84 @@ constexpr int kCheckColumn = 18;
 constexpr int kArrowColumn = 16;
 
 int PopupItemHeight() { return GetSystemMetrics(SM_CYMENU) - 2; }
+
+constexpr int kScrollBand = 16;
+constexpr UINT_PTR kScrollTimer = 0x5C;
+constexpr UINT kScrollRepeat = 100;
+
+// The view of a scrolling popup, between its arrow bands, in client coordinates.
+int ViewTop() { return kPopupBorder + kScrollBand; }
+int ViewBottom(const MenuObj& m) { return m.height - kPopupBorder - kScrollBand; }
+
+// Moves the items so that `first` stands at the top of the view, no further than the last
+// item's bottom meeting the view's bottom.
+void ScrollTo(MenuObj& m, int first) {
+  if (!m.scrolls || m.items.empty()) return;
+  first = std::clamp(first, 0, static_cast<int>(m.items.size()) - 1);
+  const int origin = m.items[static_cast<std::size_t>(first)].rect.top - m.shift;
+  const int lastBottom = m.items.back().rect.bottom - m.shift;
+  const int want = std::max(ViewTop() - origin, ViewBottom(m) - lastBottom);
+  const int delta = want - m.shift;
+  if (!delta) return;
+  for (Item& it : m.items) OffsetRect(&it.rect, 0, delta);
+  m.shift = want;
+}
+
+// The first item whose top shows in the view.
+int FirstShown(const MenuObj& m) {
+  for (std::size_t i = 0; i < m.items.size(); ++i)
+    if (m.items[i].rect.top >= ViewTop()) return static_cast<int>(i);
+  return static_cast<int>(m.items.size()) - 1;
+}
+
+bool CanScroll(const MenuObj& m, int dir) {
+  if (!m.scrolls || m.items.empty()) return false;
+  return dir < 0 ? m.items.front().rect.top < ViewTop() : m.items.back().rect.bottom > ViewBottom(m);
+}
+
+// Scrolls by one item; false when that end is already shown.
+bool ScrollStep(MenuObj& m, int dir) {
+  if (!CanScroll(m, dir)) return false;
+  ScrollTo(m, FirstShown(m) + dir);
+  return true;
+}
+
+// Scrolls as little as shows the whole of item `index`.
+bool ShowItem(MenuObj& m, int index) {
+  if (!m.scrolls || index < 0 || index >= static_cast<int>(m.items.size())) return false;
+  const RECT r = m.items[static_cast<std::size_t>(index)].rect;
+  if (r.top < ViewTop()) {
+    ScrollTo(m, index);
+    return true;
+  }
+  if (r.bottom <= ViewBottom(m)) return false;
+  int first = FirstShown(m);
+  while (first < index && m.items[static_cast<std::size_t>(index)].rect.bottom > ViewBottom(m)) ScrollTo(m, ++first);
+  return true;
+}
+
+// Which arrow band of a scrolling popup a client point is on: -1 the top one, 1 the bottom one.
+int BandAt(const MenuObj& m, POINT c) {
+  if (!m.scrolls) return 0;
+  if (c.y < ViewTop()) return -1;
+  if (c.y >= ViewBottom(m)) return 1;
+  return 0;
+}
+
+// An arrow band: a small filled triangle in the text's colour, grayed at the end it points to.
+void PaintScrollBand(HDC dc, const MenuObj& m, int dir, int width) {
+  RECT band{kPopupBorder, dir < 0 ? kPopupBorder : ViewBottom(m), width - kPopupBorder, 0};
+  band.bottom = band.top + kScrollBand;
+  FillRect(dc, &band, m.back ? m.back : GetSysColorBrush(COLOR_MENU));
+  HBRUSH ink = GetSysColorBrush(CanScroll(m, dir) ? COLOR_MENUTEXT : COLOR_GRAYTEXT);
+  const int cx = (band.left + band.right) / 2, cy = (band.top + band.bottom) / 2;
+  for (int row = 0; row < 4; ++row) {
+    // The point of the triangle is its one-pixel row, toward the way it scrolls.
+    const int y = dir < 0 ? cy - 2 + row : cy + 1 - row;
+    RECT line{cx - row, y, cx + row + 1, y + 1};
+    FillRect(dc, &line, ink);
+  }
+}
 
 // Lays out a popup's items in client coordinates and returns its window size.
 SIZE LayoutPopup(MenuObj& m, HWND owner) {
@@ -500,6 +584,8 @@ struct PopupData {
   HWND owner = nullptr;
 };
 
+void ScrollTimer(HWND popup, HMENU menu);
+
 LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* d = reinterpret_cast<PopupData*>(GetWindowLongPtr(hwnd, 0));
   switch (msg) {
@@ -525,10 +611,26 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       FillRect(dc, &r, (m && m->back) ? m->back : GetSysColorBrush(COLOR_MENU));
       RECT e = r;
       DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
-      if (m) PaintPopupItems(dc, d->menu, *m, d->owner);
+      if (m && m->scrolls) {
+        // Items scrolled out of the view are clipped away under the arrow bands.
+        int saved = SaveDC(dc);
+        IntersectClipRect(dc, kPopupBorder, ViewTop(), r.right - kPopupBorder, ViewBottom(*m));
+        PaintPopupItems(dc, d->menu, *m, d->owner);
+        RestoreDC(dc, saved);
+        PaintScrollBand(dc, *m, -1, r.right);
+        PaintScrollBand(dc, *m, 1, r.right);
+      } else if (m) {
+        PaintPopupItems(dc, d->menu, *m, d->owner);
+      }
       EndPaint(hwnd, &ps);
       return 0;
     }
+    case WM_TIMER:
+      if (wParam == kScrollTimer) {
+        ScrollTimer(hwnd, d ? d->menu : nullptr);
+        return 0;
+      }
+      return DefWindowProc(hwnd, msg, wParam, lParam);
     default:
       return DefWindowProc(hwnd, msg, wParam, lParam);
   }
@@ -631,10 +733,32 @@ struct Tracker {
 
 Tracker* g_tracker = nullptr;
 
+void ClosePopupsFrom(Tracker& t, std::size_t depth);
+
+// Scrolls a popup of the loop by one item; the sub-menus it opened close, as their items move.
+bool ScrollPopup(Tracker& t, HMENU menu, int dir) {
+  MenuObj* m = M(menu);
+  if (!m || !ScrollStep(*m, dir)) return false;
+  for (std::size_t l = 0; l < t.levels.size(); ++l)
+    if (t.levels[l].menu == menu) ClosePopupsFrom(t, l + 1);
+  if ((m = M(menu)) && m->popup) InvalidateRect(m->popup, nullptr, FALSE);
+  return true;
+}
+
+void ScrollTimer(HWND popup, HMENU menu) {
+  MenuObj* m = M(menu);
+  if (!m || !m->band || !g_tracker || !ScrollPopup(*g_tracker, menu, m->band)) KillTimer(popup, kScrollTimer);
+}
+
 void Select(Tracker& t, HMENU menu, int index) {
   MenuObj* m = M(menu);
   if (!m || m->hot == index) return;
   m->hot = index;
+  // The highlight never hides: a scrolling popup brings it into its view.
+  if (ShowItem(*m, index)) {
+    for (std::size_t l = 0; l < t.levels.size(); ++l)
+      if (t.levels[l].menu == menu) ClosePopupsFrom(t, l + 1);
+  }
   if (m->popup) InvalidateRect(m->popup, nullptr, FALSE);
   else if (menu == t.bar) DrawMenuBar(t.barWindow);
   if (!t.notify || !IsWindow(t.owner)) return;
@@ -674,11 +798,24 @@ void ClosePopupsFrom(Tracker& t, std::size_t depth) {
 }
 
 // Places a popup of `size` at (x, y) with the alignment flags, on the screen, clear of `avoid`.
-POINT PlacePopup(SIZE size, int x, int y, UINT flags, const RECT* avoid, bool vertical) {
-  // The work area of the monitor that holds the point asked for.
+// The work area of the monitor that holds a point.
+RECT WorkAreaAt(int x, int y) {
   RECT wa{0, 0, 1024, 768};
   MONITORINFO monitor;
   if (platform::HasDisplay() && GetMonitorInfo(MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST), &monitor)) wa = monitor.rcWork;
+  return wa;
+}
+
+// The tallest a popup opened at (x, y) may be: its work area, or beside a bar's item the roomier
+// side of it.
+int RoomFor(int x, int y, const RECT* avoid, bool vertical) {
+  const RECT wa = WorkAreaAt(x, y);
+  if (avoid && vertical) return std::max(wa.bottom - avoid->bottom, avoid->top - wa.top);
+  return wa.bottom - wa.top;
+}
+
+POINT PlacePopup(SIZE size, int x, int y, UINT flags, const RECT* avoid, bool vertical) {
+  const RECT wa = WorkAreaAt(x, y);
   if (flags & TPM_RIGHTALIGN) x -= size.cx;
   else if (flags & TPM_CENTERALIGN) x -= size.cx / 2;
   if (flags & TPM_BOTTOMALIGN) y -= size.cy;
@@ -705,6 +842,16 @@ bool OpenPopup(Tracker& t, HMENU menu, int x, int y, UINT flags, const RECT* avo
     SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(static_cast<WORD>(std::max(indexInParent, 0)), t.system ? 1 : 0));
   if (!(m = M(menu)) || m->items.empty()) return false;
   SIZE size = LayoutPopup(*m, t.owner);
+  m->scrolls = false;
+  m->shift = 0;
+  m->band = 0;
+  const int room = RoomFor(x, y, avoid, vertical);
+  if (size.cy > room && room > 2 * (kPopupBorder + kScrollBand)) {
+    m->scrolls = true;
+    m->height = room;
+    size.cy = room;
+    ScrollTo(*m, 0);
+  }
   POINT at = PlacePopup(size, x, y, flags, avoid, vertical);
   EnsurePopupClass();
   auto* data = new PopupData{menu, t.owner};
@@ -787,6 +934,7 @@ bool HitAt(Tracker& t, POINT p, int& level, int& index) {
     index = -1;
     MenuObj* m = M(t.levels[static_cast<std::size_t>(l)].menu);
     POINT c{p.x - wr.left, p.y - wr.top};
+    if (m && BandAt(*m, c)) return true;
     for (std::size_t i = 0; m && i < m->items.size(); ++i)
       if (PtInRect(&m->items[i].rect, c)) index = static_cast<int>(i);
     return true;
@@ -807,9 +955,30 @@ bool HitAt(Tracker& t, POINT p, int& level, int& index) {
   return false;
 }
 
+// The arrow band of a popup level under a screen point, 0 for none.
+int BandUnder(Tracker& t, int level, POINT p) {
+  if (level < 0) return 0;
+  const Level& l = t.levels[static_cast<std::size_t>(level)];
+  MenuObj* m = M(l.menu);
+  RECT wr;
+  if (!m || !GetWindowRect(l.wnd, &wr)) return 0;
+  return BandAt(*m, {p.x - wr.left, p.y - wr.top});
+}
+
 void MouseMove(Tracker& t, POINT p) {
   int level = 0, index = -1;
-  if (!HitAt(t, p, level, index)) return;
+  const bool hit = HitAt(t, p, level, index);
+  // Resting on an arrow band scrolls its popup an item at a time until it leaves or the end shows.
+  for (std::size_t l = 0; l < t.levels.size(); ++l) {
+    MenuObj* m = M(t.levels[l].menu);
+    if (!m || !m->scrolls) continue;
+    const int band = hit && static_cast<int>(l) == level ? BandUnder(t, level, p) : 0;
+    if (band == m->band) continue;
+    m->band = band;
+    if (band) SetTimer(t.levels[l].wnd, kScrollTimer, kScrollRepeat, nullptr);
+    else KillTimer(t.levels[l].wnd, kScrollTimer);
+  }
+  if (!hit) return;
   if (level == -1) {
     MenuObj* b = M(t.bar);
     if (b && b->open && b->hot != index) OpenBarItem(t, index, false);
@@ -842,6 +1011,10 @@ void ButtonDown(Tracker& t, POINT p) {
     return;
   }
   t.armed = true;
+  if (int band = BandUnder(t, level, p)) {
+    ScrollPopup(t, t.levels[static_cast<std::size_t>(level)].menu, band);
+    return;
+  }
   if (level == -1) {
     MenuObj* b = M(t.bar);
     if (b && b->open && b->hot == index) {
@@ -967,6 +1140,10 @@ void KeyDown(Tracker& t, WPARAM vk) {
         return;
       }
       Select(t, cur, FirstSelectable(*m, m->hot < 0 ? (vk == VK_DOWN ? -1 : 0) : m->hot, vk == VK_DOWN ? 1 : -1));
+      return;
+    case VK_HOME:
+    case VK_END:
+      if (!inBar) Select(t, cur, FirstSelectable(*m, vk == VK_HOME ? -1 : 0, vk == VK_HOME ? 1 : -1));
       return;
     case VK_RIGHT:
       if (!inBar && m->hot >= 0 && m->items[static_cast<std::size_t>(m->hot)].sub) {

@@ -1,5 +1,7 @@
 // A desktop of two monitors side by side, as one screen split in two: which monitor a point, a
 // rectangle or a window stands on, and windows that must stay on one of them.
+#include <functional>
+
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Hooks.h"
@@ -244,6 +246,140 @@ TEST_F(MonitorsTest, APopupMenuNearAMonitorsEdgeStaysOnThatMonitor) {
     EXPECT_TRUE(Inside(shown, c.work)) << Text(shown);
   }
   DestroyMenu(m);
+}
+
+TEST_F(MonitorsTest, APopupMenuTallerThanItsWorkAreaScrollsInsideIt) {
+  HMENU m = CreatePopupMenu();
+  for (UINT id = 1; id <= 100; ++id) AppendMenu(m, MF_STRING, id, ("Command " + std::to_string(id)).c_str());
+  MONITORINFO monitor;
+  ASSERT_TRUE(GetMonitorInfo(MonitorFromPoint({100, 100}, MONITOR_DEFAULTTONEAREST), &monitor));
+  // The popup's items show between a 16-pixel arrow band under its top border and one above its
+  // bottom border; each band's arrow has its point on the band's middle column.
+  RECT shown{};
+  auto viewTop = [&] { return shown.top + 3 + 16; };
+  auto viewBottom = [&] { return shown.bottom - 3 - 16; };
+  auto arrows = [&](COLORREF up, COLORREF down) {
+    const int x = (shown.left + shown.right) / 2;
+    EXPECT_EQ(ScreenPixel({x, shown.top + 3 + 6}), Pixel(GetSysColor(up)));
+    EXPECT_EQ(ScreenPixel({x, shown.bottom - 3 - 16 + 9}), Pixel(GetSysColor(down)));
+  };
+  auto lastItem = [&] {
+    RECT r{};
+    EXPECT_TRUE(GetMenuItemRect(form, m, 99, &r));
+    return r;
+  };
+  // Once the menu is on screen, each case drives it from the form's timers, without pumping, so
+  // that the menu's own loop sees the input.
+  std::function<void()> opened, tick;
+  handlers[form] = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+    if (msg == WM_INITMENUPOPUP) SetTimer(form, 7, 20, nullptr);
+    if (msg == WM_TIMER && wParam == 7) {
+      KillTimer(form, 7);
+      GetWindowRect(FindWindow("#32768", nullptr), &shown);
+      opened();
+    }
+    if (msg == WM_TIMER && wParam == 8 && tick) tick();
+    return false;
+  };
+  SetFocus(form);
+
+  // It stays inside the work area, the top arrow grayed, the bottom one in the text's colour;
+  // End highlights the last item, brought into the view.
+  opened = [&] {
+    SCOPED_TRACE(Text(shown));
+    EXPECT_TRUE(Inside(shown, monitor.rcWork));
+    EXPECT_EQ(shown.bottom - shown.top, monitor.rcWork.bottom - monitor.rcWork.top);
+    arrows(COLOR_GRAYTEXT, COLOR_MENUTEXT);
+    SaveShot("menu_scrolling_top.png");
+    Screen().InjectKey(VK_END, true);
+    Screen().InjectKey(VK_END, false);
+    SetTimer(form, 8, 20, nullptr);
+    tick = [&] {
+      KillTimer(form, 8);
+      const RECT last = lastItem();
+      EXPECT_GE(last.top, viewTop());
+      EXPECT_LE(last.bottom, viewBottom());
+      EXPECT_EQ(ScreenPixel({last.left + 2, (last.top + last.bottom) / 2}), Pixel(GetSysColor(COLOR_HIGHLIGHT)));
+      arrows(COLOR_MENUTEXT, COLOR_GRAYTEXT);
+      SaveShot("menu_scrolling_end.png");
+      Screen().InjectKey(VK_RETURN, true);
+      Screen().InjectKey(VK_RETURN, false);
+    };
+  };
+  EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 100, 100, 0, form, nullptr), 100);
+
+  // Up from the first item wraps round to the last, which is shown as it is highlighted.
+  RECT atSelect{};
+  handlers[form] = [&, inner = handlers[form]](HWND h, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) {
+    if (msg == WM_MENUSELECT && LOWORD(wParam) == 100) atSelect = lastItem();
+    return inner(h, msg, wParam, lParam, r);
+  };
+  opened = [&] {
+    for (unsigned k : {VK_DOWN, VK_UP, VK_RETURN}) {
+      Screen().InjectKey(k, true);
+      Screen().InjectKey(k, false);
+    }
+  };
+  EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 100, 100, 0, form, nullptr), 100);
+  EXPECT_GE(atSelect.top, viewTop());
+  EXPECT_LE(atSelect.bottom, viewBottom());
+
+  // Resting on the bottom band scrolls an item at a time until the last item shows; a click
+  // on it chooses it.
+  int steps = 0;
+  opened = [&] {
+    Screen().InjectMouseMove((shown.left + shown.right) / 2, viewBottom() + 8);
+    SetTimer(form, 8, 50, nullptr);
+    tick = [&] {
+      const RECT last = lastItem();
+      if (++steps > 1000 || last.bottom > viewBottom()) return;
+      KillTimer(form, 8);
+      Screen().InjectMouseMove(last.left + 20, (last.top + last.bottom) / 2);
+      Screen().InjectMouseButton(1, true);
+      Screen().InjectMouseButton(1, false);
+    };
+  };
+  EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 100, 100, 0, form, nullptr), 100);
+  EXPECT_LE(steps, 1000);
+  handlers.clear();
+  DestroyMenu(m);
+}
+
+TEST_F(MonitorsTest, ATooLongDropDownOfTheBarScrollsBelowItsItem) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  for (UINT id = 1; id <= 100; ++id) AppendMenu(file, MF_STRING, id, ("Command " + std::to_string(id)).c_str());
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  ASSERT_TRUE(SetMenu(form, bar));
+  RECT item{};
+  ASSERT_TRUE(GetMenuItemRect(form, bar, 0, &item));
+  MONITORINFO monitor;
+  ASSERT_TRUE(GetMonitorInfo(MonitorFromWindow(form, MONITOR_DEFAULTTONEAREST), &monitor));
+  RECT shown{}, last{};
+  UINT command = 0;
+  handlers[form] = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+    if (msg == WM_MENUSELECT && LOWORD(wParam) == 100) {
+      GetWindowRect(FindWindow("#32768", nullptr), &shown);
+      GetMenuItemRect(form, file, 99, &last);
+    }
+    if (msg == WM_COMMAND) command = LOWORD(wParam);
+    return false;
+  };
+  // Down opens it on its first item, Up wraps round to the last.
+  SetFocus(form);
+  for (unsigned k : {VK_MENU, VK_DOWN, VK_UP, VK_RETURN}) {
+    Screen().InjectKey(k, true);
+    Screen().InjectKey(k, false);
+  }
+  Pump();
+  EXPECT_EQ(command, 100u);
+  SCOPED_TRACE(Text(shown));
+  EXPECT_EQ(shown.top, item.bottom);
+  EXPECT_EQ(shown.bottom, monitor.rcWork.bottom);
+  EXPECT_LE(last.bottom, shown.bottom - 3 - 16);
+  handlers.clear();
+  SetMenu(form, nullptr);
+  DestroyMenu(bar);
 }
 
 TEST_F(MonitorsTest, AMessageBoxOpensOnItsOwnersMonitor) {

@@ -532,6 +532,54 @@ TEST_F(RealWindows, AMenuRowMadeHotInsideTheMenusLoopShowsOnTheServer) {
     EXPECT_EQ(run.differ[i], 0) << "row " << i << ": pixels the server shows otherwise than the menu holds";
 }
 
+// A menu taller than the screen's work area keeps inside it, and what End scrolls into its view
+// is what the server shows.
+TEST_F(RealWindows, AScrolledMenuShowsOnTheServerAsItHoldsIt) {
+  HWND w = Make("Long menu", 100, 100, 300, 200, RGB(250, 250, 250));
+  HMENU menu = CreatePopupMenu();
+  for (UINT id = 1; id <= 100; ++id) AppendMenu(menu, MF_STRING, id, ("Command " + std::to_string(id)).c_str());
+  struct Run {
+    HMENU menu = nullptr;
+    bool ended = false;  // End has been sent
+    int differ = -1;
+    RECT shown{}, last{};
+    std::chrono::steady_clock::time_point since;
+  };
+  static Run run;
+  run = Run{};
+  run.menu = menu;
+  SetTimer(w, 11, 1, [](HWND h, UINT, UINT_PTR id, DWORD) {
+    HWND popup = FindWindow("#32768", nullptr);
+    if (!popup) return;
+    if (!run.ended) {
+      run.ended = true;
+      run.since = std::chrono::steady_clock::now();
+      PostMessage(h, WM_KEYDOWN, VK_END, 0);
+      return;
+    }
+    testsupport::Screenshot shot = testsupport::GrabScreen();
+    const int d = testsupport::ScreenDifferences(popup, shot);
+    const bool late = std::chrono::steady_clock::now() - run.since > std::chrono::seconds(5);
+    if (d != 0 && !late) return;  // not presented yet: look again at the next tick
+    if (!shot.pixels.empty())
+      platform::WritePng(testsupport::ArtifactPath("real-windows-long-menu.png"), shot.pixels.data(), shot.width, shot.height, shot.width);
+    run.differ = d;
+    GetWindowRect(popup, &run.shown);
+    GetMenuItemRect(h, run.menu, 99, &run.last);
+    KillTimer(h, id);
+    PostMessage(h, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, 150, 150, 0, w, nullptr);
+  DestroyMenu(menu);
+  MONITORINFO monitor;
+  ASSERT_TRUE(GetMonitorInfo(MonitorFromPoint({150, 150}, MONITOR_DEFAULTTONEAREST), &monitor));
+  EXPECT_EQ(run.differ, 0) << "pixels the server shows otherwise than the menu holds";
+  EXPECT_GE(run.shown.top, monitor.rcWork.top);
+  EXPECT_LE(run.shown.bottom, monitor.rcWork.bottom);
+  EXPECT_GT(run.last.top, run.shown.top);
+  EXPECT_LT(run.last.bottom, run.shown.bottom);
+}
+
 // A window appears on the screen with its first picture, in the one step of its map: never black,
 // nor showing what lay beneath it, while the window system lays it out and paints it. Windows,
 // dialogs and popups alike.
