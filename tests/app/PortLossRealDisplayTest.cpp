@@ -109,4 +109,47 @@ TEST(APortThatGoesAway, UnderTheRealProgramIsToldAtOnceAndLeavesNothingBehind) {
   fs::remove_all(exe.parent_path());
 }
 
+// A line that breaks under a read, the event wait still waiting: the failed read alone must tell
+// the loss. The preloaded library fails the port's reads once asked and lets the receive thread
+// see the read's failure before the event wait's.
+TEST(APortThatGoesAway, UnderAReadIsToldByTheFailedRead) {
+#ifndef VW_FAILING_LINE_SHIM
+  GTEST_SKIP() << "a sanitizer's build preloads nothing into the program";
+#else
+  if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
+  testsupport::SerialPeer line;
+  ASSERT_FALSE(line.DevicePath().empty());
+  XServer server;
+  ASSERT_EQ(server.Start(true), "");
+  const fs::path exe =
+      ProgramIn("port-broken", "[config]\nsoftwareType=1\n[setting]\nserialCtrl=1\ncom port=1\nauto open port=1\n");
+  std::string why;
+  const std::vector<std::string> argv = OnSerialPorts(exe.string(), {line.DevicePath()}, why);
+  if (argv.empty()) GTEST_SKIP() << why;
+  const fs::path trigger = exe.parent_path() / "break-the-line";
+  std::vector<std::string> env = ProgramEnvironment(server.Name());
+  env.push_back(std::string("LD_PRELOAD=") + VW_FAILING_LINE_SHIM);
+  env.push_back("VW_FAIL_LINE_READS=" + trigger.string());
+  Process program(argv, env);
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(Eventually([&] { return !line.HungUp() && ConsoleWindow(server.Name()).width > 900; }, kStartMs))
+      << "the console opens the line at its start\n"
+      << program.Output();
+
+  const std::string box = "DISPLAY=" + server.Name() +
+                          " xdotool search --onlyvisible --name '^Normal Large-Screen Control System$'";
+  std::ofstream(trigger) << "";
+  line.Send({0x55});
+  EXPECT_TRUE(Eventually([&] { return !Shell(box).empty(); }, testsupport::kRealWaitMs))
+      << "no message for the line broken under a read";
+  EXPECT_TRUE(Eventually([&] { return !HoldsAPort(program.Pid()); }, testsupport::kRealWaitMs))
+      << "threads: " << ::testing::PrintToString(ThreadNames(program.Pid()));
+  Shell("DISPLAY=" + server.Name() + " xdotool key Return");
+  EXPECT_TRUE(Eventually([&] { return Shell(box).empty(); }, testsupport::kRealWaitMs)) << "the message goes";
+  program.Signal(SIGTERM);
+  EXPECT_TRUE(program.WaitEnd(kPromptEndMs));
+  fs::remove_all(exe.parent_path());
+#endif
+}
+
 }  // namespace
