@@ -137,9 +137,7 @@ void DropDown(Combo& c) {
   GetWindowRect(c.hwnd, &wr);
   int h = ListHeight(c);
   int w = std::max(static_cast<int>(wr.right - wr.left), c.droppedWidth);
-  RECT wa{0, 0, 1024, 768};
-  MONITORINFO monitor;
-  if (platform::HasDisplay() && GetMonitorInfo(MonitorFromWindow(c.hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) wa = monitor.rcWork;
+  const RECT wa = MonitorWorkAreaOfWindow(c.hwnd);
   int y = wr.bottom;
   if (y + h > wa.bottom) {
     if (wr.top - h >= wa.top) {

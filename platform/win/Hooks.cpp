@@ -626,6 +626,24 @@ BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
   return TRUE;
 }
 
+namespace {
+
+RECT WorkAreaOfMonitor(const auto& which) {
+  MONITORINFO info;
+  if (!platform::HasDisplay() || !GetMonitorInfo(which(), &info)) return RECT{0, 0, 1024, 768};
+  return info.rcWork;
+}
+
+}  // namespace
+
+RECT MonitorWorkAreaAt(POINT pt, DWORD flags) {
+  return WorkAreaOfMonitor([&] { return MonitorFromPoint(pt, flags); });
+}
+
+RECT MonitorWorkAreaOfWindow(HWND hwnd) {
+  return WorkAreaOfMonitor([&] { return MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST); });
+}
+
 BOOL EnumDisplayMonitors(HDC, const RECT* clip, MONITORENUMPROC proc, LPARAM data) {
   if (!proc) return FALSE;
   const std::vector<Monitor> monitors = Monitors();

@@ -89,6 +89,10 @@ HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 HMONITOR MonitorFromRect(const RECT* rc, DWORD flags);
 BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
+// The work area of the monitor holding a point (or the one `flags` names where none does), or a
+// window; without a display, that of a 1024 x 768 screen.
+RECT MonitorWorkAreaAt(POINT pt, DWORD flags = MONITOR_DEFAULTTONEAREST);
+RECT MonitorWorkAreaOfWindow(HWND hwnd);
 using MONITORENUMPROC = BOOL (*)(HMONITOR, HDC, RECT*, LPARAM);
 BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM data);
 

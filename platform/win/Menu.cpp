@@ -797,25 +797,17 @@ void ClosePopupsFrom(Tracker& t, std::size_t depth) {
   }
 }
 
-// Places a popup of `size` at (x, y) with the alignment flags, on the screen, clear of `avoid`.
-// The work area of the monitor that holds a point.
-RECT WorkAreaAt(int x, int y) {
-  RECT wa{0, 0, 1024, 768};
-  MONITORINFO monitor;
-  if (platform::HasDisplay() && GetMonitorInfo(MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST), &monitor)) wa = monitor.rcWork;
-  return wa;
-}
-
 // The tallest a popup opened at (x, y) may be: its work area, or beside a bar's item the roomier
 // side of it.
 int RoomFor(int x, int y, const RECT* avoid, bool vertical) {
-  const RECT wa = WorkAreaAt(x, y);
+  const RECT wa = MonitorWorkAreaAt(POINT{x, y});
   if (avoid && vertical) return std::max(wa.bottom - avoid->bottom, avoid->top - wa.top);
   return wa.bottom - wa.top;
 }
 
+// Places a popup of `size` at (x, y) with the alignment flags, on its monitor, clear of `avoid`.
 POINT PlacePopup(SIZE size, int x, int y, UINT flags, const RECT* avoid, bool vertical) {
-  const RECT wa = WorkAreaAt(x, y);
+  const RECT wa = MonitorWorkAreaAt(POINT{x, y});
   if (flags & TPM_RIGHTALIGN) x -= size.cx;
   else if (flags & TPM_CENTERALIGN) x -= size.cx / 2;
   if (flags & TPM_BOTTOMALIGN) y -= size.cy;

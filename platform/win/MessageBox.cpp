@@ -66,10 +66,7 @@ RECT DialogWorkArea(HWND owner) {
   if (!platform::HasDisplay()) return RECT{0, 0, 1024, 768};
   HWND by = owner && IsWindowVisible(owner) ? owner : GetActiveWindow();
   if (by && !IsWindowVisible(by)) by = nullptr;
-  MONITORINFO monitor;
-  if (!GetMonitorInfo(by ? MonitorFromWindow(by, MONITOR_DEFAULTTONEAREST) : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor))
-    return RECT{0, 0, 1024, 768};
-  return monitor.rcWork;
+  return by ? MonitorWorkAreaOfWindow(by) : MonitorWorkAreaAt(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
 }
 
 }  // namespace
