@@ -159,6 +159,14 @@ TEST_F(UnderXwaylandRealDisplay, ADragOverTheWallSplicesTheScreensDragged) {
       {{2, 2}, {3, 3}, {0xC6, 0x22, 0x33, 0x20, 0x00, 0xBB}},
       {{1, 2}, {1, 2}, {0xC6, 0x12, 0x12, 0x20, 0x00, 0xBB}},
   };
+  // Shown again, the console is placed anew by weston; its link, closed with it, opened again.
+  Form1->Hide();
+  ASSERT_TRUE(PumpUntil([] { return !Shown(Form1); }, 5000));
+  Form1->Show();
+  ASSERT_TRUE(PumpUntil([] { return Shown(Form1); }, 5000));
+  Form1->BitBtn1->Click();
+  ASSERT_EQ(Form18->LinkOpen, 1);
+  Settle();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from.x) + "," + std::to_string(c.from.y) + " to " + std::to_string(c.to.x) + "," +
                  std::to_string(c.to.y));
@@ -205,10 +213,17 @@ TEST_F(UnderXwaylandRealDisplay, AMenusItemAndADialogsDroppedRowAreChosenWhereCl
   EXPECT_EQ(chosen, 3) << "the menu's item chosen";
 
   // The communication settings' list of ports drops its rows below itself, placed by the
-  // dialog's place as the program holds it; the third row is clicked, then 取消.
-  Xdotool("mousemove " + At(Middle(Form1->BitBtn16)) + " click 1");
-  ASSERT_TRUE(PumpUntil([] { return Shown(Form2); }, 5000)) << "the communication settings did not open";
-  Settle();
+  // dialog's place as the program holds it; the third row is clicked, then 取消. The dialog is
+  // opened a second time, which weston places anew.
+  for (int open = 0; open < 2; ++open) {
+    if (open > 0) {
+      Xdotool("mousemove " + At(Middle(Form2->Button2)) + " click 1");
+      ASSERT_TRUE(PumpUntil([] { return !Form2->Visible(); }, 5000)) << "取消 did not close the communication settings";
+    }
+    Xdotool("mousemove " + At(Middle(Form1->BitBtn16)) + " click 1");
+    ASSERT_TRUE(PumpUntil([] { return Shown(Form2); }, 5000)) << "the communication settings did not open";
+    Settle();
+  }
   TcxComboBox* ports = Form2->ComboBox2;
   const TRect& button = ports->EditViewInfo()->Button(0)->Bounds;
   Xdotool("mousemove " + At(Seen(ports, POINT{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2})) +
