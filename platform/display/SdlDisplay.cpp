@@ -1740,6 +1740,7 @@ class SdlDisplay final : public Display {
         // those, and for nothing after the next one.
         xFacts_ = e.syswm.msg ? x11::FactsOf(*e.syswm.msg) : x11::InputFacts{};
         if (e.syswm.msg && x11::GrabbedAway(*e.syswm.msg)) pending_.push_back(Event(InputKind::Grabbed, 0));
+        if (e.syswm.msg) FollowHolders(*e.syswm.msg);
         break;
       case SDL_QUIT: pending_.push_back(Event(InputKind::Quit, 0)); break;
       default: break;
@@ -1804,18 +1805,37 @@ class SdlDisplay final : public Display {
         // event, not as it was when the server sent it: the move a window was given before a window
         // manager framed it, taken after, comes with the frame's place added once more. The place
         // is the server's answer now.
-        int x = w.data1, y = w.data2;
-        x11::ScreenPosition(s->window, x, y);
-        // Our own moves come back as well; only the desktop's are news.
-        if (x == s->bounds.left && y == s->bounds.top) break;
-        InputEvent ev = Event(InputKind::Moved, w.windowID);
-        ev.x = x;
-        ev.y = y;
-        pending_.push_back(std::move(ev));
+        FollowServerPlace(*s, w.windowID, w.data1, w.data2);
         break;
       }
       default: break;
     }
+  }
+
+  // The window's place as the server has it now (`x`, `y` where it cannot say) is news where the
+  // window system holds another: our own moves come back as well; only the desktop's are news.
+  void FollowServerPlace(const Native& s, Uint32 windowId, int x, int y) {
+    x11::ScreenPosition(s.window, x, y);
+    if (x == s.bounds.left && y == s.bounds.top) return;
+    InputEvent ev = Event(InputKind::Moved, windowId);
+    ev.x = x;
+    ev.y = y;
+    pending_.push_back(std::move(ev));
+  }
+
+  // Input is placed by its point on the screen and the window's place there: where a window
+  // manager moved the frames that hold our windows, each shown window's place is asked anew, since
+  // the manager may tell the window late or never.
+  void FollowHolders(const SDL_SysWMmsg& message) {
+    const auto ours = [this] {
+      std::vector<SDL_Window*> windows;
+      for (const auto& [id, s] : surfaces_)
+        if (s.window) windows.push_back(s.window);
+      return windows;
+    };
+    if (!x11::HoldersMoved(message, ours)) return;
+    for (const auto& [id, s] : surfaces_)
+      if (s.window && Mapped(s)) FollowServerPlace(s, SDL_GetWindowID(s.window), s.bounds.left, s.bounds.top);
   }
 
   std::map<SurfaceId, Native> surfaces_;

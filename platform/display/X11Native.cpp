@@ -657,6 +657,43 @@ bool ScreenPosition(SDL_Window* window, int& x, int& y) {
   return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child);
 }
 
+namespace {
+
+// Selects the moves of every window between `xwindow` and the root, once the frames that hold it
+// are made: their moves are the window's on the screen.
+void WatchHolders(::Display* display, ::Window xwindow) {
+  ErrorTrap trap(display);
+  const ::Window root = DefaultRootWindow(display);
+  for (::Window at = xwindow;;) {
+    ::Window rootReturn = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    const bool ok = XQueryTree(display, at, &rootReturn, &parent, &children, &count);
+    if (children) XFree(children);
+    if (!ok || parent == None || parent == root) break;
+    XSelectInput(display, parent, StructureNotifyMask);
+    at = parent;
+  }
+}
+
+}  // namespace
+
+bool HoldersMoved(const SDL_SysWMmsg& message, const std::function<std::vector<SDL_Window*>()>& ours) {
+  if (message.subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& e = message.msg.x11.event;
+  if (e.type != ReparentNotify && e.type != ConfigureNotify) return false;
+  std::vector<std::pair<::Display*, ::Window>> natives;
+  for (SDL_Window* window : ours()) {
+    ::Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (Native(window, display, xwindow)) natives.emplace_back(display, xwindow);
+  }
+  // SDL tells a window's own moves; what holds it moves unseen by SDL.
+  if (e.type == ConfigureNotify)
+    return std::none_of(natives.begin(), natives.end(), [&](const auto& n) { return n.second == e.xconfigure.window; });
+  for (const auto& [display, xwindow] : natives) WatchHolders(display, xwindow);
+  return true;
+}
+
 bool WindowManagerRunning(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
@@ -1299,6 +1336,7 @@ bool WindowManagerRunning(SDL_Window*) { return false; }
 bool HasInputFocus(SDL_Window*) { return false; }
 bool InputFocusNowhere(SDL_Window*) { return false; }
 bool GrabbedAway(const SDL_SysWMmsg&) { return false; }
+bool HoldersMoved(const SDL_SysWMmsg&, const std::function<std::vector<SDL_Window*>()>&) { return false; }
 InputFacts FactsOf(const SDL_SysWMmsg&) { return {}; }
 int ConnectionFd(SDL_Window*) { return -1; }
 bool EventsWaiting(SDL_Window*) { return false; }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,14 @@ bool CompositorRunning(SDL_Window* anyWindow);
 bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::uint32_t>& pixels);
 // Where the window's top left corner is on the screen now, as the server has it.
 bool ScreenPosition(SDL_Window* window, int& x, int& y);
+// Whether the X event SDL passes on may have moved windows of `ours` on the screen where SDL tells
+// nothing: a window of ours or one that holds it put into another parent (a window manager's
+// frame), or a window that holds one of ours (the frame) moved or resized. A manager moves the
+// frame and owes the window a synthetic ConfigureNotify, which some send late or never (weston's
+// Xwayland); the windows that hold ours are watched from their reparenting on, so that their own
+// moves come as events. The windows' places are then the server's word (ScreenPosition).
+// `ours` is asked only for the events that may tell of it.
+bool HoldersMoved(const SDL_SysWMmsg& message, const std::function<std::vector<SDL_Window*>()>& ours);
 // True when a window manager owns the screen, and with it the say over the input focus.
 bool WindowManagerRunning(SDL_Window* anyWindow);
 // Whether the server's input focus is on this window now.

@@ -64,6 +64,27 @@ class XServer {
   std::string name_;
 };
 
+// A Wayland desktop whose X programs run under Xwayland, as on desktops that run Wayland: weston
+// with its X11 backend on a private Xvfb, and its Xwayland, whose window manager puts each X window
+// into a frame of its own and places it. Started once, the Xwayland display becomes DISPLAY; the
+// Xvfb, weston and the Xwayland it starts end with the test program however it ends.
+class XwaylandDesktop {
+ public:
+  static constexpr int kWidth = 1280, kHeight = 1024;
+  // Empty when Xwayland takes clients; otherwise why not.
+  std::string Start();
+  void Stop();
+  const std::string& Name() const { return name_; }
+  // The Xvfb weston shows its desktop on, whose screen shows what the operator sees.
+  const std::string& HostName() const { return host_.Name(); }
+
+ private:
+  XServer host_;
+  pid_t westonPid_ = 0;
+  std::string name_;
+  void* keeper_ = nullptr;  // a connection held open: Xwayland ends when its last client leaves
+};
+
 // Whether a window manager manages the X server `display` names now: one has redirected the root
 // window's children and names a check window of its own on the root (_NET_SUPPORTING_WM_CHECK).
 bool WindowManagerRuns(const std::string& display);
