@@ -109,6 +109,10 @@ struct InputEvent {
   std::string text;          // UTF-8 for Text
   unsigned modifiers = 0;    // Modifier bits at the time of the event
   std::uint64_t timeMs = 0;  // platform clock when it happened
+  // The desktop's own time stamp of a press, in milliseconds of its clock (the X server's, which
+  // wraps), when it gives one: 0 where it does not. Double clicks are told by it, since input may
+  // be taken long after it was made.
+  std::uint32_t madeMs = 0;
   std::vector<SurfaceId> order;  // Restacked: the surfaces as the desktop stacks them, topmost first
 };
 

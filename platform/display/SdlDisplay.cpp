@@ -1679,6 +1679,7 @@ class SdlDisplay final : public Display {
         // press and release taken late (the window thread was busy) stand where they were made,
         // not where the pointer has gone since.
         const auto kind = e.type == SDL_MOUSEBUTTONDOWN ? x11::InputFacts::Kind::Press : x11::InputFacts::Kind::Release;
+        if (xFacts_.kind == kind) ev.madeMs = xFacts_.time;
         if (!TakeScreenPoint(ev, {kind})) {
           if (e.type == SDL_MOUSEBUTTONUP)
             GetMousePosition(ev.x, ev.y);

@@ -685,21 +685,26 @@ InputFacts FactsOf(const SDL_SysWMmsg& message) {
   if (message.subsystem != SDL_SYSWM_X11) return facts;
   const XEvent& e = message.msg.x11.event;
   constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
-  auto at = [&](InputFacts::Kind kind, int x, int y, unsigned state) {
+  auto at = [&](InputFacts::Kind kind, int x, int y, unsigned state, Time time) {
     facts.kind = kind;
     facts.rootX = x;
     facts.rootY = y;
     facts.buttonsHeld = (state & kButtons) != 0;
+    facts.time = static_cast<std::uint32_t>(time);
   };
   switch (e.type) {
-    case ButtonPress: at(InputFacts::Kind::Press, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state); break;
-    case ButtonRelease: at(InputFacts::Kind::Release, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state); break;
-    case MotionNotify: at(InputFacts::Kind::Motion, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state); break;
+    case ButtonPress: at(InputFacts::Kind::Press, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state, e.xbutton.time); break;
+    case ButtonRelease:
+      at(InputFacts::Kind::Release, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state, e.xbutton.time);
+      break;
+    case MotionNotify: at(InputFacts::Kind::Motion, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state, e.xmotion.time); break;
     case EnterNotify:
-    case LeaveNotify: at(InputFacts::Kind::Crossing, e.xcrossing.x_root, e.xcrossing.y_root, e.xcrossing.state); break;
+    case LeaveNotify:
+      at(InputFacts::Kind::Crossing, e.xcrossing.x_root, e.xcrossing.y_root, e.xcrossing.state, e.xcrossing.time);
+      break;
     case KeyPress:
     case KeyRelease: {
-      at(InputFacts::Kind::Key, e.xkey.x_root, e.xkey.y_root, e.xkey.state);
+      at(InputFacts::Kind::Key, e.xkey.x_root, e.xkey.y_root, e.xkey.state, e.xkey.time);
       // The key's own symbol in the first group, as the connection's keyboard map has it now.
       XKeyEvent key = e.xkey;
       const KeySym sym = XLookupKeysym(&key, 0);

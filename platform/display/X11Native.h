@@ -90,6 +90,7 @@ struct InputFacts {
   enum class Kind { None, Press, Release, Motion, Crossing, Key } kind = Kind::None;
   int rootX = 0, rootY = 0;
   bool buttonsHeld = false;
+  std::uint32_t time = 0;  // the server's time stamp, in milliseconds (it wraps after 49 days)
   bool levelThreeShift = false;
 };
 InputFacts FactsOf(const SDL_SysWMmsg& message);

@@ -277,7 +277,9 @@ void HandleMouse(const platform::InputEvent& e) {
   if (isDown) {
     // A second press of the same button, soon and close by, is a double click where the class asks.
     bool dblClass = !client || (w->cls->style & CS_DBLCLKS);
-    DWORD now = static_cast<DWORD>(e.timeMs ? e.timeMs : platform::CurrentClock().NowMs());
+    // By the time the press was made where the desktop tells it: two presses taken together after
+    // a pause may have been made far apart.
+    DWORD now = e.madeMs ? e.madeMs : static_cast<DWORD>(e.timeMs ? e.timeMs : platform::CurrentClock().NowMs());
     bool close = std::abs(pt.x - s.lastDownPt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                  std::abs(pt.y - s.lastDownPt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
     bool dbl = dblClass && !s.lastWasDouble && s.lastDownMsg == msg && s.lastDownWnd == target &&

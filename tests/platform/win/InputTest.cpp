@@ -170,6 +170,46 @@ TEST_F(InputTest, DoubleClicksNeedTimeDistanceAndTheClassStyle) {
   UnregisterClass("NoDouble", nullptr);
 }
 
+// Input taken late (the window thread was busy) comes with the desktop's time of each press: two
+// presses made 600 ms apart are two, however soon after each other they are taken, and two made
+// 100 ms apart are a double click, however late the second is taken.
+TEST_F(InputTest, ADoubleClickIsToldByTheTimeThePressesWereMade) {
+  Make("w", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+  Pump();
+  auto press = [this](std::uint32_t madeMs) {
+    for (platform::InputKind kind : {platform::InputKind::MouseDown, platform::InputKind::MouseUp}) {
+      platform::InputEvent e;
+      e.kind = kind;
+      e.x = e.y = 50;
+      e.button = platform::kButtonLeft;
+      e.madeMs = madeMs;
+      Screen().InjectEvent(e);
+    }
+    Pump();
+  };
+  const std::vector<UINT> buttons = {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK};
+  struct Case {
+    const char* what;
+    std::uint32_t firstMade, secondMade;
+    int takenApartMs;
+    Strings seen;
+  } cases[] = {
+      {"made 600 ms apart, taken at once", 10000, 10600, 0, {"LBUTTONDOWN", "LBUTTONDOWN"}},
+      {"made 100 ms apart, taken 900 ms apart", 20000, 20100, 900, {"LBUTTONDOWN", "LBUTTONDBLCLK"}},
+      // The server's clock wraps after 49 days.
+      {"made 100 ms apart across the clock's wrap", 0xFFFFFFC0u, 0x24u, 0, {"LBUTTONDOWN", "LBUTTONDBLCLK"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock->Advance(2000);
+    ClearLog();
+    press(c.firstMade);
+    clock->Advance(static_cast<std::uint64_t>(c.takenApartMs));
+    press(c.secondMade);
+    EXPECT_EQ(Of("w", buttons), c.seen);
+  }
+}
+
 TEST_F(InputTest, FocusAndCaptureChangesNameTheOtherWindow) {
   HWND top = Make("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
   HWND a = Make("a", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top);
