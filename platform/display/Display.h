@@ -70,6 +70,8 @@ enum class InputKind {
   Moved,          // the native window was moved by the desktop (x, y hold the new top-left)
   Restacked,      // the desktop stacks the surfaces otherwise than the window system did (order)
   Grabbed,        // the desktop took the keyboard or the mouse for a while (a window manager's binding)
+  PointerTaken,   // the buttons held here went up elsewhere: another program took the mouse while they were
+                  // held (a screen locker), or the desktop says none is held and their release never came
   Quit            // the desktop session ends
 };
 

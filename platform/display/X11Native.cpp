@@ -690,17 +690,21 @@ InputFacts FactsOf(const SDL_SysWMmsg& message) {
     facts.rootX = x;
     facts.rootY = y;
     facts.buttonsHeld = (state & kButtons) != 0;
+    facts.heldButtons = ((state & Button1Mask) ? 1u : 0u) | ((state & Button2Mask) ? 2u : 0u) | ((state & Button3Mask) ? 4u : 0u);
     facts.time = static_cast<std::uint32_t>(time);
   };
   switch (e.type) {
-    case ButtonPress: at(InputFacts::Kind::Press, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state, e.xbutton.time); break;
+    case ButtonPress:
     case ButtonRelease:
-      at(InputFacts::Kind::Release, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state, e.xbutton.time);
+      at(e.type == ButtonPress ? InputFacts::Kind::Press : InputFacts::Kind::Release, e.xbutton.x_root, e.xbutton.y_root,
+         e.xbutton.state, e.xbutton.time);
+      facts.button = static_cast<int>(e.xbutton.button);
       break;
     case MotionNotify: at(InputFacts::Kind::Motion, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state, e.xmotion.time); break;
     case EnterNotify:
     case LeaveNotify:
       at(InputFacts::Kind::Crossing, e.xcrossing.x_root, e.xcrossing.y_root, e.xcrossing.state, e.xcrossing.time);
+      facts.leftForGrab = e.type == LeaveNotify && (e.xcrossing.mode == NotifyGrab || e.xcrossing.mode == NotifyUngrab);
       break;
     case KeyPress:
     case KeyRelease: {

@@ -90,6 +90,13 @@ struct InputFacts {
   enum class Kind { None, Press, Release, Motion, Crossing, Key } kind = Kind::None;
   int rootX = 0, rootY = 0;
   bool buttonsHeld = false;
+  // The left, middle and right buttons held (bits 0, 1, 2: SDL's and the window system's numbers
+  // less one), as the server has them; the extra buttons have no bit in its state.
+  unsigned heldButtons = 0;
+  int button = 0;  // the button pressed or released
+  // The pointer left the window because a grab began or ended: it went to another client's grab,
+  // or a grab of ours (SDL's, of the pointer while a button is held) was let go outside the window.
+  bool leftForGrab = false;
   std::uint32_t time = 0;  // the server's time stamp, in milliseconds (it wraps after 49 days)
   bool levelThreeShift = false;
 };

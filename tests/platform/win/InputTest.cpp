@@ -210,6 +210,64 @@ TEST_F(InputTest, ADoubleClickIsToldByTheTimeThePressesWereMade) {
   }
 }
 
+// Another program took the mouse while a button was held here (a screen locker): the window that
+// held the capture hears WM_CANCELMODE and loses it, the buttons are up, a button control held
+// down comes up without a click, and the press before makes no double click with the next.
+TEST_F(InputTest, ThePointerTakenByAnotherProgramIsALostCapture) {
+  HWND top = Make("top", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
+  HWND pad = Make("pad", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, top);
+  HWND button = CreateWindowEx(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 150, 10, 80, 30, top, nullptr,
+                               nullptr, nullptr);
+  handlers[pad] = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
+    if (m == WM_LBUTTONDOWN) SetCapture(h);
+    if (m == WM_LBUTTONUP && GetCapture() == h) ReleaseCapture();
+    return false;
+  };
+  static int clicks = 0;
+  handlers[top] = [button](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT&) {
+    if (m == WM_COMMAND && reinterpret_cast<HWND>(lp) == button && HIWORD(wp) == BN_CLICKED) ++clicks;
+    return false;
+  };
+  Pump();
+  auto taken = [this] {
+    platform::InputEvent e;
+    e.kind = platform::InputKind::PointerTaken;
+    Screen().InjectEvent(e);
+    Pump();
+  };
+
+  Press(50, 50);
+  Screen().InjectMouseMove(60, 60);
+  Pump();
+  ASSERT_EQ(GetCapture(), pad);
+  ClearLog();
+  taken();
+  EXPECT_EQ(Of("pad", {WM_CANCELMODE, WM_CAPTURECHANGED}), (Strings{"0x001F", "CAPTURECHANGED"}));  // WM_CANCELMODE first
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
+  // The mouse moves on with no button held: the window under it has it, nothing drags.
+  ClearLog();
+  Screen().InjectMouseMove(200, 200);
+  Pump();
+  EXPECT_EQ(Names({WM_MOUSEMOVE}), (Strings{"top:MOUSEMOVE"}));
+  // The next press on the same spot is a press of its own.
+  ClearLog();
+  ClickAt(50, 50);
+  EXPECT_EQ(Of("pad", {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), (Strings{"LBUTTONDOWN"}));
+
+  Press(190, 25);
+  Pump();
+  ASSERT_EQ(GetCapture(), button);
+  EXPECT_TRUE(SendMessage(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
+  taken();
+  EXPECT_FALSE(SendMessage(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
+  Release(190, 25);
+  Pump();
+  EXPECT_EQ(clicks, 0) << "a button held when the mouse was taken was clicked";
+  ClickAt(190, 25);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(InputTest, FocusAndCaptureChangesNameTheOtherWindow) {
   HWND top = Make("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
   HWND a = Make("a", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top);
