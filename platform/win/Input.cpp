@@ -229,6 +229,8 @@ void LoseButtons(InputState& s) {
   if (!holder) return;
   SendMessage(holder, WM_CANCELMODE, 0, 0);
   if (S().capture == holder) ReleaseCapture();
+  // A drag's loop waiting for its next message sees the capture gone now, not at the next input.
+  PostMessage(holder, WM_NULL, 0, 0);
 }
 
 void HandleMouse(const platform::InputEvent& e) {

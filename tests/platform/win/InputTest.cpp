@@ -266,6 +266,23 @@ TEST_F(InputTest, ThePointerTakenByAnotherProgramIsALostCapture) {
   EXPECT_EQ(clicks, 0) << "a button held when the mouse was taken was clicked";
   ClickAt(190, 25);
   EXPECT_EQ(clicks, 1);
+
+  // A caption's close box held when the mouse is taken closes nothing, whatever comes after.
+  HWND framed = Make("framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 100, 300, 200);
+  Pump();
+  POINT close{-1, -1};
+  for (int x = 699; x > 600 && close.x < 0; --x)
+    for (int y = 100; y < 140 && close.x < 0; ++y)
+      if (SendMessage(framed, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) close = {x - 3, y + 3};
+  ASSERT_GE(close.x, 0);
+  ClearLog();
+  Press(close.x, close.y);
+  Screen().InjectMouseMove(close.x - 1, close.y);
+  taken();
+  Release(close.x, close.y);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(framed));
+  EXPECT_EQ(Of("framed", {WM_SYSCOMMAND, WM_CLOSE}), Strings{});
 }
 
 TEST_F(InputTest, FocusAndCaptureChangesNameTheOtherWindow) {
