@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,16 +124,19 @@ class GrabRealDisplay : public testsupport::RealDesktopTest<apptest::AppTest> {
     const win::POINT p = Form1->BitBtn8->ClientToScreen(win::POINT{Form1->BitBtn8->Width() / 2, Form1->BitBtn8->Height() / 2});
     return At(p.x, p.y);
   }
-  // Sends the xdotool commands and waits until the program has taken what they brought.
-  void Operate(const std::string& commands) {
-    testsupport::Gesture gesture({{commands, 0}});
+  // Sends the xdotool commands one by one, each once the server has the one before and the program
+  // has taken what it brought, and waits until the program has taken what the last brought.
+  void Operate(std::initializer_list<std::string> commands) {
+    std::vector<testsupport::GestureStep> steps;
+    for (const std::string& command : commands) steps.push_back({command, 0});
+    testsupport::Gesture gesture(std::move(steps));
     EXPECT_TRUE(testsupport::PumpUntil([&] {
       Pump();
       return gesture.Finished();
     }));
   }
   // Until the program has taken what the desktop sent it meanwhile.
-  void Settle() { Operate("sleep 0"); }
+  void Settle() { Operate({"sleep 0"}); }
   // The grab comes while the button is held, the pointer goes to cell 3,3 and the button comes up
   // there, and the grab ends.
   void GrabWhileHeld(Grabber grabber) {
@@ -143,7 +147,7 @@ class GrabRealDisplay : public testsupport::RealDesktopTest<apptest::AppTest> {
       return grab.Holds();
     })) << "the other program never got what it grabs";
     Settle();
-    Operate("mousemove " + Cell(3, 3) + " mouseup 1");
+    Operate({"mousemove " + Cell(3, 3), "mouseup 1"});
     grab.End();
     Settle();
   }
@@ -172,12 +176,11 @@ TEST_P(GrabRealDisplay, AGrabDuringADragEndsItWithWhatItHadAndAButtonHeldIsNotCl
     }
     SCOPED_TRACE(c.what);
     // A drag over the wall from 1,1 to 2,2, the grab coming while the button is held.
-    Operate("mousemove " + Cell(1, 1) + " mousedown 1 mousemove " + Cell(1, 2) + " mousemove " + Cell(2, 2));
+    Operate({"mousemove " + Cell(1, 1), "mousedown 1", "mousemove " + Cell(1, 2), "mousemove " + Cell(2, 2)});
     EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 2, 2})) << "the drag before the grab";
     GrabWhileHeld(c.grabber);
     // Afterwards the mouse moves with no button held.
-    Operate("mousemove " + Cell(3, 1));
-    Operate("mousemove " + Cell(1, 3));
+    Operate({"mousemove " + Cell(3, 1), "mousemove " + Cell(1, 3)});
     const TGridRect made = grid->Selection();
     // The selection made: where the release reached the program, the cell it came up over, even
     // with another program's window over the console there; otherwise the drag as it stood.
@@ -190,18 +193,18 @@ TEST_P(GrabRealDisplay, AGrabDuringADragEndsItWithWhatItHadAndAButtonHeldIsNotCl
     EXPECT_EQ((std::vector<int>{Form1->SelectionLeft, Form1->SelectionTop, Form1->SelectionRight, Form1->SelectionBottom}),
               (std::vector<int>{made.Left, made.Top, made.Right, made.Bottom}));
     EXPECT_EQ(screens.Drain(), Bytes{}) << "something was sent before 拼接";
-    Operate("mousemove " + Splice() + " click 1");
+    Operate({"mousemove " + Splice(), "mousedown 1", "mouseup 1"});
     EXPECT_EQ(screens.Receive(6), SpliceOf(made)) << "one press of 拼接";
     EXPECT_EQ(screens.Drain(), Bytes{});
 
     // 拼接 held when the grab comes is not clicked; once the grab has gone the next click lands
     // where it is made, and one press of 拼接 sends that splice.
-    Operate("mousemove " + Splice() + " mousedown 1");
+    Operate({"mousemove " + Splice(), "mousedown 1"});
     GrabWhileHeld(c.grabber);
     EXPECT_EQ(screens.Drain(), Bytes{}) << "the button held when the grab came was clicked";
-    Operate("mousemove " + Cell(2, 3) + " click 1");
+    Operate({"mousemove " + Cell(2, 3), "mousedown 1", "mouseup 1"});
     EXPECT_EQ(grid->Selection(), (TGridRect{2, 3, 2, 3})) << "the click after the grab";
-    Operate("mousemove " + Splice() + " click 1");
+    Operate({"mousemove " + Splice(), "mousedown 1", "mouseup 1"});
     EXPECT_EQ(screens.Receive(6), SpliceOf(TGridRect{2, 3, 2, 3})) << "one press of 拼接 after the grab";
     EXPECT_EQ(screens.Drain(), Bytes{});
   }
