@@ -1763,9 +1763,9 @@ class SdlDisplay final : public Display {
     pressMade_ = false;
     if (buttonsDown_) {
       unsigned gone = 0;
-      if (xFacts_.kind == Kind::Crossing && xFacts_.leftForGrab && xFacts_.buttonsHeld)
+      if (xFacts_.kind == Kind::Crossing && xFacts_.leftForGrab && xFacts_.buttonsHeld && PointerLeftUs())
         gone = buttonsDown_;
-      else if (xFacts_.kind == Kind::Motion || xFacts_.kind == Kind::Crossing)
+      else if (xFacts_.kind == Kind::Motion)
         gone = buttonsDown_ & ~xFacts_.heldButtons;
       if (gone) {
         buttonsDown_ &= ~gone;
@@ -1793,6 +1793,21 @@ class SdlDisplay final : public Display {
     FollowServerStacking(ev.surface, ev.x, ev.y);
     pending_.push_back(std::move(ev));
     FocusOnClick(windowId);
+  }
+
+  // Whether the pointer left a window of ours for another program's grab. SDL holds the pointer
+  // while a button is held and lets it go only when the keyboard leaves our windows, so no other
+  // program can take it before; with the keyboard still ours, SDL moved its hold to another window
+  // of ours (a menu hands the keyboard back to its owner) or a window of ours hidden let it go.
+  bool PointerLeftUs() const {
+    if (SDL_GetKeyboardFocus()) return false;
+    bool shown = false;
+    for (const auto& [id, s] : surfaces_) {
+      if (!s.window) continue;
+      if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MOUSE_CAPTURE) return false;
+      shown = shown || (Mapped(s) && x11::IsWindow(s.window, xFacts_.window));
+    }
+    return shown;
   }
 
   // Keeps count of SDL's presses and releases of a button; false for a press already passed on

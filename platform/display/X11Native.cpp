@@ -692,6 +692,7 @@ InputFacts FactsOf(const SDL_SysWMmsg& message) {
     facts.buttonsHeld = (state & kButtons) != 0;
     facts.heldButtons = ((state & Button1Mask) ? 1u : 0u) | ((state & Button2Mask) ? 2u : 0u) | ((state & Button3Mask) ? 4u : 0u);
     facts.time = static_cast<std::uint32_t>(time);
+    facts.window = e.xany.window;
   };
   switch (e.type) {
     case ButtonPress:
@@ -718,6 +719,12 @@ InputFacts FactsOf(const SDL_SysWMmsg& message) {
     default: break;
   }
   return facts;
+}
+
+bool IsWindow(SDL_Window* window, unsigned long xwindow) {
+  ::Display* display = nullptr;
+  ::Window own = 0;
+  return xwindow && Native(window, display, own) && own == xwindow;
 }
 
 bool InputFocusNowhere(SDL_Window* anyWindow) {
@@ -1309,6 +1316,7 @@ bool HasInputFocus(SDL_Window*) { return false; }
 bool InputFocusNowhere(SDL_Window*) { return false; }
 bool GrabbedAway(const SDL_SysWMmsg&) { return false; }
 InputFacts FactsOf(const SDL_SysWMmsg&) { return {}; }
+bool IsWindow(SDL_Window*, unsigned long) { return false; }
 int ConnectionFd(SDL_Window*) { return -1; }
 bool EventsWaiting(SDL_Window*) { return false; }
 bool SetMapPicture(SDL_Window*, const void*, int, int, int) { return false; }
