@@ -722,21 +722,31 @@ InputFacts FactsOf(const SDL_SysWMmsg& message) {
   if (message.subsystem != SDL_SYSWM_X11) return facts;
   const XEvent& e = message.msg.x11.event;
   constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
-  auto at = [&](InputFacts::Kind kind, int x, int y, unsigned state) {
+  auto at = [&](InputFacts::Kind kind, int x, int y, unsigned state, Time time) {
     facts.kind = kind;
     facts.rootX = x;
     facts.rootY = y;
     facts.buttonsHeld = (state & kButtons) != 0;
+    facts.heldButtons = ((state & Button1Mask) ? 1u : 0u) | ((state & Button2Mask) ? 2u : 0u) | ((state & Button3Mask) ? 4u : 0u);
+    facts.time = static_cast<std::uint32_t>(time);
+    facts.window = e.xany.window;
   };
   switch (e.type) {
-    case ButtonPress: at(InputFacts::Kind::Press, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state); break;
-    case ButtonRelease: at(InputFacts::Kind::Release, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state); break;
-    case MotionNotify: at(InputFacts::Kind::Motion, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state); break;
+    case ButtonPress:
+    case ButtonRelease:
+      at(e.type == ButtonPress ? InputFacts::Kind::Press : InputFacts::Kind::Release, e.xbutton.x_root, e.xbutton.y_root,
+         e.xbutton.state, e.xbutton.time);
+      facts.button = static_cast<int>(e.xbutton.button);
+      break;
+    case MotionNotify: at(InputFacts::Kind::Motion, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state, e.xmotion.time); break;
     case EnterNotify:
-    case LeaveNotify: at(InputFacts::Kind::Crossing, e.xcrossing.x_root, e.xcrossing.y_root, e.xcrossing.state); break;
+    case LeaveNotify:
+      at(InputFacts::Kind::Crossing, e.xcrossing.x_root, e.xcrossing.y_root, e.xcrossing.state, e.xcrossing.time);
+      facts.leftForGrab = e.type == LeaveNotify && (e.xcrossing.mode == NotifyGrab || e.xcrossing.mode == NotifyUngrab);
+      break;
     case KeyPress:
     case KeyRelease: {
-      at(InputFacts::Kind::Key, e.xkey.x_root, e.xkey.y_root, e.xkey.state);
+      at(InputFacts::Kind::Key, e.xkey.x_root, e.xkey.y_root, e.xkey.state, e.xkey.time);
       // The key's own symbol in the first group, as the connection's keyboard map has it now.
       XKeyEvent key = e.xkey;
       const KeySym sym = XLookupKeysym(&key, 0);
@@ -746,6 +756,12 @@ InputFacts FactsOf(const SDL_SysWMmsg& message) {
     default: break;
   }
   return facts;
+}
+
+bool IsWindow(SDL_Window* window, unsigned long xwindow) {
+  ::Display* display = nullptr;
+  ::Window own = 0;
+  return xwindow && Native(window, display, own) && own == xwindow;
 }
 
 bool InputFocusNowhere(SDL_Window* anyWindow) {
@@ -1338,6 +1354,7 @@ bool InputFocusNowhere(SDL_Window*) { return false; }
 bool GrabbedAway(const SDL_SysWMmsg&) { return false; }
 bool HoldersMoved(const SDL_SysWMmsg&, const std::function<std::vector<SDL_Window*>()>&) { return false; }
 InputFacts FactsOf(const SDL_SysWMmsg&) { return {}; }
+bool IsWindow(SDL_Window*, unsigned long) { return false; }
 int ConnectionFd(SDL_Window*) { return -1; }
 bool EventsWaiting(SDL_Window*) { return false; }
 bool SetMapPicture(SDL_Window*, const void*, int, int, int) { return false; }

@@ -99,9 +99,20 @@ struct InputFacts {
   enum class Kind { None, Press, Release, Motion, Crossing, Key } kind = Kind::None;
   int rootX = 0, rootY = 0;
   bool buttonsHeld = false;
+  // The left, middle and right buttons held (bits 0, 1, 2: SDL's and the window system's numbers
+  // less one), as the server has them; the extra buttons have no bit in its state.
+  unsigned heldButtons = 0;
+  int button = 0;  // the button pressed or released
+  // The pointer left the window because a grab began or ended: it went to another client's grab,
+  // or a grab of ours (SDL's, of the pointer while a button is held) was let go outside the window.
+  bool leftForGrab = false;
+  unsigned long window = 0;  // the X window the event went to
+  std::uint32_t time = 0;  // the server's time stamp, in milliseconds (it wraps after 49 days)
   bool levelThreeShift = false;
 };
 InputFacts FactsOf(const SDL_SysWMmsg& message);
+// Whether the X window is the window's own (0 off X).
+bool IsWindow(SDL_Window* window, unsigned long xwindow);
 // True when the keys go to no client's window: the focus is None, or the root under the pointer
 // (what a window that held the focus leaves behind when it is unmapped with no window manager).
 bool InputFocusNowhere(SDL_Window* anyWindow);

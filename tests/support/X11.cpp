@@ -732,6 +732,55 @@ OtherProgramWindow::~OtherProgramWindow() {
 #endif
 }
 
+ScreenGrab::ScreenGrab(bool pointer) {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  const int screen = DefaultScreen(display);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = BlackPixel(display, screen);
+  const Window window =
+      XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(DisplayWidth(display, screen)),
+                    static_cast<unsigned>(DisplayHeight(display, screen)), 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWOverrideRedirect | CWBackPixel, &attributes);
+  XStoreName(display, window, "screen grab");
+  XMapRaised(display, window);
+  if (pointer) XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  if (XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
+    XCloseDisplay(display);
+    return;
+  }
+  XSync(display, False);
+  display_ = display;
+  window_ = window;
+  pointer_ = pointer;
+#else
+  (void)pointer;
+#endif
+}
+
+ScreenGrab::~ScreenGrab() {
+#ifdef VW_TEST_XLIB
+  // Closing the connection lets go of its grabs and destroys its window.
+  if (display_) XCloseDisplay(static_cast<Display*>(display_));
+#endif
+}
+
+bool ScreenGrab::TakesPointer() {
+#ifdef VW_TEST_XLIB
+  if (!display_ || !pointer_) return false;
+  Display* display = static_cast<Display*>(display_);
+  const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+  if (XGrabPointer(display, window_, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) != GrabSuccess)
+    return false;
+  XSync(display, False);
+  return true;
+#else
+  return false;
+#endif
+}
+
 unsigned long FocusedWindow() {
 #ifdef VW_TEST_XLIB
   Display* display = XOpenDisplay(nullptr);

@@ -237,6 +237,28 @@ class OtherProgramWindow {
   void* display_ = nullptr;
 };
 
+// Another program taking the keyboard, and with `pointer` the mouse too, as a screen locker does, on
+// DISPLAY: a window of its own over the whole screen (override-redirect, no manager frames it) is
+// mapped and, with `pointer`, given the input focus; the keyboard is grabbed at once. The pointer
+// cannot be grabbed while another client holds it (a button held over that client's window): it
+// is taken when TakesPointer() finds it free. Let go and gone with the object.
+class ScreenGrab {
+ public:
+  explicit ScreenGrab(bool pointer);
+  ~ScreenGrab();
+  ScreenGrab(const ScreenGrab&) = delete;
+  ScreenGrab& operator=(const ScreenGrab&) = delete;
+  // Whether it holds the keyboard.
+  bool Running() const { return display_ != nullptr; }
+  // Grabs the pointer if it has not yet: whether it holds it now.
+  bool TakesPointer();
+
+ private:
+  void* display_ = nullptr;
+  unsigned long window_ = 0;
+  bool pointer_ = false;
+};
+
 // Sends an event, on a connection of its own, to a window that was just destroyed, and waits for
 // the server's answer (BadWindow), which goes to the process's X error handler.
 void SendEventToAGoneWindow();
