@@ -70,6 +70,8 @@ enum class InputKind {
   Moved,          // the native window was moved by the desktop (x, y hold the new top-left)
   Restacked,      // the desktop stacks the surfaces otherwise than the window system did (order)
   Grabbed,        // the desktop took the keyboard or the mouse for a while (a window manager's binding)
+  PointerTaken,   // the buttons held here went up elsewhere: another program took the mouse while they were
+                  // held (a screen locker), or the desktop says none is held and their release never came
   Quit            // the desktop session ends
 };
 
@@ -109,6 +111,10 @@ struct InputEvent {
   std::string text;          // UTF-8 for Text
   unsigned modifiers = 0;    // Modifier bits at the time of the event
   std::uint64_t timeMs = 0;  // platform clock when it happened
+  // The desktop's own time stamp of a press, in milliseconds of its clock (the X server's, which
+  // wraps), when it gives one: 0 where it does not. Double clicks are told by it, since input may
+  // be taken long after it was made.
+  std::uint32_t madeMs = 0;
   std::vector<SurfaceId> order;  // Restacked: the surfaces as the desktop stacks them, topmost first
 };
 

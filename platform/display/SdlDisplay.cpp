@@ -1679,6 +1679,8 @@ class SdlDisplay final : public Display {
         // press and release taken late (the window thread was busy) stand where they were made,
         // not where the pointer has gone since.
         const auto kind = e.type == SDL_MOUSEBUTTONDOWN ? x11::InputFacts::Kind::Press : x11::InputFacts::Kind::Release;
+        if (!FollowButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN)) break;
+        if (xFacts_.kind == kind) ev.madeMs = xFacts_.time;
         if (!TakeScreenPoint(ev, {kind})) {
           if (e.type == SDL_MOUSEBUTTONUP)
             GetMousePosition(ev.x, ev.y);
@@ -1740,10 +1742,87 @@ class SdlDisplay final : public Display {
         // those, and for nothing after the next one.
         xFacts_ = e.syswm.msg ? x11::FactsOf(*e.syswm.msg) : x11::InputFacts{};
         if (e.syswm.msg && x11::GrabbedAway(*e.syswm.msg)) pending_.push_back(Event(InputKind::Grabbed, 0));
+        if (e.syswm.msg) FollowHolders(*e.syswm.msg);
+        FollowServerButtons();
         break;
       case SDL_QUIT: pending_.push_back(Event(InputKind::Quit, 0)); break;
       default: break;
     }
+  }
+
+  // The left, middle and right buttons as the bits of x11::InputFacts::heldButtons; 0 for others.
+  static unsigned ButtonBit(int button) { return button >= 1 && button <= 3 ? 1u << (button - 1) : 0u; }
+
+  // SDL lets its hold of the pointer go when the keyboard goes (a screen locker takes the focus
+  // first), and another program's grab may then take the pointer while a button is held here: its
+  // release goes to that program. The X events tell it: the pointer leaves for a grab with a button
+  // held, or moves with a button up that we never saw released. The window system hears that its
+  // buttons went up elsewhere. SDL keeps such a button pressed and makes nothing of its next press,
+  // which is passed on from the X event itself.
+  void FollowServerButtons() {
+    using Kind = x11::InputFacts::Kind;
+    pressMade_ = false;
+    if (buttonsDown_) {
+      unsigned gone = 0;
+      if (xFacts_.kind == Kind::Crossing && xFacts_.leftForGrab && xFacts_.buttonsHeld && PointerLeftUs())
+        gone = buttonsDown_;
+      else if (xFacts_.kind == Kind::Motion)
+        gone = buttonsDown_ & ~xFacts_.heldButtons;
+      if (gone) {
+        buttonsDown_ &= ~gone;
+        buttonsLost_ |= gone;
+        pending_.push_back(Event(InputKind::PointerTaken, 0));
+      }
+    }
+    const unsigned bit = ButtonBit(xFacts_.button);
+    if (xFacts_.kind != Kind::Press || !(buttonsLost_ & bit)) return;
+    buttonsLost_ &= ~bit;
+    buttonsDown_ |= bit;
+    pressMade_ = true;
+    InputEvent ev = Event(InputKind::MouseDown, 0);
+    TakeScreenPoint(ev, {Kind::Press});
+    ev.button = xFacts_.button;
+    ev.madeMs = xFacts_.time;
+    Uint32 windowId = 0;
+    for (SurfaceId id : order_)
+      if (const Native* s = Find(id); s && s->window && Covers(*s, ev.x, ev.y)) {
+        ev.surface = id;
+        windowId = SDL_GetWindowID(s->window);
+        break;
+      }
+    stackingDisturbed_ = true;
+    FollowServerStacking(ev.surface, ev.x, ev.y);
+    pending_.push_back(std::move(ev));
+    FocusOnClick(windowId);
+  }
+
+  // Whether the pointer left a window of ours for another program's grab. SDL holds the pointer
+  // while a button is held and lets it go only when the keyboard leaves our windows, so no other
+  // program can take it before; with the keyboard still ours, SDL moved its hold to another window
+  // of ours (a menu hands the keyboard back to its owner) or a window of ours hidden let it go.
+  bool PointerLeftUs() const {
+    if (SDL_GetKeyboardFocus()) return false;
+    bool shown = false;
+    for (const auto& [id, s] : surfaces_) {
+      if (!s.window) continue;
+      if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MOUSE_CAPTURE) return false;
+      shown = shown || (Mapped(s) && x11::IsWindow(s.window, xFacts_.window));
+    }
+    return shown;
+  }
+
+  // Keeps count of SDL's presses and releases of a button; false for a press already passed on
+  // from its X event.
+  bool FollowButton(int button, bool down) {
+    const unsigned bit = ButtonBit(button);
+    if (down && pressMade_ && xFacts_.kind == x11::InputFacts::Kind::Press && xFacts_.button == button) return false;
+    if (down) {
+      buttonsDown_ |= bit;
+    } else {
+      buttonsDown_ &= ~bit;
+      buttonsLost_ &= ~bit;
+    }
+    return true;
   }
 
   void TranslateWindowEvent(const SDL_WindowEvent& w) {
@@ -1804,24 +1883,46 @@ class SdlDisplay final : public Display {
         // event, not as it was when the server sent it: the move a window was given before a window
         // manager framed it, taken after, comes with the frame's place added once more. The place
         // is the server's answer now.
-        int x = w.data1, y = w.data2;
-        x11::ScreenPosition(s->window, x, y);
-        // Our own moves come back as well; only the desktop's are news.
-        if (x == s->bounds.left && y == s->bounds.top) break;
-        InputEvent ev = Event(InputKind::Moved, w.windowID);
-        ev.x = x;
-        ev.y = y;
-        pending_.push_back(std::move(ev));
+        FollowServerPlace(*s, w.windowID, w.data1, w.data2);
         break;
       }
       default: break;
     }
   }
 
+  // The window's place as the server has it now (`x`, `y` where it cannot say) is news where the
+  // window system holds another: our own moves come back as well; only the desktop's are news.
+  void FollowServerPlace(const Native& s, Uint32 windowId, int x, int y) {
+    x11::ScreenPosition(s.window, x, y);
+    if (x == s.bounds.left && y == s.bounds.top) return;
+    InputEvent ev = Event(InputKind::Moved, windowId);
+    ev.x = x;
+    ev.y = y;
+    pending_.push_back(std::move(ev));
+  }
+
+  // Input is placed by its point on the screen and the window's place there: where a window
+  // manager moved the frames that hold our windows, each shown window's place is asked anew, since
+  // the manager may tell the window late or never.
+  void FollowHolders(const SDL_SysWMmsg& message) {
+    const auto ours = [this] {
+      std::vector<SDL_Window*> windows;
+      for (const auto& [id, s] : surfaces_)
+        if (s.window) windows.push_back(s.window);
+      return windows;
+    };
+    if (!x11::HoldersMoved(message, ours)) return;
+    for (const auto& [id, s] : surfaces_)
+      if (s.window && Mapped(s)) FollowServerPlace(s, SDL_GetWindowID(s.window), s.bounds.left, s.bounds.top);
+  }
+
   std::map<SurfaceId, Native> surfaces_;
   std::map<Uint32, SurfaceId> byWindow_;
   x11::InputFacts xFacts_;   // of the X event SDL passed on last
   bool altGrHeld_ = false;   // right Alt went down as AltGr
+  unsigned buttonsDown_ = 0;  // buttons passed on pressed and not released, as InputFacts::heldButtons
+  unsigned buttonsLost_ = 0;  // buttons SDL holds pressed whose release went to another program
+  bool pressMade_ = false;    // the X event's press was passed on from the X event itself
   std::shared_ptr<SharedBlocks> shared_ = std::make_shared<SharedBlocks>();
   std::vector<SurfaceId> order_;  // topmost first
   SurfaceId nextId_ = 1;

@@ -657,6 +657,43 @@ bool ScreenPosition(SDL_Window* window, int& x, int& y) {
   return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child);
 }
 
+namespace {
+
+// Selects the moves of every window between `xwindow` and the root, once the frames that hold it
+// are made: their moves are the window's on the screen.
+void WatchHolders(::Display* display, ::Window xwindow) {
+  ErrorTrap trap(display);
+  const ::Window root = DefaultRootWindow(display);
+  for (::Window at = xwindow;;) {
+    ::Window rootReturn = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    const bool ok = XQueryTree(display, at, &rootReturn, &parent, &children, &count);
+    if (children) XFree(children);
+    if (!ok || parent == None || parent == root) break;
+    XSelectInput(display, parent, StructureNotifyMask);
+    at = parent;
+  }
+}
+
+}  // namespace
+
+bool HoldersMoved(const SDL_SysWMmsg& message, const std::function<std::vector<SDL_Window*>()>& ours) {
+  if (message.subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& e = message.msg.x11.event;
+  if (e.type != ReparentNotify && e.type != ConfigureNotify) return false;
+  std::vector<std::pair<::Display*, ::Window>> natives;
+  for (SDL_Window* window : ours()) {
+    ::Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (Native(window, display, xwindow)) natives.emplace_back(display, xwindow);
+  }
+  // SDL tells a window's own moves; what holds it moves unseen by SDL.
+  if (e.type == ConfigureNotify)
+    return std::none_of(natives.begin(), natives.end(), [&](const auto& n) { return n.second == e.xconfigure.window; });
+  for (const auto& [display, xwindow] : natives) WatchHolders(display, xwindow);
+  return true;
+}
+
 bool WindowManagerRunning(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
@@ -685,21 +722,31 @@ InputFacts FactsOf(const SDL_SysWMmsg& message) {
   if (message.subsystem != SDL_SYSWM_X11) return facts;
   const XEvent& e = message.msg.x11.event;
   constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
-  auto at = [&](InputFacts::Kind kind, int x, int y, unsigned state) {
+  auto at = [&](InputFacts::Kind kind, int x, int y, unsigned state, Time time) {
     facts.kind = kind;
     facts.rootX = x;
     facts.rootY = y;
     facts.buttonsHeld = (state & kButtons) != 0;
+    facts.heldButtons = ((state & Button1Mask) ? 1u : 0u) | ((state & Button2Mask) ? 2u : 0u) | ((state & Button3Mask) ? 4u : 0u);
+    facts.time = static_cast<std::uint32_t>(time);
+    facts.window = e.xany.window;
   };
   switch (e.type) {
-    case ButtonPress: at(InputFacts::Kind::Press, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state); break;
-    case ButtonRelease: at(InputFacts::Kind::Release, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state); break;
-    case MotionNotify: at(InputFacts::Kind::Motion, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state); break;
+    case ButtonPress:
+    case ButtonRelease:
+      at(e.type == ButtonPress ? InputFacts::Kind::Press : InputFacts::Kind::Release, e.xbutton.x_root, e.xbutton.y_root,
+         e.xbutton.state, e.xbutton.time);
+      facts.button = static_cast<int>(e.xbutton.button);
+      break;
+    case MotionNotify: at(InputFacts::Kind::Motion, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state, e.xmotion.time); break;
     case EnterNotify:
-    case LeaveNotify: at(InputFacts::Kind::Crossing, e.xcrossing.x_root, e.xcrossing.y_root, e.xcrossing.state); break;
+    case LeaveNotify:
+      at(InputFacts::Kind::Crossing, e.xcrossing.x_root, e.xcrossing.y_root, e.xcrossing.state, e.xcrossing.time);
+      facts.leftForGrab = e.type == LeaveNotify && (e.xcrossing.mode == NotifyGrab || e.xcrossing.mode == NotifyUngrab);
+      break;
     case KeyPress:
     case KeyRelease: {
-      at(InputFacts::Kind::Key, e.xkey.x_root, e.xkey.y_root, e.xkey.state);
+      at(InputFacts::Kind::Key, e.xkey.x_root, e.xkey.y_root, e.xkey.state, e.xkey.time);
       // The key's own symbol in the first group, as the connection's keyboard map has it now.
       XKeyEvent key = e.xkey;
       const KeySym sym = XLookupKeysym(&key, 0);
@@ -709,6 +756,12 @@ InputFacts FactsOf(const SDL_SysWMmsg& message) {
     default: break;
   }
   return facts;
+}
+
+bool IsWindow(SDL_Window* window, unsigned long xwindow) {
+  ::Display* display = nullptr;
+  ::Window own = 0;
+  return xwindow && Native(window, display, own) && own == xwindow;
 }
 
 bool InputFocusNowhere(SDL_Window* anyWindow) {
@@ -1299,7 +1352,9 @@ bool WindowManagerRunning(SDL_Window*) { return false; }
 bool HasInputFocus(SDL_Window*) { return false; }
 bool InputFocusNowhere(SDL_Window*) { return false; }
 bool GrabbedAway(const SDL_SysWMmsg&) { return false; }
+bool HoldersMoved(const SDL_SysWMmsg&, const std::function<std::vector<SDL_Window*>()>&) { return false; }
 InputFacts FactsOf(const SDL_SysWMmsg&) { return {}; }
+bool IsWindow(SDL_Window*, unsigned long) { return false; }
 int ConnectionFd(SDL_Window*) { return -1; }
 bool EventsWaiting(SDL_Window*) { return false; }
 bool SetMapPicture(SDL_Window*, const void*, int, int, int) { return false; }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,14 @@ bool CompositorRunning(SDL_Window* anyWindow);
 bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::uint32_t>& pixels);
 // Where the window's top left corner is on the screen now, as the server has it.
 bool ScreenPosition(SDL_Window* window, int& x, int& y);
+// Whether the X event SDL passes on may have moved windows of `ours` on the screen where SDL tells
+// nothing: a window of ours or one that holds it put into another parent (a window manager's
+// frame), or a window that holds one of ours (the frame) moved or resized. A manager moves the
+// frame and owes the window a synthetic ConfigureNotify, which some send late or never (weston's
+// Xwayland); the windows that hold ours are watched from their reparenting on, so that their own
+// moves come as events. The windows' places are then the server's word (ScreenPosition).
+// `ours` is asked only for the events that may tell of it.
+bool HoldersMoved(const SDL_SysWMmsg& message, const std::function<std::vector<SDL_Window*>()>& ours);
 // True when a window manager owns the screen, and with it the say over the input focus.
 bool WindowManagerRunning(SDL_Window* anyWindow);
 // Whether the server's input focus is on this window now.
@@ -90,9 +99,20 @@ struct InputFacts {
   enum class Kind { None, Press, Release, Motion, Crossing, Key } kind = Kind::None;
   int rootX = 0, rootY = 0;
   bool buttonsHeld = false;
+  // The left, middle and right buttons held (bits 0, 1, 2: SDL's and the window system's numbers
+  // less one), as the server has them; the extra buttons have no bit in its state.
+  unsigned heldButtons = 0;
+  int button = 0;  // the button pressed or released
+  // The pointer left the window because a grab began or ended: it went to another client's grab,
+  // or a grab of ours (SDL's, of the pointer while a button is held) was let go outside the window.
+  bool leftForGrab = false;
+  unsigned long window = 0;  // the X window the event went to
+  std::uint32_t time = 0;  // the server's time stamp, in milliseconds (it wraps after 49 days)
   bool levelThreeShift = false;
 };
 InputFacts FactsOf(const SDL_SysWMmsg& message);
+// Whether the X window is the window's own (0 off X).
+bool IsWindow(SDL_Window* window, unsigned long xwindow);
 // True when the keys go to no client's window: the focus is None, or the root under the pointer
 // (what a window that held the focus leaves behind when it is unmapped with no window manager).
 bool InputFocusNowhere(SDL_Window* anyWindow);

@@ -215,6 +215,24 @@ void BreakAlt(InputState& s) {
   g_altReleasedAlone.store(false, std::memory_order_relaxed);
 }
 
+// The buttons held went up where the program does not see it: another program took the mouse
+// while they were held (a screen locker), or the desktop says they are up and their release never
+// came. As on the platform when the mouse is taken away, the window that holds it hears
+// WM_CANCELMODE and loses it: a drag ends with what it had, a pressed button comes up unclicked, a
+// scroll bar's or a move loop's drag ends. A press before makes no double click with one after.
+void LoseButtons(InputState& s) {
+  BreakAlt(s);
+  for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2}) SetKey(vk, false);
+  s.lastDownMsg = 0;
+  s.lastDownWnd = nullptr;
+  const HWND holder = s.capture;
+  if (!holder) return;
+  SendMessage(holder, WM_CANCELMODE, 0, 0);
+  if (S().capture == holder) ReleaseCapture();
+  // A drag's loop waiting for its next message sees the capture gone now, not at the next input.
+  PostMessage(holder, WM_NULL, 0, 0);
+}
+
 void HandleMouse(const platform::InputEvent& e) {
   InputState& s = S();
   POINT pt{e.x, e.y};
@@ -277,7 +295,9 @@ void HandleMouse(const platform::InputEvent& e) {
   if (isDown) {
     // A second press of the same button, soon and close by, is a double click where the class asks.
     bool dblClass = !client || (w->cls->style & CS_DBLCLKS);
-    DWORD now = static_cast<DWORD>(e.timeMs ? e.timeMs : platform::CurrentClock().NowMs());
+    // By the time the press was made where the desktop tells it: two presses taken together after
+    // a pause may have been made far apart.
+    DWORD now = e.madeMs ? e.madeMs : static_cast<DWORD>(e.timeMs ? e.timeMs : platform::CurrentClock().NowMs());
     bool close = std::abs(pt.x - s.lastDownPt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                  std::abs(pt.y - s.lastDownPt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
     bool dbl = dblClass && !s.lastWasDouble && s.lastDownMsg == msg && s.lastDownWnd == target &&
@@ -436,6 +456,9 @@ void HandleEvent(const platform::InputEvent& e) {
       break;
     case K::Grabbed:
       BreakAlt(S());
+      break;
+    case K::PointerTaken:
+      LoseButtons(S());
       break;
     case K::FocusIn: {
       BreakAlt(S());

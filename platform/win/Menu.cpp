@@ -1196,6 +1196,13 @@ UINT RunLoop(Tracker& t) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
+    // The capture was lost while the message was fetched (another program took the mouse): the
+    // menu closes, and what came after is not its own.
+    if (GetCapture() != capture) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+      break;
+    }
     switch (msg.message) {
       case WM_MOUSEMOVE:
       case WM_NCMOUSEMOVE:

@@ -270,6 +270,13 @@ void Track(HWND hwnd, int bar, POINT start) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
+    // The capture was lost while the message was fetched (another program took the mouse): the
+    // drag ends where it was, and what came after is not its own.
+    if (GetCapture() != hwnd) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+      break;
+    }
     if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) break;
     if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
       mouse = toBar(msg.pt);

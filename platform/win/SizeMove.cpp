@@ -72,6 +72,12 @@ LRESULT RunSizeMove(Window& w, WPARAM wParam, LPARAM lParam) {
       PostQuitMessage(static_cast<int>(m.wParam));
       break;
     }
+    // The capture was lost while the message was fetched (another program took the mouse): what
+    // came after is not this loop's.
+    if (GetCapture() != hwnd) {
+      DispatchMessage(&m);
+      break;
+    }
     switch (m.message) {
       case WM_MOUSEMOVE:
       case WM_NCMOUSEMOVE:
@@ -150,11 +156,17 @@ void TrackCaptionButton(Window& w, LRESULT button) {
   };
   press(true);
   SetCapture(hwnd);
-  bool inside = true;
+  bool inside = true, released = false;
   MSG m;
   while (IsWindow(hwnd) && GetCapture() == hwnd) {
     if (!GetMessage(&m, nullptr, 0, 0)) {
       PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    // The capture was lost while the message was fetched (another program took the mouse): what
+    // came after is not this loop's.
+    if (GetCapture() != hwnd) {
+      DispatchMessage(&m);
       break;
     }
     if (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP || m.message == WM_NCMOUSEMOVE || m.message == WM_NCLBUTTONUP) {
@@ -165,7 +177,10 @@ void TrackCaptionButton(Window& w, LRESULT button) {
       POINT p{m.pt.x - s.left, m.pt.y - s.top};
       inside = p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom;
       press(inside);
-      if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) break;
+      if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {
+        released = true;
+        break;
+      }
       continue;
     }
     if (m.message == WM_KEYDOWN && m.wParam == static_cast<WPARAM>(VK_ESCAPE)) {
@@ -176,7 +191,9 @@ void TrackCaptionButton(Window& w, LRESULT button) {
   }
   if (GetCapture() == hwnd) ReleaseCapture();
   press(false);
-  if (!inside || !IsWindow(hwnd)) return;
+  // Only a release over the button acts: a capture lost while it was held (the mouse taken by
+  // another program) lets it come up with nothing done.
+  if (!inside || !released || !IsWindow(hwnd)) return;
   WPARAM cmd = button == HTCLOSE ? SC_CLOSE
                : button == HTMINBUTTON ? ((w.style & WS_MINIMIZE) ? SC_RESTORE : SC_MINIMIZE)
                : ((Find(hwnd)->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE);
@@ -203,6 +220,12 @@ BOOL DragDetect(HWND hwnd, POINT pt) {
   while (GetCapture() == hwnd) {
     if (!GetMessage(&m, nullptr, 0, 0)) {
       PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    // The capture was lost while the message was fetched (another program took the mouse): what
+    // came after is not this loop's.
+    if (GetCapture() != hwnd) {
+      DispatchMessage(&m);
       break;
     }
     if (m.message == WM_MOUSEMOVE) {

@@ -1,10 +1,13 @@
 #include "tests/support/X11.h"
 
+#include "tests/support/Artifacts.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -310,6 +315,77 @@ void XServer::StopWindowManager() {
 }
 
 bool XServer::Managed() const { return !name_.empty() && WindowManagerRuns(name_); }
+
+std::string XwaylandDesktop::Start() {
+  for (const char* tool : {"weston", "Xwayland"})
+    if (!OnPath(tool)) return std::string(tool) + " is not installed (package " + (tool[0] == 'w' ? "weston" : "xwayland") + ")";
+#ifndef VW_TEST_XLIB
+  return "the tests were built without Xlib, which tells when Xwayland takes clients";
+#else
+  const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+  if (std::string why = host_.Start(true, {"-screen", "0", size + "x24"}); !why.empty()) return why;
+  const std::string runtime = TempDir("xwayland-runtime");
+  chmod(runtime.c_str(), 0700);  // weston refuses a runtime folder others may enter
+  const std::string log = runtime + "/weston.log";
+  std::vector<std::string> env;
+  for (const std::string& e : Environment(host_.Name()))
+    if (e.rfind("WAYLAND_DISPLAY=", 0) != 0 && e.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(e);
+  env.push_back("XDG_RUNTIME_DIR=" + runtime);
+  // Drawn without GL, which costs a machine with no graphics card far more; no idle blanking.
+  westonPid_ = SpawnTiedToThisProgram({"weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland",
+                                       "--socket=vw-" + std::to_string(getpid()), "--width=" + std::to_string(kWidth),
+                                       "--height=" + std::to_string(kHeight), "--idle-time=0", "--log=" + log},
+                                      env);
+  if (westonPid_ <= 0) {
+    westonPid_ = 0;
+    Stop();
+    return "cannot start weston";
+  }
+  // weston names the display its Xwayland takes clients on in its log; Xwayland itself starts with
+  // the first client.
+  const std::string said = "xserver listening on display ";
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kRealWaitMs);
+  std::string text;
+  while (Clock::now() < deadline) {
+    std::ifstream in(log);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (const std::size_t at = text.find(said); at != std::string::npos && text.find('\n', at) != std::string::npos) {
+      name_ = text.substr(at + said.size(), text.find('\n', at) - at - said.size());
+      break;
+    }
+    if (waitpid(westonPid_, nullptr, WNOHANG) == westonPid_) {
+      westonPid_ = 0;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  while (!name_.empty() && !keeper_ && Clock::now() < deadline) {
+    keeper_ = XOpenDisplay(name_.c_str());
+    if (!keeper_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!keeper_) {
+    const std::string last = text.substr(text.rfind('\n', text.size() > 1 ? text.size() - 2 : 0) + 1);
+    Stop();
+    return name_.empty() ? "weston started no Xwayland within " + std::to_string(kRealWaitMs / 1000) + " s: " + last
+                         : "Xwayland on " + name_ + " took no client";
+  }
+  setenv("DISPLAY", name_.c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  return {};
+#endif
+}
+
+void XwaylandDesktop::Stop() {
+#ifdef VW_TEST_XLIB
+  if (keeper_) XCloseDisplay(static_cast<Display*>(keeper_));
+#endif
+  keeper_ = nullptr;
+  // weston ends its Xwayland as it ends.
+  EndChild(westonPid_);
+  host_.Stop();
+  if (!name_.empty()) unsetenv("DISPLAY");
+  name_.clear();
+}
 
 bool ServerOffers(const std::string& display, const char* extension) {
 #ifdef VW_TEST_XLIB
@@ -653,6 +729,55 @@ OtherProgramWindow::OtherProgramWindow(const std::string& title, int left, int t
 OtherProgramWindow::~OtherProgramWindow() {
 #ifdef VW_TEST_XLIB
   if (display_) XCloseDisplay(static_cast<Display*>(display_));
+#endif
+}
+
+ScreenGrab::ScreenGrab(bool pointer) {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  const int screen = DefaultScreen(display);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = BlackPixel(display, screen);
+  const Window window =
+      XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(DisplayWidth(display, screen)),
+                    static_cast<unsigned>(DisplayHeight(display, screen)), 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWOverrideRedirect | CWBackPixel, &attributes);
+  XStoreName(display, window, "screen grab");
+  XMapRaised(display, window);
+  if (pointer) XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  if (XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
+    XCloseDisplay(display);
+    return;
+  }
+  XSync(display, False);
+  display_ = display;
+  window_ = window;
+  pointer_ = pointer;
+#else
+  (void)pointer;
+#endif
+}
+
+ScreenGrab::~ScreenGrab() {
+#ifdef VW_TEST_XLIB
+  // Closing the connection lets go of its grabs and destroys its window.
+  if (display_) XCloseDisplay(static_cast<Display*>(display_));
+#endif
+}
+
+bool ScreenGrab::TakesPointer() {
+#ifdef VW_TEST_XLIB
+  if (!display_ || !pointer_) return false;
+  Display* display = static_cast<Display*>(display_);
+  const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+  if (XGrabPointer(display, window_, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) != GrabSuccess)
+    return false;
+  XSync(display, False);
+  return true;
+#else
+  return false;
 #endif
 }
 

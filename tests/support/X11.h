@@ -64,6 +64,27 @@ class XServer {
   std::string name_;
 };
 
+// A Wayland desktop whose X programs run under Xwayland, as on desktops that run Wayland: weston
+// with its X11 backend on a private Xvfb, and its Xwayland, whose window manager puts each X window
+// into a frame of its own and places it. Started once, the Xwayland display becomes DISPLAY; the
+// Xvfb, weston and the Xwayland it starts end with the test program however it ends.
+class XwaylandDesktop {
+ public:
+  static constexpr int kWidth = 1280, kHeight = 1024;
+  // Empty when Xwayland takes clients; otherwise why not.
+  std::string Start();
+  void Stop();
+  const std::string& Name() const { return name_; }
+  // The Xvfb weston shows its desktop on, whose screen shows what the operator sees.
+  const std::string& HostName() const { return host_.Name(); }
+
+ private:
+  XServer host_;
+  pid_t westonPid_ = 0;
+  std::string name_;
+  void* keeper_ = nullptr;  // a connection held open: Xwayland ends when its last client leaves
+};
+
 // Whether a window manager manages the X server `display` names now: one has redirected the root
 // window's children and names a check window of its own on the root (_NET_SUPPORTING_WM_CHECK).
 bool WindowManagerRuns(const std::string& display);
@@ -214,6 +235,28 @@ class OtherProgramWindow {
 
  private:
   void* display_ = nullptr;
+};
+
+// Another program taking the keyboard, and with `pointer` the mouse too, as a screen locker does, on
+// DISPLAY: a window of its own over the whole screen (override-redirect, no manager frames it) is
+// mapped and, with `pointer`, given the input focus; the keyboard is grabbed at once. The pointer
+// cannot be grabbed while another client holds it (a button held over that client's window): it
+// is taken when TakesPointer() finds it free. Let go and gone with the object.
+class ScreenGrab {
+ public:
+  explicit ScreenGrab(bool pointer);
+  ~ScreenGrab();
+  ScreenGrab(const ScreenGrab&) = delete;
+  ScreenGrab& operator=(const ScreenGrab&) = delete;
+  // Whether it holds the keyboard.
+  bool Running() const { return display_ != nullptr; }
+  // Grabs the pointer if it has not yet: whether it holds it now.
+  bool TakesPointer();
+
+ private:
+  void* display_ = nullptr;
+  unsigned long window_ = 0;
+  bool pointer_ = false;
 };
 
 // Sends an event, on a connection of its own, to a window that was just destroyed, and waits for

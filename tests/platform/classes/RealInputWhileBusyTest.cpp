@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/classes/ExtCtrls.h"
 #include "platform/classes/Forms.h"
 #include "platform/classes/StdCtrls.h"
 #include "platform/system/Clock.h"
@@ -28,7 +29,14 @@ using testsupport::PumpUntil;
 class RealInputWhileBusyBase : public testsupport::RealForms {
  protected:
   void SetUp() override {
-    console_ = ShowForm("Busy console", 460, 320, [&](TForm* form) { applyOnConsole_ = AddButton(form, "Apply"); });
+    console_ = ShowForm("Busy console", 460, 320, [&](TForm* form) {
+      applyOnConsole_ = AddButton(form, "Apply");
+      pad_ = new TPanel(form);
+      pad_->SetParent(form);
+      pad_->SetBounds(220, 60, 160, 120);
+      pad_->OnClick = [this](TObject*) { ++padClicks_; };
+      pad_->OnDblClick = [this](TObject*) { ++padDoubleClicks_; };
+    });
     parked_ = ShowForm("Parked window", 300, 220, [&](TForm* form) {
       form->SetBounds(600, 80, 300, 220);
       applyOnParked_ = AddButton(form, "Keep");
@@ -75,6 +83,8 @@ class RealInputWhileBusyBase : public testsupport::RealForms {
   TButton* applyOnConsole_ = nullptr;
   TButton* applyOnParked_ = nullptr;
   std::map<TButton*, int> clicks_;
+  TPanel* pad_ = nullptr;
+  int padClicks_ = 0, padDoubleClicks_ = 0;
 };
 
 using RealInputWhileBusy = testsupport::RealDesktopTest<RealInputWhileBusyBase>;
@@ -111,6 +121,31 @@ TEST_P(RealInputWhileBusy, ACaptionOrBorderClickedMovesNothingAndTheNextClickPre
   }
   testsupport::SaveScreenshot(testsupport::GrabScreen(),
                               std::string("real-input-while-busy-") + (Managed() ? "managed" : "bare") + ".png");
+}
+
+// Two clicks on one spot made 0.6 s apart while the window thread pauses are two clicks, not a
+// double click, however close together they are taken; two made 0.1 s apart are one.
+TEST_P(RealInputWhileBusy, TwoClicksMadeApartAreTwoClicksHoweverLateTheyAreTaken) {
+  const win::POINT pad = Middle(pad_);
+  struct Case {
+    const char* what;
+    const char* between;
+    int doubleClicks;
+  } cases[] = {
+      {"0.6 s apart", " sleep 0.6", 0},
+      {"0.1 s apart", " sleep 0.1", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    padClicks_ = padDoubleClicks_ = 0;
+    BusyWhile("mousemove " + At(pad.x, pad.y) + " click 1" + c.between + " click 1");
+    EXPECT_TRUE(PumpUntil([&] { return padClicks_ == 2; })) << padClicks_ << " clicks";
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(padClicks_, 2);
+    EXPECT_EQ(padDoubleClicks_, c.doubleClicks);
+    // The next case's first click is no double click with this one's last.
+    BusyWhile("sleep 0.6");
+  }
 }
 
 INSTANTIATE_ON_BOTH_DESKTOPS(RealInputWhileBusy);

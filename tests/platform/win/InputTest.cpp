@@ -170,6 +170,121 @@ TEST_F(InputTest, DoubleClicksNeedTimeDistanceAndTheClassStyle) {
   UnregisterClass("NoDouble", nullptr);
 }
 
+// Input taken late (the window thread was busy) comes with the desktop's time of each press: two
+// presses made 600 ms apart are two, however soon after each other they are taken, and two made
+// 100 ms apart are a double click, however late the second is taken.
+TEST_F(InputTest, ADoubleClickIsToldByTheTimeThePressesWereMade) {
+  Make("w", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+  Pump();
+  auto press = [this](std::uint32_t madeMs) {
+    for (platform::InputKind kind : {platform::InputKind::MouseDown, platform::InputKind::MouseUp}) {
+      platform::InputEvent e;
+      e.kind = kind;
+      e.x = e.y = 50;
+      e.button = platform::kButtonLeft;
+      e.madeMs = madeMs;
+      Screen().InjectEvent(e);
+    }
+    Pump();
+  };
+  const std::vector<UINT> buttons = {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK};
+  struct Case {
+    const char* what;
+    std::uint32_t firstMade, secondMade;
+    int takenApartMs;
+    Strings seen;
+  } cases[] = {
+      {"made 600 ms apart, taken at once", 10000, 10600, 0, {"LBUTTONDOWN", "LBUTTONDOWN"}},
+      {"made 100 ms apart, taken 900 ms apart", 20000, 20100, 900, {"LBUTTONDOWN", "LBUTTONDBLCLK"}},
+      // The server's clock wraps after 49 days.
+      {"made 100 ms apart across the clock's wrap", 0xFFFFFFC0u, 0x24u, 0, {"LBUTTONDOWN", "LBUTTONDBLCLK"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock->Advance(2000);
+    ClearLog();
+    press(c.firstMade);
+    clock->Advance(static_cast<std::uint64_t>(c.takenApartMs));
+    press(c.secondMade);
+    EXPECT_EQ(Of("w", buttons), c.seen);
+  }
+}
+
+// Another program took the mouse while a button was held here (a screen locker): the window that
+// held the capture hears WM_CANCELMODE and loses it, the buttons are up, a button control held
+// down comes up without a click, and the press before makes no double click with the next.
+TEST_F(InputTest, ThePointerTakenByAnotherProgramIsALostCapture) {
+  HWND top = Make("top", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
+  HWND pad = Make("pad", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, top);
+  HWND button = CreateWindowEx(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 150, 10, 80, 30, top, nullptr,
+                               nullptr, nullptr);
+  handlers[pad] = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
+    if (m == WM_LBUTTONDOWN) SetCapture(h);
+    if (m == WM_LBUTTONUP && GetCapture() == h) ReleaseCapture();
+    return false;
+  };
+  static int clicks = 0;
+  handlers[top] = [button](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT&) {
+    if (m == WM_COMMAND && reinterpret_cast<HWND>(lp) == button && HIWORD(wp) == BN_CLICKED) ++clicks;
+    return false;
+  };
+  Pump();
+  auto taken = [this] {
+    platform::InputEvent e;
+    e.kind = platform::InputKind::PointerTaken;
+    Screen().InjectEvent(e);
+    Pump();
+  };
+
+  Press(50, 50);
+  Screen().InjectMouseMove(60, 60);
+  Pump();
+  ASSERT_EQ(GetCapture(), pad);
+  ClearLog();
+  taken();
+  EXPECT_EQ(Of("pad", {WM_CANCELMODE, WM_CAPTURECHANGED}), (Strings{"0x001F", "CAPTURECHANGED"}));  // WM_CANCELMODE first
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
+  // The mouse moves on with no button held: the window under it has it, nothing drags.
+  ClearLog();
+  Screen().InjectMouseMove(200, 200);
+  Pump();
+  EXPECT_EQ(Names({WM_MOUSEMOVE}), (Strings{"top:MOUSEMOVE"}));
+  // The next press on the same spot is a press of its own.
+  ClearLog();
+  ClickAt(50, 50);
+  EXPECT_EQ(Of("pad", {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), (Strings{"LBUTTONDOWN"}));
+
+  Press(190, 25);
+  Pump();
+  ASSERT_EQ(GetCapture(), button);
+  EXPECT_TRUE(SendMessage(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
+  taken();
+  EXPECT_FALSE(SendMessage(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
+  Release(190, 25);
+  Pump();
+  EXPECT_EQ(clicks, 0) << "a button held when the mouse was taken was clicked";
+  ClickAt(190, 25);
+  EXPECT_EQ(clicks, 1);
+
+  // A caption's close box held when the mouse is taken closes nothing, whatever comes after.
+  HWND framed = Make("framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 100, 300, 200);
+  Pump();
+  POINT close{-1, -1};
+  for (int x = 699; x > 600 && close.x < 0; --x)
+    for (int y = 100; y < 140 && close.x < 0; ++y)
+      if (SendMessage(framed, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) close = {x - 3, y + 3};
+  ASSERT_GE(close.x, 0);
+  ClearLog();
+  Press(close.x, close.y);
+  Screen().InjectMouseMove(close.x - 1, close.y);
+  taken();
+  Release(close.x, close.y);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(framed));
+  EXPECT_EQ(Of("framed", {WM_SYSCOMMAND, WM_CLOSE}), Strings{});
+}
+
 TEST_F(InputTest, FocusAndCaptureChangesNameTheOtherWindow) {
   HWND top = Make("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
   HWND a = Make("a", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top);

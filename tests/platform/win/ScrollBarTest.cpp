@@ -19,6 +19,16 @@ class ScrollBarTest : public ControlTest {
       if (l.window == "form" && l.msg == WM_HSCROLL && l.lParam) out.push_back({LOWORD(l.wParam), static_cast<SHORT>(HIWORD(l.wParam))});
     return out;
   }
+  // A horizontal bar control on the form, 217 pixels long, over 0 to 99 with a page of 10.
+  HWND MakeBar() {
+    HWND bar = CreateWindowEx(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 20, 20, 217, 17, form, nullptr, nullptr, nullptr);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = 99;
+    si.nPage = 10;
+    SetScrollInfo(bar, SB_CTL, &si, TRUE);
+    return bar;
+  }
   int Count(int code) {
     int n = 0;
     for (auto& [c, p] : Scrolls()) n += c == code;
@@ -82,12 +92,7 @@ TEST_F(ScrollBarTest, RangesPagesAndPositionsAreKeptConsistent) {
 }
 
 TEST_F(ScrollBarTest, ArrowsRepeatWhileHeldAndTheThumbTracks) {
-  HWND bar = CreateWindowEx(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 20, 20, 217, 17, form, nullptr, nullptr, nullptr);
-  SCROLLINFO si;
-  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  si.nMax = 99;
-  si.nPage = 10;
-  SetScrollInfo(bar, SB_CTL, &si, TRUE);
+  HWND bar = MakeBar();
   // The form follows the bar as a real owner would.
   handlers[form] = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
     if (msg == WM_HSCROLL) {
@@ -142,6 +147,39 @@ TEST_F(ScrollBarTest, ArrowsRepeatWhileHeldAndTheThumbTracks) {
   Click(ClientPointXY(bar, 150, 8));
   EXPECT_EQ(Count(SB_PAGERIGHT), 1);
   SaveShot("scrollbar.png");
+  handlers.clear();
+}
+
+// Another program takes the mouse while the thumb is dragged (a screen locker): the drag ends where
+// the thumb was, and the mouse moved on with no button held drags it no further.
+TEST_F(ScrollBarTest, AThumbDragEndsWhereItWasWhenTheMouseIsTaken) {
+  HWND bar = MakeBar();
+  handlers[form] = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+    if (msg == WM_HSCROLL && LOWORD(wParam) == SB_THUMBPOSITION) SetScrollPos(bar, SB_CTL, static_cast<SHORT>(HIWORD(wParam)), TRUE);
+    return false;
+  };
+  SCROLLBARINFO info;
+  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
+  const POINT from{info.rcScrollBar.left + info.xyThumbTop + 3, info.rcScrollBar.top + 8};
+  ClearLog();
+  Screen().InjectMouseMove(from.x, from.y);
+  Screen().InjectMouseButton(platform::kButtonLeft, true);
+  Screen().InjectMouseMove(from.x + 80, from.y);
+  platform::InputEvent taken;
+  taken.kind = platform::InputKind::PointerTaken;
+  Screen().InjectEvent(taken);
+  Screen().InjectMouseMove(info.rcScrollBar.right + 40, from.y);
+  Pump();
+  const auto s = Scrolls();
+  ASSERT_GE(s.size(), 3u);
+  EXPECT_EQ(s[s.size() - 3].first, SB_THUMBTRACK);
+  const int tracked = s[s.size() - 3].second;
+  EXPECT_GT(tracked, 0);
+  EXPECT_LT(tracked, 90);
+  EXPECT_EQ(s[s.size() - 2], std::make_pair(static_cast<int>(SB_THUMBPOSITION), tracked));
+  EXPECT_EQ(s.back().first, SB_ENDSCROLL);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), tracked);
+  EXPECT_EQ(GetCapture(), nullptr);
   handlers.clear();
 }
 
