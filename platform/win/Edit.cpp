@@ -912,6 +912,9 @@ void ApplyFont(Edit& e, HFONT font) {
 void FocusIn(Edit& e) {
   e.focused = true;
   CreateCaret(e.hwnd, nullptr, 1, e.lineHeight);
+  // The input method's candidates keep off the caret's line; a box of one line keeps them off the
+  // whole box, its border too (one that frames the edit may widen that).
+  if (!e.Multi()) KeepCandidatesOff(e.hwnd, e.hwnd);
   PlaceCaret(e);
   ShowCaret(e.hwnd);
   Redraw(e);

@@ -20,6 +20,9 @@ struct InputContext {
   // The caret the input method follows, in its window's client coordinates.
   HWND caretWindow = nullptr;
   RECT caret{};
+  // What the candidates keep off besides, in that window's client coordinates.
+  HWND excludedIn = nullptr;
+  RECT excluded{};
   // What the display was told last, on which display: the same place is not told twice.
   std::uint64_t toldDisplay = 0;
   SurfaceId toldSurface = 0;
@@ -36,7 +39,13 @@ void TellCaret() {
   if (!top || !top->store || !top->store->surface || !platform::HasDisplay()) return;
   const POINT origin = ClientOriginOnScreen(*w);
   const int dx = origin.x - top->rect.left, dy = origin.y - top->rect.top;
-  const platform::ScreenRect place{c.caret.left + dx, c.caret.top + dy, c.caret.right + dx, c.caret.bottom + dy};
+  // The caret's column, as tall as what the candidates keep off.
+  int upper = c.caret.top, lower = c.caret.bottom;
+  if (c.excludedIn == c.caretWindow && c.excluded.bottom > c.excluded.top) {
+    upper = std::min<int>(upper, c.excluded.top);
+    lower = std::max<int>(lower, c.excluded.bottom);
+  }
+  const platform::ScreenRect place{c.caret.left + dx, upper + dy, c.caret.right + dx, lower + dy};
   const std::uint64_t display = platform::DisplayGeneration();
   if (display == c.toldDisplay && top->store->surface == c.toldSurface && place == c.told) return;
   c.toldDisplay = display;
@@ -53,6 +62,17 @@ void FollowCaret(HWND hwnd, const RECT& caretInClient) {
   g_context.caretWindow = hwnd;
   g_context.caret = caretInClient;
   TellCaret();
+}
+
+void KeepCandidatesOff(HWND caretWindow, HWND box) {
+  CANDIDATEFORM form;
+  form.dwStyle = CFS_EXCLUDE;
+  GetWindowRect(box, &form.rcArea);
+  MapWindowPoints(nullptr, caretWindow, reinterpret_cast<POINT*>(&form.rcArea), 2);
+  if (HIMC context = ImmGetContext(caretWindow)) {
+    ImmSetCandidateWindow(context, &form);
+    ImmReleaseContext(caretWindow, context);
+  }
 }
 
 void CaretWindowMoved(HWND hwnd) {
@@ -90,6 +110,14 @@ LONG ImmGetCompositionString(HIMC context, DWORD index, LPVOID buffer, DWORD byt
   while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
   std::copy_n(text.data(), n, static_cast<char*>(buffer));
   return static_cast<LONG>(n);
+}
+
+BOOL ImmSetCandidateWindow(HIMC context, const CANDIDATEFORM* form) {
+  if (context != ThreadContext() || !form || form->dwStyle != CFS_EXCLUDE) return FALSE;
+  g_context.excludedIn = g_context.caretWindow;
+  g_context.excluded = form->rcArea;
+  TellCaret();
+  return TRUE;
 }
 
 }  // namespace win

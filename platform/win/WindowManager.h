@@ -257,6 +257,9 @@ Composition& ThreadComposition();
 void FollowCaret(win::HWND hwnd, const win::RECT& caretInClient);
 // A window moved, was sized or shown: a caret in it, or in a window within it, may stand elsewhere.
 void CaretWindowMoved(win::HWND hwnd);
+// The input method's candidates keep off the whole of a box of one line: `box` (the window with the
+// caret, or one that frames it, such as a combo box), as it stands now.
+void KeepCandidatesOff(win::HWND caretWindow, win::HWND box);
 
 // Non-client drawing and the default handling DefWindowProc delegates to.
 win::RECT CaptionRect(const Window& w);

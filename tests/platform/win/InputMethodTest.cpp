@@ -52,12 +52,14 @@ class AnEditUnderAnInputMethod : public ControlTest {
       for (int x = o.x; x < o.x + c.right; ++x) out.push_back(screen[static_cast<std::size_t>(y) * w + x]);
     return out;
   }
-  // The caret's place on the screen at a character, as the input method is to be told it.
+  // The caret's place on the screen at a character, as the input method is to be told it: the
+  // caret's column, as tall as the box, which the candidates keep off.
   platform::ScreenRect CaretAt(HWND e, int index) {
     const LRESULT packed = SendMessage(e, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
     const POINT p = ClientPointXY(e, static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed)));
-    const std::optional<platform::ScreenRect> told = Screen().TextInputArea();
-    return {p.x, p.y, p.x + 1, p.y + (told ? told->Height() : 0)};
+    RECT box;
+    GetWindowRect(e, &box);
+    return {p.x, box.top, p.x + 1, box.bottom};
   }
 };
 
@@ -135,7 +137,6 @@ TEST_F(AnEditUnderAnInputMethod, IsToldWhereTheCaretStands) {
   SetFocus(first);
   Pump();
   EXPECT_EQ(*Screen().TextInputArea(), CaretAt(first, 0));
-  EXPECT_GT(Screen().TextInputArea()->Height(), 10);
   Key(VK_END);
   EXPECT_EQ(*Screen().TextInputArea(), CaretAt(first, 5));
   SetFocus(second);
@@ -147,6 +148,18 @@ TEST_F(AnEditUnderAnInputMethod, IsToldWhereTheCaretStands) {
   SetWindowPos(form, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   Pump();
   EXPECT_EQ(*Screen().TextInputArea(), CaretAt(second, 0));
+  // A combo box's edit keeps them off the whole combo box, its button too.
+  HWND combo = CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 20, 100, 200, 200,
+                              form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(101)), nullptr, nullptr);
+  SetFocus(combo);
+  Pump();
+  const HWND inner = GetFocus();
+  ASSERT_NE(inner, combo);
+  RECT box;
+  GetWindowRect(combo, &box);
+  EXPECT_LT(box.bottom - box.top, 40) << "the box is taken with its list";
+  const platform::ScreenRect caret = CaretAt(inner, 0);
+  EXPECT_EQ(*Screen().TextInputArea(), (platform::ScreenRect{caret.left, box.top, caret.right, box.bottom}));
 }
 
 // A dialog's Enter and Escape go to the input method while it composes: no OK, no Cancel.
