@@ -219,7 +219,24 @@ class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
     Xdotool("mousemove " + std::to_string(box.left + 40) + " " + std::to_string((box.top + box.bottom) / 2) +
             " click 1");
     Xdotool("key End shift+Home BackSpace");
-    ASSERT_TRUE(Eventually([&] { return Ink().right < 0; }, testsupport::kRealWaitMs)) << "the box was not emptied";
+    ASSERT_TRUE(Eventually([&] { return Empty(); }, testsupport::kRealWaitMs)) << "the box was not emptied";
+    ASSERT_NO_FATAL_FAILURE(AwaitTheInputMethod());
+  }
+
+  // ibus gives the input context its engine some time after the window takes the keyboard; keys
+  // before that are typed as they are. "ni" is typed until it composes, then cancelled.
+  void AwaitTheInputMethod() {
+    for (int attempt = 0;; ++attempt) {
+      Xdotool("type --delay 40 ni");
+      if (Eventually([&] { return Candidates(candidates); }, 5000)) {
+        Xdotool("key Escape");
+        ASSERT_TRUE(Eventually([&] { return Empty() && NoCandidates(); }, testsupport::kRealWaitMs));
+        return;
+      }
+      ASSERT_LT(attempt, 3) << "the input method composes nothing";
+      Xdotool("key End shift+Home BackSpace");
+      ASSERT_TRUE(Eventually([&] { return Empty(); }, testsupport::kRealWaitMs));
+    }
   }
 
   // The box's text area, inside its frame and left of a button.
@@ -252,6 +269,12 @@ class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
     return ink;
   }
 
+  // Whether the box shows no text: at most the caret, as it blinks.
+  bool Empty() const {
+    const Rect ink = Ink();
+    return ink.right - ink.left <= 2;
+  }
+
   // The input method's candidates, once they show.
   bool Candidates(Geometry& shown) const {
     for (const Geometry& g : ShownWindows(Display(), kPanelClass))
@@ -265,7 +288,7 @@ class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
   // "nihao" typed until the candidates show and the composition stands in the box.
   void Compose() {
     Xdotool("type --delay 40 nihao");
-    ASSERT_TRUE(Eventually([&] { return Candidates(candidates) && Ink().right >= 0; }, testsupport::kRealWaitMs))
+    ASSERT_TRUE(Eventually([&] { return Candidates(candidates) && !Empty(); }, testsupport::kRealWaitMs))
         << "no candidates, or no composition in the box";
     // The composition's last update may come after the candidates show.
     std::vector<std::uint32_t> seen = TextArea();
@@ -329,8 +352,10 @@ TEST_P(InputMethodInTheRealProgram, ComposesInTheBoxWithTheCandidatesAtItsCaret)
   // Escape cancels the composition: its ink goes, the box is empty, and nothing closes.
   windows = ShownWindows(Display()).size();
   Xdotool("key Escape");
-  EXPECT_TRUE(Eventually([&] { return Ink().right < 0 && NoCandidates(); }, testsupport::kRealWaitMs))
-      << "the composition stayed after Escape";
+  if (!Eventually([&] { return Empty() && NoCandidates(); }, testsupport::kRealWaitMs)) {
+    SaveScreen(name + "-after-escape");
+    ADD_FAILURE() << "the composition stayed after Escape";
+  }
   EXPECT_EQ(ShownWindows(Display()).size(), windows) << "Escape closed a window";
 
   // Space commits the first candidate, 你好: the box reads as the composition did, but for its
@@ -365,7 +390,7 @@ TEST_P(InputMethodInTheRealProgram, ComposesInTheBoxWithTheCandidatesAtItsCaret)
   windows = ShownWindows(Display()).size();
   Xdotool("key Return");
   ASSERT_TRUE(Eventually([&] { return NoCandidates(); }, testsupport::kRealWaitMs));
-  EXPECT_TRUE(Eventually([&] { return Ink().right >= 0; }, testsupport::kRealWaitMs)) << "nothing was committed";
+  EXPECT_TRUE(Eventually([&] { return !Empty(); }, testsupport::kRealWaitMs)) << "nothing was committed";
   EXPECT_EQ(ShownWindows(Display()).size(), windows) << "Enter closed or opened a window";
   EXPECT_TRUE(Slurp(exe.parent_path() / "cfg.ini") == stored) << "Enter stored something";
 
