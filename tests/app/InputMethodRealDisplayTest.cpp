@@ -223,19 +223,18 @@ class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
     ASSERT_NO_FATAL_FAILURE(AwaitTheInputMethod());
   }
 
-  // ibus gives the input context its engine some time after the window takes the keyboard; keys
-  // before that are typed as they are. "ni" is typed until it composes, then cancelled.
+  // ibus gives the input context its engine some time after the window takes the keyboard, and
+  // starts the engine itself at its first use (seconds on a busy machine); keys before that are
+  // typed as they are. "ni" is typed until it composes, then cancelled, and the box emptied (a
+  // combo box's list, dropped by letters typed as they are, closed).
   void AwaitTheInputMethod() {
-    for (int attempt = 0;; ++attempt) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(2 * testsupport::kRealWaitMs);
+    for (bool composed = false; !composed;) {
+      ASSERT_LT(Clock::now(), deadline) << "the input method composes nothing";
       Xdotool("type --delay 40 ni");
-      if (Eventually([&] { return Candidates(candidates); }, 5000)) {
-        Xdotool("key Escape");
-        ASSERT_TRUE(Eventually([&] { return Empty() && NoCandidates(); }, testsupport::kRealWaitMs));
-        return;
-      }
-      ASSERT_LT(attempt, 3) << "the input method composes nothing";
-      Xdotool("key End shift+Home BackSpace");
-      ASSERT_TRUE(Eventually([&] { return Empty(); }, testsupport::kRealWaitMs));
+      composed = Eventually([&] { return Candidates(candidates); }, 5000);
+      Xdotool("key Escape End shift+Home BackSpace");
+      ASSERT_TRUE(Eventually([&] { return Empty() && NoCandidates(); }, testsupport::kRealWaitMs));
     }
   }
 
