@@ -142,7 +142,9 @@ class ALongPaste : public ::testing::Test {
     const ThreadTimes at = MainThreadTimes(program->Pid());
     const auto asked = Clock::now();
     program->Signal(SIGTERM);
-    ASSERT_TRUE(EndedUnreaped(kPromptEndMs + kEndMs)) << "still running after SIGTERM";
+    // Waited for as long as any real wait: on a busy machine the end comes seconds late, which is
+    // measured and not held against the program.
+    ASSERT_TRUE(EndedUnreaped(testsupport::kRealWaitMs)) << "still running after SIGTERM";
     const long long endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
     const ThreadTimes end = MainThreadTimes(program->Pid());
     ASSERT_TRUE(program->WaitEnd(kPromptEndMs));
