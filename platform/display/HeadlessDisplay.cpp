@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "platform/display/Display.h"
 #include "platform/display/VirtualKeys.h"
@@ -224,6 +225,11 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
     cv_.notify_all();
   }
 
+  void SetTextInputArea(SurfaceId id, const ScreenRect& caret) override {
+    std::lock_guard lock(mutex_);
+    textArea_ = {id, caret};
+  }
+
   void SetCursor(CursorShape shape) override {
     std::lock_guard lock(mutex_);
     cursor_ = shape;
@@ -386,6 +392,14 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
     Push(std::move(e));
   }
 
+  void InjectComposition(const std::string& utf8, int caret) override {
+    std::lock_guard lock(mutex_);
+    InputEvent e = Event(InputKind::Composition, focus_);
+    e.text = utf8;
+    e.textCaret = caret;
+    Push(std::move(e));
+  }
+
   void InjectEvent(const InputEvent& event) override {
     std::lock_guard lock(mutex_);
     InputEvent e = event;
@@ -468,6 +482,15 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
   SurfaceId FocusedSurface() const override {
     std::lock_guard lock(mutex_);
     return focus_;
+  }
+
+  // As an input method is told it: where the surface stands now.
+  std::optional<ScreenRect> TextInputArea() const override {
+    std::lock_guard lock(mutex_);
+    const Surface* s = Find(textArea_.first);
+    if (!s) return std::nullopt;
+    const ScreenRect& r = textArea_.second;
+    return ScreenRect{s->bounds.left + r.left, s->bounds.top + r.top, s->bounds.left + r.right, s->bounds.top + r.bottom};
   }
 
   std::vector<ScreenRect> LastPresented(SurfaceId id) const override {
@@ -559,6 +582,7 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
   std::vector<BeepSound> beeps_;
   std::vector<SoundRequest> sounds_;
   std::string clipboard_;
+  std::pair<SurfaceId, ScreenRect> textArea_{0, {}};
 };
 
 }  // namespace

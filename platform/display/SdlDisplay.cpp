@@ -313,6 +313,8 @@ Connection Connect() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Plain shared-memory images: exact pixels, no GL needed.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // What an input method composes comes whole, as one text with its caret, however long.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   if (x != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x ? "x11" : "wayland");
   x11::EndOnConnectionLoss();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -978,6 +980,11 @@ class SdlDisplay final : public Display {
     if (SDL_PushEvent(&e) != 1) wakePending_ = false;
   }
 
+  void SetTextInputArea(SurfaceId id, const ScreenRect& caret) override {
+    textArea_ = {id, caret};
+    TellTextInputArea();
+  }
+
   void SetCursor(CursorShape shape) override {
     if (shape == CursorShape::Hidden) {
       SDL_ShowCursor(SDL_DISABLE);
@@ -1112,6 +1119,20 @@ class SdlDisplay final : public Display {
   SurfaceId Owner(Uint32 windowId) const {
     auto it = byWindow_.find(windowId);
     return it == byWindow_.end() ? 0 : it->second;
+  }
+
+  // The input method places its candidates by the window that has the keyboard, wherever the server
+  // has it now: the caret is given in that window's terms, and given again whenever it moves or
+  // the keyboard goes to another window. Without an input method SDL says nothing to anyone.
+  void TellTextInputArea() {
+    const Native* at = Find(textArea_.first);
+    SDL_Window* keyboard = SDL_GetKeyboardFocus();
+    const Native* holder = keyboard ? Find(Owner(SDL_GetWindowID(keyboard))) : nullptr;
+    if (!at || !holder) return;
+    const ScreenRect& r = textArea_.second;
+    const SDL_Rect rect{r.left + at->bounds.left - holder->bounds.left, r.top + at->bounds.top - holder->bounds.top,
+                        r.Width(), r.Height()};
+    SDL_SetTextInputRect(&rect);
   }
 
   bool Open(SurfaceId id, Native& s) {
@@ -1736,6 +1757,21 @@ class SdlDisplay final : public Display {
         if (!ev.text.empty()) pending_.push_back(std::move(ev));
         break;
       }
+      case SDL_TEXTEDITING: {
+        InputEvent ev = Event(InputKind::Composition, e.edit.windowID);
+        ev.text = e.edit.text;
+        ev.textCaret = e.edit.start;
+        pending_.push_back(std::move(ev));
+        break;
+      }
+      case SDL_TEXTEDITING_EXT: {
+        InputEvent ev = Event(InputKind::Composition, e.editExt.windowID);
+        if (e.editExt.text) ev.text = e.editExt.text;
+        ev.textCaret = e.editExt.start;
+        SDL_free(e.editExt.text);
+        pending_.push_back(std::move(ev));
+        break;
+      }
       case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
       case SDL_SYSWMEVENT:
         // SDL passes each X event on ahead of the events it makes of it: what it tells holds for
@@ -1858,6 +1894,7 @@ class SdlDisplay final : public Display {
         break;
       }
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        TellTextInputArea();
         // With no window manager the program itself moves the keyboard on: a gain of a window
         // other than the focused one that the server has already moved past is old news, and
         // acting on it (activating the window, handing the keyboard back) would ask for the focus
@@ -1879,6 +1916,7 @@ class SdlDisplay final : public Display {
         pending_.push_back(Event(InputKind::FocusOut, w.windowID));
         break;
       case SDL_WINDOWEVENT_MOVED: {
+        if (id == textArea_.first || s->window == SDL_GetKeyboardFocus()) TellTextInputArea();
         // SDL reads the place of a move relative to the window's parent as it is when SDL takes the
         // event, not as it was when the server sent it: the move a window was given before a window
         // manager framed it, taken after, comes with the frame's place added once more. The place
@@ -1917,6 +1955,7 @@ class SdlDisplay final : public Display {
   }
 
   std::map<SurfaceId, Native> surfaces_;
+  std::pair<SurfaceId, ScreenRect> textArea_{0, {}};  // the caret's surface and its place in it
   std::map<Uint32, SurfaceId> byWindow_;
   x11::InputFacts xFacts_;   // of the X event SDL passed on last
   bool altGrHeld_ = false;   // right Alt went down as AltGr

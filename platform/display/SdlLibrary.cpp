@@ -81,6 +81,7 @@
   X(int, SDL_SetClipboardText, (const char* text), (text))                                                       \
   X(void, SDL_SetCursor, (SDL_Cursor* cursor), (cursor))                                                         \
   X(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))                                 \
+  X(void, SDL_SetTextInputRect, (const SDL_Rect* rect), (rect))                                                  \
   X(void, SDL_SetWindowAlwaysOnTop, (SDL_Window* window, SDL_bool on_top), (window, on_top))                     \
   X(int, SDL_SetWindowInputFocus, (SDL_Window* window), (window))                                                \
   X(int, SDL_SetWindowOpacity, (SDL_Window* window, float opacity), (window, opacity))                           \

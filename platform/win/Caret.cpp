@@ -1,5 +1,5 @@
 // The caret: one per thread's focus owner, drawn by inverting the pixels under it, blinking on the
-// caret blink time and taken off the screen while its window paints.
+// caret blink time and taken off the screen while its window paints. The input method follows it.
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Controls.h"
 #include "platform/win/ControlsInternal.h"
@@ -59,6 +59,12 @@ void RestartBlink() {
   SetTimer(g_caret.hwnd, kBlinkTimer, g_blinkMs, Blink);
 }
 
+// The input method opens its candidates by the caret.
+void TellInputMethod() {
+  const Caret& c = g_caret;
+  FollowCaret(c.hwnd, {c.pos.x, c.pos.y, c.pos.x + c.width, c.pos.y + c.height});
+}
+
 void PaintHook(HWND hwnd, bool hide) {
   if (hwnd != g_caret.hwnd) return;
   if (hide) {
@@ -92,6 +98,7 @@ BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
   c.width = width > 0 ? width : GetSystemMetrics(SM_CXBORDER);
   c.height = height > 0 ? height : GetSystemMetrics(SM_CYBORDER);
   RestartBlink();
+  TellInputMethod();
   return TRUE;
 }
 
@@ -101,6 +108,7 @@ BOOL DestroyCaret() {
   Erase();
   if (IsWindow(c.hwnd)) KillTimer(c.hwnd, kBlinkTimer);
   c = Caret{};
+  TellInputMethod();
   return TRUE;
 }
 
@@ -131,6 +139,7 @@ BOOL SetCaretPos(int x, int y) {
   // A moved caret shows at once, so typing never waits for the blink.
   if (ShouldShow()) Invert();
   RestartBlink();
+  TellInputMethod();
   return TRUE;
 }
 

@@ -459,7 +459,11 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (from == c->edit) {
         if (code == EN_CHANGE) Notify(*c, CBN_EDITCHANGE);
         else if (code == EN_UPDATE) Notify(*c, CBN_EDITUPDATE);
-        else if (code == EN_SETFOCUS) Notify(*c, CBN_SETFOCUS);
+        else if (code == EN_SETFOCUS) {
+          // The box is the combo box, its button included.
+          KeepCandidatesOff(c->edit, hwnd);
+          Notify(*c, CBN_SETFOCUS);
+        }
         else if (code == EN_KILLFOCUS) {
           CloseUp(*c, true);
           if ((c = ComboOf(hwnd))) Notify(*c, CBN_KILLFOCUS);

@@ -11,6 +11,7 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/ControlsInternal.h"
 #include "platform/win/Focus.h"
+#include "platform/win/Ime.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/WindowManager.h"
@@ -69,6 +70,11 @@ struct Edit {
   mutable std::vector<int> lowAdvances;  // code points below 256; kUnmeasured until measured
   mutable std::unordered_map<char32_t, int> advances;
   mutable std::vector<long long> marks;
+  // What the input method composes: shown at the caret in place of the selection, underlined, the
+  // text after it moved aside, until it is committed (as typed characters) or cancelled. Never
+  // part of the text.
+  std::u32string composition;
+  int compositionCaret = 0;  // characters of it before the input method's caret
 
   DWORD Style() const { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
   bool Multi() const { return (Style() & ES_MULTILINE) != 0; }
@@ -435,9 +441,28 @@ void UpdateScrollBars(Edit& e) {
   }
 }
 
+bool Composing(const Edit& e) { return !e.composition.empty(); }
+
+int CompositionWidth(const Edit& e, int count) {
+  long long w = 0;
+  for (int k = 0; k < count; ++k) w += Advance(e, e.composition[static_cast<std::size_t>(k)]);
+  return ClampWidth(w);
+}
+
+// Where typing goes: a composition stands at the start of the selection it is to replace.
+int CaretIndex(const Edit& e) { return Composing(e) ? e.SelMin() : e.caret; }
+
+// Where the caret shows: within a composition, at the input method's caret in it.
+POINT CaretPoint(const Edit& e) {
+  POINT p = PosOf(e, CaretIndex(e));
+  if (!Composing(e)) return p;
+  p.x += CompositionWidth(e, e.compositionCaret);
+  return p;
+}
+
 void PlaceCaret(Edit& e) {
   if (!e.focused) return;
-  POINT p = PosOf(e, e.caret);
+  POINT p = CaretPoint(e);
   SetCaretPos(p.x, p.y);
 }
 
@@ -445,7 +470,7 @@ void Redraw(Edit& e) { InvalidateRect(e.hwnd, nullptr, FALSE); }
 
 // Scrolls so that the caret can be seen; `notify` sends EN_HSCROLL/EN_VSCROLL for user actions.
 void ScrollToCaret(Edit& e, bool notify) {
-  POINT p = PosOf(e, e.caret);
+  POINT p = CaretPoint(e);
   int width = e.fmt.right - e.fmt.left;
   int oldX = e.xOffset, oldLine = e.firstLine;
   bool hscroll = e.Multi() ? !e.Wrap() : true;
@@ -459,7 +484,7 @@ void ScrollToCaret(Edit& e, bool notify) {
     if (e.xOffset > maxOffset) e.xOffset = std::max(0, std::min(e.xOffset, std::max(maxOffset, p.x + e.xOffset - e.fmt.left - width + 1)));
   }
   if (e.Multi()) {
-    int l = LineOf(e, e.caret);
+    int l = LineOf(e, CaretIndex(e));
     int vis = VisibleLines(e);
     if (l < e.firstLine) e.firstLine = l;
     else if (l >= e.firstLine + vis) e.firstLine = l - vis + 1;
@@ -805,7 +830,8 @@ void Paint(Edit& e) {
   FillRect(dc, &client, bg);
   COLORREF text = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
   COLORREF back = GetBkColor(dc);
-  bool showSel = e.focused || (e.Style() & ES_NOHIDESEL);
+  // A composition stands for the selection, which is not shown meanwhile.
+  bool showSel = (e.focused || (e.Style() & ES_NOHIDESEL)) && !Composing(e);
   int selA = showSel ? e.SelMin() : 0, selB = showSel ? e.SelMax() : 0;
   SaveDC(dc);
   RECT clip = e.fmt;
@@ -819,6 +845,7 @@ void Paint(Edit& e) {
   const long long reach = 2LL * std::max<long long>(tm.tmMaxCharWidth, e.lineHeight);
   const long long shownLeft = std::max(clip.left, client.left) - reach, shownRight = std::min(clip.right, client.right) + reach;
   int vis = VisibleLines(e) + 1;
+  const int composedLine = Composing(e) ? LineOf(e, CaretIndex(e)) : -1;
   for (int l = e.firstLine; l < static_cast<int>(e.lines.size()) && l < e.firstLine + vis; ++l) {
     const Line& ln = e.lines[static_cast<std::size_t>(l)];
     int y = e.fmt.top + (l - e.firstLine) * e.lineHeight;
@@ -828,15 +855,36 @@ void Paint(Edit& e) {
     const int last = ruler.Reaching(shownRight - x, first, ln.length);
     auto xAt = [&](int col) { return ClampWidth(x + ruler.At(col)); };
     int a = std::clamp(selA - ln.start, first, last), b = std::clamp(selB - ln.start, first, last);
-    auto draw = [&](int from, int to, bool selected) {
+    // `shift` moves characters aside, for a composition standing before them.
+    auto draw = [&](int from, int to, bool selected, long long shift = 0) {
       if (to <= from) return;
       std::string utf8 = CodePointsToUtf8(Shown(e, ln.start + from, to - from));
       SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
       SetBkColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHT) : back);
       SetBkMode(dc, selected ? OPAQUE : TRANSPARENT);
-      RECT r{xAt(from), y, xAt(to), y + e.lineHeight};
+      RECT r{ClampWidth(xAt(from) + shift), y, ClampWidth(xAt(to) + shift), y + e.lineHeight};
       ExtTextOut(dc, r.left, y, selected ? ETO_OPAQUE : 0, &r, utf8.c_str(), static_cast<UINT>(utf8.size()), nullptr);
     };
+    if (l == composedLine) {
+      // The line as it will read once the composition is committed over the selection: the
+      // characters before it, the composition underlined, the rest moved aside.
+      const int at = CaretIndex(e) - ln.start;
+      const int resume = std::min(e.SelMax() - ln.start, ln.length);
+      const int width = CompositionWidth(e, static_cast<int>(e.composition.size()));
+      const long long shift = width - (ruler.At(resume) - ruler.At(at));
+      draw(first, std::min(at, last), false);
+      const std::string utf8 = CodePointsToUtf8(e.composition);
+      SetTextColor(dc, text);
+      SetBkMode(dc, TRANSPARENT);
+      ExtTextOut(dc, xAt(at), y, 0, nullptr, utf8.c_str(), static_cast<UINT>(utf8.size()), nullptr);
+      const RECT underline{xAt(at), y + e.lineHeight - 1, ClampWidth(xAt(at) + width), y + e.lineHeight};
+      HBRUSH ink = CreateSolidBrush(text);
+      FillRect(dc, &underline, ink);
+      DeleteObject(ink);
+      const int from = std::max(resume, ruler.EndingBy(shownLeft - x - shift, ln.length));
+      draw(from, ruler.Reaching(shownRight - x - shift, from, ln.length), false, shift);
+      continue;
+    }
     draw(first, a, false);
     draw(a, b, true);
     draw(b, last, false);
@@ -864,6 +912,9 @@ void ApplyFont(Edit& e, HFONT font) {
 void FocusIn(Edit& e) {
   e.focused = true;
   CreateCaret(e.hwnd, nullptr, 1, e.lineHeight);
+  // The input method's candidates keep off the caret's line; a box of one line keeps them off the
+  // whole box, its border too (one that frames the edit may widen that).
+  if (!e.Multi()) KeepCandidatesOff(e.hwnd, e.hwnd);
   PlaceCaret(e);
   ShowCaret(e.hwnd);
   Redraw(e);
@@ -873,9 +924,33 @@ void FocusIn(Edit& e) {
 void FocusOut(Edit& e) {
   e.focused = false;
   e.typing = false;
+  e.composition.clear();
   DestroyCaret();
   Redraw(e);
   NotifyParent(e.hwnd, EN_KILLFOCUS);
+}
+
+void ShowComposition(Edit& e, std::u32string composition, int caret) {
+  caret = std::clamp(caret, 0, static_cast<int>(composition.size()));
+  if (composition == e.composition && caret == e.compositionCaret) return;
+  e.composition = std::move(composition);
+  e.compositionCaret = caret;
+  Redraw(e);
+  ScrollToCaret(e, false);
+  PlaceCaret(e);
+}
+
+// The input method's text as it stands now, shown at the caret. A box that takes no typing, or
+// hides what is typed, shows none.
+void Compose(Edit& e) {
+  HIMC context = ImmGetContext(e.hwnd);
+  if (!context || !e.focused || e.ReadOnly() || e.Password()) return;
+  std::string utf8(static_cast<std::size_t>(std::max<LONG>(0, ImmGetCompositionString(context, GCS_COMPSTR, nullptr, 0))), '\0');
+  const LONG got = ImmGetCompositionString(context, GCS_COMPSTR, utf8.data(), static_cast<DWORD>(utf8.size()));
+  utf8.resize(static_cast<std::size_t>(std::max<LONG>(0, got)));
+  const LONG caret = ImmGetCompositionString(context, GCS_CURSORPOS, nullptr, 0);
+  ImmReleaseContext(e.hwnd, context);
+  ShowComposition(e, Utf8ToCodePoints(utf8), static_cast<int>(caret));
 }
 
 void MouseTrack(Edit& e, POINT p, bool start, bool shift) {
@@ -1048,6 +1123,15 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KILLFOCUS:
       FocusOut(*e);
+      return 0;
+    case WM_IME_STARTCOMPOSITION:
+      // The edit shows the composition itself, as it comes.
+      return 0;
+    case WM_IME_COMPOSITION:
+      if (lParam & GCS_COMPSTR) Compose(*e);
+      return 0;
+    case WM_IME_ENDCOMPOSITION:
+      ShowComposition(*e, {}, 0);
       return 0;
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;

@@ -16,6 +16,7 @@
 #include "platform/system/Sync.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
+#include "platform/win/Ime.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/WindowManager.h"
@@ -52,6 +53,8 @@ struct InputState {
   // AltGr is held; and with it the left Ctrl that it brings, when Ctrl was not down already.
   bool altGr = false;
   bool altGrCtrl = false;
+  // Keys whose press went to the input method: their release goes there too.
+  bool toInputMethod[256] = {};
   // TrackMouseEvent
   HWND tracked = nullptr;
   DWORD trackFlags = 0;
@@ -354,6 +357,15 @@ void HandleOneKey(const platform::InputEvent& e) {
       s.altPressedIn = nullptr;
     }
   }
+  // Enter and Escape while a composition stands in the window belong to the input method (which
+  // commits or cancels it): the window hears of them as keys the input method took, which press no
+  // default button and close no dialog.
+  bool& taken = s.toInputMethod[vk];
+  if (down && (vk == VK_RETURN || vk == VK_ESCAPE)) taken = ThreadComposition().window == target;
+  if (taken) {
+    vk = VK_PROCESSKEY;
+    if (!down) taken = false;
+  }
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   DWORD lp = 1u | ((e.scanCode & 0xFF) << 16);
   if (e.extended) lp |= 1u << 24;
@@ -432,6 +444,25 @@ void HandleText(const platform::InputEvent& e) {
   }
 }
 
+// What the input method composes goes to the window with the focus: a window that had it before
+// hears the composition end, the one that has it hears it begin, and each change is read from the
+// thread's input context when the window takes the message.
+void HandleComposition(const platform::InputEvent& e) {
+  Composition& c = ThreadComposition();
+  const HWND target = S().focus;
+  c.text = e.text;
+  c.caret = std::max(0, e.textCaret);
+  if (c.window && (c.text.empty() || c.window != target)) {
+    PostInput(std::exchange(c.window, nullptr), WM_IME_ENDCOMPOSITION, 0, 0, e.timeMs);
+  }
+  if (c.text.empty() || !target) return;
+  if (!c.window) {
+    c.window = target;
+    PostInput(target, WM_IME_STARTCOMPOSITION, 0, 0, e.timeMs);
+  }
+  PostInput(target, WM_IME_COMPOSITION, 0, static_cast<LPARAM>(GCS_COMPSTR | GCS_CURSORPOS), e.timeMs);
+}
+
 void HandleEvent(const platform::InputEvent& e) {
   using K = platform::InputKind;
   switch (e.kind) {
@@ -447,6 +478,9 @@ void HandleEvent(const platform::InputEvent& e) {
       break;
     case K::Text:
       HandleText(e);
+      break;
+    case K::Composition:
+      HandleComposition(e);
       break;
     case K::CloseRequest:
       if (Window* top = TopOfSurface(e.surface)) PostMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -636,6 +670,7 @@ void OnWindowDisabled(HWND hwnd) {
 
 void ForgetWindowInput(HWND hwnd) {
   InputState& s = S();
+  if (ThreadComposition().window == hwnd) ThreadComposition().window = nullptr;
   if (s.capture == hwnd) s.capture = nullptr;
   if (s.focus == hwnd) s.focus = nullptr;
   if (s.lastDownWnd == hwnd) s.lastDownWnd = nullptr;

@@ -244,6 +244,23 @@ void ApplySurfaceAttributes(Window& w);
 // The caret hides while its window paints (set once the caret exists).
 void HideCaretForPaint(win::HWND hwnd, bool hide);
 
+// The input method (Ime.cpp). What it composes, for the window that was told a composition began
+// and not yet that it ended.
+struct Composition {
+  std::string text;  // UTF-8
+  int caret = 0;     // characters of the text before the input method's caret
+  win::HWND window = nullptr;
+};
+Composition& ThreadComposition();
+// The caret was made or moved (or destroyed: a null window): the input method opens its candidates
+// by it.
+void FollowCaret(win::HWND hwnd, const win::RECT& caretInClient);
+// A window moved, was sized or shown: a caret in it, or in a window within it, may stand elsewhere.
+void CaretWindowMoved(win::HWND hwnd);
+// The input method's candidates keep off the whole of a box of one line: `box` (the window with the
+// caret, or one that frames it, such as a combo box), as it stands now.
+void KeepCandidatesOff(win::HWND caretWindow, win::HWND box);
+
 // Non-client drawing and the default handling DefWindowProc delegates to.
 win::RECT CaptionRect(const Window& w);
 win::RECT CaptionButtonRect(const Window& w, win::LRESULT which);

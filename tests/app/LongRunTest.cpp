@@ -30,6 +30,7 @@
 #include "tests/support/SerialPeer.h"
 #include "tests/support/X11.h"
 
+namespace longrun {
 namespace {
 
 using namespace realprogram;
@@ -383,3 +384,4 @@ TEST(LongRun, OnThreeSerialPorts) { OperatorsRun({"serial-ports", true}); }
 TEST(LongRun, OnTheNetworkBridge) { OperatorsRun({"network-bridge", false}); }
 
 }  // namespace
+}  // namespace longrun

@@ -96,11 +96,12 @@ struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The windows of the program the server shows, each with where it lies.
-inline std::vector<Geometry> ShownWindows(const std::string& display) {
+// The windows of the program (or of another program, by its class) the server shows, each with
+// where it lies.
+inline std::vector<Geometry> ShownWindows(const std::string& display, const std::string& windowClass = kWindowClass) {
   std::vector<Geometry> shown;
   const std::string env = "DISPLAY=" + display;
-  const std::string found = Shell(env + " xdotool search --onlyvisible --class '" + kWindowClass + "'");
+  const std::string found = Shell(env + " xdotool search --onlyvisible --class '" + windowClass + "'");
   for (std::size_t at = 0; at < found.size();) {
     std::size_t end = found.find('\n', at);
     if (end == std::string::npos) end = found.size();

@@ -78,6 +78,9 @@ class WatchedDisplay : public platform::Display {
     inner_->Present(id, pixels, dirty);
   }
   void Wake() override { inner_->Wake(); }
+  void SetTextInputArea(platform::SurfaceId id, const platform::ScreenRect& caret) override {
+    inner_->SetTextInputArea(id, caret);
+  }
   void SetCursor(platform::CursorShape shape) override { inner_->SetCursor(shape); }
   void SetCursorImage(std::shared_ptr<const platform::CursorImage> image) override { inner_->SetCursorImage(std::move(image)); }
   void GetMousePosition(int& x, int& y) const override { inner_->GetMousePosition(x, y); }

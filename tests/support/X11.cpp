@@ -153,6 +153,10 @@ bool ManagesNewWindows(const std::string& display, Clock::time_point deadline) {
 
 }  // namespace
 
+pid_t StartTiedToThisProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+  return SpawnTiedToThisProgram(argv, environment);
+}
+
 bool OnPath(const std::string& program) { return !FindOnPath(program).empty(); }
 
 std::string StartForRealWindows(XServer& server) {

@@ -19,6 +19,10 @@ bool OnPath(const std::string& program);
 // Output of a shell command, or nothing when it fails.
 std::string Shell(const std::string& command);
 
+// Starts a program on PATH with the given environment and its output thrown away; it gets SIGTERM
+// once this test program is gone, however it ends. -1 when it cannot be started.
+pid_t StartTiedToThisProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+
 // A private X server (Xvfb) for the suite, or the display VW_TEST_DISPLAY names, optionally with
 // a window manager (openbox) managing it, as users' desktops have one, and a compositing manager
 // (xcompmgr), as some have. The server and the managers the test starts end with the test program

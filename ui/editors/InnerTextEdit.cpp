@@ -7,6 +7,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
+#include "platform/win/Ime.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
@@ -41,6 +42,21 @@ void NotifyOwnerOfInnerFocus(TWinControl* Inner, TcxCustomEdit* Owner, const TMe
   if (Message.Msg == WM_SETFOCUS && Owner->HandleAllocated() && reinterpret_cast<HWND>(Message.WParam) == Owner->Handle())
     return;
   Owner->NotifyFocusChanged();
+}
+
+// The input method's candidates open below the whole editor, its border and buttons too, not over
+// its lower edge.
+static void KeepCandidatesOffTheEditor(TcxCustomEdit* Owner) {
+  // Set as the inner edit takes the focus, so it has the caret.
+  const HWND inner = GetFocus();
+  HIMC context = ImmGetContext(inner);
+  if (!context) return;
+  CANDIDATEFORM form;
+  form.dwStyle = CFS_EXCLUDE;
+  GetWindowRect(Owner->Handle(), &form.rcArea);
+  MapWindowPoints(nullptr, inner, reinterpret_cast<POINT*>(&form.rcArea), 2);
+  ImmSetCandidateWindow(context, &form);
+  ImmReleaseContext(inner, context);
 }
 
 // ---- the adapter ----------------------------------------------------------------------------------------
@@ -444,6 +460,7 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       TCustomEdit::WndProc(Message);
+      if (Message.Msg == WM_SETFOCUS && owner && owner->HandleAllocated()) KeepCandidatesOffTheEditor(owner);
       if (owner) NotifyOwnerOfInnerFocus(this, owner, Message);
       return;
     case WM_SETFONT:

@@ -346,6 +346,89 @@ TEST_F(EditTest, ALongLineIsPlacedMeasuredAndDrawnAsTheWholeLineWould) {
   DeleteObject(big);
 }
 
+// Text of `chars` characters whose widths follow no period: narrow and wide Latin, digits, spaces
+// and Chinese, picked by a fixed pseudo-random sequence that `seed` starts. Unlike a text that
+// repeats, a width summed up to one place of it is wrong for another text, place or font.
+std::string UnevenText(int chars, unsigned seed) {
+  static const char* kPieces[] = {"i", "W", " ", "\xE6\x9B\xB4", ".", "m", "\xE5\x90\x8D", "1", "l", "\xE7\xA7\xB0", "a"};
+  std::string text;
+  for (int k = 0; k < chars; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    text += kPieces[(seed >> 16) % std::size(kPieces)];
+  }
+  return text;
+}
+
+TEST_F(EditTest, AfterEveryChangeALongLineMeasuresAsAFreshEditWithItsTextDoes) {
+  // Positions far into a long line are measured from marks kept along it, which must go wherever
+  // what they summed changed: the text after them, or the font. The line's text never repeats, so
+  // a mark left standing puts everything after it off. The caret, positions and the characters at
+  // points must then be those of a fresh edit given the same text and font.
+  HFONT big = CreateFont(-17, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "Sans");
+  const std::string text = UnevenText(1300, 1);
+  auto replace = [](HWND e, int from, int to, const char* with) {
+    SendMessage(e, EM_SETSEL, static_cast<WPARAM>(from), to);
+    SendMessage(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(with));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> change;
+  };
+  const Case cases[] = {
+      {"a replacement undone",
+       [&](HWND e) {
+         replace(e, 20, 400, "W\xE5\x90\x8D");
+         SendMessage(e, EM_UNDO, 0, 0);
+       }},
+      {"another text set", [&](HWND e) { SetWindowText(e, UnevenText(1200, 2).c_str()); }},
+      {"another font", [&](HWND e) { SendMessage(e, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE); }},
+      {"a selection replaced near the start", [&](HWND e) { replace(e, 30, 33, "WW\xE6\x9B\xB4i"); }},
+      {"a character replaced just before a mark", [&](HWND e) { replace(e, 1023, 1024, "W"); }},
+      {"a run taken out from a mark", [&](HWND e) { replace(e, 512, 700, ""); }},
+      {"a selection typed over",
+       [&](HWND e) {
+         SendMessage(e, EM_SETSEL, 100, 260);
+         Type("Wide");
+       }},
+  };
+  auto x = [](HWND w, int i) { return GET_X_LPARAM(SendMessage(w, EM_POSFROMCHAR, static_cast<WPARAM>(i), 0)); };
+  auto charAt = [](HWND w, int px) {
+    return LOWORD(SendMessage(w, EM_CHARFROMPOS, 0, MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(px)), 5)));
+  };
+  // Each edit apart from its own left edge, where it is scrolled to; the first difference only.
+  auto measuresAsFresh = [&](HWND e, HWND fresh, const char* name) {
+    const int n = CharCount(GetWindowTextString(fresh));
+    // The caret where the change left it, and at the end.
+    for (int caret : {Sel(e).second, n}) {
+      SendMessage(e, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+      POINT at;
+      GetCaretPos(&at);
+      ASSERT_EQ(at.x - x(e, 0), x(fresh, caret) - x(fresh, 0)) << name << ": the caret at " << caret << " of " << n;
+    }
+    const int e0 = x(e, 0), f0 = x(fresh, 0);
+    for (int i : {1, 255, 256, 257, 511, 513, 700, 1023, 1024, 1025, n - 1, n}) {
+      const int want = x(fresh, i) - f0;
+      ASSERT_EQ(x(e, i) - e0, want) << name << ": character " << i << " of " << n;
+      ASSERT_EQ(charAt(e, e0 + want + 2), charAt(fresh, f0 + want + 2)) << name << ": 2 px into character " << i;
+    }
+  };
+  for (const Case& c : cases) {
+    HWND e = MakeEdit(ES_AUTOHSCROLL, 10, 10, 160, 22, text.c_str());
+    SetFocus(e);
+    // Every mark summed before the change: the caret at the end.
+    SendMessage(e, EM_SETSEL, 100000, 100000);
+    c.change(e);
+    // The font first: a fresh edit has measured nothing before its text comes.
+    HWND fresh = MakeEdit(ES_AUTOHSCROLL, 10, 40, 160, 22);
+    SendMessage(fresh, WM_SETFONT, static_cast<WPARAM>(SendMessage(e, WM_GETFONT, 0, 0)), FALSE);
+    SetWindowText(fresh, GetWindowTextString(e).c_str());
+    measuresAsFresh(e, fresh, c.name);
+    DestroyWindow(e);
+    DestroyWindow(fresh);
+  }
+  DeleteObject(big);
+}
+
 TEST_F(EditTest, APasteOfMegabytesLandsWholeAndUndoesWhole) {
   // The limit lifted, as a MaxLength of 0 leaves it: the text lands whole, and its length, text
   // and undo answer for all of it.

@@ -1,0 +1,406 @@
+// Chinese typed through a real input method into the real program, on an X server of the test's
+// own: ibus with its pinyin engine, in a D-Bus session of its own, the program started as an
+// operator who names scenes in Chinese starts it. "nihao" typed into a name box opens the input
+// method's candidates just below the box at the caret, shows the composition in the box until
+// Escape cancels it, space commits 你好 into the box, and Enter while composing presses nothing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/Display.h"
+#include "tests/app/RealProgram.h"
+#include "tests/support/Artifacts.h"
+#include "tests/support/X11.h"
+
+namespace inputmethod {
+namespace {
+
+using namespace realprogram;
+using testsupport::Shell;
+using testsupport::XServer;
+
+// Where ibus keeps the programs its daemon starts: its configuration in memory and its panel, the
+// window that shows the candidates.
+constexpr const char* kMemoryConfig = "/usr/libexec/ibus-memconf";
+constexpr const char* kPanel = "/usr/libexec/ibus-ui-gtk3";
+// The panel's windows, found by their class.
+constexpr const char* kPanelClass = "ibus-ui-gtk3";
+
+// An input method on an X server: a D-Bus session of its own, ibus's daemon on it with a private
+// configuration in memory and its panel, and the pinyin engine chosen. Its processes end with the
+// session, or with the test program however it ends.
+class InputMethod {
+ public:
+  // Empty when the pinyin engine is ready; otherwise why not.
+  std::string Start(const std::string& display) {
+    for (const char* tool : {"dbus-daemon", "ibus-daemon", "ibus"})
+      if (!testsupport::OnPath(tool)) return std::string(tool) + " is not installed (packages dbus, ibus)";
+    for (const char* part : {kMemoryConfig, kPanel})
+      if (!fs::exists(part)) return std::string(part) + " is missing (package ibus)";
+    folder_ = testsupport::TempDir("input-method");
+    const fs::path busConfig = folder_ / "session.conf";
+    // A session bus of the test's own that starts no services: the input method's portal, which
+    // the desktop's session would start, is not wanted.
+    std::ofstream(busConfig) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                "<busconfig><type>session</type><listen>unix:path="
+                             << (folder_ / "bus").string()
+                             << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+    bus_ = "unix:path=" + (folder_ / "bus").string();
+    environment_ = {{"DISPLAY", display},
+                    {"DBUS_SESSION_BUS_ADDRESS", bus_},
+                    {"XDG_CONFIG_HOME", (folder_ / "config").string()},
+                    {"XDG_CACHE_HOME", (folder_ / "cache").string()},
+                    {"GSETTINGS_BACKEND", "memory"},
+                    {"NO_AT_BRIDGE", "1"},
+                    {"IBUS_ADDRESS", ""}};
+    busPid_ = testsupport::StartTiedToThisProgram(
+        {"dbus-daemon", "--config-file=" + busConfig.string(), "--nofork", "--nopidfile"}, Environment(environment_));
+    if (busPid_ <= 0 || !Eventually([&] { return fs::exists(folder_ / "bus"); }, testsupport::kRealWaitMs))
+      return "no D-Bus session could be started";
+    const std::string ibusAddress = "unix:path=" + (folder_ / "ibus").string();
+    daemonPid_ = testsupport::StartTiedToThisProgram(
+        {"ibus-daemon", "--address=" + ibusAddress, std::string("--config=") + kMemoryConfig,
+         std::string("--panel=") + kPanel},
+        Environment(environment_));
+    // The program finds the daemon by the file it writes under the configuration folder.
+    const fs::path addresses = folder_ / "config" / "ibus" / "bus";
+    if (daemonPid_ <= 0 || !Eventually([&] { return fs::exists(addresses) && !fs::is_empty(addresses); },
+                                       testsupport::kRealWaitMs))
+      return "ibus-daemon did not start";
+    const std::string ibus = "DISPLAY=" + display + " IBUS_ADDRESS=" + ibusAddress + " ibus ";
+    if (Shell(ibus + "list-engine 2>/dev/null").find("libpinyin") == std::string::npos)
+      return "ibus has no pinyin engine (package ibus-libpinyin)";
+    if (!Eventually(
+            [&] {
+              Shell(ibus + "engine libpinyin >/dev/null 2>&1");
+              return Shell(ibus + "engine 2>/dev/null").find("libpinyin") == 0;
+            },
+            testsupport::kRealWaitMs))
+      return "ibus did not take the pinyin engine";
+    return {};
+  }
+
+  // The program's environment on the session, with ibus as its input method.
+  std::vector<std::string> ProgramEnvironment() const {
+    std::map<std::string, std::string> env = environment_;
+    env.insert({{"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"VW_DISPLAY", ""}, {"XMODIFIERS", "@im=ibus"},
+                {"SDL_IM_MODULE", "ibus"}, {"GTK_IM_MODULE", "ibus"}});
+    return Environment(env);
+  }
+
+  ~InputMethod() {
+    for (pid_t pid : {daemonPid_, busPid_}) {
+      if (pid <= 0) continue;
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+
+ private:
+  fs::path folder_;
+  std::string bus_;
+  std::map<std::string, std::string> environment_;
+  pid_t busPid_ = -1, daemonPid_ = -1;
+};
+
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// A name box, as it stands in its window: the scene rename's (a dialog over the console) or the
+// console's scene box, both in the grid console.
+struct NameBox {
+  const char* name;
+  bool inTheRename;
+  Rect box;  // in its window, its frame included
+};
+
+void PrintTo(const NameBox& box, std::ostream* out) { *out << box.name; }
+
+// The rename's client area (300 x 112) lies inside a frame of 3 pixels; its name box is at (16, 36),
+// 268 x 21. The console's scene box was measured on its window.
+constexpr int kFrame = 3, kRenameClientHeight = 112;
+constexpr NameBox kBoxes[] = {
+    {"SceneRenameNameBox", true, {kFrame + 16, 0, kFrame + 284, 0}},
+    {"ConsoleSceneBox", false, {772, 446, 975, 466}},
+};
+
+// The grid console's client area in its window, and the scene rename button in that area.
+constexpr int kClientX = 4, kClientY = 42;
+constexpr int kRenameX = 817, kRenameY = 477;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
+ protected:
+  // One input method for the test program: its start costs seconds.
+  static void SetUpTestSuite() {
+    if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) {
+      skipped_ = why;
+      return;
+    }
+    server_ = new XServer;
+    if (std::string why = server_->Start(true); !why.empty()) {
+      skipped_ = why;
+      return;
+    }
+    inputMethod_ = new InputMethod;
+    skipped_ = inputMethod_->Start(server_->Name());
+  }
+  static void TearDownTestSuite() {
+    delete inputMethod_;
+    inputMethod_ = nullptr;
+    if (server_) server_->Stop();
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  }
+
+  void TearDown() override {
+    if (program) {
+      program->Signal(SIGKILL);
+      program->WaitEnd(kPromptEndMs);
+    }
+    if (!exe.empty()) fs::remove_all(exe.parent_path());
+  }
+
+  const std::string& Display() const { return server_->Name(); }
+  void Xdotool(const std::string& command) const { Shell("DISPLAY=" + Display() + " xdotool " + command); }
+
+  // The grid console, the box emptied and holding the keyboard.
+  void StartAndOpenTheBox() {
+    exe = ProgramIn("input-method", config);
+    program = std::make_unique<Process>(std::vector<std::string>{exe.string()}, inputMethod_->ProgramEnvironment());
+    ASSERT_TRUE(program->Started());
+    ASSERT_TRUE(Eventually([&] { return (console = ConsoleWindow(Display())).width > 900; }, kStartMs))
+        << program->Output();
+    const NameBox& param = GetParam();
+    if (param.inTheRename) {
+      Xdotool("mousemove " + std::to_string(console.x + kClientX + kRenameX) + " " +
+              std::to_string(console.y + kClientY + kRenameY) + " click 1");
+      Geometry dialog;
+      ASSERT_TRUE(Eventually(
+          [&] {
+            const std::vector<Geometry> shown = ShownWindows(Display());
+            for (const Geometry& g : shown)
+              if (g.window != console.window) dialog = g;
+            return shown.size() == 2;
+          },
+          testsupport::kRealWaitMs))
+          << "no rename " << program->Output();
+      const int clientTop = dialog.y + dialog.height - kFrame - kRenameClientHeight;
+      box = {dialog.x + param.box.left, clientTop + 36, dialog.x + param.box.right, clientTop + 57};
+    } else {
+      box = {console.x + param.box.left, console.y + param.box.top, console.x + param.box.right,
+             console.y + param.box.bottom};
+    }
+    Xdotool("mousemove " + std::to_string(box.left + 40) + " " + std::to_string((box.top + box.bottom) / 2) +
+            " click 1");
+    Xdotool("key End shift+Home BackSpace");
+    ASSERT_TRUE(Eventually([&] { return Empty(); }, testsupport::kRealWaitMs)) << "the box was not emptied";
+    ASSERT_NO_FATAL_FAILURE(AwaitTheInputMethod());
+  }
+
+  // ibus gives the input context its engine some time after the window takes the keyboard, and
+  // starts the engine itself at its first use (seconds on a busy machine); keys before that are
+  // typed as they are. "ni" is typed until it composes, then cancelled, and the box emptied (a
+  // combo box's list, dropped by letters typed as they are, closed).
+  void AwaitTheInputMethod() {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(2 * testsupport::kRealWaitMs);
+    for (bool composed = false; !composed;) {
+      ASSERT_LT(Clock::now(), deadline) << "the input method composes nothing";
+      Xdotool("type --delay 40 ni");
+      composed = Eventually([&] { return Candidates(candidates); }, 5000);
+      Xdotool("key Escape End shift+Home BackSpace");
+      ASSERT_TRUE(Eventually([&] { return Empty() && NoCandidates(); }, testsupport::kRealWaitMs));
+    }
+  }
+
+  // The box's text area, inside its frame and left of a button.
+  std::vector<std::uint32_t> TextArea(Rect* area = nullptr) const {
+    const Rect a{box.left + 3, box.top + 3, box.left + 150, box.bottom - 3};
+    if (area) *area = a;
+    const testsupport::Screenshot shot = testsupport::GrabScreen(Display());
+    std::vector<std::uint32_t> pixels;
+    for (int y = a.top; y < a.bottom && y < shot.height; ++y)
+      for (int x = a.left; x < a.right && x < shot.width; ++x) pixels.push_back(shot.At(x, y));
+    return pixels;
+  }
+  // Where the box's text area holds pixels unlike its background (its commonest colour): right < 0
+  // when nowhere.
+  Rect Ink() const {
+    Rect a;
+    const std::vector<std::uint32_t> pixels = TextArea(&a);
+    std::map<std::uint32_t, int> counts;
+    for (std::uint32_t p : pixels) ++counts[p];
+    std::uint32_t background = 0;
+    for (const auto& [colour, n] : counts)
+      if (n > counts[background]) background = colour;
+    Rect ink{1 << 20, 1 << 20, -1, -1};
+    const int width = a.right - a.left;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      if (pixels[i] == background) continue;
+      const int x = a.left + static_cast<int>(i) % width, y = a.top + static_cast<int>(i) / width;
+      ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+    }
+    return ink;
+  }
+
+  // Whether the box shows no text: at most the caret, as it blinks.
+  bool Empty() const {
+    const Rect ink = Ink();
+    return ink.right - ink.left <= 2;
+  }
+
+  // The input method's candidates, once they show.
+  bool Candidates(Geometry& shown) const {
+    for (const Geometry& g : ShownWindows(Display(), kPanelClass))
+      if (g.width > 20 && g.height > 20) {
+        shown = g;
+        return true;
+      }
+    return false;
+  }
+
+  // "nihao" typed until the candidates show and the composition stands in the box.
+  void Compose() {
+    Xdotool("type --delay 40 nihao");
+    ASSERT_TRUE(Eventually([&] { return Candidates(candidates) && !Empty(); }, testsupport::kRealWaitMs))
+        << "no candidates, or no composition in the box";
+    // The composition's last update may come after the candidates show.
+    std::vector<std::uint32_t> seen = TextArea();
+    ASSERT_TRUE(Eventually(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          std::vector<std::uint32_t> now = TextArea();
+          return std::exchange(seen, now) == now;
+        },
+        testsupport::kRealWaitMs));
+  }
+
+  void SaveScreen(const std::string& name) const {
+    testsupport::Screenshot shot = testsupport::GrabScreen(Display());
+    if (shot.width > 0)
+      platform::WritePng(testsupport::ArtifactPath("input-method/" + name + ".png"), shot.pixels.data(), shot.width,
+                         shot.height, shot.width);
+  }
+
+  bool NoCandidates() const {
+    Geometry shown;
+    return !Candidates(shown);
+  }
+
+  const std::string config = "[config]\r\nsoftwareChooseMode=1\r\nsoftwareType=1\r\n";
+  fs::path exe;
+  std::unique_ptr<Process> program;
+  Geometry console, candidates;
+  Rect box;
+  std::size_t windows = 0;
+
+  static inline std::string skipped_;
+  static inline XServer* server_ = nullptr;
+  static inline InputMethod* inputMethod_ = nullptr;
+};
+
+TEST_P(InputMethodInTheRealProgram, ComposesInTheBoxWithTheCandidatesAtItsCaret) {
+  ASSERT_NO_FATAL_FAILURE(StartAndOpenTheBox());
+  const std::string stored = Slurp(exe.parent_path() / "cfg.ini");
+  const std::string name = GetParam().name;
+
+  // The composition shows in the box, underlined, the caret at its end; the candidates open just
+  // below the box (or above it where there is no room) by the caret.
+  ASSERT_NO_FATAL_FAILURE(Compose());
+  SaveScreen(name + "-composing");
+  const Rect ink = Ink();
+  const std::vector<std::uint32_t> composing = TextArea();
+  const int caretX = ink.right;
+  const bool below = candidates.y >= box.bottom;
+  if (below) {
+    EXPECT_LE(candidates.y - box.bottom, 40) << "the candidates stand " << candidates.y - box.bottom << " px below the box";
+  } else {
+    EXPECT_LE(candidates.y + candidates.height, box.top) << "the candidates cover the box";
+  }
+  // A caret near the screen's right edge has them end there instead, over it.
+  if (candidates.x + candidates.width < XServer::kWidth)
+    EXPECT_LE(std::abs(candidates.x - caretX), 60) << "the candidates stand at x " << candidates.x << ", the caret at " << caretX;
+  else
+    EXPECT_LE(candidates.x, caretX) << "the candidates stand right of the caret";
+
+  // Escape cancels the composition: its ink goes, the box is empty, and nothing closes.
+  windows = ShownWindows(Display()).size();
+  Xdotool("key Escape");
+  if (!Eventually([&] { return Empty() && NoCandidates(); }, testsupport::kRealWaitMs)) {
+    SaveScreen(name + "-after-escape");
+    ADD_FAILURE() << "the composition stayed after Escape";
+  }
+  EXPECT_EQ(ShownWindows(Display()).size(), windows) << "Escape closed a window";
+
+  // Space commits the first candidate, 你好: the box reads as the composition did, but for its
+  // underline (one row) and the caret's blink (its column).
+  ASSERT_NO_FATAL_FAILURE(Compose());
+  Xdotool("key space");
+  ASSERT_TRUE(Eventually([&] { return NoCandidates(); }, testsupport::kRealWaitMs));
+  Rect area;
+  std::vector<std::uint32_t> committed;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        committed = TextArea(&area);
+        int rows = 0, lastRow = -1;
+        for (std::size_t i = 0; i < committed.size(); ++i) {
+          const int x = area.left + static_cast<int>(i) % (area.right - area.left);
+          const int y = area.top + static_cast<int>(i) / (area.right - area.left);
+          if (committed[i] == composing[i] || std::abs(x - caretX) <= 1) continue;
+          if (y != lastRow) ++rows;
+          lastRow = y;
+        }
+        return rows == 1;
+      },
+      testsupport::kRealWaitMs))
+      << "the box does not read 你好 with the composition's underline gone";
+  SaveScreen(name + "-committed");
+
+  // Enter while composing belongs to the input method (which commits the letters): no window
+  // closes or opens, nothing is stored.
+  Xdotool("key End shift+Home BackSpace");
+  ASSERT_NO_FATAL_FAILURE(Compose());
+  // (What the box drops down as text is typed into it may stand open.)
+  windows = ShownWindows(Display()).size();
+  Xdotool("key Return");
+  ASSERT_TRUE(Eventually([&] { return NoCandidates(); }, testsupport::kRealWaitMs));
+  EXPECT_TRUE(Eventually([&] { return !Empty(); }, testsupport::kRealWaitMs)) << "nothing was committed";
+  EXPECT_EQ(ShownWindows(Display()).size(), windows) << "Enter closed or opened a window";
+  EXPECT_TRUE(Slurp(exe.parent_path() / "cfg.ini") == stored) << "Enter stored something";
+
+  program->Signal(SIGTERM);
+  EXPECT_TRUE(program->WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after SIGTERM";
+  EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
+  program.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(InputMethodRealDisplay, InputMethodInTheRealProgram, ::testing::ValuesIn(kBoxes),
+                         [](const ::testing::TestParamInfo<NameBox>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace inputmethod
