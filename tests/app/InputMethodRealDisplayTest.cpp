@@ -233,8 +233,15 @@ class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
       ASSERT_LT(Clock::now(), deadline) << "the input method composes nothing";
       Xdotool("type --delay 40 ni");
       composed = Eventually([&] { return Candidates(candidates); }, 5000);
-      Xdotool("key Escape End shift+Home BackSpace");
-      ASSERT_TRUE(Eventually([&] { return Empty() && NoCandidates(); }, testsupport::kRealWaitMs));
+      // An engine that came up while "ni" was typed may hold a composition begun after the cancel,
+      // or a list dropped by a letter typed as it is may still stand: cleared again until empty.
+      bool cleared = false;
+      for (int attempt = 0; attempt < 3 && !cleared; ++attempt) {
+        Xdotool("key Escape End shift+Home BackSpace");
+        cleared = Eventually([&] { return Empty() && NoCandidates(); }, testsupport::kRealWaitMs / 3);
+      }
+      if (!cleared) SaveScreen(std::string(GetParam().name) + "-not-cleared");
+      ASSERT_TRUE(cleared) << "the box holds text or the candidates stand after the warm-up";
     }
   }
 
