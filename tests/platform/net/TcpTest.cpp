@@ -98,7 +98,7 @@ TEST(Tcp, SendsExactlyTheBytesGivenToTheListener) {
 }
 
 TEST(Tcp, APeerThatWentAwayFailsTheNextSendAndClosesTheConnection) {
-  // Closed, and reset (a close with unread bytes): either way the very next send fails.
+  // Closed, and reset: either way the very next send fails.
   for (bool reset : {false, true}) {
     SCOPED_TRACE(reset ? "reset" : "closed");
     TcpListener listener;
@@ -113,7 +113,10 @@ TEST(Tcp, APeerThatWentAwayFailsTheNextSendAndClosesTheConnection) {
       ASSERT_EQ(peer.Receive(buf, sizeof buf, 2000), 5);
     }
     EXPECT_FALSE(client.PeerGone());
-    peer.Close();
+    if (reset)
+      peer.Abort();
+    else
+      peer.Close();
     EXPECT_TRUE(client.PeerGone());
     EXPECT_EQ(client.Send("x", 1, 2000), -1);
     EXPECT_EQ(client.LastError(), reset ? ECONNRESET : EPIPE);
