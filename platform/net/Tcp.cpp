@@ -240,12 +240,14 @@ HostLookup SetHostLookup(HostLookup lookup) { return g_hostLookup.exchange(looku
 //
 // It also takes what the peer sends, and drops it. A bridge forwards whatever the wall answers,
 // and nothing here asks for it; left unread it would fill the receive buffer and then the bridge's
-// own, and the bridge's close or reset would wait behind those bytes instead of being heard. After
-// taking what stood ready the watch rests a moment before looking again, so that a peer trickling
-// a byte per packet at a serial line's pace wakes it no more than some hundred times a second.
+// own, and the bridge's close or reset would wait behind those bytes instead of being heard. The
+// watch wakes for bytes only once some kilobytes stand ready (an end, a reset or an error wakes it
+// at once), so that a peer trickling a byte a packet at a serial line's pace wakes it a few times
+// a second, and one sending as fast as it can is taken from without a pause.
 class TcpConnection::HangupWatch {
  public:
   HangupWatch(int fd, std::function<void()> onHangup) : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &kWakeForBytes, sizeof kWakeForBytes);
     thread_ = std::thread([this, fd, onHangup = std::move(onHangup)] {
       NameThisThread("tcp-watch");
       pollfd p[2] = {{fd, POLLIN | POLLRDHUP, 0}, {wake_, POLLIN, 0}};
@@ -257,7 +259,6 @@ class TcpConnection::HangupWatch {
         if (p[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) break;
         if (!(p[0].revents & POLLIN)) continue;
         if (!TakeWhatStandsReady(fd)) break;
-        if (Rest()) return;
       }
       onHangup();
     });
@@ -276,7 +277,7 @@ class TcpConnection::HangupWatch {
 
  private:
   static constexpr int kStopLookMs = 50;
-  static constexpr int kRestMs = 10;
+  static constexpr int kWakeForBytes = 4096;
   static constexpr std::size_t kTakeBytes = 64 * 1024;
 
   // Reads and drops whatever the socket holds; false when the peer's end or reset came with it.
@@ -289,17 +290,6 @@ class TcpConnection::HangupWatch {
       return errno == EAGAIN || errno == EWOULDBLOCK;
     }
     return true;
-  }
-  // True when the watch was stopped meanwhile.
-  bool Rest() {
-    if (wake_ < 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(kRestMs));
-      return stopping_;
-    }
-    pollfd p{wake_, POLLIN, 0};
-    while (::poll(&p, 1, kRestMs) < 0 && errno == EINTR) {
-    }
-    return stopping_;
   }
 
   std::atomic<bool> stopping_{false};
