@@ -47,7 +47,7 @@ class TalkingBridgeTest : public BridgeConsoleTest {
   void ReopensAndEndsInOrder(const testsupport::BridgeConsole& c, TConsole* console) {
     BridgeEnd again = Connect(console);
     console->BitBtn5->Click();
-    EXPECT_EQ(again.Read(7, 1000), Power(c, 1));
+    EXPECT_EQ(again.Read(6, 1000), Power(c, 1));
     console->BitBtn2->Click();
     EXPECT_TRUE(again.Read(1, 2000).empty());
     EXPECT_TRUE(again.Ended()) << "the operator's disconnect reset the connection";
