@@ -72,6 +72,8 @@ TEST_F(TalkingBridgeTest, ABridgeThatTalksThenClosesIsToldAtOnceOnEveryConsole) 
       else
         end.Close();
       ExpectToldWithin(console, 2000, ended);
+      // The console shown (the grid console here) as the operator finds it after the message.
+      if (console->Visible() && !reset) SaveWindowShot(console, std::string("talking-bridge/told-") + c.name + ".png");
       ReopensAndEndsInOrder(c, console);
     }
   }

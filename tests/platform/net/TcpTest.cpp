@@ -461,9 +461,18 @@ TEST(Tcp, AWatchMadeWithNoDescriptorLeftTellsAHangUpAndEndsWithClose) {
   EXPECT_LT(took, 500);
 }
 
-}  // namespace
-
-namespace {
+// A connection to a bridge on loopback whose end is a plain socket of the test's.
+struct BridgePair {
+  BridgePair() {
+    EXPECT_TRUE(bridge.Listening());
+    EXPECT_TRUE(client.Connect("127.0.0.1", std::to_string(bridge.Port()), 2000));
+    end = testsupport::AcceptOnBridge(bridge.Descriptor(), 2000);
+    EXPECT_TRUE(end.Open());
+  }
+  testsupport::LoopbackBridge bridge;
+  TcpConnection client;
+  testsupport::BridgeEnd end;
+};
 
 // A peer that talks unasked (a bridge forwarding a wall's answers) and then ends is told as one
 // that ends at once: the watch takes its bytes as they come, so it never waits for room either.
@@ -476,12 +485,9 @@ TEST(Tcp, ABridgeThatTalksThenEndsIsToldBehindAllItSent) {
   for (const Case& c : {Case{"1 MB, then closed", false, false}, Case{"1 MB, then reset", false, true},
                         Case{"without end, then closed", true, false}}) {
     SCOPED_TRACE(c.name);
-    testsupport::LoopbackBridge bridge;
-    ASSERT_TRUE(bridge.Listening());
-    TcpConnection client;
-    ASSERT_TRUE(client.Connect("127.0.0.1", std::to_string(bridge.Port()), 2000));
-    testsupport::BridgeEnd end = testsupport::AcceptOnBridge(bridge.Descriptor(), 2000);
-    ASSERT_TRUE(end.Open());
+    BridgePair pair;
+    TcpConnection& client = pair.client;
+    testsupport::BridgeEnd& end = pair.end;
     std::atomic<int> hangups{0};
     client.WatchForHangup([&] { ++hangups; });
     if (c.endless) {
@@ -510,12 +516,9 @@ TEST(Tcp, CloseEndsInOrderWithThePeersBytesUnreadAndAbortResets) {
   for (bool watched : {false, true}) {
     for (bool abort : {false, true}) {
       SCOPED_TRACE(std::string(watched ? "watched" : "not watched") + (abort ? ", aborted" : ", closed"));
-      testsupport::LoopbackBridge bridge;
-      ASSERT_TRUE(bridge.Listening());
-      TcpConnection client;
-      ASSERT_TRUE(client.Connect("127.0.0.1", std::to_string(bridge.Port()), 2000));
-      testsupport::BridgeEnd end = testsupport::AcceptOnBridge(bridge.Descriptor(), 2000);
-      ASSERT_TRUE(end.Open());
+      BridgePair pair;
+      TcpConnection& client = pair.client;
+      testsupport::BridgeEnd& end = pair.end;
       if (watched) client.WatchForHangup([] {});
       ASSERT_TRUE(end.Talk(4096, 1000));
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
