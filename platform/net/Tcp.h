@@ -57,8 +57,9 @@ class TcpConnection {
   // reset is heard behind any amount of it and the peer is never held up by bytes left unread. The
   // watch sleeps until then and ends with Close or the next watch.
   void WatchForHangup(std::function<void()> onHangup);
-  // Ends the connection in order: the peer reads what was sent and then its end, never a reset,
-  // even when bytes of its own stand unread here.
+  // Ends the connection in order: the peer reads what was sent and then the end, not a reset, also
+  // when bytes of its own stand unread here: those are dropped and a reset follows the end, which
+  // the peer's reads do not see (they find the end); only its sends after it fail.
   void Close();
   // Closes with a reset instead of an orderly end, as a peer that crashes or restarts does, and
   // drops whatever the connection still held for the peer.
