@@ -24,6 +24,14 @@ using testsupport::RealMsSince;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMegabyte = 1 << 20;
+// How long a press or a round of the window's messages may take while the bridge floods the link,
+// and how long the bridge may wait for room. The sanitizers slow every step several times, the
+// paint of a press's answer among them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long kHeldAtMostMs = 2000;
+#else
+constexpr long kHeldAtMostMs = 500;
+#endif
 
 // The program's resident memory, in KB.
 long ResidentKb() {
@@ -87,10 +95,13 @@ TEST_F(TalkingBridgeTest, ABridgeThatTalksWithoutEndLeavesTheWindowAnsweringAndI
     TConsole* console = Front(c);
     BridgeEnd end = Connect(console);
     EndlessTalk talk(end);
-    const long residentBefore = ResidentKb();
+    // Memory is looked at once the first half second has settled what the flood touches first
+    // (under the thread sanitizer, its own records of the threads at work).
+    long residentSettled = -1;
     long held = 0;
     const auto start = Clock::now();
-    while (RealMsSince(start) < 1500) {
+    while (RealMsSince(start) < 2000) {
+      if (residentSettled < 0 && RealMsSince(start) >= 500) residentSettled = ResidentKb();
       held = std::max(held, Press(console->BitBtn5));
       EXPECT_EQ(end.Read(6, 1000), Power(c, 1));
       const auto pumped = Clock::now();
@@ -98,10 +109,10 @@ TEST_F(TalkingBridgeTest, ABridgeThatTalksWithoutEndLeavesTheWindowAnsweringAndI
       held = std::max(held, RealMsSince(pumped));
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_LT(held, 500) << "the window thread was held";
-    EXPECT_LT(ResidentKb() - residentBefore, 4096) << "memory grew under the bridge's bytes";
+    EXPECT_LT(held, kHeldAtMostMs) << "the window thread was held";
+    EXPECT_LT(ResidentKb() - residentSettled, 2048) << "memory grew under the bridge's bytes";
     EXPECT_GT(talk.Sent(), 16 * kMegabyte) << "the link did not take what the bridge sent";
-    EXPECT_LT(talk.LongestWaitMs(), 500) << "the bridge was left waiting for room";
+    EXPECT_LT(talk.LongestWaitMs(), kHeldAtMostMs) << "the bridge was left waiting for room";
     EXPECT_TRUE(end.Read(1, 10).empty()) << "more reached the bridge than was pressed";
     talk.Stop();
     const auto closed = Clock::now();
