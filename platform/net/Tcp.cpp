@@ -233,26 +233,32 @@ Resolver& TheResolver() {
 
 HostLookup SetHostLookup(HostLookup lookup) { return g_hostLookup.exchange(lookup ? lookup : &::getaddrinfo); }
 
-namespace {
-
-}  // namespace
-
 // A thread asleep in poll until the peer hangs up or the watch is stopped: no time-out, so an idle
 // connection costs no wake-ups. Stopping wakes it through an event descriptor; where none could be
 // made (the process has used up its descriptors) it looks at the stop between short sleeps
 // instead, so that its end, and with it Close, never waits for the peer.
+//
+// It also takes what the peer sends, and drops it. A bridge forwards whatever the wall answers,
+// and nothing here asks for it; left unread it would fill the receive buffer and then the bridge's
+// own, and the bridge's close or reset would wait behind those bytes instead of being heard. The
+// watch wakes for bytes only once some kilobytes stand ready (an end, a reset or an error wakes it
+// at once), so that a peer trickling a byte a packet at a serial line's pace wakes it a few times
+// a second, and one sending as fast as it can is taken from without a pause.
 class TcpConnection::HangupWatch {
  public:
   HangupWatch(int fd, std::function<void()> onHangup) : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &kWakeForBytes, sizeof kWakeForBytes);
     thread_ = std::thread([this, fd, onHangup = std::move(onHangup)] {
       NameThisThread("tcp-watch");
-      pollfd p[2] = {{fd, POLLRDHUP, 0}, {wake_, POLLIN, 0}};
+      pollfd p[2] = {{fd, POLLIN | POLLRDHUP, 0}, {wake_, POLLIN, 0}};
       for (;;) {
         int n = wake_ >= 0 ? ::poll(p, 2, -1) : ::poll(p, 1, kStopLookMs);
         if (stopping_) return;
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 || p[1].revents || (p[0].revents & POLLNVAL)) return;
         if (p[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) break;
+        if (!(p[0].revents & POLLIN)) continue;
+        if (!TakeWhatStandsReady(fd)) break;
       }
       onHangup();
     });
@@ -271,9 +277,24 @@ class TcpConnection::HangupWatch {
 
  private:
   static constexpr int kStopLookMs = 50;
+  static constexpr int kWakeForBytes = 4096;
+  static constexpr std::size_t kTakeBytes = 64 * 1024;
+
+  // Reads and drops whatever the socket holds; false when the peer's end or reset came with it.
+  bool TakeWhatStandsReady(int fd) {
+    while (!stopping_) {
+      const ssize_t n = ::recv(fd, dropped_.get(), kTakeBytes, MSG_DONTWAIT);
+      if (n > 0) continue;
+      if (n == 0) return false;
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+    return true;
+  }
 
   std::atomic<bool> stopping_{false};
   const int wake_;
+  std::unique_ptr<unsigned char[]> dropped_ = std::make_unique<unsigned char[]>(kTakeBytes);
   std::thread thread_;
 };
 
@@ -446,14 +467,7 @@ long TcpConnection::Receive(void* data, std::size_t length, std::uint32_t timeou
   }
 }
 
-void TcpConnection::Close() {
-  // The watch polls the descriptor, which must not be closed under it.
-  watch_.reset();
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-}
+void TcpConnection::Close() { Release(true); }
 
 // A zero linger drops whatever the socket still holds, so that nothing of it reaches the peer
 // later, when a path that went dark returns.
@@ -461,7 +475,18 @@ void TcpConnection::Abort() {
   if (fd_ < 0) return;
   linger now{1, 0};
   ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-  Close();
+  Release(false);
+}
+
+void TcpConnection::Release(bool orderly) {
+  // The watch polls the descriptor, which must not be closed under it.
+  watch_.reset();
+  if (fd_ < 0) return;
+  // Bytes of the peer's that arrived since the watch last took them would make the close a reset;
+  // the end goes out first, behind what was sent, so that the peer hears an orderly one.
+  if (orderly) ::shutdown(fd_, SHUT_WR);
+  ::close(fd_);
+  fd_ = -1;
 }
 
 bool TcpListener::Listen(std::uint16_t port, int receiveBufferBytes) {

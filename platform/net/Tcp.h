@@ -52,9 +52,14 @@ class TcpConnection {
   // connection), -1 on an error or when nothing arrived in time.
   long Receive(void* data, std::size_t length, std::uint32_t timeoutMs);
   // Calls onHangup once, on a thread of its own, as soon as the peer closes or resets the
-  // connection, so that a loss is known when it happens rather than at the next send; nothing is
-  // read from the connection. The watch sleeps until then and ends with Close or the next watch.
+  // connection, so that a loss is known when it happens rather than at the next send. Whatever the
+  // peer sends meanwhile is read there and dropped (Receive gets none of it), so that its close or
+  // reset is heard behind any amount of it and the peer is never held up by bytes left unread. The
+  // watch sleeps until then and ends with Close or the next watch.
   void WatchForHangup(std::function<void()> onHangup);
+  // Ends the connection in order: the peer reads what was sent and then the end, not a reset, also
+  // when bytes of its own stand unread here: those are dropped and a reset follows the end, which
+  // the peer's reads do not see (they find the end); only its sends after it fail.
   void Close();
   // Closes with a reset instead of an orderly end, as a peer that crashes or restarts does, and
   // drops whatever the connection still held for the peer.
@@ -70,6 +75,7 @@ class TcpConnection {
   // Aborts the connection after the peer was found gone, keeping why in LastError: nothing held
   // for a peer that went dark may reach it when it comes back.
   void Lost(int error);
+  void Release(bool orderly);
 
   int fd_ = -1;
   int error_ = 0;

@@ -10,7 +10,6 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,22 +25,24 @@
 #include <thread>
 #include <vector>
 
-#include "consoles/hybrid/HybridConsole.h"
-#include "consoles/splicing/SplicingConsole.h"
-#include "tests/console/links/GridConsoleFixture.h"
+#include "tests/console/links/BridgeConsoleFixture.h"
 
 namespace {
 
 using Bytes = testsupport::SerialPeer::Bytes;
+using testsupport::AcceptOnBridge;
+using testsupport::BridgeConsole;
+using testsupport::BridgeConsoleTest;
+using testsupport::BridgeEnd;
+using testsupport::kBridgeConsoles;
+using testsupport::OtherThreadsCpuMs;
+using testsupport::RealMsSince;
 using Clock = std::chrono::steady_clock;
 using namespace win;
 
 constexpr const char* kBridgeAddress = "10.201.0.2";
 constexpr std::uint16_t kBridgePort = 8899;
 
-long RealMsSince(Clock::time_point start) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
 
 bool RunQuietly(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -116,24 +117,6 @@ class DarkPath {
     }
     return fd;
   }
-  // The console side's TCP sockets to the bridge that may still send, as "state tx_queue" each
-  // (/proc's hexadecimal): every one but those closed in order, at rest in TIME_WAIT.
-  static std::vector<std::string> SocketsToTheBridge() {
-    char remote[32];
-    std::snprintf(remote, sizeof remote, "%08X:%04X", ::inet_addr(kBridgeAddress), kBridgePort);
-    std::ifstream table("/proc/thread-self/net/tcp");
-    std::vector<std::string> found;
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-      std::istringstream fields(line);
-      std::string slot, local, rem, state, queues;
-      fields >> slot >> local >> rem >> state >> queues;
-      if (rem == remote && state != "06") found.push_back(state + " " + queues.substr(0, queues.find(':')));
-    }
-    return found;
-  }
-
   std::string why;
 
  private:
@@ -158,155 +141,22 @@ class DarkPath {
   int bridge_ = -1;
 };
 
-// One connection as the bridge holds it.
-class BridgeEnd {
- public:
-  BridgeEnd() = default;
-  explicit BridgeEnd(int fd) : fd_(fd) {}
-  ~BridgeEnd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  BridgeEnd(BridgeEnd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  BridgeEnd& operator=(BridgeEnd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-
-  bool Open() const { return fd_ >= 0; }
-  // What arrives until `count` bytes have, the connection ends, or nothing comes for `quietMs`.
-  Bytes Read(std::size_t count, int quietMs) {
-    Bytes got;
-    std::uint8_t buffer[4096];
-    while (got.size() < count) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, quietMs) <= 0) break;
-      const ssize_t n = ::recv(fd_, buffer, std::min(sizeof buffer, count - got.size()), 0);
-      if (n <= 0) {
-        ended_ = true;
-        break;
-      }
-      got.insert(got.end(), buffer, buffer + n);
-    }
-    return got;
-  }
-  // Bytes the bridge's kernel holds for it, taken and acknowledged but not yet read.
-  int Waiting() const {
-    int n = 0;
-    ::ioctl(fd_, FIONREAD, &n);
-    return n;
-  }
-  bool Ended() const { return ended_; }
-
- private:
-  int fd_ = -1;
-  bool ended_ = false;
-};
-
-BridgeEnd AcceptOnBridge(int listener, int withinMs) {
-  pollfd p{listener, POLLIN, 0};
-  if (::poll(&p, 1, withinMs) <= 0) return {};
-  return BridgeEnd(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
-}
-
-std::string FirstLine(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
-// The CPU time of the threads the program and its libraries started, each named, in ms: not the
-// test's own (the window thread), nor one bearing the process's name (the thread sanitizer's).
-double OtherThreadsCpuMs() {
-  const std::string process = FirstLine("/proc/self/comm");
-  double ns = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    if (FirstLine(task.path() / "comm") == process) continue;
-    std::ifstream in(task.path() / "schedstat");
-    double taskNs = 0;
-    in >> taskNs;
-    ns += taskNs;
-  }
-  return ns / 1e6;
-}
-
-struct DarkConsole {
-  const char* name;
-  TConsoleKind kind;
-};
-constexpr DarkConsole kDarkConsoles[] = {{"grid", ckGrid}, {"splicing", ckSplicing}, {"hybrid", ckHybrid}};
-
-class DarkBridgeTest : public testsupport::GridConsoleTest {
+class DarkBridgeTest : public BridgeConsoleTest {
  protected:
   void SetUp() override {
-    GridConsoleTest::SetUp();
+    BridgeConsoleTest::SetUp();
     if (!path.why.empty()) GTEST_SKIP() << path.why;
-    ShowConsole();
-    Form2->rbRemote->SetCheckedValue(true);
-    Form2->EditIP->SetText(kBridgeAddress);
-    Form2->EditPort->SetText(std::to_string(kBridgePort));
+    Aim(kBridgeAddress, kBridgePort);
   }
   void TearDown() override {
     if (listener >= 0) ::close(listener);
-    whileBoxShown = nullptr;
-    GridConsoleTest::TearDown();
-  }
-
-  TConsole* Front(const DarkConsole& c) {
-    Form18->ConsoleKind = c.kind;
-    TConsole* console = ConsoleOf(c.kind);
-    console->SelectionLeft = console->SelectionTop = 1;
-    console->SelectionRight = console->SelectionBottom = 3;
-    // What the operator could do while the loss is told must find the link closed already.
-    whileBoxShown = [this, console](const std::string&) { whileTold = Shown(console); };
-    return console;
-  }
-  // The grid console broadcasts its power-on to the wall as it stands after loading; the rest
-  // address the selection.
-  static Bytes Power(const DarkConsole& c, std::uint8_t on) {
-    if (c.kind == ckGrid && on) return {0xC6, 0x00, 0xFF, 0x10, on, 0xBB};
-    return {0xC6, 0x11, 0x33, 0x10, on, 0xBB};
-  }
-  static std::string Status(TConsole* console) { return console->StatusBar1->Panels()->PanelAt(0)->Text(); }
-  static std::string Where() { return std::string("无线地址:") + kBridgeAddress + ":" + std::to_string(kBridgePort); }
-  // What the console shows of its link: the state panel, the flag, and connect and power-on.
-  static std::string Shown(TConsole* console) {
-    return Status(console) + (Form18->LinkOpen ? ", flag set" : ", flag clear") +
-           (console->BitBtn1->Enabled() ? ", connect enabled" : ", connect greyed") +
-           (console->BitBtn5->Enabled() ? ", power enabled" : ", power greyed");
-  }
-  static std::string ShownClosed() { return Where() + " 关闭, flag clear, connect enabled, power greyed"; }
-  // Connect pressed: the bridge takes the connection.
-  BridgeEnd Connect(TConsole* console) {
-    console->BitBtn1->Click();
-    BridgeEnd end = AcceptOnBridge(listener, 5000);
-    EXPECT_TRUE(end.Open()) << "no connection reached the bridge";
-    EXPECT_EQ(Shown(console), Where() + " 已连接, flag set, connect greyed, power enabled");
-    EXPECT_TRUE(Boxes().empty());
-    return end;
-  }
-  // A press, and how long the window thread was held by it, in real time.
-  long Press(TcxButton* button) {
-    const auto start = Clock::now();
-    button->Click();
-    return RealMsSince(start);
-  }
-  // The loss told within `ms`: one message, and the link shown closed while it stands.
-  void ExpectToldWithin(TConsole* console, long ms, Clock::time_point since) {
-    EXPECT_EQ(BoxesWithin(40000), std::vector<std::string>{"连接失败"});
-    EXPECT_LT(RealMsSince(since), ms) << "told late";
-    EXPECT_EQ(whileTold, ShownClosed());
-    whileTold.clear();
-    EXPECT_EQ(Shown(console), ShownClosed());
-    EXPECT_FALSE(Form1->socketClient->Active());
-    EXPECT_EQ(DarkPath::SocketsToTheBridge(), std::vector<std::string>{})
-        << "a socket still holds what was sent in the dark";
+    BridgeConsoleTest::TearDown();
   }
 
   // Idle, then pressed in the dark: each loss told once, the link shown closed, and when the path
   // returns nothing of the dark reaches the bridge; connect alone opens a new link that carries
   // what is pressed next, alone.
-  void GoesDarkAndComesBack(const DarkConsole& c) {
+  void GoesDarkAndComesBack(const BridgeConsole& c) {
     listener = path.ListenOnBridgeSide(0);
     ASSERT_GE(listener, 0);
     TConsole* console = Front(c);
@@ -359,20 +209,18 @@ class DarkBridgeTest : public testsupport::GridConsoleTest {
   }
 
   DarkPath path;
-  int listener = -1;
-  std::string whileTold;
 };
 
 TEST_F(DarkBridgeTest, ABridgeThatGoesDarkIsToldToTheGridConsoleAndNothingPressedInTheDarkArrives) {
-  GoesDarkAndComesBack(kDarkConsoles[0]);
+  GoesDarkAndComesBack(kBridgeConsoles[0]);
 }
 
 TEST_F(DarkBridgeTest, ABridgeThatGoesDarkIsToldToTheSplicingConsoleAndNothingPressedInTheDarkArrives) {
-  GoesDarkAndComesBack(kDarkConsoles[1]);
+  GoesDarkAndComesBack(kBridgeConsoles[1]);
 }
 
 TEST_F(DarkBridgeTest, ABridgeThatGoesDarkIsToldToTheHybridConsoleAndNothingPressedInTheDarkArrives) {
-  GoesDarkAndComesBack(kDarkConsoles[2]);
+  GoesDarkAndComesBack(kBridgeConsoles[2]);
 }
 
 // The bridge hangs with its kernel still acknowledging: it reads nothing, and its small buffer
@@ -381,7 +229,7 @@ TEST_F(DarkBridgeTest, ABridgeThatGoesDarkIsToldToTheHybridConsoleAndNothingPres
 TEST_F(DarkBridgeTest, ABridgeThatGoesDarkWhileItsKernelStillAnswersGetsNothingHeldForIt) {
   listener = path.ListenOnBridgeSide(4096);
   ASSERT_GE(listener, 0);
-  for (const DarkConsole& c : kDarkConsoles) {
+  for (const BridgeConsole& c : kBridgeConsoles) {
     SCOPED_TRACE(c.name);
     TConsole* console = Front(c);
     BridgeEnd hung = Connect(console);

@@ -223,23 +223,28 @@ TEST_F(PortLossTest, APortLostWhileAConnectsBoxStandsLeavesEveryPortClosed) {
   const ConsoleCase grid = kConsoles[0];
   TConsole* console = Front(grid);
   Pull(kPortA);
+  const std::string com1Failed = "打开COM1错误，请确认该串口是否存在或被其他程序占用！";
   const std::string com2Failed = "打开COM2错误，请确认该串口是否存在或被其他程序占用！";
-  bool pulled = false;
   std::string stateAfterLoss;
-  whileBoxShown = [&](const std::string& text) {
-    if (text != com2Failed || pulled) return;
-    pulled = true;
-    Pull(kScreens);
-    // The box's own loop runs what the port's threads post.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kToldWithinMs);
-    while (boxes.size() < 2 && Clock::now() < deadline) {
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    stateAfterLoss = Status(console);
+  // Connect pressed; `lost` is pulled while the box `failed` stands.
+  const auto connectLosingWhileBoxStands = [&](const std::string& failed, testsupport::GridPeer lost) {
+    bool pulled = false;
+    whileBoxShown = [&](const std::string& text) {
+      if (text != failed || pulled) return;
+      pulled = true;
+      Pull(lost);
+      // The box's own loop runs what the port's threads post.
+      const auto deadline = Clock::now() + std::chrono::milliseconds(kToldWithinMs);
+      while (boxes.size() < 2 && Clock::now() < deadline) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      stateAfterLoss = Status(console);
+    };
+    console->BitBtn1->Click();
+    whileBoxShown = nullptr;
   };
-  console->BitBtn1->Click();
-  whileBoxShown = nullptr;
+  connectLosingWhileBoxStands(com2Failed, kScreens);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{com2Failed, LossMessage(grid, "COM1")}));
   EXPECT_EQ(stateAfterLoss, ClosedState(grid));
   EXPECT_EQ(Status(console), ClosedState(grid)) << "the state the loss showed stays";
@@ -264,6 +269,16 @@ TEST_F(PortLossTest, APortLostWhileAConnectsBoxStandsLeavesEveryPortClosed) {
   EXPECT_FALSE(Form1->Comm1->PortHandle()) << "the lost port is let go";
   EXPECT_TRUE(BoxesWithin(200).empty());
   EXPECT_EQ(Status(console), "COM3 错误!");
+
+  // COM1 still missing, COM2 still open from that connect: COM2 lost while COM1's box stands is
+  // told, and the connect tries no port after it, COM2 least of all.
+  ASSERT_TRUE(Form1->Comm2->PortHandle());
+  connectLosingWhileBoxStands(com1Failed, kPortA);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{com1Failed, LossMessage(grid, "COM2")}));
+  EXPECT_EQ(stateAfterLoss, ClosedState(grid));
+  EXPECT_EQ(Status(console), ClosedState(grid));
+  EXPECT_TRUE(PortsClosed());
+  EXPECT_EQ(Form18->LinkOpen, 0);
   console->BitBtn2->Click();
   EXPECT_TRUE(PortsClosed());
 }

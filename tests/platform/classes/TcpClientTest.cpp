@@ -10,6 +10,7 @@
 #include "platform/classes/TcpClient.h"
 #include "platform/net/Tcp.h"
 #include "platform/win/Window.h"
+#include "tests/support/BridgeEnd.h"
 
 namespace {
 
@@ -126,6 +127,10 @@ TEST(TcpClient, ADroppedPeerIsNoticedAndOpenConnectsToTheRestartedListener) {
   EXPECT_EQ(ReadExactly(peer, 2), (std::vector<unsigned char>{0xC6, 0x11}));
 }
 
+// More than a bridge's small receive buffer takes, less than it and the connection's own hold
+// together: a send of so many returns at once, part of it still queued here.
+constexpr int kQueuedBytes = 12000;
+
 // Runs the window thread's messages until done() holds or timeoutMs have passed.
 bool RunMessagesUntil(const std::function<bool()>& done, long timeoutMs) {
   const auto start = Clock::now();
@@ -178,6 +183,30 @@ TEST(TcpClient, OpenDialsAgainOnlyOnceADroppedWatchedConnectionIsTold) {
     RunMessagesUntil([] { return false; }, 20);
     EXPECT_EQ(told, watched ? 1 : 0);
   }
+}
+
+// A bridge that ends its side (an idle session closed) while commands it has not read yet stand
+// queued here is told lost, and the commands go with the connection: reading again, the bridge
+// gets what its kernel took and then a reset, never the rest and never an orderly end.
+TEST(TcpClient, ALossToldDropsWhatTheConnectionStillHeldForThePeer) {
+  testsupport::LoopbackBridge bridge(4096);
+  ASSERT_TRUE(bridge.Listening());
+  TTcpClient client(nullptr);
+  client.SetRemoteHost("127.0.0.1");
+  client.SetRemotePort(std::to_string(bridge.Port()));
+  int told = 0;
+  client.OnDisconnect = [&](TObject*) { ++told; };
+  ASSERT_TRUE(client.Open());
+  testsupport::BridgeEnd end = testsupport::AcceptOnBridge(bridge.Descriptor(), 2000);
+  ASSERT_TRUE(end.Open());
+  const std::vector<char> frames(kQueuedBytes, 'x');
+  ASSERT_EQ(client.SendBuf(frames.data(), kQueuedBytes), kQueuedBytes);
+  end.EndSending();
+  EXPECT_TRUE(RunMessagesUntil([&] { return told > 0; }, 2000));
+  const int taken = end.Waiting();
+  EXPECT_LT(taken, kQueuedBytes) << "nothing stood queued: the case shows nothing";
+  EXPECT_EQ(static_cast<int>(end.Read(kQueuedBytes, 1000).size()), taken) << "bytes held here reached the bridge";
+  EXPECT_TRUE(end.Reset());
 }
 
 TEST(TcpClient, ASendCutShortByTheTimeOutReportsIt) {

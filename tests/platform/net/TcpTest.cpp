@@ -21,6 +21,7 @@
 
 #include "platform/net/Tcp.h"
 #include "platform/system/Pauses.h"
+#include "tests/support/BridgeEnd.h"
 #include "tests/support/Descriptors.h"
 #include "tests/support/StandInResolver.h"
 
@@ -98,7 +99,7 @@ TEST(Tcp, SendsExactlyTheBytesGivenToTheListener) {
 }
 
 TEST(Tcp, APeerThatWentAwayFailsTheNextSendAndClosesTheConnection) {
-  // Closed, and reset (a close with unread bytes): either way the very next send fails.
+  // Closed, and reset: either way the very next send fails.
   for (bool reset : {false, true}) {
     SCOPED_TRACE(reset ? "reset" : "closed");
     TcpListener listener;
@@ -113,7 +114,10 @@ TEST(Tcp, APeerThatWentAwayFailsTheNextSendAndClosesTheConnection) {
       ASSERT_EQ(peer.Receive(buf, sizeof buf, 2000), 5);
     }
     EXPECT_FALSE(client.PeerGone());
-    peer.Close();
+    if (reset)
+      peer.Abort();
+    else
+      peer.Close();
     EXPECT_TRUE(client.PeerGone());
     EXPECT_EQ(client.Send("x", 1, 2000), -1);
     EXPECT_EQ(client.LastError(), reset ? ECONNRESET : EPIPE);
@@ -455,6 +459,83 @@ TEST(Tcp, AWatchMadeWithNoDescriptorLeftTellsAHangUpAndEndsWithClose) {
   closed.notify_all();
   lateHangUp.join();
   EXPECT_LT(took, 500);
+}
+
+// A connection to a bridge on loopback whose end is a plain socket of the test's.
+struct BridgePair {
+  BridgePair() {
+    EXPECT_TRUE(bridge.Listening());
+    EXPECT_TRUE(client.Connect("127.0.0.1", std::to_string(bridge.Port()), 2000));
+    end = testsupport::AcceptOnBridge(bridge.Descriptor(), 2000);
+    EXPECT_TRUE(end.Open());
+  }
+  testsupport::LoopbackBridge bridge;
+  TcpConnection client;
+  testsupport::BridgeEnd end;
+};
+
+// A peer that talks unasked (a bridge forwarding a wall's answers) and then ends is told as one
+// that ends at once: the watch takes its bytes as they come, so it never waits for room either.
+TEST(Tcp, ABridgeThatTalksThenEndsIsToldBehindAllItSent) {
+  struct Case {
+    const char* name;
+    bool endless;
+    bool reset;
+  };
+  for (const Case& c : {Case{"1 MB, then closed", false, false}, Case{"1 MB, then reset", false, true},
+                        Case{"without end, then closed", true, false}}) {
+    SCOPED_TRACE(c.name);
+    BridgePair pair;
+    TcpConnection& client = pair.client;
+    testsupport::BridgeEnd& end = pair.end;
+    std::atomic<int> hangups{0};
+    client.WatchForHangup([&] { ++hangups; });
+    if (c.endless) {
+      testsupport::EndlessTalk talk(end);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      talk.Stop();
+      EXPECT_GT(talk.Sent(), std::size_t{8} << 20);
+      EXPECT_LT(talk.LongestWaitMs(), 500);
+    } else {
+      EXPECT_TRUE(end.Talk(1 << 20, 2000)) << "the peer was left waiting for room";
+    }
+    if (c.reset)
+      end.Abort();
+    else
+      end.Close();
+    const auto start = Clock::now();
+    while (hangups == 0 && ElapsedMs(start) < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(hangups, 1) << "told late or not at all";
+    EXPECT_TRUE(client.PeerGone());
+  }
+}
+
+// Close ends the connection in order, whether or not the peer's own bytes stand unread and the
+// connection is watched: the peer reads what was sent, then the end, never a reset. Abort resets.
+TEST(Tcp, CloseEndsInOrderWithThePeersBytesUnreadAndAbortResets) {
+  for (bool watched : {false, true}) {
+    for (bool abort : {false, true}) {
+      SCOPED_TRACE(std::string(watched ? "watched" : "not watched") + (abort ? ", aborted" : ", closed"));
+      BridgePair pair;
+      TcpConnection& client = pair.client;
+      testsupport::BridgeEnd& end = pair.end;
+      if (watched) client.WatchForHangup([] {});
+      ASSERT_TRUE(end.Talk(4096, 1000));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ASSERT_EQ(client.Send("cmd", 3, 1000), 3);
+      if (abort)
+        client.Abort();
+      else
+        client.Close();
+      const std::vector<std::uint8_t> got = end.Read(4, 2000);
+      if (abort) {
+        EXPECT_TRUE(end.Reset());
+      } else {
+        EXPECT_EQ(got, (std::vector<std::uint8_t>{'c', 'm', 'd'}));
+        EXPECT_TRUE(end.Ended()) << "the peer was reset";
+      }
+    }
+  }
 }
 
 }  // namespace
