@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
@@ -717,6 +718,9 @@ bool GrabbedAway(const SDL_SysWMmsg& message) {
   return e.type == LeaveNotify && e.xcrossing.mode == NotifyGrab;
 }
 
+// The first event number of the keyboard extension on the connection, once changes are followed.
+std::atomic<int> gXkbEventBase{-1};
+
 InputFacts FactsOf(const SDL_SysWMmsg& message) {
   InputFacts facts;
   if (message.subsystem != SDL_SYSWM_X11) return facts;
@@ -751,11 +755,39 @@ InputFacts FactsOf(const SDL_SysWMmsg& message) {
       XKeyEvent key = e.xkey;
       const KeySym sym = XLookupKeysym(&key, 0);
       facts.levelThreeShift = sym == XK_ISO_Level3_Shift || sym == XK_Mode_switch;
+      facts.keycode = e.xkey.keycode;
+      facts.state = e.xkey.state;
+      // SDL types what this lookup gives after a press, unless it begins with a control character.
+      char typed[32];
+      facts.sdlTypes = e.type == KeyPress && XLookupString(&key, typed, sizeof typed, nullptr, nullptr) > 0 &&
+                       static_cast<unsigned char>(typed[0]) >= ' ' && typed[0] != 127;
       break;
     }
-    default: break;
+    case MappingNotify: facts.keyboardChanged = e.xmapping.request == MappingKeyboard; break;
+    default:
+      if (const int base = gXkbEventBase.load(std::memory_order_relaxed); base >= 0 && e.type == base) {
+        const int kind = reinterpret_cast<const XkbAnyEvent&>(e).xkb_type;
+        facts.keyboardChanged = kind == XkbNewKeyboardNotify || kind == XkbMapNotify;
+      }
+      break;
   }
   return facts;
+}
+
+void* XcbConnection(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window own = 0;
+  return Native(anyWindow, display, own) ? XGetXCBConnection(display) : nullptr;
+}
+
+void FollowKeyboardChanges(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window own = 0;
+  int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (!Native(anyWindow, display, own) || !XkbQueryExtension(display, &opcode, &event, &error, &major, &minor)) return;
+  gXkbEventBase.store(event, std::memory_order_relaxed);
+  constexpr unsigned kChanges = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+  XkbSelectEvents(display, XkbUseCoreKbd, kChanges, kChanges);
 }
 
 bool IsWindow(SDL_Window* window, unsigned long xwindow) {
@@ -1354,6 +1386,8 @@ bool InputFocusNowhere(SDL_Window*) { return false; }
 bool GrabbedAway(const SDL_SysWMmsg&) { return false; }
 bool HoldersMoved(const SDL_SysWMmsg&, const std::function<std::vector<SDL_Window*>()>&) { return false; }
 InputFacts FactsOf(const SDL_SysWMmsg&) { return {}; }
+void* XcbConnection(SDL_Window*) { return nullptr; }
+void FollowKeyboardChanges(SDL_Window*) {}
 bool IsWindow(SDL_Window*, unsigned long) { return false; }
 int ConnectionFd(SDL_Window*) { return -1; }
 bool EventsWaiting(SDL_Window*) { return false; }

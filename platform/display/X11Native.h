@@ -109,8 +109,21 @@ struct InputFacts {
   unsigned long window = 0;  // the X window the event went to
   std::uint32_t time = 0;  // the server's time stamp, in milliseconds (it wraps after 49 days)
   bool levelThreeShift = false;
+  // Key: the key's X keycode and the modifier state of its event (its group in bits 13 and 14),
+  // and whether SDL passes what the event's own lookup types on as text after the key.
+  unsigned keycode = 0;
+  unsigned state = 0;
+  bool sdlTypes = false;
+  // The server's keyboard map changed (another layout, options or group names): what keys type is
+  // to be read again.
+  bool keyboardChanged = false;
 };
 InputFacts FactsOf(const SDL_SysWMmsg& message);
+// The XCB side of the window's connection (an xcb_connection_t), for the keyboard's layout; null
+// off X.
+void* XcbConnection(SDL_Window* anyWindow);
+// Asks the server to tell of every change of its keyboard map (FactsOf's keyboardChanged).
+void FollowKeyboardChanges(SDL_Window* anyWindow);
 // Whether the X window is the window's own (0 off X).
 bool IsWindow(SDL_Window* window, unsigned long xwindow);
 // True when the keys go to no client's window: the focus is None, or the root under the pointer

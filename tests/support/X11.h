@@ -127,6 +127,15 @@ CursorShot GrabCursor();
 // 1 << 8); false when it cannot be asked.
 bool QueryPointer(int& x, int& y, unsigned& buttons);
 
+// Presses (down) or releases keys by their X keycodes (evdev codes + 8) through the XTEST extension,
+// in order, so that the server's keyboard layout and its state (the group, Num Lock, a sequence
+// begun) decide what each types, as with a real keyboard. False where the server fakes no keys.
+struct KeyStroke {
+  unsigned keycode = 0;
+  bool down = true;
+};
+bool SendKeycodes(const std::vector<KeyStroke>& strokes);
+
 // Gives each character a key of its own on the server's keyboard (keys that have none yet), so
 // that xdotool types it with that key instead of remapping a key just before pressing it, which a
 // client with a cached keyboard map reads as no character at all. False when the map cannot be

@@ -316,11 +316,16 @@ TEST_F(SdlWindows, KeysAndTextReachTheFocusedSurface) {
     bool extended;
   };
   std::vector<Want> downs;
+  // What the layout types comes with each key press, and with nothing else: no text of its own.
   std::string text;
   for (const InputEvent& e : seen_) {
     EXPECT_EQ(e.surface, id);
-    if (e.kind == InputKind::KeyDown) downs.push_back({e.vk, e.extended});
-    if (e.kind == InputKind::Text) text += e.text;
+    if (e.kind == InputKind::KeyDown) {
+      downs.push_back({e.vk, e.extended});
+      EXPECT_TRUE(e.layoutTyped);
+      text += e.text;
+    }
+    EXPECT_NE(e.kind, InputKind::Text) << e.text;
     if (e.kind == InputKind::KeyDown && e.vk == 'A') {
       EXPECT_EQ(e.scanCode, 0x1Eu);
       EXPECT_TRUE(e.modifiers & kModShift);
@@ -333,7 +338,7 @@ TEST_F(SdlWindows, KeysAndTextReachTheFocusedSurface) {
   EXPECT_TRUE(downs[2].extended);
   EXPECT_EQ(downs[3].vk, 0x0Du);  // keypad Enter: Return, extended
   EXPECT_TRUE(downs[3].extended);
-  EXPECT_EQ(text.substr(0, 1), "A");
+  EXPECT_EQ(text, "A");
 }
 
 TEST_F(SdlWindows, DesktopServices) {
