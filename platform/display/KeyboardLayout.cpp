@@ -113,6 +113,9 @@ std::uint32_t Printable(xkb_keysym_t sym) {
   return cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0) ? cp : 0;
 }
 
+// The virtual key of a character that comes with no key of its own.
+constexpr unsigned kPacket = 0xE7;
+
 // The X core state's modifier bits.
 constexpr std::uint32_t kControlMask = 1u << 2, kMod1Mask = 1u << 3;
 
@@ -305,6 +308,9 @@ LayoutKey KeyboardLayout::Describe(std::uint32_t keycode, std::uint32_t state) {
 
 LayoutKey KeyboardLayout::Press(std::uint32_t keycode, std::uint32_t state) {
   LayoutKey key = Describe(keycode, state);
+  // A key of no known place (one the desktop gave a character of its own, as tools that type any
+  // text do) brings its character as the platform's packet key does.
+  if (!key.vk && key.keysym != XKB_KEY_Multi_key && Printable(key.keysym)) key.vk = kPacket;
   xkb_compose_state* compose = map_->compose;
   // Ctrl and Alt chords are commands, not letters of a sequence; AltGr's characters are letters.
   const bool chord = (state & (kControlMask | kMod1Mask)) != 0;
@@ -344,7 +350,11 @@ LayoutKey KeyboardLayout::Press(std::uint32_t keycode, std::uint32_t state) {
   return key;
 }
 
-LayoutKey KeyboardLayout::Release(std::uint32_t keycode, std::uint32_t state) { return Describe(keycode, state); }
+LayoutKey KeyboardLayout::Release(std::uint32_t keycode, std::uint32_t state) {
+  LayoutKey key = Describe(keycode, state);
+  if (!key.vk && key.keysym != XKB_KEY_Multi_key && Printable(key.keysym)) key.vk = kPacket;
+  return key;
+}
 
 void KeyboardLayout::ResetCompose() {
   if (map_->compose) xkb_compose_state_reset(map_->compose);

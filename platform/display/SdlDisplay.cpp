@@ -1589,6 +1589,14 @@ class SdlDisplay final : public Display {
   // Where no window manager places the keyboard, the program does it itself.
   bool OwnFocusRules() const { return x11::IsX11(helper_) && !x11::WindowManagerRunning(helper_); }
 
+  // The key of the X event SDL made its last event of, as the desktop's layout has it; once only.
+  std::optional<LayoutKey> LayoutKeyOfEvent(bool down) {
+    if (xFacts_.kind != x11::InputFacts::Kind::Key || !xFacts_.keycode || std::exchange(xFacts_.keyTaken, true)) return {};
+    KeyboardLayout* layout = Layout();
+    if (!layout) return {};
+    return down ? layout->Press(xFacts_.keycode, xFacts_.state) : layout->Release(xFacts_.keycode, xFacts_.state);
+  }
+
   KeyboardLayout* Layout() {
     if (!std::exchange(layoutRead_, true)) layout_ = KeyboardLayout::FromX11(x11::XcbConnection(helper_));
     return layout_.get();
@@ -1749,10 +1757,7 @@ class SdlDisplay final : public Display {
       case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
         // The key as the desktop's layout has it, from the X event SDL made this one of.
-        std::optional<LayoutKey> typed;
-        if (xFacts_.kind == x11::InputFacts::Kind::Key && xFacts_.keycode)
-          if (KeyboardLayout* layout = Layout())
-            typed = down ? layout->Press(xFacts_.keycode, xFacts_.state) : layout->Release(xFacts_.keycode, xFacts_.state);
+        std::optional<LayoutKey> typed = LayoutKeyOfEvent(down);
         const vk::KeyCode key = typed ? vk::KeyCode{typed->vk, typed->scanCode, typed->extended} : TranslateKey(e.key.keysym);
         if (!key.vk) break;
         InputEvent ev = Event(down ? InputKind::KeyDown : InputKind::KeyUp, e.key.windowID);
@@ -1783,13 +1788,33 @@ class SdlDisplay final : public Display {
           ev.layoutTyped = true;
           ev.deadKey = typed->dead;
           ev.text = std::move(typed->text);
-          keyTextToDrop_ = xFacts_.sdlTypes;
+          keyTextToDrop_ = !xFacts_.sdlText.empty();
         }
         pending_.push_back(std::move(ev));
         break;
       }
       case SDL_TEXTINPUT: {
         if (std::exchange(keyTextToDrop_, false)) break;
+        // A key SDL knows no code for comes as its text alone (a key the desktop gave a character
+        // of its own): the layout's character comes instead, as a key press and release.
+        if (xFacts_.kind == x11::InputFacts::Kind::Key && !xFacts_.keyTaken && !xFacts_.sdlText.empty() &&
+            xFacts_.sdlText == e.text.text)
+          if (std::optional<LayoutKey> typed = LayoutKeyOfEvent(true); typed && typed->vk) {
+            InputEvent ev = Event(InputKind::KeyDown, e.text.windowID);
+            TakeScreenPoint(ev, {x11::InputFacts::Kind::Key});
+            ev.vk = typed->vk;
+            ev.layoutTyped = true;
+            ev.deadKey = typed->dead;
+            ev.text = std::move(typed->text);
+            InputEvent release = ev;
+            release.kind = InputKind::KeyUp;
+            release.layoutTyped = false;
+            release.deadKey = false;
+            release.text.clear();
+            pending_.push_back(std::move(ev));
+            pending_.push_back(std::move(release));
+            break;
+          }
         InputEvent ev = Event(InputKind::Text, e.text.windowID);
         ev.text = e.text.text;
         if (!ev.text.empty()) pending_.push_back(std::move(ev));
