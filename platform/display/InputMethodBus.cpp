@@ -116,19 +116,24 @@ std::string IbusAddressFile() {
   return config + "/ibus/bus/" + id + "-" + suffix;
 }
 
-// The address a running ibus daemon wrote, or nothing: a file left by a daemon that has gone names
-// a process that is no more.
-std::string IbusAddressIn(const std::string& file) {
+// The address a running ibus daemon wrote, and its process; none where a file left by a daemon
+// that has gone names a process that is no more.
+struct IbusDaemon {
+  std::string address;
+  pid_t pid = 0;
+};
+bool Alive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+IbusDaemon IbusDaemonIn(const std::string& file) {
   std::ifstream in(file);
-  std::string line, address;
-  long pid = 0;
+  std::string line;
+  IbusDaemon daemon;
   while (std::getline(in, line)) {
-    if (line.rfind("IBUS_ADDRESS=", 0) == 0) address = line.substr(13);
-    if (line.rfind("IBUS_DAEMON_PID=", 0) == 0) pid = std::strtol(line.c_str() + 16, nullptr, 10);
+    if (line.rfind("IBUS_ADDRESS=", 0) == 0) daemon.address = line.substr(13);
+    if (line.rfind("IBUS_DAEMON_PID=", 0) == 0)
+      daemon.pid = static_cast<pid_t>(std::strtol(line.c_str() + 16, nullptr, 10));
   }
-  if (address.empty() || pid <= 0) return {};
-  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return {};
-  return address;
+  if (daemon.address.empty() || daemon.pid <= 0 || !Alive(daemon.pid)) return {};
+  return daemon;
 }
 
 // A method call's arguments, appended in order.
@@ -235,6 +240,7 @@ struct InputMethodBus::Follower {
   DBusConnection* ibusBus = nullptr;
   Clock::time_point sessionRetry{}, ibusLook{}, ibusRetry{};
   std::string ibusTried;
+  pid_t ibusPid = 0;
   Context fcitx{"fcitx5", true};
   Context ibus{"ibus", false};
   Context* current = nullptr;
@@ -281,7 +287,7 @@ struct InputMethodBus::Follower {
       }
       Clock::time_point until = now + std::chrono::seconds(5);
       if (!session && choice != ImChoice::Ibus) until = std::min(until, sessionRetry);
-      if (!ibusBus && choice != ImChoice::Fcitx) until = std::min(until, ibusLook);
+      if (choice != ImChoice::Fcitx) until = std::min(until, ibusLook);
       for (const Pending& p : pending)
         if (!p.answered) until = std::min(until, p.deadline);
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
@@ -317,18 +323,24 @@ struct InputMethodBus::Follower {
             Call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetNameOwner").Add(kFcitxService).Send(session);
       }
     }
-    if (!ibusBus && choice != ImChoice::Fcitx && now >= ibusLook) {
-      ibusLook = now + kIbusLook;
-      const std::string address = !ibusAddress.empty() ? ibusAddress : IbusAddressIn(ibusFile);
-      if (address.empty() || (address == ibusTried && now < ibusRetry)) return;
-      ibusTried = address;
-      ibusRetry = now + kRetry;
-      if ((ibusBus = Open(address))) {
-        const std::string rule = std::string("type='signal',interface='") + kIbusContext + "'";
-        Call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "AddMatch").Add(rule.c_str()).Send(ibusBus);
-        ibus.connection = ibusBus;
-        ibus.createCall = Call(kIbusService, kIbusPath, kIbusService, "CreateInputContext").Add("vw").Send(ibusBus);
-      }
+    if (choice == ImChoice::Fcitx || now < ibusLook) return;
+    ibusLook = now + kIbusLook;
+    const IbusDaemon daemon = ibusAddress.empty() ? IbusDaemonIn(ibusFile) : IbusDaemon{ibusAddress, 0};
+    if (ibusBus) {
+      // Its socket may outlive the daemon, held by the processes it started, and a daemon started
+      // anew writes where it listens before the old one's clients hear of anything.
+      if ((ibusPid > 0 && !Alive(ibusPid)) || (!daemon.address.empty() && daemon.address != ibusTried)) Drop(ibusBus);
+      return;
+    }
+    if (daemon.address.empty() || (daemon.address == ibusTried && now < ibusRetry)) return;
+    ibusTried = daemon.address;
+    ibusPid = daemon.pid;
+    ibusRetry = now + kRetry;
+    if ((ibusBus = Open(daemon.address))) {
+      const std::string rule = std::string("type='signal',interface='") + kIbusContext + "'";
+      Call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "AddMatch").Add(rule.c_str()).Send(ibusBus);
+      ibus.connection = ibusBus;
+      ibus.createCall = Call(kIbusService, kIbusPath, kIbusService, "CreateInputContext").Add("vw").Send(ibusBus);
     }
   }
 
@@ -361,7 +373,10 @@ struct InputMethodBus::Follower {
     dbus_connection_read_write(c, 0);
     while (dbus_connection_dispatch(c) == DBUS_DISPATCH_DATA_REMAINS) {
     }
-    if (dbus_connection_get_is_connected(c)) return;
+    if (!dbus_connection_get_is_connected(c)) Drop(c);
+  }
+
+  void Drop(DBusConnection*& c) {
     Context& lost = c == session ? fcitx : ibus;
     Lose(lost);
     lost.connection = nullptr;

@@ -424,8 +424,19 @@ TEST_P(InputMethodComesAndGoes, SilentPastTheBoundThenCaughtUp) {
   bus->FocusIn();
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_TRUE(AwaitName(*bus, GetParam()));
-  // Warmed up first, so that the engine's start does not count against the bound.
-  ASSERT_NO_FATAL_FAILURE(ExpectComposed(listener, *bus, TypeNihao(*bus)));
+  // Warmed up first, so that the engine's start does not count against the bound: on a busy
+  // machine the first word may itself pass it, and is then typed; it is typed again until composed.
+  const Clock::time_point warming = Clock::now();
+  for (bool composed = false; !composed;) {
+    ASSERT_LT(MsSince(warming), 2 * testsupport::kRealWaitMs) << "the input method composes nothing";
+    ASSERT_TRUE(AwaitName(*bus, GetParam()));
+    listener.news.clear();
+    const Typed typed = TypeNihao(*bus);
+    ASSERT_TRUE(listener.Gather(
+        *bus, [&](const std::vector<ImNews>& n) { return Answers(n) >= 2 * typed.presses.size(); },
+        testsupport::kRealWaitMs));
+    composed = Commits(listener.news) == std::vector<std::string>{"你好"};
+  }
 
   daemon->Signal(SIGSTOP);
   const Clock::time_point sent = Clock::now();
