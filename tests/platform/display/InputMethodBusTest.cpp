@@ -465,6 +465,32 @@ TEST_P(InputMethodComesAndGoes, SilentPastTheBoundThenCaughtUp) {
   ASSERT_NO_FATAL_FAILURE(ExpectComposed(listener, *bus, TypeNihao(*bus)));
 }
 
+// How long a key waits for the input method's answer once its engine runs, each key sent alone
+// and waited for, as a typist's keys come: the figure docs/performance.md gives.
+TEST_P(InputMethodComesAndGoes, KeyToAnswerOnceRunning) {
+  auto bus = InputMethodBus::Start(listener.Wake(), 10000);
+  bus->FocusIn();
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_TRUE(AwaitName(*bus, GetParam()));
+  ASSERT_NO_FATAL_FAILURE(ExpectComposed(listener, *bus, TypeNihao(*bus)));
+  std::vector<double> ms;
+  constexpr std::pair<std::uint32_t, std::uint32_t> kKeys[] = {{'n', 57}, {'i', 31}, {'h', 43},
+                                                               {'a', 38}, {'o', 32}, {0x20, 65}};
+  for (int word = 0; word < 5; ++word)
+    for (const auto& [keysym, keycode] : kKeys)
+      for (bool release : {false, true}) {
+        listener.news.clear();
+        const Clock::time_point sent = Clock::now();
+        const std::uint64_t serial = bus->SendKey({keysym, keycode, 0, release, 0});
+        ASSERT_NE(serial, 0u);
+        ASSERT_TRUE(listener.Gather(*bus, [](const std::vector<ImNews>& n) { return Answers(n) >= 1; }, 10000));
+        ms.push_back(MicrosecondsSince(sent) / 1000);
+      }
+  std::sort(ms.begin(), ms.end());
+  std::printf("[ %s ] key to answer: median %.2f ms, 90th %.2f ms, most %.2f ms over %zu keys\n",
+              GetParam().c_str(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back(), ms.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(RealDaemons, InputMethodComesAndGoes, ::testing::Values("fcitx5", "ibus"),
                          [](const auto& info) { return info.param; });
 
