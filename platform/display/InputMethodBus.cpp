@@ -241,6 +241,7 @@ struct InputMethodBus::Follower {
   Clock::time_point sessionRetry{}, ibusLook{}, ibusRetry{};
   std::string ibusTried;
   pid_t ibusPid = 0;
+  bool forsaken = false;  // ibus made no context: its connection is dropped outside the dispatch
   Context fcitx{"fcitx5", true};
   Context ibus{"ibus", false};
   Context* current = nullptr;
@@ -297,6 +298,7 @@ struct InputMethodBus::Follower {
       }
       Exchange(session);
       Exchange(ibusBus);
+      if (std::exchange(forsaken, false) && ibusBus) Drop(ibusBus);
       TakeCommands();
       Expire(Clock::now());
       for (DBusConnection* c : {session, ibusBus})
@@ -421,6 +423,8 @@ struct InputMethodBus::Follower {
         Made(context, path);
       } else {
         std::fprintf(stderr, "input method: %s made no input context\n", context.name);
+        // ibus's connection is for the context alone: it is left and made again a second later.
+        if (!context.fcitx) forsaken = true;
       }
       return;
     }
