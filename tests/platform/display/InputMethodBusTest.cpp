@@ -199,6 +199,9 @@ class InputMethodDaemon {
   virtual std::string Launch() = 0;
   // What the client's environment holds on this desktop.
   virtual void Enter(ScopedEnvironment& env) const = 0;
+  // Whether an input context of the input method has the focus, as the input method itself says;
+  // none where it cannot tell.
+  virtual std::optional<bool> Focused() const { return std::nullopt; }
 
   void Signal(int signal) const {
     if (pid_ > 0) kill(pid_, signal);
@@ -288,6 +291,13 @@ class Fcitx5 : public InputMethodDaemon {
     env.Set("SDL_IM_MODULE", "fcitx");
     env.Unset("IBUS_ADDRESS");
   }
+  // fcitx5 names an input method only for the context that has the focus.
+  std::optional<bool> Focused() const override {
+    return testsupport::Shell("dbus-send --bus=" + busAddress_ +
+                              " --print-reply --dest=org.fcitx.Fcitx5 /controller "
+                              "org.fcitx.Fcitx.Controller1.CurrentInputMethod")
+               .find("\"pinyin\"") != std::string::npos;
+  }
 };
 
 // ibus on an X server of its own (its daemon names its address file after the display), with its
@@ -333,6 +343,7 @@ class Ibus : public InputMethodDaemon {
     env.Unset("IBUS_ADDRESS");
     env.Set("DBUS_SESSION_BUS_ADDRESS", busAddress_);
   }
+  // ibus names a current input context whether or not it was given the focus: it cannot tell.
 
  private:
   static constexpr const char* kMemoryConfig = "/usr/libexec/ibus-memconf";
@@ -377,6 +388,10 @@ TEST_P(InputMethodComesAndGoes, StartedAfterTheClientKilledAndStartedAgain) {
     SCOPED_TRACE(round == 0 ? "started after the client" : "started again");
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_TRUE(AwaitName(*bus, GetParam())) << "the input method was not reached";
+    if (daemon->Focused()) {
+      EXPECT_TRUE(Eventually([&] { return *daemon->Focused(); }, testsupport::kRealWaitMs))
+          << "the input method was not told of the focus given before it came";
+    }
     listener.news.clear();
     listener.times.clear();
     long long firstMs = -1;
