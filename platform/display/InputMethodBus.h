@@ -34,7 +34,8 @@ struct ImNews {
   bool handled = false;      // KeyAnswered: the input method took the key
   std::string text;          // Commit, Preedit (UTF-8; empty Preedit: the composition ended)
   int caret = 0;             // Preedit: characters before the input method's caret
-  ImKey key;                 // ForwardKey: a key the input method gives back to be typed
+  ImKey key;                 // ForwardKey: a key the input method gives back to be typed (fcitx5
+                             // names no keycode: 0)
 };
 
 // Which input method the desktop's settings name, as toolkits read them: SDL_IM_MODULE,
