@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -74,10 +76,8 @@ struct Context {
   int caret = 0;
 };
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
+// The desktop's own settings, as they were before the display changed any for SDL.
+std::string Env(const char* name) { return DesktopVariable(name); }
 
 // Characters (code points) in the first `bytes` bytes of UTF-8 text.
 int Characters(const std::string& text, std::size_t bytes) {
@@ -195,6 +195,27 @@ bool IbusText(DBusMessageIter* at, std::string& text) {
 }
 
 }  // namespace
+
+namespace {
+std::mutex gDesktopMutex;
+std::map<std::string, std::optional<std::string>> gDesktopVariables;
+}  // namespace
+
+void KeepDesktopVariable(const char* name) {
+  std::lock_guard lock(gDesktopMutex);
+  if (gDesktopVariables.count(name)) return;
+  const char* value = std::getenv(name);
+  gDesktopVariables[name] = value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::string DesktopVariable(const char* name) {
+  {
+    std::lock_guard lock(gDesktopMutex);
+    if (auto it = gDesktopVariables.find(name); it != gDesktopVariables.end()) return it->second.value_or("");
+  }
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
 
 ImChoice ChooseInputMethod(const std::function<const char*(const char*)>& getenv) {
   for (const char* variable : {"SDL_IM_MODULE", "GTK_IM_MODULE", "QT_IM_MODULE", "XMODIFIERS"}) {
@@ -699,7 +720,11 @@ std::unique_ptr<InputMethodBus> InputMethodBus::Start(std::function<void()> wake
   auto f = std::make_unique<Follower>();
   f->wake = std::move(wake);
   f->answerBound = std::chrono::milliseconds(std::max(answerMs, 1));
-  f->choice = ChooseInputMethod([](const char* name) { return std::getenv(name); });
+  std::map<std::string, std::string> read;
+  f->choice = ChooseInputMethod([&read](const char* name) -> const char* {
+    const std::string value = DesktopVariable(name);
+    return value.empty() ? nullptr : read.insert_or_assign(name, value).first->second.c_str();
+  });
   f->sessionAddress = Env("DBUS_SESSION_BUS_ADDRESS");
   if (const std::string runtime = Env("XDG_RUNTIME_DIR"); f->sessionAddress.empty() && !runtime.empty() &&
                                                           access((runtime + "/bus").c_str(), F_OK) == 0)

@@ -44,6 +44,12 @@ struct ImNews {
 enum class ImChoice { Either, Fcitx, Ibus };
 ImChoice ChooseInputMethod(const std::function<const char*(const char*)>& getenv);
 
+// What the desktop set a variable to for this program, before the display's opening changed it
+// for SDL's sake (KeepDesktopVariable); the environment's value for any other. Empty when unset.
+std::string DesktopVariable(const char* name);
+// Keeps the variable's value as the desktop's, before it is changed.
+void KeepDesktopVariable(const char* name);
+
 class InputMethodBus {
  public:
   // Follows the desktop's input method from a thread of its own (`input-method`, owned and joined
