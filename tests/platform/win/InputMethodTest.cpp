@@ -28,11 +28,27 @@ using namespace win;
 
 class AnEditUnderAnInputMethod : public ControlTest {
  protected:
-  HWND MakeEdit(const char* text, int x = 20, int y = 20) {
-    HWND e = CreateWindowEx(WS_EX_CLIENTEDGE, "Edit", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, x, y,
-                            240, 24, form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100)), nullptr, nullptr);
+  HWND MakeEdit(const char* text, int x = 20, int y = 20, DWORD style = ES_AUTOHSCROLL, int height = 24) {
+    HWND e = CreateWindowEx(WS_EX_CLIENTEDGE, "Edit", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, 240,
+                            height, form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100)), nullptr, nullptr);
     EXPECT_TRUE(e);
     return e;
+  }
+  // The queued input taken as a dialog takes it, and the OK and Cancel commands the form heard.
+  void PumpAsADialog() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+      if (!IsDialogMessage(form, &m)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+      }
+  }
+  std::vector<WPARAM> DialogCommands() {
+    std::vector<WPARAM> ids;
+    for (const Logged& l : log)
+      if (l.window == "form" && l.msg == WM_COMMAND && (LOWORD(l.wParam) == IDOK || LOWORD(l.wParam) == IDCANCEL))
+        ids.push_back(LOWORD(l.wParam));
+    return ids;
   }
   void Compose(const std::string& text, int caret) {
     Screen().InjectComposition(text, caret);
@@ -167,28 +183,13 @@ TEST_F(AnEditUnderAnInputMethod, LeavesEnterAndEscapeToTheInputMethodWhileItComp
   HWND e = MakeEdit("name");
   SetFocus(e);
   Pump();
-  auto asADialog = [&] {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-      if (!IsDialogMessage(form, &m)) {
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-      }
-  };
-  auto commands = [&] {
-    std::vector<WPARAM> ids;
-    for (const Logged& l : log)
-      if (l.window == "form" && l.msg == WM_COMMAND && (LOWORD(l.wParam) == IDOK || LOWORD(l.wParam) == IDCANCEL))
-        ids.push_back(LOWORD(l.wParam));
-    return ids;
-  };
   Screen().InjectComposition("\xE4\xBD\xA0", 1);
   for (unsigned key : {VK_RETURN, VK_ESCAPE}) {
     Screen().InjectKey(key, true);
     Screen().InjectKey(key, false);
   }
-  asADialog();
-  EXPECT_TRUE(commands().empty());
+  PumpAsADialog();
+  EXPECT_TRUE(DialogCommands().empty());
   EXPECT_EQ(GetWindowTextString(e), "name");
   // Once the composition has ended the keys are the dialog's again.
   Screen().InjectComposition("", 0);
@@ -196,8 +197,56 @@ TEST_F(AnEditUnderAnInputMethod, LeavesEnterAndEscapeToTheInputMethodWhileItComp
     Screen().InjectKey(key, true);
     Screen().InjectKey(key, false);
   }
-  asADialog();
-  EXPECT_EQ(commands(), (std::vector<WPARAM>{IDOK, IDCANCEL}));
+  PumpAsADialog();
+  EXPECT_EQ(DialogCommands(), (std::vector<WPARAM>{IDOK, IDCANCEL}));
+}
+
+// The focus moving on in mid-composition leaves nothing composed in the box it left; what the input
+// method composes next goes to the box that has the focus.
+TEST_F(AnEditUnderAnInputMethod, LeavesNothingComposedInTheBoxTheFocusLeaves) {
+  HWND first = MakeEdit("first");
+  HWND second = MakeEdit("second", 20, 60);
+  SetFocus(second);
+  Pump();
+  const std::vector<std::uint32_t> firstAlone = Pixels(first);
+  SetFocus(first);
+  Compose("\xE4\xBD\xA0\xE5\xA5\xBD", 2);  // 你好
+  ASSERT_NE(Pixels(first), firstAlone) << "the composition does not show";
+  SetFocus(second);
+  Pump();
+  EXPECT_EQ(Pixels(first), firstAlone) << "the composition stayed in the box the focus left";
+  Compose("\xE4\xBD\xA0\xE5\xA5\xBD", 2);
+  Screen().InjectText("\xE4\xBD\xA0\xE5\xA5\xBD");
+  Compose("", 0);
+  EXPECT_EQ(GetWindowTextString(first), "first");
+  EXPECT_EQ(GetWindowTextString(second), "\xE4\xBD\xA0\xE5\xA5\xBD" "second");
+  EXPECT_EQ(Pixels(first), firstAlone);
+}
+
+// Composing over a selection of several lines shows the text as the commit will leave it: the rest
+// of the selection's last line follows the composition on its first, and the lines the commit
+// takes away are not shown, selected or not.
+TEST_F(AnEditUnderAnInputMethod, ComposesOverSeveralLinesAsTheCommitWillLeaveThem) {
+  HWND e = MakeEdit("alpha\r\nbravo\r\ncharlie\r\ndelta", 20, 20, ES_MULTILINE | ES_AUTOHSCROLL, 100);
+  SetFocus(e);
+  SendMessage(e, EM_SETSEL, 2, 17);  // from "al|pha" to "cha|rlie"
+  Pump();
+  HideCaret(e);
+  Compose("\xE4\xBD\xA0", 1);  // 你
+  const std::vector<std::uint32_t> composing = Pixels(e);
+  SaveShot("platform/input-method/composing-over-lines.png");
+  Screen().InjectText("\xE4\xBD\xA0");
+  Compose("", 0);
+  ASSERT_EQ(GetWindowTextString(e), "al\xE4\xBD\xA0rlie\r\ndelta");
+  const std::vector<std::uint32_t> committed = Pixels(e);
+  // They differ by the composition's underline alone: one row of a few pixels.
+  RECT client;
+  GetClientRect(e, &client);
+  std::vector<int> rows;
+  for (std::size_t i = 0; i < committed.size(); ++i)
+    if (committed[i] != composing[i] && (rows.empty() || rows.back() != static_cast<int>(i) / client.right))
+      rows.push_back(static_cast<int>(i) / client.right);
+  EXPECT_EQ(rows.size(), 1u) << "rows that differ from the committed text: " << rows.size();
 }
 
 }  // namespace
