@@ -6,6 +6,7 @@
 #include <cwctype>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -76,6 +77,9 @@ struct Edit {
   // part of the text.
   std::u32string composition;
   int compositionCaret = 0;  // characters of it before the input method's caret
+  // The input context taken from a box that hides or refuses what is typed, given back when it no
+  // longer does.
+  HIMC inputContext = nullptr;
 
   DWORD Style() const { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
   bool Multi() const { return (Style() & ES_MULTILINE) != 0; }
@@ -952,6 +956,16 @@ void ShowComposition(Edit& e, std::u32string composition, int caret) {
   PlaceCaret(e);
 }
 
+// A box that hides what is typed, or takes no typing, has no input method: its composition and
+// the candidates beside the box would show the letters, and Enter would go to it.
+void FollowInputStyle(Edit& e) {
+  const bool none = e.Password() || e.ReadOnly();
+  if (none && !e.inputContext)
+    e.inputContext = ImmAssociateContext(e.hwnd, nullptr);
+  else if (!none && e.inputContext)
+    ImmAssociateContext(e.hwnd, std::exchange(e.inputContext, nullptr));
+}
+
 // The input method's text as it stands now, shown at the caret. A box that takes no typing, or
 // hides what is typed, shows none.
 void Compose(Edit& e) {
@@ -1067,6 +1081,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, msg, wParam, 0) ? TRUE : FALSE;
     }
     case WM_CREATE:
+      FollowInputStyle(*e);
       ResetFormatRect(*e);
       Layout(*e);
       UpdateScrollBars(*e);
@@ -1270,6 +1285,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         style &= ~ES_PASSWORD;
       }
       SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style));
+      FollowInputStyle(*e);
       Layout(*e);
       Redraw(*e);
       PlaceCaret(*e);
@@ -1280,6 +1296,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_SETREADONLY: {
       DWORD style = e->Style();
       SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(wParam ? style | ES_READONLY : style & ~ES_READONLY));
+      FollowInputStyle(*e);
       Redraw(*e);
       return TRUE;
     }

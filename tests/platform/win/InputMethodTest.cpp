@@ -249,5 +249,75 @@ TEST_F(AnEditUnderAnInputMethod, ComposesOverSeveralLinesAsTheCommitWillLeaveThe
   EXPECT_EQ(rows.size(), 1u) << "rows that differ from the committed text: " << rows.size();
 }
 
+struct NoInputMethod {
+  const char* box;
+  DWORD style;      // what it is made with
+  UINT switchMsg;   // what makes it so, or no longer so, at run time
+  WPARAM on;
+  const char* typed;  // what typing "ab" leaves in it
+};
+
+// A password box and a read-only box have no input method, as they are made or made so at run
+// time: the display is told to give no keys to it while either has the focus, a composition that
+// still comes shows nothing, letters reach the box as typed and Enter presses the default button.
+// Given back its input method, the box composes again.
+TEST_F(AnEditUnderAnInputMethod, TakesNoInputMethodInABoxThatHidesOrRefusesWhatIsTyped) {
+  const NoInputMethod cases[] = {
+      {"password", ES_PASSWORD, EM_SETPASSWORDCHAR, '*', "ab"},
+      {"read-only", ES_READONLY, EM_SETREADONLY, 1, ""},
+      {"made a password box", 0, EM_SETPASSWORDCHAR, '*', "ab"},
+      {"made read-only", 0, EM_SETREADONLY, 1, ""},
+  };
+  for (const NoInputMethod& c : cases) {
+    SCOPED_TRACE(c.box);
+    HWND plain = MakeEdit("plain", 20, 60);
+    HWND box = MakeEdit("", 20, 20, ES_AUTOHSCROLL | c.style);
+    SetFocus(plain);
+    Pump();
+    EXPECT_TRUE(Screen().TextInputEnabled());
+    SetFocus(box);
+    Pump();
+    HideCaret(box);
+    if (!c.style) {
+      // Made so while it composes: the composition ends with the input method.
+      EXPECT_TRUE(Screen().TextInputEnabled());
+      Compose("\xE4\xBD\xA0", 1);
+      SendMessage(box, c.switchMsg, c.on, 0);
+      const std::vector<std::uint32_t> switched = Pixels(box);
+      Compose("", 0);
+      EXPECT_EQ(Pixels(box), switched) << "the composition stayed";
+    }
+    EXPECT_FALSE(Screen().TextInputEnabled());
+    const std::vector<std::uint32_t> before = Pixels(box);
+    Compose("\xE4\xBD\xA0", 1);
+    EXPECT_EQ(Pixels(box), before) << "a composition shows";
+    Type("ab");
+    EXPECT_EQ(GetWindowTextString(box), c.typed);
+    ClearLog();
+    Screen().InjectKey(VK_RETURN, true);
+    Screen().InjectKey(VK_RETURN, false);
+    PumpAsADialog();
+    EXPECT_EQ(DialogCommands(), std::vector<WPARAM>{IDOK}) << "Enter went to the input method";
+    Compose("", 0);
+    SetFocus(plain);
+    Pump();
+    EXPECT_TRUE(Screen().TextInputEnabled());
+    SetFocus(box);
+    Pump();
+    EXPECT_FALSE(Screen().TextInputEnabled());
+
+    SendMessage(box, c.switchMsg, 0, 0);
+    EXPECT_TRUE(Screen().TextInputEnabled());
+    const std::vector<std::uint32_t> given = Pixels(box);
+    Compose("\xE4\xBD\xA0", 1);
+    EXPECT_NE(Pixels(box), given) << "the input method given back composes nothing";
+    Compose("", 0);
+    DestroyWindow(box);
+    DestroyWindow(plain);
+    Pump();
+    EXPECT_TRUE(Screen().TextInputEnabled()) << "the focus gone with the box leaves the input method off";
+  }
+}
+
 }  // namespace
 }  // namespace wintest
