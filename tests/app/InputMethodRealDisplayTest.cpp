@@ -17,6 +17,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -46,8 +47,8 @@ class InputMethod {
  public:
   // Empty when the pinyin engine is ready; otherwise why not.
   std::string Start(const std::string& display) {
-    for (const char* tool : {"dbus-daemon", "ibus-daemon", "ibus"})
-      if (!testsupport::OnPath(tool)) return std::string(tool) + " is not installed (packages dbus, ibus)";
+    for (const char* tool : {"dbus-daemon", "ibus-daemon", "ibus", "setsid"})
+      if (!testsupport::OnPath(tool)) return std::string(tool) + " is not installed (packages dbus, ibus, util-linux)";
     for (const char* part : {kMemoryConfig, kPanel})
       if (!fs::exists(part)) return std::string(part) + " is missing (package ibus)";
     folder_ = testsupport::TempDir("input-method");
@@ -61,8 +62,13 @@ class InputMethod {
                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
     bus_ = "unix:path=" + (folder_ / "bus").string();
+    // A home of the run's own: the pinyin engine keeps what it learns under it, and the daemon, the
+    // panel and the program their settings and caches, none of which another run may share.
+    for (const char* part : {"home", "data", "config", "cache"}) fs::create_directories(folder_ / part);
     environment_ = {{"DISPLAY", display},
                     {"DBUS_SESSION_BUS_ADDRESS", bus_},
+                    {"HOME", (folder_ / "home").string()},
+                    {"XDG_DATA_HOME", (folder_ / "data").string()},
                     {"XDG_CONFIG_HOME", (folder_ / "config").string()},
                     {"XDG_CACHE_HOME", (folder_ / "cache").string()},
                     {"GSETTINGS_BACKEND", "memory"},
@@ -73,8 +79,10 @@ class InputMethod {
     if (busPid_ <= 0 || !Eventually([&] { return fs::exists(folder_ / "bus"); }, testsupport::kRealWaitMs))
       return "no D-Bus session could be started";
     const std::string ibusAddress = "unix:path=" + (folder_ / "ibus").string();
+    // The daemon leads a process group of its own, which the engine, the panel and the
+    // configuration it starts join: they can all be ended, and seen gone, with it.
     daemonPid_ = testsupport::StartTiedToThisProgram(
-        {"ibus-daemon", "--address=" + ibusAddress, std::string("--config=") + kMemoryConfig,
+        {"setsid", "ibus-daemon", "--address=" + ibusAddress, std::string("--config=") + kMemoryConfig,
          std::string("--panel=") + kPanel},
         Environment(environment_));
     // The program finds the daemon by the file it writes under the configuration folder.
@@ -82,7 +90,10 @@ class InputMethod {
     if (daemonPid_ <= 0 || !Eventually([&] { return fs::exists(addresses) && !fs::is_empty(addresses); },
                                        testsupport::kRealWaitMs))
       return "ibus-daemon did not start";
-    const std::string ibus = "DISPLAY=" + display + " IBUS_ADDRESS=" + ibusAddress + " ibus ";
+    std::string ibus;
+    for (const auto& [name, value] : environment_)
+      if (!value.empty()) ibus += name + "='" + value + "' ";
+    ibus += "IBUS_ADDRESS=" + ibusAddress + " ibus ";
     if (Shell(ibus + "list-engine 2>/dev/null").find("libpinyin") == std::string::npos)
       return "ibus has no pinyin engine (package ibus-libpinyin)";
     if (!Eventually(
@@ -103,13 +114,23 @@ class InputMethod {
     return Environment(env);
   }
 
+  // The engine writes what it learnt into the folder as it ends, after the daemon has gone: the
+  // folder goes once the whole group has.
   ~InputMethod() {
-    for (pid_t pid : {daemonPid_, busPid_}) {
-      if (pid <= 0) continue;
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
+    if (daemonPid_ > 0) {
+      kill(-daemonPid_, SIGTERM);
+      waitpid(daemonPid_, nullptr, 0);
+      if (!Eventually([&] { return kill(-daemonPid_, 0) != 0; }, testsupport::kRealWaitMs / 4)) {
+        kill(-daemonPid_, SIGKILL);
+        Eventually([&] { return kill(-daemonPid_, 0) != 0; }, testsupport::kRealWaitMs / 4);
+      }
     }
-    if (!folder_.empty()) fs::remove_all(folder_);
+    if (busPid_ > 0) {
+      kill(busPid_, SIGTERM);
+      waitpid(busPid_, nullptr, 0);
+    }
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
   }
 
  private:
