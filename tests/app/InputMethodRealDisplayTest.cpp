@@ -129,8 +129,16 @@ class InputMethod {
       kill(busPid_, SIGTERM);
       waitpid(busPid_, nullptr, 0);
     }
-    std::error_code ignored;
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    // The library's removal throws, error code or not, when an entry goes under it: tried again.
+    for (int attempt = 0; attempt < 10 && !folder_.empty(); ++attempt) {
+      try {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        if (!fs::exists(folder_, ignored)) break;
+      } catch (const fs::filesystem_error&) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
 
  private:
