@@ -438,5 +438,53 @@ TEST_P(InputMethodInTheRealProgram, ComposesInTheBoxWithTheCandidatesAtItsCaret)
 INSTANTIATE_TEST_SUITE_P(InputMethodRealDisplay, InputMethodInTheRealProgram, ::testing::ValuesIn(kBoxes),
                          [](const ::testing::TestParamInfo<NameBox>& info) { return std::string(info.param.name); });
 
+// The login window's password box, with pinyin composing in the console's scene box just before:
+// the box takes no input method, so letters typed there reach it as typed, shown masked, with no
+// candidates to give them away, and Enter presses the login button, which finds the entry wrong.
+class APasswordBoxInTheRealProgram : public InputMethodInTheRealProgram {};
+
+// The login window opens from the console's 管理员 button; its client area (290 x 160) lies inside
+// a frame of 3 pixels, its password box at (24, 40), 242 x 21.
+constexpr int kLoginX = 499, kLoginY = 110;
+constexpr int kLoginClientHeight = 160;
+
+TEST_P(APasswordBoxInTheRealProgram, TakesNoInputMethod) {
+  ASSERT_NO_FATAL_FAILURE(StartAndOpenTheBox());
+  Xdotool("mousemove " + std::to_string(console.x + kClientX + kLoginX) + " " +
+          std::to_string(console.y + kClientY + kLoginY) + " click 1");
+  Geometry login;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        const std::vector<Geometry> shown = ShownWindows(Display());
+        for (const Geometry& g : shown)
+          if (g.window != console.window) login = g;
+        return shown.size() == 2;
+      },
+      testsupport::kRealWaitMs))
+      << "no login window " << program->Output();
+  const int clientTop = login.y + login.height - kFrame - kLoginClientHeight;
+  box = {login.x + kFrame + 24, clientTop + 40, login.x + kFrame + 266, clientTop + 61};
+  ASSERT_TRUE(Eventually([&] { return Empty(); }, testsupport::kRealWaitMs)) << "the password box is not empty";
+
+  Xdotool("type --delay 40 nihao");
+  ASSERT_TRUE(Eventually([&] { return !Empty(); }, testsupport::kRealWaitMs)) << "the letters did not reach the box";
+  // The input method, had it been given the letters, would have shown its candidates by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  SaveScreen("password-typed");
+  EXPECT_TRUE(NoCandidates()) << "the input method shows candidates for the password";
+  Xdotool("key Return");
+  EXPECT_TRUE(Eventually([&] { return ShownWindows(Display()).size() == 3; }, testsupport::kRealWaitMs))
+      << "Enter did not press the login button";
+  SaveScreen("password-entered");
+
+  program->Signal(SIGTERM);
+  EXPECT_TRUE(program->WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after SIGTERM";
+  EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
+  program.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(InputMethodRealDisplay, APasswordBoxInTheRealProgram, ::testing::Values(kBoxes[1]),
+                         [](const ::testing::TestParamInfo<NameBox>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace inputmethod
