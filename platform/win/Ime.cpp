@@ -7,6 +7,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/system/Sync.h"
+#include "platform/win/Focus.h"
 #include "platform/win/WindowManager.h"
 
 namespace platform::wm {

@@ -24,6 +24,7 @@
 #include "dialogs/PictureParametersConsoles.h"
 #include "platform/net/Tcp.h"
 #include "platform/system/Registry.h"
+#include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
 #include "tests/app/AppFixture.h"
