@@ -1045,6 +1045,17 @@ class SdlDisplay final : public Display {
     TellTextInputArea();
   }
 
+  // SDL hands keys to the input method only while its text input runs; stopping it also drops
+  // what the input method was composing.
+  void SetTextInputEnabled(bool enabled) override {
+    if (enabled) {
+      SDL_StartTextInput();
+      TellTextInputArea();
+    } else {
+      SDL_StopTextInput();
+    }
+  }
+
   void SetCursor(CursorShape shape) override {
     if (shape == CursorShape::Hidden) {
       SDL_ShowCursor(SDL_DISABLE);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -46,8 +47,8 @@ class InputMethod {
  public:
   // Empty when the pinyin engine is ready; otherwise why not.
   std::string Start(const std::string& display) {
-    for (const char* tool : {"dbus-daemon", "ibus-daemon", "ibus"})
-      if (!testsupport::OnPath(tool)) return std::string(tool) + " is not installed (packages dbus, ibus)";
+    for (const char* tool : {"dbus-daemon", "ibus-daemon", "ibus", "setsid"})
+      if (!testsupport::OnPath(tool)) return std::string(tool) + " is not installed (packages dbus, ibus, util-linux)";
     for (const char* part : {kMemoryConfig, kPanel})
       if (!fs::exists(part)) return std::string(part) + " is missing (package ibus)";
     folder_ = testsupport::TempDir("input-method");
@@ -61,8 +62,13 @@ class InputMethod {
                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
     bus_ = "unix:path=" + (folder_ / "bus").string();
+    // A home of the run's own: the pinyin engine keeps what it learns under it, and the daemon, the
+    // panel and the program their settings and caches, none of which another run may share.
+    for (const char* part : {"home", "data", "config", "cache"}) fs::create_directories(folder_ / part);
     environment_ = {{"DISPLAY", display},
                     {"DBUS_SESSION_BUS_ADDRESS", bus_},
+                    {"HOME", (folder_ / "home").string()},
+                    {"XDG_DATA_HOME", (folder_ / "data").string()},
                     {"XDG_CONFIG_HOME", (folder_ / "config").string()},
                     {"XDG_CACHE_HOME", (folder_ / "cache").string()},
                     {"GSETTINGS_BACKEND", "memory"},
@@ -73,8 +79,10 @@ class InputMethod {
     if (busPid_ <= 0 || !Eventually([&] { return fs::exists(folder_ / "bus"); }, testsupport::kRealWaitMs))
       return "no D-Bus session could be started";
     const std::string ibusAddress = "unix:path=" + (folder_ / "ibus").string();
+    // The daemon leads a process group of its own, which the engine, the panel and the
+    // configuration it starts join: they can all be ended, and seen gone, with it.
     daemonPid_ = testsupport::StartTiedToThisProgram(
-        {"ibus-daemon", "--address=" + ibusAddress, std::string("--config=") + kMemoryConfig,
+        {"setsid", "ibus-daemon", "--address=" + ibusAddress, std::string("--config=") + kMemoryConfig,
          std::string("--panel=") + kPanel},
         Environment(environment_));
     // The program finds the daemon by the file it writes under the configuration folder.
@@ -82,7 +90,10 @@ class InputMethod {
     if (daemonPid_ <= 0 || !Eventually([&] { return fs::exists(addresses) && !fs::is_empty(addresses); },
                                        testsupport::kRealWaitMs))
       return "ibus-daemon did not start";
-    const std::string ibus = "DISPLAY=" + display + " IBUS_ADDRESS=" + ibusAddress + " ibus ";
+    std::string ibus;
+    for (const auto& [name, value] : environment_)
+      if (!value.empty()) ibus += name + "='" + value + "' ";
+    ibus += "IBUS_ADDRESS=" + ibusAddress + " ibus ";
     if (Shell(ibus + "list-engine 2>/dev/null").find("libpinyin") == std::string::npos)
       return "ibus has no pinyin engine (package ibus-libpinyin)";
     if (!Eventually(
@@ -103,13 +114,31 @@ class InputMethod {
     return Environment(env);
   }
 
+  // The engine writes what it learnt into the folder as it ends, after the daemon has gone: the
+  // folder goes once the whole group has.
   ~InputMethod() {
-    for (pid_t pid : {daemonPid_, busPid_}) {
-      if (pid <= 0) continue;
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
+    if (daemonPid_ > 0) {
+      kill(-daemonPid_, SIGTERM);
+      waitpid(daemonPid_, nullptr, 0);
+      if (!Eventually([&] { return kill(-daemonPid_, 0) != 0; }, testsupport::kRealWaitMs / 4)) {
+        kill(-daemonPid_, SIGKILL);
+        Eventually([&] { return kill(-daemonPid_, 0) != 0; }, testsupport::kRealWaitMs / 4);
+      }
     }
-    if (!folder_.empty()) fs::remove_all(folder_);
+    if (busPid_ > 0) {
+      kill(busPid_, SIGTERM);
+      waitpid(busPid_, nullptr, 0);
+    }
+    // The library's removal throws, error code or not, when an entry goes under it: tried again.
+    for (int attempt = 0; attempt < 10 && !folder_.empty(); ++attempt) {
+      try {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        if (!fs::exists(folder_, ignored)) break;
+      } catch (const fs::filesystem_error&) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
 
  private:
@@ -407,6 +436,54 @@ TEST_P(InputMethodInTheRealProgram, ComposesInTheBoxWithTheCandidatesAtItsCaret)
 }
 
 INSTANTIATE_TEST_SUITE_P(InputMethodRealDisplay, InputMethodInTheRealProgram, ::testing::ValuesIn(kBoxes),
+                         [](const ::testing::TestParamInfo<NameBox>& info) { return std::string(info.param.name); });
+
+// The login window's password box, with pinyin composing in the console's scene box just before:
+// the box takes no input method, so letters typed there reach it as typed, shown masked, with no
+// candidates to give them away, and Enter presses the login button, which finds the entry wrong.
+class APasswordBoxInTheRealProgram : public InputMethodInTheRealProgram {};
+
+// The login window opens from the console's 管理员 button; its client area (290 x 160) lies inside
+// a frame of 3 pixels, its password box at (24, 40), 242 x 21.
+constexpr int kLoginX = 499, kLoginY = 110;
+constexpr int kLoginClientHeight = 160;
+
+TEST_P(APasswordBoxInTheRealProgram, TakesNoInputMethod) {
+  ASSERT_NO_FATAL_FAILURE(StartAndOpenTheBox());
+  Xdotool("mousemove " + std::to_string(console.x + kClientX + kLoginX) + " " +
+          std::to_string(console.y + kClientY + kLoginY) + " click 1");
+  Geometry login;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        const std::vector<Geometry> shown = ShownWindows(Display());
+        for (const Geometry& g : shown)
+          if (g.window != console.window) login = g;
+        return shown.size() == 2;
+      },
+      testsupport::kRealWaitMs))
+      << "no login window " << program->Output();
+  const int clientTop = login.y + login.height - kFrame - kLoginClientHeight;
+  box = {login.x + kFrame + 24, clientTop + 40, login.x + kFrame + 266, clientTop + 61};
+  ASSERT_TRUE(Eventually([&] { return Empty(); }, testsupport::kRealWaitMs)) << "the password box is not empty";
+
+  Xdotool("type --delay 40 nihao");
+  ASSERT_TRUE(Eventually([&] { return !Empty(); }, testsupport::kRealWaitMs)) << "the letters did not reach the box";
+  // The input method, had it been given the letters, would have shown its candidates by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  SaveScreen("password-typed");
+  EXPECT_TRUE(NoCandidates()) << "the input method shows candidates for the password";
+  Xdotool("key Return");
+  EXPECT_TRUE(Eventually([&] { return ShownWindows(Display()).size() == 3; }, testsupport::kRealWaitMs))
+      << "Enter did not press the login button";
+  SaveScreen("password-entered");
+
+  program->Signal(SIGTERM);
+  EXPECT_TRUE(program->WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after SIGTERM";
+  EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
+  program.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(InputMethodRealDisplay, APasswordBoxInTheRealProgram, ::testing::Values(kBoxes[1]),
                          [](const ::testing::TestParamInfo<NameBox>& info) { return std::string(info.param.name); });
 
 }  // namespace
