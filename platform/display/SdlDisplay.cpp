@@ -1047,13 +1047,23 @@ class SdlDisplay final : public Display {
 
   // SDL hands keys to the input method only while its text input runs; stopping it also drops
   // what the input method was composing.
+  // Keys in a window without an input context (a password box) are typed as they are: the input
+  // method hears of no key there and loses the focus, so that it shows nothing of what is typed.
   void SetTextInputEnabled(bool enabled) override {
-    if (enabled) {
-      SDL_StartTextInput();
-      TellTextInputArea();
-    } else {
-      SDL_StopTextInput();
+    if (textInputOn_ == enabled) return;
+    textInputOn_ = enabled;
+    if (!inputMethod_) {
+      if (enabled)
+        SDL_StartTextInput();
+      else
+        SDL_StopTextInput();
+    } else if (!enabled) {
+      inputMethod_->Reset();
+      inputMethod_->FocusOut();
+    } else if (SDL_GetKeyboardFocus()) {
+      inputMethod_->FocusIn();
     }
+    if (enabled) TellTextInputArea();
   }
 
   void SetCursor(CursorShape shape) override {
