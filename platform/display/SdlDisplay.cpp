@@ -332,6 +332,13 @@ Connection Connect() {
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   if (x != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x ? "x11" : "wayland");
   KeepXInputMethodAway();
+  // With RandR SDL takes the monitors of every screen of the X server for its displays, and makes
+  // a window on the screen of the display its place lies in: the screens all begin at 0,0, so
+  // that is the first screen, whatever screen DISPLAY names, and the visual named below (the named
+  // screen's) then fails the window's colormap. Without it SDL knows only the screen it was
+  // started on, as one display: its windows, bounds, work area and pointer are that screen's. The
+  // monitors are asked of the server by the platform itself.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
   x11::EndOnConnectionLoss();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::string why = x && !wayland ? "no X server there accepts us" : SDL_GetError();

@@ -222,9 +222,12 @@ bool IsX11(SDL_Window* window) {
 std::string DefaultVisualId(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
-  if (!Native(anyWindow, display, xwindow)) return {};
+  XWindowAttributes attributes;
+  if (!Native(anyWindow, display, xwindow) || !XGetWindowAttributes(display, xwindow, &attributes)) return {};
+  // The default visual of the screen SDL made the window on, where it makes the others: a visual of
+  // another screen fails their colormap, and the program with it.
   char id[32];
-  std::snprintf(id, sizeof id, "0x%lx", XVisualIDFromVisual(DefaultVisual(display, DefaultScreen(display))));
+  std::snprintf(id, sizeof id, "0x%lx", XVisualIDFromVisual(DefaultVisualOfScreen(attributes.screen)));
   return id;
 }
 

@@ -17,7 +17,7 @@ struct SDL_SysWMmsg;
 namespace platform::x11 {
 
 bool IsX11(SDL_Window* window);
-// The id of the screen's default visual ("0x21"), or empty off X. Windows of another visual, or
+// The id of the default visual ("0x21") of the screen the window is on, or empty off X. Windows of another visual, or
 // with a colormap of their own, hide what lies beneath even where they are shaped away.
 std::string DefaultVisualId(SDL_Window* anyWindow);
 // Gives a window of the default visual the screen's default colormap.

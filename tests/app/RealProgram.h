@@ -94,6 +94,7 @@ inline bool WindowShown(const std::string& display, const std::string& authority
 struct Geometry {
   unsigned long window = 0;
   int x = 0, y = 0, width = 0, height = 0;
+  int screen = 0;  // of the server's screens, the one that holds it
 };
 
 // The windows of the program (or of another program, by its class) the server shows, each with
@@ -115,7 +116,7 @@ inline std::vector<Geometry> ShownWindows(const std::string& display, const std:
       if (eq < e) g[shell.substr(p, eq - p)] = std::atoi(shell.substr(eq + 1, e - eq - 1).c_str());
       p = e == std::string::npos ? shell.size() : e + 1;
     }
-    shown.push_back({std::stoul(id), g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]});
+    shown.push_back({std::stoul(id), g["X"], g["Y"], g["WIDTH"], g["HEIGHT"], g["SCREEN"]});
   }
   return shown;
 }

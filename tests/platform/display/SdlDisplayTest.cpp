@@ -871,6 +871,61 @@ TEST_F(SdlWindows, PixelsReachAServerWithoutSharedMemory) {
   ShowsItsPixels(Held::Own);
 }
 
+// On the second screen of a server of two (DISPLAY=:N.1), the first larger, so that every place on
+// the second lies within the first too: the screen and its monitors, a window and its pixels, the
+// pointer and a click are all the second screen's, and so are SDL's own answers.
+TEST_F(SdlWindows, OnASecondScreenTheWindowsPixelsPointerAndMonitorsAreThatScreens) {
+  XServer two;
+  ASSERT_EQ(two.Start(true, {"-screen", "1", "800x600x24"}), "");
+  two.UseScreen(1);
+  display_.reset();
+  struct Back {
+    std::unique_ptr<Display>& display;
+    XServer& server;
+    std::string name = std::getenv("DISPLAY");
+    ~Back() {
+      display.reset();
+      server.Stop();
+      ::setenv("DISPLAY", name.c_str(), 1);
+    }
+  } back{display_, two};
+  ::setenv("DISPLAY", two.Name().c_str(), 1);
+  display_ = CreateSdlDisplay();
+  const ScreenRect whole{0, 0, 800, 600};
+  EXPECT_EQ(display_->Monitors(), (std::vector<MonitorArea>{{whole, whole}}));
+  EXPECT_EQ(display_->ScreenBounds(), whole);
+  ASSERT_EQ(SDL_GetNumVideoDisplays(), 1);
+  SDL_Rect bounds{}, usable{};
+  EXPECT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+  EXPECT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  for (const SDL_Rect& r : {bounds, usable}) EXPECT_EQ((ScreenRect{r.x, r.y, r.x + r.w, r.y + r.h}), whole);
+
+  Pattern p(200, 150, 0x30A050);
+  const SurfaceId id = Show({500, 400, 700, 550}, p);
+  ASSERT_TRUE(ScreenShows(p, 500, 400));
+
+  display_->WarpMouse(600, 450);
+  EXPECT_EQ(Shell("xdotool getmouselocation --shell | head -3"), "X=600\nY=450\nSCREEN=1\n");
+  int x = 0, y = 0;
+  display_->GetMousePosition(x, y);
+  EXPECT_EQ(x, 600);
+  EXPECT_EQ(y, 450);
+  EXPECT_TRUE(PumpUntil([&] {
+    SDL_GetGlobalMouseState(&x, &y);
+    return x == 600 && y == 450;
+  })) << "SDL has the pointer at " << x << "," << y;
+
+  seen_.clear();
+  Shell("xdotool mousemove --screen 1 550 420 click 1");
+  ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::MouseUp) != nullptr; })) << "no click";
+  for (const InputEvent* e : {Find(InputKind::MouseDown), Find(InputKind::MouseUp)}) {
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->surface, id);
+    EXPECT_EQ(e->x, 550);
+    EXPECT_EQ(e->y, 420);
+  }
+}
+
 TEST_F(SdlWindows, AWindowTheManagerNeverMapsDoesNotHoldTheProgram) {
   server_.StopWindowManager();
   display_.reset();
