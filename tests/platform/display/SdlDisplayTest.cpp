@@ -28,6 +28,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "platform/display/Display.h"
+#include "platform/display/X11Native.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Pauses.h"
 #include "tests/support/Artifacts.h"
@@ -825,6 +826,58 @@ void SdlWindows::ShowsItsPixels(Held expected) {
   display_->DestroySurface(id);
   display_.reset();
   px = WindowPixels();  // after the display: the memory goes without it
+}
+
+// A window manager dragging a frame moves it a step a motion, each step a ConfigureNotify or more;
+// the places of the windows are followed from those events, not asked of the server for every
+// shown window at every step. A frame moved by another client, which the manager never tells the
+// window of (as weston's Xwayland moves them), is followed the same way, and a click lands there.
+TEST_P(SdlDesktops, AFrameDraggedStepByStepIsFollowedWithoutAQuestionPerWindowPerStep) {
+  if (GetParam() == testsupport::Desktop::Bare) GTEST_SKIP() << "no frames without a window manager";
+  if (!OnPath("xwininfo")) GTEST_SKIP() << "xwininfo is not installed (package x11-utils)";
+  Pattern a(120, 80, 0xC03020), b(120, 80, 0x2060C0), c(120, 80, 0x30A040), d(120, 80, 0x806020);
+  SurfaceId ida = Show({100, 100, 220, 180}, a);
+  Show({400, 100, 520, 180}, b);
+  Show({100, 350, 220, 430}, c);
+  Show({400, 350, 520, 430}, d);
+  ASSERT_TRUE(ScreenShows(d, 400, 350));
+  ASSERT_TRUE(ScreenShows(a, 100, 100));
+  // The frame is the window on the root under the point; the window it holds, ours.
+  const std::string frame = WindowAt(150, 130);
+  const std::string tree = Shell("xwininfo -children -id " + frame);
+  const std::size_t childAt = tree.find("0x", tree.find("child"));
+  ASSERT_NE(childAt, std::string::npos) << tree;
+  const std::string client = tree.substr(childAt, tree.find(' ', childAt) - childAt);
+  // Where the server has a window now, on the root.
+  const auto absolute = [&](const std::string& window) {
+    const std::string info = Shell("xwininfo -id " + window);
+    const std::size_t x = info.find("Absolute upper-left X:"), y = info.find("Absolute upper-left Y:");
+    if (x == std::string::npos || y == std::string::npos) return std::pair{-1, -1};
+    return std::pair{std::atoi(info.c_str() + x + 22), std::atoi(info.c_str() + y + 22)};
+  };
+  ASSERT_EQ(absolute(client), (std::pair{100, 100}));
+  const auto [frameX, frameY] = absolute(frame);
+  PumpUntil([] { return false; }, 300);
+  seen_.clear();
+
+  constexpr int kSteps = 12;
+  const std::uint64_t before = x11::PlaceRoundTrips();
+  for (int step = 1; step <= kSteps; ++step) {
+    Shell("xdotool windowmove " + frame + " " + std::to_string(frameX + 15 * step) + " " + std::to_string(frameY + 5 * step));
+    const int wantX = 100 + 15 * step, wantY = 100 + 5 * step;
+    ASSERT_TRUE(PumpUntil([&] {
+      for (const InputEvent& e : seen_)
+        if (e.kind == InputKind::Moved && e.surface == ida && e.x == wantX && e.y == wantY) return true;
+      return false;
+    })) << "step " << step << " not followed; the server has the window at " << absolute(client).first << ","
+         << absolute(client).second;
+  }
+  const std::uint64_t asked = x11::PlaceRoundTrips() - before;
+  EXPECT_LE(asked, static_cast<std::uint64_t>(2 * kSteps)) << "the places were asked for every shown window at every step";
+  EXPECT_EQ(absolute(client), (std::pair{100 + 15 * kSteps, 100 + 5 * kSteps}));
+  for (const InputEvent& e : seen_) EXPECT_FALSE(e.kind == InputKind::Moved && e.surface != ida) << "a window not moved";
+  Click(100 + 15 * kSteps + 20, 100 + 5 * kSteps + 20);
+  EXPECT_EQ(Find(InputKind::MouseDown)->surface, ida);
 }
 
 // Each way the pixels can take to a local server, as much of its offer as VW_SHARED_PIXELS lets

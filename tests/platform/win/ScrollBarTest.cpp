@@ -2,6 +2,7 @@
 
 #include "platform/win/Clipboard.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Hooks.h"
 #include "platform/win/Keys.h"
 #include "tests/platform/win/ControlFixture.h"
 
@@ -180,6 +181,48 @@ TEST_F(ScrollBarTest, AThumbDragEndsWhereItWasWhenTheMouseIsTaken) {
   EXPECT_EQ(s.back().first, SB_ENDSCROLL);
   EXPECT_EQ(GetScrollPos(bar, SB_CTL), tracked);
   EXPECT_EQ(GetCapture(), nullptr);
+  handlers.clear();
+}
+
+// Where a mouse hook takes the mouse (a popup's hook closing it as the next move is fetched); the
+// mouse message it ran for is then not the drag's.
+POINT g_takenAt{-1, -1};
+LRESULT TakeTheMouseAtAPoint(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* mh = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+  if (code == HC_ACTION && mh->pt.x == g_takenAt.x && mh->pt.y == g_takenAt.y) ReleaseCapture();
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The capture lost while the drag's loop fetches a move: the thumb stays where the drag had it.
+TEST_F(ScrollBarTest, AThumbDragEndsBeforeTheMoveFetchedAsTheCaptureWasLost) {
+  HWND bar = MakeBar();
+  handlers[form] = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+    if (msg == WM_HSCROLL && LOWORD(wParam) == SB_THUMBPOSITION) SetScrollPos(bar, SB_CTL, static_cast<SHORT>(HIWORD(wParam)), TRUE);
+    return false;
+  };
+  SCROLLBARINFO info;
+  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
+  const POINT from{info.rcScrollBar.left + info.xyThumbTop + 3, info.rcScrollBar.top + 8};
+  g_takenAt = {info.rcScrollBar.right + 40, from.y};
+  HHOOK hook = SetWindowsHookEx(WH_MOUSE, TakeTheMouseAtAPoint, nullptr, 0);
+  ASSERT_NE(hook, nullptr);
+  ClearLog();
+  Screen().InjectMouseMove(from.x, from.y);
+  Screen().InjectMouseButton(platform::kButtonLeft, true);
+  Screen().InjectMouseMove(from.x + 40, from.y);
+  Screen().InjectMouseMove(g_takenAt.x, g_takenAt.y);
+  Screen().InjectMouseButton(platform::kButtonLeft, false);
+  Pump();
+  UnhookWindowsHookEx(hook);
+  const auto s = Scrolls();
+  ASSERT_GE(s.size(), 3u);
+  EXPECT_EQ(s[s.size() - 3].first, SB_THUMBTRACK);
+  const int tracked = s[s.size() - 3].second;
+  EXPECT_GT(tracked, 0);
+  EXPECT_LT(tracked, 90) << "the move fetched as the capture was lost dragged the thumb";
+  EXPECT_EQ(s[s.size() - 2], std::make_pair(static_cast<int>(SB_THUMBPOSITION), tracked));
+  EXPECT_EQ(s.back().first, SB_ENDSCROLL);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), tracked);
   handlers.clear();
 }
 
