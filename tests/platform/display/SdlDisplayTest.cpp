@@ -779,6 +779,49 @@ TEST_P(SdlDesktops, TheClickThatActivatesAWindowReachesItWhole) {
   display_->DestroySurface(ida);
 }
 
+// The keyboard handed to another window of ours while a button pressed in the first is held over
+// the second: SDL lets go of the pointer as the first loses the keyboard, so the first hears that
+// the pointer left it for an ungrab with the button held, and by the time the display reads that,
+// SDL holds the pointer in no window and the keyboard is in the second. No other program took the
+// pointer: no lost capture is told, and the release is ours.
+TEST_P(SdlDesktops, TheKeyboardHandedOnWithAButtonHeldLeavesThePointerOurs) {
+  Pattern a(200, 150, 0xC03020), b(200, 150, 0x2060C0);
+  SurfaceId ida = Show({100, 100, 300, 250}, a);
+  SurfaceId idb = Show({400, 100, 600, 250}, b);
+  ASSERT_TRUE(ScreenShows(a, 100, 100));
+  ASSERT_TRUE(ScreenShows(b, 400, 100));
+  auto focused = [&](SurfaceId id) {
+    return [this, id] {
+      for (const InputEvent& e : seen_)
+        if (e.kind == InputKind::FocusIn && e.surface == id) return true;
+      return false;
+    };
+  };
+  display_->Activate(ida);
+  ASSERT_TRUE(PumpUntil(focused(ida)));
+  seen_.clear();
+  // A button left held on the server would hold the tests after this one.
+  struct Release {
+    ~Release() {
+      int x = 0, y = 0;
+      unsigned buttons = 0;
+      if (testsupport::QueryPointer(x, y, buttons) && (buttons & 1u << 8)) Shell("xdotool mouseup 1");
+    }
+  } release;
+  Shell("xdotool mousemove 150 150 mousedown 1");
+  ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::MouseDown) != nullptr; })) << "the press in the first window";
+  // Both before the display looks again: SDL meets the keyboard's move before the ungrab it makes of
+  // it, whichever of its looks the display reads them in.
+  Shell("xdotool mousemove 450 150");
+  display_->Activate(idb);
+  ASSERT_TRUE(PumpUntil(focused(idb)));
+  Shell("xdotool mouseup 1");
+  ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::MouseUp) != nullptr; })) << "the release";
+  EXPECT_EQ(Find(InputKind::PointerTaken), nullptr) << "the pointer was said to be taken by another program";
+  display_->DestroySurface(idb);
+  display_->DestroySurface(ida);
+}
+
 INSTANTIATE_ON_BOTH_DESKTOPS(SdlDesktops);
 
 // A window manager that never maps a window it is asked to show must not hang the program: the
