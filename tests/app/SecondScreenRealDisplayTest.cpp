@@ -46,23 +46,6 @@ void Save(const testsupport::Screenshot& shot, const std::string& name) {
                        shot.height, shot.width);
 }
 
-// What a peer hears, in hex: at least `atLeast` bytes, then whatever follows within `quietMs`.
-std::string Heard(platform::TcpConnection& peer, std::size_t atLeast, int quietMs = 300) {
-  std::string hex;
-  std::size_t count = 0;
-  unsigned char buf[64];
-  for (;;) {
-    const int waitMs = count < atLeast ? testsupport::kRealWaitMs : quietMs;
-    const long n = peer.Receive(buf, sizeof buf, static_cast<std::uint32_t>(waitMs));
-    if (n <= 0) return hex;
-    for (long i = 0; i < n; ++i, ++count) {
-      char byte[4];
-      std::snprintf(byte, sizeof byte, "%s%02X", hex.empty() ? "" : " ", buf[i]);
-      hex += byte;
-    }
-  }
-}
-
 class SecondScreenRealDisplay : public ::testing::TestWithParam<Desktop> {
  protected:
   void SetUp() override {

@@ -945,25 +945,30 @@ TEST_P(SdlDesktops, PixelsInTheDisplaysMemoryAreShownFromIt) {
   }
 }
 
+// The display opened anew on a server of the test's own for the rest of the test: it goes before
+// that server, and the suite's server is DISPLAY again, however the test ends.
+struct DisplayOnServer {
+  DisplayOnServer(std::unique_ptr<Display>& display, XServer& server) : display(display), server(server) {
+    display.reset();
+    ::setenv("DISPLAY", server.Name().c_str(), 1);
+    display = CreateSdlDisplay();
+  }
+  ~DisplayOnServer() {
+    display.reset();
+    server.Stop();
+    ::setenv("DISPLAY", name.c_str(), 1);
+  }
+  std::unique_ptr<Display>& display;
+  XServer& server;
+  std::string name = std::getenv("DISPLAY");
+};
+
 // A server without the shared-memory extension, as a remote display is: the pixels are the
 // process's own, and reach the screen all the same.
 TEST_F(SdlWindows, PixelsReachAServerWithoutSharedMemory) {
   XServer plain;
   ASSERT_EQ(plain.Start(true, {"-extension", "MIT-SHM"}), "");
-  display_.reset();
-  // The display goes before its server, and the suite's server is DISPLAY again, however this ends.
-  struct Back {
-    std::unique_ptr<Display>& display;
-    XServer& server;
-    std::string name = std::getenv("DISPLAY");
-    ~Back() {
-      display.reset();
-      server.Stop();
-      ::setenv("DISPLAY", name.c_str(), 1);
-    }
-  } back{display_, plain};
-  ::setenv("DISPLAY", plain.Name().c_str(), 1);
-  display_ = CreateSdlDisplay();
+  const DisplayOnServer on(display_, plain);
   ShowsItsPixels(Held::Own);
 }
 
@@ -974,19 +979,7 @@ TEST_F(SdlWindows, OnASecondScreenTheWindowsPixelsPointerAndMonitorsAreThatScree
   XServer two;
   ASSERT_EQ(two.Start(true, {"-screen", "1", "800x600x24"}), "");
   two.UseScreen(1);
-  display_.reset();
-  struct Back {
-    std::unique_ptr<Display>& display;
-    XServer& server;
-    std::string name = std::getenv("DISPLAY");
-    ~Back() {
-      display.reset();
-      server.Stop();
-      ::setenv("DISPLAY", name.c_str(), 1);
-    }
-  } back{display_, two};
-  ::setenv("DISPLAY", two.Name().c_str(), 1);
-  display_ = CreateSdlDisplay();
+  const DisplayOnServer on(display_, two);
   const ScreenRect whole{0, 0, 800, 600};
   EXPECT_EQ(display_->Monitors(), (std::vector<MonitorArea>{{whole, whole}}));
   EXPECT_EQ(display_->ScreenBounds(), whole);

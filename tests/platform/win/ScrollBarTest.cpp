@@ -30,6 +30,16 @@ class ScrollBarTest : public ControlTest {
     SetScrollInfo(bar, SB_CTL, &si, TRUE);
     return bar;
   }
+  // A bar whose owner sets the position where a thumb drag ends, as a form does.
+  HWND MakeBarThatKeepsItsThumb(SCROLLBARINFO& info) {
+    HWND bar = MakeBar();
+    handlers[form] = [bar](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+      if (msg == WM_HSCROLL && LOWORD(wParam) == SB_THUMBPOSITION) SetScrollPos(bar, SB_CTL, static_cast<SHORT>(HIWORD(wParam)), TRUE);
+      return false;
+    };
+    GetScrollBarInfo(bar, OBJID_CLIENT, &info);
+    return bar;
+  }
   int Count(int code) {
     int n = 0;
     for (auto& [c, p] : Scrolls()) n += c == code;
@@ -154,13 +164,8 @@ TEST_F(ScrollBarTest, ArrowsRepeatWhileHeldAndTheThumbTracks) {
 // Another program takes the mouse while the thumb is dragged (a screen locker): the drag ends where
 // the thumb was, and the mouse moved on with no button held drags it no further.
 TEST_F(ScrollBarTest, AThumbDragEndsWhereItWasWhenTheMouseIsTaken) {
-  HWND bar = MakeBar();
-  handlers[form] = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
-    if (msg == WM_HSCROLL && LOWORD(wParam) == SB_THUMBPOSITION) SetScrollPos(bar, SB_CTL, static_cast<SHORT>(HIWORD(wParam)), TRUE);
-    return false;
-  };
   SCROLLBARINFO info;
-  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
+  HWND bar = MakeBarThatKeepsItsThumb(info);
   const POINT from{info.rcScrollBar.left + info.xyThumbTop + 3, info.rcScrollBar.top + 8};
   ClearLog();
   Screen().InjectMouseMove(from.x, from.y);
@@ -195,13 +200,8 @@ LRESULT TakeTheMouseAtAPoint(int code, WPARAM wParam, LPARAM lParam) {
 
 // The capture lost while the drag's loop fetches a move: the thumb stays where the drag had it.
 TEST_F(ScrollBarTest, AThumbDragEndsBeforeTheMoveFetchedAsTheCaptureWasLost) {
-  HWND bar = MakeBar();
-  handlers[form] = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
-    if (msg == WM_HSCROLL && LOWORD(wParam) == SB_THUMBPOSITION) SetScrollPos(bar, SB_CTL, static_cast<SHORT>(HIWORD(wParam)), TRUE);
-    return false;
-  };
   SCROLLBARINFO info;
-  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
+  HWND bar = MakeBarThatKeepsItsThumb(info);
   const POINT from{info.rcScrollBar.left + info.xyThumbTop + 3, info.rcScrollBar.top + 8};
   g_takenAt = {info.rcScrollBar.right + 40, from.y};
   HHOOK hook = SetWindowsHookEx(WH_MOUSE, TakeTheMouseAtAPoint, nullptr, 0);
