@@ -27,6 +27,7 @@
 #include <functional>
 #include <initializer_list>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "platform/display/Display.h"
+#include "platform/display/KeyboardLayout.h"
 #include "platform/display/QuitSignals.h"
 #include "platform/display/SdlAudio.h"
 #include "platform/display/SdlDisplay.h"
@@ -291,6 +293,19 @@ std::string DesktopName(bool x) {
   return name && *name ? std::string(" ") + name : std::string();
 }
 
+// SDL opens an X input method for its windows, and the one it opens where the desktop names an
+// input method of D-Bus (or none) is X's local one, which swallows dead keys and the keys of a
+// Compose sequence before anyone sees them: the layout's sequences are composed from every key
+// instead (KeyboardLayout). No input method server bears the name given here, so SDL opens none.
+// SDL's own input method over D-Bus goes by SDL_IM_MODULE, and by XMODIFIERS where that is unset:
+// the choice XMODIFIERS made stays.
+void KeepXInputMethodAway() {
+  const char* modifiers = std::getenv("XMODIFIERS");
+  const char* module = std::getenv("SDL_IM_MODULE");
+  if (modifiers && std::strstr(modifiers, "@im=fcitx") && !(module && *module)) ::setenv("SDL_IM_MODULE", "fcitx", 1);
+  ::setenv("XMODIFIERS", "@im=no-server-of-this-name", 1);
+}
+
 // The environment's variables for SDL's start (StartUpVariable) are the caller's to set.
 Connection Connect() {
   // The desktop the environment names, and only that: probing the others fills the terminal
@@ -316,6 +331,14 @@ Connection Connect() {
   // What an input method composes comes whole, as one text with its caret, however long.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   if (x != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x ? "x11" : "wayland");
+  KeepXInputMethodAway();
+  // With RandR SDL takes the monitors of every screen of the X server for its displays, and makes
+  // a window on the screen of the display its place lies in: the screens all begin at 0,0, so
+  // that is the first screen, whatever screen DISPLAY names, and the visual named below (the named
+  // screen's) then fails the window's colormap. Without it SDL knows only the screen it was
+  // started on, as one display: its windows, bounds, work area and pointer are that screen's. The
+  // monitors are asked of the server by the platform itself.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
   x11::EndOnConnectionLoss();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::string why = x && !wayland ? "no X server there accepts us" : SDL_GetError();
@@ -479,6 +502,7 @@ class SdlDisplay final : public Display {
   explicit SdlDisplay(const Connection& c)
       : wakeEvent_(c.wakeEvent), wakeFd_(c.wakeFd), xConnection_(c.xConnection), helper_(c.helper) {
     SDL_StartTextInput();
+    x11::FollowKeyboardChanges(helper_);
     // The request arrives as the desktop's own request to quit; one that came while the program
     // started, before this display, arrives at once.
     quitSignals_ = std::make_unique<QuitSignals>([this](int) {
@@ -1572,6 +1596,19 @@ class SdlDisplay final : public Display {
   // Where no window manager places the keyboard, the program does it itself.
   bool OwnFocusRules() const { return x11::IsX11(helper_) && !x11::WindowManagerRunning(helper_); }
 
+  // The key of the X event SDL made its last event of, as the desktop's layout has it; once only.
+  std::optional<LayoutKey> LayoutKeyOfEvent(bool down) {
+    if (xFacts_.kind != x11::InputFacts::Kind::Key || !xFacts_.keycode || std::exchange(xFacts_.keyTaken, true)) return {};
+    KeyboardLayout* layout = Layout();
+    if (!layout) return {};
+    return down ? layout->Press(xFacts_.keycode, xFacts_.state) : layout->Release(xFacts_.keycode, xFacts_.state);
+  }
+
+  KeyboardLayout* Layout() {
+    if (!std::exchange(layoutRead_, true)) layout_ = KeyboardLayout::FromX11(x11::XcbConnection(helper_));
+    return layout_.get();
+  }
+
   // Gives the keyboard to a shown window; false when there is none to give it to.
   bool GiveFocusTo(SurfaceId id) {
     Native* s = Find(id);
@@ -1725,9 +1762,12 @@ class SdlDisplay final : public Display {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        vk::KeyCode key = TranslateKey(e.key.keysym);
+        const bool down = e.type == SDL_KEYDOWN;
+        // The key as the desktop's layout has it, from the X event SDL made this one of.
+        std::optional<LayoutKey> typed = LayoutKeyOfEvent(down);
+        const vk::KeyCode key = typed ? vk::KeyCode{typed->vk, typed->scanCode, typed->extended} : TranslateKey(e.key.keysym);
         if (!key.vk) break;
-        InputEvent ev = Event(e.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp, e.key.windowID);
+        InputEvent ev = Event(down ? InputKind::KeyDown : InputKind::KeyUp, e.key.windowID);
         if (!TakeScreenPoint(ev, {x11::InputFacts::Kind::Key})) {
           int mx = 0, my = 0;
           SDL_GetGlobalMouseState(&mx, &my);
@@ -1737,21 +1777,51 @@ class SdlDisplay final : public Display {
         // Right Alt that the layout makes its third level's shift is AltGr, not Alt, from its press
         // to its release; SDL names both alike, the X event's symbol tells them apart.
         if (key.vk == vk::kRMenu) {
-          if (e.type == SDL_KEYDOWN && !e.key.repeat)
-            altGrHeld_ = e.key.keysym.scancode == SDL_SCANCODE_MODE ||
-                         (xFacts_.kind == x11::InputFacts::Kind::Key && xFacts_.levelThreeShift);
+          if (down && !e.key.repeat)
+            altGrHeld_ = typed ? typed->levelThreeShift
+                               : e.key.keysym.scancode == SDL_SCANCODE_MODE ||
+                                     (xFacts_.kind == x11::InputFacts::Kind::Key && xFacts_.levelThreeShift);
           ev.altGr = altGrHeld_;
-          if (e.type == SDL_KEYUP) altGrHeld_ = false;
+          if (!down) altGrHeld_ = false;
         }
         ev.vk = key.vk;
         ev.scanCode = key.scanCode;
         ev.extended = key.extended;
         ev.repeat = e.key.repeat != 0;
         ev.modifiers = TranslateModifiers(e.key.keysym.mod);
+        if (typed && down) {
+          // What the layout typed goes with the key; SDL's own text of the same event (a US-like
+          // lookup that knows no dead keys) follows it at once and is not the key's.
+          ev.layoutTyped = true;
+          ev.deadKey = typed->dead;
+          ev.text = std::move(typed->text);
+          keyTextToDrop_ = !xFacts_.sdlText.empty();
+        }
         pending_.push_back(std::move(ev));
         break;
       }
       case SDL_TEXTINPUT: {
+        if (std::exchange(keyTextToDrop_, false)) break;
+        // A key SDL knows no code for comes as its text alone (a key the desktop gave a character
+        // of its own): the layout's character comes instead, as a key press and release.
+        if (xFacts_.kind == x11::InputFacts::Kind::Key && !xFacts_.keyTaken && !xFacts_.sdlText.empty() &&
+            xFacts_.sdlText == e.text.text)
+          if (std::optional<LayoutKey> typed = LayoutKeyOfEvent(true); typed && typed->vk) {
+            InputEvent ev = Event(InputKind::KeyDown, e.text.windowID);
+            TakeScreenPoint(ev, {x11::InputFacts::Kind::Key});
+            ev.vk = typed->vk;
+            ev.layoutTyped = true;
+            ev.deadKey = typed->dead;
+            ev.text = std::move(typed->text);
+            InputEvent release = ev;
+            release.kind = InputKind::KeyUp;
+            release.layoutTyped = false;
+            release.deadKey = false;
+            release.text.clear();
+            pending_.push_back(std::move(ev));
+            pending_.push_back(std::move(release));
+            break;
+          }
         InputEvent ev = Event(InputKind::Text, e.text.windowID);
         ev.text = e.text.text;
         if (!ev.text.empty()) pending_.push_back(std::move(ev));
@@ -1777,6 +1847,12 @@ class SdlDisplay final : public Display {
         // SDL passes each X event on ahead of the events it makes of it: what it tells holds for
         // those, and for nothing after the next one.
         xFacts_ = e.syswm.msg ? x11::FactsOf(*e.syswm.msg) : x11::InputFacts{};
+        keyTextToDrop_ = false;
+        // Another layout, or the same one changed: keys are read by the new one from the next on.
+        if (xFacts_.keyboardChanged) {
+          layout_.reset();
+          layoutRead_ = false;
+        }
         if (e.syswm.msg && x11::GrabbedAway(*e.syswm.msg)) pending_.push_back(Event(InputKind::Grabbed, 0));
         if (e.syswm.msg) FollowHolders(*e.syswm.msg);
         FollowServerButtons();
@@ -1940,8 +2016,12 @@ class SdlDisplay final : public Display {
   }
 
   // Input is placed by its point on the screen and the window's place there: where a window
-  // manager moved the frames that hold our windows, each shown window's place is asked anew, since
-  // the manager may tell the window late or never.
+  // manager moved the frames that hold our windows, each shown window's place is taken anew from
+  // the frames' own events, since the manager may tell the window late or never. A drag of a frame
+  // brings several such events a motion; only a window they move is asked after, and the server's
+  // word on it is taken, not the event's: the event may tell of a place the window system has moved
+  // the window from since (a maximized window the manager pulled onto the monitor, put back), and
+  // passing that on would set the two moving it to and fro.
   void FollowHolders(const SDL_SysWMmsg& message) {
     const auto ours = [this] {
       std::vector<SDL_Window*> windows;
@@ -1949,15 +2029,25 @@ class SdlDisplay final : public Display {
         if (s.window) windows.push_back(s.window);
       return windows;
     };
-    if (!x11::HoldersMoved(message, ours)) return;
-    for (const auto& [id, s] : surfaces_)
-      if (s.window && Mapped(s)) FollowServerPlace(s, SDL_GetWindowID(s.window), s.bounds.left, s.bounds.top);
+    if (!x11::HoldersMoved(holders_, message, ours)) return;
+    for (const auto& [id, s] : surfaces_) {
+      int x = s.bounds.left, y = s.bounds.top;
+      if (!s.window || !Mapped(s) || !x11::HeldPosition(holders_, s.window, x, y)) continue;
+      if (x != s.bounds.left || y != s.bounds.top) FollowServerPlace(s, SDL_GetWindowID(s.window), x, y);
+    }
   }
+  x11::HolderPlaces holders_;  // where the frames that hold our windows stand, as FollowHolders keeps them
 
   std::map<SurfaceId, Native> surfaces_;
   std::pair<SurfaceId, ScreenRect> textArea_{0, {}};  // the caret's surface and its place in it
   std::map<Uint32, SurfaceId> byWindow_;
   x11::InputFacts xFacts_;   // of the X event SDL passed on last
+  // The desktop's keyboard layout, read at the first key and again after the server's keyboard
+  // changed; none off X, or where the server has no keyboard extension (SDL's keys are then taken
+  // by the US layout, with SDL's text).
+  std::unique_ptr<KeyboardLayout> layout_;
+  bool layoutRead_ = false;
+  bool keyTextToDrop_ = false;  // SDL's text of the key just taken by the layout is still to come
   bool altGrHeld_ = false;   // right Alt went down as AltGr
   unsigned buttonsDown_ = 0;  // buttons passed on pressed and not released, as InputFacts::heldButtons
   unsigned buttonsLost_ = 0;  // buttons SDL holds pressed whose release went to another program

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <mutex>
+#include <string>
 #include <utility>
 
 #include "platform/display/Display.h"
@@ -119,8 +121,9 @@ void SetKey(int vk, bool down) {
   k = static_cast<BYTE>(down ? (k | 0x80) : (k & ~0x80));
 }
 
-void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::uint64_t timeMs) {
+void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::uint64_t timeMs, DWORD typed = 0) {
   MSG m;
+  m.lPrivate = typed;
   m.hwnd = hwnd;
   m.message = msg;
   m.wParam = wParam;
@@ -324,6 +327,39 @@ void HandleMouse(const platform::InputEvent& e) {
   }
 }
 
+// What the layout typed with each key pressed lately, until TranslateMessage takes it: the key's
+// message carries the record's number. Kept for the last presses only: a key message nobody
+// translates must not hold its record for ever.
+struct TypedRecord {
+  DWORD id = 0;
+  TypedKey typed;
+};
+std::mutex g_typedMutex;
+std::deque<TypedRecord> g_typed;
+DWORD g_lastTyped = 0;
+constexpr std::size_t kTypedKept = 64;
+
+DWORD RememberTyped(const std::string& utf8, bool dead, bool altGr) {
+  TypedRecord r;
+  r.typed.dead = dead;
+  r.typed.altGr = altGr;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (!n || i + n > utf8.size()) break;
+    std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    r.typed.characters.push_back(cp);
+    i += n;
+  }
+  std::lock_guard lock(g_typedMutex);
+  if (++g_lastTyped == 0) ++g_lastTyped;
+  r.id = g_lastTyped;
+  g_typed.push_back(std::move(r));
+  if (g_typed.size() > kTypedKept) g_typed.pop_front();
+  return g_lastTyped;
+}
+
 void HandleOneKey(const platform::InputEvent& e) {
   bool down = e.kind == platform::InputKind::KeyDown;
   int vk = static_cast<int>(e.vk & 0xFF);
@@ -372,7 +408,9 @@ void HandleOneKey(const platform::InputEvent& e) {
   if (alt) lp |= 1u << 29;
   if (down ? (wasDown || e.repeat) : true) lp |= 1u << 30;
   if (!down) lp |= 1u << 31;
-  PostInput(target, msg, static_cast<WPARAM>(vk), static_cast<LPARAM>(lp), e.timeMs);
+  DWORD typed = 0;
+  if (down && e.layoutTyped && vk != VK_PROCESSKEY) typed = RememberTyped(e.text, e.deadKey, s.altGr);
+  PostInput(target, msg, static_cast<WPARAM>(vk), static_cast<LPARAM>(lp), e.timeMs, typed);
 }
 
 // AltGr arrives as on the platform: left Ctrl goes down before right Alt and up after it, so the
@@ -694,6 +732,18 @@ void ApplySurfaceAttributes(Window& w) {
   if (w.windowRgn)
     for (const RECT& r : w.windowRgn->Rects()) shape.push_back({r.left, r.top, r.right, r.bottom});
   d.SetShape(w.store->surface, shape);
+}
+
+bool TakeTyped(DWORD id, TypedKey& typed) {
+  if (!id) return false;
+  std::lock_guard lock(g_typedMutex);
+  for (auto it = g_typed.begin(); it != g_typed.end(); ++it)
+    if (it->id == id) {
+      typed = std::move(it->typed);
+      g_typed.erase(it);
+      return true;
+    }
+  return false;
 }
 
 }  // namespace platform::wm

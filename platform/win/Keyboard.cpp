@@ -1,5 +1,8 @@
 // Keys to characters, with the US layout the platform's ANSI functions would use here.
 #include <cctype>
+#include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "platform/display/VirtualKeys.h"
 #include "platform/win/Focus.h"
@@ -135,16 +138,35 @@ BOOL TranslateMessage(const MSG* msg) {
     q.posted.push_front(f1);
     return TRUE;
   }
-  WORD ch = 0;
-  if (!ToAscii(static_cast<UINT>(msg->wParam), 0, state, &ch, 0)) return FALSE;
-  // The character follows its key at once, ahead of anything posted later.
+  // What the desktop's layout typed with the key, as its own ToUnicode would: the dead key's
+  // character while a sequence stands, else each character in order. Ctrl chords and the control
+  // characters (Enter, Tab, Escape, Backspace) are the same on every layout.
+  platform::wm::TypedKey typed;
+  std::vector<MSG> chars;
+  const bool ctrl = state[VK_CONTROL] & 0x80;
+  if (platform::wm::TakeTyped(msg->lPrivate, typed) && !(ctrl && !typed.altGr) && (typed.dead || !typed.characters.empty())) {
+    for (std::uint32_t cp : typed.characters) {
+      MSG c = *msg;
+      c.message = typed.dead ? (sys ? WM_SYSDEADCHAR : WM_DEADCHAR) : (sys ? WM_SYSCHAR : WM_CHAR);
+      c.wParam = cp;
+      c.lPrivate = 0;
+      chars.push_back(c);
+    }
+    if (chars.empty()) return TRUE;  // a key of a Compose sequence: nothing yet
+  } else {
+    WORD ch = 0;
+    if (!ToAscii(static_cast<UINT>(msg->wParam), 0, state, &ch, 0)) return FALSE;
+    MSG c = *msg;
+    c.message = sys ? WM_SYSCHAR : WM_CHAR;
+    c.wParam = ch;
+    c.lPrivate = 0;
+    chars.push_back(c);
+  }
+  // The characters follow their key at once, ahead of anything posted later.
   platform::wm::ThreadQueue& q = platform::wm::CurrentQueue();
-  MSG c = *msg;
-  c.message = sys ? WM_SYSCHAR : WM_CHAR;
-  c.wParam = ch;
   {
     std::lock_guard lock(q.mutex);
-    q.posted.push_front(c);
+    q.posted.insert(q.posted.begin(), chars.begin(), chars.end());
   }
   return TRUE;
 }

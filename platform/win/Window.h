@@ -85,6 +85,9 @@ struct MSG {
   LPARAM lParam = 0;
   DWORD time = 0;
   POINT pt;
+  // A key's message from the desktop: what the layout typed with it, for TranslateMessage; 0 for
+  // every other message.
+  DWORD lPrivate = 0;
 };
 
 struct PAINTSTRUCT {

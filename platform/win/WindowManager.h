@@ -19,6 +19,17 @@
 
 namespace platform::wm {
 
+// What the desktop's layout typed with a key press (a key message's lPrivate names it): its
+// characters in order, or the dead key's own while a sequence stands, and whether AltGr was held.
+struct TypedKey {
+  std::vector<std::uint32_t> characters;
+  bool dead = false;
+  bool altGr = false;
+};
+// Takes what the layout typed with the key message of that number; false for a key the desktop's
+// layout did not type (injected, or from a backend without one), which is typed by the US layout.
+bool TakeTyped(win::DWORD id, TypedKey& typed);
+
 struct WindowClass {
   std::string name;        // as registered
   std::string key;         // upper-cased for lookup

@@ -28,6 +28,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #endif
 
@@ -234,6 +235,12 @@ std::string XServer::Start(bool privateServer, const std::vector<std::string>& o
   }
   own_ = true;
   return {};
+}
+
+void XServer::UseScreen(int screen) {
+  const std::size_t number = name_.rfind(':');
+  if (number == std::string::npos) return;
+  name_ = name_.substr(0, name_.find('.', number)) + "." + std::to_string(screen);
 }
 
 void XServer::Stop() {
@@ -1093,6 +1100,23 @@ bool QueryPointer(int& x, int& y, unsigned& buttons) {
   return on;
 #else
   (void)x, (void)y, (void)buttons;
+  return false;
+#endif
+}
+
+bool SendKeycodes(const std::vector<KeyStroke>& strokes) {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  int event = 0, error = 0, major = 0, minor = 0;
+  bool sent = XTestQueryExtension(display, &event, &error, &major, &minor);
+  for (const KeyStroke& k : strokes)
+    if (sent) sent = XTestFakeKeyEvent(display, k.keycode, k.down ? True : False, CurrentTime);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return sent;
+#else
+  (void)strokes;
   return false;
 #endif
 }

@@ -39,6 +39,10 @@ class XServer {
   // on a server without shared memory, as a remote display is).
   std::string Start(bool privateServer = false, const std::vector<std::string>& options = {});
   void Stop();
+  // Makes screen `screen` of the server (one that `options` gave it: "-screen 1 1280x1024x24") the
+  // one Name() names (":N.1"), the screen the managers started from then on manage and a program
+  // given Name() starts on.
+  void UseScreen(int screen);
   bool Own() const { return own_; }
   const std::string& Name() const { return name_; }
   pid_t Pid() const { return pid_; }
@@ -126,6 +130,15 @@ CursorShot GrabCursor();
 // Where the server has the pointer now and which buttons it holds (X's state mask: Button1Mask is
 // 1 << 8); false when it cannot be asked.
 bool QueryPointer(int& x, int& y, unsigned& buttons);
+
+// Presses (down) or releases keys by their X keycodes (evdev codes + 8) through the XTEST extension,
+// in order, so that the server's keyboard layout and its state (the group, Num Lock, a sequence
+// begun) decide what each types, as with a real keyboard. False where the server fakes no keys.
+struct KeyStroke {
+  unsigned keycode = 0;
+  bool down = true;
+};
+bool SendKeycodes(const std::vector<KeyStroke>& strokes);
 
 // Gives each character a key of its own on the server's keyboard (keys that have none yet), so
 // that xdotool types it with that key instead of remapping a key just before pressing it, which a

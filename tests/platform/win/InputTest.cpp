@@ -1,3 +1,4 @@
+#include "platform/display/KeyboardLayout.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/system/Sync.h"
 #include "platform/win/Controls.h"
@@ -535,6 +536,85 @@ TEST_F(InputTest, AltGrIsCtrlAndAltAndItsCharacterComesAsText) {
   const Strings h = heard();
   EXPECT_EQ(std::count(h.begin(), h.end(), "CHAR 113"), 0) << "Ctrl+Alt+Q typed a q";
   EXPECT_EQ(std::count(h.begin(), h.end(), MessageName(WM_SYSCHAR) + " 113"), 1);
+}
+
+// Keys as the desktop's layout types them (the display gives each press the layout's characters):
+// the key's message, then its character, or its dead key's character while a sequence stands, in
+// the order the keys were pressed, and a letter key's virtual key is the letter on its keycap.
+TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
+  HWND w = Make("w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+  SetActiveWindow(w);
+  SetFocus(w);
+  Pump();
+  struct Stroke {
+    unsigned keycode;  // X keycode: evdev + 8
+    bool down;
+    unsigned state;  // the X state of the event: Shift 1, Control 4, Mod2 (Num Lock) 16, Mod5 (AltGr) 128, group << 13
+  };
+  auto tap = [](unsigned keycode, unsigned state = 0) { return std::vector<Stroke>{{keycode, true, state}, {keycode, false, state}}; };
+  auto join = [](std::initializer_list<std::vector<Stroke>> parts) {
+    std::vector<Stroke> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  constexpr unsigned kShift = 50, kCtrl = 37, kRightAlt = 108, kGrave = 49, kE = 26, kQ = 24, kY = 29, k1 = 10,
+                     kApostrophe = 48, kLeftBracket = 34, kKeypad1 = 87, kReturn = 36;
+  const std::string down = MessageName(WM_KEYDOWN) + " ", up = MessageName(WM_KEYUP) + " ", ch = MessageName(WM_CHAR) + " ",
+                    dead = MessageName(WM_DEADCHAR) + " ";
+  const std::string shift = std::to_string(VK_SHIFT), ctrl = std::to_string(VK_CONTROL), alt = std::to_string(VK_MENU);
+  struct Row {
+    const char* what;
+    const char* layout;
+    const char* options;
+    std::vector<Stroke> strokes;
+    Strings heard;
+  };
+  const Row rows[] = {
+      {"de: the key right of P", "de", "", tap(kLeftBracket), {down + "219", ch + "252", up + "219"}},
+      {"de: dead ^, then e", "de", "", join({tap(kGrave), tap(kE)}),
+       {down + "192", dead + "94", up + "192", down + "69", ch + "234", up + "69"}},
+      {"de: dead ^, then a key it does not combine with", "de", "", join({tap(kGrave), tap(kQ)}),
+       {down + "192", dead + "94", up + "192", down + "81", ch + "94", ch + "113", up + "81"}},
+      {"de: AltGr+Q", "de", "", join({{{kRightAlt, true, 0}}, tap(kQ, 128), {{kRightAlt, false, 128}}}),
+       {down + ctrl, down + alt, down + "81", ch + "64", up + "81", up + alt, up + ctrl}},
+      {"de: Ctrl with the key right of T is Ctrl+Z, its keycap", "de", "", join({{{kCtrl, true, 0}}, tap(kY, 4), {{kCtrl, false, 4}}}),
+       {down + ctrl, down + "90", ch + "26", up + "90", up + ctrl}},
+      {"fr: the & key, then with Shift", "fr", "", join({tap(k1), {{kShift, true, 0}}, tap(k1, 1), {{kShift, false, 1}}}),
+       {down + "49", ch + "38", up + "49", down + shift, down + "49", ch + "49", up + "49", up + shift}},
+      {"us with compose:ralt: Compose, ', e", "us", "compose:ralt", join({tap(kRightAlt), tap(kApostrophe), tap(kE)}),
+       {down + "222", up + "222", down + "69", ch + "233", up + "69"}},
+      {"us,de in the second group: the Y key", "us,de", "grp:alt_shift_toggle", tap(kY, 1 << 13), {down + "90", ch + "122", up + "90"}},
+      {"Num Lock on: Shift with keypad 1 is End", "us", "", join({{{kShift, true, 16}}, tap(kKeypad1, 17), {{kShift, false, 17}}}),
+       {down + shift, down + "35", up + "35", up + shift}},
+      {"Enter is a control character on every layout", "fr", "", tap(kReturn), {down + "13", ch + "13", up + "13"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::unique_ptr<platform::KeyboardLayout> layout = platform::KeyboardLayout::FromNames(row.layout, "", row.options);
+    ASSERT_TRUE(layout) << "no keymap for " << row.layout << " (package xkb-data)";
+    ClearLog();
+    for (const Stroke& s : row.strokes) {
+      const platform::LayoutKey k = s.down ? layout->Press(s.keycode, s.state) : layout->Release(s.keycode, s.state);
+      if (!k.vk) continue;
+      platform::InputEvent e;
+      e.kind = s.down ? platform::InputKind::KeyDown : platform::InputKind::KeyUp;
+      e.surface = Screen().FocusedSurface();
+      e.vk = k.vk;
+      e.scanCode = k.scanCode;
+      e.extended = k.extended;
+      e.altGr = k.levelThreeShift;
+      e.layoutTyped = s.down;
+      e.deadKey = k.dead;
+      e.text = k.text;
+      Screen().InjectEvent(e);
+    }
+    Pump();
+    Strings heard;
+    for (const Logged& l : log)
+      if (l.msg == WM_KEYDOWN || l.msg == WM_KEYUP || l.msg == WM_CHAR || l.msg == WM_DEADCHAR || l.msg == WM_SYSCHAR)
+        heard.push_back(MessageName(l.msg) + " " + std::to_string(l.wParam));
+    EXPECT_EQ(heard, row.heard);
+  }
 }
 
 TEST_F(InputTest, ColourKeyedPixelsAndPixelsOutsideAWindowRegionLetClicksThrough) {

@@ -1,0 +1,63 @@
+#pragma once
+// The desktop's keyboard layout: what each key press types there, with the layout's groups, its
+// dead keys and its Compose sequences, and the virtual-key code the window system gives the key on
+// that layout. The backend that knows the desktop's keyboard feeds it every key as it comes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One key press or release, as the layout gives it.
+struct LayoutKey {
+  unsigned vk = 0;          // 0: the key has no virtual key (a Compose key): no key message at all
+  unsigned scanCode = 0;    // the set-1 scan code of the key's place on the keyboard
+  bool extended = false;
+  std::uint32_t keysym = 0; // the symbol the layout gives the key now (an X keysym)
+  // Presses only: the characters the press types (UTF-8; empty: none, or only control characters),
+  // and whether it began or went on with a dead-key or Compose sequence, in which case `text`
+  // holds the dead key's own character, if it has one, and nothing is typed yet.
+  std::string text;
+  bool dead = false;
+  bool levelThreeShift = false;  // the key is the layout's third-level shift (AltGr)
+};
+
+class KeyboardLayout {
+ public:
+  struct Keymap;  // the compiled layout
+
+  // The layout named as setxkbmap names it ("de", "fr", "us,de"), with its variant and options
+  // ("compose:ralt", "grp:alt_shift_toggle"), and the locale whose Compose sequences apply. Null
+  // when the names make no layout.
+  static std::unique_ptr<KeyboardLayout> FromNames(const std::string& layout, const std::string& variant = {},
+                                                   const std::string& options = {},
+                                                   const std::string& locale = "en_US.UTF-8");
+  // The keyboard of an X server, reached through the XCB side of the connection (an
+  // xcb_connection_t). Null where the server has no keyboard extension.
+  static std::unique_ptr<KeyboardLayout> FromX11(void* xcbConnection);
+  // The locale whose Compose sequences the desktop's programs use: LC_ALL, LC_CTYPE, LANG.
+  static std::string DesktopLocale();
+
+  ~KeyboardLayout();
+  KeyboardLayout(const KeyboardLayout&) = delete;
+  KeyboardLayout& operator=(const KeyboardLayout&) = delete;
+
+  // A key of the X keycode (the evdev code + 8) pressed or released with the X modifier state of
+  // its event (the group in bits 13 and 14). Presses go through the Compose state in the order
+  // they come; a release types nothing.
+  LayoutKey Press(std::uint32_t keycode, std::uint32_t state);
+  LayoutKey Release(std::uint32_t keycode, std::uint32_t state);
+  // Forgets a sequence begun (the keyboard went to another window).
+  void ResetCompose();
+
+ private:
+  KeyboardLayout();
+  LayoutKey Describe(std::uint32_t keycode, std::uint32_t state);
+  unsigned VirtualKey(std::uint32_t keycode, unsigned group);
+
+  std::unique_ptr<Keymap> map_;
+  std::vector<std::uint32_t> sequence_;  // the keysyms of the Compose sequence begun, in order
+};
+
+}  // namespace platform

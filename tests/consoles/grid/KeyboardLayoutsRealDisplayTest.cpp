@@ -1,0 +1,157 @@
+// Keys typed on a real X server whose keyboard layout is the operator's, as setxkbmap sets it: a
+// German, a French, a US one with a Compose key and a US and German pair switched by Alt+Shift while
+// the program runs. The keys go to the server by their codes, so that its layout decides what each
+// types, into the scene rename's name box; what the box then holds must be what the layout types,
+// each character once, and on the US layout what the same keys type there.
+#include <string>
+#include <vector>
+
+#include "app/BootWindow.h"
+#include "app/Program.h"
+#include "console/SceneRename.h"
+#include "consoles/grid/GridConsole.h"
+#include "platform/win/Window.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/RealWindowPump.h"
+#include "tests/support/RealWindowSuite.h"
+#include "tests/support/X11.h"
+
+namespace keyboardlayouts {
+namespace {
+
+using testsupport::KeyStroke;
+
+// X keycodes (evdev + 8) of the keys the rows press, by their place on a US keyboard.
+constexpr unsigned kGrave = 49, k1 = 10, k2 = 11, kEqual = 21, kE = 26, kY = 29, kLeftBracket = 34,
+                   kApostrophe = 48, kQ = 24, kLeftShift = 50, kLeftAlt = 64, kSpace = 65, kNumLock = 77, kKeypad1 = 87,
+                   kRightAlt = 108;
+
+std::vector<KeyStroke> Tap(unsigned key) { return {{key, true}, {key, false}}; }
+std::vector<KeyStroke> With(unsigned modifier, unsigned key) {
+  return {{modifier, true}, {key, true}, {key, false}, {modifier, false}};
+}
+std::vector<KeyStroke> Then(std::vector<KeyStroke> a, const std::vector<KeyStroke>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct Row {
+  const char* what;
+  const char* layout;   // setxkbmap's layout
+  const char* options;  // and its options
+  std::vector<KeyStroke> keys;
+  const char* typed;    // what the layout types with them
+  const char* onUs;     // what the same keys type on the US layout; null: not asked
+};
+
+const std::vector<Row>& Rows() {
+  static const std::vector<Row> rows = {
+      {"de: the key right of P", "de", "", Tap(kLeftBracket), "ü", "["},
+      {"de: dead ^, then e", "de", "", Then(Tap(kGrave), Tap(kE)), "ê", "`e"},
+      {"de: dead ´, then e", "de", "", Then(Tap(kEqual), Tap(kE)), "é", "=e"},
+      {"de: dead ^, then a key it does not combine with", "de", "", Then(Tap(kGrave), Tap(kQ)), "^q", "`q"},
+      {"fr: the & key, the é key", "fr", "", Then(Tap(k1), Tap(k2)), "&é", "12"},
+      {"fr: Shift with the & key, then with the é key", "fr", "", Then(With(kLeftShift, k1), With(kLeftShift, k2)),
+       "12", "!@"},
+      {"us with compose:ralt: Compose, ', e", "us", "compose:ralt", Then(Tap(kRightAlt), Then(Tap(kApostrophe), Tap(kE))),
+       "é", nullptr},
+      // Alt+Shift switches to the second group while the program runs; the group counts from the
+      // next key.
+      {"us,de with grp:alt_shift_toggle: Alt+Shift, then the Y key", "us,de", "grp:alt_shift_toggle",
+       Then({{kLeftAlt, true}, {kLeftShift, true}, {kLeftShift, false}, {kLeftAlt, false}}, Tap(kY)), "z", nullptr},
+      {"NumLock on: Shift with keypad 1", "us", "",
+       Then(Tap(kNumLock), Then(With(kLeftShift, kKeypad1), Then(Tap(kKeypad1), Tap(kNumLock)))), "1", "1"},
+  };
+  return rows;
+}
+
+class KeyboardLayoutsRealDisplay : public testsupport::RealDesktopTest<apptest::AppTest> {
+ protected:
+  void SetUp() override {
+    RealDesktopTest::SetUp();
+    if (IsSkipped()) return;
+    if (!testsupport::OnPath("setxkbmap")) GTEST_SKIP() << "setxkbmap is not installed (package x11-xkb-utils)";
+    CreateProgramWindows();
+    Pump();
+    Form18->tmr1->SetEnabled(false);
+    Form1->Show();
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+      Pump();
+      return win::GetForegroundWindow() == Form1->Handle();
+    })) << "the console does not hold the keyboard";
+    Form9->Open(Form1->ComboBox3, "更改名称");
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+      Pump();
+      return win::GetForegroundWindow() == Form9->Handle();
+    })) << "the rename does not hold the keyboard: " << win::GetForegroundWindow() << " " << Form9->Handle() << " "
+        << Form9->Visible();
+  }
+  void TearDown() override {
+    if (!IsSkipped()) SetLayout("us", "");
+    RealDesktopTest::TearDown();
+  }
+  std::unique_ptr<platform::Display> MakeDisplay() override { return platform::CreateSdlDisplay(); }
+
+  static void SetLayout(const std::string& layout, const std::string& options) {
+    testsupport::Shell("setxkbmap -option '' -layout '" + layout + "'" + (options.empty() ? "" : " -option " + options));
+  }
+
+  // The keys pressed into the emptied box, and then a space that every layout types, so that the
+  // box is read once the program has taken every key before it.
+  std::string Type(const std::vector<KeyStroke>& keys) {
+    Form9->Edit1->SetText("");
+    Form9->Edit1->SetFocus();
+    Pump();
+    EXPECT_TRUE(testsupport::SendKeycodes(Then(keys, Tap(kSpace)))) << "the server fakes no keys";
+    std::string text;
+    testsupport::PumpUntil([&] {
+      Pump();
+      text = Form9->Edit1->Text();
+      return !text.empty() && text.back() == ' ';
+    });
+    if (text.empty() || text.back() != ' ') return "(unfinished) " + text;
+    text.pop_back();
+    return text;
+  }
+};
+
+TEST_P(KeyboardLayoutsRealDisplay, EveryLayoutTypesItsOwnCharacters) {
+  for (const Row& row : Rows()) {
+    SCOPED_TRACE(row.what);
+    SetLayout(row.layout, row.options);
+    EXPECT_EQ(Type(row.keys), row.typed) << "on " << row.layout;
+    if (!row.onUs) continue;
+    SetLayout("us", "");
+    EXPECT_EQ(Type(row.keys), row.onUs) << "on us";
+  }
+}
+
+// Ctrl with a letter and AltGr's third level, which worked before, work on the new layouts too: a
+// letter key's virtual key is the letter on its keycap (Ctrl+Z on a German keyboard is the key
+// right of T), and AltGr+Q types @ on a German layout.
+TEST_P(KeyboardLayoutsRealDisplay, CtrlFollowsTheKeycapAndAltGrTypesTheThirdLevel) {
+  constexpr unsigned kLeftCtrl = 37, kZ = 52;
+  SetLayout("de", "");
+  EXPECT_EQ(Type(With(kRightAlt, kQ)), "@");
+  // The box holds "ab"; Ctrl+A selects it, and the Y key typed over it on de is a "z".
+  Form9->Edit1->SetText("ab");
+  Pump();
+  constexpr unsigned kA = 38;
+  ASSERT_TRUE(testsupport::SendKeycodes(Then(With(kLeftCtrl, kA), Then(Tap(kY), Tap(kSpace)))));
+  ASSERT_TRUE(testsupport::PumpUntil([&] {
+    Pump();
+    return Form9->Edit1->Text() == "z ";
+  })) << Form9->Edit1->Text();
+  // On de the key at the US Z's place is a Y: Ctrl with it is Ctrl+Y, not Ctrl+Z (undo), so the
+  // text typed stays.
+  ASSERT_TRUE(testsupport::SendKeycodes(Then(With(kLeftCtrl, kZ), Tap(kSpace))));
+  ASSERT_TRUE(testsupport::PumpUntil([&] {
+    Pump();
+    return Form9->Edit1->Text() == "z  ";
+  })) << Form9->Edit1->Text();
+}
+
+INSTANTIATE_ON_BOTH_DESKTOPS(KeyboardLayoutsRealDisplay);
+
+}  // namespace
+}  // namespace keyboardlayouts
