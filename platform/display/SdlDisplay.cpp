@@ -337,6 +337,13 @@ Connection Connect() {
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   if (x != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x ? "x11" : "wayland");
   KeepSdlAwayFromTheInputMethod();
+  // With RandR SDL takes the monitors of every screen of the X server for its displays, and makes
+  // a window on the screen of the display its place lies in: the screens all begin at 0,0, so
+  // that is the first screen, whatever screen DISPLAY names, and the visual named below (the named
+  // screen's) then fails the window's colormap. Without it SDL knows only the screen it was
+  // started on, as one display: its windows, bounds, work area and pointer are that screen's. The
+  // monitors are asked of the server by the platform itself.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
   x11::EndOnConnectionLoss();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::string why = x && !wayland ? "no X server there accepts us" : SDL_GetError();
@@ -2149,8 +2156,12 @@ class SdlDisplay final : public Display {
   }
 
   // Input is placed by its point on the screen and the window's place there: where a window
-  // manager moved the frames that hold our windows, each shown window's place is asked anew, since
-  // the manager may tell the window late or never.
+  // manager moved the frames that hold our windows, each shown window's place is taken anew from
+  // the frames' own events, since the manager may tell the window late or never. A drag of a frame
+  // brings several such events a motion; only a window they move is asked after, and the server's
+  // word on it is taken, not the event's: the event may tell of a place the window system has moved
+  // the window from since (a maximized window the manager pulled onto the monitor, put back), and
+  // passing that on would set the two moving it to and fro.
   void FollowHolders(const SDL_SysWMmsg& message) {
     const auto ours = [this] {
       std::vector<SDL_Window*> windows;
@@ -2158,10 +2169,14 @@ class SdlDisplay final : public Display {
         if (s.window) windows.push_back(s.window);
       return windows;
     };
-    if (!x11::HoldersMoved(message, ours)) return;
-    for (const auto& [id, s] : surfaces_)
-      if (s.window && Mapped(s)) FollowServerPlace(s, SDL_GetWindowID(s.window), s.bounds.left, s.bounds.top);
+    if (!x11::HoldersMoved(holders_, message, ours)) return;
+    for (const auto& [id, s] : surfaces_) {
+      int x = s.bounds.left, y = s.bounds.top;
+      if (!s.window || !Mapped(s) || !x11::HeldPosition(holders_, s.window, x, y)) continue;
+      if (x != s.bounds.left || y != s.bounds.top) FollowServerPlace(s, SDL_GetWindowID(s.window), x, y);
+    }
   }
+  x11::HolderPlaces holders_;  // where the frames that hold our windows stand, as FollowHolders keeps them
 
   std::map<SurfaceId, Native> surfaces_;
   std::pair<SurfaceId, ScreenRect> textArea_{0, {}};  // the caret's surface and its place in it

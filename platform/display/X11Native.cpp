@@ -222,9 +222,12 @@ bool IsX11(SDL_Window* window) {
 std::string DefaultVisualId(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
-  if (!Native(anyWindow, display, xwindow)) return {};
+  XWindowAttributes attributes;
+  if (!Native(anyWindow, display, xwindow) || !XGetWindowAttributes(display, xwindow, &attributes)) return {};
+  // The default visual of the screen SDL made the window on, where it makes the others: a visual of
+  // another screen fails their colormap, and the program with it.
   char id[32];
-  std::snprintf(id, sizeof id, "0x%lx", XVisualIDFromVisual(DefaultVisual(display, DefaultScreen(display))));
+  std::snprintf(id, sizeof id, "0x%lx", XVisualIDFromVisual(DefaultVisualOfScreen(attributes.screen)));
   return id;
 }
 
@@ -650,27 +653,44 @@ bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::
   return true;
 }
 
+namespace {
+std::atomic<std::uint64_t> g_placeRoundTrips{0};
+}  // namespace
+
 bool ScreenPosition(SDL_Window* window, int& x, int& y) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
   if (!Native(window, display, xwindow)) return false;
   ::Window child = None;
+  ++g_placeRoundTrips;
   return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child);
 }
 
+std::uint64_t PlaceRoundTrips() { return g_placeRoundTrips; }
+
 namespace {
 
-// Selects the moves of every window between `xwindow` and the root, once the frames that hold it
-// are made: their moves are the window's on the screen.
-void WatchHolders(::Display* display, ::Window xwindow) {
+// Learns the places of `xwindow` and of every window between it and the root, and selects the
+// moves of those that hold it, once the frames that hold it are made: their moves are the
+// window's on the screen.
+void LearnHolders(HolderPlaces& holders, ::Display* display, ::Window xwindow) {
   ErrorTrap trap(display);
   const ::Window root = DefaultRootWindow(display);
   for (::Window at = xwindow;;) {
     ::Window rootReturn = None, parent = None, *children = nullptr;
     unsigned count = 0;
-    const bool ok = XQueryTree(display, at, &rootReturn, &parent, &children, &count);
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    g_placeRoundTrips += 2;
+    const bool ok = XQueryTree(display, at, &rootReturn, &parent, &children, &count) &&
+                    XGetGeometry(display, at, &rootReturn, &x, &y, &width, &height, &border, &depth);
     if (children) XFree(children);
-    if (!ok || parent == None || parent == root) break;
+    if (!ok || parent == None) {
+      holders.places.erase(at);
+      break;
+    }
+    holders.places[at] = {parent, x, y, static_cast<int>(border)};
+    if (parent == root) break;
     XSelectInput(display, parent, StructureNotifyMask);
     at = parent;
   }
@@ -678,20 +698,61 @@ void WatchHolders(::Display* display, ::Window xwindow) {
 
 }  // namespace
 
-bool HoldersMoved(const SDL_SysWMmsg& message, const std::function<std::vector<SDL_Window*>()>& ours) {
+bool HoldersMoved(HolderPlaces& holders, const SDL_SysWMmsg& message,
+                  const std::function<std::vector<SDL_Window*>()>& ours) {
   if (message.subsystem != SDL_SYSWM_X11) return false;
   const XEvent& e = message.msg.x11.event;
-  if (e.type != ReparentNotify && e.type != ConfigureNotify) return false;
-  std::vector<std::pair<::Display*, ::Window>> natives;
+  if (e.type == ConfigureNotify) {
+    // A synthetic event (the manager's word to the window it moved) is in the root's coordinates,
+    // not the parent's; the server's own event follows every real change.
+    const XConfigureEvent& c = e.xconfigure;
+    auto it = holders.places.find(c.window);
+    if (it == holders.places.end() || c.send_event) return false;
+    HolderPlaces::Place& place = it->second;
+    const bool moved = place.x != c.x || place.y != c.y || place.border != c.border_width;
+    place.x = c.x;
+    place.y = c.y;
+    place.border = c.border_width;
+    if (!moved) return false;
+    // SDL tells a window's own moves; what holds it moves unseen by SDL.
+    for (SDL_Window* window : ours()) {
+      ::Display* display = nullptr;
+      ::Window xwindow = 0;
+      if (Native(window, display, xwindow) && xwindow == c.window) return false;
+    }
+    return true;
+  }
+  if (e.type != ReparentNotify) return false;
+  // Frames made, replaced or gone: the holders are learnt afresh.
+  holders.places.clear();
   for (SDL_Window* window : ours()) {
     ::Display* display = nullptr;
     ::Window xwindow = 0;
-    if (Native(window, display, xwindow)) natives.emplace_back(display, xwindow);
+    if (Native(window, display, xwindow)) LearnHolders(holders, display, xwindow);
   }
-  // SDL tells a window's own moves; what holds it moves unseen by SDL.
-  if (e.type == ConfigureNotify)
-    return std::none_of(natives.begin(), natives.end(), [&](const auto& n) { return n.second == e.xconfigure.window; });
-  for (const auto& [display, xwindow] : natives) WatchHolders(display, xwindow);
+  return true;
+}
+
+bool HeldPosition(HolderPlaces& holders, SDL_Window* window, int& x, int& y) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return false;
+  const ::Window root = DefaultRootWindow(display);
+  // The window's inside corner is its outer corner and border in its parent's inside, and so on up.
+  int sumX = 0, sumY = 0;
+  for (::Window at = xwindow; at != root;) {
+    auto it = holders.places.find(at);
+    if (it == holders.places.end()) {
+      LearnHolders(holders, display, xwindow);
+      return ScreenPosition(window, x, y);
+    }
+    const HolderPlaces::Place& place = it->second;
+    sumX += place.x + place.border;
+    sumY += place.y + place.border;
+    at = place.parent;
+  }
+  x = sumX;
+  y = sumY;
   return true;
 }
 
@@ -1381,7 +1442,9 @@ bool WindowManagerRunning(SDL_Window*) { return false; }
 bool HasInputFocus(SDL_Window*) { return false; }
 bool InputFocusNowhere(SDL_Window*) { return false; }
 bool GrabbedAway(const SDL_SysWMmsg&) { return false; }
-bool HoldersMoved(const SDL_SysWMmsg&, const std::function<std::vector<SDL_Window*>()>&) { return false; }
+bool HoldersMoved(HolderPlaces&, const SDL_SysWMmsg&, const std::function<std::vector<SDL_Window*>()>&) { return false; }
+bool HeldPosition(HolderPlaces&, SDL_Window*, int&, int&) { return false; }
+std::uint64_t PlaceRoundTrips() { return 0; }
 InputFacts FactsOf(const SDL_SysWMmsg&) { return {}; }
 void* XcbConnection(SDL_Window*) { return nullptr; }
 void FollowKeyboardChanges(SDL_Window*) {}

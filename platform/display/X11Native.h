@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/display/Display.h"
@@ -17,7 +18,7 @@ struct SDL_SysWMmsg;
 namespace platform::x11 {
 
 bool IsX11(SDL_Window* window);
-// The id of the screen's default visual ("0x21"), or empty off X. Windows of another visual, or
+// The id of the default visual ("0x21") of the screen the window is on, or empty off X. Windows of another visual, or
 // with a colormap of their own, hide what lies beneath even where they are shaped away.
 std::string DefaultVisualId(SDL_Window* anyWindow);
 // Gives a window of the default visual the screen's default colormap.
@@ -73,14 +74,33 @@ bool CompositorRunning(SDL_Window* anyWindow);
 bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::uint32_t>& pixels);
 // Where the window's top left corner is on the screen now, as the server has it.
 bool ScreenPosition(SDL_Window* window, int& x, int& y);
+// The places of our windows in the windows that hold them (a window manager's frames), and of those
+// in theirs up to the root, as the server last told them: asked once as a window is put into
+// another parent, then kept from each window's own ConfigureNotify events. A frame the manager
+// drags then moves our windows on the screen with no question to the server. One per connection,
+// used on the window thread alone.
+struct HolderPlaces {
+  struct Place {
+    unsigned long parent = 0;
+    int x = 0, y = 0, border = 0;  // the outer corner in the parent, and the border's width
+  };
+  std::unordered_map<unsigned long, Place> places;  // by window
+};
 // Whether the X event SDL passes on may have moved windows of `ours` on the screen where SDL tells
 // nothing: a window of ours or one that holds it put into another parent (a window manager's
 // frame), or a window that holds one of ours (the frame) moved or resized. A manager moves the
 // frame and owes the window a synthetic ConfigureNotify, which some send late or never (weston's
 // Xwayland); the windows that hold ours are watched from their reparenting on, so that their own
-// moves come as events. The windows' places are then the server's word (ScreenPosition).
+// moves come as events, and `holders` follows them. The windows' places are then HeldPosition's.
 // `ours` is asked only for the events that may tell of it.
-bool HoldersMoved(const SDL_SysWMmsg& message, const std::function<std::vector<SDL_Window*>()>& ours);
+bool HoldersMoved(HolderPlaces& holders, const SDL_SysWMmsg& message,
+                  const std::function<std::vector<SDL_Window*>()>& ours);
+// Where the window's top left corner is on the screen as `holders` has the windows that hold it;
+// the server is asked (and its holders learnt) only for a window whose holders are not known.
+bool HeldPosition(HolderPlaces& holders, SDL_Window* window, int& x, int& y);
+// How many round trips to the server were made to learn windows' places, by every display of the
+// process: a test's measure of what following the frames costs.
+std::uint64_t PlaceRoundTrips();
 // True when a window manager owns the screen, and with it the say over the input focus.
 bool WindowManagerRunning(SDL_Window* anyWindow);
 // Whether the server's input focus is on this window now.

@@ -246,7 +246,7 @@ HostLookup SetHostLookup(HostLookup lookup) { return g_hostLookup.exchange(looku
 // a second, and one sending as fast as it can is taken from without a pause.
 class TcpConnection::HangupWatch {
  public:
-  HangupWatch(int fd, std::function<void()> onHangup) : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  HangupWatch(int fd, std::function<void()> onHangup) : fd_(fd), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     ::setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &kWakeForBytes, sizeof kWakeForBytes);
     thread_ = std::thread([this, fd, onHangup = std::move(onHangup)] {
       NameThisThread("tcp-watch");
@@ -271,6 +271,9 @@ class TcpConnection::HangupWatch {
     }
     thread_.join();
     if (wake_ >= 0) ::close(wake_);
+    // The mark is the watch's alone: a Receive after it waits for a short reply, not for kilobytes.
+    const int one = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
   }
   HangupWatch(const HangupWatch&) = delete;
   HangupWatch& operator=(const HangupWatch&) = delete;
@@ -293,6 +296,7 @@ class TcpConnection::HangupWatch {
   }
 
   std::atomic<bool> stopping_{false};
+  const int fd_;
   const int wake_;
   std::unique_ptr<unsigned char[]> dropped_ = std::make_unique<unsigned char[]>(kTakeBytes);
   std::thread thread_;

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/Tcp.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/X11.h"
@@ -94,6 +97,7 @@ inline bool WindowShown(const std::string& display, const std::string& authority
 struct Geometry {
   unsigned long window = 0;
   int x = 0, y = 0, width = 0, height = 0;
+  int screen = 0;  // of the server's screens, the one that holds it
 };
 
 // The windows of the program (or of another program, by its class) the server shows, each with
@@ -115,7 +119,7 @@ inline std::vector<Geometry> ShownWindows(const std::string& display, const std:
       if (eq < e) g[shell.substr(p, eq - p)] = std::atoi(shell.substr(eq + 1, e - eq - 1).c_str());
       p = e == std::string::npos ? shell.size() : e + 1;
     }
-    shown.push_back({std::stoul(id), g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]});
+    shown.push_back({std::stoul(id), g["X"], g["Y"], g["WIDTH"], g["HEIGHT"], g["SCREEN"]});
   }
   return shown;
 }
@@ -167,6 +171,24 @@ inline std::vector<std::string> OnSerialPorts(const std::string& exe, const std:
   }
   // unshare and the shell exec the program in the end: its process is the one started.
   return {"/usr/bin/env", "unshare", unshare, "sh", "-c", mounts + " && exec \"$0\"", exe};
+}
+
+// What a peer hears, in hex: at least `atLeast` bytes, waited for as long as a real window is,
+// then whatever follows until the peer has been quiet for `quietMs`.
+inline std::string Heard(platform::TcpConnection& peer, std::size_t atLeast, int quietMs = 300) {
+  std::string hex;
+  std::size_t count = 0;
+  unsigned char buf[256];
+  for (;;) {
+    const int waitMs = count < atLeast ? testsupport::kRealWaitMs : quietMs;
+    const long n = peer.Receive(buf, sizeof buf, static_cast<std::uint32_t>(waitMs));
+    if (n <= 0) return hex;
+    for (long i = 0; i < n; ++i, ++count) {
+      char byte[4];
+      std::snprintf(byte, sizeof byte, "%s%02X", hex.empty() ? "" : " ", buf[i]);
+      hex += byte;
+    }
+  }
 }
 
 }  // namespace realprogram

@@ -104,24 +104,6 @@ std::string Slurp(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// What a peer hears, in hex: at least `atLeast` bytes, waited for as long as a real window is,
-// then whatever follows until the peer has been quiet for `quietMs`.
-std::string Heard(platform::TcpConnection& peer, std::size_t atLeast, int quietMs = 300) {
-  std::string hex;
-  std::size_t count = 0;
-  unsigned char buf[256];
-  for (;;) {
-    const int waitMs = count < atLeast ? testsupport::kRealWaitMs : quietMs;
-    const long n = peer.Receive(buf, sizeof buf, static_cast<std::uint32_t>(waitMs));
-    if (n <= 0) return hex;
-    for (long i = 0; i < n; ++i, ++count) {
-      char byte[4];
-      std::snprintf(byte, sizeof byte, "%s%02X", hex.empty() ? "" : " ", buf[i]);
-      hex += byte;
-    }
-  }
-}
-
 class Hand {
  public:
   Hand(std::string display, Geometry console) : display_(std::move(display)), console_(console) {}

@@ -237,6 +237,12 @@ std::string XServer::Start(bool privateServer, const std::vector<std::string>& o
   return {};
 }
 
+void XServer::UseScreen(int screen) {
+  const std::size_t number = name_.rfind(':');
+  if (number == std::string::npos) return;
+  name_ = name_.substr(0, name_.find('.', number)) + "." + std::to_string(screen);
+}
+
 void XServer::Stop() {
   StopCompositor();
   StopWindowManager();

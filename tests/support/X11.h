@@ -39,6 +39,10 @@ class XServer {
   // on a server without shared memory, as a remote display is).
   std::string Start(bool privateServer = false, const std::vector<std::string>& options = {});
   void Stop();
+  // Makes screen `screen` of the server (one that `options` gave it: "-screen 1 1280x1024x24") the
+  // one Name() names (":N.1"), the screen the managers started from then on manage and a program
+  // given Name() starts on.
+  void UseScreen(int screen);
   bool Own() const { return own_; }
   const std::string& Name() const { return name_; }
   pid_t Pid() const { return pid_; }

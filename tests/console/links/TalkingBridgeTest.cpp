@@ -87,6 +87,39 @@ TEST_F(TalkingBridgeTest, ABridgeThatTalksThenClosesIsToldAtOnceOnEveryConsole) 
   }
 }
 
+// The bridge answers, a few bytes or more than the link's watch takes at once, just before the
+// operator's disconnect: the bridge reads what was pressed and then the end, never a reset, and the
+// console shows the link closed with nothing told. Then the bridge talks and ends its sending: the
+// loss is told, and what the program leaves the bridge is a reset, as for any lost connection,
+// so that nothing it held could reach a bridge that comes back.
+TEST_F(TalkingBridgeTest, TheOperatorsDisconnectEndsInOrderBehindTheBridgesAnswerAndALossResets) {
+  for (const auto& c : kBridgeConsoles) {
+    for (std::size_t answer : {std::size_t{12}, std::size_t{70000}}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(answer) + " bytes");
+      TConsole* console = Front(c);
+      BridgeEnd end = Connect(console);
+      ASSERT_TRUE(end.Talk(answer, 2000));
+      console->BitBtn5->Click();
+      EXPECT_EQ(end.Read(6, 1000), Power(c, 1));
+      console->BitBtn2->Click();
+      EXPECT_TRUE(end.Read(1, 2000).empty());
+      EXPECT_TRUE(end.Ended()) << "the operator's disconnect reset the connection";
+      EXPECT_FALSE(end.Reset());
+      EXPECT_EQ(Shown(console), ShownClosed());
+      EXPECT_TRUE(BoxesWithin(10).empty());
+      end.Close();
+
+      BridgeEnd lost = Connect(console);
+      ASSERT_TRUE(lost.Talk(answer, 2000));
+      const auto ended = Clock::now();
+      lost.EndSending();
+      ExpectToldWithin(console, 2000, ended);
+      EXPECT_TRUE(lost.Read(1, 2000).empty());
+      EXPECT_TRUE(lost.Reset()) << "a lost connection was ended in order";
+    }
+  }
+}
+
 // A bridge that talks as fast as loopback carries: the window answers, memory stays flat, a
 // power-on pressed meanwhile reaches the bridge exactly, and its close is told at once.
 TEST_F(TalkingBridgeTest, ABridgeThatTalksWithoutEndLeavesTheWindowAnsweringAndIsToldWhenItCloses) {

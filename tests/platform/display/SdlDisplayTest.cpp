@@ -28,6 +28,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "platform/display/Display.h"
+#include "platform/display/X11Native.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Pauses.h"
 #include "tests/support/Artifacts.h"
@@ -778,6 +779,49 @@ TEST_P(SdlDesktops, TheClickThatActivatesAWindowReachesItWhole) {
   display_->DestroySurface(ida);
 }
 
+// The keyboard handed to another window of ours while a button pressed in the first is held over
+// the second: SDL lets go of the pointer as the first loses the keyboard, so the first hears that
+// the pointer left it for an ungrab with the button held, and by the time the display reads that,
+// SDL holds the pointer in no window and the keyboard is in the second. No other program took the
+// pointer: no lost capture is told, and the release is ours.
+TEST_P(SdlDesktops, TheKeyboardHandedOnWithAButtonHeldLeavesThePointerOurs) {
+  Pattern a(200, 150, 0xC03020), b(200, 150, 0x2060C0);
+  SurfaceId ida = Show({100, 100, 300, 250}, a);
+  SurfaceId idb = Show({400, 100, 600, 250}, b);
+  ASSERT_TRUE(ScreenShows(a, 100, 100));
+  ASSERT_TRUE(ScreenShows(b, 400, 100));
+  auto focused = [&](SurfaceId id) {
+    return [this, id] {
+      for (const InputEvent& e : seen_)
+        if (e.kind == InputKind::FocusIn && e.surface == id) return true;
+      return false;
+    };
+  };
+  display_->Activate(ida);
+  ASSERT_TRUE(PumpUntil(focused(ida)));
+  seen_.clear();
+  // A button left held on the server would hold the tests after this one.
+  struct Release {
+    ~Release() {
+      int x = 0, y = 0;
+      unsigned buttons = 0;
+      if (testsupport::QueryPointer(x, y, buttons) && (buttons & 1u << 8)) Shell("xdotool mouseup 1");
+    }
+  } release;
+  Shell("xdotool mousemove 150 150 mousedown 1");
+  ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::MouseDown) != nullptr; })) << "the press in the first window";
+  // Both before the display looks again: SDL meets the keyboard's move before the ungrab it makes of
+  // it, whichever of its looks the display reads them in.
+  Shell("xdotool mousemove 450 150");
+  display_->Activate(idb);
+  ASSERT_TRUE(PumpUntil(focused(idb)));
+  Shell("xdotool mouseup 1");
+  ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::MouseUp) != nullptr; })) << "the release";
+  EXPECT_EQ(Find(InputKind::PointerTaken), nullptr) << "the pointer was said to be taken by another program";
+  display_->DestroySurface(idb);
+  display_->DestroySurface(ida);
+}
+
 INSTANTIATE_ON_BOTH_DESKTOPS(SdlDesktops);
 
 // A window manager that never maps a window it is asked to show must not hang the program: the
@@ -827,6 +871,58 @@ void SdlWindows::ShowsItsPixels(Held expected) {
   px = WindowPixels();  // after the display: the memory goes without it
 }
 
+// A window manager dragging a frame moves it a step a motion, each step a ConfigureNotify or more;
+// the places of the windows are followed from those events, not asked of the server for every
+// shown window at every step. A frame moved by another client, which the manager never tells the
+// window of (as weston's Xwayland moves them), is followed the same way, and a click lands there.
+TEST_P(SdlDesktops, AFrameDraggedStepByStepIsFollowedWithoutAQuestionPerWindowPerStep) {
+  if (GetParam() == testsupport::Desktop::Bare) GTEST_SKIP() << "no frames without a window manager";
+  if (!OnPath("xwininfo")) GTEST_SKIP() << "xwininfo is not installed (package x11-utils)";
+  Pattern a(120, 80, 0xC03020), b(120, 80, 0x2060C0), c(120, 80, 0x30A040), d(120, 80, 0x806020);
+  SurfaceId ida = Show({100, 100, 220, 180}, a);
+  Show({400, 100, 520, 180}, b);
+  Show({100, 350, 220, 430}, c);
+  Show({400, 350, 520, 430}, d);
+  ASSERT_TRUE(ScreenShows(d, 400, 350));
+  ASSERT_TRUE(ScreenShows(a, 100, 100));
+  // The frame is the window on the root under the point; the window it holds, ours.
+  const std::string frame = WindowAt(150, 130);
+  const std::string tree = Shell("xwininfo -children -id " + frame);
+  const std::size_t childAt = tree.find("0x", tree.find("child"));
+  ASSERT_NE(childAt, std::string::npos) << tree;
+  const std::string client = tree.substr(childAt, tree.find(' ', childAt) - childAt);
+  // Where the server has a window now, on the root.
+  const auto absolute = [&](const std::string& window) {
+    const std::string info = Shell("xwininfo -id " + window);
+    const std::size_t x = info.find("Absolute upper-left X:"), y = info.find("Absolute upper-left Y:");
+    if (x == std::string::npos || y == std::string::npos) return std::pair{-1, -1};
+    return std::pair{std::atoi(info.c_str() + x + 22), std::atoi(info.c_str() + y + 22)};
+  };
+  ASSERT_EQ(absolute(client), (std::pair{100, 100}));
+  const auto [frameX, frameY] = absolute(frame);
+  PumpUntil([] { return false; }, 300);
+  seen_.clear();
+
+  constexpr int kSteps = 12;
+  const std::uint64_t before = x11::PlaceRoundTrips();
+  for (int step = 1; step <= kSteps; ++step) {
+    Shell("xdotool windowmove " + frame + " " + std::to_string(frameX + 15 * step) + " " + std::to_string(frameY + 5 * step));
+    const int wantX = 100 + 15 * step, wantY = 100 + 5 * step;
+    ASSERT_TRUE(PumpUntil([&] {
+      for (const InputEvent& e : seen_)
+        if (e.kind == InputKind::Moved && e.surface == ida && e.x == wantX && e.y == wantY) return true;
+      return false;
+    })) << "step " << step << " not followed; the server has the window at " << absolute(client).first << ","
+         << absolute(client).second;
+  }
+  const std::uint64_t asked = x11::PlaceRoundTrips() - before;
+  EXPECT_LE(asked, static_cast<std::uint64_t>(2 * kSteps)) << "the places were asked for every shown window at every step";
+  EXPECT_EQ(absolute(client), (std::pair{100 + 15 * kSteps, 100 + 5 * kSteps}));
+  for (const InputEvent& e : seen_) EXPECT_FALSE(e.kind == InputKind::Moved && e.surface != ida) << "a window not moved";
+  Click(100 + 15 * kSteps + 20, 100 + 5 * kSteps + 20);
+  EXPECT_EQ(Find(InputKind::MouseDown)->surface, ida);
+}
+
 // Each way the pixels can take to a local server, as much of its offer as VW_SHARED_PIXELS lets
 // the display take: pixmaps over a file in memory (the server's whole offer), a file in memory and
 // a copy for the first picture, a System V segment the server is first asked to read, and SDL's
@@ -849,26 +945,74 @@ TEST_P(SdlDesktops, PixelsInTheDisplaysMemoryAreShownFromIt) {
   }
 }
 
+// The display opened anew on a server of the test's own for the rest of the test: it goes before
+// that server, and the suite's server is DISPLAY again, however the test ends.
+struct DisplayOnServer {
+  DisplayOnServer(std::unique_ptr<Display>& display, XServer& server) : display(display), server(server) {
+    display.reset();
+    ::setenv("DISPLAY", server.Name().c_str(), 1);
+    display = CreateSdlDisplay();
+  }
+  ~DisplayOnServer() {
+    display.reset();
+    server.Stop();
+    ::setenv("DISPLAY", name.c_str(), 1);
+  }
+  std::unique_ptr<Display>& display;
+  XServer& server;
+  std::string name = std::getenv("DISPLAY");
+};
+
 // A server without the shared-memory extension, as a remote display is: the pixels are the
 // process's own, and reach the screen all the same.
 TEST_F(SdlWindows, PixelsReachAServerWithoutSharedMemory) {
   XServer plain;
   ASSERT_EQ(plain.Start(true, {"-extension", "MIT-SHM"}), "");
-  display_.reset();
-  // The display goes before its server, and the suite's server is DISPLAY again, however this ends.
-  struct Back {
-    std::unique_ptr<Display>& display;
-    XServer& server;
-    std::string name = std::getenv("DISPLAY");
-    ~Back() {
-      display.reset();
-      server.Stop();
-      ::setenv("DISPLAY", name.c_str(), 1);
-    }
-  } back{display_, plain};
-  ::setenv("DISPLAY", plain.Name().c_str(), 1);
-  display_ = CreateSdlDisplay();
+  const DisplayOnServer on(display_, plain);
   ShowsItsPixels(Held::Own);
+}
+
+// On the second screen of a server of two (DISPLAY=:N.1), the first larger, so that every place on
+// the second lies within the first too: the screen and its monitors, a window and its pixels, the
+// pointer and a click are all the second screen's, and so are SDL's own answers.
+TEST_F(SdlWindows, OnASecondScreenTheWindowsPixelsPointerAndMonitorsAreThatScreens) {
+  XServer two;
+  ASSERT_EQ(two.Start(true, {"-screen", "1", "800x600x24"}), "");
+  two.UseScreen(1);
+  const DisplayOnServer on(display_, two);
+  const ScreenRect whole{0, 0, 800, 600};
+  EXPECT_EQ(display_->Monitors(), (std::vector<MonitorArea>{{whole, whole}}));
+  EXPECT_EQ(display_->ScreenBounds(), whole);
+  ASSERT_EQ(SDL_GetNumVideoDisplays(), 1);
+  SDL_Rect bounds{}, usable{};
+  EXPECT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+  EXPECT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  for (const SDL_Rect& r : {bounds, usable}) EXPECT_EQ((ScreenRect{r.x, r.y, r.x + r.w, r.y + r.h}), whole);
+
+  Pattern p(200, 150, 0x30A050);
+  const SurfaceId id = Show({500, 400, 700, 550}, p);
+  ASSERT_TRUE(ScreenShows(p, 500, 400));
+
+  display_->WarpMouse(600, 450);
+  EXPECT_EQ(Shell("xdotool getmouselocation --shell | head -3"), "X=600\nY=450\nSCREEN=1\n");
+  int x = 0, y = 0;
+  display_->GetMousePosition(x, y);
+  EXPECT_EQ(x, 600);
+  EXPECT_EQ(y, 450);
+  EXPECT_TRUE(PumpUntil([&] {
+    SDL_GetGlobalMouseState(&x, &y);
+    return x == 600 && y == 450;
+  })) << "SDL has the pointer at " << x << "," << y;
+
+  seen_.clear();
+  Shell("xdotool mousemove --screen 1 550 420 click 1");
+  ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::MouseUp) != nullptr; })) << "no click";
+  for (const InputEvent* e : {Find(InputKind::MouseDown), Find(InputKind::MouseUp)}) {
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->surface, id);
+    EXPECT_EQ(e->x, 550);
+    EXPECT_EQ(e->y, 420);
+  }
 }
 
 TEST_F(SdlWindows, AWindowTheManagerNeverMapsDoesNotHoldTheProgram) {

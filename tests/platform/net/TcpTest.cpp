@@ -414,6 +414,26 @@ TEST(Tcp, AWatchedConnectionTellsThePeerHangingUpWhenItHappens) {
   EXPECT_FALSE(told);
 }
 
+// Once the watch has ended (a watch of none put in its place), a short reply that comes while
+// Receive waits reaches it as it comes: the watch's wait for kilobytes at a time goes with it.
+TEST(Tcp, AShortReplyIsReceivedAsItComesAfterTheWatchEnds) {
+  StalledPair pair;
+  pair.client.WatchForHangup([] {});
+  pair.client.WatchForHangup(nullptr);
+  std::thread replier([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(pair.peer.Send("ack", 3, 1000), 3);
+  });
+  char buf[64];
+  const auto start = Clock::now();
+  const long n = pair.client.Receive(buf, sizeof buf, 3000);
+  const long waited = ElapsedMs(start);
+  replier.join();
+  ASSERT_EQ(n, 3);
+  EXPECT_LT(waited, 1500) << "the reply waited for more bytes";
+  EXPECT_EQ(std::string(buf, 3), "ack");
+}
+
 // A watch made where no descriptor was left to wake it still tells the peer's hang-up, and Close
 // still ends it without waiting for the peer, which might never hang up.
 TEST(Tcp, AWatchMadeWithNoDescriptorLeftTellsAHangUpAndEndsWithClose) {

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/win/Controls.h"
+#include "platform/win/Hooks.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Menu.h"
 #include "tests/platform/win/ControlFixture.h"
@@ -178,6 +179,31 @@ TEST_F(MenuTest, PopupPickedByMouseReturnsTheCommandAndSubMenusOpen) {
   Screen().InjectMouseButton(1, false);
   EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 100, 100, 0, form, nullptr), 0);
   handlers.clear();
+  DestroyMenu(m);
+}
+
+// A mouse hook that takes the mouse as a release is fetched (a popup's hook closing it).
+LRESULT TakeTheMouseAtARelease(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && (wParam == WM_LBUTTONUP || wParam == WM_NCLBUTTONUP)) ReleaseCapture();
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The capture lost while the menu's loop fetches a release over an item: the menu closes, and the
+// release chooses nothing.
+TEST_F(MenuTest, AReleaseFetchedAsTheCaptureIsLostChoosesNothing) {
+  HMENU m = MakePopup();
+  HHOOK hook = SetWindowsHookEx(WH_MOUSE, TakeTheMouseAtARelease, nullptr, 0);
+  ASSERT_NE(hook, nullptr);
+  Screen().InjectMouseMove(130, 100 + 3 + 17 * 2 + 9 + 8);  // "Wrap lines"
+  Screen().InjectMouseButton(1, true);
+  Screen().InjectMouseButton(1, false);
+  EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 100, 100, 0, form, nullptr), 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+  UnhookWindowsHookEx(hook);
+  // Without the hook the same release chooses the item.
+  Screen().InjectMouseButton(1, true);
+  Screen().InjectMouseButton(1, false);
+  EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 100, 100, 0, form, nullptr), 103);
   DestroyMenu(m);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/win/Clipboard.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Hooks.h"
 #include "platform/win/Keys.h"
 #include "tests/platform/win/ControlFixture.h"
 
@@ -27,6 +28,16 @@ class ScrollBarTest : public ControlTest {
     si.nMax = 99;
     si.nPage = 10;
     SetScrollInfo(bar, SB_CTL, &si, TRUE);
+    return bar;
+  }
+  // A bar whose owner sets the position where a thumb drag ends, as a form does.
+  HWND MakeBarThatKeepsItsThumb(SCROLLBARINFO& info) {
+    HWND bar = MakeBar();
+    handlers[form] = [bar](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+      if (msg == WM_HSCROLL && LOWORD(wParam) == SB_THUMBPOSITION) SetScrollPos(bar, SB_CTL, static_cast<SHORT>(HIWORD(wParam)), TRUE);
+      return false;
+    };
+    GetScrollBarInfo(bar, OBJID_CLIENT, &info);
     return bar;
   }
   int Count(int code) {
@@ -153,13 +164,8 @@ TEST_F(ScrollBarTest, ArrowsRepeatWhileHeldAndTheThumbTracks) {
 // Another program takes the mouse while the thumb is dragged (a screen locker): the drag ends where
 // the thumb was, and the mouse moved on with no button held drags it no further.
 TEST_F(ScrollBarTest, AThumbDragEndsWhereItWasWhenTheMouseIsTaken) {
-  HWND bar = MakeBar();
-  handlers[form] = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
-    if (msg == WM_HSCROLL && LOWORD(wParam) == SB_THUMBPOSITION) SetScrollPos(bar, SB_CTL, static_cast<SHORT>(HIWORD(wParam)), TRUE);
-    return false;
-  };
   SCROLLBARINFO info;
-  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
+  HWND bar = MakeBarThatKeepsItsThumb(info);
   const POINT from{info.rcScrollBar.left + info.xyThumbTop + 3, info.rcScrollBar.top + 8};
   ClearLog();
   Screen().InjectMouseMove(from.x, from.y);
@@ -180,6 +186,43 @@ TEST_F(ScrollBarTest, AThumbDragEndsWhereItWasWhenTheMouseIsTaken) {
   EXPECT_EQ(s.back().first, SB_ENDSCROLL);
   EXPECT_EQ(GetScrollPos(bar, SB_CTL), tracked);
   EXPECT_EQ(GetCapture(), nullptr);
+  handlers.clear();
+}
+
+// Where a mouse hook takes the mouse (a popup's hook closing it as the next move is fetched); the
+// mouse message it ran for is then not the drag's.
+POINT g_takenAt{-1, -1};
+LRESULT TakeTheMouseAtAPoint(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* mh = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+  if (code == HC_ACTION && mh->pt.x == g_takenAt.x && mh->pt.y == g_takenAt.y) ReleaseCapture();
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The capture lost while the drag's loop fetches a move: the thumb stays where the drag had it.
+TEST_F(ScrollBarTest, AThumbDragEndsBeforeTheMoveFetchedAsTheCaptureWasLost) {
+  SCROLLBARINFO info;
+  HWND bar = MakeBarThatKeepsItsThumb(info);
+  const POINT from{info.rcScrollBar.left + info.xyThumbTop + 3, info.rcScrollBar.top + 8};
+  g_takenAt = {info.rcScrollBar.right + 40, from.y};
+  HHOOK hook = SetWindowsHookEx(WH_MOUSE, TakeTheMouseAtAPoint, nullptr, 0);
+  ASSERT_NE(hook, nullptr);
+  ClearLog();
+  Screen().InjectMouseMove(from.x, from.y);
+  Screen().InjectMouseButton(platform::kButtonLeft, true);
+  Screen().InjectMouseMove(from.x + 40, from.y);
+  Screen().InjectMouseMove(g_takenAt.x, g_takenAt.y);
+  Screen().InjectMouseButton(platform::kButtonLeft, false);
+  Pump();
+  UnhookWindowsHookEx(hook);
+  const auto s = Scrolls();
+  ASSERT_GE(s.size(), 3u);
+  EXPECT_EQ(s[s.size() - 3].first, SB_THUMBTRACK);
+  const int tracked = s[s.size() - 3].second;
+  EXPECT_GT(tracked, 0);
+  EXPECT_LT(tracked, 90) << "the move fetched as the capture was lost dragged the thumb";
+  EXPECT_EQ(s[s.size() - 2], std::make_pair(static_cast<int>(SB_THUMBPOSITION), tracked));
+  EXPECT_EQ(s.back().first, SB_ENDSCROLL);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), tracked);
   handlers.clear();
 }
 
