@@ -307,7 +307,7 @@ struct InputMethodBus::Follower {
           fds.push_back({fd, static_cast<short>(POLLIN | (dbus_connection_has_messages_to_send(c) ? POLLOUT : 0)), 0});
       }
       Clock::time_point until = now + std::chrono::seconds(5);
-      if (!session && choice != ImChoice::Ibus) until = std::min(until, sessionRetry);
+      if (!session && choice != ImChoice::Ibus && !sessionAddress.empty()) until = std::min(until, sessionRetry);
       if (choice != ImChoice::Fcitx) until = std::min(until, ibusLook);
       for (const Pending& p : pending)
         if (!p.answered) until = std::min(until, p.deadline);

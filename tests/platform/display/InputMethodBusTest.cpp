@@ -2,6 +2,7 @@
 // and ibus with libpinyin, each in a D-Bus session and a home of its own, started after the client,
 // killed and started again, stopped; a key is the input method's or typed, never both.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -511,6 +512,13 @@ INSTANTIATE_TEST_SUITE_P(RealDaemons, InputMethodComesAndGoes, ::testing::Values
 
 // With no input method to reach, a key is typed plainly at once: no session bus at all, or a
 // session on which none runs.
+// The process's processor time so far, in milliseconds.
+double ProcessCpuMs() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return use.ru_utime.tv_sec * 1e3 + use.ru_utime.tv_usec / 1e3 + use.ru_stime.tv_sec * 1e3 + use.ru_stime.tv_usec / 1e3;
+}
+
 TEST(InputMethodBusWithoutInputMethod, KeysAreTypedAtOnce) {
   struct Case {
     const char* name;
@@ -546,6 +554,10 @@ TEST(InputMethodBusWithoutInputMethod, KeysAreTypedAtOnce) {
     std::printf("[ %s ] a key typed plainly after %.2f us\n", c.name, each);
     EXPECT_LT(each, 1000.0);
     EXPECT_EQ(bus->Name(), "");
+    // Waiting for an input method costs nothing: the follower sleeps between its looks.
+    const double cpuBefore = ProcessCpuMs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(ProcessCpuMs() - cpuBefore, 100.0) << "the follower works while nothing comes";
   }
 }
 
