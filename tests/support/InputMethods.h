@@ -212,6 +212,10 @@ class Fcitx5Session : public InputMethodSession {
                                          "[Groups/0/Items/1]\nName=pinyin\nLayout=\n\n"
                                          "[GroupOrder]\n0=Default\n";
     std::ofstream(config / "config") << "[Behavior]\nActiveByDefault=True\n";
+    // Pinyin offers the words likely to come next once a word is committed: its candidates would
+    // stand after every commit, where the tests look for them gone.
+    std::filesystem::create_directories(config / "conf");
+    std::ofstream(config / "conf" / "pinyin.conf") << "Prediction=False\n";
     return {};
   }
 
