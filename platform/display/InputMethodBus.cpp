@@ -1,5 +1,6 @@
 #include "platform/display/InputMethodBus.h"
 
+#include "platform/display/DbusLibrary.h"
 #include "platform/system/Sync.h"
 
 #include <dbus/dbus.h>
@@ -87,17 +88,13 @@ int Characters(const std::string& text, std::size_t bytes) {
   return n;
 }
 
-// ibus's file for a display is named after the machine, the display's host and its number.
-std::string IbusAddressFile() {
-  DBusError error;
-  dbus_error_init(&error);
-  char* machine = dbus_try_get_local_machine_id(&error);
-  if (!machine) {
-    dbus_error_free(&error);
-    return {};
-  }
-  const std::string id = machine;
-  dbus_free(machine);
+// ibus's file for a display is named after the machine, the display's host and its number. The
+// folder and the display's part come from the environment, read with the rest of it on the
+// caller's thread; the machine's is the library's to say, on the follower's.
+struct IbusAddressName {
+  std::string folder, display;
+};
+IbusAddressName IbusAddressNameOfDisplay() {
   std::string suffix;
   const std::string display = Env("DISPLAY");
   if (const std::size_t colon = display.rfind(':'); !display.empty() && colon != std::string::npos) {
@@ -112,7 +109,19 @@ std::string IbusAddressFile() {
   }
   std::string config = Env("XDG_CONFIG_HOME");
   if (config.empty()) config = Env("HOME") + "/.config";
-  return config + "/ibus/bus/" + id + "-" + suffix;
+  return {config + "/ibus/bus/", "-" + suffix};
+}
+std::string IbusAddressFile(const IbusAddressName& name) {
+  DBusError error;
+  dbus_error_init(&error);
+  char* machine = dbus_try_get_local_machine_id(&error);
+  if (!machine) {
+    dbus_error_free(&error);
+    return {};
+  }
+  const std::string id = machine;
+  dbus_free(machine);
+  return name.folder + id + name.display;
 }
 
 // The address a running ibus daemon wrote, and its process; none where a file left by a daemon
@@ -245,7 +254,8 @@ struct InputMethodBus::Follower {
   std::function<void()> wake;
   Clock::duration answerBound{};
   ImChoice choice = ImChoice::Either;
-  std::string sessionAddress, ibusAddress, ibusFile;
+  std::string sessionAddress, ibusAddress;
+  IbusAddressName ibusName;
   std::thread thread;
 
   // The thread's own.
@@ -256,6 +266,7 @@ struct InputMethodBus::Follower {
     Clock::time_point deadline;
     bool answered = false, handled = false;
   };
+  std::string ibusFile;
   DBusConnection* session = nullptr;
   DBusConnection* ibusBus = nullptr;
   Clock::time_point sessionRetry{}, ibusLook{}, ibusRetry{};
@@ -297,6 +308,15 @@ struct InputMethodBus::Follower {
 
   void Run() {
     NameThisThread("input-method");
+    // The library is loaded here, never on the caller's thread: at the program's start that is the
+    // window thread, making the display. Without it no input method is reached, as without a
+    // session bus, and that is no news to tell: keys are typed plainly.
+    if (!dbus::Loaded()) {
+      Idle();
+      return;
+    }
+    dbus_threads_init_default();
+    ibusFile = IbusAddressFile(ibusName);
     while (!stop.load()) {
       const Clock::time_point now = Clock::now();
       Reach(now);
@@ -329,6 +349,19 @@ struct InputMethodBus::Follower {
       }
     }
     for (DBusConnection** c : {&session, &ibusBus}) Close(*c);
+  }
+
+  // What the edit tells an input method that cannot be reached goes, until the follower stops.
+  void Idle() {
+    while (!stop.load()) {
+      pollfd fd{wakeFd, POLLIN, 0};
+      poll(&fd, 1, -1);
+      std::uint64_t count;
+      while (read(wakeFd, &count, sizeof count) > 0) {
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      commands.clear();
+    }
   }
 
   // Connects where nothing serves yet: the session bus for fcitx5, ibus's bus once its daemon has
@@ -716,7 +749,6 @@ struct InputMethodBus::Follower {
 };
 
 std::unique_ptr<InputMethodBus> InputMethodBus::Start(std::function<void()> wake, int answerMs) {
-  dbus_threads_init_default();
   auto f = std::make_unique<Follower>();
   f->wake = std::move(wake);
   f->answerBound = std::chrono::milliseconds(std::max(answerMs, 1));
@@ -730,7 +762,7 @@ std::unique_ptr<InputMethodBus> InputMethodBus::Start(std::function<void()> wake
                                                           access((runtime + "/bus").c_str(), F_OK) == 0)
     f->sessionAddress = "unix:path=" + runtime + "/bus";
   f->ibusAddress = Env("IBUS_ADDRESS");
-  f->ibusFile = IbusAddressFile();
+  f->ibusName = IbusAddressNameOfDisplay();
   f->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   Follower* follower = f.get();
   if (f->wakeFd >= 0) f->thread = std::thread([follower] { follower->Run(); });

@@ -55,8 +55,9 @@ class InputMethodBus {
   // Follows the desktop's input method from a thread of its own (`input-method`, owned and joined
   // by the destructor); `wake` is called from that thread whenever news waits (the display's
   // Wake). The environment (the choice above, the session bus, DISPLAY and where ibus writes its
-  // address) is read here, on the caller's thread. A key left unanswered for `answerMs` is answered
-  // not-handled.
+  // address) is read here, on the caller's thread; the D-Bus library is loaded on the follower's
+  // (DbusLibrary.h), and where it cannot be, no input method serves and nothing is said. A key
+  // left unanswered for `answerMs` is answered not-handled.
   static std::unique_ptr<InputMethodBus> Start(std::function<void()> wake, int answerMs = 3000);
   ~InputMethodBus();
   InputMethodBus(const InputMethodBus&) = delete;

@@ -1,6 +1,7 @@
 // The desktop's input method followed over D-Bus against the real daemons: fcitx5 with its pinyin
 // and ibus with libpinyin, each in a D-Bus session and a home of its own, started after the client,
 // killed and started again, stopped; a key is the input method's or typed, never both.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <signal.h>
@@ -24,8 +25,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/DbusLibrary.h"
 #include "platform/display/InputMethodBus.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/X11.h"
 
 extern char** environ;
@@ -559,6 +562,84 @@ TEST(InputMethodBusWithoutInputMethod, KeysAreTypedAtOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_LT(ProcessCpuMs() - cpuBefore, 100.0) << "the follower works while nothing comes";
   }
+}
+
+// Where the D-Bus library cannot be loaded, or lacks its functions, no input method serves: keys are
+// typed plainly, without a word, and the follower still stops at once. The library is loaded on the
+// follower's thread, never on the one that starts it. Each case is this test program run again,
+// with a library path that puts one of the library's stand-ins first.
+TEST(InputMethodBusWithoutItsLibrary, KeysAreTypedPlainlyWithoutAWord) {
+  const fs::path notALibrary = testsupport::TempDir("dbus-not-a-library");
+  ASSERT_TRUE(std::ofstream(notALibrary / "libdbus-1.so.3") << "no library\n");
+  const struct {
+    const char* what;
+    std::string folder;
+    const char* error;
+    bool loads;  // its constructor runs, telling the thread that loaded it
+  } cases[] = {
+      {"a file that is no library", notALibrary.string(), "libdbus-1.so.3: ", false},
+      {"a library without its functions", VW_DBUS_BINDS_NOTHING_DIR, "libdbus-1.so.3 has no dbus_", true},
+  };
+  auto read = [](const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = testsupport::TempDir("without-dbus");
+    const fs::path loadedOn = folder / "loaded-on", said = folder / "stderr";
+    const char* path = std::getenv("LD_LIBRARY_PATH");
+    const std::vector<std::string> env = EnvironmentWith({
+        {"LD_LIBRARY_PATH", c.folder + (path && *path ? std::string(":") + path : "")},
+        {"VW_IM_WITHOUT_LIBRARY", "1"},
+        {"VW_LOADED_ON_FILE", loadedOn.string()},
+        {"XDG_CONFIG_HOME", folder.string()},
+        {"IBUS_ADDRESS", ""},
+    });
+    const int saidFd = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(saidFd, 0);
+    testsupport::Process follower(
+        {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=InputMethodBusWithoutItsLibrary.Follower"}, env,
+        false, nullptr, saidFd);
+    close(saidFd);
+    ASSERT_TRUE(follower.Started());
+    ASSERT_TRUE(follower.WaitEnd(testsupport::kRealWaitMs));
+    const std::string out = follower.Output();
+    EXPECT_EQ(follower.Status(), 0) << out;
+    const std::size_t at = out.find("library: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string error = out.substr(at, out.find('\n', at) - at);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(read(said), "");
+    EXPECT_EQ(read(loadedOn), c.loads ? "input-method" : "");
+  }
+}
+
+// The program each case above runs.
+TEST(InputMethodBusWithoutItsLibrary, Follower) {
+  if (!std::getenv("VW_IM_WITHOUT_LIBRARY"))
+    GTEST_SKIP() << "a program of its own, run by KeysAreTypedPlainlyWithoutAWord";
+  Listener listener;
+  auto bus = InputMethodBus::Start(listener.Wake(), 50);
+  bus->FocusIn();
+  bus->SetCursorRect(10, 20, 1, 16);
+  // Keys, and what the edit says besides, for longer than a follower with its library takes to
+  // reach an input method on the test's machine.
+  const Clock::time_point start = Clock::now();
+  while (MsSince(start) < 300) {
+    ASSERT_EQ(bus->SendKey({'n', 57, 0, false, 0}), 0u);
+    bus->Reset();
+    bus->SetCursorRect(10, 20, 1, 16);
+    usleep(1000);
+  }
+  EXPECT_EQ(bus->Name(), "");
+  ImNews news;
+  EXPECT_FALSE(bus->TakeNews(news));
+  const Clock::time_point stopping = Clock::now();
+  bus.reset();
+  EXPECT_LT(MsSince(stopping), 1000);
+  // Asked once the follower has gone: it has tried the library by then, so it is not tried here.
+  std::printf("library: %s\n", platform::dbus::LoadError().c_str());
 }
 
 TEST(InputMethodBusChoice, FollowsTheDesktopsSettings) {
