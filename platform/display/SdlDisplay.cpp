@@ -1758,6 +1758,17 @@ class SdlDisplay final : public Display {
     }
   }
 
+  // The keyboard left the program's windows: the keys held go up here, as their releases go to
+  // another window now (SDL did the same for its own keys).
+  void ReleaseKeysHeld() {
+    for (unsigned code : keysDown_) {
+      Pending p(Event(InputKind::KeyUp, 0));
+      p.key = {true, false, false, code, 0, 0, HeldKey::Type};
+      pending_.push_back(std::move(p));
+    }
+    imTaken_.clear();
+  }
+
   void AheadOfWaitingKeys(Pending p) {
     auto at = std::find_if(pending_.begin(), pending_.end(), [](const Pending& q) { return q.key.held == HeldKey::Awaiting; });
     pending_.insert(at, std::move(p));
@@ -2123,7 +2134,10 @@ class SdlDisplay final : public Display {
         if (s->flags.popup && focusHolder_ != id) GiveFocusTo(focusHolder_);
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
-        if (inputMethod_ && !SDL_GetKeyboardFocus()) inputMethod_->FocusOut();
+        if (!SDL_GetKeyboardFocus()) {
+          if (inputMethod_) inputMethod_->FocusOut();
+          ReleaseKeysHeld();
+        }
         // With no window manager a window that held the keyboard leaves it to nobody when it is
         // hidden; the focus the window system holds stands, so it gets the keyboard back.
         // The window system hears nothing of a holder that lost the keyboard only to get it back.
