@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +52,9 @@ constexpr std::uint32_t kEvdevToX = 8;
 // file of ibus that may appear or change.
 constexpr auto kRetry = std::chrono::seconds(1);
 constexpr auto kIbusLook = std::chrono::milliseconds(200);
+// While nothing serves, the follower looks for an input method this seldom, and at once when a
+// key comes: a program at rest is not woken for it.
+constexpr auto kIdleLook = std::chrono::seconds(2);
 
 struct Command {
   enum class Kind { Key, FocusIn, FocusOut, Reset, Cursor } kind;
@@ -249,6 +253,8 @@ struct InputMethodBus::Follower {
   std::string serving;
   std::uint64_t lastSerial = 0;
   std::atomic<bool> stop{false};
+  std::atomic<bool> lookNow{false};  // a key came while nothing served: look for an input method
+  int ibusPidFd = -1;                // readable once the ibus daemon served by has ended
   // Set once before the thread starts, read by both.
   int wakeFd = -1;
   std::function<void()> wake;
@@ -326,9 +332,12 @@ struct InputMethodBus::Follower {
         if (c && dbus_connection_get_socket(c, &fd))
           fds.push_back({fd, static_cast<short>(POLLIN | (dbus_connection_has_messages_to_send(c) ? POLLOUT : 0)), 0});
       }
+      const std::size_t daemonEnd = fds.size();
+      if (ibusBus && ibusPidFd >= 0) fds.push_back({ibusPidFd, POLLIN, 0});
       Clock::time_point until = now + std::chrono::seconds(5);
       if (!session && choice != ImChoice::Ibus && !sessionAddress.empty()) until = std::min(until, sessionRetry);
-      if (choice != ImChoice::Fcitx) until = std::min(until, ibusLook);
+      // A daemon served by is watched through its process's descriptor where the system gives one.
+      if (choice != ImChoice::Fcitx && !(ibusBus && ibusPidFd >= 0)) until = std::min(until, ibusLook);
       for (const Pending& p : pending)
         if (!p.answered) until = std::min(until, p.deadline);
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
@@ -336,6 +345,8 @@ struct InputMethodBus::Follower {
       std::uint64_t count;
       while (read(wakeFd, &count, sizeof count) > 0) {
       }
+      if (daemonEnd < fds.size() && (fds[daemonEnd].revents & (POLLIN | POLLHUP))) Drop(ibusBus);
+      if (lookNow.exchange(false)) ibusLook = sessionRetry = Clock::now();
       Exchange(session);
       Exchange(ibusBus);
       if (std::exchange(forsaken, false) && ibusBus) Drop(ibusBus);
@@ -349,6 +360,7 @@ struct InputMethodBus::Follower {
       }
     }
     for (DBusConnection** c : {&session, &ibusBus}) Close(*c);
+    if (ibusPidFd >= 0) close(std::exchange(ibusPidFd, -1));
   }
 
   // What the edit tells an input method that cannot be reached goes, until the follower stops.
@@ -368,7 +380,7 @@ struct InputMethodBus::Follower {
   // written where it is.
   void Reach(Clock::time_point now) {
     if (!session && choice != ImChoice::Ibus && now >= sessionRetry && !sessionAddress.empty()) {
-      sessionRetry = now + kRetry;
+      sessionRetry = now + kIdleLook;
       if ((session = Open(sessionAddress))) {
         const std::string rule = std::string("type='signal',sender='") + DBUS_SERVICE_DBUS + "',interface='" +
                                  DBUS_INTERFACE_DBUS + "',member='NameOwnerChanged',arg0='" + kFcitxService + "'";
@@ -379,7 +391,7 @@ struct InputMethodBus::Follower {
       }
     }
     if (choice == ImChoice::Fcitx || now < ibusLook) return;
-    ibusLook = now + kIbusLook;
+    ibusLook = now + (ibusBus ? kIbusLook : kIdleLook);
     const IbusDaemon daemon = ibusAddress.empty() ? IbusDaemonIn(ibusFile) : IbusDaemon{ibusAddress, 0};
     if (ibusBus) {
       // Its socket may outlive the daemon, held by the processes it started, and a daemon started
@@ -390,6 +402,8 @@ struct InputMethodBus::Follower {
     if (daemon.address.empty() || (daemon.address == ibusTried && now < ibusRetry)) return;
     ibusTried = daemon.address;
     ibusPid = daemon.pid;
+    if (ibusPidFd >= 0) close(std::exchange(ibusPidFd, -1));
+    if (ibusPid > 0) ibusPidFd = static_cast<int>(syscall(SYS_pidfd_open, ibusPid, 0));
     ibusRetry = now + kRetry;
     if ((ibusBus = Open(daemon.address))) {
       const std::string rule = std::string("type='signal',interface='") + kIbusContext + "'";
@@ -432,6 +446,7 @@ struct InputMethodBus::Follower {
   }
 
   void Drop(DBusConnection*& c) {
+    if (c == ibusBus && ibusPidFd >= 0) close(std::exchange(ibusPidFd, -1));
     Context& lost = c == session ? fcitx : ibus;
     Lose(lost);
     lost.connection = nullptr;
@@ -786,7 +801,12 @@ std::uint64_t InputMethodBus::SendKey(const ImKey& key) {
   std::uint64_t serial;
   {
     std::lock_guard<std::mutex> lock(follower_->mutex);
-    if (follower_->serving.empty()) return 0;
+    if (follower_->serving.empty()) {
+      // None serves: the key is typed, and the follower looks for one now, for the next key.
+      follower_->lookNow.store(true);
+      follower_->Poke();
+      return 0;
+    }
     serial = ++follower_->lastSerial;
     follower_->commands.push_back({Command::Kind::Key, serial, key});
   }
