@@ -155,8 +155,18 @@ class InTheRealProgram : public ::testing::TestWithParam<std::string> {
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(2 * testsupport::kRealWaitMs);
     for (bool composed = false; !composed;) {
-      ASSERT_LT(Clock::now(), deadline) << "the input method composes nothing";
-      static_cast<testsupport::IbusSession&>(*session).ChoosePinyin();
+      auto& ibus = static_cast<testsupport::IbusSession&>(*session);
+      if (Clock::now() >= deadline) {
+        SaveScreen("composes-nothing");
+        // ibus's GTK panel crashes (in pango) now and then on a busy machine, the one started
+        // again too; with no panel no candidates show, which says nothing of the program.
+        if (!ibus.PanelUp()) GTEST_SKIP() << "ibus's panel (ibus-ui-gtk3) keeps crashing: no candidates can show";
+        FAIL() << "the input method composes nothing (ibus " << (ibus.ChoosePinyin() ? "has" : "has not")
+               << " pinyin for the focused context, its panel " << (ibus.PanelUp() ? "serves" : "is gone") << ")\n"
+               << ibus.Log();
+      }
+      if (ibus.KeepPanel()) std::printf("[ ibus ] its panel had crashed: started again\n");
+      ibus.ChoosePinyin();
       Xdotool("type --delay 40 ni");
       composed = Eventually([&] { return Candidates(); }, 5000);
       bool cleared = false;
@@ -301,6 +311,7 @@ TEST_P(InTheRealProgram, StartedAfterItKilledStartedAgainAndQuit) {
       FAIL() << why;
     }
     ASSERT_NO_FATAL_FAILURE(AwaitTheInputMethod());
+    if (IsSkipped()) return;
     ASSERT_NO_FATAL_FAILURE(ComposeNihaoAndCommit(round.signal == SIGKILL ? "first" : "again"));
     EXPECT_EQ(Store(), kNihaoOnDisk) << "the box did not hold exactly 你好";
     ASSERT_NO_FATAL_FAILURE(LetterOnceItHasGone(round.signal, round.letter));

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,7 @@ class InputMethodSession {
   // Ends the input method with `signal` (SIGKILL: killed; SIGTERM: quit as a user quits it) and
   // waits until it is gone; the session and its clients go on.
   void Stop(int signal) {
+    Stopping();
     if (pid_ <= 0) return;
     kill(pid_, SIGCONT);
     kill(pid_, signal);
@@ -106,6 +108,9 @@ class InputMethodSession {
 
  protected:
   InputMethodSession() = default;
+
+  // What else ends with the input method.
+  virtual void Stopping() {}
 
   // Why the input method cannot run here; empty when it can.
   virtual std::string Missing() const = 0;
@@ -240,6 +245,7 @@ class IbusSession : public InputMethodSession {
   static constexpr const char* kPanel = "/usr/libexec/ibus-ui-gtk3";
 
   explicit IbusSession(bool panel = true) : panel_(panel) {}
+  ~IbusSession() override { Stopping(); }
 
   const char* Name() const override { return "ibus"; }
 
@@ -247,8 +253,11 @@ class IbusSession : public InputMethodSession {
     std::map<std::string, std::string> env = Homes();
     env["DISPLAY"] = display_;
     address_ = "unix:path=" + (folder_ / ("ibus-" + std::to_string(++starts_))).string();
-    pid_ = StartTiedToThisProgram({"ibus-daemon", "--address=" + address_, std::string("--config=") + kMemoryConfig,
-                                   std::string("--panel=") + (panel_ ? kPanel : "disable")},
+    // What it says goes to the session's folder, read when a test fails (Log).
+    pid_ = StartTiedToThisProgram({"sh", "-c",
+                                   "exec ibus-daemon --address=" + address_ + " --config=" + kMemoryConfig +
+                                       " --panel=" + (panel_ ? kPanel : "disable") + " >>'" +
+                                       (folder_ / "ibus.log").string() + "' 2>&1"},
                                   With(env));
     if (pid_ <= 0) return "ibus-daemon could not be started";
     // Each start of the daemon begins with its default engine: pinyin is chosen again.
@@ -256,7 +265,41 @@ class IbusSession : public InputMethodSession {
       return Shell(Ibus() + "list-engine").find("libpinyin") == std::string::npos
                  ? "ibus has no pinyin engine (package ibus-libpinyin)"
                  : "ibus did not take the pinyin engine";
+    // The panel starts beside the daemon, seconds late on a busy machine; until it has taken its
+    // name on the daemon's bus no candidates show.
+    if (panel_ && !Await([&] { return PanelUp(); }, kRealWaitMs)) return "ibus's panel did not start";
     return {};
+  }
+
+  // Starts the panel again where it has gone: on a busy machine the one the daemon started is
+  // sometimes gone seconds after it came, saying nothing, and no candidates show from then on.
+  // Whether it had to; false too without a panel.
+  bool KeepPanel() {
+    if (!panel_ || !Running() || PanelUp()) return false;
+    if (panelPid_ > 0) {
+      kill(panelPid_, SIGKILL);
+      waitpid(panelPid_, nullptr, 0);
+    }
+    std::map<std::string, std::string> env = Homes();
+    env["DISPLAY"] = display_;
+    env["IBUS_ADDRESS"] = address_;
+    panelPid_ = StartTiedToThisProgram({kPanel}, With(env));
+    Await([&] { return PanelUp(); }, kRealWaitMs);
+    return true;
+  }
+
+  // Whether the panel serves on the daemon's bus.
+  bool PanelUp() const {
+    return Shell("dbus-send --address=" + address_ +
+                 " --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+                 "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.IBus.Panel")
+               .find("true") != std::string::npos;
+  }
+
+  // What the daemon and the programs it started said.
+  std::string Log() const {
+    std::ifstream in(folder_ / "ibus.log");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   // Chooses libpinyin, as the user does with the input method's switch, for the input context that
@@ -279,9 +322,17 @@ class IbusSession : public InputMethodSession {
   }
 
  private:
+  void Stopping() override {
+    if (panelPid_ <= 0) return;
+    kill(panelPid_, SIGKILL);
+    waitpid(panelPid_, nullptr, 0);
+    panelPid_ = -1;
+  }
+
   std::string Ibus() const { return "DISPLAY=" + display_ + " IBUS_ADDRESS=" + address_ + " ibus "; }
 
   bool panel_;
+  pid_t panelPid_ = -1;
   int starts_ = 0;
   std::string address_;
 };
