@@ -161,7 +161,12 @@ class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
       ASSERT_LT(Clock::now(), deadline) << "the input method composes nothing";
       // ibus's panel gives a context that takes the focus after it the keyboard's engine: pinyin
       // is chosen again, as the operator does with the input method's switch.
-      if (std::string(GetParam().inputMethod) == "ibus") static_cast<testsupport::IbusSession*>(inputMethod_)->ChoosePinyin();
+      // Its panel, which shows the candidates, can fall over on a busy machine: it is started again.
+      if (std::string(GetParam().inputMethod) == "ibus") {
+        auto* ibus = static_cast<testsupport::IbusSession*>(inputMethod_);
+        ibus->KeepPanel();
+        ibus->ChoosePinyin();
+      }
       Xdotool("type --delay 40 ni");
       composed = Eventually([&] { return Candidates(candidates); }, 5000);
       // An engine that came up while "ni" was typed may hold a composition begun after the cancel,
