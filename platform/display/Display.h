@@ -175,6 +175,10 @@ class Display {
   // room). The display tells the input method again when the surface or the keyboard moves;
   // without an input method nothing is said to anyone.
   virtual void SetTextInputArea(SurfaceId /*id*/, const ScreenRect& /*caret*/) {}
+  // Whether keys go to the desktop's input method at all: off while the keyboard focus is in a
+  // window that takes none (a password box, a read-only box), where a composition or its
+  // candidates would show what is typed. On until told otherwise.
+  virtual void SetTextInputEnabled(bool /*enabled*/) {}
 
   virtual void SetCursor(CursorShape shape) = 0;
   // Shows a colour cursor; the caller keeps the image alive while the display may show it.
@@ -235,6 +239,8 @@ class HeadlessControl {
   // Where the program last told the input method its caret stands, on the screen; nothing before
   // it said.
   virtual std::optional<ScreenRect> TextInputArea() const = 0;
+  // Whether the program last told the input method to take keys (true before it said).
+  virtual bool TextInputEnabled() const = 0;
   virtual std::vector<ScreenRect> LastPresented(SurfaceId id) const = 0;
   // Every beep so far, oldest first, so tests can see that (and how) the program beeped.
   virtual std::vector<BeepSound> Beeps() const = 0;

@@ -230,6 +230,11 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
     textArea_ = {id, caret};
   }
 
+  void SetTextInputEnabled(bool enabled) override {
+    std::lock_guard lock(mutex_);
+    textInput_ = enabled;
+  }
+
   void SetCursor(CursorShape shape) override {
     std::lock_guard lock(mutex_);
     cursor_ = shape;
@@ -493,6 +498,11 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
     return ScreenRect{s->bounds.left + r.left, s->bounds.top + r.top, s->bounds.left + r.right, s->bounds.top + r.bottom};
   }
 
+  bool TextInputEnabled() const override {
+    std::lock_guard lock(mutex_);
+    return textInput_;
+  }
+
   std::vector<ScreenRect> LastPresented(SurfaceId id) const override {
     std::lock_guard lock(mutex_);
     const Surface* s = Find(id);
@@ -583,6 +593,7 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
   std::vector<SoundRequest> sounds_;
   std::string clipboard_;
   std::pair<SurfaceId, ScreenRect> textArea_{0, {}};
+  bool textInput_ = true;
 };
 
 }  // namespace

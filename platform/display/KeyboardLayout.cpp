@@ -356,6 +356,25 @@ LayoutKey KeyboardLayout::Release(std::uint32_t keycode, std::uint32_t state) {
   return key;
 }
 
+std::uint32_t KeyboardLayout::Symbol(std::uint32_t keycode, std::uint32_t state) {
+  map_->Follow(state);
+  return xkb_state_key_get_one_sym(map_->state, keycode);
+}
+
+std::uint32_t KeyboardLayout::KeycodeOf(std::uint32_t keysym, std::uint32_t state) {
+  map_->Follow(state);
+  const xkb_layout_index_t group = xkb_state_serialize_layout(map_->state, XKB_STATE_LAYOUT_EFFECTIVE);
+  const xkb_keycode_t last = xkb_keymap_max_keycode(map_->keymap);
+  for (xkb_keycode_t kc = xkb_keymap_min_keycode(map_->keymap); kc <= last; ++kc) {
+    const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(map_->keymap, kc);
+    if (!layouts) continue;
+    const xkb_keysym_t* syms = nullptr;
+    const int n = xkb_keymap_key_get_syms_by_level(map_->keymap, kc, group % layouts, 0, &syms);
+    if (n == 1 && syms[0] == keysym) return kc;
+  }
+  return 0;
+}
+
 void KeyboardLayout::ResetCompose() {
   if (map_->compose) xkb_compose_state_reset(map_->compose);
   sequence_.clear();

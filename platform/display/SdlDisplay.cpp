@@ -28,6 +28,7 @@
 #include <initializer_list>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "platform/display/Display.h"
+#include "platform/display/InputMethodBus.h"
 #include "platform/display/KeyboardLayout.h"
 #include "platform/display/QuitSignals.h"
 #include "platform/display/SdlAudio.h"
@@ -296,14 +298,17 @@ std::string DesktopName(bool x) {
 // SDL opens an X input method for its windows, and the one it opens where the desktop names an
 // input method of D-Bus (or none) is X's local one, which swallows dead keys and the keys of a
 // Compose sequence before anyone sees them: the layout's sequences are composed from every key
-// instead (KeyboardLayout). No input method server bears the name given here, so SDL opens none.
-// SDL's own input method over D-Bus goes by SDL_IM_MODULE, and by XMODIFIERS where that is unset:
-// the choice XMODIFIERS made stays.
-void KeepXInputMethodAway() {
-  const char* modifiers = std::getenv("XMODIFIERS");
-  const char* module = std::getenv("SDL_IM_MODULE");
-  if (modifiers && std::strstr(modifiers, "@im=fcitx") && !(module && *module)) ::setenv("SDL_IM_MODULE", "fcitx", 1);
+// instead (KeyboardLayout). SDL also reaches ibus or fcitx itself, once, at its start, and would
+// take the input method's focus from the platform's own context (InputMethodBus). So SDL is told
+// of no input method: XMODIFIERS names no server, SDL_IM_MODULE nothing, and IBUS_ADDRESS (which
+// SDL reads as a file) no file. What the desktop had set stays the platform's to read.
+void KeepSdlAwayFromTheInputMethod() {
+  KeepDesktopVariable("XMODIFIERS");
+  KeepDesktopVariable("SDL_IM_MODULE");
+  KeepDesktopVariable("IBUS_ADDRESS");
   ::setenv("XMODIFIERS", "@im=no-server-of-this-name", 1);
+  ::unsetenv("SDL_IM_MODULE");
+  ::setenv("IBUS_ADDRESS", "/nonexistent/no-input-method-for-sdl", 1);
 }
 
 // The environment's variables for SDL's start (StartUpVariable) are the caller's to set.
@@ -331,7 +336,7 @@ Connection Connect() {
   // What an input method composes comes whole, as one text with its caret, however long.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   if (x != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x ? "x11" : "wayland");
-  KeepXInputMethodAway();
+  KeepSdlAwayFromTheInputMethod();
   // With RandR SDL takes the monitors of every screen of the X server for its displays, and makes
   // a window on the screen of the display its place lies in: the screens all begin at 0,0, so
   // that is the first screen, whatever screen DISPLAY names, and the visual named below (the named
@@ -497,12 +502,37 @@ class Opening {
 std::mutex gOpeningMutex;
 std::unique_ptr<Opening> gOpening;
 
+// A key from the X server as it waits in the queue: its press or release, and the input method's
+// word on it.
+struct HeldKey {
+  enum State { Type, Awaiting, Drop };
+  bool fromX = false;
+  bool press = false;
+  bool forwarded = false;  // the input method gave it back: typed whatever its press was
+  unsigned keycode = 0;
+  unsigned state = 0;
+  std::uint64_t serial = 0;  // Awaiting: the input method's answer it waits for
+  State held = Type;
+};
+struct Pending {
+  Pending(InputEvent e) : event(std::move(e)) {}  // NOLINT: any event queues as it is
+  InputEvent event;
+  HeldKey key;
+};
+
 class SdlDisplay final : public Display {
  public:
   explicit SdlDisplay(const Connection& c)
       : wakeEvent_(c.wakeEvent), wakeFd_(c.wakeFd), xConnection_(c.xConnection), helper_(c.helper) {
-    SDL_StartTextInput();
-    x11::FollowKeyboardChanges(helper_);
+    // On X the platform types keys by the desktop's layout and speaks to the input method itself;
+    // elsewhere SDL's text and input method serve.
+    if (x11::IsX11(helper_)) {
+      SDL_StopTextInput();
+      x11::FollowKeyboardChanges(helper_);
+      inputMethod_ = InputMethodBus::Start([this] { Wake(); });
+    } else {
+      SDL_StartTextInput();
+    }
     // The request arrives as the desktop's own request to quit; one that came while the program
     // started, before this display, arrives at once.
     quitSignals_ = std::make_unique<QuitSignals>([this](int) {
@@ -520,6 +550,7 @@ class SdlDisplay final : public Display {
 
   ~SdlDisplay() override {
     WatchPauses({});
+    inputMethod_.reset();
     // The signals stay caught: one met from here on comes while the program ends, and hurries that
     // end instead of cutting it short. At the program's exit what it keeps has been written by now
     // (the exit's writer, made with the first save kept, went first); a display that goes ahead of
@@ -821,7 +852,8 @@ class SdlDisplay final : public Display {
         ShowingKeptPixels(native);
         MapWithPicture(native);
       }
-    if (!pending_.empty()) return true;
+    TakeInputMethodNews();
+    if (Deliverable()) return true;
     // The input that may have seen a window manager raise a window the window system keeps lower
     // (a console clicked under its modal dialog) has been handled: the order is the system's again.
     if (std::exchange(stackingDisturbed_, false)) ApplyStacking();
@@ -903,22 +935,33 @@ class SdlDisplay final : public Display {
     }
     // The close itself stays queued and comes as usual; the clicks before it are not run.
     if (std::exchange(closeAsked_, false)) DropQueuedInput();
-    while (pending_.empty() && SDL_PollEvent(&e)) Translate(e);
-    if (pending_.empty()) {
-      // Everything is taken, a wake-up included: it asked for no more than that.
-      TakeWakeUp();
-      return false;
+    for (;;) {
+      TakeInputMethodNews();
+      while (Deliverable()) {
+        Pending p = std::move(pending_.front());
+        pending_.pop_front();
+        if (!p.key.fromX) {
+          event = std::move(p.event);
+          return true;
+        }
+        if (TypeKey(p)) {
+          event = std::move(p.event);
+          return true;
+        }
+      }
+      if (!SDL_PollEvent(&e)) break;
+      Translate(e);
     }
-    event = std::move(pending_.front());
-    pending_.pop_front();
-    return true;
+    // Everything is taken, a wake-up included: it asked for no more than that.
+    TakeWakeUp();
+    return false;
   }
 
   void DropQueuedInput() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
-    std::erase_if(pending_, [](const InputEvent& e) {
-      switch (e.kind) {
+    std::erase_if(pending_, [](const Pending& p) {
+      switch (p.event.kind) {
         case InputKind::MouseMove:
         case InputKind::MouseDown:
         case InputKind::MouseUp:
@@ -1007,6 +1050,27 @@ class SdlDisplay final : public Display {
   void SetTextInputArea(SurfaceId id, const ScreenRect& caret) override {
     textArea_ = {id, caret};
     TellTextInputArea();
+  }
+
+  // SDL hands keys to the input method only while its text input runs; stopping it also drops
+  // what the input method was composing.
+  // Keys in a window without an input context (a password box) are typed as they are: the input
+  // method hears of no key there and loses the focus, so that it shows nothing of what is typed.
+  void SetTextInputEnabled(bool enabled) override {
+    if (textInputOn_ == enabled) return;
+    textInputOn_ = enabled;
+    if (!inputMethod_) {
+      if (enabled)
+        SDL_StartTextInput();
+      else
+        SDL_StopTextInput();
+    } else if (!enabled) {
+      inputMethod_->Reset();
+      inputMethod_->FocusOut();
+    } else if (SDL_GetKeyboardFocus()) {
+      inputMethod_->FocusIn();
+    }
+    if (enabled) TellTextInputArea();
   }
 
   void SetCursor(CursorShape shape) override {
@@ -1154,6 +1218,7 @@ class SdlDisplay final : public Display {
     const Native* holder = keyboard ? Find(Owner(SDL_GetWindowID(keyboard))) : nullptr;
     if (!at || !holder) return;
     const ScreenRect& r = textArea_.second;
+    if (inputMethod_) inputMethod_->SetCursorRect(at->bounds.left + r.left, at->bounds.top + r.top, r.Width(), r.Height());
     const SDL_Rect rect{r.left + at->bounds.left - holder->bounds.left, r.top + at->bounds.top - holder->bounds.top,
                         r.Width(), r.Height()};
     SDL_SetTextInputRect(&rect);
@@ -1596,12 +1661,132 @@ class SdlDisplay final : public Display {
   // Where no window manager places the keyboard, the program does it itself.
   bool OwnFocusRules() const { return x11::IsX11(helper_) && !x11::WindowManagerRunning(helper_); }
 
-  // The key of the X event SDL made its last event of, as the desktop's layout has it; once only.
-  std::optional<LayoutKey> LayoutKeyOfEvent(bool down) {
-    if (xFacts_.kind != x11::InputFacts::Kind::Key || !xFacts_.keycode || std::exchange(xFacts_.keyTaken, true)) return {};
+  // Whether the oldest input waiting may go: nothing waits, or it is not a key the input method
+  // has still to answer. Input behind such a key waits with it, so that every key keeps its place.
+  bool Deliverable() const { return !pending_.empty() && pending_.front().key.held != HeldKey::Awaiting; }
+
+  // A key of the X event SDL passed on: typed by the desktop's layout once the input method, where
+  // one takes keys in the window that holds the keyboard, said it is not its own.
+  void TakeXKey() {
     KeyboardLayout* layout = Layout();
-    if (!layout) return {};
-    return down ? layout->Press(xFacts_.keycode, xFacts_.state) : layout->Release(xFacts_.keycode, xFacts_.state);
+    if (!layout) return;
+    Pending p(Event(xFacts_.keyPress ? InputKind::KeyDown : InputKind::KeyUp, KeyboardWindowId()));
+    TakeScreenPoint(p.event, {x11::InputFacts::Kind::Key});
+    p.event.modifiers = ModifiersOfState(xFacts_.state);
+    p.key = {true, xFacts_.keyPress, false, xFacts_.keycode, xFacts_.state, 0, HeldKey::Type};
+    if (inputMethod_ && textInputOn_ && SDL_GetKeyboardFocus()) {
+      const ImKey key{layout->Symbol(xFacts_.keycode, xFacts_.state), xFacts_.keycode, xFacts_.state,
+                      !xFacts_.keyPress, xFacts_.time};
+      // A release goes to the input method too, but is typed or not as its press was.
+      if (const std::uint64_t serial = inputMethod_->SendKey(key); serial && xFacts_.keyPress) {
+        p.key.serial = serial;
+        p.key.held = HeldKey::Awaiting;
+      }
+    }
+    pending_.push_back(std::move(p));
+  }
+
+  // The key as the layout types it, made the window system's event; false for a key that is none
+  // of the program's (a Compose key, or the release of a key the input method took).
+  bool TypeKey(Pending& p) {
+    KeyboardLayout* layout = Layout();
+    const unsigned code = p.key.keycode;
+    if (!layout || p.key.held == HeldKey::Drop) return false;
+    if (!p.key.press) {
+      const bool wasDown = keysDown_.erase(code) > 0;
+      if (imTaken_.erase(code) && !p.key.forwarded) return false;
+      if (!wasDown && !p.key.forwarded) return false;
+    }
+    const LayoutKey key = p.key.press ? layout->Press(code, p.key.state) : layout->Release(code, p.key.state);
+    if (!key.vk) return false;
+    InputEvent& ev = p.event;
+    ev.vk = key.vk;
+    ev.scanCode = key.scanCode;
+    ev.extended = key.extended;
+    if (p.key.press) ev.repeat = !keysDown_.insert(code).second;
+    // Right Alt that the layout makes its third level's shift is AltGr, not Alt, from its press to
+    // its release.
+    if (key.vk == vk::kRMenu) {
+      if (p.key.press && !ev.repeat) altGrHeld_ = key.levelThreeShift;
+      ev.altGr = altGrHeld_;
+      if (!p.key.press) altGrHeld_ = false;
+    }
+    if (p.key.press) {
+      ev.layoutTyped = true;
+      ev.deadKey = key.dead;
+      ev.text = key.text;
+    }
+    return true;
+  }
+
+  // What the input method said since: answers to keys, and what it composes and commits, which
+  // come ahead of the keys still waiting for their answers.
+  void TakeInputMethodNews() {
+    if (!inputMethod_) return;
+    ImNews news;
+    while (inputMethod_->TakeNews(news)) {
+      switch (news.kind) {
+        case ImNews::Kind::KeyAnswered:
+          for (Pending& p : pending_)
+            if (p.key.held == HeldKey::Awaiting && p.key.serial == news.serial) {
+              p.key.held = news.handled ? HeldKey::Drop : HeldKey::Type;
+              if (news.handled) imTaken_.insert(p.key.keycode);
+              break;
+            }
+          break;
+        case ImNews::Kind::Commit:
+        case ImNews::Kind::Preedit: {
+          Pending p(Event(news.kind == ImNews::Kind::Commit ? InputKind::Text : InputKind::Composition, KeyboardWindowId()));
+          p.event.text = std::move(news.text);
+          p.event.textCaret = news.caret;
+          if (news.kind == ImNews::Kind::Commit && p.event.text.empty()) break;
+          AheadOfWaitingKeys(std::move(p));
+          break;
+        }
+        case ImNews::Kind::ForwardKey: {
+          KeyboardLayout* layout = Layout();
+          if (!layout) break;
+          const unsigned code = news.key.keycode ? news.key.keycode : layout->KeycodeOf(news.key.keysym, news.key.state);
+          if (!code) break;
+          Pending p(Event(news.key.release ? InputKind::KeyUp : InputKind::KeyDown, KeyboardWindowId()));
+          p.event.modifiers = ModifiersOfState(news.key.state);
+          p.key = {true, !news.key.release, true, code, news.key.state, 0, HeldKey::Type};
+          AheadOfWaitingKeys(std::move(p));
+          break;
+        }
+      }
+    }
+  }
+
+  // The keyboard left the program's windows: the keys held go up here, as their releases go to
+  // another window now (SDL did the same for its own keys).
+  void ReleaseKeysHeld() {
+    for (unsigned code : keysDown_) {
+      Pending p(Event(InputKind::KeyUp, 0));
+      p.key = {true, false, false, code, 0, 0, HeldKey::Type};
+      pending_.push_back(std::move(p));
+    }
+    imTaken_.clear();
+  }
+
+  void AheadOfWaitingKeys(Pending p) {
+    auto at = std::find_if(pending_.begin(), pending_.end(), [](const Pending& q) { return q.key.held == HeldKey::Awaiting; });
+    pending_.insert(at, std::move(p));
+  }
+
+  Uint32 KeyboardWindowId() const {
+    SDL_Window* keyboard = SDL_GetKeyboardFocus();
+    return keyboard ? SDL_GetWindowID(keyboard) : 0;
+  }
+
+  static unsigned ModifiersOfState(unsigned state) {
+    unsigned m = 0;
+    if (state & 1u) m |= kModShift;
+    if (state & 2u) m |= kModCapsLock;
+    if (state & 4u) m |= kModCtrl;
+    if (state & 8u) m |= kModAlt;
+    if (state & 16u) m |= kModNumLock;
+    return m;
   }
 
   KeyboardLayout* Layout() {
@@ -1762,66 +1947,30 @@ class SdlDisplay final : public Display {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        const bool down = e.type == SDL_KEYDOWN;
-        // The key as the desktop's layout has it, from the X event SDL made this one of.
-        std::optional<LayoutKey> typed = LayoutKeyOfEvent(down);
-        const vk::KeyCode key = typed ? vk::KeyCode{typed->vk, typed->scanCode, typed->extended} : TranslateKey(e.key.keysym);
+        // Keys of an X server are taken from its own events (TakeXKey), typed by its layout.
+        if (layout_) break;
+        const vk::KeyCode key = TranslateKey(e.key.keysym);
         if (!key.vk) break;
-        InputEvent ev = Event(down ? InputKind::KeyDown : InputKind::KeyUp, e.key.windowID);
-        if (!TakeScreenPoint(ev, {x11::InputFacts::Kind::Key})) {
-          int mx = 0, my = 0;
-          SDL_GetGlobalMouseState(&mx, &my);
-          ev.x = mx;
-          ev.y = my;
-        }
-        // Right Alt that the layout makes its third level's shift is AltGr, not Alt, from its press
-        // to its release; SDL names both alike, the X event's symbol tells them apart.
+        InputEvent ev = Event(e.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp, e.key.windowID);
+        int mx = 0, my = 0;
+        SDL_GetGlobalMouseState(&mx, &my);
+        ev.x = mx;
+        ev.y = my;
+        // Right Alt that is AltGr: SDL names both alike, its mode switch is the older form.
         if (key.vk == vk::kRMenu) {
-          if (down && !e.key.repeat)
-            altGrHeld_ = typed ? typed->levelThreeShift
-                               : e.key.keysym.scancode == SDL_SCANCODE_MODE ||
-                                     (xFacts_.kind == x11::InputFacts::Kind::Key && xFacts_.levelThreeShift);
+          if (e.type == SDL_KEYDOWN && !e.key.repeat) altGrHeld_ = e.key.keysym.scancode == SDL_SCANCODE_MODE;
           ev.altGr = altGrHeld_;
-          if (!down) altGrHeld_ = false;
+          if (e.type == SDL_KEYUP) altGrHeld_ = false;
         }
         ev.vk = key.vk;
         ev.scanCode = key.scanCode;
         ev.extended = key.extended;
         ev.repeat = e.key.repeat != 0;
         ev.modifiers = TranslateModifiers(e.key.keysym.mod);
-        if (typed && down) {
-          // What the layout typed goes with the key; SDL's own text of the same event (a US-like
-          // lookup that knows no dead keys) follows it at once and is not the key's.
-          ev.layoutTyped = true;
-          ev.deadKey = typed->dead;
-          ev.text = std::move(typed->text);
-          keyTextToDrop_ = !xFacts_.sdlText.empty();
-        }
         pending_.push_back(std::move(ev));
         break;
       }
       case SDL_TEXTINPUT: {
-        if (std::exchange(keyTextToDrop_, false)) break;
-        // A key SDL knows no code for comes as its text alone (a key the desktop gave a character
-        // of its own): the layout's character comes instead, as a key press and release.
-        if (xFacts_.kind == x11::InputFacts::Kind::Key && !xFacts_.keyTaken && !xFacts_.sdlText.empty() &&
-            xFacts_.sdlText == e.text.text)
-          if (std::optional<LayoutKey> typed = LayoutKeyOfEvent(true); typed && typed->vk) {
-            InputEvent ev = Event(InputKind::KeyDown, e.text.windowID);
-            TakeScreenPoint(ev, {x11::InputFacts::Kind::Key});
-            ev.vk = typed->vk;
-            ev.layoutTyped = true;
-            ev.deadKey = typed->dead;
-            ev.text = std::move(typed->text);
-            InputEvent release = ev;
-            release.kind = InputKind::KeyUp;
-            release.layoutTyped = false;
-            release.deadKey = false;
-            release.text.clear();
-            pending_.push_back(std::move(ev));
-            pending_.push_back(std::move(release));
-            break;
-          }
         InputEvent ev = Event(InputKind::Text, e.text.windowID);
         ev.text = e.text.text;
         if (!ev.text.empty()) pending_.push_back(std::move(ev));
@@ -1847,12 +1996,12 @@ class SdlDisplay final : public Display {
         // SDL passes each X event on ahead of the events it makes of it: what it tells holds for
         // those, and for nothing after the next one.
         xFacts_ = e.syswm.msg ? x11::FactsOf(*e.syswm.msg) : x11::InputFacts{};
-        keyTextToDrop_ = false;
         // Another layout, or the same one changed: keys are read by the new one from the next on.
         if (xFacts_.keyboardChanged) {
           layout_.reset();
           layoutRead_ = false;
         }
+        if (xFacts_.kind == x11::InputFacts::Kind::Key) TakeXKey();
         if (e.syswm.msg && x11::GrabbedAway(*e.syswm.msg)) pending_.push_back(Event(InputKind::Grabbed, 0));
         if (e.syswm.msg) FollowHolders(*e.syswm.msg);
         FollowServerButtons();
@@ -1970,6 +2119,7 @@ class SdlDisplay final : public Display {
         break;
       }
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (inputMethod_ && textInputOn_) inputMethod_->FocusIn();
         TellTextInputArea();
         // With no window manager the program itself moves the keyboard on: a gain of a window
         // other than the focused one that the server has already moved past is old news, and
@@ -1984,6 +2134,10 @@ class SdlDisplay final : public Display {
         if (s->flags.popup && focusHolder_ != id) GiveFocusTo(focusHolder_);
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (!SDL_GetKeyboardFocus()) {
+          if (inputMethod_) inputMethod_->FocusOut();
+          ReleaseKeysHeld();
+        }
         // With no window manager a window that held the keyboard leaves it to nobody when it is
         // hidden; the focus the window system holds stands, so it gets the keyboard back.
         // The window system hears nothing of a holder that lost the keyboard only to get it back.
@@ -2047,7 +2201,9 @@ class SdlDisplay final : public Display {
   // by the US layout, with SDL's text).
   std::unique_ptr<KeyboardLayout> layout_;
   bool layoutRead_ = false;
-  bool keyTextToDrop_ = false;  // SDL's text of the key just taken by the layout is still to come
+  std::set<unsigned> keysDown_;  // X keycodes pressed and passed on, not yet released
+  std::set<unsigned> imTaken_;   // X keycodes whose press the input method took: their release too
+  bool textInputOn_ = true;      // the window that holds the keyboard takes the input method
   bool altGrHeld_ = false;   // right Alt went down as AltGr
   unsigned buttonsDown_ = 0;  // buttons passed on pressed and not released, as InputFacts::heldButtons
   unsigned buttonsLost_ = 0;  // buttons SDL holds pressed whose release went to another program
@@ -2055,7 +2211,7 @@ class SdlDisplay final : public Display {
   std::shared_ptr<SharedBlocks> shared_ = std::make_shared<SharedBlocks>();
   std::vector<SurfaceId> order_;  // topmost first
   SurfaceId nextId_ = 1;
-  std::deque<InputEvent> pending_;
+  std::deque<Pending> pending_;
   Uint32 wakeEvent_ = 0;
   std::atomic<bool> wakePending_{false};
   int wakeFd_ = -1;  // readable while another thread wakes the loop
@@ -2085,6 +2241,8 @@ class SdlDisplay final : public Display {
   // The window the window system last gave the focus: the keyboard's place whenever a menu, a
   // drop-down or a window that took it goes away.
   SurfaceId focusHolder_ = 0;
+  // The desktop's input method, on X; ended first, as its thread wakes this display.
+  std::unique_ptr<InputMethodBus> inputMethod_;
 };
 
 }  // namespace

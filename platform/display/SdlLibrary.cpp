@@ -91,6 +91,7 @@
   X(int, SDL_ShowCursor, (int toggle), (toggle))                                                                 \
   X(void, SDL_ShowWindow, (SDL_Window* window), (window))                                                        \
   X(void, SDL_StartTextInput, (), ())                                                                            \
+  X(void, SDL_StopTextInput, (), ())                                                                             \
   X(void, SDL_TLSCleanup, (), ())                                                                                \
   X(void, SDL_UnlockSurface, (SDL_Surface* surface), (surface))                                                  \
   X(int, SDL_UpdateWindowSurface, (SDL_Window* window), (window))                                                \

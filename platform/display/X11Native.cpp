@@ -816,22 +816,9 @@ InputFacts FactsOf(const SDL_SysWMmsg& message) {
       XKeyEvent key = e.xkey;
       const KeySym sym = XLookupKeysym(&key, 0);
       facts.levelThreeShift = sym == XK_ISO_Level3_Shift || sym == XK_Mode_switch;
+      facts.keyPress = e.type == KeyPress;
       facts.keycode = e.xkey.keycode;
       facts.state = e.xkey.state;
-      // SDL types what this lookup gives after a press, taken for Latin-1, unless it begins with a
-      // control character.
-      char typed[32];
-      const int n = e.type == KeyPress ? XLookupString(&key, typed, sizeof typed - 1, nullptr, nullptr) : 0;
-      if (n > 0 && static_cast<unsigned char>(typed[0]) >= ' ' && typed[0] != 127)
-        for (int i = 0; i < n; ++i) {
-          const unsigned char c = static_cast<unsigned char>(typed[i]);
-          if (c < 0x80) {
-            facts.sdlText += static_cast<char>(c);
-          } else {
-            facts.sdlText += static_cast<char>(0xC0 | (c >> 6));
-            facts.sdlText += static_cast<char>(0x80 | (c & 0x3F));
-          }
-        }
       break;
     }
     case MappingNotify: facts.keyboardChanged = e.xmapping.request == MappingKeyboard; break;

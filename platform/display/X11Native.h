@@ -129,12 +129,11 @@ struct InputFacts {
   unsigned long window = 0;  // the X window the event went to
   std::uint32_t time = 0;  // the server's time stamp, in milliseconds (it wraps after 49 days)
   bool levelThreeShift = false;
-  // Key: the key's X keycode and the modifier state of its event (its group in bits 13 and 14),
-  // and the text SDL passes on after a press, made of the event's own lookup (empty: none).
+  // Key: pressed or released, the key's X keycode and the modifier state of its event (its group
+  // in bits 13 and 14).
+  bool keyPress = false;
   unsigned keycode = 0;
   unsigned state = 0;
-  std::string sdlText;
-  bool keyTaken = false;  // the display took the key already (SDL made one event of it)
   // The server's keyboard map changed (another layout, options or group names): what keys type is
   // to be read again.
   bool keyboardChanged = false;

@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstring>
 #include <cwctype>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -75,6 +77,9 @@ struct Edit {
   // part of the text.
   std::u32string composition;
   int compositionCaret = 0;  // characters of it before the input method's caret
+  // The input context taken from a box that hides or refuses what is typed, given back when it no
+  // longer does.
+  HIMC inputContext = nullptr;
 
   DWORD Style() const { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
   bool Multi() const { return (Style() & ES_MULTILINE) != 0; }
@@ -846,32 +851,41 @@ void Paint(Edit& e) {
   const long long shownLeft = std::max(clip.left, client.left) - reach, shownRight = std::min(clip.right, client.right) + reach;
   int vis = VisibleLines(e) + 1;
   const int composedLine = Composing(e) ? LineOf(e, CaretIndex(e)) : -1;
-  for (int l = e.firstLine; l < static_cast<int>(e.lines.size()) && l < e.firstLine + vis; ++l) {
+  // The lines of the selection after its first go with the commit: the rest of its last line
+  // follows the composition, and the lines below it move up.
+  const int tailLine = Composing(e) ? LineOf(e, e.SelMax()) : -1;
+  for (int row = e.firstLine; row < e.firstLine + vis; ++row) {
+    const int l = composedLine >= 0 && row > composedLine ? row + tailLine - composedLine : row;
+    if (l >= static_cast<int>(e.lines.size())) break;
     const Line& ln = e.lines[static_cast<std::size_t>(l)];
-    int y = e.fmt.top + (l - e.firstLine) * e.lineHeight;
-    int x = LineOriginX(e, ln) - e.xOffset;
+    int y = e.fmt.top + (row - e.firstLine) * e.lineHeight;
+    long long x = LineOriginX(e, ln) - e.xOffset;
     const Ruler ruler(e, ln.start, ln.length);
     const int first = ruler.EndingBy(shownLeft - x, ln.length);
     const int last = ruler.Reaching(shownRight - x, first, ln.length);
     auto xAt = [&](int col) { return ClampWidth(x + ruler.At(col)); };
     int a = std::clamp(selA - ln.start, first, last), b = std::clamp(selB - ln.start, first, last);
-    // `shift` moves characters aside, for a composition standing before them.
-    auto draw = [&](int from, int to, bool selected, long long shift = 0) {
+    // Characters of line `on`, whose start stands at `origin`.
+    auto drawOn = [&](const Line& on, const Ruler& r, long long origin, int from, int to, bool selected) {
       if (to <= from) return;
-      std::string utf8 = CodePointsToUtf8(Shown(e, ln.start + from, to - from));
+      std::string utf8 = CodePointsToUtf8(Shown(e, on.start + from, to - from));
       SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
       SetBkColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHT) : back);
       SetBkMode(dc, selected ? OPAQUE : TRANSPARENT);
-      RECT r{ClampWidth(xAt(from) + shift), y, ClampWidth(xAt(to) + shift), y + e.lineHeight};
-      ExtTextOut(dc, r.left, y, selected ? ETO_OPAQUE : 0, &r, utf8.c_str(), static_cast<UINT>(utf8.size()), nullptr);
+      RECT rc{ClampWidth(origin + r.At(from)), y, ClampWidth(origin + r.At(to)), y + e.lineHeight};
+      ExtTextOut(dc, rc.left, y, selected ? ETO_OPAQUE : 0, &rc, utf8.c_str(), static_cast<UINT>(utf8.size()), nullptr);
     };
+    auto draw = [&](int from, int to, bool selected) { drawOn(ln, ruler, x, from, to, selected); };
     if (l == composedLine) {
       // The line as it will read once the composition is committed over the selection: the
       // characters before it, the composition underlined, the rest moved aside.
       const int at = CaretIndex(e) - ln.start;
-      const int resume = std::min(e.SelMax() - ln.start, ln.length);
+      const Line& tail = e.lines[static_cast<std::size_t>(tailLine)];
+      std::optional<Ruler> ownTailRuler;
+      if (tailLine != l) ownTailRuler.emplace(e, tail.start, tail.length);
+      const Ruler& tailRuler = ownTailRuler ? *ownTailRuler : ruler;
+      const int resume = std::min(e.SelMax() - tail.start, tail.length);
       const int width = CompositionWidth(e, static_cast<int>(e.composition.size()));
-      const long long shift = width - (ruler.At(resume) - ruler.At(at));
       draw(first, std::min(at, last), false);
       const std::string utf8 = CodePointsToUtf8(e.composition);
       SetTextColor(dc, text);
@@ -881,8 +895,10 @@ void Paint(Edit& e) {
       HBRUSH ink = CreateSolidBrush(text);
       FillRect(dc, &underline, ink);
       DeleteObject(ink);
-      const int from = std::max(resume, ruler.EndingBy(shownLeft - x - shift, ln.length));
-      draw(from, ruler.Reaching(shownRight - x - shift, from, ln.length), false, shift);
+      // The tail's own start, moved so that the character it resumes at follows the composition.
+      const long long tailX = x + ruler.At(at) + width - tailRuler.At(resume);
+      const int from = std::max(resume, tailRuler.EndingBy(shownLeft - tailX, tail.length));
+      drawOn(tail, tailRuler, tailX, from, tailRuler.Reaching(shownRight - tailX, from, tail.length), false);
       continue;
     }
     draw(first, a, false);
@@ -938,6 +954,16 @@ void ShowComposition(Edit& e, std::u32string composition, int caret) {
   Redraw(e);
   ScrollToCaret(e, false);
   PlaceCaret(e);
+}
+
+// A box that hides what is typed, or takes no typing, has no input method: its composition and
+// the candidates beside the box would show the letters, and Enter would go to it.
+void FollowInputStyle(Edit& e) {
+  const bool none = e.Password() || e.ReadOnly();
+  if (none && !e.inputContext)
+    e.inputContext = ImmAssociateContext(e.hwnd, nullptr);
+  else if (!none && e.inputContext)
+    ImmAssociateContext(e.hwnd, std::exchange(e.inputContext, nullptr));
 }
 
 // The input method's text as it stands now, shown at the caret. A box that takes no typing, or
@@ -1055,6 +1081,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, msg, wParam, 0) ? TRUE : FALSE;
     }
     case WM_CREATE:
+      FollowInputStyle(*e);
       ResetFormatRect(*e);
       Layout(*e);
       UpdateScrollBars(*e);
@@ -1258,6 +1285,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         style &= ~ES_PASSWORD;
       }
       SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style));
+      FollowInputStyle(*e);
       Layout(*e);
       Redraw(*e);
       PlaceCaret(*e);
@@ -1268,6 +1296,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_SETREADONLY: {
       DWORD style = e->Style();
       SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(wParam ? style | ES_READONLY : style & ~ES_READONLY));
+      FollowInputStyle(*e);
       Redraw(*e);
       return TRUE;
     }

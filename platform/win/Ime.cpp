@@ -7,6 +7,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/system/Sync.h"
+#include "platform/win/Focus.h"
 #include "platform/win/WindowManager.h"
 
 namespace platform::wm {
@@ -27,6 +28,9 @@ struct InputContext {
   std::uint64_t toldDisplay = 0;
   SurfaceId toldSurface = 0;
   platform::ScreenRect told;
+  // Whether keys go to the input method, as the display was told last, on which display.
+  std::uint64_t toldInputDisplay = 0;
+  bool toldInput = true;
 };
 
 thread_local InputContext g_context;
@@ -75,6 +79,24 @@ void KeepCandidatesOff(HWND caretWindow, HWND box) {
   }
 }
 
+bool HasInputContext(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return w && w->threadId == GetCurrentThreadId() && !w->noInputContext;
+}
+
+void FocusInputContext() {
+  if (!platform::HasDisplay()) return;
+  InputContext& c = g_context;
+  // With no focus, keys go to the active window, which takes the input method as any window does.
+  const HWND focus = GetFocus();
+  const bool enabled = !focus || HasInputContext(focus);
+  const std::uint64_t display = platform::DisplayGeneration();
+  if (display == c.toldInputDisplay && enabled == c.toldInput) return;
+  c.toldInputDisplay = display;
+  c.toldInput = enabled;
+  platform::CurrentDisplay().SetTextInputEnabled(enabled);
+}
+
 void CaretWindowMoved(HWND hwnd) {
   HWND caret = g_context.caretWindow;
   if (!caret || (caret != hwnd && !IsChild(hwnd, caret))) return;
@@ -92,9 +114,22 @@ namespace {
 HIMC ThreadContext() { return reinterpret_cast<HIMC>(static_cast<UINT_PTR>(1)); }
 }  // namespace
 
-HIMC ImmGetContext(HWND hwnd) {
+HIMC ImmGetContext(HWND hwnd) { return HasInputContext(hwnd) ? ThreadContext() : nullptr; }
+
+HIMC ImmAssociateContext(HWND hwnd, HIMC context) {
   Window* w = Find(hwnd);
-  return w && w->threadId == GetCurrentThreadId() ? ThreadContext() : nullptr;
+  if (!w || w->threadId != GetCurrentThreadId() || (context && context != ThreadContext())) return nullptr;
+  const HIMC had = w->noInputContext ? nullptr : ThreadContext();
+  w->noInputContext = !context;
+  // A composition standing in the window ends with its context: nothing composed stays shown where
+  // no input method is.
+  Composition& composition = ThreadComposition();
+  if (!context && composition.window == hwnd) {
+    composition.window = nullptr;
+    SendMessage(hwnd, WM_IME_ENDCOMPOSITION, 0, 0);
+  }
+  if (GetFocus() == hwnd) FocusInputContext();
+  return had;
 }
 
 BOOL ImmReleaseContext(HWND, HIMC context) { return context == ThreadContext(); }

@@ -28,9 +28,13 @@ struct CANDIDATEFORM {
   RECT rcArea{};
 };
 
-// The thread's input context; null for a window that is not the calling thread's.
+// The thread's input context; null for a window that is not the calling thread's, or has none.
 HIMC ImmGetContext(HWND hwnd);
 BOOL ImmReleaseContext(HWND hwnd, HIMC context);
+// Gives the window the thread's input context, or takes it away (null): a window without one has
+// no input method, nothing composed in it and no key of its given to the input method. Returns the
+// context it had.
+HIMC ImmAssociateContext(HWND hwnd, HIMC context);
 // GCS_COMPSTR: the text in UTF-8, its length in bytes (copied into `buffer` as far as `bytes`
 // reach, never cut inside a character); GCS_CURSORPOS: the characters before the caret, and
 // nothing copied. -1 for anything else.

@@ -397,7 +397,8 @@ void HandleOneKey(const platform::InputEvent& e) {
   // commits or cancels it): the window hears of them as keys the input method took, which press no
   // default button and close no dialog.
   bool& taken = s.toInputMethod[vk];
-  if (down && (vk == VK_RETURN || vk == VK_ESCAPE)) taken = ThreadComposition().window == target;
+  // A window without an input context has none of its keys taken.
+  if (down && (vk == VK_RETURN || vk == VK_ESCAPE)) taken = ThreadComposition().window == target && HasInputContext(target);
   if (taken) {
     vk = VK_PROCESSKEY;
     if (!down) taken = false;
@@ -485,9 +486,13 @@ void HandleText(const platform::InputEvent& e) {
 // What the input method composes goes to the window with the focus: a window that had it before
 // hears the composition end, the one that has it hears it begin, and each change is read from the
 // thread's input context when the window takes the message.
+//
+// A window without an input context (a password box) is composed nothing: a composition that
+// still reaches it, sent before the input method heard that the focus moved there, ends where it
+// stood and begins nowhere.
 void HandleComposition(const platform::InputEvent& e) {
   Composition& c = ThreadComposition();
-  const HWND target = S().focus;
+  const HWND target = HasInputContext(S().focus) ? S().focus : nullptr;
   c.text = e.text;
   c.caret = std::max(0, e.textCaret);
   if (c.window && (c.text.empty() || c.window != target)) {
@@ -710,7 +715,10 @@ void ForgetWindowInput(HWND hwnd) {
   InputState& s = S();
   if (ThreadComposition().window == hwnd) ThreadComposition().window = nullptr;
   if (s.capture == hwnd) s.capture = nullptr;
-  if (s.focus == hwnd) s.focus = nullptr;
+  if (s.focus == hwnd) {
+    s.focus = nullptr;
+    FocusInputContext();
+  }
   if (s.lastDownWnd == hwnd) s.lastDownWnd = nullptr;
   if (s.tracked == hwnd) {
     s.tracked = nullptr;
@@ -787,6 +795,7 @@ HWND SetActiveWindow(HWND hwnd) {
     } else if (s.focus) {
       HWND f = s.focus;
       s.focus = nullptr;
+      FocusInputContext();
       if (Window* fw = Find(f)) CallProc(*fw, WM_KILLFOCUS, 0, 0);
     }
   };
@@ -836,6 +845,9 @@ HWND SetFocus(HWND hwnd) {
     }
   }
   s.focus = hwnd;
+  // Told at once: the next key the desktop takes goes to the input method or not as this window
+  // wants, whatever the windows do on hearing of the move.
+  FocusInputContext();
   if (Window* o = Find(old)) CallProc(*o, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   // The focus may have moved on while the old window heard of it.
   if (hwnd && s.focus == hwnd) {

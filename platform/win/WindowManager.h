@@ -115,6 +115,7 @@ struct Window {
   win::HICON bigIcon = nullptr;         // WM_SETICON's, not owned
   win::HICON smallIcon = nullptr;
   win::LRESULT ncPressed = 0;           // caption button shown pressed  // top-level windows that are not message-only
+  bool noInputContext = false;          // ImmAssociateContext(hwnd, nullptr): no input method in it
 
   bool Visible() const { return (style & win::WS_VISIBLE) != 0; }
   bool IsChild() const { return (style & win::WS_CHILD) != 0 && parent != nullptr; }
@@ -271,6 +272,12 @@ void CaretWindowMoved(win::HWND hwnd);
 // The input method's candidates keep off the whole of a box of one line: `box` (the window with the
 // caret, or one that frames it, such as a combo box), as it stands now.
 void KeepCandidatesOff(win::HWND caretWindow, win::HWND box);
+// Whether the window takes the input method: a window of the calling thread that keeps its input
+// context.
+bool HasInputContext(win::HWND hwnd);
+// The keyboard focus moved, or its window's input context was taken or given back: the display is
+// told whether keys go to the input method.
+void FocusInputContext();
 
 // Non-client drawing and the default handling DefWindowProc delegates to.
 win::RECT CaptionRect(const Window& w);

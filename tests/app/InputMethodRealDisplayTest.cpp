@@ -1,5 +1,5 @@
 // Chinese typed through a real input method into the real program, on an X server of the test's
-// own: ibus with its pinyin engine, in a D-Bus session of its own, the program started as an
+// own: ibus or fcitx5 with its pinyin engine, in a D-Bus session and a home of its own, the program started as an
 // operator who names scenes in Chinese starts it. "nihao" typed into a name box opens the input
 // method's candidates just below the box at the caret, shows the composition in the box until
 // Escape cancels it, space commits 你好 into the box, and Enter while composing presses nothing.
@@ -17,12 +17,14 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/display/Display.h"
 #include "tests/app/RealProgram.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/InputMethods.h"
 #include "tests/support/X11.h"
 
 namespace inputmethod {
@@ -31,93 +33,6 @@ namespace {
 using namespace realprogram;
 using testsupport::Shell;
 using testsupport::XServer;
-
-// Where ibus keeps the programs its daemon starts: its configuration in memory and its panel, the
-// window that shows the candidates.
-constexpr const char* kMemoryConfig = "/usr/libexec/ibus-memconf";
-constexpr const char* kPanel = "/usr/libexec/ibus-ui-gtk3";
-// The panel's windows, found by their class.
-constexpr const char* kPanelClass = "ibus-ui-gtk3";
-
-// An input method on an X server: a D-Bus session of its own, ibus's daemon on it with a private
-// configuration in memory and its panel, and the pinyin engine chosen. Its processes end with the
-// session, or with the test program however it ends.
-class InputMethod {
- public:
-  // Empty when the pinyin engine is ready; otherwise why not.
-  std::string Start(const std::string& display) {
-    for (const char* tool : {"dbus-daemon", "ibus-daemon", "ibus"})
-      if (!testsupport::OnPath(tool)) return std::string(tool) + " is not installed (packages dbus, ibus)";
-    for (const char* part : {kMemoryConfig, kPanel})
-      if (!fs::exists(part)) return std::string(part) + " is missing (package ibus)";
-    folder_ = testsupport::TempDir("input-method");
-    const fs::path busConfig = folder_ / "session.conf";
-    // A session bus of the test's own that starts no services: the input method's portal, which
-    // the desktop's session would start, is not wanted.
-    std::ofstream(busConfig) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                "<busconfig><type>session</type><listen>unix:path="
-                             << (folder_ / "bus").string()
-                             << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-    bus_ = "unix:path=" + (folder_ / "bus").string();
-    environment_ = {{"DISPLAY", display},
-                    {"DBUS_SESSION_BUS_ADDRESS", bus_},
-                    {"XDG_CONFIG_HOME", (folder_ / "config").string()},
-                    {"XDG_CACHE_HOME", (folder_ / "cache").string()},
-                    {"GSETTINGS_BACKEND", "memory"},
-                    {"NO_AT_BRIDGE", "1"},
-                    {"IBUS_ADDRESS", ""}};
-    busPid_ = testsupport::StartTiedToThisProgram(
-        {"dbus-daemon", "--config-file=" + busConfig.string(), "--nofork", "--nopidfile"}, Environment(environment_));
-    if (busPid_ <= 0 || !Eventually([&] { return fs::exists(folder_ / "bus"); }, testsupport::kRealWaitMs))
-      return "no D-Bus session could be started";
-    const std::string ibusAddress = "unix:path=" + (folder_ / "ibus").string();
-    daemonPid_ = testsupport::StartTiedToThisProgram(
-        {"ibus-daemon", "--address=" + ibusAddress, std::string("--config=") + kMemoryConfig,
-         std::string("--panel=") + kPanel},
-        Environment(environment_));
-    // The program finds the daemon by the file it writes under the configuration folder.
-    const fs::path addresses = folder_ / "config" / "ibus" / "bus";
-    if (daemonPid_ <= 0 || !Eventually([&] { return fs::exists(addresses) && !fs::is_empty(addresses); },
-                                       testsupport::kRealWaitMs))
-      return "ibus-daemon did not start";
-    const std::string ibus = "DISPLAY=" + display + " IBUS_ADDRESS=" + ibusAddress + " ibus ";
-    if (Shell(ibus + "list-engine 2>/dev/null").find("libpinyin") == std::string::npos)
-      return "ibus has no pinyin engine (package ibus-libpinyin)";
-    if (!Eventually(
-            [&] {
-              Shell(ibus + "engine libpinyin >/dev/null 2>&1");
-              return Shell(ibus + "engine 2>/dev/null").find("libpinyin") == 0;
-            },
-            testsupport::kRealWaitMs))
-      return "ibus did not take the pinyin engine";
-    return {};
-  }
-
-  // The program's environment on the session, with ibus as its input method.
-  std::vector<std::string> ProgramEnvironment() const {
-    std::map<std::string, std::string> env = environment_;
-    env.insert({{"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"VW_DISPLAY", ""}, {"XMODIFIERS", "@im=ibus"},
-                {"SDL_IM_MODULE", "ibus"}, {"GTK_IM_MODULE", "ibus"}});
-    return Environment(env);
-  }
-
-  ~InputMethod() {
-    for (pid_t pid : {daemonPid_, busPid_}) {
-      if (pid <= 0) continue;
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    if (!folder_.empty()) fs::remove_all(folder_);
-  }
-
- private:
-  fs::path folder_;
-  std::string bus_;
-  std::map<std::string, std::string> environment_;
-  pid_t busPid_ = -1, daemonPid_ = -1;
-};
 
 struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -129,6 +44,7 @@ struct NameBox {
   const char* name;
   bool inTheRename;
   Rect box;  // in its window, its frame included
+  const char* inputMethod = "ibus";  // as the platform names the one it follows: "ibus" or "fcitx5"
 };
 
 void PrintTo(const NameBox& box, std::ostream* out) { *out << box.name; }
@@ -139,6 +55,8 @@ constexpr int kFrame = 3, kRenameClientHeight = 112;
 constexpr NameBox kBoxes[] = {
     {"SceneRenameNameBox", true, {kFrame + 16, 0, kFrame + 284, 0}},
     {"ConsoleSceneBox", false, {772, 446, 975, 466}},
+    {"SceneRenameNameBoxUnderFcitx5", true, {kFrame + 16, 0, kFrame + 284, 0}, "fcitx5"},
+    {"ConsoleSceneBoxUnderFcitx5", false, {772, 446, 975, 466}, "fcitx5"},
 };
 
 // The grid console's client area in its window, and the scene rename button in that area.
@@ -152,23 +70,18 @@ std::string Slurp(const fs::path& path) {
 
 class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
  protected:
-  // One input method for the test program: its start costs seconds.
+  // One X server for the test program; each input method started at its first test (its start
+  // costs seconds), in a session and a home of its own.
   static void SetUpTestSuite() {
     if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) {
       skipped_ = why;
       return;
     }
     server_ = new XServer;
-    if (std::string why = server_->Start(true); !why.empty()) {
-      skipped_ = why;
-      return;
-    }
-    inputMethod_ = new InputMethod;
-    skipped_ = inputMethod_->Start(server_->Name());
+    if (std::string why = server_->Start(true); !why.empty()) skipped_ = why;
   }
   static void TearDownTestSuite() {
-    delete inputMethod_;
-    inputMethod_ = nullptr;
+    sessions_.clear();
     if (server_) server_->Stop();
     delete server_;
     server_ = nullptr;
@@ -176,6 +89,19 @@ class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
 
   void SetUp() override {
     if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    const std::string name = GetParam().inputMethod;
+    auto& session = sessions_[name];
+    if (!session) {
+      if (name == "fcitx5")
+        session = std::make_unique<testsupport::Fcitx5Session>();
+      else
+        session = std::make_unique<testsupport::IbusSession>();
+      std::string why = session->Prepare(Display());
+      if (why.empty()) why = session->Launch();
+      if (!why.empty()) unavailable_[name] = why;
+    }
+    if (unavailable_.count(name)) GTEST_SKIP() << unavailable_[name];
+    inputMethod_ = session.get();
   }
 
   void TearDown() override {
@@ -192,7 +118,9 @@ class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
   // The grid console, the box emptied and holding the keyboard.
   void StartAndOpenTheBox() {
     exe = ProgramIn("input-method", config);
-    program = std::make_unique<Process>(std::vector<std::string>{exe.string()}, inputMethod_->ProgramEnvironment());
+    program = std::make_unique<Process>(
+        std::vector<std::string>{exe.string()},
+        inputMethod_->ClientEnvironment({{"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"VW_DISPLAY", ""}}));
     ASSERT_TRUE(program->Started());
     ASSERT_TRUE(Eventually([&] { return (console = ConsoleWindow(Display())).width > 900; }, kStartMs))
         << program->Output();
@@ -231,6 +159,14 @@ class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
     const auto deadline = Clock::now() + std::chrono::milliseconds(2 * testsupport::kRealWaitMs);
     for (bool composed = false; !composed;) {
       ASSERT_LT(Clock::now(), deadline) << "the input method composes nothing";
+      // ibus's panel gives a context that takes the focus after it the keyboard's engine: pinyin
+      // is chosen again, as the operator does with the input method's switch.
+      // Its panel, which shows the candidates, can fall over on a busy machine: it is started again.
+      if (std::string(GetParam().inputMethod) == "ibus") {
+        auto* ibus = static_cast<testsupport::IbusSession*>(inputMethod_);
+        ibus->KeepPanel();
+        ibus->ChoosePinyin();
+      }
       Xdotool("type --delay 40 ni");
       composed = Eventually([&] { return Candidates(candidates); }, 5000);
       // An engine that came up while "ni" was typed may hold a composition begun after the cancel,
@@ -283,7 +219,7 @@ class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
 
   // The input method's candidates, once they show.
   bool Candidates(Geometry& shown) const {
-    for (const Geometry& g : ShownWindows(Display(), kPanelClass))
+    for (const Geometry& g : ShownWindows(Display(), CandidatesClass()))
       if (g.width > 20 && g.height > 20) {
         shown = g;
         return true;
@@ -328,7 +264,15 @@ class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
 
   static inline std::string skipped_;
   static inline XServer* server_ = nullptr;
-  static inline InputMethod* inputMethod_ = nullptr;
+  static inline std::map<std::string, std::unique_ptr<testsupport::InputMethodSession>> sessions_;
+  static inline std::map<std::string, std::string> unavailable_;
+  testsupport::InputMethodSession* inputMethod_ = nullptr;
+
+  // The window class of the input method's candidates.
+  const char* CandidatesClass() const {
+    return std::string(GetParam().inputMethod) == "fcitx5" ? testsupport::Fcitx5Session::kCandidatesClass
+                                                          : testsupport::IbusSession::kCandidatesClass;
+  }
 };
 
 TEST_P(InputMethodInTheRealProgram, ComposesInTheBoxWithTheCandidatesAtItsCaret) {
@@ -368,9 +312,18 @@ TEST_P(InputMethodInTheRealProgram, ComposesInTheBoxWithTheCandidatesAtItsCaret)
   // underline (one row) and the caret's blink (its column).
   ASSERT_NO_FATAL_FAILURE(Compose());
   Xdotool("key space");
-  ASSERT_TRUE(Eventually([&] { return NoCandidates(); }, testsupport::kRealWaitMs));
+  if (!Eventually([&] { return NoCandidates(); }, testsupport::kRealWaitMs)) {
+    SaveScreen(name + "-after-space");
+    FAIL() << "the candidates stayed after the commit";
+  }
   Rect area;
   std::vector<std::uint32_t> committed;
+  // fcitx5 composes the letters themselves ("ni hao"), not the words: the commit reads otherwise
+  // (the exact text is read back by the tests of the input method coming and going).
+  if (std::string(GetParam().inputMethod) == "fcitx5") {
+    EXPECT_TRUE(Eventually([&] { return !Empty() && TextArea(&area) != composing; }, testsupport::kRealWaitMs))
+        << "nothing was committed in place of the composition";
+  } else
   ASSERT_TRUE(Eventually(
       [&] {
         committed = TextArea(&area);
@@ -407,6 +360,54 @@ TEST_P(InputMethodInTheRealProgram, ComposesInTheBoxWithTheCandidatesAtItsCaret)
 }
 
 INSTANTIATE_TEST_SUITE_P(InputMethodRealDisplay, InputMethodInTheRealProgram, ::testing::ValuesIn(kBoxes),
+                         [](const ::testing::TestParamInfo<NameBox>& info) { return std::string(info.param.name); });
+
+// The login window's password box, with pinyin composing in the console's scene box just before:
+// the box takes no input method, so letters typed there reach it as typed, shown masked, with no
+// candidates to give them away, and Enter presses the login button, which finds the entry wrong.
+class APasswordBoxInTheRealProgram : public InputMethodInTheRealProgram {};
+
+// The login window opens from the console's 管理员 button; its client area (290 x 160) lies inside
+// a frame of 3 pixels, its password box at (24, 40), 242 x 21.
+constexpr int kLoginX = 499, kLoginY = 110;
+constexpr int kLoginClientHeight = 160;
+
+TEST_P(APasswordBoxInTheRealProgram, TakesNoInputMethod) {
+  ASSERT_NO_FATAL_FAILURE(StartAndOpenTheBox());
+  Xdotool("mousemove " + std::to_string(console.x + kClientX + kLoginX) + " " +
+          std::to_string(console.y + kClientY + kLoginY) + " click 1");
+  Geometry login;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        const std::vector<Geometry> shown = ShownWindows(Display());
+        for (const Geometry& g : shown)
+          if (g.window != console.window) login = g;
+        return shown.size() == 2;
+      },
+      testsupport::kRealWaitMs))
+      << "no login window " << program->Output();
+  const int clientTop = login.y + login.height - kFrame - kLoginClientHeight;
+  box = {login.x + kFrame + 24, clientTop + 40, login.x + kFrame + 266, clientTop + 61};
+  ASSERT_TRUE(Eventually([&] { return Empty(); }, testsupport::kRealWaitMs)) << "the password box is not empty";
+
+  Xdotool("type --delay 40 nihao");
+  ASSERT_TRUE(Eventually([&] { return !Empty(); }, testsupport::kRealWaitMs)) << "the letters did not reach the box";
+  // The input method, had it been given the letters, would have shown its candidates by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  SaveScreen("password-typed");
+  EXPECT_TRUE(NoCandidates()) << "the input method shows candidates for the password";
+  Xdotool("key Return");
+  EXPECT_TRUE(Eventually([&] { return ShownWindows(Display()).size() == 3; }, testsupport::kRealWaitMs))
+      << "Enter did not press the login button";
+  SaveScreen("password-entered");
+
+  program->Signal(SIGTERM);
+  EXPECT_TRUE(program->WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after SIGTERM";
+  EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
+  program.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(InputMethodRealDisplay, APasswordBoxInTheRealProgram, ::testing::Values(kBoxes[1], kBoxes[3]),
                          [](const ::testing::TestParamInfo<NameBox>& info) { return std::string(info.param.name); });
 
 }  // namespace

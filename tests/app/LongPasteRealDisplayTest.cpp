@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,14 +37,15 @@ constexpr int kRenameX = 817, kRenameY = 477;
 constexpr int kFrame = 3;
 constexpr int kNameFromRight = 300 - 150, kNameFromBottom = 112 - 46;
 
-// How soon the console must answer a click after the paste of 5 MB: a loose bound, for machines busy
-// with other work. And how soon, in its own time, the program must be gone after SIGTERM while a
-// text comes: the paste's wait for the owner would last two seconds, and ends at once instead. The
-// sanitizers slow every step several times.
+// How soon, in its own time, the console must answer a click after the paste of 5 MB: the paste
+// and the answer take well under a fifth of a second of it, busy machine or not, and a second's
+// more work would leave it waiting. And how soon, in its own time, the program must be gone after
+// SIGTERM while a text comes: the paste's wait for the owner would last two seconds, and ends at
+// once instead. The sanitizers slow every step several times.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kAnswerMs = 8000, kEndMs = 4000;
+constexpr int kAnswerMs = 2000, kEndMs = 4000;
 #else
-constexpr int kAnswerMs = 2000, kEndMs = 1000;
+constexpr int kAnswerMs = 500, kEndMs = 1000;
 #endif
 
 // What the kernel counts for a thread: the time it ran, and the time it was ready to run but waited
@@ -53,13 +55,25 @@ struct ThreadTimes {
   long long ranNs = 0, waitedNs = 0;
 };
 
-// The program's main thread, which runs its message loop and its end; readable until the process
-// is reaped.
+// A process's main thread (the program's runs its message loop and its end); readable until the
+// process is reaped.
 ThreadTimes MainThreadTimes(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
   ThreadTimes t;
   t.known = static_cast<bool>(in >> t.ranNs >> t.waitedNs);
   return t;
+}
+
+// What the main threads of these processes have waited for a processor so far, all told; nothing
+// when the kernel keeps no such figures for one of them.
+std::optional<long long> WaitedForAProcessorNs(const std::vector<pid_t>& pids) {
+  long long waited = 0;
+  for (pid_t pid : pids) {
+    const ThreadTimes t = MainThreadTimes(pid);
+    if (!t.known) return std::nullopt;
+    waited += t.waitedNs;
+  }
+  return waited;
 }
 
 std::string Slurp(const fs::path& path) {
@@ -90,6 +104,10 @@ class ALongPaste : public ::testing::Test {
     }
     // The clipboard's owner ends with its server.
     server.Stop();
+    if (clipboardOwner > 0) {
+      kill(clipboardOwner, SIGTERM);
+      waitpid(clipboardOwner, nullptr, 0);
+    }
     if (!exe.empty()) fs::remove_all(exe.parent_path());
   }
 
@@ -163,7 +181,10 @@ class ALongPaste : public ::testing::Test {
     const fs::path file = exe.parent_path() / "clipboard.txt";
     std::ofstream(file, std::ios::binary) << text;
     const std::string env = "DISPLAY=" + server.Name();
-    Shell(env + " xclip -selection clipboard -i '" + file.string() + "' >/dev/null 2>&1");
+    // Kept in the foreground, so that its time can be read.
+    clipboardOwner = testsupport::StartTiedToThisProgram(
+        {"xclip", "-quiet", "-selection", "clipboard", "-i", file.string()}, ProgramEnvironment(server.Name()));
+    ASSERT_GT(clipboardOwner, 0) << "xclip did not start";
     ASSERT_TRUE(Eventually(
         [&] {
           return Shell(env + " xclip -selection clipboard -o -t TARGETS 2>/dev/null").find("UTF8_STRING") !=
@@ -187,7 +208,9 @@ class ALongPaste : public ::testing::Test {
     return pixels;
   }
   // The console's tabs, which a click on the third one changes.
-  std::vector<std::uint32_t> Tabs() const { return Pixels(console.x + kClientX, console.y + kClientY, 400, 45); }
+  std::vector<std::uint32_t> Tabs() const {
+    return testsupport::GrabArea(server.Name(), console.x + kClientX, console.y + kClientY, 400, 45).pixels;
+  }
   // Pixels of the name box unlike its first one, the background.
   int InkInTheNameBox() const {
     const std::vector<std::uint32_t> box =
@@ -209,6 +232,7 @@ class ALongPaste : public ::testing::Test {
   fs::path exe;
   std::unique_ptr<Process> program;
   Geometry console, dialog;
+  pid_t clipboardOwner = -1;
 };
 
 TEST_F(ALongPaste, OfFiveMegabytesLeavesTheConsoleAnsweringAClick) {
@@ -217,12 +241,22 @@ TEST_F(ALongPaste, OfFiveMegabytesLeavesTheConsoleAnsweringAClick) {
   ASSERT_EQ(InkInTheNameBox(), 0) << "the name box was not emptied";
   const std::vector<std::uint32_t> tabs = Tabs();
   Xdotool("key ctrl+v");
-  // The click comes after the paste: the console answers it once the paste has landed.
+  // The click comes after the paste: the console answers it once the paste has landed. Timed from
+  // the click in the program's own time: less what the threads on the answer's way (the program's
+  // main thread, the X server and the clipboard's owner, which sends the text) spent ready to run
+  // but waiting for a processor.
+  const std::vector<pid_t> onTheWay = {program->Pid(), server.Pid(), clipboardOwner};
+  const std::optional<long long> waitedBefore = WaitedForAProcessorNs(onTheWay);
   const auto clicked = Clock::now();
   ClickConsole(kOtherTabX, kTabsY);
   ASSERT_TRUE(Eventually([&] { return Tabs() != tabs; }, testsupport::kRealWaitMs)) << "the click had no answer";
-  const auto answeredMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
-  EXPECT_LE(answeredMs, kAnswerMs) << "the console answered a click " << answeredMs << " ms after it";
+  const long long answeredMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
+  const std::optional<long long> waitedAfter = WaitedForAProcessorNs(onTheWay);
+  // Where the kernel keeps no such figures, the whole time counts.
+  const long long waitedMs = waitedBefore && waitedAfter ? (*waitedAfter - *waitedBefore) / 1000000 : 0;
+  EXPECT_LE(answeredMs - waitedMs, kAnswerMs)
+      << "the console answered a click " << answeredMs << " ms after it, " << waitedMs
+      << " ms of them waiting for a processor";
   // What answered came after the text landed, not instead of it. The rename, not kept on top, fell
   // behind the console at the click: it is brought back to the front, as a desktop's window list
   // does.

@@ -75,9 +75,10 @@ TEST(Program, ItsFileNamesTheLibrariesItLinksAndThoseItLoadsByName) {
   ASSERT_EQ(named.error, "");
   EXPECT_TRUE(Holds(named.needed, "libcairo.so.")) << "cairo among the NEEDED entries";
   EXPECT_FALSE(Holds(named.needed, "libSDL2")) << "SDL is loaded by name, on the display's thread";
-  // Two features: the display, which SDL shows, and the media player's video, with the four
-  // libraries it loads together.
-  ASSERT_EQ(named.byName.size(), 2u);
+  EXPECT_FALSE(Holds(named.needed, "libdbus")) << "D-Bus is loaded by name, on the input method's thread";
+  // Three features: the display, which SDL shows, the media player's video, with the four
+  // libraries it loads together, and the desktop's input method, reached over D-Bus.
+  ASSERT_EQ(named.byName.size(), 3u);
   const struct {
     const char* feature;
     std::vector<const char*> parts;
@@ -86,6 +87,7 @@ TEST(Program, ItsFileNamesTheLibrariesItLinksAndThoseItLoadsByName) {
       {"video",
        {"\"soname\":[\"libavutil.so.", "\"libavcodec.so.", "\"libavformat.so.", "\"libswscale.so.",
         "\"priority\":\"recommended\""}},
+      {"input-method", {"\"soname\":[\"libdbus-1.so.3\"]", "\"priority\":\"recommended\""}},
   };
   for (const auto& f : features) {
     SCOPED_TRACE(f.feature);

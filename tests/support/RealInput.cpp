@@ -81,6 +81,7 @@ class WatchedDisplay : public platform::Display {
   void SetTextInputArea(platform::SurfaceId id, const platform::ScreenRect& caret) override {
     inner_->SetTextInputArea(id, caret);
   }
+  void SetTextInputEnabled(bool enabled) override { inner_->SetTextInputEnabled(enabled); }
   void SetCursor(platform::CursorShape shape) override { inner_->SetCursor(shape); }
   void SetCursorImage(std::shared_ptr<const platform::CursorImage> image) override { inner_->SetCursorImage(std::move(image)); }
   void GetMousePosition(int& x, int& y) const override { inner_->GetMousePosition(x, y); }

@@ -570,6 +570,37 @@ Screenshot GrabScreen(const std::string& display) {
   return shot;
 }
 
+Screenshot GrabArea(const std::string& display, int left, int top, int width, int height) {
+  Screenshot shot;
+#ifdef VW_TEST_XLIB
+  Display* server = XOpenDisplay(display.c_str());
+  if (!server) return shot;
+  XWindowAttributes attributes;
+  const Window root = DefaultRootWindow(server);
+  if (XGetWindowAttributes(server, root, &attributes)) {
+    left = std::max(0, left);
+    top = std::max(0, top);
+    width = std::min(width, attributes.width - left);
+    height = std::min(height, attributes.height - top);
+    if (width > 0 && height > 0)
+      if (XImage* image = XGetImage(server, root, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                    AllPlanes, ZPixmap)) {
+        Convert(image, shot);
+        XDestroyImage(image);
+      }
+  }
+  XCloseDisplay(server);
+#else
+  const Screenshot whole = GrabScreen(display);
+  for (int y = std::max(0, top); y < top + height && y < whole.height; ++y) {
+    for (int x = std::max(0, left); x < left + width && x < whole.width; ++x) shot.pixels.push_back(whole.At(x, y));
+  }
+  shot.height = shot.pixels.empty() ? 0 : std::min(top + height, whole.height) - std::max(0, top);
+  shot.width = shot.height ? static_cast<int>(shot.pixels.size()) / shot.height : 0;
+#endif
+  return shot;
+}
+
 bool ScreenStandsStill(const std::string& display, int pauseMs, Screenshot& shot) {
 #ifdef VW_TEST_XLIB
   // Read here rather than through xwd and a shell, which take a good part of a second on a busy

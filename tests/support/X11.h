@@ -116,6 +116,10 @@ bool ParseXwd(const std::string& data, Screenshot& shot);
 // The whole screen as the X server `display` names (the environment's DISPLAY where empty) shows
 // it; empty when it cannot be read.
 Screenshot GrabScreen(const std::string& display = "");
+// A part of that screen, the part of it on the screen: read straight from the server where the
+// tests were built with Xlib, which costs a small part of what a whole screen through xwd does
+// and so keeps a test that times an answer by it from adding its own look to the time.
+Screenshot GrabArea(const std::string& display, int left, int top, int width, int height);
 // Whether two looks at that screen `pauseMs` apart show the same pixels; the second is left in
 // `shot` when they do. Nothing but the pause lies between the two.
 bool ScreenStandsStill(const std::string& display, int pauseMs, Screenshot& shot);

@@ -24,6 +24,7 @@
 #include "dialogs/PictureParametersConsoles.h"
 #include "platform/net/Tcp.h"
 #include "platform/system/Registry.h"
+#include "platform/win/Controls.h"
 #include "platform/win/Focus.h"
 #include "platform/win/Keys.h"
 #include "tests/app/AppFixture.h"
@@ -257,6 +258,41 @@ TEST_F(UsersTest, ALoginSendsNothingAndLeavesTheConsoleInUseAlone) {
       Pump();
     }
   }
+}
+
+// The password box has no input method: with one composing on the desktop, the box shows nothing
+// of it, the display is told to give it no keys, what is typed reaches the box as typed, and
+// Enter logs in.
+TEST_F(UsersTest, ThePasswordBoxTakesNoInputMethod) {
+  Create();
+  Show(Form7);
+  ASSERT_TRUE(Focused(Form7->MaskEdit1));
+  EXPECT_FALSE(Headless().TextInputEnabled());
+  auto boxPixels = [&] {
+    Pump();
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> screen = Headless().ComposeScreen(w, h);
+    RECT r;
+    GetWindowRect(Form7->MaskEdit1->Handle(), &r);
+    std::vector<std::uint32_t> out;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.push_back(screen[static_cast<std::size_t>(y) * w + x]);
+    return out;
+  };
+  HideCaret(Form7->MaskEdit1->Handle());
+  const std::vector<std::uint32_t> empty = boxPixels();
+  Headless().InjectComposition("n", 1);
+  EXPECT_EQ(boxPixels(), empty) << "the composition shows";
+  Type("ni");
+  EXPECT_EQ(Form7->MaskEdit1->Text(), "ni");
+  Form7->MaskEdit1->SetText("");
+  Type("5807");
+  Key(VK_RETURN);
+  EXPECT_EQ(Form18->AdminLoggedIn, 1) << "Enter went to the input method";
+  Headless().InjectComposition("", 0);
+  Pump();
+  EXPECT_FALSE(Shown(Form7));
+  EXPECT_TRUE(Headless().TextInputEnabled());
 }
 
 TEST_F(UsersTest, TheButtonsAndTheFocusFollowTheLevel) {

@@ -28,11 +28,27 @@ using namespace win;
 
 class AnEditUnderAnInputMethod : public ControlTest {
  protected:
-  HWND MakeEdit(const char* text, int x = 20, int y = 20) {
-    HWND e = CreateWindowEx(WS_EX_CLIENTEDGE, "Edit", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, x, y,
-                            240, 24, form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100)), nullptr, nullptr);
+  HWND MakeEdit(const char* text, int x = 20, int y = 20, DWORD style = ES_AUTOHSCROLL, int height = 24) {
+    HWND e = CreateWindowEx(WS_EX_CLIENTEDGE, "Edit", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, 240,
+                            height, form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100)), nullptr, nullptr);
     EXPECT_TRUE(e);
     return e;
+  }
+  // The queued input taken as a dialog takes it, and the OK and Cancel commands the form heard.
+  void PumpAsADialog() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+      if (!IsDialogMessage(form, &m)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+      }
+  }
+  std::vector<WPARAM> DialogCommands() {
+    std::vector<WPARAM> ids;
+    for (const Logged& l : log)
+      if (l.window == "form" && l.msg == WM_COMMAND && (LOWORD(l.wParam) == IDOK || LOWORD(l.wParam) == IDCANCEL))
+        ids.push_back(LOWORD(l.wParam));
+    return ids;
   }
   void Compose(const std::string& text, int caret) {
     Screen().InjectComposition(text, caret);
@@ -167,28 +183,13 @@ TEST_F(AnEditUnderAnInputMethod, LeavesEnterAndEscapeToTheInputMethodWhileItComp
   HWND e = MakeEdit("name");
   SetFocus(e);
   Pump();
-  auto asADialog = [&] {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-      if (!IsDialogMessage(form, &m)) {
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-      }
-  };
-  auto commands = [&] {
-    std::vector<WPARAM> ids;
-    for (const Logged& l : log)
-      if (l.window == "form" && l.msg == WM_COMMAND && (LOWORD(l.wParam) == IDOK || LOWORD(l.wParam) == IDCANCEL))
-        ids.push_back(LOWORD(l.wParam));
-    return ids;
-  };
   Screen().InjectComposition("\xE4\xBD\xA0", 1);
   for (unsigned key : {VK_RETURN, VK_ESCAPE}) {
     Screen().InjectKey(key, true);
     Screen().InjectKey(key, false);
   }
-  asADialog();
-  EXPECT_TRUE(commands().empty());
+  PumpAsADialog();
+  EXPECT_TRUE(DialogCommands().empty());
   EXPECT_EQ(GetWindowTextString(e), "name");
   // Once the composition has ended the keys are the dialog's again.
   Screen().InjectComposition("", 0);
@@ -196,8 +197,126 @@ TEST_F(AnEditUnderAnInputMethod, LeavesEnterAndEscapeToTheInputMethodWhileItComp
     Screen().InjectKey(key, true);
     Screen().InjectKey(key, false);
   }
-  asADialog();
-  EXPECT_EQ(commands(), (std::vector<WPARAM>{IDOK, IDCANCEL}));
+  PumpAsADialog();
+  EXPECT_EQ(DialogCommands(), (std::vector<WPARAM>{IDOK, IDCANCEL}));
+}
+
+// The focus moving on in mid-composition leaves nothing composed in the box it left; what the input
+// method composes next goes to the box that has the focus.
+TEST_F(AnEditUnderAnInputMethod, LeavesNothingComposedInTheBoxTheFocusLeaves) {
+  HWND first = MakeEdit("first");
+  HWND second = MakeEdit("second", 20, 60);
+  SetFocus(second);
+  Pump();
+  const std::vector<std::uint32_t> firstAlone = Pixels(first);
+  SetFocus(first);
+  Compose("\xE4\xBD\xA0\xE5\xA5\xBD", 2);  // 你好
+  ASSERT_NE(Pixels(first), firstAlone) << "the composition does not show";
+  SetFocus(second);
+  Pump();
+  EXPECT_EQ(Pixels(first), firstAlone) << "the composition stayed in the box the focus left";
+  Compose("\xE4\xBD\xA0\xE5\xA5\xBD", 2);
+  Screen().InjectText("\xE4\xBD\xA0\xE5\xA5\xBD");
+  Compose("", 0);
+  EXPECT_EQ(GetWindowTextString(first), "first");
+  EXPECT_EQ(GetWindowTextString(second), "\xE4\xBD\xA0\xE5\xA5\xBD" "second");
+  EXPECT_EQ(Pixels(first), firstAlone);
+}
+
+// Composing over a selection of several lines shows the text as the commit will leave it: the rest
+// of the selection's last line follows the composition on its first, and the lines the commit
+// takes away are not shown, selected or not.
+TEST_F(AnEditUnderAnInputMethod, ComposesOverSeveralLinesAsTheCommitWillLeaveThem) {
+  HWND e = MakeEdit("alpha\r\nbravo\r\ncharlie\r\ndelta", 20, 20, ES_MULTILINE | ES_AUTOHSCROLL, 100);
+  SetFocus(e);
+  SendMessage(e, EM_SETSEL, 2, 17);  // from "al|pha" to "cha|rlie"
+  Pump();
+  HideCaret(e);
+  Compose("\xE4\xBD\xA0", 1);  // 你
+  const std::vector<std::uint32_t> composing = Pixels(e);
+  SaveShot("platform/input-method/composing-over-lines.png");
+  Screen().InjectText("\xE4\xBD\xA0");
+  Compose("", 0);
+  ASSERT_EQ(GetWindowTextString(e), "al\xE4\xBD\xA0rlie\r\ndelta");
+  const std::vector<std::uint32_t> committed = Pixels(e);
+  // They differ by the composition's underline alone: one row of a few pixels.
+  RECT client;
+  GetClientRect(e, &client);
+  std::vector<int> rows;
+  for (std::size_t i = 0; i < committed.size(); ++i)
+    if (committed[i] != composing[i] && (rows.empty() || rows.back() != static_cast<int>(i) / client.right))
+      rows.push_back(static_cast<int>(i) / client.right);
+  EXPECT_EQ(rows.size(), 1u) << "rows that differ from the committed text: " << rows.size();
+}
+
+struct NoInputMethod {
+  const char* box;
+  DWORD style;      // what it is made with
+  UINT switchMsg;   // what makes it so, or no longer so, at run time
+  WPARAM on;
+  const char* typed;  // what typing "ab" leaves in it
+};
+
+// A password box and a read-only box have no input method, as they are made or made so at run
+// time: the display is told to give no keys to it while either has the focus, a composition that
+// still comes shows nothing, letters reach the box as typed and Enter presses the default button.
+// Given back its input method, the box composes again.
+TEST_F(AnEditUnderAnInputMethod, TakesNoInputMethodInABoxThatHidesOrRefusesWhatIsTyped) {
+  const NoInputMethod cases[] = {
+      {"password", ES_PASSWORD, EM_SETPASSWORDCHAR, '*', "ab"},
+      {"read-only", ES_READONLY, EM_SETREADONLY, 1, ""},
+      {"made a password box", 0, EM_SETPASSWORDCHAR, '*', "ab"},
+      {"made read-only", 0, EM_SETREADONLY, 1, ""},
+  };
+  for (const NoInputMethod& c : cases) {
+    SCOPED_TRACE(c.box);
+    HWND plain = MakeEdit("plain", 20, 60);
+    HWND box = MakeEdit("", 20, 20, ES_AUTOHSCROLL | c.style);
+    SetFocus(plain);
+    Pump();
+    EXPECT_TRUE(Screen().TextInputEnabled());
+    SetFocus(box);
+    Pump();
+    HideCaret(box);
+    if (!c.style) {
+      // Made so while it composes: the composition ends with the input method.
+      EXPECT_TRUE(Screen().TextInputEnabled());
+      Compose("\xE4\xBD\xA0", 1);
+      SendMessage(box, c.switchMsg, c.on, 0);
+      const std::vector<std::uint32_t> switched = Pixels(box);
+      Compose("", 0);
+      EXPECT_EQ(Pixels(box), switched) << "the composition stayed";
+    }
+    EXPECT_FALSE(Screen().TextInputEnabled());
+    const std::vector<std::uint32_t> before = Pixels(box);
+    Compose("\xE4\xBD\xA0", 1);
+    EXPECT_EQ(Pixels(box), before) << "a composition shows";
+    Type("ab");
+    EXPECT_EQ(GetWindowTextString(box), c.typed);
+    ClearLog();
+    Screen().InjectKey(VK_RETURN, true);
+    Screen().InjectKey(VK_RETURN, false);
+    PumpAsADialog();
+    EXPECT_EQ(DialogCommands(), std::vector<WPARAM>{IDOK}) << "Enter went to the input method";
+    Compose("", 0);
+    SetFocus(plain);
+    Pump();
+    EXPECT_TRUE(Screen().TextInputEnabled());
+    SetFocus(box);
+    Pump();
+    EXPECT_FALSE(Screen().TextInputEnabled());
+
+    SendMessage(box, c.switchMsg, 0, 0);
+    EXPECT_TRUE(Screen().TextInputEnabled());
+    const std::vector<std::uint32_t> given = Pixels(box);
+    Compose("\xE4\xBD\xA0", 1);
+    EXPECT_NE(Pixels(box), given) << "the input method given back composes nothing";
+    Compose("", 0);
+    DestroyWindow(box);
+    DestroyWindow(plain);
+    Pump();
+    EXPECT_TRUE(Screen().TextInputEnabled()) << "the focus gone with the box leaves the input method off";
+  }
 }
 
 }  // namespace
