@@ -34,13 +34,10 @@ namespace comesandgoes {
 namespace {
 
 using namespace realprogram;
+using Rect = ScreenBox;
 using testsupport::Fcitx5Session;
 using testsupport::InputMethodSession;
 using testsupport::XServer;
-
-struct Rect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
 
 // The grid console's client area in its window, and the scene rename button in that area.
 constexpr int kClientX = 4, kClientY = 42;
@@ -231,40 +228,10 @@ class InTheRealProgram : public ::testing::TestWithParam<std::string> {
     EXPECT_EQ(Store(), letter);
   }
 
-  // The box's text area, inside its frame and left of a button.
-  std::vector<std::uint32_t> TextArea(Rect* area = nullptr) const {
-    const Rect a{box.left + 3, box.top + 3, box.left + 150, box.bottom - 3};
-    if (area) *area = a;
-    const testsupport::Screenshot shot = testsupport::GrabScreen(Display());
-    std::vector<std::uint32_t> pixels;
-    for (int y = a.top; y < a.bottom && y < shot.height; ++y)
-      for (int x = a.left; x < a.right && x < shot.width; ++x) pixels.push_back(shot.At(x, y));
-    return pixels;
-  }
-  // Where the text area holds pixels unlike its background (its commonest colour): right < 0 when
-  // nowhere.
-  Rect Ink() const {
-    Rect a;
-    const std::vector<std::uint32_t> pixels = TextArea(&a);
-    std::map<std::uint32_t, int> counts;
-    for (std::uint32_t p : pixels) ++counts[p];
-    std::uint32_t background = 0;
-    for (const auto& [colour, n] : counts)
-      if (n > counts[background]) background = colour;
-    Rect ink{1 << 20, 1 << 20, -1, -1};
-    const int width = a.right - a.left;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-      if (pixels[i] == background) continue;
-      const int x = a.left + static_cast<int>(i) % width, y = a.top + static_cast<int>(i) / width;
-      ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
-    }
-    return ink;
-  }
-  // Whether the box shows no text: at most the caret, as it blinks.
-  bool Empty() const {
-    const Rect ink = Ink();
-    return ink.right - ink.left <= 2;
-  }
+  // The box's text area as the screen shows it, where its ink stands, and whether it shows none.
+  std::vector<std::uint32_t> TextArea(Rect* area = nullptr) const { return TextAreaPixels(Display(), box, area); }
+  Rect Ink() const { return InkIn(Display(), box); }
+  bool Empty() const { return ShowsNoText(Display(), box); }
 
   // The input method's candidates, once they show.
   bool Candidates(Geometry* found = nullptr) const {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -189,6 +190,49 @@ inline std::string Heard(platform::TcpConnection& peer, std::size_t atLeast, int
       hex += byte;
     }
   }
+}
+
+// A box on the screen, in the screen's pixels.
+struct ScreenBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The text area of a text box on the screen of `display` (the box's frame included in `box`):
+// inside its frame and left of a button, as the X server shows it.
+inline std::vector<std::uint32_t> TextAreaPixels(const std::string& display, const ScreenBox& box, ScreenBox* area = nullptr) {
+  const ScreenBox a{box.left + 3, box.top + 3, box.left + 150, box.bottom - 3};
+  if (area) *area = a;
+  const testsupport::Screenshot shot = testsupport::GrabScreen(display);
+  std::vector<std::uint32_t> pixels;
+  for (int y = a.top; y < a.bottom && y < shot.height; ++y)
+    for (int x = a.left; x < a.right && x < shot.width; ++x) pixels.push_back(shot.At(x, y));
+  return pixels;
+}
+
+// Where the box's text area holds pixels unlike its background (its commonest colour): right < 0
+// when nowhere.
+inline ScreenBox InkIn(const std::string& display, const ScreenBox& box) {
+  ScreenBox a;
+  const std::vector<std::uint32_t> pixels = TextAreaPixels(display, box, &a);
+  std::map<std::uint32_t, int> counts;
+  for (std::uint32_t p : pixels) ++counts[p];
+  std::uint32_t background = 0;
+  for (const auto& [colour, n] : counts)
+    if (n > counts[background]) background = colour;
+  ScreenBox ink{1 << 20, 1 << 20, -1, -1};
+  const int width = a.right - a.left;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (pixels[i] == background) continue;
+    const int x = a.left + static_cast<int>(i) % width, y = a.top + static_cast<int>(i) / width;
+    ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+  }
+  return ink;
+}
+
+// Whether the box shows no text: at most the caret, as it blinks.
+inline bool ShowsNoText(const std::string& display, const ScreenBox& box) {
+  const ScreenBox ink = InkIn(display, box);
+  return ink.right - ink.left <= 2;
 }
 
 }  // namespace realprogram
