@@ -94,27 +94,15 @@ struct Library {
 
 Library Load() {
   Library lib;
-  // Bound now rather than at each function's first call: the loading thread pays for all of it.
-  void* handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    // The loader's word names the file and why: not found, or not a library of this machine.
-    const char* why = ::dlerror();
-    lib.error = why ? why : std::string("cannot load ") + kLibrary;
-    return lib;
-  }
   Functions& f = lib.functions;
-  // The library stays loaded even when a function is missing: loading it ran its constructors and
-  // those of the libraries it pulled in, which may have left exit handlers behind that must not
-  // outlive their code.
-#define VW_DBUS_BIND(result, name, parameters, arguments)              \
-  f.name = reinterpret_cast<decltype(f.name)>(::dlsym(handle, #name)); \
-  if (!f.name) {                                                       \
-    lib = Library{};                                                   \
-    lib.error = std::string(kLibrary) + " has no " #name;              \
-    return lib;                                                        \
-  }
-  VW_DBUS_FUNCTIONS(VW_DBUS_BIND)
+  lib.error = loaded_by_name::Load(kLibrary, [&f](void* handle) -> const char* {
+#define VW_DBUS_BIND(result, name, parameters, arguments) \
+  if (!(f.name = reinterpret_cast<decltype(f.name)>(::dlsym(handle, #name)))) return #name;
+    VW_DBUS_FUNCTIONS(VW_DBUS_BIND)
 #undef VW_DBUS_BIND
+    return nullptr;
+  });
+  if (!lib.error.empty()) f = Functions{};
   return lib;
 }
 

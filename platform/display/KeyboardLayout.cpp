@@ -294,7 +294,7 @@ LayoutKey KeyboardLayout::Describe(std::uint32_t keycode, std::uint32_t state) {
     case XKB_KEY_KP_Prior: key.vk = vk::kPrior; break;
     case XKB_KEY_KP_Delete: key.vk = vk::kDelete; break;
     // The Compose key is the desktop's: it begins a sequence and is no key of the program's.
-    case XKB_KEY_Multi_key: key.vk = 0; break;
+    case XKB_KEY_Multi_key: key.vk = 0; return key;
     // The layout's third-level shift is AltGr, on whatever key the layout puts it.
     case XKB_KEY_ISO_Level3_Shift:
     case XKB_KEY_Mode_switch:
@@ -303,14 +303,14 @@ LayoutKey KeyboardLayout::Describe(std::uint32_t keycode, std::uint32_t state) {
       break;
     default: break;
   }
+  // A key of no known place (one the desktop gave a character of its own, as tools that type any
+  // text do) brings its character as the platform's packet key does.
+  if (!key.vk && Printable(key.keysym)) key.vk = kPacket;
   return key;
 }
 
 LayoutKey KeyboardLayout::Press(std::uint32_t keycode, std::uint32_t state) {
   LayoutKey key = Describe(keycode, state);
-  // A key of no known place (one the desktop gave a character of its own, as tools that type any
-  // text do) brings its character as the platform's packet key does.
-  if (!key.vk && key.keysym != XKB_KEY_Multi_key && Printable(key.keysym)) key.vk = kPacket;
   xkb_compose_state* compose = map_->compose;
   // Ctrl and Alt chords are commands, not letters of a sequence; AltGr's characters are letters.
   const bool chord = (state & (kControlMask | kMod1Mask)) != 0;
@@ -350,11 +350,7 @@ LayoutKey KeyboardLayout::Press(std::uint32_t keycode, std::uint32_t state) {
   return key;
 }
 
-LayoutKey KeyboardLayout::Release(std::uint32_t keycode, std::uint32_t state) {
-  LayoutKey key = Describe(keycode, state);
-  if (!key.vk && key.keysym != XKB_KEY_Multi_key && Printable(key.keysym)) key.vk = kPacket;
-  return key;
-}
+LayoutKey KeyboardLayout::Release(std::uint32_t keycode, std::uint32_t state) { return Describe(keycode, state); }
 
 std::uint32_t KeyboardLayout::Symbol(std::uint32_t keycode, std::uint32_t state) {
   map_->Follow(state);
@@ -373,11 +369,6 @@ std::uint32_t KeyboardLayout::KeycodeOf(std::uint32_t keysym, std::uint32_t stat
     if (n == 1 && syms[0] == keysym) return kc;
   }
   return 0;
-}
-
-void KeyboardLayout::ResetCompose() {
-  if (map_->compose) xkb_compose_state_reset(map_->compose);
-  sequence_.clear();
 }
 
 }  // namespace platform

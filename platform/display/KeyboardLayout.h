@@ -48,8 +48,6 @@ class KeyboardLayout {
   // they come; a release types nothing.
   LayoutKey Press(std::uint32_t keycode, std::uint32_t state);
   LayoutKey Release(std::uint32_t keycode, std::uint32_t state);
-  // Forgets a sequence begun (the keyboard went to another window).
-  void ResetCompose();
   // The symbol the key gives with that state, as the input method takes it; no sequence is fed.
   std::uint32_t Symbol(std::uint32_t keycode, std::uint32_t state);
   // A key that gives the symbol in the first level of the state's group, for a key the input

@@ -1052,8 +1052,6 @@ class SdlDisplay final : public Display {
     TellTextInputArea();
   }
 
-  // SDL hands keys to the input method only while its text input runs; stopping it also drops
-  // what the input method was composing.
   // Keys in a window without an input context (a password box) are typed as they are: the input
   // method hears of no key there and loses the focus, so that it shows nothing of what is typed.
   void SetTextInputEnabled(bool enabled) override {

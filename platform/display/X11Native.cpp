@@ -812,10 +812,6 @@ InputFacts FactsOf(const SDL_SysWMmsg& message) {
     case KeyPress:
     case KeyRelease: {
       at(InputFacts::Kind::Key, e.xkey.x_root, e.xkey.y_root, e.xkey.state, e.xkey.time);
-      // The key's own symbol in the first group, as the connection's keyboard map has it now.
-      XKeyEvent key = e.xkey;
-      const KeySym sym = XLookupKeysym(&key, 0);
-      facts.levelThreeShift = sym == XK_ISO_Level3_Shift || sym == XK_Mode_switch;
       facts.keyPress = e.type == KeyPress;
       facts.keycode = e.xkey.keycode;
       facts.state = e.xkey.state;

@@ -128,7 +128,6 @@ struct InputFacts {
   bool leftForGrab = false;
   unsigned long window = 0;  // the X window the event went to
   std::uint32_t time = 0;  // the server's time stamp, in milliseconds (it wraps after 49 days)
-  bool levelThreeShift = false;
   // Key: pressed or released, the key's X keycode and the modifier state of its event (its group
   // in bits 13 and 14).
   bool keyPress = false;

@@ -112,14 +112,7 @@ class InTheRealProgram : public ::testing::TestWithParam<std::string> {
   void OpenTheRename() {
     Click(console.x + kClientX + kRenameX, console.y + kClientY + kRenameY);
     Geometry dialog;
-    ASSERT_TRUE(Eventually(
-        [&] {
-          const std::vector<Geometry> shown = ShownWindows(Display());
-          for (const Geometry& g : shown)
-            if (g.window != console.window) dialog = g;
-          return shown.size() == 2;
-        },
-        testsupport::kRealWaitMs))
+    ASSERT_TRUE(AwaitWindowBeside(Display(), console, dialog))
         << "no rename " << program->Output();
     const int clientLeft = dialog.x + kFrame, clientTop = dialog.y + dialog.height - kFrame - kRenameClientHeight;
     box = {clientLeft + kNameBox.left, clientTop + kNameBox.top, clientLeft + kNameBox.right,

@@ -126,14 +126,7 @@ class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
       Xdotool("mousemove " + std::to_string(console.x + kClientX + kRenameX) + " " +
               std::to_string(console.y + kClientY + kRenameY) + " click 1");
       Geometry dialog;
-      ASSERT_TRUE(Eventually(
-          [&] {
-            const std::vector<Geometry> shown = ShownWindows(Display());
-            for (const Geometry& g : shown)
-              if (g.window != console.window) dialog = g;
-            return shown.size() == 2;
-          },
-          testsupport::kRealWaitMs))
+      ASSERT_TRUE(AwaitWindowBeside(Display(), console, dialog))
           << "no rename " << program->Output();
       const int clientTop = dialog.y + dialog.height - kFrame - kRenameClientHeight;
       box = {dialog.x + param.box.left, clientTop + 36, dialog.x + param.box.right, clientTop + 57};
@@ -343,14 +336,7 @@ TEST_P(APasswordBoxInTheRealProgram, TakesNoInputMethod) {
   Xdotool("mousemove " + std::to_string(console.x + kClientX + kLoginX) + " " +
           std::to_string(console.y + kClientY + kLoginY) + " click 1");
   Geometry login;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        const std::vector<Geometry> shown = ShownWindows(Display());
-        for (const Geometry& g : shown)
-          if (g.window != console.window) login = g;
-        return shown.size() == 2;
-      },
-      testsupport::kRealWaitMs))
+  ASSERT_TRUE(AwaitWindowBeside(Display(), console, login))
       << "no login window " << program->Output();
   const int clientTop = login.y + login.height - kFrame - kLoginClientHeight;
   box = {login.x + kFrame + 24, clientTop + 40, login.x + kFrame + 266, clientTop + 61};

@@ -122,14 +122,7 @@ class ALongPaste : public ::testing::Test {
     ASSERT_TRUE(Eventually([&] { return (console = ConsoleWindow(server.Name())).width > 900; }, kStartMs))
         << program->Output();
     ClickConsole(kRenameX, kRenameY);
-    ASSERT_TRUE(Eventually(
-        [&] {
-          const std::vector<Geometry> shown = ShownWindows(server.Name());
-          for (const Geometry& g : shown)
-            if (g.window != console.window) dialog = g;
-          return shown.size() == 2;
-        },
-        testsupport::kRealWaitMs))
+    ASSERT_TRUE(AwaitWindowBeside(server.Name(), console, dialog))
         << "no rename " << program->Output();
     Xdotool("mousemove " + std::to_string(dialog.x + dialog.width - kFrame - kNameFromRight) + " " +
             std::to_string(dialog.y + dialog.height - kFrame - kNameFromBottom) + " click 1");

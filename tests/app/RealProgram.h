@@ -133,6 +133,19 @@ inline Geometry ConsoleWindow(const std::string& display) {
   return best;
 }
 
+// The window the program shows beside `main` (the dialog it has just opened), once it shows two;
+// false when it does not within the real-window wait.
+inline bool AwaitWindowBeside(const std::string& display, const Geometry& main, Geometry& beside) {
+  return Eventually(
+      [&] {
+        const std::vector<Geometry> shown = ShownWindows(display);
+        for (const Geometry& g : shown)
+          if (g.window != main.window) beside = g;
+        return shown.size() == 2;
+      },
+      testsupport::kRealWaitMs);
+}
+
 // Tests that need real windows say why they cannot run, once for all.
 inline std::string MissingTools(std::initializer_list<const char*> tools) {
   for (const char* tool : tools)

@@ -20,6 +20,7 @@
 #include "consoles/grid/GridConsole.h"
 #include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
+#include "tests/consoles/grid/RenameOnTheRealDisplay.h"
 #include "tests/support/InputMethods.h"
 #include "tests/support/RealWindowPump.h"
 #include "tests/support/RealWindowSuite.h"
@@ -53,17 +54,7 @@ class KeyToCharacterRealDisplay : public testsupport::RealWindowTest<apptest::Ap
     RealWindowTest::SetUp();
     CreateProgramWindows();
     Pump();
-    Form18->tmr1->SetEnabled(false);
-    Form1->Show();
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-      Pump();
-      return win::GetForegroundWindow() == Form1->Handle();
-    }));
-    Form9->Open(Form1->ComboBox3, "更改名称");
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-      Pump();
-      return win::GetForegroundWindow() == Form9->Handle();
-    }));
+    ASSERT_NO_FATAL_FAILURE(gridtest::ShowTheRenameOverTheConsole([this] { Pump(); }));
     Form9->Edit1->SetText("");
     Form9->Edit1->SetFocus();
     Pump();

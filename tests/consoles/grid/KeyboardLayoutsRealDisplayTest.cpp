@@ -12,6 +12,7 @@
 #include "consoles/grid/GridConsole.h"
 #include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
+#include "tests/consoles/grid/RenameOnTheRealDisplay.h"
 #include "tests/support/RealWindowPump.h"
 #include "tests/support/RealWindowSuite.h"
 #include "tests/support/X11.h"
@@ -73,18 +74,7 @@ class KeyboardLayoutsRealDisplay : public testsupport::RealDesktopTest<apptest::
     if (!testsupport::OnPath("setxkbmap")) GTEST_SKIP() << "setxkbmap is not installed (package x11-xkb-utils)";
     CreateProgramWindows();
     Pump();
-    Form18->tmr1->SetEnabled(false);
-    Form1->Show();
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-      Pump();
-      return win::GetForegroundWindow() == Form1->Handle();
-    })) << "the console does not hold the keyboard";
-    Form9->Open(Form1->ComboBox3, "更改名称");
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-      Pump();
-      return win::GetForegroundWindow() == Form9->Handle();
-    })) << "the rename does not hold the keyboard: " << win::GetForegroundWindow() << " " << Form9->Handle() << " "
-        << Form9->Visible();
+    ASSERT_NO_FATAL_FAILURE(gridtest::ShowTheRenameOverTheConsole([this] { Pump(); }));
   }
   void TearDown() override {
     if (!IsSkipped()) SetLayout("us", "");
