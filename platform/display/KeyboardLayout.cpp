@@ -140,8 +140,19 @@ struct KeyboardLayout::Keymap {
     xkb_context_unref(context);
   }
 
-  bool Ready(const std::string& locale) {
-    if (!keymap || !(state = xkb_state_new(keymap))) return false;
+  // Keys are read by `fresh` from now on, with a state of its own; what was made of the keymap
+  // before goes with it. False, with nothing changed, where no state can be made for it.
+  bool Take(xkb_keymap* fresh) {
+    if (!fresh) return false;
+    xkb_state* freshState = xkb_state_new(fresh);
+    if (!freshState) {
+      xkb_keymap_unref(fresh);
+      return false;
+    }
+    xkb_state_unref(state);
+    xkb_keymap_unref(keymap);
+    keymap = fresh;
+    state = freshState;
     static constexpr const char* kNames[8] = {XKB_MOD_NAME_SHIFT, XKB_MOD_NAME_CAPS, XKB_MOD_NAME_CTRL, XKB_MOD_NAME_ALT,
                                               "Mod2", "Mod3", XKB_MOD_NAME_LOGO, "Mod5"};
     for (int bit = 0; bit < 8; ++bit) {
@@ -150,11 +161,16 @@ struct KeyboardLayout::Keymap {
       if (modifiers[bit] == XKB_MOD_INVALID && bit == 3) modifiers[bit] = xkb_keymap_mod_get_index(keymap, "Mod1");
       if (modifiers[bit] == XKB_MOD_INVALID && bit == 6) modifiers[bit] = xkb_keymap_mod_get_index(keymap, "Mod4");
     }
+    for (auto& group : virtualKeys) group.reset();
+    return true;
+  }
+
+  // The locale's Compose sequences, made once: they do not change with the keymap.
+  void LoadCompose(const std::string& locale) {
     // Without Compose sequences for the locale (none installed) dead keys still type nothing alone.
     composeTable = xkb_compose_table_new_from_locale(context, locale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
     if (!composeTable) composeTable = xkb_compose_table_new_from_locale(context, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS);
     if (composeTable) compose = xkb_compose_state_new(composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
-    return true;
   }
 
   // The state as the event had it: its modifiers and its group.
@@ -182,8 +198,8 @@ std::unique_ptr<KeyboardLayout> KeyboardLayout::FromNames(const std::string& lay
   if (!map->context) return nullptr;
   xkb_context_set_log_level(map->context, XKB_LOG_LEVEL_CRITICAL);
   const xkb_rule_names names{"evdev", "pc105", layout.c_str(), variant.c_str(), options.c_str()};
-  map->keymap = xkb_keymap_new_from_names(map->context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-  if (!map->Ready(locale)) return nullptr;
+  if (!map->Take(xkb_keymap_new_from_names(map->context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS))) return nullptr;
+  map->LoadCompose(locale);
   std::unique_ptr<KeyboardLayout> result(new KeyboardLayout);
   result->map_ = std::move(map);
   return result;
@@ -196,20 +212,36 @@ std::unique_ptr<KeyboardLayout> KeyboardLayout::FromX11([[maybe_unused]] void* x
       !xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
     return nullptr;
-  const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
-  if (device < 0) return nullptr;
   auto map = std::make_unique<Keymap>();
   map->context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
   if (!map->context) return nullptr;
   xkb_context_set_log_level(map->context, XKB_LOG_LEVEL_CRITICAL);
-  map->keymap = xkb_x11_keymap_new_from_device(map->context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-  if (!map->Ready(DesktopLocale())) return nullptr;
   std::unique_ptr<KeyboardLayout> result(new KeyboardLayout);
   result->map_ = std::move(map);
+  if (!result->FollowServer(connection)) return nullptr;
+  result->map_->LoadCompose(DesktopLocale());
   return result;
 #else
   return nullptr;
 #endif
+}
+
+bool KeyboardLayout::FollowServer([[maybe_unused]] void* xcbConnection) {
+#if VW_DISPLAY_X11
+  auto* connection = static_cast<xcb_connection_t*>(xcbConnection);
+  if (!connection) return false;
+  // A new keyboard may come with a device of its own.
+  const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
+  if (device < 0) return false;
+  return map_->Take(xkb_x11_keymap_new_from_device(map_->context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS));
+#else
+  return false;
+#endif
+}
+
+bool KeyboardLayout::Replace(const std::string& layout, const std::string& variant, const std::string& options) {
+  const xkb_rule_names names{"evdev", "pc105", layout.c_str(), variant.c_str(), options.c_str()};
+  return map_->Take(xkb_keymap_new_from_names(map_->context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
 }
 
 // A letter key's virtual key is the letter on its keycap, a key of the top row its digit, and the
@@ -310,13 +342,29 @@ LayoutKey KeyboardLayout::Describe(std::uint32_t keycode, std::uint32_t state) {
 }
 
 LayoutKey KeyboardLayout::Press(std::uint32_t keycode, std::uint32_t state) {
+  LayoutKey key = Arrived(keycode, state);
+  Type(key, state);
+  return key;
+}
+
+LayoutKey KeyboardLayout::Arrived(std::uint32_t keycode, std::uint32_t state, std::uint32_t keysym) {
   LayoutKey key = Describe(keycode, state);
+  if (key.keysym == XKB_KEY_NoSymbol && keysym != XKB_KEY_NoSymbol) {
+    key.keysym = keysym;
+    if (!key.vk && Printable(keysym)) key.vk = kPacket;
+  }
+  return key;
+}
+
+void KeyboardLayout::Type(LayoutKey& key, std::uint32_t state) {
+  key.text.clear();
+  key.dead = false;
   xkb_compose_state* compose = map_->compose;
   // Ctrl and Alt chords are commands, not letters of a sequence; AltGr's characters are letters.
   const bool chord = (state & (kControlMask | kMod1Mask)) != 0;
   if (!compose || chord || xkb_compose_state_feed(compose, key.keysym) == XKB_COMPOSE_FEED_IGNORED) {
     if (std::uint32_t cp = Printable(key.keysym)) AppendUtf8(key.text, cp);
-    return key;
+    return;
   }
   switch (xkb_compose_state_get_status(compose)) {
     case XKB_COMPOSE_NOTHING:
@@ -347,15 +395,9 @@ LayoutKey KeyboardLayout::Press(std::uint32_t keycode, std::uint32_t state) {
       sequence_.clear();
       break;
   }
-  return key;
 }
 
 LayoutKey KeyboardLayout::Release(std::uint32_t keycode, std::uint32_t state) { return Describe(keycode, state); }
-
-std::uint32_t KeyboardLayout::Symbol(std::uint32_t keycode, std::uint32_t state) {
-  map_->Follow(state);
-  return xkb_state_key_get_one_sym(map_->state, keycode);
-}
 
 std::uint32_t KeyboardLayout::KeycodeOf(std::uint32_t keysym, std::uint32_t state) {
   map_->Follow(state);

@@ -513,6 +513,9 @@ struct HeldKey {
   unsigned state = 0;
   std::uint64_t serial = 0;  // Awaiting: the input method's answer it waits for
   State held = Type;
+  // What the keymap gave the key as it arrived: it is typed with that, however late its delivery
+  // and whatever the keymap gives its keycode by then.
+  LayoutKey facts;
 };
 struct Pending {
   Pending(InputEvent e) : event(std::move(e)) {}  // NOLINT: any event queues as it is
@@ -1671,10 +1674,10 @@ class SdlDisplay final : public Display {
     Pending p(Event(xFacts_.keyPress ? InputKind::KeyDown : InputKind::KeyUp, KeyboardWindowId()));
     TakeScreenPoint(p.event, {x11::InputFacts::Kind::Key});
     p.event.modifiers = ModifiersOfState(xFacts_.state);
-    p.key = {true, xFacts_.keyPress, false, xFacts_.keycode, xFacts_.state, 0, HeldKey::Type};
+    p.key = {true, xFacts_.keyPress, false, xFacts_.keycode, xFacts_.state, 0, HeldKey::Type,
+             layout->Arrived(xFacts_.keycode, xFacts_.state)};
     if (inputMethod_ && textInputOn_ && SDL_GetKeyboardFocus()) {
-      const ImKey key{layout->Symbol(xFacts_.keycode, xFacts_.state), xFacts_.keycode, xFacts_.state,
-                      !xFacts_.keyPress, xFacts_.time};
+      const ImKey key{p.key.facts.keysym, xFacts_.keycode, xFacts_.state, !xFacts_.keyPress, xFacts_.time};
       // A release goes to the input method too, but is typed or not as its press was.
       if (const std::uint64_t serial = inputMethod_->SendKey(key); serial && xFacts_.keyPress) {
         p.key.serial = serial;
@@ -1685,23 +1688,33 @@ class SdlDisplay final : public Display {
   }
 
   // The key as the layout types it, made the window system's event; false for a key that is none
-  // of the program's (a Compose key, or the release of a key the input method took).
+  // of the program's (a Compose key, or the release of a key the input method took). A press is
+  // typed with what the keymap gave it as it arrived; a release is the key its press was.
   bool TypeKey(Pending& p) {
     KeyboardLayout* layout = Layout();
     const unsigned code = p.key.keycode;
     if (!layout || p.key.held == HeldKey::Drop) return false;
+    LayoutKey key = std::move(p.key.facts);
     if (!p.key.press) {
-      const bool wasDown = keysDown_.erase(code) > 0;
+      const auto down = keysDown_.find(code);
+      const bool wasDown = down != keysDown_.end();
+      if (wasDown) {
+        key = std::move(down->second);
+        key.text.clear();
+        key.dead = false;
+        keysDown_.erase(down);
+      }
       if (imTaken_.erase(code) && !p.key.forwarded) return false;
       if (!wasDown && !p.key.forwarded) return false;
+    } else {
+      layout->Type(key, p.key.state);
     }
-    const LayoutKey key = p.key.press ? layout->Press(code, p.key.state) : layout->Release(code, p.key.state);
     if (!key.vk) return false;
     InputEvent& ev = p.event;
     ev.vk = key.vk;
     ev.scanCode = key.scanCode;
     ev.extended = key.extended;
-    if (p.key.press) ev.repeat = !keysDown_.insert(code).second;
+    if (p.key.press) ev.repeat = !keysDown_.try_emplace(code, key).second;
     // Right Alt that the layout makes its third level's shift is AltGr, not Alt, from its press to
     // its release.
     if (key.vk == vk::kRMenu) {
@@ -1748,7 +1761,8 @@ class SdlDisplay final : public Display {
           if (!code) break;
           Pending p(Event(news.key.release ? InputKind::KeyUp : InputKind::KeyDown, KeyboardWindowId()));
           p.event.modifiers = ModifiersOfState(news.key.state);
-          p.key = {true, !news.key.release, true, code, news.key.state, 0, HeldKey::Type};
+          p.key = {true, !news.key.release, true, code, news.key.state, 0, HeldKey::Type,
+                   layout->Arrived(code, news.key.state, news.key.keysym)};
           AheadOfWaitingKeys(std::move(p));
           break;
         }
@@ -1759,9 +1773,10 @@ class SdlDisplay final : public Display {
   // The keyboard left the program's windows: the keys held go up here, as their releases go to
   // another window now (SDL did the same for its own keys).
   void ReleaseKeysHeld() {
-    for (unsigned code : keysDown_) {
+    // Each is released as the key its press was.
+    for (const auto& [code, press] : keysDown_) {
       Pending p(Event(InputKind::KeyUp, 0));
-      p.key = {true, false, false, code, 0, 0, HeldKey::Type};
+      p.key = {true, false, false, code, 0, 0, HeldKey::Type, press};
       pending_.push_back(std::move(p));
     }
     imTaken_.clear();
@@ -1787,8 +1802,14 @@ class SdlDisplay final : public Display {
     return m;
   }
 
+  // The desktop's layout, read at the first key and read again from the server after each change
+  // of its keyboard (the change counts from the next key: every key before it has its facts).
   KeyboardLayout* Layout() {
-    if (!std::exchange(layoutRead_, true)) layout_ = KeyboardLayout::FromX11(x11::XcbConnection(helper_));
+    if (!std::exchange(layoutRead_, true)) {
+      layout_ = KeyboardLayout::FromX11(x11::XcbConnection(helper_));
+      keymapChanged_ = false;
+    }
+    if (layout_ && std::exchange(keymapChanged_, false)) layout_->FollowServer(x11::XcbConnection(helper_));
     return layout_.get();
   }
 
@@ -1995,10 +2016,8 @@ class SdlDisplay final : public Display {
         // those, and for nothing after the next one.
         xFacts_ = e.syswm.msg ? x11::FactsOf(*e.syswm.msg) : x11::InputFacts{};
         // Another layout, or the same one changed: keys are read by the new one from the next on.
-        if (xFacts_.keyboardChanged) {
-          layout_.reset();
-          layoutRead_ = false;
-        }
+        // The layout itself stays, with its Compose sequences and any sequence begun.
+        if (xFacts_.keyboardChanged) keymapChanged_ = true;
         if (xFacts_.kind == x11::InputFacts::Kind::Key) TakeXKey();
         if (e.syswm.msg && x11::GrabbedAway(*e.syswm.msg)) pending_.push_back(Event(InputKind::Grabbed, 0));
         if (e.syswm.msg) FollowHolders(*e.syswm.msg);
@@ -2199,7 +2218,9 @@ class SdlDisplay final : public Display {
   // by the US layout, with SDL's text).
   std::unique_ptr<KeyboardLayout> layout_;
   bool layoutRead_ = false;
-  std::set<unsigned> keysDown_;  // X keycodes pressed and passed on, not yet released
+  bool keymapChanged_ = false;  // the server's keyboard changed since the layout read it
+  // X keycodes pressed and passed on, not yet released, with what their press was
+  std::map<unsigned, LayoutKey> keysDown_;
   std::set<unsigned> imTaken_;   // X keycodes whose press the input method took: their release too
   bool textInputOn_ = true;      // the window that holds the keyboard takes the input method
   bool altGrHeld_ = false;   // right Alt went down as AltGr
