@@ -617,6 +617,66 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
   }
 }
 
+// The keymap changes while keys are on their way (another client binds a spare keycode, or the
+// operator switches the layout): a dead-key or Compose sequence begun finishes as it would have, and
+// a key that arrived before the change is typed with what the keymap gave it then, even when it is
+// typed after the change (an input method's late answer).
+TEST(KeyboardLayoutChange, ASequenceBegunAndAKeysFactsOutliveTheKeymap) {
+  constexpr unsigned kRightAlt = 108, kGrave = 49, kE = 26, kY = 29, kApostrophe = 48;
+  struct Step {
+    enum { Tap, Arrive, TypeArrived, Change } what;
+    unsigned keycode = 0;
+    const char* layout = nullptr;  // Change: the keymap's layout and options from now on
+    const char* options = "";
+  };
+  struct Row {
+    const char* what;
+    const char* layout;
+    const char* options;
+    std::vector<Step> steps;
+    const char* typed;  // each press's text, a dead key's in brackets
+    unsigned lastVk;    // the last key's virtual key
+  };
+  const Row rows[] = {
+      {"de: dead ^, the same keymap made again, e", "de", "",
+       {{Step::Tap, kGrave}, {Step::Change, 0, "de"}, {Step::Tap, kE}}, "[^]ê", 'E'},
+      {"de: dead ^, then us, e", "de", "", {{Step::Tap, kGrave}, {Step::Change, 0, "us"}, {Step::Tap, kE}},
+       "[^]ê", 'E'},
+      {"us with compose:ralt: Compose, ', the same keymap made again, e", "us", "compose:ralt",
+       {{Step::Tap, kRightAlt}, {Step::Tap, kApostrophe}, {Step::Change, 0, "us", "compose:ralt"}, {Step::Tap, kE}},
+       "[][]é", 'E'},
+      {"de: the Y key arrives, us comes before it is typed", "de", "",
+       {{Step::Arrive, kY}, {Step::Change, 0, "us"}, {Step::TypeArrived}}, "z", 'Z'},
+      {"de: dead ^ arrives, us comes, it is typed and then e", "de", "",
+       {{Step::Arrive, kGrave}, {Step::Change, 0, "us"}, {Step::TypeArrived}, {Step::Tap, kE}}, "[^]ê", 'E'},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::unique_ptr<platform::KeyboardLayout> layout = platform::KeyboardLayout::FromNames(row.layout, "", row.options);
+    ASSERT_TRUE(layout) << "no keymap for " << row.layout << " (package xkb-data)";
+    std::string typed;
+    platform::LayoutKey arrived, last;
+    auto type = [&](platform::LayoutKey key) {
+      layout->Type(key, 0);
+      typed += key.dead ? "[" + key.text + "]" : key.text;
+      last = key;
+    };
+    for (const Step& step : row.steps) {
+      switch (step.what) {
+        case Step::Tap:
+          type(layout->Arrived(step.keycode, 0));
+          layout->Release(step.keycode, 0);
+          break;
+        case Step::Arrive: arrived = layout->Arrived(step.keycode, 0); break;
+        case Step::TypeArrived: type(arrived); break;
+        case Step::Change: ASSERT_TRUE(layout->Replace(step.layout, "", step.options)); break;
+      }
+    }
+    EXPECT_EQ(typed, row.typed);
+    EXPECT_EQ(last.vk, row.lastVk);
+  }
+}
+
 TEST_F(InputTest, ColourKeyedPixelsAndPixelsOutsideAWindowRegionLetClicksThrough) {
   HWND below = Make("below", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
   HWND keyed = Make("keyed", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, below, WS_EX_LAYERED);
