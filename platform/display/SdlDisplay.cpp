@@ -2016,8 +2016,12 @@ class SdlDisplay final : public Display {
         // those, and for nothing after the next one.
         xFacts_ = e.syswm.msg ? x11::FactsOf(*e.syswm.msg) : x11::InputFacts{};
         // Another layout, or the same one changed: keys are read by the new one from the next on.
-        // The layout itself stays, with its Compose sequences and any sequence begun.
-        if (xFacts_.keyboardChanged) keymapChanged_ = true;
+        // The layout itself stays, with its Compose sequences and any sequence begun; a keyboard
+        // the server gave none of before is looked for again.
+        if (xFacts_.keyboardChanged) {
+          keymapChanged_ = true;
+          if (!layout_) layoutRead_ = false;
+        }
         if (xFacts_.kind == x11::InputFacts::Kind::Key) TakeXKey();
         if (e.syswm.msg && x11::GrabbedAway(*e.syswm.msg)) pending_.push_back(Event(InputKind::Grabbed, 0));
         if (e.syswm.msg) FollowHolders(*e.syswm.msg);

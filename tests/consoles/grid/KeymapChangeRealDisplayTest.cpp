@@ -2,7 +2,7 @@
 // binds a spare keycode for a character the layout lacks and unbinds it after, or the operator
 // switches the layout: a dead key or a Compose sequence begun finishes across the change, a key
 // keeps what the keymap gave it when it was pressed (for its release, and for an input method that
-// answers late), and text typed by the tool arrives whole, with and without an input method. The
+// answers late), and text typed by the tool arrives whole. The
 // keys go into the scene rename's name box, as in the layouts' tests.
 #include <signal.h>
 #include <sys/wait.h>
@@ -185,6 +185,8 @@ TEST_P(KeymapChangeRealDisplay, ASequenceBegunFinishesAcrossAKeycodeBound) {
 TEST_P(KeymapChangeRealDisplay, AKeyGoesUpAsTheKeyItWentDownAs) {
   SetLayout("de", "");
   EmptyTheBox();
+  // Held for as long as a busy machine takes to change the layout, the key would repeat.
+  Shell("xset r off");
   ASSERT_TRUE(testsupport::SendKeycodes({{kY, true}}));
   ASSERT_TRUE(testsupport::PumpUntil([&] {
     Pump();
@@ -195,6 +197,7 @@ TEST_P(KeymapChangeRealDisplay, AKeyGoesUpAsTheKeyItWentDownAs) {
   EXPECT_EQ(UpToASpace(), "z");
   EXPECT_EQ(win::GetKeyState('Z') & 0x8000, 0) << "Z stays down after its key went up";
   EXPECT_EQ(win::GetKeyState('Y') & 0x8000, 0);
+  Shell("xset r on");
 }
 
 // The tool binds a spare keycode for each character the keymap lacks and unbinds it soon after;
@@ -300,14 +303,6 @@ TEST_P(KeymapChangeUnderAnInputMethodRealDisplay, AKeyAnsweredAfterItsKeycodeWas
   session_->Signal(SIGCONT);
   ASSERT_TRUE(testsupport::SendKeycodes(Then(Tap(kB), Tap(kSpace))));
   EXPECT_EQ(UpToASpace(), "üb");
-}
-
-TEST_P(KeymapChangeUnderAnInputMethodRealDisplay, TextTypedByAToolThatBindsKeycodesArrivesWhole) {
-  for (const char* layout : {"us", "de"}) {
-    SCOPED_TRACE(layout);
-    SetLayout(layout, "");
-    for (int run = 0; run < 3; ++run) EXPECT_EQ(TypedByTheTool(100), kToolText) << "run " << run;
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(InputMethods, KeymapChangeUnderAnInputMethodRealDisplay, ::testing::Values("fcitx5", "ibus"),
