@@ -206,7 +206,7 @@ TEST_P(KeymapChangeRealDisplay, TextTypedByAToolThatBindsKeycodesArrivesWhole) {
   for (const char* layout : {"us", "de"}) {
     SCOPED_TRACE(layout);
     SetLayout(layout, "");
-    for (int run = 0; run < 3; ++run) EXPECT_EQ(TypedByTheTool(100), kToolText) << "run " << run;
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(TypedByTheTool(200), kToolText) << "run " << run;
   }
 }
 
