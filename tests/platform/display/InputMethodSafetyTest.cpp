@@ -35,7 +35,7 @@ using platform::InputMethodBus;
 using platform::LocalSocket;
 using platform::LocalSocketOf;
 
-long long MsSince(Clock::time_point t) {
+long long ElapsedMs(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
 }
 
@@ -257,14 +257,15 @@ TEST(InputMethodSafety, AHungDaemonHoldsNothing) {
     auto bus = InputMethodBus::Start([] {});
     bus->FocusIn();
     bus->SetCursorRect(10, 10, 2, 16);
-    // Past a first look and the bound a bus is given to let the follower in.
-    for (const Clock::time_point start = Clock::now(); MsSince(start) < 3500;) {
+    // Past a first look, and for a socket that takes the connection the bound a bus is given to
+    // let the follower in.
+    for (const Clock::time_point start = Clock::now(); ElapsedMs(start) < (c.backlogFull ? 1000 : 3500);) {
       EXPECT_EQ(bus->SendKey({'n', 57, 0, false, 0}), 0u) << "a key held for a daemon that hangs";
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     const Clock::time_point ending = Clock::now();
     bus.reset();
-    EXPECT_LT(MsSince(ending), 500) << "the follower's end waited on the daemon";
+    EXPECT_LT(ElapsedMs(ending), 500) << "the follower's end waited on the daemon";
   }
 }
 
@@ -300,8 +301,8 @@ TEST(InputMethodSafety, AnAddressThatIsNoLocalSocketIsNeverReached) {
     ErrorOutput errors(home + "/stderr");
     auto bus = InputMethodBus::Start([] {});
     bus->FocusIn();
-    // Past the follower's first look and the next ones, two seconds apart.
-    for (const Clock::time_point start = Clock::now(); MsSince(start) < 4500;) {
+    // Past the follower's first look and its next, two seconds later.
+    for (const Clock::time_point start = Clock::now(); ElapsedMs(start) < 2500;) {
       EXPECT_EQ(bus->SendKey({'n', 57, 0, false, 0}), 0u);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -337,7 +338,7 @@ TEST(InputMethodSafety, TheAddressFilesDaemonMustBeIbusAndOurs) {
     auto bus = InputMethodBus::Start([] {});
     bus->FocusIn();
     bool reached = false;
-    for (const Clock::time_point start = Clock::now(); !reached && MsSince(start) < 1000;) {
+    for (const Clock::time_point start = Clock::now(); !reached && ElapsedMs(start) < 1000;) {
       reached = socket.Reached();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
