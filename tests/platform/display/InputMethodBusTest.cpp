@@ -373,6 +373,14 @@ class InputMethodComesAndGoes : public ::testing::TestWithParam<std::string> {
   void Launch() {
     if (std::string why = daemon->Launch(); !why.empty()) GTEST_SKIP() << why;
   }
+  // A client that the input method serves, focused, with the answer bound given.
+  void StartWarmedUp(std::unique_ptr<InputMethodBus>& bus, int boundMs) {
+    bus = InputMethodBus::Start(listener.Wake(), boundMs);
+    bus->FocusIn();
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_TRUE(AwaitName(*bus, GetParam()));
+    ASSERT_NO_FATAL_FAILURE(WarmUp(*bus));
+  }
   // Warmed up first, so that the engine's start does not count against a bound: on a busy machine
   // the first word may itself pass it, and is then typed; it is typed again until composed.
   void WarmUp(InputMethodBus& bus) {
@@ -454,11 +462,8 @@ TEST_P(InputMethodComesAndGoes, FirstWordWhileItsEngineLoads) {
 // the keys already typed is dropped, so that nothing is both typed and composed.
 TEST_P(InputMethodComesAndGoes, SilentPastTheBoundThenCaughtUp) {
   constexpr int kBoundMs = 500;
-  auto bus = InputMethodBus::Start(listener.Wake(), kBoundMs);
-  bus->FocusIn();
-  ASSERT_NO_FATAL_FAILURE(Launch());
-  ASSERT_TRUE(AwaitName(*bus, GetParam()));
-  ASSERT_NO_FATAL_FAILURE(WarmUp(*bus));
+  std::unique_ptr<InputMethodBus> bus;
+  ASSERT_NO_FATAL_FAILURE(StartWarmedUp(bus, kBoundMs));
 
   daemon->Signal(SIGSTOP);
   const Clock::time_point sent = Clock::now();
@@ -491,11 +496,8 @@ TEST_P(InputMethodComesAndGoes, SilentPastTheBoundThenCaughtUp) {
 // of the key that waited for it, and the composition ends; it is not dropped without a word.
 TEST_P(InputMethodComesAndGoes, SilentWhileComposingKeepsWhatItShowed) {
   constexpr int kBoundMs = 500;
-  auto bus = InputMethodBus::Start(listener.Wake(), kBoundMs);
-  bus->FocusIn();
-  ASSERT_NO_FATAL_FAILURE(Launch());
-  ASSERT_TRUE(AwaitName(*bus, GetParam()));
-  ASSERT_NO_FATAL_FAILURE(WarmUp(*bus));
+  std::unique_ptr<InputMethodBus> bus;
+  ASSERT_NO_FATAL_FAILURE(StartWarmedUp(bus, kBoundMs));
 
   listener.news.clear();
   for (const auto& [keysym, keycode] : {std::pair{'n', 57}, std::pair{'i', 31}}) {

@@ -190,6 +190,19 @@ std::unique_ptr<testsupport::Process> ProcessNamedAsTheDaemon(const std::string&
   return process;
 }
 
+// ibus's address given as the desktop gives it: in the environment, or in its address file with a
+// live daemon's process beside it (which the caller keeps while the address counts).
+std::unique_ptr<testsupport::Process> GiveIbusAddress(const std::string& home, const std::string& address,
+                                                      bool inTheFile) {
+  if (!inTheFile) {
+    setenv("IBUS_ADDRESS", address.c_str(), 1);
+    return nullptr;
+  }
+  std::unique_ptr<testsupport::Process> daemon = ProcessNamedAsTheDaemon(home);
+  WriteAddressFile(home, address, daemon->Pid());
+  return daemon;
+}
+
 // What the follower writes to the error output while it runs, gathered in a file.
 class ErrorOutput {
  public:
@@ -247,13 +260,7 @@ TEST(InputMethodSafety, AHungDaemonHoldsNothing) {
     if (c.backlogFull) {
       ASSERT_TRUE(hung.Full()) << "the socket's backlog could not be filled";
     }
-    std::unique_ptr<testsupport::Process> daemon;
-    if (c.inTheFile) {
-      daemon = ProcessNamedAsTheDaemon(home);
-      WriteAddressFile(home, hung.Address(), daemon->Pid());
-    } else {
-      setenv("IBUS_ADDRESS", hung.Address().c_str(), 1);
-    }
+    const auto daemon = GiveIbusAddress(home, hung.Address(), c.inTheFile);
     auto bus = InputMethodBus::Start([] {});
     bus->FocusIn();
     bus->SetCursorRect(10, 10, 2, 16);
@@ -291,13 +298,7 @@ TEST(InputMethodSafety, AnAddressThatIsNoLocalSocketIsNeverReached) {
     const std::string marker = home + "/started";
     const std::string address = c.tcp ? "tcp:host=127.0.0.1,port=" + std::to_string(listener.Port())
                                       : "unixexec:path=/usr/bin/touch,argv1=" + marker;
-    std::unique_ptr<testsupport::Process> daemon;
-    if (c.inTheFile) {
-      daemon = ProcessNamedAsTheDaemon(home);
-      WriteAddressFile(home, address, daemon->Pid());
-    } else {
-      setenv("IBUS_ADDRESS", address.c_str(), 1);
-    }
+    const auto daemon = GiveIbusAddress(home, address, c.inTheFile);
     ErrorOutput errors(home + "/stderr");
     auto bus = InputMethodBus::Start([] {});
     bus->FocusIn();
