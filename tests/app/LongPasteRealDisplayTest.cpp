@@ -45,9 +45,9 @@ constexpr int kRenameClientHeight = 112;
 
 // How much processor time the program may spend from the paste of 5 MB until the console has
 // answered the click that follows it: the paste, the box's new text drawn and the answer take 0.25
-// to 0.45 s of it on a quiet machine and up to 0.85 s on a loaded one (the same work is counted
-// longer there: each page's first touch, each cache miss costs more), while a second's more work
-// on the way makes at least 1.25 s. And how soon, in its own
+// to 0.6 s of it, and up to 0.85 s on a heavily loaded machine (the same work is counted longer
+// there: each page's first touch, each cache miss costs more), while a second's more work on the
+// way makes at least 1.25 s. And how soon, in its own
 // time, the program must be gone after SIGTERM while a text comes: the paste's wait for the owner
 // would last two seconds, and ends at once instead. The sanitizers slow every step several times.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
