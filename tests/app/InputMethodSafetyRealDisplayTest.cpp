@@ -126,24 +126,27 @@ ThreadTimes MainThreadTimes(pid_t pid) {
   return t;
 }
 
-// A Unix socket as a hung ibus-daemon leaves it: listening, never accepting, its backlog full, so
-// that a client's connect waits for as long as it is willing to.
+// A Unix socket as a hung ibus-daemon leaves it: listening, never accepting. With its backlog
+// `full`, a client's connect waits for as long as it is willing to; otherwise the connect is
+// taken, and the greeting that follows is never answered.
 class HungSocket {
  public:
-  explicit HungSocket(const fs::path& path) : path_(path) {
-    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  HungSocket(const fs::path& path, bool full) : path_(path) {
+    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     if (listener_ < 0 || path.string().size() >= sizeof a.sun_path) return;
     path.string().copy(a.sun_path, sizeof a.sun_path - 1);
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener_, 0) != 0) return;
-    for (int i = 0; i < 64; ++i) {
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener_, full ? 0 : 64) != 0)
+      return;
+    ready_ = !full;
+    for (int i = 0; full && i < 64; ++i) {
       const int c = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
       if (c < 0) return;
       if (connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         const int error = errno;
         close(c);
-        full_ = error == EAGAIN;
+        ready_ = error == EAGAIN;
         return;
       }
       clients_.push_back(c);
@@ -156,15 +159,22 @@ class HungSocket {
   HungSocket(const HungSocket&) = delete;
   HungSocket& operator=(const HungSocket&) = delete;
 
-  // Whether its backlog is full: a connect now would wait.
-  bool Full() const { return full_; }
+  // Whether it listens, its backlog full where it was to be.
+  bool Ready() const { return ready_; }
+  // Whether a client has connected: taken, and held unanswered.
+  bool Reached() {
+    const int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (c < 0) return false;
+    clients_.push_back(c);
+    return true;
+  }
   std::string Address() const { return "unix:path=" + AddressValue(path_.string()); }
 
  private:
   fs::path path_;
   int listener_ = -1;
   std::vector<int> clients_;
-  bool full_ = false;
+  bool ready_ = false;
 };
 
 // A TCP listener on the loopback that accepts nothing; whether any connection reached it.
@@ -386,12 +396,14 @@ class InputMethodSafety : public ::testing::Test {
 enum class Hung {
   IbusSocketInTheEnvironment,  // IBUS_ADDRESS names a socket that takes no one
   IbusSocketInTheAddressFile,  // so does the address file, its daemon alive
+  IbusSocketThatNeverAnswers,  // IBUS_ADDRESS names a socket that takes a client and says nothing
   Fcitx5Stopped,               // fcitx5 stopped (SIGSTOP) while it composes, a key then waiting on it
 };
 
 std::string NameOf(Hung hung) {
   return hung == Hung::IbusSocketInTheEnvironment   ? "IbusSocketInTheEnvironment"
          : hung == Hung::IbusSocketInTheAddressFile ? "IbusSocketInTheAddressFile"
+         : hung == Hung::IbusSocketThatNeverAnswers ? "IbusSocketThatNeverAnswers"
                                                     : "Fcitx5Stopped";
 }
 void PrintTo(Hung hung, std::ostream* out) { *out << NameOf(hung); }
@@ -410,9 +422,9 @@ TEST_P(AHungInputMethod, NeverHoldsTheProgramsEnd) {
     if (std::string why = fcitx5->Launch(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_NO_FATAL_FAILURE(StartTheProgram(fcitx5->ClientEnvironment({{"SDL_VIDEODRIVER", ""}, {"VW_DISPLAY", ""}})));
   } else {
-    socket = std::make_unique<HungSocket>(folder / "ibus-hung");
-    ASSERT_TRUE(socket->Full()) << "the socket's backlog could not be filled";
-    if (GetParam() == Hung::IbusSocketInTheEnvironment) {
+    socket = std::make_unique<HungSocket>(folder / "ibus-hung", GetParam() != Hung::IbusSocketThatNeverAnswers);
+    ASSERT_TRUE(socket->Ready()) << "the socket does not listen, or its backlog could not be filled";
+    if (GetParam() != Hung::IbusSocketInTheAddressFile) {
       ASSERT_NO_FATAL_FAILURE(StartTheProgram(IbusDesktop(socket->Address())));
     } else {
       ASSERT_NO_FATAL_FAILURE(WriteAddressFile(socket->Address(), StartAnIbusDaemonOfOurs()));
@@ -437,13 +449,18 @@ TEST_P(AHungInputMethod, NeverHoldsTheProgramsEnd) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   } else {
     ASSERT_NO_FATAL_FAILURE(TypeAndSee("abc"));
+    // The end is to be held while the program waits for the greeting's answer.
+    if (GetParam() == Hung::IbusSocketThatNeverAnswers) {
+      ASSERT_TRUE(Eventually([&] { return socket->Reached(); }, testsupport::kRealWaitMs))
+          << "the program never connected to the socket";
+    }
   }
   ExpectAPromptEndOnSigterm(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(InputMethodSafetyRealDisplay, AHungInputMethod,
                          ::testing::Values(Hung::IbusSocketInTheEnvironment, Hung::IbusSocketInTheAddressFile,
-                                           Hung::Fcitx5Stopped),
+                                           Hung::IbusSocketThatNeverAnswers, Hung::Fcitx5Stopped),
                          [](const ::testing::TestParamInfo<Hung>& info) { return NameOf(info.param); });
 
 // An ibus address that is no local socket, and where the program finds it.
@@ -485,7 +502,7 @@ TEST_P(AnAddressThatIsNoSocket, StartsNothingReachesNothingAndKeysAreTypedPlainl
   EXPECT_FALSE(listener.Reached()) << "the program connected to the address";
   EXPECT_EQ(Store(), "abc") << "the keys were not typed plainly";
 
-  // The program says so once, in whatever words, naming ibus and its address.
+  // The program says so once, in whatever words, naming the input method (or ibus) and the address.
   int said = 0;
   std::string output = program->Output();
   std::transform(output.begin(), output.end(), output.begin(), [](unsigned char ch) { return std::tolower(ch); });
@@ -493,7 +510,8 @@ TEST_P(AnAddressThatIsNoSocket, StartsNothingReachesNothingAndKeysAreTypedPlainl
     std::size_t end = output.find('\n', at);
     if (end == std::string::npos) end = output.size();
     const std::string line = output.substr(at, end - at);
-    said += line.find("ibus") != std::string::npos && line.find("address") != std::string::npos;
+    said += (line.find("ibus") != std::string::npos || line.find("input method") != std::string::npos) &&
+            line.find("address") != std::string::npos;
     at = end + 1;
   }
   // A file whose daemon is none of ours names no running daemon, and may go unread.
