@@ -436,12 +436,22 @@ TEST_P(AHungInputMethod, NeverHoldsTheProgramsEnd) {
   if (fcitx5) {
     ASSERT_TRUE(Eventually([&] { return fcitx5->CurrentInputMethod() == "pinyin"; }, testsupport::kRealWaitMs))
         << "fcitx5 gave the box no pinyin: " << fcitx5->DebugInfo();
-    Xdotool("type --delay 40 ni");
-    const bool composing = Eventually(
-        [&] { return !Empty() && !ShownWindows(Display(), Fcitx5Session::kCandidatesClass).empty(); },
-        testsupport::kRealWaitMs);
-    if (!composing) SaveScreen("fcitx5-not-composing");
-    ASSERT_TRUE(composing) << "fcitx5 composes nothing";
+    // On a busy machine its pinyin engine may load past the program's bound on an answer, and the
+    // first keys are then typed as they are: the box is emptied and "ni" typed again until it
+    // composes.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(2 * testsupport::kRealWaitMs);
+    for (bool composing = false; !composing;) {
+      if (Clock::now() >= deadline) {
+        SaveScreen("fcitx5-not-composing");
+        FAIL() << "fcitx5 composes nothing: " << fcitx5->DebugInfo();
+      }
+      // Not Escape, which would close the rename where nothing composes.
+      Xdotool("key End shift+Home BackSpace");
+      Eventually([&] { return Empty(); }, testsupport::kRealWaitMs / 4);
+      Xdotool("type --delay 40 ni");
+      composing = Eventually(
+          [&] { return !Empty() && !ShownWindows(Display(), Fcitx5Session::kCandidatesClass).empty(); }, 5000);
+    }
     fcitx5->Signal(SIGSTOP);
     // A key it will never answer: the program waits for its answer, within its bound, as SIGTERM
     // comes.
