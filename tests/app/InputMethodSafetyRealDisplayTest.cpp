@@ -459,7 +459,7 @@ TEST_P(AHungInputMethod, NeverHoldsTheProgramsEnd) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   } else {
     ASSERT_NO_FATAL_FAILURE(TypeAndSee("abc"));
-    // The end is to be held while the program waits for the greeting's answer.
+    // SIGTERM then comes while the program waits there for an answer to its greeting.
     if (GetParam() == Hung::IbusSocketThatNeverAnswers) {
       ASSERT_TRUE(Eventually([&] { return socket->Reached(); }, testsupport::kRealWaitMs))
           << "the program never connected to the socket";
