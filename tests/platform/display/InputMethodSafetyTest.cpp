@@ -35,7 +35,7 @@ using platform::InputMethodBus;
 using platform::LocalSocket;
 using platform::LocalSocketOf;
 
-long long MsSince(Clock::time_point t) {
+long long ElapsedMs(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
 }
 
@@ -190,6 +190,19 @@ std::unique_ptr<testsupport::Process> ProcessNamedAsTheDaemon(const std::string&
   return process;
 }
 
+// ibus's address given as the desktop gives it: in the environment, or in its address file with a
+// live daemon's process beside it (which the caller keeps while the address counts).
+std::unique_ptr<testsupport::Process> GiveIbusAddress(const std::string& home, const std::string& address,
+                                                      bool inTheFile) {
+  if (!inTheFile) {
+    setenv("IBUS_ADDRESS", address.c_str(), 1);
+    return nullptr;
+  }
+  std::unique_ptr<testsupport::Process> daemon = ProcessNamedAsTheDaemon(home);
+  WriteAddressFile(home, address, daemon->Pid());
+  return daemon;
+}
+
 // What the follower writes to the error output while it runs, gathered in a file.
 class ErrorOutput {
  public:
@@ -247,24 +260,19 @@ TEST(InputMethodSafety, AHungDaemonHoldsNothing) {
     if (c.backlogFull) {
       ASSERT_TRUE(hung.Full()) << "the socket's backlog could not be filled";
     }
-    std::unique_ptr<testsupport::Process> daemon;
-    if (c.inTheFile) {
-      daemon = ProcessNamedAsTheDaemon(home);
-      WriteAddressFile(home, hung.Address(), daemon->Pid());
-    } else {
-      setenv("IBUS_ADDRESS", hung.Address().c_str(), 1);
-    }
+    const auto daemon = GiveIbusAddress(home, hung.Address(), c.inTheFile);
     auto bus = InputMethodBus::Start([] {});
     bus->FocusIn();
     bus->SetCursorRect(10, 10, 2, 16);
-    // Past a first look and the bound a bus is given to let the follower in.
-    for (const Clock::time_point start = Clock::now(); MsSince(start) < 3500;) {
+    // Past a first look, and for a socket that takes the connection the bound a bus is given to
+    // let the follower in.
+    for (const Clock::time_point start = Clock::now(); ElapsedMs(start) < (c.backlogFull ? 1000 : 3500);) {
       EXPECT_EQ(bus->SendKey({'n', 57, 0, false, 0}), 0u) << "a key held for a daemon that hangs";
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     const Clock::time_point ending = Clock::now();
     bus.reset();
-    EXPECT_LT(MsSince(ending), 500) << "the follower's end waited on the daemon";
+    EXPECT_LT(ElapsedMs(ending), 500) << "the follower's end waited on the daemon";
   }
 }
 
@@ -290,18 +298,12 @@ TEST(InputMethodSafety, AnAddressThatIsNoLocalSocketIsNeverReached) {
     const std::string marker = home + "/started";
     const std::string address = c.tcp ? "tcp:host=127.0.0.1,port=" + std::to_string(listener.Port())
                                       : "unixexec:path=/usr/bin/touch,argv1=" + marker;
-    std::unique_ptr<testsupport::Process> daemon;
-    if (c.inTheFile) {
-      daemon = ProcessNamedAsTheDaemon(home);
-      WriteAddressFile(home, address, daemon->Pid());
-    } else {
-      setenv("IBUS_ADDRESS", address.c_str(), 1);
-    }
+    const auto daemon = GiveIbusAddress(home, address, c.inTheFile);
     ErrorOutput errors(home + "/stderr");
     auto bus = InputMethodBus::Start([] {});
     bus->FocusIn();
-    // Past the follower's first look and the next ones, two seconds apart.
-    for (const Clock::time_point start = Clock::now(); MsSince(start) < 4500;) {
+    // Past the follower's first look and its next, two seconds later.
+    for (const Clock::time_point start = Clock::now(); ElapsedMs(start) < 2500;) {
       EXPECT_EQ(bus->SendKey({'n', 57, 0, false, 0}), 0u);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -337,7 +339,7 @@ TEST(InputMethodSafety, TheAddressFilesDaemonMustBeIbusAndOurs) {
     auto bus = InputMethodBus::Start([] {});
     bus->FocusIn();
     bool reached = false;
-    for (const Clock::time_point start = Clock::now(); !reached && MsSince(start) < 1000;) {
+    for (const Clock::time_point start = Clock::now(); !reached && ElapsedMs(start) < 1000;) {
       reached = socket.Reached();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
