@@ -112,20 +112,6 @@ std::string MachineId() {
   return {};
 }
 
-// What the kernel counts for a thread: the time it ran, and the time it was ready to run but waited
-// for a processor, which other work on a busy machine takes from it. A process's main thread (the
-// program's runs its message loop and its end); readable until the process is reaped.
-struct ThreadTimes {
-  bool known = false;
-  long long ranNs = 0, waitedNs = 0;
-};
-ThreadTimes MainThreadTimes(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  ThreadTimes t;
-  t.known = static_cast<bool>(in >> t.ranNs >> t.waitedNs);
-  return t;
-}
-
 // A Unix socket as a hung ibus-daemon leaves it: listening, never accepting. With its backlog
 // `full`, a client's connect waits for as long as it is willing to; otherwise the connect is
 // taken, and the greeting that follows is never answered.
@@ -336,41 +322,20 @@ class InputMethodSafety : public ::testing::Test {
     return Section(exe.parent_path() / "cfg.ini", "scene")["scene1"];
   }
 
-  // True once the program has ended, within `timeoutMs`, left unreaped so that the kernel's
-  // figures for it can still be read.
-  bool EndedUnreaped(int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      siginfo_t info{};
-      if (waitid(P_PID, static_cast<id_t>(program->Pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-          info.si_pid == program->Pid())
-        return true;
-      if (Clock::now() >= deadline) return false;
-      program->Output();  // read on, so that what it writes as it ends never waits for us
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-
   // SIGTERM now: the program must be gone within kEndMs of its own time, through its own exit,
   // with "cfg.ini" as `before`. Its own time is the time from the request to its end but for what
   // its main thread, which runs the message loop and the end, spent ready to run and waiting for a
   // processor: a busy machine stretches that several times, while any wait the program makes
   // counts whole.
   void ExpectAPromptEndOnSigterm(const std::string& before) {
-    const ThreadTimes at = MainThreadTimes(program->Pid());
-    const auto asked = Clock::now();
-    program->Signal(SIGTERM);
     // Waited for as long as any real wait, so that a hang is told from a late end.
-    const bool ended = EndedUnreaped(testsupport::kRealWaitMs);
-    const long long endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
-    ASSERT_TRUE(ended) << "still running " << endedMs << " ms after SIGTERM\n" << program->Output();
-    const ThreadTimes end = MainThreadTimes(program->Pid());
+    const SigtermEnd end = EndOnSigterm(*program, testsupport::kRealWaitMs);
+    ASSERT_TRUE(end.ended) << "still running " << end.endedMs << " ms after SIGTERM\n" << program->Output();
     ASSERT_TRUE(program->WaitEnd(kPromptEndMs));
-    // Where the kernel keeps no such figures, the whole time counts.
-    const long long waitedMs = at.known && end.known ? (end.waitedNs - at.waitedNs) / 1000000 : 0;
-    std::printf("[ ended ] %lld ms after SIGTERM, %lld ms of them waiting for a processor\n", endedMs, waitedMs);
-    EXPECT_LE(endedMs - waitedMs, kEndMs)
-        << "the program ended " << endedMs << " ms after SIGTERM, " << waitedMs << " ms of them waiting for a processor";
+    std::printf("[ ended ] %lld ms after SIGTERM, %lld ms of them waiting for a processor\n", end.endedMs,
+                end.waitedMs);
+    EXPECT_LE(end.OwnMs(), kEndMs) << "the program ended " << end.endedMs << " ms after SIGTERM, " << end.waitedMs
+                                   << " ms of them waiting for a processor";
     EXPECT_EQ(Describe(program->Status()), "exit status 0") << program->Output();
     EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
     program.reset();

@@ -56,22 +56,6 @@ constexpr int kPasteWorkMs = 4400, kEndMs = 4000;
 constexpr int kPasteWorkMs = 1100, kEndMs = 1000;
 #endif
 
-// What the kernel counts for a thread: the time it ran, and the time it was ready to run but waited
-// for a processor, which other work on a busy machine takes from it.
-struct ThreadTimes {
-  bool known = false;
-  long long ranNs = 0, waitedNs = 0;
-};
-
-// A process's main thread (the program's runs its message loop and its end); readable until the
-// process is reaped.
-ThreadTimes MainThreadTimes(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  ThreadTimes t;
-  t.known = static_cast<bool>(in >> t.ranNs >> t.waitedNs);
-  return t;
-}
-
 // The processor time all of a process's threads have had so far, those that have ended included
 // (the kernel's utime and stime of the whole process, in clock ticks); nothing once it is gone.
 // Time it waited, for a processor or for anything else, is not in it.
@@ -154,40 +138,19 @@ class ALongPaste : public ::testing::Test {
     Xdotool("key End shift+Home BackSpace");
   }
 
-  // True once the program has ended, within `timeoutMs`, left unreaped so that the kernel's
-  // figures for it can still be read.
-  bool EndedUnreaped(int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      siginfo_t info{};
-      if (waitid(P_PID, static_cast<id_t>(program->Pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-          info.si_pid == program->Pid())
-        return true;
-      if (Clock::now() >= deadline) return false;
-      program->Output();  // read on, so that what it writes as it ends never waits for us
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-
   // SIGTERM now: the program must be gone within kEndMs of its own time, through its own exit,
   // quietly, with "cfg.ini" as `before`. Its own time is the time from the request to its end but
   // for what its main thread, which runs the message loop and the end, spent ready to run and
   // waiting for a processor: a busy machine stretches that several times, while the work the
   // request leaves to do and any wait the program makes count whole.
   void ExpectAPromptEndOnSigterm(const std::string& before) {
-    const ThreadTimes at = MainThreadTimes(program->Pid());
-    const auto asked = Clock::now();
-    program->Signal(SIGTERM);
     // Waited for as long as any real wait: on a busy machine the end comes seconds late, which is
     // measured and not held against the program.
-    ASSERT_TRUE(EndedUnreaped(testsupport::kRealWaitMs)) << "still running after SIGTERM";
-    const long long endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
-    const ThreadTimes end = MainThreadTimes(program->Pid());
+    const SigtermEnd end = EndOnSigterm(*program, testsupport::kRealWaitMs);
+    ASSERT_TRUE(end.ended) << "still running after SIGTERM";
     ASSERT_TRUE(program->WaitEnd(kPromptEndMs));
-    // Where the kernel keeps no such figures, the whole time counts.
-    const long long waitedMs = at.known && end.known ? (end.waitedNs - at.waitedNs) / 1000000 : 0;
-    EXPECT_LE(endedMs - waitedMs, kEndMs)
-        << "the program ended " << endedMs << " ms after SIGTERM, " << waitedMs << " ms of them waiting for a processor";
+    EXPECT_LE(end.OwnMs(), kEndMs) << "the program ended " << end.endedMs << " ms after SIGTERM, " << end.waitedMs
+                                   << " ms of them waiting for a processor";
     EXPECT_EQ(Describe(program->Status()), "exit status 0") << program->Output();
     EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
     program.reset();
