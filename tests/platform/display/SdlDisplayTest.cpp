@@ -342,6 +342,28 @@ TEST_F(SdlWindows, KeysAndTextReachTheFocusedSurface) {
   EXPECT_EQ(text, "A");
 }
 
+// A key held when another program takes the keyboard goes up: its release goes to that program,
+// and a window that kept it down would read every later key and click as a chord with it.
+TEST_F(SdlWindows, AKeyHeldWhenTheKeyboardLeavesGoesUp) {
+  Pattern a(120, 80, 0x808080);
+  SurfaceId id = Show({50, 50, 170, 130}, a);
+  ASSERT_TRUE(ScreenShows(a, 50, 50));
+  display_->Activate(id);
+  ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::FocusIn) != nullptr; }));
+  seen_.clear();
+  Shell("xdotool keydown a");
+  auto heard = [&](InputKind kind) {
+    return std::any_of(seen_.begin(), seen_.end(), [&](const InputEvent& e) { return e.kind == kind && e.vk == 'A'; });
+  };
+  ASSERT_TRUE(PumpUntil([&] { return heard(InputKind::KeyDown); }));
+  {
+    testsupport::ScreenGrab other(true);
+    ASSERT_TRUE(other.Running());
+    EXPECT_TRUE(PumpUntil([&] { return heard(InputKind::KeyUp); })) << "the key held stayed down";
+    Shell("xdotool keyup a");
+  }
+}
+
 TEST_F(SdlWindows, DesktopServices) {
   if (server_.Own()) {
     EXPECT_EQ(display_->ScreenBounds(), (ScreenRect{0, 0, XServer::kWidth, XServer::kHeight}));
