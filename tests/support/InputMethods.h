@@ -87,6 +87,10 @@ class InputMethodSession {
     pid_ = -1;
   }
   bool Running() const { return pid_ > 0; }
+  // Signals the input method (SIGSTOP: it hangs; SIGCONT: it goes on), which stays running.
+  void Signal(int signal) const {
+    if (pid_ > 0) kill(pid_, signal);
+  }
 
   // The environment of a client on this desktop: this process's, in the session's home and bus,
   // with the desktop's settings naming the input method as the toolkits read them. `changes` go
