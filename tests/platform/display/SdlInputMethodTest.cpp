@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -56,6 +58,26 @@ class DesktopEnvironment {
   }
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+bool AwaitTrue(const std::function<bool()>& done, int ms) {
+  const auto deadline = KeyClock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (KeyClock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return true;
+}
+
+// Whether fcitx5's input context of the program has its focus, as fcitx5 itself says; none where
+// it names no context of the program's.
+std::optional<bool> ProgramFocused(const testsupport::Fcitx5Session& fcitx5) {
+  const std::string info = fcitx5.DebugInfo();
+  const std::size_t at = info.find("program:vw");
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t focus = info.find("focus:", at);
+  if (focus == std::string::npos) return std::nullopt;
+  return info.compare(focus, 7, "focus:1") == 0;
+}
 
 class SdlUnderAnInputMethod : public testsupport::RealWindowTest<::testing::TestWithParam<std::string>> {
  protected:
@@ -156,6 +178,49 @@ TEST_P(SdlUnderAnInputMethod, AKeyTypedRightAfterACandidateIsPickedLandsAfterThe
   Shell("xdotool type --delay 1 nihao12");
   EXPECT_TRUE(PumpUntil([&] { return Has(InputKind::Text) && Has(InputKind::KeyUp, '2'); }));
   EXPECT_EQ(Typed(), "\xE4\xBD\xA0\xE5\xA5\xBD" "2");  // 你好2
+}
+
+// A box that takes no input method (a password box) gets the keyboard while a word is composed:
+// the input method drops the composition and loses the focus, so that neither the letters typed
+// there nor those composed before come back, and where it can say so (fcitx5) no context of the
+// program's holds its focus. Given the input method back, the box composes afresh.
+TEST_P(SdlUnderAnInputMethod, ABoxWithoutAnInputMethodLeavesItNothingComposedAndNoFocus) {
+  auto* fcitx5 = dynamic_cast<testsupport::Fcitx5Session*>(session_.get());
+  if (fcitx5) {
+    ASSERT_TRUE(AwaitTrue([&] { return ProgramFocused(*fcitx5) == true; }, testsupport::kRealWaitMs))
+        << fcitx5->DebugInfo();
+  }
+  Shell("xdotool type ni");
+  ASSERT_TRUE(PumpUntil([&] { return Composing(); }));
+  display_->SetTextInputEnabled(false);
+  seen_.clear();
+  Shell("xdotool type x");
+  ASSERT_TRUE(PumpUntil([&] { return Has(InputKind::KeyUp, 'X'); }));
+  EXPECT_EQ(Typed(), "x");
+  if (fcitx5) {
+    EXPECT_TRUE(AwaitTrue([&] { return ProgramFocused(*fcitx5) == false; }, testsupport::kRealWaitMs))
+        << "the input method kept the focus of a box that takes none\n" << fcitx5->DebugInfo();
+  }
+  display_->SetTextInputEnabled(true);
+  seen_.clear();
+  Shell("xdotool type 'nihao '");
+  EXPECT_TRUE(PumpUntil([&] { return Has(InputKind::Text); }));
+  EXPECT_EQ(Typed(), "\xE4\xBD\xA0\xE5\xA5\xBD") << "what was composed before the box took the keyboard came back";
+}
+
+// An input method that hangs (stopped) holds a key for the program's own bound, three seconds,
+// and then the key is typed: the bound the display starts its input method with.
+TEST_P(SdlUnderAnInputMethod, AHungInputMethodHoldsAKeyForThreeSeconds) {
+  session_->Signal(SIGSTOP);
+  const auto typed = KeyClock::now();
+  Shell("xdotool type a");
+  ASSERT_TRUE(PumpUntil([&] { return Has(InputKind::KeyDown, 'A'); }, 10000)) << "the key never came";
+  const long long ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(KeyClock::now() - typed).count();
+  std::printf("[ %s ] a key typed to a hung input method came after %lld ms\n", GetParam().c_str(), ms);
+  EXPECT_GE(ms, 2900) << "the key did not wait for the input method";
+  EXPECT_LE(ms, 5000) << "the key waited past the program's bound";
+  EXPECT_EQ(Typed(), "a");
 }
 
 INSTANTIATE_TEST_SUITE_P(RealInputMethods, SdlUnderAnInputMethod, ::testing::Values("ibus", "fcitx5"),
