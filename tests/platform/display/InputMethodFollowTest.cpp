@@ -4,9 +4,16 @@
 // ended even where the daemon's socket lives on in another process.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 
 #include <chrono>
 #include <cstdint>
@@ -25,6 +32,7 @@
 
 #include "platform/display/InputMethodBus.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/InputMethods.h"
 #include "tests/support/X11.h"
 
@@ -129,6 +137,7 @@ class IbusFollowed : public ::testing::Test {
   void SetUp() override {
     if (std::string why = x_.Start(true); !why.empty()) GTEST_SKIP() << why;
   }
+  void TearDown() override { x_.Stop(); }
   // A daemon started in a session of its own: empty when it serves with pinyin.
   std::string Launch(testsupport::IbusSession& session) {
     if (std::string why = session.Prepare(x_.Name()); !why.empty()) return why;
@@ -216,6 +225,106 @@ TEST_F(IbusFollowed, GoesToTheDaemonANewAddressFileNames) {
   }
   first.Signal(SIGCONT);
   EXPECT_TRUE(composed) << "the follower stayed with the daemon the file no longer names";
+}
+
+// The daemon's process, as its address file names it; 0 where it names none.
+pid_t DaemonIn(const fs::path& file) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("IBUS_DAEMON_PID=", 0) == 0) return static_cast<pid_t>(std::atol(line.c_str() + 16));
+  return 0;
+}
+
+// Another process's sockets, held open here for as long as the object lives: as a process the
+// daemon started and that inherited them would hold them.
+class HeldSockets {
+ public:
+  explicit HeldSockets(pid_t pid) {
+    const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (process < 0) return;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+      std::error_code error;
+      if (fs::read_symlink(entry.path(), error).string().rfind("socket:", 0) != 0) continue;
+      const int fd = static_cast<int>(
+          syscall(SYS_pidfd_getfd, process, std::atoi(entry.path().filename().c_str()), 0));
+      if (fd >= 0) fds_.push_back(fd);
+    }
+    close(process);
+  }
+  ~HeldSockets() {
+    for (int fd : fds_) close(fd);
+  }
+  HeldSockets(const HeldSockets&) = delete;
+  HeldSockets& operator=(const HeldSockets&) = delete;
+  std::size_t Count() const { return fds_.size(); }
+
+ private:
+  std::vector<int> fds_;
+};
+
+// A daemon that ended, its socket still held open by another process (so that the follower's
+// connection never hears of its end), is left: where the system gives process descriptors, at once
+// through the daemon's; where it gives none, by its pid, looked at every 200 ms once the first two
+// seconds of the connection have passed. Each case's follower runs in
+// a program of its own (this one again), which for the second is refused process descriptors.
+TEST_F(IbusFollowed, LeavesADaemonThatEndedThoughItsSocketLivesOn) {
+  for (const bool descriptors : {true, false}) {
+    SCOPED_TRACE(descriptors ? "process descriptors" : "no process descriptors");
+    testsupport::IbusSession session(false);
+    if (std::string why = Launch(session); !why.empty()) GTEST_SKIP() << why;
+    const pid_t daemon = DaemonIn(AddressFileOf(session));
+    ASSERT_GT(daemon, 0);
+    const fs::path folder = testsupport::TempDir("ibus-ended");
+    std::vector<std::string> env = session.ClientEnvironment({{"VW_IM_FOLLOWER_FOLDER", folder.string()}});
+    if (!descriptors) env.push_back("VW_IM_NO_PROCESS_DESCRIPTORS=1");
+    testsupport::Process client(
+        {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=IbusFollowedFollower.OfADaemonThatEnds"}, env);
+    ASSERT_TRUE(client.Started());
+    ASSERT_TRUE(Within([&] { return fs::exists(folder / "served"); }, 2 * testsupport::kRealWaitMs))
+        << client.Output();
+    {
+      HeldSockets held(daemon);
+      ASSERT_GT(held.Count(), 0u) << "the daemon's sockets could not be held (pidfd_getfd)";
+      std::ofstream(folder / "ending").close();
+      session.Stop(SIGKILL);
+      ASSERT_TRUE(client.WaitEnd(10000)) << "the follower never left the daemon that ended";
+    }
+    const std::string out = client.Output();
+    EXPECT_EQ(client.Status(), 0) << out;
+    if (const std::size_t at = out.find("[ ibus ]"); at != std::string::npos)
+      std::printf("%s\n", out.substr(at, out.find('\n', at) - at).c_str());
+  }
+}
+
+// The follower each case above runs.
+TEST(IbusFollowedFollower, OfADaemonThatEnds) {
+  const char* folder = std::getenv("VW_IM_FOLLOWER_FOLDER");
+  if (!folder) GTEST_SKIP() << "a program of its own, run by LeavesADaemonThatEndedThoughItsSocketLivesOn";
+  if (std::getenv("VW_IM_NO_PROCESS_DESCRIPTORS")) {
+    // As on a system older than process descriptors: asking for one fails as an unknown call.
+    sock_filter refuse[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(refuse)), refuse};
+    ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+    ASSERT_EQ(syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program), 0);
+    ASSERT_LT(syscall(SYS_pidfd_open, getpid(), 0), 0);
+  }
+  auto bus = InputMethodBus::Start([] {}, 10000);
+  bus->FocusIn();
+  ASSERT_TRUE(Within([&] { return bus->Name() == "ibus"; }, testsupport::kRealWaitMs));
+  ASSERT_TRUE(Composes(*bus));
+  std::ofstream(fs::path(folder) / "served").close();
+  ASSERT_TRUE(Within([&] { return fs::exists(fs::path(folder) / "ending"); }, testsupport::kRealWaitMs));
+  const auto ending = FollowClock::now();
+  ASSERT_TRUE(Within([&] { return bus->Name().empty(); }, 4000)) << "still following a daemon that ended";
+  std::printf("[ ibus ] left the daemon that ended %lld ms after it was killed\n",
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(FollowClock::now() - ending).count()));
+  EXPECT_EQ(bus->SendKey({'n', 57, 0, false, 0}), 0u);
 }
 
 }  // namespace
