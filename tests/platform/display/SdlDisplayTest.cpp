@@ -1013,6 +1013,21 @@ TEST_F(SdlWindows, ALayoutChangedWhileRunningTypesTheNextKey) {
     ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::KeyUp) != nullptr; }));
     EXPECT_EQ(Find(InputKind::KeyDown)->text, typed);
   }
+  // A change of the modifiers alone, which the server tells a client of the keyboard extension
+  // only through the extension's events: Num Lock moved to another modifier, and turned on, keypad
+  // 1 types 1.
+  if (!OnPath("xmodmap")) GTEST_SKIP() << "xmodmap is not installed (package x11-xserver-utils)";
+  Shell("xmodmap -display " + own.Name() + " -e 'remove mod2 = Num_Lock' -e 'add mod3 = Num_Lock'");
+  constexpr unsigned kNumLock = 77, kKeypad1 = 87;
+  seen_.clear();
+  ASSERT_TRUE(testsupport::SendKeycodes({{kNumLock, true}, {kNumLock, false}, {kKeypad1, true}, {kKeypad1, false}}));
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::count_if(seen_.begin(), seen_.end(), [](const InputEvent& e) { return e.kind == InputKind::KeyUp; }) >= 2;
+  }));
+  std::string typed;
+  for (const InputEvent& e : seen_)
+    if (e.kind == InputKind::KeyDown) typed += e.text;
+  EXPECT_EQ(typed, "1");
 }
 
 TEST_F(SdlWindows, PixelsReachAServerWithoutSharedMemory) {
