@@ -89,13 +89,14 @@ class SdlUnderAnInputMethod : public testsupport::RealWindowTest<::testing::Test
     else
       session_ = std::make_unique<testsupport::IbusSession>(false);
     if (std::string why = session_->Prepare(Server().Name()); !why.empty()) GTEST_SKIP() << why;
-    environment_.Become(session_->ClientEnvironment());
-    // The settings the desktop gave the first display of a process are its settings for good.
+    // The toolkits' settings name the input method; those the display keeps from the first display
+    // of a process (SDL's own) are left unset, so that the cases can follow one another.
+    environment_.Become(session_->ClientEnvironment({{"XMODIFIERS", ""}, {"SDL_IM_MODULE", ""}}));
     for (const char* kept : {"XMODIFIERS", "SDL_IM_MODULE", "IBUS_ADDRESS"}) {
       const char* now = std::getenv(kept);
       if (DesktopVariable(kept) != (now ? now : ""))
         GTEST_SKIP() << "a display opened earlier in this test program keeps " << kept
-                     << " as it was then: run each case in a program of its own, as ctest does";
+                     << " as the desktop had it: run the case in a program of its own, as ctest does";
     }
     if (std::string why = session_->Launch(); !why.empty()) GTEST_SKIP() << why;
     display_ = CreateSdlDisplay();
