@@ -284,7 +284,10 @@ TEST_F(IbusFollowed, LeavesADaemonThatEndedThoughItsSocketLivesOn) {
         << client.Output();
     {
       HeldSockets held(daemon);
-      ASSERT_GT(held.Count(), 0u) << "the daemon's sockets could not be held (pidfd_getfd)";
+      if (held.Count() == 0) {
+        session.Stop(SIGKILL);
+        GTEST_SKIP() << "another process's sockets cannot be taken here (pidfd_getfd, Linux 5.6)";
+      }
       std::ofstream(folder / "ending").close();
       session.Stop(SIGKILL);
       ASSERT_TRUE(client.WaitEnd(10000)) << "the follower never left the daemon that ended";
