@@ -88,7 +88,7 @@ class InputMethodSession {
     pid_ = -1;
   }
   bool Running() const { return pid_ > 0; }
-  // Sends the input method `signal` and goes on (SIGSTOP: it hangs; Stop continues it first).
+  // Signals the input method (SIGSTOP: it hangs; SIGCONT: it goes on), which stays running.
   void Signal(int signal) const {
     if (pid_ > 0) kill(pid_, signal);
   }
