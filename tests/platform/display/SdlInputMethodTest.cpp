@@ -209,6 +209,21 @@ TEST_P(SdlUnderAnInputMethod, ABoxWithoutAnInputMethodLeavesItNothingComposedAnd
   EXPECT_EQ(Typed(), "\xE4\xBD\xA0\xE5\xA5\xBD") << "what was composed before the box took the keyboard came back";
 }
 
+// A key held down as the box takes the input method repeats into it, and the input method takes
+// those presses; its release still reaches the window that saw it go down, so that it does not
+// stay down for good.
+TEST_P(SdlUnderAnInputMethod, AKeyHeldAsTheBoxTakesTheInputMethodGoesUp) {
+  display_->SetTextInputEnabled(false);
+  Shell("xdotool keydown n");
+  ASSERT_TRUE(PumpUntil([&] { return Has(InputKind::KeyDown, 'N'); }));
+  display_->SetTextInputEnabled(true);
+  // The server's repeat of the held key, given to the input method now.
+  PumpUntil([] { return false; }, 1200);
+  seen_.clear();
+  Shell("xdotool keyup n");
+  EXPECT_TRUE(PumpUntil([&] { return Has(InputKind::KeyUp, 'N'); }, 5000)) << "the key stayed down";
+}
+
 // An input method that hangs (stopped) holds a key for the program's own bound, three seconds,
 // and then the key is typed: the bound the display starts its input method with.
 TEST_P(SdlUnderAnInputMethod, AHungInputMethodHoldsAKeyForThreeSeconds) {
