@@ -62,22 +62,6 @@ constexpr int kAtOnceMs = 2500;
 // composition's ink, and its bottom from the box's.
 constexpr int kCaretSlackPx = 4;
 
-// The values of the keys of one section of a profile file, as bytes.
-std::map<std::string, std::string> Section(const fs::path& file, const std::string& section) {
-  std::ifstream in(file, std::ios::binary);
-  std::map<std::string, std::string> keys;
-  bool inside = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.front() == '[') {
-      inside = line == "[" + section + "]";
-    } else if (const std::size_t eq = line.find('='); inside && eq != std::string::npos) {
-      keys[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-  }
-  return keys;
-}
-
 class InTheRealProgram : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {

@@ -66,27 +66,6 @@ constexpr int kEndMs = 1000;
 // keys typed this far apart over this long span several such looks.
 constexpr int kBetweenKeysMs = 2200;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The values of the keys of one section of a profile file, as bytes.
-std::map<std::string, std::string> Section(const fs::path& file, const std::string& section) {
-  std::ifstream in(file, std::ios::binary);
-  std::map<std::string, std::string> keys;
-  bool inside = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.front() == '[') {
-      inside = line == "[" + section + "]";
-    } else if (const std::size_t eq = line.find('='); inside && eq != std::string::npos) {
-      keys[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-  }
-  return keys;
-}
-
 // A value in a D-Bus address: bytes outside the few it allows as they are, escaped.
 std::string AddressValue(const std::string& value) {
   std::string escaped;

@@ -75,11 +75,6 @@ std::optional<long long> ProcessorMs(pid_t pid) {
   return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Where two long texts part, said briefly: empty when they are the same.
 std::string Difference(const std::string& got, const std::string& wanted) {
   if (got == wanted) return {};

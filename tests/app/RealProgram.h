@@ -85,6 +85,27 @@ inline std::string Describe(int status) {
 }
 
 // The program on a given X server, SDL left to find it as it finds a desktop.
+inline std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The values of the keys of one section of a profile file, as bytes.
+inline std::map<std::string, std::string> Section(const fs::path& file, const std::string& section) {
+  std::ifstream in(file, std::ios::binary);
+  std::map<std::string, std::string> keys;
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      inside = line == "[" + section + "]";
+    } else if (const std::size_t eq = line.find('='); inside && eq != std::string::npos) {
+      keys[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+  }
+  return keys;
+}
+
 // What the kernel counts for a thread: the time it ran, and the time it was ready to run but waited
 // for a processor, which other work on a busy machine takes from it.
 struct ThreadTimes {
