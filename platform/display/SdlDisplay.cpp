@@ -1696,6 +1696,10 @@ class SdlDisplay final : public Display {
     if (!layout || p.key.held == HeldKey::Drop) return false;
     LayoutKey key = std::move(p.key.facts);
     if (!p.key.press) {
+      // A release goes up where its key went down, as the key its press was, though the input
+      // method took the presses between (a key held as the box took the input method repeats into
+      // it): dropped, the key would stay down for good. The release of a key whose press it took
+      // is none of ours.
       const auto down = keysDown_.find(code);
       const bool wasDown = down != keysDown_.end();
       if (wasDown) {
@@ -1704,7 +1708,6 @@ class SdlDisplay final : public Display {
         key.dead = false;
         keysDown_.erase(down);
       }
-      if (imTaken_.erase(code) && !p.key.forwarded) return false;
       if (!wasDown && !p.key.forwarded) return false;
     } else {
       layout->Type(key, p.key.state);
@@ -1741,7 +1744,6 @@ class SdlDisplay final : public Display {
           for (Pending& p : pending_)
             if (p.key.held == HeldKey::Awaiting && p.key.serial == news.serial) {
               p.key.held = news.handled ? HeldKey::Drop : HeldKey::Type;
-              if (news.handled) imTaken_.insert(p.key.keycode);
               break;
             }
           break;
@@ -1779,7 +1781,6 @@ class SdlDisplay final : public Display {
       p.key = {true, false, false, code, 0, 0, HeldKey::Type, press};
       pending_.push_back(std::move(p));
     }
-    imTaken_.clear();
   }
 
   void AheadOfWaitingKeys(Pending p) {
@@ -2225,7 +2226,6 @@ class SdlDisplay final : public Display {
   bool keymapChanged_ = false;  // the server's keyboard changed since the layout read it
   // X keycodes pressed and passed on, not yet released, with what their press was
   std::map<unsigned, LayoutKey> keysDown_;
-  std::set<unsigned> imTaken_;   // X keycodes whose press the input method took: their release too
   bool textInputOn_ = true;      // the window that holds the keyboard takes the input method
   bool altGrHeld_ = false;   // right Alt went down as AltGr
   unsigned buttonsDown_ = 0;  // buttons passed on pressed and not released, as InputFacts::heldButtons
