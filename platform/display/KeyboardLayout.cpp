@@ -58,10 +58,51 @@ constexpr std::array<Place, 256> MakePlaces() {
 constexpr std::array<Place, 256> kPlaces = MakePlaces();
 
 // The keys that type the layout's characters: the rows of the main block and the key beside the
-// left Shift. Their virtual keys follow the layout; every other key's follows its place.
+// left Shift. Their virtual keys follow the layout's characters; every other key's follows its
+// place, unless the layout makes it a key of its own (see NamedKey).
 constexpr bool CharacterKey(unsigned code) {
   return (code >= 2 && code <= 13) || (code >= 16 && code <= 27) || (code >= 30 && code <= 41) ||
          (code >= 43 && code <= 53) || code == 86;
+}
+
+// The key a symbol names when it names a key of its own rather than a character: the keymap may
+// put it on any place (ctrl:nocaps makes the Caps Lock key Control), and the key is then that key,
+// as the window system's own layouts make it. Sided keys keep their side. 0: the symbol names none.
+unsigned NamedKey(xkb_keysym_t sym) {
+  if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F24) return vk::kF1 + (sym - XKB_KEY_F1);
+  switch (sym) {
+    case XKB_KEY_Escape: return vk::kEscape;
+    case XKB_KEY_Tab: case XKB_KEY_ISO_Left_Tab: return vk::kTab;
+    case XKB_KEY_BackSpace: return vk::kBack;
+    case XKB_KEY_Return: case XKB_KEY_KP_Enter: return vk::kReturn;
+    case XKB_KEY_Delete: return vk::kDelete;
+    case XKB_KEY_Insert: return vk::kInsert;
+    case XKB_KEY_Home: return vk::kHome;
+    case XKB_KEY_End: return vk::kEnd;
+    case XKB_KEY_Prior: return vk::kPrior;
+    case XKB_KEY_Next: return vk::kNext;
+    case XKB_KEY_Left: return vk::kLeft;
+    case XKB_KEY_Up: return vk::kUp;
+    case XKB_KEY_Right: return vk::kRight;
+    case XKB_KEY_Down: return vk::kDown;
+    case XKB_KEY_Clear: return vk::kClear;
+    case XKB_KEY_Help: return vk::kHelp;
+    case XKB_KEY_Pause: return vk::kPause;
+    case XKB_KEY_Print: return vk::kSnapshot;
+    case XKB_KEY_Caps_Lock: return vk::kCapital;
+    case XKB_KEY_Num_Lock: return vk::kNumLock;
+    case XKB_KEY_Scroll_Lock: return vk::kScroll;
+    case XKB_KEY_Menu: return vk::kApps;
+    case XKB_KEY_Shift_L: return vk::kLShift;
+    case XKB_KEY_Shift_R: return vk::kRShift;
+    case XKB_KEY_Control_L: return vk::kLControl;
+    case XKB_KEY_Control_R: return vk::kRControl;
+    case XKB_KEY_Alt_L: case XKB_KEY_Meta_L: return vk::kLMenu;
+    case XKB_KEY_Alt_R: case XKB_KEY_Meta_R: return vk::kRMenu;
+    case XKB_KEY_Super_L: return vk::kLWin;
+    case XKB_KEY_Super_R: return vk::kRWin;
+    default: return 0;
+  }
 }
 
 // The virtual keys a layout's character keys may take when their place's is taken by another key.
@@ -248,7 +289,16 @@ bool KeyboardLayout::Replace(const std::string& layout, const std::string& varia
 // keys that type ',', '.', '-' and '=' or '+' take the virtual keys every layout gives those; the
 // layout's other character keys keep the US key's of their place where no other key took it, and
 // the first one free otherwise, so that no two keys share one.
+//
+// A key whose first level names a key of its own (Control, Escape, Caps Lock, the arrows...) is that
+// key wherever the keymap put it; its first level, not the symbol of the moment, so that Shift+Tab
+// is still Tab and a key's press and release are the same key.
 unsigned KeyboardLayout::VirtualKey(std::uint32_t keycode, unsigned group) {
+  if (const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(map_->keymap, keycode)) {
+    const xkb_keysym_t* syms = nullptr;
+    if (xkb_keymap_key_get_syms_by_level(map_->keymap, keycode, group % layouts, 0, &syms) >= 1)
+      if (const unsigned named = NamedKey(syms[0])) return named;
+  }
   const unsigned evdev = keycode >= 8 ? keycode - 8 : 0;
   if (evdev >= kPlaces.size()) return 0;
   if (!CharacterKey(evdev)) return kPlaces[evdev].vk;
