@@ -15,30 +15,11 @@
 // the header's declaration does not compile. The variadic dbus_message_get_args has no pointer
 // that could take its arguments on: it is defined apart, through the list's _valist form.
 #define VW_DBUS_FUNCTIONS(X)                                                                                   \
-  X(dbus_bool_t, dbus_connection_add_filter,                                                                   \
-    (DBusConnection * connection, DBusHandleMessageFunction function, void* user_data,                         \
-     DBusFreeFunction free_data_function),                                                                     \
-    (connection, function, user_data, free_data_function))                                                     \
-  X(void, dbus_connection_close, (DBusConnection * connection), (connection))                                  \
-  X(DBusDispatchStatus, dbus_connection_dispatch, (DBusConnection * connection), (connection))                 \
-  X(dbus_bool_t, dbus_connection_get_is_connected, (DBusConnection * connection), (connection))                \
-  X(dbus_bool_t, dbus_connection_get_socket, (DBusConnection * connection, int* fd), (connection, fd))         \
-  X(dbus_bool_t, dbus_connection_has_messages_to_send, (DBusConnection * connection), (connection))            \
-  X(DBusConnection*, dbus_connection_open_private, (const char* address, DBusError* error), (address, error))  \
-  X(dbus_bool_t, dbus_connection_read_write, (DBusConnection * connection, int timeout_milliseconds),          \
-    (connection, timeout_milliseconds))                                                                        \
-  X(void, dbus_connection_remove_filter,                                                                       \
-    (DBusConnection * connection, DBusHandleMessageFunction function, void* user_data),                        \
-    (connection, function, user_data))                                                                         \
-  X(dbus_bool_t, dbus_connection_send,                                                                         \
-    (DBusConnection * connection, DBusMessage * message, dbus_uint32_t * client_serial),                       \
-    (connection, message, client_serial))                                                                      \
-  X(void, dbus_connection_set_exit_on_disconnect, (DBusConnection * connection, dbus_bool_t exit_on_disconnect), \
-    (connection, exit_on_disconnect))                                                                          \
-  X(void, dbus_connection_unref, (DBusConnection * connection), (connection))                                  \
   X(void, dbus_error_free, (DBusError * error), (error))                                                       \
   X(void, dbus_error_init, (DBusError * error), (error))                                                       \
   X(void, dbus_free, (void* memory), (memory))                                                                 \
+  X(DBusMessage*, dbus_message_demarshal, (const char* str, int len, DBusError* error), (str, len, error))      \
+  X(int, dbus_message_demarshal_bytes_needed, (const char* str, int len), (str, len))                         \
   X(dbus_bool_t, dbus_message_get_args_valist,                                                                 \
     (DBusMessage * message, DBusError * error, int first_arg_type, va_list var_args),                          \
     (message, error, first_arg_type, var_args))                                                                \
@@ -62,11 +43,13 @@
     (DBusMessageIter * iter, int type, const char* contained_signature, DBusMessageIter* sub),                 \
     (iter, type, contained_signature, sub))                                                                    \
   X(void, dbus_message_iter_recurse, (DBusMessageIter * iter, DBusMessageIter * sub), (iter, sub))             \
+  X(dbus_bool_t, dbus_message_marshal, (DBusMessage * msg, char** marshalled_data_p, int* len_p),           \
+    (msg, marshalled_data_p, len_p))                                                                          \
   X(DBusMessage*, dbus_message_new_method_call,                                                                \
     (const char* bus_name, const char* path, const char* iface, const char* method),                           \
     (bus_name, path, iface, method))                                                                           \
+  X(void, dbus_message_set_serial, (DBusMessage * message, dbus_uint32_t serial), (message, serial))          \
   X(void, dbus_message_unref, (DBusMessage * message), (message))                                              \
-  X(dbus_bool_t, dbus_threads_init_default, (), ())                                                            \
   X(char*, dbus_try_get_local_machine_id, (DBusError * error), (error))
 
 namespace platform::dbus {

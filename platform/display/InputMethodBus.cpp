@@ -1,11 +1,14 @@
 #include "platform/display/InputMethodBus.h"
 
+#include "platform/display/BusLink.h"
 #include "platform/display/DbusLibrary.h"
 #include "platform/system/Sync.h"
 
 #include <dbus/dbus.h>
 #include <poll.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -22,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -55,6 +59,9 @@ constexpr auto kIbusLook = std::chrono::milliseconds(200);
 // While nothing serves, the follower looks for an input method this seldom, and at once when a
 // key comes: a program at rest is not woken for it.
 constexpr auto kIdleLook = std::chrono::seconds(2);
+// A bus that has not let the follower in this long after it connected is given up, and tried
+// again at the next look.
+constexpr auto kLetIn = std::chrono::seconds(3);
 
 struct Command {
   enum class Kind { Key, FocusIn, FocusOut, Reset, Cursor } kind;
@@ -68,7 +75,7 @@ struct Context {
   Context(const char* name, bool fcitx) : name(name), fcitx(fcitx) {}
   const char* name;
   bool fcitx;
-  DBusConnection* connection = nullptr;  // fcitx5: the session bus; ibus: its daemon's own bus
+  BusLink* connection = nullptr;  // fcitx5: the session bus; ibus: its daemon's own bus
   std::string owner;                     // fcitx5: the unique name that serves it now
   dbus_uint32_t ownerCall = 0, createCall = 0;
   std::string path;  // the input context, once made
@@ -77,6 +84,7 @@ struct Context {
   std::set<dbus_uint32_t> late;
   bool stale = false;
   bool composing = false;
+  std::string shown;    // the composition the edit shows now
   std::string preedit;  // ibus shows a composition again after hiding it
   int caret = 0;
 };
@@ -129,14 +137,35 @@ std::string IbusAddressFile(const IbusAddressName& name) {
 }
 
 // The address a running ibus daemon wrote, and its process; none where a file left by a daemon
-// that has gone names a process that is no more.
+// that has gone names a process that is no more, or one that is no ibus daemon of ours.
 struct IbusDaemon {
   std::string address;
   pid_t pid = 0;
 };
-bool Alive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+// Alive and the daemon's: ours to signal (a process we may not signal is another user's), and the
+// program the address file is written by, not whatever took its number since.
+bool Alive(pid_t pid) {
+  if (pid <= 0 || kill(pid, 0) != 0) return false;
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  return std::getline(comm, name) && name == "ibus-daemon";
+}
+// The file is read without waiting: something other than a file there (a pipe no one writes to)
+// holds up nothing, and counts as no daemon.
+std::string SmallFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
+  std::string text;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= 64 * 1024) {
+    char chunk[4096];
+    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return text;
+}
 IbusDaemon IbusDaemonIn(const std::string& file) {
-  std::ifstream in(file);
+  std::istringstream in(SmallFile(file));
   std::string line;
   IbusDaemon daemon;
   while (std::getline(in, line)) {
@@ -144,7 +173,7 @@ IbusDaemon IbusDaemonIn(const std::string& file) {
     if (line.rfind("IBUS_DAEMON_PID=", 0) == 0)
       daemon.pid = static_cast<pid_t>(std::strtol(line.c_str() + 16, nullptr, 10));
   }
-  if (daemon.address.empty() || daemon.pid <= 0 || !Alive(daemon.pid)) return {};
+  if (daemon.address.empty() || !Alive(daemon.pid)) return {};
   return daemon;
 }
 
@@ -179,13 +208,9 @@ class Call {
     dbus_message_iter_close_container(&args_, &array);
     return *this;
   }
-  // Queued on the connection, its reply awaited by serial, never blocking: the thread's poll
-  // writes it out.
-  dbus_uint32_t Send(DBusConnection* connection) {
-    dbus_uint32_t serial = 0;
-    dbus_connection_send(connection, message_, &serial);
-    return serial;
-  }
+  // Queued on the link, its reply awaited by serial, never blocking: the thread's poll writes it
+  // out.
+  dbus_uint32_t Send(BusLink* link) { return link ? link->Send(message_) : 0; }
 
  private:
   DBusMessage* message_;
@@ -267,14 +292,16 @@ struct InputMethodBus::Follower {
   // The thread's own.
   struct Pending {
     std::uint64_t serial;
-    DBusConnection* connection;
+    BusLink* connection;
     dbus_uint32_t call;
     Clock::time_point deadline;
     bool answered = false, handled = false;
   };
   std::string ibusFile;
-  DBusConnection* session = nullptr;
-  DBusConnection* ibusBus = nullptr;
+  // Owned: made by Open, ended by Close.
+  BusLink* session = nullptr;
+  BusLink* ibusBus = nullptr;
+  std::string refused;  // the last address not taken, said once
   Clock::time_point sessionRetry{}, ibusLook{}, ibusRetry{};
   std::string ibusTried;
   pid_t ibusPid = 0;
@@ -321,17 +348,13 @@ struct InputMethodBus::Follower {
       Idle();
       return;
     }
-    dbus_threads_init_default();
     ibusFile = IbusAddressFile(ibusName);
     while (!stop.load()) {
       const Clock::time_point now = Clock::now();
       Reach(now);
       std::vector<pollfd> fds{{wakeFd, POLLIN, 0}};
-      for (DBusConnection* c : {session, ibusBus}) {
-        int fd = -1;
-        if (c && dbus_connection_get_socket(c, &fd))
-          fds.push_back({fd, static_cast<short>(POLLIN | (dbus_connection_has_messages_to_send(c) ? POLLOUT : 0)), 0});
-      }
+      for (BusLink* c : {session, ibusBus})
+        if (c) fds.push_back({c->Fd(), c->Events(), 0});
       const std::size_t daemonEnd = fds.size();
       if (ibusBus && ibusPidFd >= 0) fds.push_back({ibusPidFd, POLLIN, 0});
       Clock::time_point until = now + std::chrono::seconds(5);
@@ -340,6 +363,9 @@ struct InputMethodBus::Follower {
       if (choice != ImChoice::Fcitx && !(ibusBus && ibusPidFd >= 0)) until = std::min(until, ibusLook);
       for (const Pending& p : pending)
         if (!p.answered) until = std::min(until, p.deadline);
+      // A bus that has not let us in by its bound is given up.
+      for (BusLink* c : {session, ibusBus})
+        if (c) until = std::min(until, c->Deadline());
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
       poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait)));
       std::uint64_t count;
@@ -352,14 +378,14 @@ struct InputMethodBus::Follower {
       if (std::exchange(forsaken, false) && ibusBus) Drop(ibusBus);
       TakeCommands();
       Expire(Clock::now());
-      for (DBusConnection* c : {session, ibusBus})
-        if (c && dbus_connection_has_messages_to_send(c)) dbus_connection_read_write(c, 0);
+      for (BusLink** c : {&session, &ibusBus})
+        if (*c && !(*c)->Flush()) Drop(*c);
       if (told) {
         told = false;
         if (wake) wake();
       }
     }
-    for (DBusConnection** c : {&session, &ibusBus}) Close(*c);
+    for (BusLink** c : {&session, &ibusBus}) Close(*c);
     if (ibusPidFd >= 0) close(std::exchange(ibusPidFd, -1));
   }
 
@@ -413,39 +439,38 @@ struct InputMethodBus::Follower {
     }
   }
 
-  DBusConnection* Open(const std::string& address) {
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* c = dbus_connection_open_private(address.c_str(), &error);
-    dbus_error_free(&error);
-    if (!c) return nullptr;
-    dbus_connection_set_exit_on_disconnect(c, FALSE);
-    dbus_connection_add_filter(c, &Follower::Filter, this, nullptr);
+  // A link to the bus at the address, where the address names a local socket that takes it now.
+  // Any other address is never connected to (one may start a program, another leave the
+  // machine): it is taken as no input method, and said once.
+  BusLink* Open(const std::string& address) {
+    const std::optional<LocalSocket> socket = LocalSocketOf(address);
+    if (!socket) {
+      if (address != refused)
+        std::fprintf(stderr, "input method: the address \"%s\" is not a local socket; no input method is reached there\n",
+                     address.c_str());
+      refused = address;
+      return nullptr;
+    }
+    std::unique_ptr<BusLink> link = BusLink::Open(*socket, kLetIn);
+    if (!link) return nullptr;
     // A bus takes nothing before its greeting; it is sent first and its answer not awaited, so
     // that a daemon that does not answer holds up nothing.
-    Call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello").Send(c);
-    return c;
+    Call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello").Send(link.get());
+    return link.release();
   }
 
-  void Close(DBusConnection*& c) {
-    if (!c) return;
-    dbus_connection_remove_filter(c, &Follower::Filter, this);
-    dbus_connection_close(c);
-    dbus_connection_unref(c);
+  static void Close(BusLink*& c) {
+    delete c;
     c = nullptr;
   }
 
-  // Reads and writes what the socket lets through, handles what came, and lets a connection that
-  // ended go, with the input method on it.
-  void Exchange(DBusConnection*& c) {
-    if (!c) return;
-    dbus_connection_read_write(c, 0);
-    while (dbus_connection_dispatch(c) == DBUS_DISPATCH_DATA_REMAINS) {
-    }
-    if (!dbus_connection_get_is_connected(c)) Drop(c);
+  // Reads and writes what the socket lets through, handles what came, and lets a link that ended
+  // go, with the input method on it.
+  void Exchange(BusLink*& c) {
+    if (c && !c->Exchange([this, link = c](DBusMessage* message) { Handle(link, message); })) Drop(c);
   }
 
-  void Drop(DBusConnection*& c) {
+  void Drop(BusLink*& c) {
     if (c == ibusBus && ibusPidFd >= 0) close(std::exchange(ibusPidFd, -1));
     Context& lost = c == session ? fcitx : ibus;
     Lose(lost);
@@ -454,22 +479,17 @@ struct InputMethodBus::Follower {
     Close(c);
   }
 
-  static DBusHandlerResult Filter(DBusConnection* c, DBusMessage* message, void* self) {
-    auto* f = static_cast<Follower*>(self);
+  // What came on a link; it must not end the link (Drop), which is done after the exchange.
+  void Handle(BusLink* c, DBusMessage* message) {
     switch (dbus_message_get_type(message)) {
       case DBUS_MESSAGE_TYPE_METHOD_RETURN:
-      case DBUS_MESSAGE_TYPE_ERROR:
-        f->Answer(c, message);
-        return DBUS_HANDLER_RESULT_HANDLED;
-      case DBUS_MESSAGE_TYPE_SIGNAL:
-        f->Signal(c, message);
-        return DBUS_HANDLER_RESULT_HANDLED;
-      default:
-        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+      case DBUS_MESSAGE_TYPE_ERROR: Answer(c, message); break;
+      case DBUS_MESSAGE_TYPE_SIGNAL: Signal(c, message); break;
+      default: break;
     }
   }
 
-  void Answer(DBusConnection* c, DBusMessage* message) {
+  void Answer(BusLink* c, DBusMessage* message) {
     const dbus_uint32_t call = dbus_message_get_reply_serial(message);
     const bool ok = dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_RETURN;
     Context& context = c == session ? fcitx : ibus;
@@ -514,7 +534,7 @@ struct InputMethodBus::Follower {
     }
   }
 
-  void Signal(DBusConnection* c, DBusMessage* message) {
+  void Signal(BusLink* c, DBusMessage* message) {
     if (c == session && dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged")) {
       const char *name = nullptr, *before = nullptr, *after = nullptr;
       if (!dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &before,
@@ -604,6 +624,7 @@ struct InputMethodBus::Follower {
   void ShowPreedit(Context& context, const std::string& text, int caret) {
     if (text.empty() && !context.composing) return;
     context.composing = !text.empty();
+    context.shown = text;
     Tell({ImNews::Kind::Preedit, 0, false, text, caret, {}});
   }
 
@@ -612,6 +633,7 @@ struct InputMethodBus::Follower {
   void EndComposition(Context& context) {
     if (context.composing) Tell({ImNews::Kind::Preedit, 0, false, {}, 0, {}});
     context.composing = false;
+    context.shown.clear();
     context.preedit.clear();
   }
 
@@ -694,6 +716,11 @@ struct InputMethodBus::Follower {
 
   void Expire(Clock::time_point now) {
     if (pending.empty() || pending.front().answered || now < pending.front().deadline) return;
+    // What it showed composed when it fell silent was typed by the operator: it stays, as typed
+    // text, ahead of the keys typed after it, rather than going without a word.
+    if (current && current->composing && !current->shown.empty())
+      Tell({ImNews::Kind::Commit, 0, false, current->shown, 0, {}});
+    if (current) EndComposition(*current);
     // Every key it holds is typed, in order, and it takes none until it has answered them all.
     for (Pending& p : pending) {
       if (p.answered) continue;
@@ -702,10 +729,7 @@ struct InputMethodBus::Follower {
       if (current && p.connection == current->connection) current->late.insert(p.call);
     }
     Drain();
-    if (current) {
-      current->stale = true;
-      EndComposition(*current);
-    }
+    if (current) current->stale = true;
     Publish();
   }
 

@@ -1691,8 +1691,10 @@ class SdlDisplay final : public Display {
     const unsigned code = p.key.keycode;
     if (!layout || p.key.held == HeldKey::Drop) return false;
     if (!p.key.press) {
+      // A release goes up where its key went down, though the input method took the presses
+      // between (a key held as the box took the input method repeats into it): dropped, the key
+      // would stay down for good. The release of a key whose press it took is none of ours.
       const bool wasDown = keysDown_.erase(code) > 0;
-      if (imTaken_.erase(code) && !p.key.forwarded) return false;
       if (!wasDown && !p.key.forwarded) return false;
     }
     const LayoutKey key = p.key.press ? layout->Press(code, p.key.state) : layout->Release(code, p.key.state);
@@ -1728,7 +1730,6 @@ class SdlDisplay final : public Display {
           for (Pending& p : pending_)
             if (p.key.held == HeldKey::Awaiting && p.key.serial == news.serial) {
               p.key.held = news.handled ? HeldKey::Drop : HeldKey::Type;
-              if (news.handled) imTaken_.insert(p.key.keycode);
               break;
             }
           break;
@@ -1764,7 +1765,6 @@ class SdlDisplay final : public Display {
       p.key = {true, false, false, code, 0, 0, HeldKey::Type};
       pending_.push_back(std::move(p));
     }
-    imTaken_.clear();
   }
 
   void AheadOfWaitingKeys(Pending p) {
@@ -2200,7 +2200,6 @@ class SdlDisplay final : public Display {
   std::unique_ptr<KeyboardLayout> layout_;
   bool layoutRead_ = false;
   std::set<unsigned> keysDown_;  // X keycodes pressed and passed on, not yet released
-  std::set<unsigned> imTaken_;   // X keycodes whose press the input method took: their release too
   bool textInputOn_ = true;      // the window that holds the keyboard takes the input method
   bool altGrHeld_ = false;   // right Alt went down as AltGr
   unsigned buttonsDown_ = 0;  // buttons passed on pressed and not released, as InputFacts::heldButtons

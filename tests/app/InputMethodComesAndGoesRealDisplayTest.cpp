@@ -2,9 +2,10 @@
 // test's own: fcitx5 with its pinyin and ibus with libpinyin, each in a D-Bus session and a home of
 // its own. The input method starts after the program, is killed and started again, and is quit;
 // "nihao" and space typed into the scene rename's name box must then give exactly 你好 with the
-// candidates at the caret, and a letter typed once the input method has gone must be typed at once,
-// and once. What the box holds is read back exactly where the rename stores it: its key in
-// "cfg.ini" beside the program.
+// candidates at the caret (fcitx5's window; for ibus, which runs without its panel, the engine's
+// lookup table and the caret's place as the daemon's bus carries them), and a letter typed once
+// the input method has gone must be typed at once, and once. What the box holds is read back
+// exactly where the rename stores it: its key in "cfg.ini" beside the program.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -36,6 +37,7 @@ namespace {
 using namespace realprogram;
 using Rect = ScreenBox;
 using testsupport::Fcitx5Session;
+using testsupport::IbusSession;
 using testsupport::InputMethodSession;
 using testsupport::XServer;
 
@@ -56,28 +58,21 @@ const std::string kNihaoOnDisk = "\xC4\xE3\xBA\xC3";
 // on a gone input method fails, with room left for a busy machine's drawing and screenshots.
 constexpr int kAtOnceMs = 2500;
 
-// The values of the keys of one section of a profile file, as bytes.
-std::map<std::string, std::string> Section(const fs::path& file, const std::string& section) {
-  std::ifstream in(file, std::ios::binary);
-  std::map<std::string, std::string> keys;
-  bool inside = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.front() == '[') {
-      inside = line == "[" + section + "]";
-    } else if (const std::size_t eq = line.find('='); inside && eq != std::string::npos) {
-      keys[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-  }
-  return keys;
-}
+// How far the place the program tells the input method for its caret may stand from the end of the
+// composition's ink, and its bottom from the box's.
+constexpr int kCaretSlackPx = 4;
 
 class InTheRealProgram : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd", "dbus-send"}); !why.empty()) GTEST_SKIP() << why;
     if (std::string why = server.Start(true); !why.empty()) GTEST_SKIP() << why;
-    session = testsupport::MakeInputMethodSession(GetParam());
+    // ibus's panel, a GTK program, now and then falls over on a busy machine, and then shows nothing:
+    // the daemon runs without it, and the candidates are read from its bus.
+    if (GetParam() == "fcitx5")
+      session = std::make_unique<Fcitx5Session>();
+    else
+      session = std::make_unique<IbusSession>(false);
     if (std::string why = session->Prepare(server.Name()); !why.empty()) GTEST_SKIP() << why;
   }
 
@@ -132,9 +127,8 @@ class InTheRealProgram : public ::testing::TestWithParam<std::string> {
   }
 
   // The input method ready for the box's first word. fcitx5 says when the box's input context has
-  // the focus with pinyin: the word is typed at once, while its engine may still load. ibus's panel
-  // gives a context that comes after the daemon's start the keyboard's engine, and ibus starts an
-  // engine at its first key, typing keys before then as they are, and cannot be asked: pinyin is
+  // the focus with pinyin: the word is typed at once, while its engine may still load. ibus starts
+  // an engine at its first key, typing keys before then as they are, and cannot be asked: pinyin is
   // chosen as the user would choose it, and "ni" typed until it composes, then cancelled and the
   // box emptied.
   void AwaitTheInputMethod() {
@@ -145,17 +139,13 @@ class InTheRealProgram : public ::testing::TestWithParam<std::string> {
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(2 * testsupport::kRealWaitMs);
     for (bool composed = false; !composed;) {
-      auto& ibus = static_cast<testsupport::IbusSession&>(*session);
+      auto& ibus = static_cast<IbusSession&>(*session);
       if (Clock::now() >= deadline) {
         SaveScreen("composes-nothing");
-        // ibus's GTK panel crashes (in pango) now and then on a busy machine, the one started
-        // again too; with no panel no candidates show, which says nothing of the program.
-        if (!ibus.PanelUp()) GTEST_SKIP() << "ibus's panel (ibus-ui-gtk3) keeps crashing: no candidates can show";
         FAIL() << "the input method composes nothing (ibus " << (ibus.ChoosePinyin() ? "has" : "has not")
-               << " pinyin for the focused context, its panel " << (ibus.PanelUp() ? "serves" : "is gone") << ")\n"
+               << " pinyin for the focused context)\n"
                << ibus.Log();
       }
-      if (ibus.KeepPanel()) std::printf("[ ibus ] its panel had crashed: started again\n");
       ibus.ChoosePinyin();
       Xdotool("type --delay 40 ni");
       composed = Eventually([&] { return Candidates(); }, 5000);
@@ -169,12 +159,12 @@ class InTheRealProgram : public ::testing::TestWithParam<std::string> {
     }
   }
 
-  // "nihao" typed: the candidates open just below the box (or above it where there is no room) by
-  // the caret, the end of the composition's ink; space then commits, and the candidates go.
+  // "nihao" typed: the candidates open by the caret, the end of the composition's ink, fcitx5's
+  // just below the box (or above it where there is no room); space then commits, and the
+  // candidates go.
   void ComposeNihaoAndCommit(const std::string& step) {
     Xdotool("type --delay 40 nihao");
-    Geometry shown;
-    if (!Eventually([&] { return Candidates(&shown) && !Empty(); }, testsupport::kRealWaitMs)) {
+    if (!Eventually([&] { return Candidates() && !Empty(); }, testsupport::kRealWaitMs)) {
       SaveScreen(step + "-not-composing");
       FAIL() << "no candidates, or no composition in the box";
     }
@@ -187,9 +177,31 @@ class InTheRealProgram : public ::testing::TestWithParam<std::string> {
           return std::exchange(seen, now) == now;
         },
         testsupport::kRealWaitMs));
-    Candidates(&shown);
     SaveScreen(step + "-composing");
     const int caretX = Ink().right;
+    if (auto* ibus = dynamic_cast<IbusSession*>(session.get())) {
+      // Where a panel would show them: under the place the program told the input method for its
+      // caret, which must be the caret's: at the composition's end, from the box's line down to
+      // its bottom.
+      IbusSession::Place caret;
+      ASSERT_TRUE(ibus->CaretPlace(caret)) << "the program told ibus no place for its caret";
+      EXPECT_TRUE(caret.y >= box.top && caret.y < box.bottom &&
+                  std::abs(caret.y + caret.height - box.bottom) <= kCaretSlackPx)
+          << "the caret told from y " << caret.y << " to " << caret.y + caret.height << ", the box from " << box.top
+          << " to " << box.bottom;
+      EXPECT_LE(std::abs(caret.x - caretX), kCaretSlackPx)
+          << "the caret told at x " << caret.x << ", the composition's ink ending at " << caretX;
+    } else {
+      Geometry shown;
+      ASSERT_TRUE(Candidates(&shown)) << "the candidates went";
+      ExpectBesideTheCaret(shown, caretX);
+    }
+    Xdotool("key space");
+    ASSERT_TRUE(Eventually([&] { return !Candidates(); }, testsupport::kRealWaitMs)) << "the candidates stayed";
+  }
+
+  // The candidates' window just below the box (or above it where there is no room), by the caret.
+  void ExpectBesideTheCaret(const Geometry& shown, int caretX) const {
     if (shown.y >= box.bottom)
       EXPECT_LE(shown.y - box.bottom, 40) << "the candidates stand " << shown.y - box.bottom << " px below the box";
     else
@@ -198,8 +210,6 @@ class InTheRealProgram : public ::testing::TestWithParam<std::string> {
       EXPECT_LE(std::abs(shown.x - caretX), 60) << "the candidates stand at x " << shown.x << ", the caret at " << caretX;
     else
       EXPECT_LE(shown.x, caretX) << "the candidates stand right of the caret";
-    Xdotool("key space");
-    ASSERT_TRUE(Eventually([&] { return !Candidates(); }, testsupport::kRealWaitMs)) << "the candidates stayed";
   }
 
   // The input method ended with `signal` while the box holds the keyboard: a letter typed then
@@ -226,9 +236,10 @@ class InTheRealProgram : public ::testing::TestWithParam<std::string> {
   Rect Ink() const { return InkIn(Display(), box); }
   bool Empty() const { return ShowsNoText(Display(), box); }
 
-  // The input method's candidates, once they show.
+  // The input method's candidates, once they show: fcitx5's window, ibus's engine's lookup table.
   bool Candidates(Geometry* found = nullptr) const {
-    for (const Geometry& g : ShownWindows(Display(), testsupport::CandidatesClass(*session)))
+    if (auto* ibus = dynamic_cast<IbusSession*>(session.get())) return ibus->CandidatesShown();
+    for (const Geometry& g : ShownWindows(Display(), Fcitx5Session::kCandidatesClass))
       if (g.width > 20 && g.height > 20) {
         if (found) *found = g;
         return true;

@@ -60,11 +60,6 @@ constexpr NameBox kBoxes[] = {
 constexpr int kClientX = 4, kClientY = 42;
 constexpr int kRenameX = 817, kRenameY = 477;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
  protected:
   // One X server for the test program; each input method started at its first test (its start

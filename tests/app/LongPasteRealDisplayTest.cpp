@@ -1,20 +1,24 @@
 // A long text pasted from another program's clipboard into the real program, on an X server of its
-// own: megabytes pasted into the scene rename's name box leave the console answering a click at
-// once, and SIGTERM while such a paste comes ends the program promptly with "cfg.ini" untouched.
+// own: megabytes pasted into the scene rename's name box land whole for little of the program's
+// work, leaving the console answering a click, and SIGTERM while such a paste comes ends the
+// program promptly with "cfg.ini" untouched.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/display/Display.h"
 #include "tests/app/RealProgram.h"
@@ -33,52 +37,52 @@ using testsupport::XServer;
 constexpr int kClientX = 4, kClientY = 42;
 constexpr int kOtherTabX = 165, kTabsY = 31;
 constexpr int kRenameX = 817, kRenameY = 477;
-// The scene rename's name box, from the bottom right of the dialog's client area inside its frame.
+// The scene rename's name box, from the bottom right of the dialog's client area inside its frame,
+// and the height of that area, whose buttons stand from 72 to 100 in it.
 constexpr int kFrame = 3;
 constexpr int kNameFromRight = 300 - 150, kNameFromBottom = 112 - 46;
+constexpr int kRenameClientHeight = 112;
 
-// How soon, in its own time, the console must answer a click after the paste of 5 MB: the paste
-// and the answer take well under a fifth of a second of it, busy machine or not, and a second's
-// more work would leave it waiting. And how soon, in its own time, the program must be gone after
-// SIGTERM while a text comes: the paste's wait for the owner would last two seconds, and ends at
-// once instead. The sanitizers slow every step several times.
+// How much processor time the program may spend from the paste of 5 MB until the console has
+// answered the click that follows it: the paste, the box's new text drawn and the answer take 0.25
+// to 0.6 s of it, and up to 0.85 s on a heavily loaded machine (the same work is counted longer
+// there: each page's first touch, each cache miss costs more), while a second's more work on the
+// way makes at least 1.25 s. And how soon, in its own
+// time, the program must be gone after SIGTERM while a text comes: the paste's wait for the owner
+// would last two seconds, and ends at once instead. The sanitizers slow every step several times.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kAnswerMs = 2000, kEndMs = 4000;
+constexpr int kPasteWorkMs = 4400, kEndMs = 4000;
 #else
-constexpr int kAnswerMs = 500, kEndMs = 1000;
+constexpr int kPasteWorkMs = 1100, kEndMs = 1000;
 #endif
 
-// What the kernel counts for a thread: the time it ran, and the time it was ready to run but waited
-// for a processor, which other work on a busy machine takes from it.
-struct ThreadTimes {
-  bool known = false;
-  long long ranNs = 0, waitedNs = 0;
-};
-
-// A process's main thread (the program's runs its message loop and its end); readable until the
-// process is reaped.
-ThreadTimes MainThreadTimes(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  ThreadTimes t;
-  t.known = static_cast<bool>(in >> t.ranNs >> t.waitedNs);
-  return t;
+// The processor time all of a process's threads have had so far, those that have ended included
+// (the kernel's utime and stime of the whole process, in clock ticks); nothing once it is gone.
+// Time it waited, for a processor or for anything else, is not in it.
+std::optional<long long> ProcessorMs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  // The fields are counted after the program's name, which stands in parentheses and may hold
+  // spaces: the state is the third field, utime the fourteenth and stime the fifteenth.
+  const std::size_t name = stat.rfind(')');
+  if (name == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(name + 1));
+  std::string skipped;
+  for (int field = 3; field < 14; ++field) fields >> skipped;
+  long long user = 0, system = 0;
+  if (!(fields >> user >> system)) return std::nullopt;
+  return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
-// What the main threads of these processes have waited for a processor so far, all told; nothing
-// when the kernel keeps no such figures for one of them.
-std::optional<long long> WaitedForAProcessorNs(const std::vector<pid_t>& pids) {
-  long long waited = 0;
-  for (pid_t pid : pids) {
-    const ThreadTimes t = MainThreadTimes(pid);
-    if (!t.known) return std::nullopt;
-    waited += t.waitedNs;
-  }
-  return waited;
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Where two long texts part, said briefly: empty when they are the same.
+std::string Difference(const std::string& got, const std::string& wanted) {
+  if (got == wanted) return {};
+  std::size_t at = 0;
+  while (at < got.size() && at < wanted.size() && got[at] == wanted[at]) ++at;
+  return std::to_string(got.size()) + " bytes where " + std::to_string(wanted.size()) +
+         " were wanted, the first difference at byte " + std::to_string(at) + ": \"" + got.substr(at, 40) +
+         "\" where \"" + wanted.substr(at, 40) + "\" was wanted";
 }
 
 // About `bytes` of UTF-8 on one line: Latin words with a Chinese name now and then.
@@ -129,40 +133,19 @@ class ALongPaste : public ::testing::Test {
     Xdotool("key End shift+Home BackSpace");
   }
 
-  // True once the program has ended, within `timeoutMs`, left unreaped so that the kernel's
-  // figures for it can still be read.
-  bool EndedUnreaped(int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      siginfo_t info{};
-      if (waitid(P_PID, static_cast<id_t>(program->Pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-          info.si_pid == program->Pid())
-        return true;
-      if (Clock::now() >= deadline) return false;
-      program->Output();  // read on, so that what it writes as it ends never waits for us
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-
   // SIGTERM now: the program must be gone within kEndMs of its own time, through its own exit,
   // quietly, with "cfg.ini" as `before`. Its own time is the time from the request to its end but
   // for what its main thread, which runs the message loop and the end, spent ready to run and
   // waiting for a processor: a busy machine stretches that several times, while the work the
   // request leaves to do and any wait the program makes count whole.
   void ExpectAPromptEndOnSigterm(const std::string& before) {
-    const ThreadTimes at = MainThreadTimes(program->Pid());
-    const auto asked = Clock::now();
-    program->Signal(SIGTERM);
     // Waited for as long as any real wait: on a busy machine the end comes seconds late, which is
     // measured and not held against the program.
-    ASSERT_TRUE(EndedUnreaped(testsupport::kRealWaitMs)) << "still running after SIGTERM";
-    const long long endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
-    const ThreadTimes end = MainThreadTimes(program->Pid());
+    const SigtermEnd end = EndOnSigterm(*program, testsupport::kRealWaitMs);
+    ASSERT_TRUE(end.ended) << "still running after SIGTERM";
     ASSERT_TRUE(program->WaitEnd(kPromptEndMs));
-    // Where the kernel keeps no such figures, the whole time counts.
-    const long long waitedMs = at.known && end.known ? (end.waitedNs - at.waitedNs) / 1000000 : 0;
-    EXPECT_LE(endedMs - waitedMs, kEndMs)
-        << "the program ended " << endedMs << " ms after SIGTERM, " << waitedMs << " ms of them waiting for a processor";
+    EXPECT_LE(end.OwnMs(), kEndMs) << "the program ended " << end.endedMs << " ms after SIGTERM, " << end.waitedMs
+                                   << " ms of them waiting for a processor";
     EXPECT_EQ(Describe(program->Status()), "exit status 0") << program->Output();
     EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
     program.reset();
@@ -174,7 +157,7 @@ class ALongPaste : public ::testing::Test {
     const fs::path file = exe.parent_path() / "clipboard.txt";
     std::ofstream(file, std::ios::binary) << text;
     const std::string env = "DISPLAY=" + server.Name();
-    // Kept in the foreground, so that its time can be read.
+    // Kept in the foreground, so that it can be ended with the test.
     clipboardOwner = testsupport::StartTiedToThisProgram(
         {"xclip", "-quiet", "-selection", "clipboard", "-i", file.string()}, ProgramEnvironment(server.Name()));
     ASSERT_GT(clipboardOwner, 0) << "xclip did not start";
@@ -204,6 +187,26 @@ class ALongPaste : public ::testing::Test {
   std::vector<std::uint32_t> Tabs() const {
     return testsupport::GrabArea(server.Name(), console.x + kClientX, console.y + kClientY, 400, 45).pixels;
   }
+  // The name box's whole text, copied (its first owner, xclip, ends as the program takes the
+  // clipboard) and read back from the program's clipboard; empty where it cannot be.
+  std::string CopiedFromTheNameBox() {
+    Xdotool("mousemove " + std::to_string(dialog.x + dialog.width - kFrame - kNameFromRight) + " " +
+            std::to_string(dialog.y + dialog.height - kFrame - kNameFromBottom) + " click 1");
+    Xdotool("key End shift+Home ctrl+c");
+    const bool taken =
+        Eventually([&] { return waitpid(clipboardOwner, nullptr, WNOHANG) == clipboardOwner; }, testsupport::kRealWaitMs);
+    if (!taken) return {};
+    clipboardOwner = -1;
+    // Bounded as every real wait is, should the program never answer.
+    return Shell("DISPLAY=" + server.Name() + " timeout " + std::to_string(testsupport::kRealWaitMs / 1000) +
+                 " xclip -selection clipboard -o -t UTF8_STRING");
+  }
+  // The rename's buttons, which show as they were once it stands in front again.
+  std::vector<std::uint32_t> RenameButtons() const {
+    return testsupport::GrabArea(server.Name(), dialog.x + kFrame + 100,
+                                 dialog.y + dialog.height - kFrame - kRenameClientHeight + 68, 190, 36)
+        .pixels;
+  }
   // Pixels of the name box unlike its first one, the background.
   int InkInTheNameBox() const {
     const std::vector<std::uint32_t> box =
@@ -228,34 +231,41 @@ class ALongPaste : public ::testing::Test {
   pid_t clipboardOwner = -1;
 };
 
-TEST_F(ALongPaste, OfFiveMegabytesLeavesTheConsoleAnsweringAClick) {
+// The paste and the click that follows it are bounded by the processor time they cost the program,
+// all its threads together: how long they take on the clock says more of the machine's load (the
+// X server's, the clipboard owner's and the program's own waits for a processor) than of the
+// program. The box must then hold the whole text, exactly: copied from it, it is read back from
+// the program's clipboard as another program reads it.
+TEST_F(ALongPaste, OfFiveMegabytesLandsWholeForLittleWorkAndLeavesTheConsoleAnsweringAClick) {
   ASSERT_NO_FATAL_FAILURE(StartAndOpenTheRename());
-  ASSERT_NO_FATAL_FAILURE(OnAnotherProgramsClipboard(LongLine(5u << 20)));
+  const std::string text = LongLine(5u << 20);
+  ASSERT_NO_FATAL_FAILURE(OnAnotherProgramsClipboard(text));
   ASSERT_EQ(InkInTheNameBox(), 0) << "the name box was not emptied";
-  const std::vector<std::uint32_t> tabs = Tabs();
+  const std::vector<std::uint32_t> tabs = Tabs(), buttons = RenameButtons();
+  const std::optional<long long> workBefore = ProcessorMs(program->Pid());
+  ASSERT_TRUE(workBefore) << "the kernel gives no processor time for the program";
+  const auto pasted = Clock::now();
   Xdotool("key ctrl+v");
-  // The click comes after the paste: the console answers it once the paste has landed. Timed from
-  // the click in the program's own time: less what the threads on the answer's way (the program's
-  // main thread, the X server and the clipboard's owner, which sends the text) spent ready to run
-  // but waiting for a processor.
-  const std::vector<pid_t> onTheWay = {program->Pid(), server.Pid(), clipboardOwner};
-  const std::optional<long long> waitedBefore = WaitedForAProcessorNs(onTheWay);
-  const auto clicked = Clock::now();
+  // The click comes after the paste: the console answers it once the paste has landed.
   ClickConsole(kOtherTabX, kTabsY);
   ASSERT_TRUE(Eventually([&] { return Tabs() != tabs; }, testsupport::kRealWaitMs)) << "the click had no answer";
-  const long long answeredMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
-  const std::optional<long long> waitedAfter = WaitedForAProcessorNs(onTheWay);
-  // Where the kernel keeps no such figures, the whole time counts.
-  const long long waitedMs = waitedBefore && waitedAfter ? (*waitedAfter - *waitedBefore) / 1000000 : 0;
-  EXPECT_LE(answeredMs - waitedMs, kAnswerMs)
-      << "the console answered a click " << answeredMs << " ms after it, " << waitedMs
-      << " ms of them waiting for a processor";
+  const std::optional<long long> workAfter = ProcessorMs(program->Pid());
+  const long long answeredMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pasted).count();
+  ASSERT_TRUE(workAfter) << "the kernel gives no processor time for the program";
+  const long long workMs = *workAfter - *workBefore;
+  std::printf("[ paste ] 5 MB pasted and a click answered: %lld ms of the program's processor time, %lld ms after "
+              "the paste\n",
+              workMs, answeredMs);
+  EXPECT_LE(workMs, kPasteWorkMs) << "the paste and the click's answer took " << workMs
+                                  << " ms of the program's processor time (" << answeredMs << " ms after the paste)";
   // What answered came after the text landed, not instead of it. The rename, not kept on top, fell
   // behind the console at the click: it is brought back to the front, as a desktop's window list
-  // does.
+  // does, and once its buttons show again the box's text is selected and copied.
   Xdotool("windowraise " + std::to_string(dialog.window));
-  EXPECT_TRUE(Eventually([&] { return InkInTheNameBox() > 0; }, testsupport::kRealWaitMs)) << "the paste did not land";
+  ASSERT_TRUE(Eventually([&] { return RenameButtons() == buttons; }, testsupport::kRealWaitMs))
+      << "the rename did not come back to the front";
   SaveScreen("five-megabytes-pasted");
+  EXPECT_EQ(Difference(CopiedFromTheNameBox(), text), "") << "the name box does not hold the text pasted";
   program->Signal(SIGTERM);
   EXPECT_TRUE(program->WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after SIGTERM";
   EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();

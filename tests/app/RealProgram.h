@@ -85,6 +85,81 @@ inline std::string Describe(int status) {
 }
 
 // The program on a given X server, SDL left to find it as it finds a desktop.
+inline std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The values of the keys of one section of a profile file, as bytes.
+inline std::map<std::string, std::string> Section(const fs::path& file, const std::string& section) {
+  std::ifstream in(file, std::ios::binary);
+  std::map<std::string, std::string> keys;
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      inside = line == "[" + section + "]";
+    } else if (const std::size_t eq = line.find('='); inside && eq != std::string::npos) {
+      keys[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+  }
+  return keys;
+}
+
+// What the kernel counts for a thread: the time it ran, and the time it was ready to run but waited
+// for a processor, which other work on a busy machine takes from it.
+struct ThreadTimes {
+  bool known = false;
+  long long ranNs = 0, waitedNs = 0;
+};
+
+// A process's main thread (the program's runs its message loop and its end); readable until the
+// process is reaped.
+inline ThreadTimes MainThreadTimes(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  ThreadTimes t;
+  t.known = static_cast<bool>(in >> t.ranNs >> t.waitedNs);
+  return t;
+}
+
+// True once the program has ended, within `timeoutMs`, left unreaped so that the kernel's figures
+// for it can still be read.
+inline bool EndedUnreaped(testsupport::Process& program, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(program.Pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == program.Pid())
+      return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    program.Output();  // read on, so that what it writes as it ends never waits for us
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// How the program ended after SIGTERM: whether it did within `timeoutMs`, how long after the
+// signal, and how much of that its main thread, which runs the message loop and the end, spent
+// ready to run and waiting for a processor (0 where the kernel keeps no such figures, so that the
+// whole time counts). A busy machine stretches the end several times over; the work the request
+// leaves to do and any wait the program makes count whole in `OwnMs`.
+struct SigtermEnd {
+  bool ended = false;
+  long long endedMs = 0, waitedMs = 0;
+  long long OwnMs() const { return endedMs - waitedMs; }
+};
+inline SigtermEnd EndOnSigterm(testsupport::Process& program, int timeoutMs) {
+  const ThreadTimes at = MainThreadTimes(program.Pid());
+  const auto asked = std::chrono::steady_clock::now();
+  program.Signal(SIGTERM);
+  SigtermEnd end;
+  end.ended = EndedUnreaped(program, timeoutMs);
+  end.endedMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+  const ThreadTimes last = MainThreadTimes(program.Pid());
+  end.waitedMs = at.known && last.known ? (last.waitedNs - at.waitedNs) / 1000000 : 0;
+  return end;
+}
+
 inline std::vector<std::string> ProgramEnvironment(const std::string& display) {
   return Environment({{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"VW_DISPLAY", ""}});
 }

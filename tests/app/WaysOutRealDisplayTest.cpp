@@ -99,11 +99,6 @@ std::string VgaWiring(int first) {
   return wiring;
 }
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class Hand {
  public:
   Hand(std::string display, Geometry console) : display_(std::move(display)), console_(console) {}

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +88,10 @@ class InputMethodSession {
     pid_ = -1;
   }
   bool Running() const { return pid_ > 0; }
+  // Signals the input method (SIGSTOP: it hangs; SIGCONT: it goes on), which stays running.
+  void Signal(int signal) const {
+    if (pid_ > 0) kill(pid_, signal);
+  }
 
   // The environment of a client on this desktop: this process's, in the session's home and bus,
   // with the desktop's settings naming the input method as the toolkits read them. `changes` go
@@ -238,11 +243,22 @@ class Fcitx5Session : public InputMethodSession {
 // chosen as the engine every input context takes; with its panel, the window that shows the
 // candidates (class "ibus-ui-gtk3"), or none. Each start listens on a socket of its own: a daemon
 // killed leaves its socket behind.
+//
+// Without the panel (a GTK program that now and then falls over on a busy machine) nothing shows
+// the candidates, but the daemon's bus still carries them: the engine's word on its lookup table
+// and the place the client tells for its caret. `dbus-monitor` eavesdrops on that bus from each
+// start on (ibus's bus takes an eavesdropping match rule), and CandidatesShown and CaretPlace read
+// what it heard.
 class IbusSession : public InputMethodSession {
  public:
   static constexpr const char* kCandidatesClass = "ibus-ui-gtk3";
   static constexpr const char* kMemoryConfig = "/usr/libexec/ibus-memconf";
   static constexpr const char* kPanel = "/usr/libexec/ibus-ui-gtk3";
+
+  // A rectangle on the screen, as the bus gives it.
+  struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
 
   explicit IbusSession(bool panel = true) : panel_(panel) {}
   ~IbusSession() override { Stopping(); }
@@ -254,9 +270,11 @@ class IbusSession : public InputMethodSession {
     env["DISPLAY"] = display_;
     address_ = "unix:path=" + (folder_ / ("ibus-" + std::to_string(++starts_))).string();
     // What it says goes to the session's folder, read when a test fails (Log).
+    // Without a panel its emoji extension, another GTK program, is left out too: nothing here uses it.
     pid_ = StartTiedToThisProgram({"sh", "-c",
                                    "exec ibus-daemon --address=" + address_ + " --config=" + kMemoryConfig +
-                                       " --panel=" + (panel_ ? kPanel : "disable") + " >>'" +
+                                       " --panel=" + (panel_ ? kPanel : "disable") +
+                                       (panel_ ? "" : " --emoji-extension=disable") + " >>'" +
                                        (folder_ / "ibus.log").string() + "' 2>&1"},
                                   With(env));
     if (pid_ <= 0) return "ibus-daemon could not be started";
@@ -265,6 +283,17 @@ class IbusSession : public InputMethodSession {
       return Shell(Ibus() + "list-engine").find("libpinyin") == std::string::npos
                  ? "ibus has no pinyin engine (package ibus-libpinyin)"
                  : "ibus did not take the pinyin engine";
+    if (!panel_) {
+      // Heard from before any client of this start speaks; it has begun to hear once it has
+      // heard a choice of the engine made after it came.
+      heard_ = folder_ / ("ibus-bus-" + std::to_string(starts_) + ".txt");
+      monitorPid_ = StartTiedToThisProgram(
+          {"sh", "-c", "exec dbus-monitor --address " + address_ + " >'" + heard_.string() + "' 2>/dev/null"}, With(env));
+      if (monitorPid_ <= 0) return "dbus-monitor could not be started";
+      if (!Await([&] { return ChoosePinyin() && Heard().find("member=SetGlobalEngine") != std::string::npos; },
+                 kRealWaitMs))
+        return "dbus-monitor heard nothing on ibus's bus";
+    }
     // The panel starts beside the daemon, seconds late on a busy machine; until it has taken its
     // name on the daemon's bus no candidates show.
     if (panel_ && !Await([&] { return PanelUp(); }, kRealWaitMs)) return "ibus's panel did not start";
@@ -302,6 +331,40 @@ class IbusSession : public InputMethodSession {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
+  // Without the panel: whether the engine of this start shows candidates now, by its last word on
+  // its lookup table (UpdateLookupTable with its visibility, ShowLookupTable, HideLookupTable).
+  bool CandidatesShown() const {
+    bool shown = false;
+    ForEachMessage([&](const std::string& member, const std::vector<std::string>& args) {
+      if (member == "UpdateLookupTable") {
+        for (const std::string& arg : args)
+          if (arg.rfind("boolean ", 0) == 0) shown = arg == "boolean true";
+      } else if (member == "ShowLookupTable") {
+        shown = true;
+      } else if (member == "HideLookupTable") {
+        shown = false;
+      }
+    }, "org.freedesktop.IBus.Engine");
+    return shown;
+  }
+
+  // Without the panel: the place a client last told this start for its caret (SetCursorLocation,
+  // on the screen), under which a panel would show the candidates; false before one has told it.
+  bool CaretPlace(Place& place) const {
+    bool told = false;
+    ForEachMessage([&](const std::string& member, const std::vector<std::string>& args) {
+      if (member != "SetCursorLocation" || args.size() != 4) return;
+      int v[4];
+      for (int i = 0; i < 4; ++i) {
+        if (args[i].rfind("int32 ", 0) != 0) return;
+        v[i] = std::stoi(args[i].substr(6));
+      }
+      place = {v[0], v[1], v[2], v[3]};
+      told = true;
+    }, "org.freedesktop.IBus.InputContext");
+    return told;
+  }
+
   // Chooses libpinyin, as the user does with the input method's switch, for the input context that
   // has the focus (and as the engine new ones take): whether ibus says it took it. Its panel, which
   // starts beside the daemon, gives a context that takes the focus later the desktop's first engine
@@ -318,34 +381,57 @@ class IbusSession : public InputMethodSession {
     if (display_.empty()) return "ibus needs an X server";
     for (const char* part : {kMemoryConfig, panel_ ? kPanel : kMemoryConfig})
       if (!std::filesystem::exists(part)) return std::string(part) + " is missing (package ibus)";
+    if (!panel_ && !OnPath("dbus-monitor")) return "dbus-monitor is not installed (package dbus-bin)";
     return {};
   }
 
  private:
   void Stopping() override {
-    if (panelPid_ <= 0) return;
-    kill(panelPid_, SIGKILL);
-    waitpid(panelPid_, nullptr, 0);
-    panelPid_ = -1;
+    for (pid_t* helper : {&panelPid_, &monitorPid_}) {
+      if (*helper <= 0) continue;
+      kill(*helper, SIGKILL);
+      waitpid(*helper, nullptr, 0);
+      *helper = -1;
+    }
   }
 
   std::string Ibus() const { return "DISPLAY=" + display_ + " IBUS_ADDRESS=" + address_ + " ibus "; }
 
+  std::string Heard() const {
+    std::ifstream in(heard_);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Each message heard on `interface`, in order: its member and its arguments (dbus-monitor writes
+  // a message's head unindented and its arguments three spaces in, what they hold deeper). The
+  // last may still be being written: its lines so far are given, a line not yet ended is not.
+  void ForEachMessage(const std::function<void(const std::string&, const std::vector<std::string>&)>& take,
+                      const std::string& interface) const {
+    std::string text = Heard();
+    text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    std::istringstream heard(text);
+    std::string member;
+    std::vector<std::string> args;
+    bool wanted = false;
+    for (std::string line; std::getline(heard, line);) {
+      if (!line.empty() && line[0] != ' ') {
+        if (wanted) take(member, args);
+        const std::size_t at = line.find("; member=");
+        wanted = at != std::string::npos && line.find("; interface=" + interface + ";") != std::string::npos;
+        if (wanted) member = line.substr(at + 9);
+        args.clear();
+      } else if (line.size() > 3 && line.compare(0, 3, "   ") == 0 && line[3] != ' ') {
+        args.push_back(line.substr(3));
+      }
+    }
+    if (wanted) take(member, args);
+  }
+
   bool panel_;
-  pid_t panelPid_ = -1;
+  pid_t panelPid_ = -1, monitorPid_ = -1;
+  std::filesystem::path heard_;
   int starts_ = 0;
   std::string address_;
 };
-
-// The session of the input method named ("fcitx5" or "ibus"), with its candidates shown.
-inline std::unique_ptr<InputMethodSession> MakeInputMethodSession(const std::string& name) {
-  if (name == "fcitx5") return std::make_unique<Fcitx5Session>();
-  return std::make_unique<IbusSession>();
-}
-
-// The window class of the input method's candidates.
-inline const char* CandidatesClass(const InputMethodSession& session) {
-  return std::string(session.Name()) == "fcitx5" ? Fcitx5Session::kCandidatesClass : IbusSession::kCandidatesClass;
-}
 
 }  // namespace testsupport

@@ -373,6 +373,29 @@ class InputMethodComesAndGoes : public ::testing::TestWithParam<std::string> {
   void Launch() {
     if (std::string why = daemon->Launch(); !why.empty()) GTEST_SKIP() << why;
   }
+  // A client that the input method serves, focused, with the answer bound given.
+  void StartWarmedUp(std::unique_ptr<InputMethodBus>& bus, int boundMs) {
+    bus = InputMethodBus::Start(listener.Wake(), boundMs);
+    bus->FocusIn();
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_TRUE(AwaitName(*bus, GetParam()));
+    ASSERT_NO_FATAL_FAILURE(WarmUp(*bus));
+  }
+  // Warmed up first, so that the engine's start does not count against a bound: on a busy machine
+  // the first word may itself pass it, and is then typed; it is typed again until composed.
+  void WarmUp(InputMethodBus& bus) {
+    const Clock::time_point warming = Clock::now();
+    for (bool composed = false; !composed;) {
+      ASSERT_LT(MsSince(warming), 2 * testsupport::kRealWaitMs) << "the input method composes nothing";
+      ASSERT_TRUE(AwaitName(bus, GetParam()));
+      listener.news.clear();
+      const Typed typed = TypeNihao(bus);
+      ASSERT_TRUE(listener.Gather(
+          bus, [&](const std::vector<ImNews>& n) { return Answers(n) >= 2 * typed.presses.size(); },
+          testsupport::kRealWaitMs));
+      composed = Commits(listener.news) == std::vector<std::string>{"你好"};
+    }
+  }
 
   ScopedEnvironment env;
   std::unique_ptr<InputMethodDaemon> daemon;
@@ -439,23 +462,8 @@ TEST_P(InputMethodComesAndGoes, FirstWordWhileItsEngineLoads) {
 // the keys already typed is dropped, so that nothing is both typed and composed.
 TEST_P(InputMethodComesAndGoes, SilentPastTheBoundThenCaughtUp) {
   constexpr int kBoundMs = 500;
-  auto bus = InputMethodBus::Start(listener.Wake(), kBoundMs);
-  bus->FocusIn();
-  ASSERT_NO_FATAL_FAILURE(Launch());
-  ASSERT_TRUE(AwaitName(*bus, GetParam()));
-  // Warmed up first, so that the engine's start does not count against the bound: on a busy
-  // machine the first word may itself pass it, and is then typed; it is typed again until composed.
-  const Clock::time_point warming = Clock::now();
-  for (bool composed = false; !composed;) {
-    ASSERT_LT(MsSince(warming), 2 * testsupport::kRealWaitMs) << "the input method composes nothing";
-    ASSERT_TRUE(AwaitName(*bus, GetParam()));
-    listener.news.clear();
-    const Typed typed = TypeNihao(*bus);
-    ASSERT_TRUE(listener.Gather(
-        *bus, [&](const std::vector<ImNews>& n) { return Answers(n) >= 2 * typed.presses.size(); },
-        testsupport::kRealWaitMs));
-    composed = Commits(listener.news) == std::vector<std::string>{"你好"};
-  }
+  std::unique_ptr<InputMethodBus> bus;
+  ASSERT_NO_FATAL_FAILURE(StartWarmedUp(bus, kBoundMs));
 
   daemon->Signal(SIGSTOP);
   const Clock::time_point sent = Clock::now();
@@ -482,6 +490,52 @@ TEST_P(InputMethodComesAndGoes, SilentPastTheBoundThenCaughtUp) {
   listener.news.clear();
   listener.times.clear();
   ASSERT_NO_FATAL_FAILURE(ExpectComposed(listener, *bus, TypeNihao(*bus)));
+}
+
+// Fallen silent while it shows a composition: what it showed stays, committed as typed text ahead
+// of the key that waited for it, and the composition ends; it is not dropped without a word.
+TEST_P(InputMethodComesAndGoes, SilentWhileComposingKeepsWhatItShowed) {
+  constexpr int kBoundMs = 500;
+  std::unique_ptr<InputMethodBus> bus;
+  ASSERT_NO_FATAL_FAILURE(StartWarmedUp(bus, kBoundMs));
+
+  listener.news.clear();
+  for (const auto& [keysym, keycode] : {std::pair{'n', 57}, std::pair{'i', 31}}) {
+    ASSERT_NE(bus->SendKey({static_cast<std::uint32_t>(keysym), static_cast<std::uint32_t>(keycode), 0, false, 0}), 0u);
+    ASSERT_NE(bus->SendKey({static_cast<std::uint32_t>(keysym), static_cast<std::uint32_t>(keycode), 0, true, 0}), 0u);
+  }
+  bool shown = false;
+  ASSERT_TRUE(listener.Gather(
+      *bus,
+      [&](const std::vector<ImNews>& n) {
+        for (const ImNews& item : n) shown = item.kind == ImNews::Kind::Preedit ? !item.text.empty() : shown;
+        return Answers(n) >= 4 && shown;
+      },
+      testsupport::kRealWaitMs))
+      << "\"ni\" composed nothing";
+
+  daemon->Signal(SIGSTOP);
+  const std::size_t before = Answers(listener.news);
+  const std::uint64_t h = bus->SendKey({'h', 43, 0, false, 0});
+  ASSERT_NE(h, 0u);
+  ASSERT_TRUE(listener.Gather(
+      *bus, [&](const std::vector<ImNews>& n) { return Answers(n) > before; }, 10 * kBoundMs));
+  daemon->Signal(SIGCONT);
+  // Before the key's answer: the composition last shown committed, then its end.
+  const auto& news = listener.news;
+  const auto answer = std::find_if(news.begin(), news.end(), [&](const ImNews& n) {
+    return n.kind == ImNews::Kind::KeyAnswered && n.serial == h;
+  });
+  ASSERT_NE(answer, news.end());
+  EXPECT_FALSE(answer->handled);
+  const auto commit = std::find_if(news.begin(), answer, [](const ImNews& n) { return n.kind == ImNews::Kind::Commit; });
+  ASSERT_NE(commit, answer) << "what was composed went without a word";
+  std::string lastShown;
+  for (auto it = news.begin(); it != commit; ++it)
+    if (it->kind == ImNews::Kind::Preedit && !it->text.empty()) lastShown = it->text;
+  EXPECT_EQ(commit->text, lastShown);
+  EXPECT_TRUE(std::any_of(commit, answer, [](const ImNews& n) { return n.kind == ImNews::Kind::Preedit && n.text.empty(); }))
+      << "the composition did not end";
 }
 
 // How long a key waits for the input method's answer once its engine runs, each key sent alone

@@ -342,6 +342,28 @@ TEST_F(SdlWindows, KeysAndTextReachTheFocusedSurface) {
   EXPECT_EQ(text, "A");
 }
 
+// A key held when another program takes the keyboard goes up: its release goes to that program,
+// and a window that kept it down would read every later key and click as a chord with it.
+TEST_F(SdlWindows, AKeyHeldWhenTheKeyboardLeavesGoesUp) {
+  Pattern a(120, 80, 0x808080);
+  SurfaceId id = Show({50, 50, 170, 130}, a);
+  ASSERT_TRUE(ScreenShows(a, 50, 50));
+  display_->Activate(id);
+  ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::FocusIn) != nullptr; }));
+  seen_.clear();
+  Shell("xdotool keydown a");
+  auto heard = [&](InputKind kind) {
+    return std::any_of(seen_.begin(), seen_.end(), [&](const InputEvent& e) { return e.kind == kind && e.vk == 'A'; });
+  };
+  ASSERT_TRUE(PumpUntil([&] { return heard(InputKind::KeyDown); }));
+  {
+    testsupport::ScreenGrab other(true);
+    ASSERT_TRUE(other.Running());
+    EXPECT_TRUE(PumpUntil([&] { return heard(InputKind::KeyUp); })) << "the key held stayed down";
+    Shell("xdotool keyup a");
+  }
+}
+
 TEST_F(SdlWindows, DesktopServices) {
   if (server_.Own()) {
     EXPECT_EQ(display_->ScreenBounds(), (ScreenRect{0, 0, XServer::kWidth, XServer::kHeight}));
@@ -875,16 +897,22 @@ void SdlWindows::ShowsItsPixels(Held expected) {
 // the places of the windows are followed from those events, not asked of the server for every
 // shown window at every step. A frame moved by another client, which the manager never tells the
 // window of (as weston's Xwayland moves them), is followed the same way, and a click lands there.
+// Windows the program moved itself first are told of their places by the manager in synthetic
+// events, in the root's coordinates, which are no frame's place and ask nothing later.
 TEST_P(SdlDesktops, AFrameDraggedStepByStepIsFollowedWithoutAQuestionPerWindowPerStep) {
   if (GetParam() == testsupport::Desktop::Bare) GTEST_SKIP() << "no frames without a window manager";
   if (!OnPath("xwininfo")) GTEST_SKIP() << "xwininfo is not installed (package x11-utils)";
   Pattern a(120, 80, 0xC03020), b(120, 80, 0x2060C0), c(120, 80, 0x30A040), d(120, 80, 0x806020);
   SurfaceId ida = Show({100, 100, 220, 180}, a);
-  Show({400, 100, 520, 180}, b);
-  Show({100, 350, 220, 430}, c);
-  Show({400, 350, 520, 430}, d);
-  ASSERT_TRUE(ScreenShows(d, 400, 350));
+  const SurfaceId others[] = {Show({390, 90, 510, 170}, b), Show({90, 340, 210, 420}, c), Show({390, 340, 510, 420}, d)};
+  ASSERT_TRUE(ScreenShows(d, 390, 340));
   ASSERT_TRUE(ScreenShows(a, 100, 100));
+  display_->SetBounds(others[0], {400, 100, 520, 180});
+  display_->SetBounds(others[1], {100, 350, 220, 430});
+  display_->SetBounds(others[2], {400, 350, 520, 430});
+  ASSERT_TRUE(ScreenShows(b, 400, 100));
+  ASSERT_TRUE(ScreenShows(c, 100, 350));
+  ASSERT_TRUE(ScreenShows(d, 400, 350));
   // The frame is the window on the root under the point; the window it holds, ours.
   const std::string frame = WindowAt(150, 130);
   const std::string tree = Shell("xwininfo -children -id " + frame);
@@ -965,6 +993,43 @@ struct DisplayOnServer {
 
 // A server without the shared-memory extension, as a remote display is: the pixels are the
 // process's own, and reach the screen all the same.
+// The desktop's layout changed while the program runs (setxkbmap) types the very next key: the
+// key right of T is Y on a US keyboard and Z on a German one.
+TEST_F(SdlWindows, ALayoutChangedWhileRunningTypesTheNextKey) {
+  if (!OnPath("setxkbmap")) GTEST_SKIP() << "setxkbmap is not installed (package x11-xkb-utils)";
+  XServer own;
+  ASSERT_EQ(own.Start(true), "");
+  const DisplayOnServer on(display_, own);
+  Pattern a(120, 80, 0x808080);
+  SurfaceId id = Show({50, 50, 170, 130}, a);
+  display_->Activate(id);
+  ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::FocusIn) != nullptr; }));
+  constexpr unsigned kKeyRightOfT = 29;
+  for (const auto& [layout, typed] : {std::pair{"us", "y"}, std::pair{"de", "z"}, std::pair{"us", "y"}}) {
+    SCOPED_TRACE(layout);
+    Shell(std::string("setxkbmap -display ") + own.Name() + " " + layout);
+    seen_.clear();
+    ASSERT_TRUE(testsupport::SendKeycodes({{kKeyRightOfT, true}, {kKeyRightOfT, false}}));
+    ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::KeyUp) != nullptr; }));
+    EXPECT_EQ(Find(InputKind::KeyDown)->text, typed);
+  }
+  // A change of the modifiers alone, which the server tells a client of the keyboard extension
+  // only through the extension's events: Num Lock moved to another modifier, and turned on, keypad
+  // 1 types 1.
+  if (!OnPath("xmodmap")) GTEST_SKIP() << "xmodmap is not installed (package x11-xserver-utils)";
+  Shell("xmodmap -display " + own.Name() + " -e 'remove mod2 = Num_Lock' -e 'add mod3 = Num_Lock'");
+  constexpr unsigned kNumLock = 77, kKeypad1 = 87;
+  seen_.clear();
+  ASSERT_TRUE(testsupport::SendKeycodes({{kNumLock, true}, {kNumLock, false}, {kKeypad1, true}, {kKeypad1, false}}));
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::count_if(seen_.begin(), seen_.end(), [](const InputEvent& e) { return e.kind == InputKind::KeyUp; }) >= 2;
+  }));
+  std::string typed;
+  for (const InputEvent& e : seen_)
+    if (e.kind == InputKind::KeyDown) typed += e.text;
+  EXPECT_EQ(typed, "1");
+}
+
 TEST_F(SdlWindows, PixelsReachAServerWithoutSharedMemory) {
   XServer plain;
   ASSERT_EQ(plain.Start(true, {"-extension", "MIT-SHM"}), "");

@@ -4,6 +4,7 @@
 // the caret stands; Enter and Escape while composing are the input method's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/win/Controls.h"
 #include "platform/win/Hooks.h"
+#include "platform/win/Ime.h"
 #include "platform/win/Keys.h"
 #include "tests/platform/win/ControlFixture.h"
 #include "tests/support/Artifacts.h"
@@ -247,6 +249,36 @@ TEST_F(AnEditUnderAnInputMethod, ComposesOverSeveralLinesAsTheCommitWillLeaveThe
     if (committed[i] != composing[i] && (rows.empty() || rows.back() != static_cast<int>(i) / client.right))
       rows.push_back(static_cast<int>(i) / client.right);
   EXPECT_EQ(rows.size(), 1u) << "rows that differ from the committed text: " << rows.size();
+}
+
+// A window whose input context was taken away is composed nothing, whatever its own procedure
+// would make of a composition, and its Enter is its own; given the context back, it composes and
+// its Enter is the input method's while a composition stands.
+TEST_F(AnEditUnderAnInputMethod, ComposesNothingInAWindowWithoutAnInputContext) {
+  HWND w = Make("plain", WS_CHILD | WS_VISIBLE, 20, 20, 200, 40, form);
+  SetFocus(w);
+  const HIMC context = ImmAssociateContext(w, nullptr);
+  ASSERT_TRUE(context);
+  Pump();
+  const std::vector<UINT> heard = {WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION, WM_KEYDOWN};
+  auto composeAndEnter = [&] {
+    ClearLog();
+    Compose("\xE4\xBD\xA0", 1);
+    Screen().InjectKey(VK_RETURN, true);
+    Screen().InjectKey(VK_RETURN, false);
+    Compose("", 0);
+    std::vector<std::string> out;
+    for (const Logged& l : log)
+      if (l.window == "plain" && std::find(heard.begin(), heard.end(), l.msg) != heard.end())
+        out.push_back(MessageName(l.msg) + (l.msg == WM_KEYDOWN ? " " + std::to_string(l.wParam) : ""));
+    return out;
+  };
+  const std::string ime = MessageName(WM_IME_STARTCOMPOSITION), composition = MessageName(WM_IME_COMPOSITION),
+                    end = MessageName(WM_IME_ENDCOMPOSITION), keyDown = MessageName(WM_KEYDOWN) + " ";
+  EXPECT_EQ(composeAndEnter(), std::vector<std::string>{keyDown + std::to_string(VK_RETURN)});
+  ImmAssociateContext(w, context);
+  EXPECT_EQ(composeAndEnter(),
+            (std::vector<std::string>{ime, composition, keyDown + std::to_string(VK_PROCESSKEY), end}));
 }
 
 struct NoInputMethod {

@@ -557,10 +557,11 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
     for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
   };
-  constexpr unsigned kShift = 50, kCtrl = 37, kRightAlt = 108, kGrave = 49, kE = 26, kQ = 24, kY = 29, k1 = 10,
+  constexpr unsigned kShift = 50, kCtrl = 37, kLeftAlt = 64, kRightAlt = 108, kGrave = 49, kE = 26, kQ = 24, kY = 29, k1 = 10,
                      kApostrophe = 48, kLeftBracket = 34, kKeypad1 = 87, kReturn = 36;
   const std::string down = MessageName(WM_KEYDOWN) + " ", up = MessageName(WM_KEYUP) + " ", ch = MessageName(WM_CHAR) + " ",
-                    dead = MessageName(WM_DEADCHAR) + " ";
+                    dead = MessageName(WM_DEADCHAR) + " ", sysDown = MessageName(WM_SYSKEYDOWN) + " ",
+                    sysUp = MessageName(WM_SYSKEYUP) + " ", sysCh = MessageName(WM_SYSCHAR) + " ";
   const std::string shift = std::to_string(VK_SHIFT), ctrl = std::to_string(VK_CONTROL), alt = std::to_string(VK_MENU);
   struct Row {
     const char* what;
@@ -583,6 +584,13 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
        {down + "49", ch + "38", up + "49", down + shift, down + "49", ch + "49", up + "49", up + shift}},
       {"us with compose:ralt: Compose, ', e", "us", "compose:ralt", join({tap(kRightAlt), tap(kApostrophe), tap(kE)}),
        {down + "222", up + "222", down + "69", ch + "233", up + "69"}},
+      // A Ctrl or Alt chord is a command: the sequence standing waits through it for its letter.
+      {"de: dead ^, Ctrl+E, then e", "de", "", join({tap(kGrave), {{kCtrl, true, 0}}, tap(kE, 4), {{kCtrl, false, 4}}, tap(kE)}),
+       {down + "192", dead + "94", up + "192", down + ctrl, down + "69", ch + "5", up + "69", up + ctrl, down + "69",
+        ch + "234", up + "69"}},
+      {"de: dead ^, Alt+E, then e", "de", "", join({tap(kGrave), {{kLeftAlt, true, 0}}, tap(kE, 8), {{kLeftAlt, false, 8}}, tap(kE)}),
+       {down + "192", dead + "94", up + "192", sysDown + alt, sysDown + "69", sysCh + "101", sysUp + "69", sysUp + alt,
+        down + "69", ch + "234", up + "69"}},
       {"us,de in the second group: the Y key", "us,de", "grp:alt_shift_toggle", tap(kY, 1 << 13), {down + "90", ch + "122", up + "90"}},
       {"Num Lock on: Shift with keypad 1 is End", "us", "", join({{{kShift, true, 16}}, tap(kKeypad1, 17), {{kShift, false, 17}}}),
        {down + shift, down + "35", up + "35", up + shift}},
@@ -609,9 +617,11 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
       Screen().InjectEvent(e);
     }
     Pump();
+    // System keys too: a Compose key taken for right Alt would be one, and could open a menu bar.
     Strings heard;
     for (const Logged& l : log)
-      if (l.msg == WM_KEYDOWN || l.msg == WM_KEYUP || l.msg == WM_CHAR || l.msg == WM_DEADCHAR || l.msg == WM_SYSCHAR)
+      if (l.msg == WM_KEYDOWN || l.msg == WM_KEYUP || l.msg == WM_SYSKEYDOWN || l.msg == WM_SYSKEYUP ||
+          l.msg == WM_CHAR || l.msg == WM_DEADCHAR || l.msg == WM_SYSCHAR)
         heard.push_back(MessageName(l.msg) + " " + std::to_string(l.wParam));
     EXPECT_EQ(heard, row.heard);
   }
