@@ -223,7 +223,11 @@ class KeymapChangeUnderAnInputMethodRealDisplay : public InTheNameBox<testsuppor
     for (const char* tool : {"setxkbmap", "xmodmap"})
       if (!testsupport::OnPath(tool)) GTEST_SKIP() << tool << " is not installed (package x11-xkb-utils, x11-xserver-utils)";
     if (std::string why = Server().StartWindowManager(); !why.empty()) GTEST_SKIP() << "no window manager: " << why;
-    session_ = testsupport::MakeInputMethodSession(GetParam());
+    // ibus without its panel: nothing is composed, so no candidates need show.
+    if (GetParam() == "fcitx5")
+      session_ = std::make_unique<testsupport::Fcitx5Session>();
+    else
+      session_ = std::make_unique<testsupport::IbusSession>(false);
     std::string why = session_->Prepare(Server().Name());
     if (why.empty()) why = session_->Launch();
     if (!why.empty()) GTEST_SKIP() << why;
