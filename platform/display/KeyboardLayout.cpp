@@ -280,6 +280,8 @@ bool KeyboardLayout::FollowServer([[maybe_unused]] void* xcbConnection) {
 #endif
 }
 
+bool KeyboardLayout::ReplaceWith(xkb_keymap* keymap) { return map_->Take(keymap); }
+
 bool KeyboardLayout::Replace(const std::string& layout, const std::string& variant, const std::string& options) {
   const xkb_rule_names names{"evdev", "pc105", layout.c_str(), variant.c_str(), options.c_str()};
   return map_->Take(xkb_keymap_new_from_names(map_->context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS));

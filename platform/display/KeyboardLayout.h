@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct xkb_keymap;
+
 namespace platform {
 
 // One key press or release, as the layout gives it.
@@ -50,6 +52,8 @@ class KeyboardLayout {
   bool FollowServer(void* xcbConnection);
   // The same with a keymap made from names, as FromNames makes one.
   bool Replace(const std::string& layout, const std::string& variant = {}, const std::string& options = {});
+  // The same with a keymap read before (as KeymapWatch reads the server's), which it takes over.
+  bool ReplaceWith(xkb_keymap* keymap);
 
   // A key of the X keycode (the evdev code + 8) pressed or released with the X modifier state of
   // its event (the group in bits 13 and 14). Presses go through the Compose state in the order

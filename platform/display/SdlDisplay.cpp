@@ -38,6 +38,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/InputMethodBus.h"
 #include "platform/display/KeyboardLayout.h"
+#include "platform/display/KeymapWatch.h"
 #include "platform/display/QuitSignals.h"
 #include "platform/display/SdlAudio.h"
 #include "platform/display/SdlDisplay.h"
@@ -1809,9 +1810,24 @@ class SdlDisplay final : public Display {
     if (!std::exchange(layoutRead_, true)) {
       layout_ = KeyboardLayout::FromX11(x11::XcbConnection(helper_));
       keymapChanged_ = false;
+      if (layout_ && !keymapWatch_) keymapWatch_ = KeymapWatch::Start(x11::DisplayName(helper_));
     }
-    if (layout_ && std::exchange(keymapChanged_, false)) layout_->FollowServer(x11::XcbConnection(helper_));
+    if (layout_ && std::exchange(keymapChanged_, false)) FollowKeymap();
     return layout_.get();
+  }
+
+  // The keymap as it stood after the last change told on our connection: as the watch read it the
+  // moment it was told, where it did (a keycode a tool bound may be unbound by now), or as the
+  // server holds it now.
+  void FollowKeymap() {
+    if (keymapWatch_ && lastChange_.time) {
+      const KeymapWatch::Found then = keymapWatch_->After(lastChange_.time, lastChange_.ordinal, kKeymapWatchWait);
+      // Another notice of the change the layout took already.
+      if (then.batch && then.batch == batchTaken_) return;
+      if (then.batch) batchTaken_ = then.batch;
+      if (then.keymap && layout_->ReplaceWith(then.keymap)) return;
+    }
+    layout_->FollowServer(x11::XcbConnection(helper_));
   }
 
   // Gives the keyboard to a shown window; false when there is none to give it to.
@@ -2021,6 +2037,10 @@ class SdlDisplay final : public Display {
         // the server gave none of before is looked for again.
         if (xFacts_.keyboardChanged) {
           keymapChanged_ = true;
+          if (const std::uint32_t t = xFacts_.keyboardChangeTime) {
+            lastChange_.ordinal = t == lastChange_.time ? lastChange_.ordinal + 1 : 1;
+            lastChange_.time = t;
+          }
           if (!layout_) layoutRead_ = false;
         }
         if (xFacts_.kind == x11::InputFacts::Kind::Key) TakeXKey();
@@ -2224,6 +2244,14 @@ class SdlDisplay final : public Display {
   std::unique_ptr<KeyboardLayout> layout_;
   bool layoutRead_ = false;
   bool keymapChanged_ = false;  // the server's keyboard changed since the layout read it
+  // The watch of the keymap's changes, begun with the layout; the last change told on our own
+  // connection (by its time and place in its millisecond), and the watch's read the layout took.
+  std::unique_ptr<KeymapWatch> keymapWatch_;
+  struct KeymapChange {
+    std::uint32_t time = 0;
+    unsigned ordinal = 0;
+  } lastChange_;
+  std::uint64_t batchTaken_ = 0;
   // X keycodes pressed and passed on, not yet released, with what their press was
   std::map<unsigned, LayoutKey> keysDown_;
   bool textInputOn_ = true;      // the window that holds the keyboard takes the input method
@@ -2257,6 +2285,9 @@ class SdlDisplay final : public Display {
   static constexpr int kFrameShapeLimitMs = 100;
   // A paste waits so long at most for the program that holds the clipboard, and then gives nothing.
   static constexpr int kPasteLimitMs = 400;
+  // The watch reads a change within milliseconds of its notice; a key waits so long at most for it,
+  // and is read by the keymap the server holds now.
+  static constexpr std::chrono::milliseconds kKeymapWatchWait{100};
   mutable x11::ClipboardReader* clipboard_ = nullptr;  // made at the first paste
   std::string copied_;  // what the program last put on the clipboard, for its own pastes
   bool mapLimitTold_ = false;

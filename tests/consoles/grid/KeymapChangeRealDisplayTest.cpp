@@ -200,13 +200,14 @@ TEST_P(KeymapChangeRealDisplay, AKeyGoesUpAsTheKeyItWentDownAs) {
   Shell("xset r on");
 }
 
-// The tool binds a spare keycode for each character the keymap lacks and unbinds it soon after;
-// at 50 ms a key the program has read the keymap before the keycode is unbound.
+// The tool binds a spare keycode for each character the keymap lacks and unbinds it soon after,
+// whenever the program comes to the key: each key is typed with the keymap as it stood when the
+// key was pressed, as the program's watch read it at the change.
 TEST_P(KeymapChangeRealDisplay, TextTypedByAToolThatBindsKeycodesArrivesWhole) {
   for (const char* layout : {"us", "de"}) {
     SCOPED_TRACE(layout);
     SetLayout(layout, "");
-    for (int run = 0; run < 3; ++run) EXPECT_EQ(TypedByTheTool(200), kToolText) << "run " << run;
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(TypedByTheTool(50), kToolText) << "run " << run;
   }
 }
 
@@ -290,6 +291,16 @@ class KeymapChangeUnderAnInputMethodRealDisplay : public InTheNameBox<testsuppor
   std::map<std::string, std::optional<std::string>> saved_;
   bool started_ = false;
 };
+
+// The same tool's text through the input method, which answers every key before it is typed: each
+// key is typed with what the keymap gave it when it was pressed, whenever the answer comes.
+TEST_P(KeymapChangeUnderAnInputMethodRealDisplay, TextTypedByAToolThatBindsKeycodesArrivesWhole) {
+  for (const char* layout : {"us", "de"}) {
+    SCOPED_TRACE(layout);
+    SetLayout(layout, "");
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(TypedByTheTool(50), kToolText) << "run " << run;
+  }
+}
 
 // The input method is held while a key of a keycode bound for ü is tapped, and the keycode is
 // unbound before it answers: the key is typed with the ü it was pressed as.
