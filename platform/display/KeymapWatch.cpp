@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -62,6 +63,7 @@ KeymapWatch::Found KeymapWatch::After(std::uint32_t time, unsigned ordinal, std:
       if (r.time == time && r.ordinal == ordinal) {
         found.batch = r.batch;
         found.keymap = std::exchange(keymaps_[r.batch], nullptr);
+        found.bound = bound_[r.batch];
         return true;
       }
     return ended_ || (!reads_.empty() && static_cast<std::int32_t>(reads_.back().time - time) > 0);
@@ -76,6 +78,7 @@ void KeymapWatch::Trim() {
 #if VW_DISPLAY_X11
     xkb_keymap_unref(it->second);
 #endif
+    bound_.erase(it->first);
     it = keymaps_.erase(it);
   }
 }
@@ -110,6 +113,7 @@ void KeymapWatch::Run([[maybe_unused]] std::string display) {
     // Every notice the connection holds now, then one read of the keymap for them all: a change
     // comes as several notices, and the keymap after the last stands for each of them.
     std::vector<std::pair<std::uint32_t, unsigned>> notices;
+    unsigned first = 256, last = 0;  // the keys whose symbols changed
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
       if ((event->response_type & 0x7f) == eventBase &&
           (event->pad0 == XCB_XKB_NEW_KEYBOARD_NOTIFY || event->pad0 == XCB_XKB_MAP_NOTIFY)) {
@@ -117,10 +121,34 @@ void KeymapWatch::Run([[maybe_unused]] std::string display) {
         ordinal = time == lastTime ? ordinal + 1 : 1;
         lastTime = time;
         notices.emplace_back(time, ordinal);
+        if (event->pad0 == XCB_XKB_MAP_NOTIFY) {
+          const auto* map = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event);
+          if (map->nKeySyms) {
+            first = std::min<unsigned>(first, map->firstKeySym);
+            last = std::max<unsigned>(last, map->firstKeySym + map->nKeySyms - 1u);
+          }
+        }
       }
       std::free(event);
     }
     if (!notices.empty()) {
+      // The keys' new symbols first, with one question: a tool unbinds its key again within
+      // milliseconds, sooner than the whole keymap may be read on a busy machine.
+      std::map<std::uint32_t, std::uint32_t> bound;
+      if (first <= last && first >= 8 && last <= 255) {
+        const auto cookie = xcb_get_keyboard_mapping(connection, static_cast<xcb_keycode_t>(first),
+                                                     static_cast<std::uint8_t>(last - first + 1));
+        if (xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(connection, cookie, nullptr)) {
+          const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+          const int each = reply->keysyms_per_keycode;
+          const int count = xcb_get_keyboard_mapping_keysyms_length(reply);
+          for (unsigned code = first; each > 0 && code <= last; ++code) {
+            const int at = static_cast<int>(code - first) * each;
+            if (at < count && syms[at]) bound[code] = syms[at];
+          }
+          std::free(reply);
+        }
+      }
       // Read at once: a keycode a tool bound is unbound again within milliseconds. Each keymap has
       // a context of its own, so that the thread it is handed to is the only one to count its
       // references (the library does not count them atomically).
@@ -133,6 +161,7 @@ void KeymapWatch::Run([[maybe_unused]] std::string display) {
       }
       std::lock_guard lock(mutex_);
       keymaps_[++batches_] = keymap;
+      bound_[batches_] = std::move(bound);
       for (const auto& [time, nth] : notices) reads_.push_back({time, nth, batches_});
       Trim();
       told_.notify_all();

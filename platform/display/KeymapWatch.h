@@ -40,9 +40,13 @@ class KeymapWatch {
   // batch (the caller owns it and its context, which no other thread touches from then on), null
   // after. Waits up to `wait` for the watch to read it; batch 0 where it has not by then, or no
   // longer keeps it.
+  // `bound` holds the first symbol of each key the change gave one, read with a single question at
+  // the notice before the whole keymap: where the keymap, read a little later, gives such a key
+  // nothing (a tool unbound it meanwhile), the key was that symbol when it was pressed.
   struct Found {
     std::uint64_t batch = 0;
     xkb_keymap* keymap = nullptr;
+    std::map<std::uint32_t, std::uint32_t> bound;
   };
   Found After(std::uint32_t time, unsigned ordinal, std::chrono::milliseconds wait);
 
@@ -61,6 +65,7 @@ class KeymapWatch {
   std::condition_variable told_;
   std::deque<Read> reads_;  // the latest, oldest first
   std::map<std::uint64_t, xkb_keymap*> keymaps_;  // each batch's, owned until handed over
+  std::map<std::uint64_t, std::map<std::uint32_t, std::uint32_t>> bound_;  // each batch's keys bound
   std::uint64_t batches_ = 0;
   bool ended_ = false;      // the thread has stopped watching: nothing more comes
   int wakeFd_ = -1;

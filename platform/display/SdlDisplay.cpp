@@ -1677,6 +1677,11 @@ class SdlDisplay final : public Display {
     p.event.modifiers = ModifiersOfState(xFacts_.state);
     p.key = {true, xFacts_.keyPress, false, xFacts_.keycode, xFacts_.state, 0, HeldKey::Type,
              layout->Arrived(xFacts_.keycode, xFacts_.state)};
+    // A key the last change bound, which the keymap read after it gives nothing: unbound again by
+    // then, it is the symbol it was bound to when it was pressed.
+    if (!p.key.facts.keysym)
+      if (const auto bound = boundAtChange_.find(xFacts_.keycode); bound != boundAtChange_.end())
+        p.key.facts = layout->Arrived(xFacts_.keycode, xFacts_.state, bound->second);
     if (inputMethod_ && textInputOn_ && SDL_GetKeyboardFocus()) {
       const ImKey key{p.key.facts.keysym, xFacts_.keycode, xFacts_.state, !xFacts_.keyPress, xFacts_.time};
       // A release goes to the input method too, but is typed or not as its press was.
@@ -1824,7 +1829,10 @@ class SdlDisplay final : public Display {
       const KeymapWatch::Found then = keymapWatch_->After(lastChange_.time, lastChange_.ordinal, kKeymapWatchWait);
       // Another notice of the change the layout took already.
       if (then.batch && then.batch == batchTaken_) return;
-      if (then.batch) batchTaken_ = then.batch;
+      if (then.batch) {
+        batchTaken_ = then.batch;
+        boundAtChange_ = then.bound;
+      }
       if (then.keymap && layout_->ReplaceWith(then.keymap)) return;
     }
     layout_->FollowServer(x11::XcbConnection(helper_));
@@ -2252,6 +2260,7 @@ class SdlDisplay final : public Display {
     unsigned ordinal = 0;
   } lastChange_;
   std::uint64_t batchTaken_ = 0;
+  std::map<std::uint32_t, std::uint32_t> boundAtChange_;  // keys the change took gave these symbols
   // X keycodes pressed and passed on, not yet released, with what their press was
   std::map<unsigned, LayoutKey> keysDown_;
   bool textInputOn_ = true;      // the window that holds the keyboard takes the input method

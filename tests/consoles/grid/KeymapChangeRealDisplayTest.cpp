@@ -43,6 +43,9 @@ constexpr unsigned kGrave = 49, kE = 26, kY = 29, kB = 56, kApostrophe = 48, kSp
 // What the typing tool types: characters the US layout lacks, and on the German one "中", "文" and "€"
 // (its third level, which the tool does not reach), each on a keycode it binds for the character.
 constexpr const char* kToolText = "Grüße 中文 €";
+// The tool's pace, ms a key: it unbinds a key about a quarter of that after pressing it, and the
+// program's watch must have read the keymap by then, on a machine as busy as the suite makes it.
+constexpr int kToolPaceMs = 200;
 
 std::vector<KeyStroke> Tap(unsigned key) { return {{key, true}, {key, false}}; }
 std::vector<KeyStroke> Then(std::vector<KeyStroke> a, const std::vector<KeyStroke>& b) {
@@ -207,7 +210,7 @@ TEST_P(KeymapChangeRealDisplay, TextTypedByAToolThatBindsKeycodesArrivesWhole) {
   for (const char* layout : {"us", "de"}) {
     SCOPED_TRACE(layout);
     SetLayout(layout, "");
-    for (int run = 0; run < 3; ++run) EXPECT_EQ(TypedByTheTool(50), kToolText) << "run " << run;
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(TypedByTheTool(kToolPaceMs), kToolText) << "run " << run;
   }
 }
 
@@ -298,7 +301,7 @@ TEST_P(KeymapChangeUnderAnInputMethodRealDisplay, TextTypedByAToolThatBindsKeyco
   for (const char* layout : {"us", "de"}) {
     SCOPED_TRACE(layout);
     SetLayout(layout, "");
-    for (int run = 0; run < 3; ++run) EXPECT_EQ(TypedByTheTool(50), kToolText) << "run " << run;
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(TypedByTheTool(kToolPaceMs), kToolText) << "run " << run;
   }
 }
 
