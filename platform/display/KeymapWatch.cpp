@@ -37,7 +37,11 @@ std::unique_ptr<KeymapWatch> KeymapWatch::Start([[maybe_unused]] const std::stri
   watch->wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (watch->wakeFd_ < 0) return nullptr;
   KeymapWatch* self = watch.get();
-  watch->thread_ = std::thread([self, display] { self->Run(display); });
+  // Connected here: the X authority library the connect reads its cookie with keeps its file's
+  // name in a buffer of its own, which the caller's thread uses too. The connection is the
+  // thread's alone from then on.
+  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+  watch->thread_ = std::thread([self, connection] { self->Run(connection); });
   return watch;
 #else
   return nullptr;
@@ -83,7 +87,7 @@ void KeymapWatch::Trim() {
   }
 }
 
-void KeymapWatch::Run([[maybe_unused]] std::string display) {
+void KeymapWatch::Run([[maybe_unused]] xcb_connection_t* connection) {
   NameThisThread("keymap-watch");
 #if VW_DISPLAY_X11
   const auto end = [this] {
@@ -91,7 +95,6 @@ void KeymapWatch::Run([[maybe_unused]] std::string display) {
     ended_ = true;
     told_.notify_all();
   };
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
   std::uint8_t eventBase = 0;
   if (xcb_connection_has_error(connection) ||
       !xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,

@@ -22,6 +22,7 @@
 #include <thread>
 
 struct xkb_keymap;
+struct xcb_connection_t;
 
 namespace platform {
 
@@ -57,7 +58,7 @@ class KeymapWatch {
     std::uint64_t batch;
   };
   KeymapWatch() = default;
-  void Run(std::string display);
+  void Run(xcb_connection_t* connection);
   // Forgets the oldest reads past those kept, and the keymaps no read kept names.
   void Trim();
 
