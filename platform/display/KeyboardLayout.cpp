@@ -58,10 +58,51 @@ constexpr std::array<Place, 256> MakePlaces() {
 constexpr std::array<Place, 256> kPlaces = MakePlaces();
 
 // The keys that type the layout's characters: the rows of the main block and the key beside the
-// left Shift. Their virtual keys follow the layout; every other key's follows its place.
+// left Shift. Their virtual keys follow the layout's characters; every other key's follows its
+// place, unless the layout makes it a key of its own (see NamedKey).
 constexpr bool CharacterKey(unsigned code) {
   return (code >= 2 && code <= 13) || (code >= 16 && code <= 27) || (code >= 30 && code <= 41) ||
          (code >= 43 && code <= 53) || code == 86;
+}
+
+// The key a symbol names when it names a key of its own rather than a character: the keymap may
+// put it on any place (ctrl:nocaps makes the Caps Lock key Control), and the key is then that key,
+// as the window system's own layouts make it. Sided keys keep their side. 0: the symbol names none.
+unsigned NamedKey(xkb_keysym_t sym) {
+  if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F24) return vk::kF1 + (sym - XKB_KEY_F1);
+  switch (sym) {
+    case XKB_KEY_Escape: return vk::kEscape;
+    case XKB_KEY_Tab: case XKB_KEY_ISO_Left_Tab: return vk::kTab;
+    case XKB_KEY_BackSpace: return vk::kBack;
+    case XKB_KEY_Return: case XKB_KEY_KP_Enter: return vk::kReturn;
+    case XKB_KEY_Delete: return vk::kDelete;
+    case XKB_KEY_Insert: return vk::kInsert;
+    case XKB_KEY_Home: return vk::kHome;
+    case XKB_KEY_End: return vk::kEnd;
+    case XKB_KEY_Prior: return vk::kPrior;
+    case XKB_KEY_Next: return vk::kNext;
+    case XKB_KEY_Left: return vk::kLeft;
+    case XKB_KEY_Up: return vk::kUp;
+    case XKB_KEY_Right: return vk::kRight;
+    case XKB_KEY_Down: return vk::kDown;
+    case XKB_KEY_Clear: return vk::kClear;
+    case XKB_KEY_Help: return vk::kHelp;
+    case XKB_KEY_Pause: return vk::kPause;
+    case XKB_KEY_Print: return vk::kSnapshot;
+    case XKB_KEY_Caps_Lock: return vk::kCapital;
+    case XKB_KEY_Num_Lock: return vk::kNumLock;
+    case XKB_KEY_Scroll_Lock: return vk::kScroll;
+    case XKB_KEY_Menu: return vk::kApps;
+    case XKB_KEY_Shift_L: return vk::kLShift;
+    case XKB_KEY_Shift_R: return vk::kRShift;
+    case XKB_KEY_Control_L: return vk::kLControl;
+    case XKB_KEY_Control_R: return vk::kRControl;
+    case XKB_KEY_Alt_L: case XKB_KEY_Meta_L: return vk::kLMenu;
+    case XKB_KEY_Alt_R: case XKB_KEY_Meta_R: return vk::kRMenu;
+    case XKB_KEY_Super_L: return vk::kLWin;
+    case XKB_KEY_Super_R: return vk::kRWin;
+    default: return 0;
+  }
 }
 
 // The virtual keys a layout's character keys may take when their place's is taken by another key.
@@ -140,8 +181,19 @@ struct KeyboardLayout::Keymap {
     xkb_context_unref(context);
   }
 
-  bool Ready(const std::string& locale) {
-    if (!keymap || !(state = xkb_state_new(keymap))) return false;
+  // Keys are read by `fresh` from now on, with a state of its own; what was made of the keymap
+  // before goes with it. False, with nothing changed, where no state can be made for it.
+  bool Take(xkb_keymap* fresh) {
+    if (!fresh) return false;
+    xkb_state* freshState = xkb_state_new(fresh);
+    if (!freshState) {
+      xkb_keymap_unref(fresh);
+      return false;
+    }
+    xkb_state_unref(state);
+    xkb_keymap_unref(keymap);
+    keymap = fresh;
+    state = freshState;
     static constexpr const char* kNames[8] = {XKB_MOD_NAME_SHIFT, XKB_MOD_NAME_CAPS, XKB_MOD_NAME_CTRL, XKB_MOD_NAME_ALT,
                                               "Mod2", "Mod3", XKB_MOD_NAME_LOGO, "Mod5"};
     for (int bit = 0; bit < 8; ++bit) {
@@ -150,11 +202,16 @@ struct KeyboardLayout::Keymap {
       if (modifiers[bit] == XKB_MOD_INVALID && bit == 3) modifiers[bit] = xkb_keymap_mod_get_index(keymap, "Mod1");
       if (modifiers[bit] == XKB_MOD_INVALID && bit == 6) modifiers[bit] = xkb_keymap_mod_get_index(keymap, "Mod4");
     }
+    for (auto& group : virtualKeys) group.reset();
+    return true;
+  }
+
+  // The locale's Compose sequences, made once: they do not change with the keymap.
+  void LoadCompose(const std::string& locale) {
     // Without Compose sequences for the locale (none installed) dead keys still type nothing alone.
     composeTable = xkb_compose_table_new_from_locale(context, locale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
     if (!composeTable) composeTable = xkb_compose_table_new_from_locale(context, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS);
     if (composeTable) compose = xkb_compose_state_new(composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
-    return true;
   }
 
   // The state as the event had it: its modifiers and its group.
@@ -182,8 +239,8 @@ std::unique_ptr<KeyboardLayout> KeyboardLayout::FromNames(const std::string& lay
   if (!map->context) return nullptr;
   xkb_context_set_log_level(map->context, XKB_LOG_LEVEL_CRITICAL);
   const xkb_rule_names names{"evdev", "pc105", layout.c_str(), variant.c_str(), options.c_str()};
-  map->keymap = xkb_keymap_new_from_names(map->context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-  if (!map->Ready(locale)) return nullptr;
+  if (!map->Take(xkb_keymap_new_from_names(map->context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS))) return nullptr;
+  map->LoadCompose(locale);
   std::unique_ptr<KeyboardLayout> result(new KeyboardLayout);
   result->map_ = std::move(map);
   return result;
@@ -196,27 +253,54 @@ std::unique_ptr<KeyboardLayout> KeyboardLayout::FromX11([[maybe_unused]] void* x
       !xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
     return nullptr;
-  const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
-  if (device < 0) return nullptr;
   auto map = std::make_unique<Keymap>();
   map->context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
   if (!map->context) return nullptr;
   xkb_context_set_log_level(map->context, XKB_LOG_LEVEL_CRITICAL);
-  map->keymap = xkb_x11_keymap_new_from_device(map->context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-  if (!map->Ready(DesktopLocale())) return nullptr;
   std::unique_ptr<KeyboardLayout> result(new KeyboardLayout);
   result->map_ = std::move(map);
+  if (!result->FollowServer(connection)) return nullptr;
+  result->map_->LoadCompose(DesktopLocale());
   return result;
 #else
   return nullptr;
 #endif
 }
 
+bool KeyboardLayout::FollowServer([[maybe_unused]] void* xcbConnection) {
+#if VW_DISPLAY_X11
+  auto* connection = static_cast<xcb_connection_t*>(xcbConnection);
+  if (!connection) return false;
+  // A new keyboard may come with a device of its own.
+  const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
+  if (device < 0) return false;
+  return map_->Take(xkb_x11_keymap_new_from_device(map_->context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS));
+#else
+  return false;
+#endif
+}
+
+bool KeyboardLayout::ReplaceWith(xkb_keymap* keymap) { return map_->Take(keymap); }
+
+bool KeyboardLayout::Replace(const std::string& layout, const std::string& variant, const std::string& options) {
+  const xkb_rule_names names{"evdev", "pc105", layout.c_str(), variant.c_str(), options.c_str()};
+  return map_->Take(xkb_keymap_new_from_names(map_->context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
+}
+
 // A letter key's virtual key is the letter on its keycap, a key of the top row its digit, and the
 // keys that type ',', '.', '-' and '=' or '+' take the virtual keys every layout gives those; the
 // layout's other character keys keep the US key's of their place where no other key took it, and
 // the first one free otherwise, so that no two keys share one.
+//
+// A key whose first level names a key of its own (Control, Escape, Caps Lock, the arrows...) is that
+// key wherever the keymap put it; its first level, not the symbol of the moment, so that Shift+Tab
+// is still Tab and a key's press and release are the same key.
 unsigned KeyboardLayout::VirtualKey(std::uint32_t keycode, unsigned group) {
+  if (const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(map_->keymap, keycode)) {
+    const xkb_keysym_t* syms = nullptr;
+    if (xkb_keymap_key_get_syms_by_level(map_->keymap, keycode, group % layouts, 0, &syms) >= 1)
+      if (const unsigned named = NamedKey(syms[0])) return named;
+  }
   const unsigned evdev = keycode >= 8 ? keycode - 8 : 0;
   if (evdev >= kPlaces.size()) return 0;
   if (!CharacterKey(evdev)) return kPlaces[evdev].vk;
@@ -310,13 +394,29 @@ LayoutKey KeyboardLayout::Describe(std::uint32_t keycode, std::uint32_t state) {
 }
 
 LayoutKey KeyboardLayout::Press(std::uint32_t keycode, std::uint32_t state) {
+  LayoutKey key = Arrived(keycode, state);
+  Type(key, state);
+  return key;
+}
+
+LayoutKey KeyboardLayout::Arrived(std::uint32_t keycode, std::uint32_t state, std::uint32_t keysym) {
   LayoutKey key = Describe(keycode, state);
+  if (key.keysym == XKB_KEY_NoSymbol && keysym != XKB_KEY_NoSymbol) {
+    key.keysym = keysym;
+    if (!key.vk && Printable(keysym)) key.vk = kPacket;
+  }
+  return key;
+}
+
+void KeyboardLayout::Type(LayoutKey& key, std::uint32_t state) {
+  key.text.clear();
+  key.dead = false;
   xkb_compose_state* compose = map_->compose;
   // Ctrl and Alt chords are commands, not letters of a sequence; AltGr's characters are letters.
   const bool chord = (state & (kControlMask | kMod1Mask)) != 0;
   if (!compose || chord || xkb_compose_state_feed(compose, key.keysym) == XKB_COMPOSE_FEED_IGNORED) {
     if (std::uint32_t cp = Printable(key.keysym)) AppendUtf8(key.text, cp);
-    return key;
+    return;
   }
   switch (xkb_compose_state_get_status(compose)) {
     case XKB_COMPOSE_NOTHING:
@@ -347,15 +447,9 @@ LayoutKey KeyboardLayout::Press(std::uint32_t keycode, std::uint32_t state) {
       sequence_.clear();
       break;
   }
-  return key;
 }
 
 LayoutKey KeyboardLayout::Release(std::uint32_t keycode, std::uint32_t state) { return Describe(keycode, state); }
-
-std::uint32_t KeyboardLayout::Symbol(std::uint32_t keycode, std::uint32_t state) {
-  map_->Follow(state);
-  return xkb_state_key_get_one_sym(map_->state, keycode);
-}
 
 std::uint32_t KeyboardLayout::KeycodeOf(std::uint32_t keysym, std::uint32_t state) {
   map_->Follow(state);

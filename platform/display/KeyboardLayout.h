@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct xkb_keymap;
+
 namespace platform {
 
 // One key press or release, as the layout gives it.
@@ -43,13 +45,30 @@ class KeyboardLayout {
   KeyboardLayout(const KeyboardLayout&) = delete;
   KeyboardLayout& operator=(const KeyboardLayout&) = delete;
 
+  // The keymap the server holds now, in place of the one read before (another layout, or a
+  // keycode bound or unbound by another client); the keys from the next on are read by it. The
+  // Compose table and a dead-key or Compose sequence begun stay: they are the locale's, and the
+  // sequence finishes as it would have. False, and the keymap kept, where the server gives none.
+  bool FollowServer(void* xcbConnection);
+  // The same with a keymap made from names, as FromNames makes one.
+  bool Replace(const std::string& layout, const std::string& variant = {}, const std::string& options = {});
+  // The same with a keymap read before (as KeymapWatch reads the server's), which it takes over.
+  bool ReplaceWith(xkb_keymap* keymap);
+
   // A key of the X keycode (the evdev code + 8) pressed or released with the X modifier state of
   // its event (the group in bits 13 and 14). Presses go through the Compose state in the order
-  // they come; a release types nothing.
+  // they come; a release types nothing. Press is Arrived and then Type.
   LayoutKey Press(std::uint32_t keycode, std::uint32_t state);
   LayoutKey Release(std::uint32_t keycode, std::uint32_t state);
-  // The symbol the key gives with that state, as the input method takes it; no sequence is fed.
-  std::uint32_t Symbol(std::uint32_t keycode, std::uint32_t state);
+  // What the keymap gives the key as it arrives: its symbol, virtual key and place, taken once and
+  // kept for its delivery and its release whatever the keymap gives later; nothing typed, no
+  // sequence fed. A key handed back by the input method names its symbol (`keysym`), which stands
+  // where the keymap gives the keycode none any more.
+  LayoutKey Arrived(std::uint32_t keycode, std::uint32_t state, std::uint32_t keysym = 0);
+  // The press, with the facts it arrived with, typed now: its symbol goes through the Compose state
+  // (in the order presses are typed, which may be later than they came) and `text` and `dead` say
+  // what it types.
+  void Type(LayoutKey& key, std::uint32_t state);
   // A key that gives the symbol in the first level of the state's group, for a key the input
   // method hands back by its symbol alone; 0 when no key gives it.
   std::uint32_t KeycodeOf(std::uint32_t keysym, std::uint32_t state);

@@ -38,6 +38,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/InputMethodBus.h"
 #include "platform/display/KeyboardLayout.h"
+#include "platform/display/KeymapWatch.h"
 #include "platform/display/QuitSignals.h"
 #include "platform/display/SdlAudio.h"
 #include "platform/display/SdlDisplay.h"
@@ -513,6 +514,9 @@ struct HeldKey {
   unsigned state = 0;
   std::uint64_t serial = 0;  // Awaiting: the input method's answer it waits for
   State held = Type;
+  // What the keymap gave the key as it arrived: it is typed with that, however late its delivery
+  // and whatever the keymap gives its keycode by then.
+  LayoutKey facts;
 };
 struct Pending {
   Pending(InputEvent e) : event(std::move(e)) {}  // NOLINT: any event queues as it is
@@ -1671,10 +1675,15 @@ class SdlDisplay final : public Display {
     Pending p(Event(xFacts_.keyPress ? InputKind::KeyDown : InputKind::KeyUp, KeyboardWindowId()));
     TakeScreenPoint(p.event, {x11::InputFacts::Kind::Key});
     p.event.modifiers = ModifiersOfState(xFacts_.state);
-    p.key = {true, xFacts_.keyPress, false, xFacts_.keycode, xFacts_.state, 0, HeldKey::Type};
+    p.key = {true, xFacts_.keyPress, false, xFacts_.keycode, xFacts_.state, 0, HeldKey::Type,
+             layout->Arrived(xFacts_.keycode, xFacts_.state)};
+    // A key the last change bound, which the keymap read after it gives nothing: unbound again by
+    // then, it is the symbol it was bound to when it was pressed.
+    if (!p.key.facts.keysym)
+      if (const auto bound = boundAtChange_.find(xFacts_.keycode); bound != boundAtChange_.end())
+        p.key.facts = layout->Arrived(xFacts_.keycode, xFacts_.state, bound->second);
     if (inputMethod_ && textInputOn_ && SDL_GetKeyboardFocus()) {
-      const ImKey key{layout->Symbol(xFacts_.keycode, xFacts_.state), xFacts_.keycode, xFacts_.state,
-                      !xFacts_.keyPress, xFacts_.time};
+      const ImKey key{p.key.facts.keysym, xFacts_.keycode, xFacts_.state, !xFacts_.keyPress, xFacts_.time};
       // A release goes to the input method too, but is typed or not as its press was.
       if (const std::uint64_t serial = inputMethod_->SendKey(key); serial && xFacts_.keyPress) {
         p.key.serial = serial;
@@ -1685,25 +1694,36 @@ class SdlDisplay final : public Display {
   }
 
   // The key as the layout types it, made the window system's event; false for a key that is none
-  // of the program's (a Compose key, or the release of a key the input method took).
+  // of the program's (a Compose key, or the release of a key the input method took). A press is
+  // typed with what the keymap gave it as it arrived; a release is the key its press was.
   bool TypeKey(Pending& p) {
     KeyboardLayout* layout = Layout();
     const unsigned code = p.key.keycode;
     if (!layout || p.key.held == HeldKey::Drop) return false;
+    LayoutKey key = std::move(p.key.facts);
     if (!p.key.press) {
-      // A release goes up where its key went down, though the input method took the presses
-      // between (a key held as the box took the input method repeats into it): dropped, the key
-      // would stay down for good. The release of a key whose press it took is none of ours.
-      const bool wasDown = keysDown_.erase(code) > 0;
+      // A release goes up where its key went down, as the key its press was, though the input
+      // method took the presses between (a key held as the box took the input method repeats into
+      // it): dropped, the key would stay down for good. The release of a key whose press it took
+      // is none of ours.
+      const auto down = keysDown_.find(code);
+      const bool wasDown = down != keysDown_.end();
+      if (wasDown) {
+        key = std::move(down->second);
+        key.text.clear();
+        key.dead = false;
+        keysDown_.erase(down);
+      }
       if (!wasDown && !p.key.forwarded) return false;
+    } else {
+      layout->Type(key, p.key.state);
     }
-    const LayoutKey key = p.key.press ? layout->Press(code, p.key.state) : layout->Release(code, p.key.state);
     if (!key.vk) return false;
     InputEvent& ev = p.event;
     ev.vk = key.vk;
     ev.scanCode = key.scanCode;
     ev.extended = key.extended;
-    if (p.key.press) ev.repeat = !keysDown_.insert(code).second;
+    if (p.key.press) ev.repeat = !keysDown_.try_emplace(code, key).second;
     // Right Alt that the layout makes its third level's shift is AltGr, not Alt, from its press to
     // its release.
     if (key.vk == vk::kRMenu) {
@@ -1749,7 +1769,8 @@ class SdlDisplay final : public Display {
           if (!code) break;
           Pending p(Event(news.key.release ? InputKind::KeyUp : InputKind::KeyDown, KeyboardWindowId()));
           p.event.modifiers = ModifiersOfState(news.key.state);
-          p.key = {true, !news.key.release, true, code, news.key.state, 0, HeldKey::Type};
+          p.key = {true, !news.key.release, true, code, news.key.state, 0, HeldKey::Type,
+                   layout->Arrived(code, news.key.state, news.key.keysym)};
           AheadOfWaitingKeys(std::move(p));
           break;
         }
@@ -1760,9 +1781,10 @@ class SdlDisplay final : public Display {
   // The keyboard left the program's windows: the keys held go up here, as their releases go to
   // another window now (SDL did the same for its own keys).
   void ReleaseKeysHeld() {
-    for (unsigned code : keysDown_) {
+    // Each is released as the key its press was.
+    for (const auto& [code, press] : keysDown_) {
       Pending p(Event(InputKind::KeyUp, 0));
-      p.key = {true, false, false, code, 0, 0, HeldKey::Type};
+      p.key = {true, false, false, code, 0, 0, HeldKey::Type, press};
       pending_.push_back(std::move(p));
     }
   }
@@ -1787,9 +1809,33 @@ class SdlDisplay final : public Display {
     return m;
   }
 
+  // The desktop's layout, read at the first key and read again from the server after each change
+  // of its keyboard (the change counts from the next key: every key before it has its facts).
   KeyboardLayout* Layout() {
-    if (!std::exchange(layoutRead_, true)) layout_ = KeyboardLayout::FromX11(x11::XcbConnection(helper_));
+    if (!std::exchange(layoutRead_, true)) {
+      layout_ = KeyboardLayout::FromX11(x11::XcbConnection(helper_));
+      keymapChanged_ = false;
+      if (layout_ && !keymapWatch_) keymapWatch_ = KeymapWatch::Start(x11::DisplayName(helper_));
+    }
+    if (layout_ && std::exchange(keymapChanged_, false)) FollowKeymap();
     return layout_.get();
+  }
+
+  // The keymap as it stood after the last change told on our connection: as the watch read it the
+  // moment it was told, where it did (a keycode a tool bound may be unbound by now), or as the
+  // server holds it now.
+  void FollowKeymap() {
+    if (keymapWatch_ && lastChange_.time) {
+      const KeymapWatch::Found then = keymapWatch_->After(lastChange_.time, lastChange_.ordinal, kKeymapWatchWait);
+      // Another notice of the change the layout took already.
+      if (then.batch && then.batch == batchTaken_) return;
+      if (then.batch) {
+        batchTaken_ = then.batch;
+        boundAtChange_ = then.bound;
+      }
+      if (then.keymap && layout_->ReplaceWith(then.keymap)) return;
+    }
+    layout_->FollowServer(x11::XcbConnection(helper_));
   }
 
   // Gives the keyboard to a shown window; false when there is none to give it to.
@@ -1995,9 +2041,15 @@ class SdlDisplay final : public Display {
         // those, and for nothing after the next one.
         xFacts_ = e.syswm.msg ? x11::FactsOf(*e.syswm.msg) : x11::InputFacts{};
         // Another layout, or the same one changed: keys are read by the new one from the next on.
+        // The layout itself stays, with its Compose sequences and any sequence begun; a keyboard
+        // the server gave none of before is looked for again.
         if (xFacts_.keyboardChanged) {
-          layout_.reset();
-          layoutRead_ = false;
+          keymapChanged_ = true;
+          if (const std::uint32_t t = xFacts_.keyboardChangeTime) {
+            lastChange_.ordinal = t == lastChange_.time ? lastChange_.ordinal + 1 : 1;
+            lastChange_.time = t;
+          }
+          if (!layout_) layoutRead_ = false;
         }
         if (xFacts_.kind == x11::InputFacts::Kind::Key) TakeXKey();
         if (e.syswm.msg && x11::GrabbedAway(*e.syswm.msg)) pending_.push_back(Event(InputKind::Grabbed, 0));
@@ -2199,7 +2251,18 @@ class SdlDisplay final : public Display {
   // by the US layout, with SDL's text).
   std::unique_ptr<KeyboardLayout> layout_;
   bool layoutRead_ = false;
-  std::set<unsigned> keysDown_;  // X keycodes pressed and passed on, not yet released
+  bool keymapChanged_ = false;  // the server's keyboard changed since the layout read it
+  // The watch of the keymap's changes, begun with the layout; the last change told on our own
+  // connection (by its time and place in its millisecond), and the watch's read the layout took.
+  std::unique_ptr<KeymapWatch> keymapWatch_;
+  struct KeymapChange {
+    std::uint32_t time = 0;
+    unsigned ordinal = 0;
+  } lastChange_;
+  std::uint64_t batchTaken_ = 0;
+  std::map<std::uint32_t, std::uint32_t> boundAtChange_;  // keys the change took gave these symbols
+  // X keycodes pressed and passed on, not yet released, with what their press was
+  std::map<unsigned, LayoutKey> keysDown_;
   bool textInputOn_ = true;      // the window that holds the keyboard takes the input method
   bool altGrHeld_ = false;   // right Alt went down as AltGr
   unsigned buttonsDown_ = 0;  // buttons passed on pressed and not released, as InputFacts::heldButtons
@@ -2231,6 +2294,9 @@ class SdlDisplay final : public Display {
   static constexpr int kFrameShapeLimitMs = 100;
   // A paste waits so long at most for the program that holds the clipboard, and then gives nothing.
   static constexpr int kPasteLimitMs = 400;
+  // The watch reads a change within milliseconds of its notice; a key waits so long at most for it,
+  // and is read by the keymap the server holds now.
+  static constexpr std::chrono::milliseconds kKeymapWatchWait{100};
   mutable x11::ClipboardReader* clipboard_ = nullptr;  // made at the first paste
   std::string copied_;  // what the program last put on the clipboard, for its own pastes
   bool mapLimitTold_ = false;

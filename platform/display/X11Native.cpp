@@ -822,6 +822,7 @@ InputFacts FactsOf(const SDL_SysWMmsg& message) {
       if (const int base = gXkbEventBase.load(std::memory_order_relaxed); base >= 0 && e.type == base) {
         const int kind = reinterpret_cast<const XkbAnyEvent&>(e).xkb_type;
         facts.keyboardChanged = kind == XkbNewKeyboardNotify || kind == XkbMapNotify;
+        if (facts.keyboardChanged) facts.keyboardChangeTime = static_cast<std::uint32_t>(reinterpret_cast<const XkbAnyEvent&>(e).time);
       }
       break;
   }
@@ -832,6 +833,12 @@ void* XcbConnection(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window own = 0;
   return Native(anyWindow, display, own) ? XGetXCBConnection(display) : nullptr;
+}
+
+std::string DisplayName(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window own = 0;
+  return Native(anyWindow, display, own) ? std::string(XDisplayString(display)) : std::string();
 }
 
 void FollowKeyboardChanges(SDL_Window* anyWindow) {
@@ -1443,6 +1450,7 @@ bool HeldPosition(HolderPlaces&, SDL_Window*, int&, int&) { return false; }
 std::uint64_t PlaceRoundTrips() { return 0; }
 InputFacts FactsOf(const SDL_SysWMmsg&) { return {}; }
 void* XcbConnection(SDL_Window*) { return nullptr; }
+std::string DisplayName(SDL_Window*) { return {}; }
 void FollowKeyboardChanges(SDL_Window*) {}
 bool IsWindow(SDL_Window*, unsigned long) { return false; }
 int ConnectionFd(SDL_Window*) { return -1; }

@@ -136,11 +136,15 @@ struct InputFacts {
   // The server's keyboard map changed (another layout, options or group names): what keys type is
   // to be read again.
   bool keyboardChanged = false;
+  // The server's time stamp of a change its keyboard extension told (0: none, or a core notice).
+  std::uint32_t keyboardChangeTime = 0;
 };
 InputFacts FactsOf(const SDL_SysWMmsg& message);
 // The XCB side of the window's connection (an xcb_connection_t), for the keyboard's layout; null
 // off X.
 void* XcbConnection(SDL_Window* anyWindow);
+// The name of the display the window's connection reached, as the X library names it; empty off X.
+std::string DisplayName(SDL_Window* anyWindow);
 // Asks the server to tell of every change of its keyboard map (FactsOf's keyboardChanged).
 void FollowKeyboardChanges(SDL_Window* anyWindow);
 // Whether the X window is the window's own (0 off X).

@@ -88,10 +88,14 @@ class InputMethodSession {
     pid_ = -1;
   }
   bool Running() const { return pid_ > 0; }
-  // Signals the input method (SIGSTOP: it hangs; SIGCONT: it goes on), which stays running.
+  // Sends the input method a signal: SIGSTOP holds it (it answers nothing) until SIGCONT.
   void Signal(int signal) const {
     if (pid_ > 0) kill(pid_, signal);
   }
+
+  // Makes the input context that has the focus use the input method's keyboard engine, which takes
+  // every key and composes nothing, as when the user switches to plain typing: whether it took it.
+  virtual bool ComposeNothing() = 0;
 
   // The environment of a client on this desktop: this process's, in the session's home and bus,
   // with the desktop's settings naming the input method as the toolkits read them. `changes` go
@@ -196,6 +200,12 @@ class Fcitx5Session : public InputMethodSession {
     const std::size_t start = reply.find_first_not_of(" \n");
     if (start == std::string::npos) return {};
     return reply.substr(start, reply.find_last_not_of(" \n") + 1 - start);
+  }
+
+  bool ComposeNothing() override {
+    Shell("dbus-send --bus=" + busAddress_ + " --print-reply=literal --dest=org.fcitx.Fcitx5 /controller "
+          "org.fcitx.Fcitx.Controller1.Deactivate >/dev/null 2>&1");
+    return Await([&] { return CurrentInputMethod() == "keyboard-us"; }, kRealWaitMs);
   }
 
   // fcitx5's own account of its input contexts: each with the program that made it, its frontend
@@ -315,6 +325,11 @@ class IbusSession : public InputMethodSession {
     panelPid_ = StartTiedToThisProgram({kPanel}, With(env));
     Await([&] { return PanelUp(); }, kRealWaitMs);
     return true;
+  }
+
+  bool ComposeNothing() override {
+    Shell(Ibus() + "engine xkb:us::eng >/dev/null 2>&1");
+    return Await([&] { return Shell(Ibus() + "engine").find("xkb:us::eng") == 0; }, kRealWaitMs);
   }
 
   // Whether the panel serves on the daemon's bus.

@@ -21,6 +21,7 @@
 #include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
 #include "tests/consoles/grid/RenameOnTheRealDisplay.h"
+#include "tests/support/EnvironmentChanges.h"
 #include "tests/support/InputMethods.h"
 #include "tests/support/RealWindowPump.h"
 #include "tests/support/RealWindowSuite.h"
@@ -63,27 +64,14 @@ class KeyToCharacterRealDisplay : public testsupport::RealWindowTest<apptest::Ap
     if (!SkipReason().empty()) return;
     RealWindowTest::TearDown();
     session_.reset();
-    for (const auto& [name, value] : saved_)
-      if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
-      else
-        ::unsetenv(name.c_str());
+    environment_.Restore();
   }
   std::unique_ptr<platform::Display> MakeDisplay() override { return platform::CreateSdlDisplay(); }
 
-  void Change(const std::string& name, const std::optional<std::string>& value) {
-    if (!saved_.count(name)) {
-      const char* was = std::getenv(name.c_str());
-      saved_[name] = was ? std::optional<std::string>(was) : std::nullopt;
-    }
-    if (value)
-      ::setenv(name.c_str(), value->c_str(), 1);
-    else
-      ::unsetenv(name.c_str());
-  }
+  void Change(const std::string& name, const std::optional<std::string>& value) { environment_.Change(name, value); }
 
   std::unique_ptr<testsupport::Fcitx5Session> session_;
-  std::map<std::string, std::optional<std::string>> saved_;
+  testsupport::EnvironmentChanges environment_;
 };
 
 TEST_P(KeyToCharacterRealDisplay, EveryDigitArrivesOnceAndInOrder) {

@@ -2,7 +2,8 @@
 // German, a French, a US one with a Compose key and a US and German pair switched by Alt+Shift while
 // the program runs. The keys go to the server by their codes, so that its layout decides what each
 // types, into the scene rename's name box; what the box then holds must be what the layout types,
-// each character once, and on the US layout what the same keys type there.
+// each character once, and on the US layout what the same keys type there. Options that move
+// Control, Escape and Caps Lock to other keys are typed with there too.
 #include <string>
 #include <vector>
 
@@ -142,6 +143,55 @@ TEST_P(KeyboardLayoutsRealDisplay, CtrlFollowsTheKeycapAndAltGrTypesTheThirdLeve
 }
 
 INSTANTIATE_ON_BOTH_DESKTOPS(KeyboardLayoutsRealDisplay);
+
+// The keymap's options move Control, Escape and Caps Lock to other keys, as the desktops' keyboard
+// settings offer: the moved key must do in the box what the key it was made does, which the same
+// steps with the plain keys on a plain US keymap show.
+class KeymapOptionsRealDisplay : public KeyboardLayoutsRealDisplay {};
+
+struct OptionsRow {
+  const char* what;
+  const char* options;             // setxkbmap's options over the US layout
+  std::vector<KeyStroke> keys;     // the steps with the moved keys
+  std::vector<KeyStroke> plain;    // the same steps with the plain keys, on the plain US keymap
+  const char* typed;
+};
+
+TEST_P(KeymapOptionsRealDisplay, AMovedKeyIsTheKeyTheKeymapMakesIt) {
+  constexpr unsigned kEscape = 9, kLeftCtrl = 37, kA = 38, kC = 54, kV = 55, kB = 56, kCaps = 66, kHome = 110,
+                     kEnd = 115;
+  // "ab", selected back to the start, copied, and pasted after it, with the key `ctrl` as Control.
+  auto copyAndPaste = [](unsigned ctrl) {
+    return Then(Then(Tap(kA), Tap(kB)),
+                Then(Then(With(kLeftShift, kHome), With(ctrl, kC)), Then(Tap(kEnd), With(ctrl, kV))));
+  };
+  // a, the key `key`, b; a Caps Lock key is pressed again at the end, to leave the lock as it was.
+  auto between = [](unsigned key, bool locks) {
+    auto keys = Then(Then(Tap(kA), Tap(key)), Tap(kB));
+    return locks ? Then(keys, Tap(key)) : keys;
+  };
+  const OptionsRow rows[] = {
+      {"ctrl:nocaps: copy and paste with the Caps key as Control", "ctrl:nocaps", copyAndPaste(kCaps),
+       copyAndPaste(kLeftCtrl), "abab"},
+      {"ctrl:swapcaps: copy and paste with the Caps key as Control", "ctrl:swapcaps", copyAndPaste(kCaps),
+       copyAndPaste(kLeftCtrl), "abab"},
+      // Escape in the box takes back what was typed into it since it was emptied.
+      {"caps:escape: a, the Caps key as Escape, b", "caps:escape", between(kCaps, false), between(kEscape, false), "b"},
+      {"caps:swapescape: a, the Esc key as Caps Lock, b", "caps:swapescape", between(kEscape, true),
+       between(kCaps, true), "aB"},
+      {"caps:swapescape: a, the Caps key as Escape, b", "caps:swapescape", between(kCaps, false),
+       between(kEscape, false), "b"},
+  };
+  for (const OptionsRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetLayout("us", row.options);
+    EXPECT_EQ(Type(row.keys), row.typed) << "with " << row.options;
+    SetLayout("us", "");
+    EXPECT_EQ(Type(row.plain), row.typed) << "with the plain keys";
+  }
+}
+
+INSTANTIATE_ON_BOTH_DESKTOPS(KeymapOptionsRealDisplay);
 
 }  // namespace
 }  // namespace keyboardlayouts

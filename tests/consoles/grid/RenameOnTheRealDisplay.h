@@ -8,6 +8,7 @@
 #include "app/BootWindow.h"
 #include "console/SceneRename.h"
 #include "consoles/grid/GridConsole.h"
+#include "platform/win/Focus.h"
 #include "platform/win/Window.h"
 #include "tests/support/RealWindowPump.h"
 

@@ -557,12 +557,14 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
     for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
   };
-  constexpr unsigned kShift = 50, kCtrl = 37, kLeftAlt = 64, kRightAlt = 108, kGrave = 49, kE = 26, kQ = 24, kY = 29, k1 = 10,
-                     kApostrophe = 48, kLeftBracket = 34, kKeypad1 = 87, kReturn = 36;
+  constexpr unsigned kShift = 50, kCtrl = 37, kLeftAlt = 64, kRightAlt = 108, kGrave = 49, kE = 26, kQ = 24, kY = 29,
+                     k1 = 10, kApostrophe = 48, kLeftBracket = 34, kKeypad1 = 87, kReturn = 36, kEscape = 9,
+                     kCaps = 66, kA = 38, kB = 56, kC = 54;
   const std::string down = MessageName(WM_KEYDOWN) + " ", up = MessageName(WM_KEYUP) + " ", ch = MessageName(WM_CHAR) + " ",
                     dead = MessageName(WM_DEADCHAR) + " ", sysDown = MessageName(WM_SYSKEYDOWN) + " ",
                     sysUp = MessageName(WM_SYSKEYUP) + " ", sysCh = MessageName(WM_SYSCHAR) + " ";
-  const std::string shift = std::to_string(VK_SHIFT), ctrl = std::to_string(VK_CONTROL), alt = std::to_string(VK_MENU);
+  const std::string shift = std::to_string(VK_SHIFT), ctrl = std::to_string(VK_CONTROL), alt = std::to_string(VK_MENU),
+                    esc = std::to_string(VK_ESCAPE), caps = std::to_string(VK_CAPITAL);
   struct Row {
     const char* what;
     const char* layout;
@@ -595,6 +597,24 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
       {"Num Lock on: Shift with keypad 1 is End", "us", "", join({{{kShift, true, 16}}, tap(kKeypad1, 17), {{kShift, false, 17}}}),
        {down + shift, down + "35", up + "35", up + shift}},
       {"Enter is a control character on every layout", "fr", "", tap(kReturn), {down + "13", ch + "13", up + "13"}},
+      // Keys the keymap's options move are the keys they are made, wherever they sit (the X state of
+      // each event is what the server gives after the moved key: Control 4, Lock 2).
+      {"ctrl:nocaps: the Caps key with C is Ctrl+C", "us", "ctrl:nocaps",
+       join({{{kCaps, true, 0}}, tap(kC, 4), {{kCaps, false, 4}}}),
+       {down + ctrl, down + "67", ch + "3", up + "67", up + ctrl}},
+      {"ctrl:swapcaps: the Caps key with C is Ctrl+C, the Ctrl key Caps Lock", "us", "ctrl:swapcaps",
+       join({{{kCaps, true, 0}}, tap(kC, 4), {{kCaps, false, 4}}, tap(kCtrl), tap(kA, 2)}),
+       {down + ctrl, down + "67", ch + "3", up + "67", up + ctrl, down + caps, up + caps, down + "65", ch + "65",
+        up + "65"}},
+      {"caps:escape: the Caps key is Escape, and so is the Esc key", "us", "caps:escape", join({tap(kCaps), tap(kEscape)}),
+       {down + esc, ch + "27", up + esc, down + esc, ch + "27", up + esc}},
+      {"caps:swapescape: a, the Esc key (Caps Lock), b, the Caps key (Escape)", "us", "caps:swapescape",
+       join({tap(kA), tap(kEscape), tap(kB, 2), tap(kCaps, 2)}),
+       {down + "65", ch + "97", up + "65", down + caps, up + caps, down + "66", ch + "66", up + "66", down + esc,
+        ch + "27", up + esc}},
+      {"de with ctrl:nocaps: the Caps key with the key right of T is Ctrl+Z", "de", "ctrl:nocaps",
+       join({{{kCaps, true, 0}}, tap(kY, 4), {{kCaps, false, 4}}}),
+       {down + ctrl, down + "90", ch + "26", up + "90", up + ctrl}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -624,6 +644,106 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
           l.msg == WM_CHAR || l.msg == WM_DEADCHAR || l.msg == WM_SYSCHAR)
         heard.push_back(MessageName(l.msg) + " " + std::to_string(l.wParam));
     EXPECT_EQ(heard, row.heard);
+  }
+}
+
+// The keymap changes while keys are on their way (another client binds a spare keycode, or the
+// operator switches the layout): a dead-key or Compose sequence begun finishes as it would have, and
+// a key that arrived before the change is typed with what the keymap gave it then, even when it is
+// typed after the change (an input method's late answer).
+TEST(KeyboardLayoutChange, ASequenceBegunAndAKeysFactsOutliveTheKeymap) {
+  constexpr unsigned kRightAlt = 108, kGrave = 49, kE = 26, kY = 29, kApostrophe = 48;
+  struct Step {
+    enum { Tap, Arrive, TypeArrived, Change } what;
+    unsigned keycode = 0;
+    const char* layout = nullptr;  // Change: the keymap's layout and options from now on
+    const char* options = "";
+  };
+  struct Row {
+    const char* what;
+    const char* layout;
+    const char* options;
+    std::vector<Step> steps;
+    const char* typed;  // each press's text, a dead key's in brackets
+    unsigned lastVk;    // the last key's virtual key
+  };
+  const Row rows[] = {
+      {"de: dead ^, the same keymap made again, e", "de", "",
+       {{Step::Tap, kGrave}, {Step::Change, 0, "de"}, {Step::Tap, kE}}, "[^]ê", 'E'},
+      {"de: dead ^, then us, e", "de", "", {{Step::Tap, kGrave}, {Step::Change, 0, "us"}, {Step::Tap, kE}},
+       "[^]ê", 'E'},
+      {"us with compose:ralt: Compose, ', the same keymap made again, e", "us", "compose:ralt",
+       {{Step::Tap, kRightAlt}, {Step::Tap, kApostrophe}, {Step::Change, 0, "us", "compose:ralt"}, {Step::Tap, kE}},
+       "[][]é", 'E'},
+      {"de: the Y key arrives, us comes before it is typed", "de", "",
+       {{Step::Arrive, kY}, {Step::Change, 0, "us"}, {Step::TypeArrived}}, "z", 'Z'},
+      {"de: dead ^ arrives, us comes, it is typed and then e", "de", "",
+       {{Step::Arrive, kGrave}, {Step::Change, 0, "us"}, {Step::TypeArrived}, {Step::Tap, kE}}, "[^]ê", 'E'},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::unique_ptr<platform::KeyboardLayout> layout = platform::KeyboardLayout::FromNames(row.layout, "", row.options);
+    ASSERT_TRUE(layout) << "no keymap for " << row.layout << " (package xkb-data)";
+    std::string typed;
+    platform::LayoutKey arrived, last;
+    auto type = [&](platform::LayoutKey key) {
+      layout->Type(key, 0);
+      typed += key.dead ? "[" + key.text + "]" : key.text;
+      last = key;
+    };
+    for (const Step& step : row.steps) {
+      switch (step.what) {
+        case Step::Tap:
+          type(layout->Arrived(step.keycode, 0));
+          layout->Release(step.keycode, 0);
+          break;
+        case Step::Arrive: arrived = layout->Arrived(step.keycode, 0); break;
+        case Step::TypeArrived: type(arrived); break;
+        case Step::Change: ASSERT_TRUE(layout->Replace(step.layout, "", step.options)); break;
+      }
+    }
+    EXPECT_EQ(typed, row.typed);
+    EXPECT_EQ(last.vk, row.lastVk);
+  }
+}
+
+// A key the keymap makes another key is that key by its virtual key, on the side its symbol names,
+// with the scan code and extended flag of the place it sits in, as the keyboard reports them; a key
+// the keymap makes no key of its own keeps its place's.
+TEST_F(InputTest, AKeyTheKeymapMakesAnotherKeyKeepsItsPlacesScanCode) {
+  constexpr unsigned kEscape = 9, kTab = 23, kLeftCtrl = 37, kLeftShift = 50, kLeftAlt = 64, kCaps = 66,
+                     kRightCtrl = 105, kMenu = 135;
+  struct Row {
+    const char* options;
+    unsigned keycode;
+    unsigned state;  // the X state of the press: Shift 1
+    unsigned vk, scan;
+    bool extended;
+  };
+  const Row rows[] = {
+      {"ctrl:nocaps", kCaps, 0, VK_LCONTROL, 0x3A, false},
+      {"ctrl:swapcaps", kLeftCtrl, 0, VK_CAPITAL, 0x1D, false},
+      {"caps:swapescape", kEscape, 0, VK_CAPITAL, 0x01, false},
+      {"caps:swapescape", kCaps, 0, VK_ESCAPE, 0x3A, false},
+      {"caps:backspace", kCaps, 0, VK_BACK, 0x3A, false},
+      {"ctrl:menu_rctrl", kMenu, 0, VK_RCONTROL, 0x5D, true},
+      {"ctrl:rctrl_ralt", kRightCtrl, 0, VK_RMENU, 0x1D, true},
+      {"altwin:swap_lalt_lwin", kLeftAlt, 0, VK_LWIN, 0x38, false},
+      // The key is its first level's: Shift+Tab and Shift+Alt are still Tab and Alt.
+      {"", kTab, 1, VK_TAB, 0x0F, false},
+      {"", kLeftAlt, 1, VK_LMENU, 0x38, false},
+      {"", kLeftShift, 0, VK_LSHIFT, 0x2A, false},
+      {"caps:none", kCaps, 0, VK_CAPITAL, 0x3A, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.options) + " keycode " + std::to_string(row.keycode));
+    std::unique_ptr<platform::KeyboardLayout> layout = platform::KeyboardLayout::FromNames("us", "", row.options);
+    ASSERT_TRUE(layout) << "no keymap (package xkb-data)";
+    for (const platform::LayoutKey& k : {layout->Press(row.keycode, row.state), layout->Release(row.keycode, row.state)}) {
+      EXPECT_EQ(k.vk, row.vk);
+      EXPECT_EQ(k.scanCode, row.scan);
+      EXPECT_EQ(k.extended, row.extended);
+    }
   }
 }
 
