@@ -46,9 +46,8 @@ struct NameBox {
 
 void PrintTo(const NameBox& box, std::ostream* out) { *out << box.name; }
 
-// The rename's client area (300 x 112) lies inside a frame of 3 pixels; its name box is at (16, 36),
-// 268 x 21. The console's scene box was measured on its window.
-constexpr int kFrame = 3, kRenameClientHeight = 112;
+// The rename's name box within its frame (RealProgram.h); the console's scene box was measured on
+// its window.
 constexpr NameBox kBoxes[] = {
     {"SceneRenameNameBox", true, {kFrame + 16, 0, kFrame + 284, 0}},
     {"ConsoleSceneBox", false, {772, 446, 975, 466}},
@@ -56,9 +55,6 @@ constexpr NameBox kBoxes[] = {
     {"ConsoleSceneBoxUnderFcitx5", false, {772, 446, 975, 466}, "fcitx5"},
 };
 
-// The grid console's client area in its window, and the scene rename button in that area.
-constexpr int kClientX = 4, kClientY = 42;
-constexpr int kRenameX = 817, kRenameY = 477;
 
 class InputMethodInTheRealProgram : public ::testing::TestWithParam<NameBox> {
  protected:

@@ -44,14 +44,6 @@ using Rect = ScreenBox;
 using testsupport::Fcitx5Session;
 using testsupport::XServer;
 
-// The grid console's client area in its window, and the scene rename button in that area.
-constexpr int kClientX = 4, kClientY = 42;
-constexpr int kRenameX = 817, kRenameY = 477;
-// The rename's client area (300 x 112) lies inside a frame of 3 pixels; its name box is at (16, 36),
-// 268 x 21, and its 修改 button at (104, 72), 86 x 28.
-constexpr int kFrame = 3, kRenameClientHeight = 112;
-constexpr Rect kNameBox{16, 36, 284, 57};
-constexpr int kOkX = 104 + 43, kOkY = 72 + 14;
 
 // How soon, in its own time, the program must be gone after SIGTERM: the end waits on no device
 // longer than half a second, and on an input method no longer than on a device. The sanitizers

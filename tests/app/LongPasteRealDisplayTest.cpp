@@ -32,16 +32,10 @@ using namespace realprogram;
 using testsupport::Shell;
 using testsupport::XServer;
 
-// The grid console's client area in its window, the third tab of its page control and the scene
-// rename button in that area.
-constexpr int kClientX = 4, kClientY = 42;
+// The third tab of the grid console's page control, in its client area.
 constexpr int kOtherTabX = 165, kTabsY = 31;
-constexpr int kRenameX = 817, kRenameY = 477;
-// The scene rename's name box, from the bottom right of the dialog's client area inside its frame,
-// and the height of that area, whose buttons stand from 72 to 100 in it.
-constexpr int kFrame = 3;
+// The scene rename's name box, from the bottom right of the dialog's client area inside its frame.
 constexpr int kNameFromRight = 300 - 150, kNameFromBottom = 112 - 46;
-constexpr int kRenameClientHeight = 112;
 
 // How much processor time the program may spend from the paste of 5 MB until the console has
 // answered the click that follows it: the paste, the box's new text drawn and the answer take 0.25

@@ -285,6 +285,15 @@ struct ScreenBox {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// The grid console's client area in its window, and the scene rename button in that area. The
+// rename's client area (300 x 112) lies inside a frame of 3 pixels; its name box is at (16, 36),
+// 268 x 21, and its 修改 button at (104, 72), 86 x 28.
+constexpr int kClientX = 4, kClientY = 42;
+constexpr int kRenameX = 817, kRenameY = 477;
+constexpr int kFrame = 3, kRenameClientHeight = 112;
+constexpr ScreenBox kNameBox{16, 36, 284, 57};
+constexpr int kOkX = 104 + 43, kOkY = 72 + 14;
+
 // The text area of a text box on the screen of `display` (the box's frame included in `box`):
 // inside its frame and left of a button, as the X server shows it.
 inline std::vector<std::uint32_t> TextAreaPixels(const std::string& display, const ScreenBox& box, ScreenBox* area = nullptr) {
