@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/display/InputMethodBus.h"
+#include "tests/support/EnvironmentChanges.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/InputMethods.h"
@@ -49,11 +50,7 @@ using FollowClock = std::chrono::steady_clock;
 // back afterwards.
 class FollowerEnvironment {
  public:
-  void Set(const std::string& name, const std::optional<std::string>& value) {
-    const char* was = std::getenv(name.c_str());
-    saved_.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
-    value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-  }
+  void Set(const std::string& name, const std::optional<std::string>& value) { changes_.Change(name, value); }
   // A client's of the session, its ibus settings and home, with its own configuration folder
   // (where it finds ibus's address file) when one is given.
   void Enter(const testsupport::InputMethodSession& session, const fs::path& config = {}) {
@@ -67,13 +64,8 @@ class FollowerEnvironment {
     Set("XDG_RUNTIME_DIR", std::nullopt);
     if (!config.empty()) Set("XDG_CONFIG_HOME", config.string());
   }
-  ~FollowerEnvironment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
-      it->second ? setenv(it->first.c_str(), it->second->c_str(), 1) : unsetenv(it->first.c_str());
-  }
-
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  testsupport::EnvironmentChanges changes_;
 };
 
 bool Within(const std::function<bool()>& done, int ms) {

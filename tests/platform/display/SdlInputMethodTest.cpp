@@ -20,6 +20,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/display/InputMethodBus.h"
+#include "tests/support/EnvironmentChanges.h"
 #include "tests/support/InputMethods.h"
 #include "tests/support/RealWindowSuite.h"
 #include "tests/support/X11.h"
@@ -45,18 +46,9 @@ class DesktopEnvironment {
       if (!wanted.count(name)) Change(name, std::nullopt);
     for (const auto& [name, value] : wanted) Change(name, value);
   }
-  ~DesktopEnvironment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
-      it->second ? setenv(it->first.c_str(), it->second->c_str(), 1) : unsetenv(it->first.c_str());
-  }
-
  private:
-  void Change(const std::string& name, const std::optional<std::string>& value) {
-    const char* was = std::getenv(name.c_str());
-    saved_.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
-    value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  void Change(const std::string& name, const std::optional<std::string>& value) { changes_.Change(name, value); }
+  testsupport::EnvironmentChanges changes_;
 };
 
 bool AwaitTrue(const std::function<bool()>& done, int ms) {
