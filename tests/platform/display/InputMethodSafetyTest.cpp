@@ -22,6 +22,7 @@
 
 #include "platform/display/BusLink.h"
 #include "platform/display/InputMethodBus.h"
+#include "tests/support/EnvironmentChanges.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ChildProcess.h"
 
@@ -141,22 +142,16 @@ class TcpListener {
 class Environment {
  public:
   explicit Environment(const std::string& home) {
-    for (const char* name : {"IBUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "GTK_IM_MODULE",
-                             "QT_IM_MODULE", "XMODIFIERS", "SDL_IM_MODULE", "XDG_CONFIG_HOME", "DISPLAY"}) {
-      const char* value = std::getenv(name);
-      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-      unsetenv(name);
-    }
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    setenv("DISPLAY", ":977", 1);
-    setenv("GTK_IM_MODULE", "ibus", 1);
-  }
-  ~Environment() {
-    for (const auto& [name, value] : saved_) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    for (const char* name : {"IBUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "QT_IM_MODULE",
+                             "XMODIFIERS", "SDL_IM_MODULE"})
+      changes_.Change(name, std::nullopt);
+    changes_.Change("XDG_CONFIG_HOME", home);
+    changes_.Change("DISPLAY", ":977");
+    changes_.Change("GTK_IM_MODULE", "ibus");
   }
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  testsupport::EnvironmentChanges changes_;
 };
 
 std::string MachineId() {
