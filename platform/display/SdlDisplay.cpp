@@ -566,6 +566,7 @@ class SdlDisplay final : public Display {
     for (auto& [id, s] : surfaces_)
       if (s.window) SDL_DestroyWindow(s.window);
     x11::FreeClipboardReader(clipboard_, true);
+    x11::FreeClipboardOwner(copyOwner_, true);
     if (helper_) SDL_DestroyWindow(helper_);
     if (wakeFd_ >= 0) ::close(wakeFd_);
     for (SDL_Cursor* c : cursors_)
@@ -1176,7 +1177,7 @@ class SdlDisplay final : public Display {
     if (!clipboard_) clipboard_ = x11::MakeClipboardReader(helper_);
     std::string text;
     // A request to end the program while the text comes ends the wait: the paste gives nothing.
-    switch (x11::ReadClipboard(clipboard_, kPasteLimitMs, text, &quitAsked_)) {
+    switch (x11::ReadClipboard(clipboard_, copyOwner_, kPasteLimitMs, text, &quitAsked_)) {
       case x11::ClipboardAnswer::Text:
         return text;
       case x11::ClipboardAnswer::Ours:
@@ -1187,11 +1188,17 @@ class SdlDisplay final : public Display {
     return std::nullopt;
   }
   void SetClipboardText(const std::string& utf8) override {
-    SDL_SetClipboardText(utf8.c_str());
-    // A paste asks on a connection of its own who holds the clipboard: SDL's taking it must have
-    // reached the server by then.
-    x11::Sync(helper_);
     copied_ = utf8.c_str();
+    // SDL's owner answers neither STRING nor COMPOUND_TEXT, and only while the window thread pumps
+    // its events: on X the copy is held by an owner of the platform's own. A paste asks on a
+    // connection of its own who holds the clipboard: the taking has reached the server by then.
+    if (x11::IsX11(helper_) && !copyOwner_) copyOwner_ = x11::MakeClipboardOwner(helper_);
+    if (copyOwner_) {
+      x11::OfferClipboard(copyOwner_, copied_, kPasteLimitMs);
+      return;
+    }
+    SDL_SetClipboardText(copied_.c_str());
+    x11::Sync(helper_);
   }
 
   std::size_t BlendingBytes() const {
@@ -2299,6 +2306,7 @@ class SdlDisplay final : public Display {
   static constexpr std::chrono::milliseconds kKeymapWatchWait{100};
   mutable x11::ClipboardReader* clipboard_ = nullptr;  // made at the first paste
   std::string copied_;  // what the program last put on the clipboard, for its own pastes
+  x11::ClipboardOwner* copyOwner_ = nullptr;  // made at the first copy
   bool mapLimitTold_ = false;
   bool stackingDisturbed_ = false;  // a click or a focus change a window manager may have raised a window for
   // The window the window system last gave the focus: the keyboard's place whenever a menu, a

@@ -16,6 +16,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
@@ -88,11 +89,22 @@ int OnConnectionLost(::Display* display) {
 
 XErrorHandler g_nextErrorHandler = nullptr;
 
+// The connections clipboard owners answer on. A requestor may be gone by the time its answer is
+// put on its window; what fails there fails for it alone, and the owner goes on answering.
+std::mutex g_ownersMutex;
+std::vector<::Display*> g_ownerConnections;
+
+bool IsClipboardOwnersConnection(::Display* display) {
+  std::lock_guard lock(g_ownersMutex);
+  return std::find(g_ownerConnections.begin(), g_ownerConnections.end(), display) != g_ownerConnections.end();
+}
+
 // A thread waking the event loop sends its wake-up to a window of ours; when that window was
 // destroyed a moment before, the server answers BadWindow, and the X library's own handler would
 // end the program for a message nobody needs any more. Every other error goes on as before.
 int OnRequestError(::Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  if (IsClipboardOwnersConnection(display)) return 0;
   // Under a window manager a window is mapped some time before it can be seen (its frame is
   // mapped after it), and the focus asked for meanwhile is refused; the manager focuses it.
   if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
@@ -1193,11 +1205,29 @@ constexpr int kPasteProperties = 4;
 struct ClipboardReader {
   ::Display* display = nullptr;  // ours, not SDL's
   ::Window window = None;        // where owners put their answers
-  Atom clipboard = None, utf8 = None, incr = None;
+  Atom clipboard = None, utf8 = None, compoundText = None, text = None, incr = None;
   Atom properties[kPasteProperties] = {};
   int nextProperty = 0;
   // The ids of windows SDL's connection makes: a clipboard held by one of them is our own copy.
   std::uint32_t sdlBase = 0, sdlMask = 0;
+};
+
+struct ClipboardOwner {
+  // Its own; once the thread runs, no other thread speaks on it.
+  ::Display* display = nullptr;
+  ::Window window = None;
+  Atom clipboard = None, targets = None, utf8 = None, compoundText = None, text = None, plain = None,
+       plainUtf8 = None, stamp = None;
+  int wake = -1;  // written to when an offer or the end is waiting for the thread
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable tookOffer;
+  // Under the mutex: the latest offer's text until the thread picks it up; how many offers were
+  // made, and up to which the thread has taken the clipboard (`holding`: and keeps it).
+  std::string offered;
+  std::uint64_t offers = 0, taken = 0;
+  bool holding = false;
+  bool ending = false;
 };
 
 namespace {
@@ -1304,6 +1334,24 @@ std::string FromLatin1(const std::string& bytes) {
   return utf8;
 }
 
+// Compound text (ISO 2022 switching between X's character sets) as UTF-8, up to its first NUL
+// (which parts a list of texts), as a text the platform's clipboard holds ends at its first NUL.
+// False where the X library cannot read it.
+bool FromCompoundText(::Display* display, Atom encoding, const std::string& bytes, std::string& utf8) {
+  XTextProperty property{};
+  property.value = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+  property.encoding = encoding;
+  property.format = 8;
+  property.nitems = bytes.size();
+  char** list = nullptr;
+  int count = 0;
+  // Characters of no set it knows come as a stand-in, and the rest is still the text.
+  if (Xutf8TextPropertyToTextList(display, &property, &list, &count) < Success) return false;
+  utf8 = count > 0 && list[0] ? list[0] : "";
+  if (list) XFreeStringList(list);
+  return true;
+}
+
 }  // namespace
 
 ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow) {
@@ -1318,16 +1366,20 @@ ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow) {
   attributes.event_mask = PropertyChangeMask;
   r->window = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
                             CopyFromParent, CWEventMask, &attributes);
-  char clipboard[] = "CLIPBOARD", utf8[] = "UTF8_STRING", incr[] = "INCR";
+  char clipboard[] = "CLIPBOARD", utf8[] = "UTF8_STRING", compoundText[] = "COMPOUND_TEXT", text[] = "TEXT",
+       incr[] = "INCR";
   char p0[] = "_VW_PASTE0", p1[] = "_VW_PASTE1", p2[] = "_VW_PASTE2", p3[] = "_VW_PASTE3";
-  char* names[] = {clipboard, utf8, incr, p0, p1, p2, p3};
-  static_assert(std::size(names) == 3 + kPasteProperties);
+  char* names[] = {clipboard, utf8, compoundText, text, incr, p0, p1, p2, p3};
+  constexpr std::size_t kNamed = 5;
+  static_assert(std::size(names) == kNamed + kPasteProperties);
   Atom atoms[std::size(names)] = {};
   XInternAtoms(display, names, static_cast<int>(std::size(names)), False, atoms);
   r->clipboard = atoms[0];
   r->utf8 = atoms[1];
-  r->incr = atoms[2];
-  std::copy(atoms + 3, atoms + std::size(names), r->properties);
+  r->compoundText = atoms[2];
+  r->text = atoms[3];
+  r->incr = atoms[4];
+  std::copy(atoms + kNamed, atoms + std::size(names), r->properties);
   const xcb_setup_t* setup = xcb_get_setup(XGetXCBConnection(sdlDisplay));
   r->sdlBase = setup->resource_id_base;
   r->sdlMask = setup->resource_id_mask;
@@ -1340,7 +1392,7 @@ void FreeClipboardReader(ClipboardReader* reader, bool connectionOpen) {
   delete reader;
 }
 
-ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string& text,
+ClipboardAnswer ReadClipboard(ClipboardReader* reader, const ClipboardOwner* ours, int limitMs, std::string& text,
                               const std::atomic<bool>* giveUp) {
   text.clear();
   if (!reader) return ClipboardAnswer::Nothing;
@@ -1355,9 +1407,12 @@ ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string&
   }
   const ::Window owner = XGetSelectionOwner(r.display, r.clipboard);
   if (owner == None) return ClipboardAnswer::Nothing;
+  if (ours && owner == ours->window) return ClipboardAnswer::Ours;
   // SDL answers for its windows only from its event loop, which is the thread waiting here.
   if ((owner & ~r.sdlMask) == r.sdlBase) return ClipboardAnswer::Ours;
-  for (const Atom target : {r.utf8, static_cast<Atom>(XA_STRING)}) {
+  // UTF-8 holds every character; compound text nearly every one, where Latin-1 holds few; TEXT, the
+  // owner's choice, comes last, for owners that offer nothing else.
+  for (const Atom target : {r.utf8, r.compoundText, static_cast<Atom>(XA_STRING), r.text}) {
     const Atom property = r.properties[r.nextProperty];
     r.nextProperty = (r.nextProperty + 1) % kPasteProperties;
     XDeleteProperty(r.display, r.window, property);
@@ -1389,8 +1444,254 @@ ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string&
       text = FromLatin1(bytes);
       return ClipboardAnswer::Text;
     }
+    if (type == r.compoundText && FromCompoundText(r.display, type, bytes, text)) return ClipboardAnswer::Text;
   }
   return ClipboardAnswer::Nothing;
+}
+
+namespace {
+
+// The text as ICCCM's STRING and COMPOUND_TEXT carry it: of the control characters only tab and
+// newline, and lines ending in a newline alone (a carriage return, with its newline or without,
+// becomes one). As STRING (`latin1`) each character beyond ISO Latin-1 is spelt out as \uXXXX
+// (\UXXXXXXXX beyond the 16-bit plane), as the desktop's text fields answer, so that nothing of
+// the text goes without a trace.
+std::string ForIcccmText(const std::string& utf8, bool latin1) {
+  const std::u16string wide = platform::Utf8ToUtf16(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    char32_t c = wide[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    if (c == '\r') {
+      if (i + 1 < wide.size() && wide[i + 1] == '\n') ++i;
+      c = '\n';
+    } else if ((c < 0x20 && c != '\t' && c != '\n') || (c >= 0x7F && c < 0xA0)) {
+      continue;
+    }
+    if (!latin1) {
+      platform::AppendUtf8(out, c);
+    } else if (c <= 0xFF) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char spelt[12];
+      std::snprintf(spelt, sizeof spelt, c < 0x10000 ? "\\u%04x" : "\\U%08x", static_cast<unsigned>(c));
+      out += spelt;
+    }
+  }
+  return out;
+}
+
+// The text as compound text, in the character sets the X library picks for the locale; false
+// where it cannot be had whole.
+bool ToCompoundText(::Display* display, const std::string& utf8, std::string& bytes) {
+  std::string clean = ForIcccmText(utf8, false);
+  char* list[] = {clean.data()};
+  XTextProperty property{};
+  const int result = Xutf8TextListToTextProperty(display, list, 1, XCompoundTextStyle, &property);
+  if (result == Success && property.value)
+    bytes.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+  if (property.value) XFree(property.value);
+  return result == Success;
+}
+
+// X's times run round every 49 days: `a` is at or after `b` when it is less than half of that on.
+bool AtOrAfter(::Time a, ::Time b) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(a - b)) >= 0; }
+
+// Answers one request for the clipboard: the text `held` (none while the owner holds nothing) in
+// the form the requestor asked for, put on its window whole, or a refusal.
+void AnswerRequest(const ClipboardOwner& o, const XSelectionRequestEvent& request, const std::string* held,
+                   ::Time since) {
+  XEvent answer{};
+  answer.xselection.type = SelectionNotify;
+  answer.xselection.requestor = request.requestor;
+  answer.xselection.selection = request.selection;
+  answer.xselection.target = request.target;
+  answer.xselection.property = None;
+  answer.xselection.time = request.time;
+  // A requestor of the oldest kind names no property: the target's name is then its property.
+  const Atom property = request.property != None ? request.property : request.target;
+  // A request made before the owner took the clipboard was meant for the owner before it.
+  if (held && request.selection == o.clipboard && (request.time == CurrentTime || AtOrAfter(request.time, since))) {
+    if (request.target == o.targets) {
+      const Atom offered[] = {o.targets, o.utf8, o.plain, o.plainUtf8, o.text, o.compoundText, XA_STRING};
+      XChangeProperty(o.display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), static_cast<int>(std::size(offered)));
+      answer.xselection.property = property;
+    } else {
+      Atom type = None;
+      std::string converted;
+      const std::string* bytes = nullptr;
+      if (request.target == o.compoundText || request.target == o.text) {
+        if (ToCompoundText(o.display, *held, converted)) {
+          type = o.compoundText;
+          bytes = &converted;
+        } else if (request.target == o.text) {
+          type = o.utf8;
+          bytes = held;
+        }
+      } else if (request.target == XA_STRING) {
+        converted = ForIcccmText(*held, true);
+        type = XA_STRING;
+        bytes = &converted;
+      } else if (request.target == o.utf8 || request.target == o.plain || request.target == o.plainUtf8) {
+        type = o.utf8;
+        bytes = held;
+      }
+      // One request carries the whole text; one too large for it is refused rather than cut.
+      long words = XExtendedMaxRequestSize(o.display);
+      if (words == 0) words = XMaxRequestSize(o.display);
+      constexpr std::size_t kRequestHead = 32;
+      if (bytes && bytes->size() + kRequestHead <= static_cast<std::size_t>(words) * 4) {
+        XChangeProperty(o.display, request.requestor, property, type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<int>(bytes->size()));
+        answer.xselection.property = property;
+      }
+    }
+  }
+  XSendEvent(o.display, request.requestor, False, NoEventMask, &answer);
+}
+
+void ServeClipboard(ClipboardOwner& o) {
+  NameThisThread("clipboard");
+  std::string held, next;      // the text the clipboard holds; the next, until the server's time for it comes
+  bool holding = false, taking = false;
+  std::uint64_t picked = 0;    // the latest offer picked up
+  ::Time since = CurrentTime;  // when the owner took the clipboard
+  static const unsigned char kNoBytes[1] = {};
+  for (;;) {
+    while (XPending(o.display) > 0) {
+      XEvent e;
+      XNextEvent(o.display, &e);
+      if (e.type == SelectionRequest) {
+        AnswerRequest(o, e.xselectionrequest, holding ? &held : nullptr, since);
+      } else if (e.type == SelectionClear && e.xselectionclear.selection == o.clipboard) {
+        // Another program took it: the text goes, and with it the memory it held.
+        holding = false;
+        std::string().swap(held);
+        std::lock_guard lock(o.mutex);
+        o.holding = false;
+      } else if (e.type == PropertyNotify && taking && e.xproperty.window == o.window &&
+                 e.xproperty.atom == o.stamp && e.xproperty.state == PropertyNewValue) {
+        // The clipboard is taken at a time of the server's, as the ICCCM asks, not "now".
+        taking = false;
+        since = e.xproperty.time;
+        held = std::move(next);
+        std::string().swap(next);
+        XSetSelectionOwner(o.display, o.clipboard, o.window, since);
+        holding = XGetSelectionOwner(o.display, o.clipboard) == o.window;
+        if (!holding) std::string().swap(held);
+        {
+          std::lock_guard lock(o.mutex);
+          o.taken = picked;
+          o.holding = holding;
+        }
+        o.tookOffer.notify_all();
+      }
+    }
+    {
+      std::lock_guard lock(o.mutex);
+      if (o.ending) return;
+      if (o.offers != picked) {
+        picked = o.offers;
+        next = std::move(o.offered);
+        std::string().swap(o.offered);
+        // A change of no bytes to a property of the owner's comes back with the server's time.
+        taking = true;
+        XChangeProperty(o.display, o.window, o.stamp, XA_STRING, 8, PropModeAppend, kNoBytes, 0);
+      }
+    }
+    XFlush(o.display);
+    pollfd fds[2] = {{ConnectionNumber(o.display), POLLIN, 0}, {o.wake, POLLIN, 0}};
+    if (::poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN)) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] const ssize_t n = ::read(o.wake, &count, sizeof count);
+    }
+  }
+}
+
+void Wake(const ClipboardOwner& o) {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(o.wake, &one, sizeof one);
+}
+
+}  // namespace
+
+ClipboardOwner* MakeClipboardOwner(SDL_Window* anyWindow) {
+  ::Display* sdlDisplay = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(anyWindow, sdlDisplay, xwindow)) return nullptr;
+  ::Display* display = XOpenDisplay(DisplayString(sdlDisplay));
+  if (!display) return nullptr;
+  const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake < 0) {
+    XCloseDisplay(display);
+    return nullptr;
+  }
+  auto* o = new ClipboardOwner;
+  o->display = display;
+  o->wake = wake;
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  o->window = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
+                            CopyFromParent, CWEventMask, &attributes);
+  char clipboard[] = "CLIPBOARD", targets[] = "TARGETS", utf8[] = "UTF8_STRING", compoundText[] = "COMPOUND_TEXT",
+       text[] = "TEXT", plain[] = "text/plain", plainUtf8[] = "text/plain;charset=utf-8", stamp[] = "_VW_COPY_TIME";
+  char* names[] = {clipboard, targets, utf8, compoundText, text, plain, plainUtf8, stamp};
+  Atom atoms[std::size(names)] = {};
+  XInternAtoms(display, names, static_cast<int>(std::size(names)), False, atoms);
+  o->clipboard = atoms[0];
+  o->targets = atoms[1];
+  o->utf8 = atoms[2];
+  o->compoundText = atoms[3];
+  o->text = atoms[4];
+  o->plain = atoms[5];
+  o->plainUtf8 = atoms[6];
+  o->stamp = atoms[7];
+  XSync(display, False);
+  {
+    std::lock_guard lock(g_ownersMutex);
+    g_ownerConnections.push_back(display);
+  }
+  try {
+    o->thread = std::thread([o] { ServeClipboard(*o); });
+  } catch (...) {
+    FreeClipboardOwner(o, true);
+    return nullptr;
+  }
+  return o;
+}
+
+bool OfferClipboard(ClipboardOwner* owner, const std::string& utf8, int limitMs) {
+  if (!owner) return false;
+  std::unique_lock lock(owner->mutex);
+  owner->offered = utf8;
+  const std::uint64_t offer = ++owner->offers;
+  Wake(*owner);
+  return owner->tookOffer.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return owner->taken >= offer; }) &&
+         owner->holding;
+}
+
+void FreeClipboardOwner(ClipboardOwner* owner, bool connectionOpen) {
+  if (!owner) return;
+  // A thread that met the lost connection stays in the X library's hands until the process ends.
+  if (!connectionOpen || g_lost) return;
+  if (owner->thread.joinable()) {
+    {
+      std::lock_guard lock(owner->mutex);
+      owner->ending = true;
+    }
+    Wake(*owner);
+    owner->thread.join();
+  }
+  {
+    std::lock_guard lock(g_ownersMutex);
+    std::erase(g_ownerConnections, owner->display);
+  }
+  XCloseDisplay(owner->display);
+  ::close(owner->wake);
+  delete owner;
 }
 
 void EndOnConnectionLoss() {
@@ -1467,7 +1768,11 @@ bool SetSharedMapPicture(SDL_Window*, int, const SharedMemory*, int, int, int) {
 struct ClipboardReader {};
 ClipboardReader* MakeClipboardReader(SDL_Window*) { return nullptr; }
 void FreeClipboardReader(ClipboardReader*, bool) {}
-ClipboardAnswer ReadClipboard(ClipboardReader*, int, std::string& text, const std::atomic<bool>*) {
+struct ClipboardOwner {};
+ClipboardOwner* MakeClipboardOwner(SDL_Window*) { return nullptr; }
+bool OfferClipboard(ClipboardOwner*, const std::string&, int) { return false; }
+void FreeClipboardOwner(ClipboardOwner*, bool) {}
+ClipboardAnswer ReadClipboard(ClipboardReader*, const ClipboardOwner*, int, std::string& text, const std::atomic<bool>*) {
   text.clear();
   return ClipboardAnswer::Nothing;
 }
