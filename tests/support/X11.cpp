@@ -994,7 +994,14 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
         }
         const Atom property = PropertyOf(r);
         bool given = false;
-        if (r.selection == clipboard && r.target == utf8 && how != Answers::OnlyLatin1) {
+        const bool compoundOnly = how == Answers::OnlyCompoundText || how == Answers::OnlyTextAsCompoundText;
+        if (compoundOnly) {
+          const Atom asked = XInternAtom(display, how == Answers::OnlyTextAsCompoundText ? "TEXT" : "COMPOUND_TEXT", False);
+          if (r.selection == clipboard && r.target == asked) {
+            Put(display, r, XInternAtom(display, "COMPOUND_TEXT", False), text);
+            given = true;
+          }
+        } else if (r.selection == clipboard && r.target == utf8 && how != Answers::OnlyLatin1) {
           if (how == Answers::InPieces || how == Answers::InPiecesThenStalls || how == Answers::InSlowPieces ||
               how == Answers::InLargePieces) {
             XSelectInput(display, r.requestor, PropertyChangeMask);
@@ -1074,6 +1081,57 @@ ClipboardOwner::~ClipboardOwner() {
   delete state_;
   XCloseDisplay(static_cast<Display*>(display_));
 #endif
+}
+
+ClipboardAnswer AskClipboard(const std::string& target) {
+  ClipboardAnswer answer;
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return answer;
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Atom property = XInternAtom(display, "VW_TEST_ANSWER", False);
+  XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, target.c_str(), False),
+                    property, window, CurrentTime);
+  XFlush(display);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRealWaitMs);
+  XEvent e{};
+  bool answered = false;
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    while (!answered && XPending(display)) {
+      XNextEvent(display, &e);
+      answered = e.type == SelectionNotify && e.xselection.requestor == window;
+    }
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    if (!answered) ::poll(&fd, 1, 10);
+  }
+  if (answered && e.xselection.property == property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        type != None) {
+      char* name = XGetAtomName(display, type);
+      answer.type = name;
+      XFree(name);
+      if (type == XA_ATOM) {
+        for (unsigned long i = 0; i < count; ++i) {
+          char* atom = XGetAtomName(display, reinterpret_cast<const Atom*>(data)[i]);
+          answer.bytes += std::string(atom) + "\n";
+          XFree(atom);
+        }
+      } else if (format == 8) {
+        answer.bytes.assign(reinterpret_cast<const char*>(data), count);
+      }
+    }
+    if (data) XFree(data);
+  }
+  XCloseDisplay(display);
+#else
+  (void)target;
+#endif
+  return answer;
 }
 
 bool ClipboardOwner::Holds() const {
