@@ -1083,7 +1083,7 @@ ClipboardOwner::~ClipboardOwner() {
 #endif
 }
 
-ClipboardAnswer AskClipboard(const std::string& target) {
+ClipboardAnswer AskClipboard(const std::string& target, bool goneAtOnce) {
   ClipboardAnswer answer;
 #ifdef VW_TEST_XLIB
   Display* display = XOpenDisplay(nullptr);
@@ -1092,6 +1092,10 @@ ClipboardAnswer AskClipboard(const std::string& target) {
   const Atom property = XInternAtom(display, "VW_TEST_ANSWER", False);
   XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, target.c_str(), False),
                     property, window, CurrentTime);
+  if (goneAtOnce) {
+    XCloseDisplay(display);
+    return answer;
+  }
   XFlush(display);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRealWaitMs);
   XEvent e{};
@@ -1129,7 +1133,7 @@ ClipboardAnswer AskClipboard(const std::string& target) {
   }
   XCloseDisplay(display);
 #else
-  (void)target;
+  (void)target, (void)goneAtOnce;
 #endif
   return answer;
 }

@@ -260,11 +260,13 @@ class ClipboardOwner {
 // What the clipboard's owner on DISPLAY answers another program that asks for it as `target`:
 // the type it gave the answer (empty when it refused, or gave none within kRealWaitMs) and its
 // bytes; the names of the atoms, one a line, where the type is ATOM (the answer to TARGETS).
+// `goneAtOnce`: the asking program ends as soon as it has asked, its window with it, and gets
+// nothing.
 struct ClipboardAnswer {
   std::string type;
   std::string bytes;
 };
-ClipboardAnswer AskClipboard(const std::string& target);
+ClipboardAnswer AskClipboard(const std::string& target, bool goneAtOnce = false);
 
 // A plain window of another program on DISPLAY, on a connection of its own, at the place given
 // and with a title: a window manager focuses and stacks it as any program's. Nothing draws it.

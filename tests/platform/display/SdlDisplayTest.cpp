@@ -495,6 +495,9 @@ TEST_F(SdlWindows, ClipboardTargetsOfTheProgramsCopy) {
     EXPECT_EQ(utf8.type, "UTF8_STRING");
     EXPECT_EQ(utf8.bytes, c.copied);
   }
+  // A program gone before its answer could be put on its window costs the next one nothing.
+  testsupport::AskClipboard("STRING", true);
+  EXPECT_EQ(testsupport::AskClipboard("STRING").bytes, cases[std::size(cases) - 1].string);
 }
 
 // Another program's text offered in one form alone (STRING or COMPOUND_TEXT, as older programs
