@@ -1602,7 +1602,9 @@ void ServeClipboard(ClipboardOwner& o) {
         XChangeProperty(o.display, o.window, o.stamp, XA_STRING, 8, PropModeAppend, kNoBytes, 0);
       }
     }
-    XFlush(o.display);
+    // Sends what was asked and reads what came meanwhile: an event the X library has read lies in
+    // its queue, where the connection's descriptor no longer tells of it.
+    if (XPending(o.display) > 0) continue;
     pollfd fds[2] = {{ConnectionNumber(o.display), POLLIN, 0}, {o.wake, POLLIN, 0}};
     if (::poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN)) {
       std::uint64_t count = 0;
