@@ -874,11 +874,17 @@ class SdlDisplay final : public Display {
     Unveil(s);
   }
 
-  // A window whose pixels the display cannot show stands blank: said once, with the visual.
+  // A window whose pixels the display cannot show stands blank: said once, with the visual (off X,
+  // with SDL's word for it).
   void CannotDraw(Native& s) {
     if (std::exchange(cannotDrawTold_, true)) return;
-    std::fprintf(stderr, "%s: cannot draw on the X display's visual (%s); the program's windows stay blank\n",
-                 program_invocation_short_name, x11::VisualDescription(s.window).c_str());
+    const std::string visual = x11::VisualDescription(s.window);
+    if (visual.empty())
+      std::fprintf(stderr, "%s: cannot draw on the display (%s); the program's windows stay blank\n",
+                   program_invocation_short_name, SDL_GetError());
+    else
+      std::fprintf(stderr, "%s: cannot draw on the X display's visual (%s); the program's windows stay blank\n",
+                   program_invocation_short_name, visual.c_str());
   }
 
   // Pixels in memory the server shares are shown by naming them: nothing is copied here, and
