@@ -631,6 +631,30 @@ bool CompositorRunning(SDL_Window* anyWindow) {
   return atom != None && XGetSelectionOwner(display, atom) != None;
 }
 
+namespace {
+
+// Whether a visual's channel mask is one run of bits, as the masks of a TrueColor visual are.
+bool OneRun(unsigned long mask) {
+  if (!mask) return false;
+  const unsigned long run = mask >> std::countr_zero(mask);
+  return (run & (run + 1)) == 0;
+}
+
+// A pixel of a TrueColor visual as 0x00RRGGBB, each channel scaled (rounded) to 8 bits.
+std::uint32_t EightBitColour(unsigned long pixel, const Visual* visual) {
+  std::uint32_t rgb = 0;
+  const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
+  for (int c = 0; c < 3; ++c) {
+    if (!OneRun(masks[c])) continue;
+    const int shift = std::countr_zero(masks[c]);
+    const std::uint64_t max = masks[c] >> shift, v = (pixel & masks[c]) >> shift;
+    rgb |= static_cast<std::uint32_t>((v * 255 + max / 2) / max) << (16 - 8 * c);
+  }
+  return rgb;
+}
+
+}  // namespace
+
 bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::uint32_t>& pixels) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
@@ -642,7 +666,8 @@ bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::
   pixels.assign(static_cast<std::size_t>(area.Width()) * static_cast<std::size_t>(area.Height()), 0);
   if (right <= left || bottom <= top) return true;
   const Visual* visual = DefaultVisual(display, screen);
-  if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) return false;
+  if (visual->c_class != TrueColor) return false;
+  const bool eightBits = visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
   XImage* image = nullptr;
   {
     ErrorTrap trap(display);
@@ -651,15 +676,17 @@ bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::
                       static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
   }
   if (!image) return false;
-  const bool words = image->bits_per_pixel == 32 &&
+  const bool words = eightBits && image->bits_per_pixel == 32 &&
                      image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
   for (int y = top; y < bottom; ++y) {
     std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y - area.top) * area.Width() + (left - area.left);
     if (words)
       std::memcpy(row, image->data + static_cast<std::ptrdiff_t>(y - top) * image->bytes_per_line,
                   static_cast<std::size_t>(right - left) * 4);
-    for (int x = 0; x < right - left; ++x)
-      row[x] = (words ? row[x] : static_cast<std::uint32_t>(XGetPixel(image, x, y - top))) & 0xFFFFFF;
+    if (words)
+      for (int x = 0; x < right - left; ++x) row[x] &= 0xFFFFFF;
+    else
+      for (int x = 0; x < right - left; ++x) row[x] = EightBitColour(XGetPixel(image, x, y - top), visual);
   }
   XDestroyImage(image);
   return true;
@@ -879,21 +906,19 @@ bool InputFocusNowhere(SDL_Window* anyWindow) {
   return focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
 }
 
-bool SetMapPicture(SDL_Window* window, const void* pixels, int width, int height, int pitch) {
-  ::Display* display = nullptr;
-  ::Window xwindow = 0;
-  if (!pixels || width <= 0 || height <= 0 || !Native(window, display, xwindow)) return false;
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, xwindow, &attributes) || (attributes.depth != 24 && attributes.depth != 32))
-    return false;
-  XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+namespace {
+
+// Makes pixels of 32 bits, `pitch` bytes a row, in the byte order given, the window's background.
+bool PictureAsBackground(::Display* display, ::Window xwindow, Visual* visual, int depth, const void* pixels,
+                         int width, int height, int pitch, int byteOrder) {
+  XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
                                static_cast<char*>(const_cast<void*>(pixels)), static_cast<unsigned>(width),
                                static_cast<unsigned>(height), 32, pitch);
   if (!image) return false;
-  // The pixels are in this machine's byte order; the X library converts them for the server.
-  image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  // The X library converts them for the server where the order is not the server's.
+  image->byte_order = byteOrder;
   const Pixmap picture = XCreatePixmap(display, xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                       static_cast<unsigned>(attributes.depth));
+                                       static_cast<unsigned>(depth));
   GC gc = XCreateGC(display, picture, 0, nullptr);
   XPutImage(display, picture, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XFreeGC(display, gc);
@@ -903,6 +928,20 @@ bool SetMapPicture(SDL_Window* window, const void* pixels, int width, int height
   // The window holds the picture for as long as it is its background.
   XFreePixmap(display, picture);
   return true;
+}
+
+}  // namespace
+
+bool SetMapPicture(SDL_Window* window, const void* pixels, int width, int height, int pitch) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!pixels || width <= 0 || height <= 0 || !Native(window, display, xwindow)) return false;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, xwindow, &attributes) || (attributes.depth != 24 && attributes.depth != 32))
+    return false;
+  // The pixels are in this machine's byte order.
+  return PictureAsBackground(display, xwindow, attributes.visual, attributes.depth, pixels, width, height, pitch,
+                             std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
 }
 
 void ClearMapPicture(SDL_Window* window) {
@@ -1195,6 +1234,209 @@ bool SetSharedMapPicture(SDL_Window* window, int depth, const SharedMemory* memo
   XSetWindowBackgroundPixmap(display, xwindow, picture);
   XFreePixmap(display, picture);
   return true;
+}
+
+namespace {
+
+// The visual of a window whose pixels are converted: where each of our 8-bit channels' values
+// lies in a server pixel, in the server's byte order.
+struct ConvertedFormat {
+  Visual* visual = nullptr;
+  int depth = 0;
+  std::uint32_t red[256] = {}, green[256] = {}, blue[256] = {};
+};
+
+// An 8-bit value scaled (rounded) to a channel of the mask's bits, in its place: 0 and 255 keep
+// the ends of the range, and a channel of 10 bits read back to 8 gives the value again.
+std::uint32_t InChannel(unsigned value, unsigned long mask) {
+  const int shift = std::countr_zero(mask);
+  const std::uint64_t max = mask >> shift;
+  return static_cast<std::uint32_t>(((value * max + 127) / 255) << shift);
+}
+
+// The window's visual, where it is TrueColor of 32 bits a pixel on the server (the words a row of
+// an image holds) and not one the server takes our words in unconverted.
+bool ConvertedFormatOf(::Display* display, ::Window xwindow, ConvertedFormat* format) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, xwindow, &attributes) || !attributes.visual) return false;
+  Visual* visual = attributes.visual;
+  if (visual->c_class != TrueColor || !OneRun(visual->red_mask) || !OneRun(visual->green_mask) ||
+      !OneRun(visual->blue_mask) || attributes.depth > 32)
+    return false;
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  bool wordPixels = false;
+  for (int i = 0; i < count; ++i)
+    if (formats[i].depth == attributes.depth) wordPixels = formats[i].bits_per_pixel == 32;
+  if (formats) XFree(formats);
+  if (!wordPixels) return false;
+  const int native = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  const bool ours = (attributes.depth == 24 || attributes.depth == 32) && visual->red_mask == 0xFF0000 &&
+                    visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF && ImageByteOrder(display) == native;
+  if (ours) return false;
+  if (format) {
+    format->visual = visual;
+    format->depth = attributes.depth;
+    const bool swap = ImageByteOrder(display) != native;
+    for (unsigned v = 0; v < 256; ++v) {
+      format->red[v] = InChannel(v, visual->red_mask);
+      format->green[v] = InChannel(v, visual->green_mask);
+      format->blue[v] = InChannel(v, visual->blue_mask);
+      if (swap) {
+        format->red[v] = __builtin_bswap32(format->red[v]);
+        format->green[v] = __builtin_bswap32(format->green[v]);
+        format->blue[v] = __builtin_bswap32(format->blue[v]);
+      }
+    }
+  }
+  return true;
+}
+
+// A server that took no memory of ours for converted pixels is not asked again.
+std::atomic<::Display*> g_noSharedConversion{nullptr};
+
+}  // namespace
+
+struct ConvertedPixels {
+  ::Display* display = nullptr;
+  ConvertedFormat format;
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> words;  // ours, as last taken
+  SharedMemory* memory = nullptr;    // converted, where the server reads them
+  std::vector<std::uint32_t> own;    // converted, where the server cannot
+  std::uint32_t* Converted() const {
+    return memory ? static_cast<std::uint32_t*>(SharedMemoryData(memory)) : const_cast<std::uint32_t*>(own.data());
+  }
+};
+
+bool Converts(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  return Native(window, display, xwindow) && ConvertedFormatOf(display, xwindow, nullptr);
+}
+
+ConvertedPixels* MakeConvertedPixels(SDL_Window* window, int width, int height) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (width <= 0 || height <= 0 || !Native(window, display, xwindow)) return nullptr;
+  auto* converted = new ConvertedPixels;
+  if (!ConvertedFormatOf(display, xwindow, &converted->format)) {
+    delete converted;
+    return nullptr;
+  }
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  converted->display = display;
+  converted->width = width;
+  converted->height = height;
+  converted->words.assign(count, 0);
+  if (g_noSharedConversion != display) {
+    converted->memory = MakeSharedMemory(window, count * sizeof(std::uint32_t));
+    if (!converted->memory) g_noSharedConversion = display;
+  }
+  if (!converted->memory) converted->own.assign(count, 0);
+  return converted;
+}
+
+void FreeConvertedPixels(ConvertedPixels* converted, bool connectionOpen) {
+  if (!converted) return;
+  FreeSharedMemory(converted->memory, connectionOpen);
+  delete converted;
+}
+
+int ConvertedWidth(const ConvertedPixels* converted) { return converted ? converted->width : 0; }
+int ConvertedHeight(const ConvertedPixels* converted) { return converted ? converted->height : 0; }
+const std::uint32_t* ConvertedWords(const ConvertedPixels* converted) {
+  return converted ? converted->words.data() : nullptr;
+}
+
+namespace {
+
+// The rectangle within the store's pixels; empty where it lies outside them.
+ScreenRect Within(const ConvertedPixels& converted, const ScreenRect& r) {
+  return {std::max(0, r.left), std::max(0, r.top), std::min(converted.width, r.right),
+          std::min(converted.height, r.bottom)};
+}
+
+}  // namespace
+
+void TakeConverted(ConvertedPixels* converted, const std::uint32_t* pixels, int stride,
+                   const std::vector<ScreenRect>& rects) {
+  if (!converted || !pixels) return;
+  const ConvertedFormat& f = converted->format;
+  std::uint32_t* out = converted->Converted();
+  for (const ScreenRect& given : rects) {
+    const ScreenRect r = Within(*converted, given);
+    for (int y = r.top; y < r.bottom; ++y) {
+      const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+      const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(converted->width);
+      for (int x = r.left; x < r.right; ++x) {
+        const std::uint32_t p = from[x];
+        converted->words[row + x] = p;
+        out[row + x] = f.red[(p >> 16) & 0xFF] | f.green[(p >> 8) & 0xFF] | f.blue[p & 0xFF];
+      }
+    }
+  }
+}
+
+void PutConverted(SDL_Window* window, ConvertedPixels* converted, const std::vector<ScreenRect>& rects) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!converted || !Native(window, display, xwindow) || display != converted->display) return;
+  if (converted->memory) {
+    PutShared(window, converted->format.depth, converted->memory, converted->width, converted->height,
+              converted->width, rects);
+    return;
+  }
+  // Already in the server's order: the X library sends the rows as they are.
+  XImage* image = XCreateImage(display, converted->format.visual, static_cast<unsigned>(converted->format.depth),
+                               ZPixmap, 0, reinterpret_cast<char*>(converted->Converted()),
+                               static_cast<unsigned>(converted->width), static_cast<unsigned>(converted->height), 32,
+                               converted->width * 4);
+  if (!image) return;
+  image->byte_order = ImageByteOrder(display);
+  GC gc = XCreateGC(display, xwindow, 0, nullptr);
+  for (const ScreenRect& given : rects) {
+    const ScreenRect r = Within(*converted, given);
+    if (r.Width() > 0 && r.Height() > 0)
+      XPutImage(display, xwindow, gc, image, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.Width()),
+                static_cast<unsigned>(r.Height()));
+  }
+  XFreeGC(display, gc);
+  image->data = nullptr;  // the store's
+  XDestroyImage(image);
+  XFlush(display);
+}
+
+bool SetConvertedMapPicture(SDL_Window* window, ConvertedPixels* converted) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!converted || !Native(window, display, xwindow) || display != converted->display) return false;
+  if (converted->memory)
+    return SetSharedMapPicture(window, converted->format.depth, converted->memory, converted->width,
+                               converted->height, converted->width);
+  return PictureAsBackground(display, xwindow, converted->format.visual, converted->format.depth,
+                             converted->Converted(), converted->width, converted->height, converted->width * 4,
+                             ImageByteOrder(display));
+}
+
+std::string VisualDescription(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  XWindowAttributes attributes;
+  if (!Native(window, display, xwindow) || !XGetWindowAttributes(display, xwindow, &attributes) ||
+      !attributes.visual)
+    return "an unknown visual";
+  const char* kind = "an unknown class";
+  switch (attributes.visual->c_class) {
+    case StaticGray: kind = "StaticGray"; break;
+    case GrayScale: kind = "GrayScale"; break;
+    case StaticColor: kind = "StaticColor"; break;
+    case PseudoColor: kind = "PseudoColor"; break;
+    case TrueColor: kind = "TrueColor"; break;
+    case DirectColor: kind = "DirectColor"; break;
+    default: break;
+  }
+  return "depth " + std::to_string(attributes.depth) + ", " + kind;
 }
 
 // Each request of a paste has a property of its own, in turn from a few, and the server's time of
@@ -1767,6 +2009,17 @@ void FreeSharedMemory(SharedMemory*, bool) {}
 int DirectDepth(SDL_Window*) { return 0; }
 void PutShared(SDL_Window*, int, const SharedMemory*, int, int, int, const std::vector<ScreenRect>&) {}
 bool SetSharedMapPicture(SDL_Window*, int, const SharedMemory*, int, int, int) { return false; }
+struct ConvertedPixels {};
+bool Converts(SDL_Window*) { return false; }
+ConvertedPixels* MakeConvertedPixels(SDL_Window*, int, int) { return nullptr; }
+void FreeConvertedPixels(ConvertedPixels*, bool) {}
+int ConvertedWidth(const ConvertedPixels*) { return 0; }
+int ConvertedHeight(const ConvertedPixels*) { return 0; }
+const std::uint32_t* ConvertedWords(const ConvertedPixels*) { return nullptr; }
+void TakeConverted(ConvertedPixels*, const std::uint32_t*, int, const std::vector<ScreenRect>&) {}
+void PutConverted(SDL_Window*, ConvertedPixels*, const std::vector<ScreenRect>&) {}
+bool SetConvertedMapPicture(SDL_Window*, ConvertedPixels*) { return false; }
+std::string VisualDescription(SDL_Window*) { return {}; }
 struct ClipboardReader {};
 ClipboardReader* MakeClipboardReader(SDL_Window*) { return nullptr; }
 void FreeClipboardReader(ClipboardReader*, bool) {}

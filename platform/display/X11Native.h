@@ -69,8 +69,8 @@ std::vector<MonitorArea> Monitors(SDL_Window* anyWindow);
 // True when a compositing manager owns the screen, so window opacity can be seen.
 bool CompositorRunning(SDL_Window* anyWindow);
 // What the screen shows in `area` now, other clients' windows included, as 0x00RRGGBB rows
-// area.Width() pixels long (black where the area leaves the screen). False off X, or where the
-// server's pixels are not 8 bits a colour.
+// area.Width() pixels long (black where the area leaves the screen), colours of more or fewer bits
+// scaled to 8. False off X, or where the screen's visual is not TrueColor.
 bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::uint32_t>& pixels);
 // Where the window's top left corner is on the screen now, as the server has it.
 bool ScreenPosition(SDL_Window* window, int& x, int& y);
@@ -185,6 +185,32 @@ void PutShared(SDL_Window* window, int depth, const SharedMemory* memory, int wi
 // through the connection.
 bool SetSharedMapPicture(SDL_Window* window, int depth, const SharedMemory* memory, int width, int height,
                          int stride);
+
+// A window of a TrueColor visual whose pixels are not our words (a screen of 10-bit colours, or
+// 8-bit ones in another order), 32 bits a pixel on the server: its pixels are kept here as we have
+// them (as SDL keeps its window surface) and converted to the visual's for the server, in memory
+// the server shares where it takes ours, else sent through the connection. SDL's own surface
+// shows nothing on such a visual.
+struct ConvertedPixels;
+// Whether the window's visual is one of those (DirectDepth answers 0 for it).
+bool Converts(SDL_Window* window);
+// A store of `width` x `height` pixels for the window; nullptr where it cannot be had.
+ConvertedPixels* MakeConvertedPixels(SDL_Window* window, int width, int height);
+// `connectionOpen` is false once the display is closed (the server forgot the memory already).
+void FreeConvertedPixels(ConvertedPixels* converted, bool connectionOpen);
+int ConvertedWidth(const ConvertedPixels* converted);
+int ConvertedHeight(const ConvertedPixels* converted);
+// The pixels as they were last taken, ours (0xAARRGGBB), a row ConvertedWidth long.
+const std::uint32_t* ConvertedWords(const ConvertedPixels* converted);
+// Takes the parts `rects` of our pixels (`stride` words a row), converted, into the store.
+void TakeConverted(ConvertedPixels* converted, const std::uint32_t* pixels, int stride,
+                   const std::vector<ScreenRect>& rects);
+// Shows parts of what the store holds on the window; the server has read them when this returns.
+void PutConverted(SDL_Window* window, ConvertedPixels* converted, const std::vector<ScreenRect>& rects);
+// SetMapPicture from the store.
+bool SetConvertedMapPicture(SDL_Window* window, ConvertedPixels* converted);
+// The window's visual as words for a message: "depth 8, PseudoColor".
+std::string VisualDescription(SDL_Window* window);
 
 // The desktop's clipboard (the CLIPBOARD selection), read on an X connection of the platform's
 // own, never SDL's: SDL's read waits a second for an owner that does not answer and then takes the

@@ -495,7 +495,8 @@ bool WindowManagerRuns(const std::string& display) {
 
 namespace {
 
-// A pixel of the server's as 0x00RRGGBB, by its visual's red, green and blue masks.
+// A pixel of the server's as 0x00RRGGBB, by its visual's red, green and blue masks; channels of
+// more or fewer bits than 8 scaled to the nearest 8-bit value.
 std::uint32_t ToRgb(std::uint32_t pixel, const std::uint32_t (&masks)[3]) {
   std::uint32_t rgb = 0;
   for (int c = 0; c < 3; ++c) {
@@ -503,7 +504,7 @@ std::uint32_t ToRgb(std::uint32_t pixel, const std::uint32_t (&masks)[3]) {
     if (!m) continue;
     const int shift = __builtin_ctz(m);
     const std::uint32_t v = (pixel & m) >> shift, max = m >> shift;
-    rgb |= (v * 255 / max) << (16 - 8 * c);
+    rgb |= static_cast<std::uint32_t>((std::uint64_t{v} * 255 + max / 2) / max) << (16 - 8 * c);
   }
   return rgb;
 }
@@ -519,7 +520,7 @@ bool ParseXwd(const std::string& data, Screenshot& shot) {
   std::uint32_t headerSize = card(0), width = card(4), height = card(5), byteOrder = card(7);
   std::uint32_t bpp = card(11), bytesPerLine = card(12), ncolors = card(19);
   std::uint32_t masks[3] = {card(14), card(15), card(16)};
-  if (bpp != 24 && bpp != 32) return false;
+  if (bpp != 16 && bpp != 24 && bpp != 32) return false;
   const std::uint32_t bytes = bpp / 8;
   std::size_t offset = headerSize + static_cast<std::size_t>(ncolors) * 12;
   if (data.size() < offset + static_cast<std::size_t>(bytesPerLine) * height) return false;
