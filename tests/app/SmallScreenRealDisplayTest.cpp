@@ -136,7 +136,7 @@ TEST_P(SmallScreenRealDisplay, TheChooserTheConsoleAndADialogStandWithTheirCorne
     SCOPED_TRACE(c.name);
     if (!StartServer(c.screen)) GTEST_SKIP() << skip;
     if (*c.monitors) {
-      ASSERT_NE(Shell("DISPLAY=" + server->Name() + " " + c.monitors).find("Monitors: 2"), std::string::npos)
+      ASSERT_NE(Shell("export DISPLAY=" + server->Name() + "; " + c.monitors).find("Monitors: 2"), std::string::npos)
           << "the screen cannot be split into monitors";
     }
     if (!Manage()) GTEST_SKIP() << skip;
@@ -173,7 +173,13 @@ TEST_P(SmallScreenRealDisplay, TheChooserTheConsoleAndADialogStandWithTheirCorne
       ExpectReachable(dialog, c.monitor, "the rename dialog");
       Save(std::string(c.name) + "-rename");
       Click(dialog.x + dialog.width - kCancelFromRight, dialog.y + dialog.height - kCancelFromBottom);
-      EXPECT_TRUE(Eventually([&] { return ShownWindows(server->Name()).size() == 2; }, testsupport::kRealWaitMs))
+      EXPECT_TRUE(Eventually(
+          [&] {
+            for (const Geometry& g : ShownWindows(server->Name()))
+              if (g.window == dialog.window) return false;
+            return true;
+          },
+          testsupport::kRealWaitMs))
           << "Cancel left the dialog open";
     }
 
