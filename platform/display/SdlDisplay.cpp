@@ -732,7 +732,7 @@ class SdlDisplay final : public Display {
       return true;
     }
     if (!(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) return false;
-    return SDL_SetWindowInputFocus(s->window) == 0;
+    return x11::SetInputFocus(s->window);
   }
 
   WindowPixels MakeWindowPixels(std::size_t count) override {
@@ -1361,7 +1361,7 @@ class SdlDisplay final : public Display {
     SurfaceId next = takes(leaving.flags.owner) ? leaving.flags.owner : takes(focusHolder_) ? focusHolder_ : 0;
     for (auto it = order_.begin(); !next && it != order_.end(); ++it)
       if (takes(*it)) next = *it;
-    if (next) SDL_SetWindowInputFocus(Find(next)->window);
+    if (next) x11::SetInputFocus(Find(next)->window);
   }
 
   void MapWithPicture(Native& s) {
@@ -1399,7 +1399,7 @@ class SdlDisplay final : public Display {
     // ask. (A manager gives a new window the focus only by rules of its own.)
     if (std::exchange(s.focusPending, false)) {
       if (OwnFocusRules() || !x11::IsX11(s.window)) {
-        SDL_SetWindowInputFocus(s.window);
+        x11::SetInputFocus(s.window);
       } else {
         std::vector<SDL_Window*> ours;
         for (auto& [id, o] : surfaces_)
@@ -1924,7 +1924,7 @@ class SdlDisplay final : public Display {
   bool GiveFocusTo(SurfaceId id) {
     Native* s = Find(id);
     if (!s || !s->window || !(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) return false;
-    return SDL_SetWindowInputFocus(s->window) == 0;
+    return x11::SetInputFocus(s->window);
   }
 
   // After a window that held the keyboard is gone, the window holding the focus takes it back.

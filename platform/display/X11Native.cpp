@@ -326,9 +326,22 @@ std::vector<std::size_t> StackingOf(const std::vector<SDL_Window*>& windows) {
 bool ShowWithin(SDL_Window* window, int limitMs) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
-  // Only a window manager can hold a map back; without one the server maps at once.
-  if (!Native(window, display, xwindow) || !ManagerRuns(display)) {
+  if (!Native(window, display, xwindow)) {
     SDL_ShowWindow(window);
+    return true;
+  }
+  // Only a window manager can hold a map back; without one the server maps at once, and SDL gives
+  // the window the keyboard as it maps it, to be left on nothing once the window goes: it is
+  // given again, to go back to the pointer's window then.
+  if (!ManagerRuns(display)) {
+    SDL_ShowWindow(window);
+    ::Window focus = None;
+    int revert = RevertToNone;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == xwindow && revert != RevertToPointerRoot) {
+      XSetInputFocus(display, xwindow, RevertToPointerRoot, CurrentTime);
+      XFlush(display);
+    }
     return true;
   }
   // SDL's wait takes the first MapNotify of the window from its queue, the server's or one sent
@@ -605,7 +618,24 @@ std::vector<MonitorArea> Monitors(SDL_Window* anyWindow) {
     }
     if (areas.empty() && (major > 1 || (major == 1 && minor >= 2))) areas = OutputAreas(display, root);
   }
-  if (areas.empty()) areas.push_back({0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))});
+  // The screen as the server has it now: the X library keeps the size it heard at connection,
+  // and a server may shrink its screen (xrandr --fb) and keep a monitor or an output that no longer
+  // fits, or none at all. Nothing stands beyond the screen.
+  ScreenRect screen{0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+  {
+    ::Window rootReturn = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (XGetGeometry(display, root, &rootReturn, &x, &y, &width, &height, &border, &depth) && width > 0 && height > 0)
+      screen = {0, 0, static_cast<int>(width), static_cast<int>(height)};
+  }
+  std::vector<ScreenRect> onScreen;
+  for (const ScreenRect& a : areas) {
+    const ScreenRect in{std::max(a.left, screen.left), std::max(a.top, screen.top), std::min(a.right, screen.right),
+                        std::min(a.bottom, screen.bottom)};
+    if (in.Width() > 0 && in.Height() > 0) onScreen.push_back(in);
+  }
+  areas = onScreen.empty() ? std::vector<ScreenRect>{screen} : std::move(onScreen);
   // One work area serves the whole desktop: each monitor takes its own part of it.
   ScreenRect work{};
   const bool published = DesktopWorkArea(display, root, work);
@@ -894,6 +924,17 @@ bool IsWindow(SDL_Window* window, unsigned long xwindow) {
   ::Display* display = nullptr;
   ::Window own = 0;
   return xwindow && Native(window, display, own) && own == xwindow;
+}
+
+bool SetInputFocus(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return SDL_SetWindowInputFocus(window) == 0;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, xwindow, &attributes) || attributes.map_state == IsUnmapped) return false;
+  XSetInputFocus(display, xwindow, RevertToPointerRoot, CurrentTime);
+  XFlush(display);
+  return true;
 }
 
 bool InputFocusNowhere(SDL_Window* anyWindow) {
@@ -1988,6 +2029,7 @@ bool ReadScreen(SDL_Window*, const ScreenRect&, std::vector<std::uint32_t>&) { r
 bool ScreenPosition(SDL_Window*, int&, int&) { return false; }
 bool WindowManagerRunning(SDL_Window*) { return false; }
 bool HasInputFocus(SDL_Window*) { return false; }
+bool SetInputFocus(SDL_Window* window) { return SDL_SetWindowInputFocus(window) == 0; }
 bool InputFocusNowhere(SDL_Window*) { return false; }
 bool GrabbedAway(const SDL_SysWMmsg&) { return false; }
 bool HoldersMoved(HolderPlaces&, const SDL_SysWMmsg&, const std::function<std::vector<SDL_Window*>()>&) { return false; }

@@ -63,7 +63,8 @@ bool EventsWaiting(SDL_Window* anyWindow);
 // which also gives the ones a desktop splits one output into), else the active outputs' areas,
 // else the one screen. Each one's work area is the desktop's work area (one for all monitors, the
 // current desktop's) within it, or the whole monitor where the desktop publishes none. Empty off X.
-// The server tells nobody when its monitors change, so every call asks it anew.
+// The server tells nobody when its monitors change, so every call asks it anew; each monitor is
+// cut to the screen's size as the server has it now, which it may have shrunk under them.
 std::vector<MonitorArea> Monitors(SDL_Window* anyWindow);
 
 // True when a compositing manager owns the screen, so window opacity can be seen.
@@ -105,6 +106,11 @@ std::uint64_t PlaceRoundTrips();
 bool WindowManagerRunning(SDL_Window* anyWindow);
 // Whether the server's input focus is on this window now.
 bool HasInputFocus(SDL_Window* window);
+// Gives a mapped window the keyboard, as SDL does, but so that the server hands it on to the
+// pointer's window (PointerRoot) when the window goes, as it does for a program that never took
+// the focus: left to none, as SDL leaves it, no program started afterwards would get a key until
+// a window manager comes. False when the window is not mapped.
+bool SetInputFocus(SDL_Window* window);
 // True when the X event SDL passes on is the desktop taking the keyboard or the mouse from the
 // window for a while (SDL drops these): a focus-out in a grab's mode, as a window manager's key
 // binding (Alt+Tab) brings, or the pointer leaving for a grab, as its button bindings (Alt and a

@@ -824,9 +824,9 @@ bool ScreenGrab::TakesPointer() {
 #endif
 }
 
-unsigned long FocusedWindow() {
+unsigned long FocusedWindow(const std::string& displayName) {
 #ifdef VW_TEST_XLIB
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
   if (!display) return 0;
   Window focus = None;
   int revert = 0;

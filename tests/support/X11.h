@@ -183,8 +183,9 @@ bool StackedAbove(unsigned long upper, unsigned long lower);
 // The client windows the window manager names in its stacking order (_NET_CLIENT_LIST_STACKING),
 // bottom first; empty without a manager.
 std::vector<unsigned long> ManagedStacking();
-// The window that has the X input focus; 0 for none, 1 for the root under the pointer.
-unsigned long FocusedWindow();
+// The window that has the X input focus on the server `display` names (DISPLAY where empty); 0
+// for none, 1 for the root under the pointer.
+unsigned long FocusedWindow(const std::string& display = "");
 // Its title, or empty when no client's window has the focus.
 std::string FocusedWindowTitle();
 
