@@ -29,8 +29,6 @@ using testsupport::XServer;
 // (a string grid with its menu) in its client area.
 constexpr int kGridConsoleX = 48 + 150, kGridConsoleY = 16 + 40;
 constexpr int kCellsBottom = 175 + 320;
-// The rename dialog's Cancel, from the bottom right of its client area, inside a frame of 3.
-constexpr int kCancelFromRight = 300 - 241 + 3, kCancelFromBottom = 112 - 86 + 3;
 
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;
