@@ -248,6 +248,10 @@ struct Native {
   // X server shares with us.
   bool sdlSurface = false;
   int directDepth = -1;       // x11::DirectDepth, asked at the window's first present from shared memory
+  // A visual whose pixels are not our words (a screen of 10-bit colours): they are converted for
+  // it and kept in `converted`, in place of SDL's copy, which shows nothing there. Asked once.
+  int converts = -1;
+  std::shared_ptr<x11::ConvertedPixels> converted;
   // The pixels last shown from shared memory, while that memory (of the serial given) lives.
   PixelBuffer shared;
   std::uint64_t sharedSerial = 0;
@@ -566,6 +570,7 @@ class SdlDisplay final : public Display {
     for (auto& [id, s] : surfaces_)
       if (s.window) SDL_DestroyWindow(s.window);
     x11::FreeClipboardReader(clipboard_, true);
+    x11::FreeClipboardOwner(copyOwner_, true);
     if (helper_) SDL_DestroyWindow(helper_);
     if (wakeFd_ >= 0) ::close(wakeFd_);
     for (SDL_Cursor* c : cursors_)
@@ -727,7 +732,7 @@ class SdlDisplay final : public Display {
       return true;
     }
     if (!(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) return false;
-    return SDL_SetWindowInputFocus(s->window) == 0;
+    return x11::SetInputFocus(s->window);
   }
 
   WindowPixels MakeWindowPixels(std::size_t count) override {
@@ -759,9 +764,16 @@ class SdlDisplay final : public Display {
       PresentShared(*s, *block, pb, dirty);
       return;
     }
+    if (ConvertsPixels(*s)) {
+      PresentConverted(*s, pb, dirty);
+      return;
+    }
     s->sdlSurface = true;
     SDL_Surface* target = SDL_GetWindowSurface(s->window);
-    if (!target) return;
+    if (!target) {
+      CannotDraw(*s);
+      return;
+    }
     int w = std::min(target->w, pb.width), h = std::min(target->h, pb.height);
     std::vector<SDL_Rect> rects;
     for (const ScreenRect& r : RectsToShow(*s, w, h, dirty)) rects.push_back({r.left, r.top, r.Width(), r.Height()});
@@ -777,9 +789,9 @@ class SdlDisplay final : public Display {
         for (int y = 0; y < r.h; ++y)
           std::copy_n(src + static_cast<std::ptrdiff_t>(y) * pb.stride, r.w,
                       reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(y) * target->pitch));
-      } else {
-        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, src, pb.stride * 4, target->format->format, dst,
-                          target->pitch);
+      } else if (SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, src, pb.stride * 4, target->format->format,
+                                   dst, target->pitch) != 0) {
+        CannotDraw(*s);
       }
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -827,6 +839,53 @@ class SdlDisplay final : public Display {
   int DirectDepthOf(Native& s) {
     if (s.directDepth < 0) s.directDepth = x11::DirectDepth(s.window);
     return s.directDepth;
+  }
+
+  bool ConvertsPixels(Native& s) {
+    if (s.converts < 0) s.converts = x11::Converts(s.window) ? 1 : 0;
+    return s.converts > 0;
+  }
+
+  // The converted pixels the window shows, while they are what it shows.
+  static x11::ConvertedPixels* ConvertedShown(const Native& s) { return s.needsFull ? nullptr : s.converted.get(); }
+
+  // Pixels of a visual other than ours are converted into the window's store, and shown from it.
+  void PresentConverted(Native& s, const PixelBuffer& pb, const std::vector<ScreenRect>& dirty) {
+    const int w = std::min(s.bounds.Width(), pb.width), h = std::min(s.bounds.Height(), pb.height);
+    if (w <= 0 || h <= 0) return;
+    if (x11::ConvertedWidth(s.converted.get()) != w || x11::ConvertedHeight(s.converted.get()) != h) {
+      s.converted.reset(x11::MakeConvertedPixels(s.window, w, h), [blocks = shared_](x11::ConvertedPixels* c) {
+        x11::FreeConvertedPixels(c, blocks->connectionOpen);
+      });
+      if (!s.converted) {
+        CannotDraw(s);
+        return;
+      }
+      s.needsFull = true;
+    }
+    const std::vector<ScreenRect> rects = RectsToShow(s, w, h, dirty);
+    if (rects.empty()) return;
+    x11::TakeConverted(s.converted.get(), pb.pixels, pb.stride, rects);
+    s.needsFull = false;
+    if (KeyedShape(s)) ApplyShape(s);
+    if (s.mapPending)
+      MapWithPicture(s);
+    else
+      x11::PutConverted(s.window, s.converted.get(), rects);
+    Unveil(s);
+  }
+
+  // A window whose pixels the display cannot show stands blank: said once, with the visual (off X,
+  // with SDL's word for it).
+  void CannotDraw(Native& s) {
+    if (std::exchange(cannotDrawTold_, true)) return;
+    const std::string visual = x11::VisualDescription(s.window);
+    if (visual.empty())
+      std::fprintf(stderr, "%s: cannot draw on the display (%s); the program's windows stay blank\n",
+                   program_invocation_short_name, SDL_GetError());
+    else
+      std::fprintf(stderr, "%s: cannot draw on the X display's visual (%s); the program's windows stay blank\n",
+                   program_invocation_short_name, visual.c_str());
   }
 
   // Pixels in memory the server shares are shown by naming them: nothing is copied here, and
@@ -1176,7 +1235,7 @@ class SdlDisplay final : public Display {
     if (!clipboard_) clipboard_ = x11::MakeClipboardReader(helper_);
     std::string text;
     // A request to end the program while the text comes ends the wait: the paste gives nothing.
-    switch (x11::ReadClipboard(clipboard_, kPasteLimitMs, text, &quitAsked_)) {
+    switch (x11::ReadClipboard(clipboard_, copyOwner_, kPasteLimitMs, text, &quitAsked_)) {
       case x11::ClipboardAnswer::Text:
         return text;
       case x11::ClipboardAnswer::Ours:
@@ -1187,11 +1246,17 @@ class SdlDisplay final : public Display {
     return std::nullopt;
   }
   void SetClipboardText(const std::string& utf8) override {
-    SDL_SetClipboardText(utf8.c_str());
-    // A paste asks on a connection of its own who holds the clipboard: SDL's taking it must have
-    // reached the server by then.
-    x11::Sync(helper_);
     copied_ = utf8.c_str();
+    // SDL's owner answers neither STRING nor COMPOUND_TEXT, and only while the window thread pumps
+    // its events: on X the copy is held by an owner of the platform's own. A paste asks on a
+    // connection of its own who holds the clipboard: the taking has reached the server by then.
+    if (x11::IsX11(helper_) && !copyOwner_) copyOwner_ = x11::MakeClipboardOwner(helper_);
+    if (copyOwner_) {
+      x11::OfferClipboard(copyOwner_, copied_, kPasteLimitMs);
+      return;
+    }
+    SDL_SetClipboardText(copied_.c_str());
+    x11::Sync(helper_);
   }
 
   std::size_t BlendingBytes() const {
@@ -1243,6 +1308,8 @@ class SdlDisplay final : public Display {
     s.needsFull = true;
     s.sdlSurface = false;
     s.directDepth = -1;
+    s.converts = -1;
+    s.converted.reset();
     s.pictureHeld = false;
     s.shaped = false;
     s.appliedShape.clear();
@@ -1253,6 +1320,7 @@ class SdlDisplay final : public Display {
   void Close(Native& s) {
     if (!s.window) return;
     byWindow_.erase(SDL_GetWindowID(s.window));
+    s.converted.reset();
     SDL_DestroyWindow(s.window);
     s.window = nullptr;
   }
@@ -1293,18 +1361,21 @@ class SdlDisplay final : public Display {
     SurfaceId next = takes(leaving.flags.owner) ? leaving.flags.owner : takes(focusHolder_) ? focusHolder_ : 0;
     for (auto it = order_.begin(); !next && it != order_.end(); ++it)
       if (takes(*it)) next = *it;
-    if (next) SDL_SetWindowInputFocus(Find(next)->window);
+    if (next) x11::SetInputFocus(Find(next)->window);
   }
 
   void MapWithPicture(Native& s) {
     s.mapPending = false;
     const SharedBlocks::Block* block = s.needsFull ? nullptr : SharedShown(s);
-    SDL_Surface* pixels = s.needsFull || block || !s.sdlSurface ? nullptr : SDL_GetWindowSurface(s.window);
+    x11::ConvertedPixels* converted = block ? nullptr : ConvertedShown(s);
+    SDL_Surface* pixels =
+        s.needsFull || block || converted || !s.sdlSurface ? nullptr : SDL_GetWindowSurface(s.window);
     const bool picture =
-        block ? x11::SetSharedMapPicture(s.window, s.directDepth, block->memory, s.shared.width, s.shared.height,
-                                         s.shared.stride)
-              : pixels && pixels->format->BytesPerPixel == 4 &&
-                    x11::SetMapPicture(s.window, pixels->pixels, pixels->w, pixels->h, pixels->pitch);
+        block       ? x11::SetSharedMapPicture(s.window, s.directDepth, block->memory, s.shared.width,
+                                               s.shared.height, s.shared.stride)
+        : converted ? x11::SetConvertedMapPicture(s.window, converted)
+                    : pixels && pixels->format->BytesPerPixel == 4 &&
+                          x11::SetMapPicture(s.window, pixels->pixels, pixels->w, pixels->h, pixels->pitch);
     s.pictureHeld = picture;
     ApplyOwner(s);
     if (!x11::ShowWithin(s.window, kMapLimitMs) && !mapLimitTold_) {
@@ -1319,6 +1390,8 @@ class SdlDisplay final : public Display {
     if (!picture && block)
       x11::PutShared(s.window, s.directDepth, block->memory, s.shared.width, s.shared.height, s.shared.stride,
                      {{0, 0, s.shared.width, s.shared.height}});
+    else if (!picture && converted)
+      x11::PutConverted(s.window, converted, {{0, 0, x11::ConvertedWidth(converted), x11::ConvertedHeight(converted)}});
     else if (!picture && !s.needsFull && s.sdlSurface)
       SDL_UpdateWindowSurface(s.window);
     // Under a window manager the window is not seen until the manager has framed it, and a focus
@@ -1326,7 +1399,7 @@ class SdlDisplay final : public Display {
     // ask. (A manager gives a new window the focus only by rules of its own.)
     if (std::exchange(s.focusPending, false)) {
       if (OwnFocusRules() || !x11::IsX11(s.window)) {
-        SDL_SetWindowInputFocus(s.window);
+        x11::SetInputFocus(s.window);
       } else {
         std::vector<SDL_Window*> ours;
         for (auto& [id, o] : surfaces_)
@@ -1488,6 +1561,8 @@ class SdlDisplay final : public Display {
         const ScreenRect c = Clip(r, o.shared.width, o.shared.height);
         if (c.Width() > 0 && c.Height() > 0)
           x11::PutShared(o.window, o.directDepth, block->memory, o.shared.width, o.shared.height, o.shared.stride, {c});
+      } else if (x11::ConvertedPixels* converted = ConvertedShown(o)) {
+        x11::PutConverted(o.window, converted, {r});
       } else if (o.sdlSurface && !o.needsFull) {
         const SDL_Rect rect{r.left, r.top, r.Width(), r.Height()};
         SDL_UpdateWindowSurfaceRects(o.window, &rect, 1);
@@ -1552,12 +1627,14 @@ class SdlDisplay final : public Display {
   void Unveil(Native& s) {
     if (!std::exchange(s.veiled, false)) return;
     const SharedBlocks::Block* block = SharedShown(s);
-    SDL_Surface* pixels = block || !s.sdlSurface ? nullptr : SDL_GetWindowSurface(s.window);
+    x11::ConvertedPixels* converted = block ? nullptr : ConvertedShown(s);
+    SDL_Surface* pixels = block || converted || !s.sdlSurface ? nullptr : SDL_GetWindowSurface(s.window);
     const bool picture =
-        block ? x11::SetSharedMapPicture(s.window, s.directDepth, block->memory, s.shared.width, s.shared.height,
-                                         s.shared.stride)
-              : pixels && pixels->format->BytesPerPixel == 4 &&
-                    x11::SetMapPicture(s.window, pixels->pixels, pixels->w, pixels->h, pixels->pitch);
+        block       ? x11::SetSharedMapPicture(s.window, s.directDepth, block->memory, s.shared.width,
+                                               s.shared.height, s.shared.stride)
+        : converted ? x11::SetConvertedMapPicture(s.window, converted)
+                    : pixels && pixels->format->BytesPerPixel == 4 &&
+                          x11::SetMapPicture(s.window, pixels->pixels, pixels->w, pixels->h, pixels->pitch);
     if (picture)
       s.pictureHeld = true;
     else if (std::exchange(s.pictureHeld, false))
@@ -1596,8 +1673,8 @@ class SdlDisplay final : public Display {
   // equal runs on consecutive rows are merged so a plain window needs few rectangles.
   std::vector<ScreenRect> OpaqueRuns(const Native& s) {
     std::vector<ScreenRect> rects;
-    // What the window shows: its pixels in shared memory, SDL's copy of them, or (none shown yet)
-    // zero pixels.
+    // What the window shows: its pixels in shared memory, the converted store's or SDL's copy of
+    // them, or (none shown yet) zero pixels.
     const std::uint8_t* pixels = nullptr;
     int pitch = 0, w = s.bounds.Width(), h = s.bounds.Height();
     std::vector<std::uint32_t> none;
@@ -1606,6 +1683,11 @@ class SdlDisplay final : public Display {
       pitch = s.shared.stride * 4;
       w = std::min(w, s.shared.width);
       h = std::min(h, s.shared.height);
+    } else if (const x11::ConvertedPixels* converted = ConvertedShown(s)) {
+      pixels = reinterpret_cast<const std::uint8_t*>(x11::ConvertedWords(converted));
+      pitch = x11::ConvertedWidth(converted) * 4;
+      w = std::min(w, x11::ConvertedWidth(converted));
+      h = std::min(h, x11::ConvertedHeight(converted));
     } else if (s.sdlSurface) {
       SDL_Surface* surface = SDL_GetWindowSurface(s.window);
       if (!surface || surface->format->BytesPerPixel != 4) return s.shape;
@@ -1842,7 +1924,7 @@ class SdlDisplay final : public Display {
   bool GiveFocusTo(SurfaceId id) {
     Native* s = Find(id);
     if (!s || !s->window || !(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) return false;
-    return SDL_SetWindowInputFocus(s->window) == 0;
+    return x11::SetInputFocus(s->window);
   }
 
   // After a window that held the keyboard is gone, the window holding the focus takes it back.
@@ -2146,10 +2228,14 @@ class SdlDisplay final : public Display {
         // Exposed, the window has shown its first picture (under a window manager it may be
         // mapped some time before its frame is): the server need not keep it any longer.
         if (std::exchange(s->pictureHeld, false)) x11::ClearMapPicture(s->window);
-        // SDL's copy of our last pixels is given back at once, and the window system is told in
-        // case it wants to draw afresh. Pixels shown from shared memory are the window system's
+        // SDL's copy of our last pixels (or the converted store's) is given back at once, and the
+        // window system is told in case it wants to draw afresh. Pixels shown from shared memory are the window system's
         // own, perhaps half drawn over by now: it shows them all again once they are finished.
-        if (!s->needsFull && s->sdlSurface) SDL_UpdateWindowSurface(s->window);
+        if (x11::ConvertedPixels* converted = ConvertedShown(*s))
+          x11::PutConverted(s->window, converted,
+                            {{0, 0, x11::ConvertedWidth(converted), x11::ConvertedHeight(converted)}});
+        else if (!s->needsFull && s->sdlSurface)
+          SDL_UpdateWindowSurface(s->window);
         pending_.push_back(Event(InputKind::Exposed, w.windowID));
         break;
       case SDL_WINDOWEVENT_LEAVE: {
@@ -2299,7 +2385,9 @@ class SdlDisplay final : public Display {
   static constexpr std::chrono::milliseconds kKeymapWatchWait{100};
   mutable x11::ClipboardReader* clipboard_ = nullptr;  // made at the first paste
   std::string copied_;  // what the program last put on the clipboard, for its own pastes
+  x11::ClipboardOwner* copyOwner_ = nullptr;  // made at the first copy
   bool mapLimitTold_ = false;
+  bool cannotDrawTold_ = false;
   bool stackingDisturbed_ = false;  // a click or a focus change a window manager may have raised a window for
   // The window the window system last gave the focus: the keyboard's place whenever a menu, a
   // drop-down or a window that took it goes away.

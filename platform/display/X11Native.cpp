@@ -16,6 +16,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
@@ -88,11 +89,22 @@ int OnConnectionLost(::Display* display) {
 
 XErrorHandler g_nextErrorHandler = nullptr;
 
+// The connections clipboard owners answer on. A requestor may be gone by the time its answer is
+// put on its window; what fails there fails for it alone, and the owner goes on answering.
+std::mutex g_ownersMutex;
+std::vector<::Display*> g_ownerConnections;
+
+bool IsClipboardOwnersConnection(::Display* display) {
+  std::lock_guard lock(g_ownersMutex);
+  return std::find(g_ownerConnections.begin(), g_ownerConnections.end(), display) != g_ownerConnections.end();
+}
+
 // A thread waking the event loop sends its wake-up to a window of ours; when that window was
 // destroyed a moment before, the server answers BadWindow, and the X library's own handler would
 // end the program for a message nobody needs any more. Every other error goes on as before.
 int OnRequestError(::Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  if (IsClipboardOwnersConnection(display)) return 0;
   // Under a window manager a window is mapped some time before it can be seen (its frame is
   // mapped after it), and the focus asked for meanwhile is refused; the manager focuses it.
   if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
@@ -314,9 +326,22 @@ std::vector<std::size_t> StackingOf(const std::vector<SDL_Window*>& windows) {
 bool ShowWithin(SDL_Window* window, int limitMs) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
-  // Only a window manager can hold a map back; without one the server maps at once.
-  if (!Native(window, display, xwindow) || !ManagerRuns(display)) {
+  if (!Native(window, display, xwindow)) {
     SDL_ShowWindow(window);
+    return true;
+  }
+  // Only a window manager can hold a map back; without one the server maps at once, and SDL gives
+  // the window the keyboard as it maps it, to be left on nothing once the window goes: it is
+  // given again, to go back to the pointer's window then.
+  if (!ManagerRuns(display)) {
+    SDL_ShowWindow(window);
+    ::Window focus = None;
+    int revert = RevertToNone;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == xwindow && revert != RevertToPointerRoot) {
+      XSetInputFocus(display, xwindow, RevertToPointerRoot, CurrentTime);
+      XFlush(display);
+    }
     return true;
   }
   // SDL's wait takes the first MapNotify of the window from its queue, the server's or one sent
@@ -593,7 +618,24 @@ std::vector<MonitorArea> Monitors(SDL_Window* anyWindow) {
     }
     if (areas.empty() && (major > 1 || (major == 1 && minor >= 2))) areas = OutputAreas(display, root);
   }
-  if (areas.empty()) areas.push_back({0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))});
+  // The screen as the server has it now: the X library keeps the size it heard at connection,
+  // and a server may shrink its screen (xrandr --fb) and keep a monitor or an output that no longer
+  // fits, or none at all. Nothing stands beyond the screen.
+  ScreenRect screen{0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+  {
+    ::Window rootReturn = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (XGetGeometry(display, root, &rootReturn, &x, &y, &width, &height, &border, &depth) && width > 0 && height > 0)
+      screen = {0, 0, static_cast<int>(width), static_cast<int>(height)};
+  }
+  std::vector<ScreenRect> onScreen;
+  for (const ScreenRect& a : areas) {
+    const ScreenRect in{std::max(a.left, screen.left), std::max(a.top, screen.top), std::min(a.right, screen.right),
+                        std::min(a.bottom, screen.bottom)};
+    if (in.Width() > 0 && in.Height() > 0) onScreen.push_back(in);
+  }
+  areas = onScreen.empty() ? std::vector<ScreenRect>{screen} : std::move(onScreen);
   // One work area serves the whole desktop: each monitor takes its own part of it.
   ScreenRect work{};
   const bool published = DesktopWorkArea(display, root, work);
@@ -619,6 +661,30 @@ bool CompositorRunning(SDL_Window* anyWindow) {
   return atom != None && XGetSelectionOwner(display, atom) != None;
 }
 
+namespace {
+
+// Whether a visual's channel mask is one run of bits, as the masks of a TrueColor visual are.
+bool OneRun(unsigned long mask) {
+  if (!mask) return false;
+  const unsigned long run = mask >> std::countr_zero(mask);
+  return (run & (run + 1)) == 0;
+}
+
+// A pixel of a TrueColor visual as 0x00RRGGBB, each channel scaled (rounded) to 8 bits.
+std::uint32_t EightBitColour(unsigned long pixel, const Visual* visual) {
+  std::uint32_t rgb = 0;
+  const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
+  for (int c = 0; c < 3; ++c) {
+    if (!OneRun(masks[c])) continue;
+    const int shift = std::countr_zero(masks[c]);
+    const std::uint64_t max = masks[c] >> shift, v = (pixel & masks[c]) >> shift;
+    rgb |= static_cast<std::uint32_t>((v * 255 + max / 2) / max) << (16 - 8 * c);
+  }
+  return rgb;
+}
+
+}  // namespace
+
 bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::uint32_t>& pixels) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
@@ -630,7 +696,8 @@ bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::
   pixels.assign(static_cast<std::size_t>(area.Width()) * static_cast<std::size_t>(area.Height()), 0);
   if (right <= left || bottom <= top) return true;
   const Visual* visual = DefaultVisual(display, screen);
-  if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) return false;
+  if (visual->c_class != TrueColor) return false;
+  const bool eightBits = visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
   XImage* image = nullptr;
   {
     ErrorTrap trap(display);
@@ -639,15 +706,17 @@ bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::
                       static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
   }
   if (!image) return false;
-  const bool words = image->bits_per_pixel == 32 &&
+  const bool words = eightBits && image->bits_per_pixel == 32 &&
                      image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
   for (int y = top; y < bottom; ++y) {
     std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y - area.top) * area.Width() + (left - area.left);
     if (words)
       std::memcpy(row, image->data + static_cast<std::ptrdiff_t>(y - top) * image->bytes_per_line,
                   static_cast<std::size_t>(right - left) * 4);
-    for (int x = 0; x < right - left; ++x)
-      row[x] = (words ? row[x] : static_cast<std::uint32_t>(XGetPixel(image, x, y - top))) & 0xFFFFFF;
+    if (words)
+      for (int x = 0; x < right - left; ++x) row[x] &= 0xFFFFFF;
+    else
+      for (int x = 0; x < right - left; ++x) row[x] = EightBitColour(XGetPixel(image, x, y - top), visual);
   }
   XDestroyImage(image);
   return true;
@@ -857,6 +926,17 @@ bool IsWindow(SDL_Window* window, unsigned long xwindow) {
   return xwindow && Native(window, display, own) && own == xwindow;
 }
 
+bool SetInputFocus(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return SDL_SetWindowInputFocus(window) == 0;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, xwindow, &attributes) || attributes.map_state == IsUnmapped) return false;
+  XSetInputFocus(display, xwindow, RevertToPointerRoot, CurrentTime);
+  XFlush(display);
+  return true;
+}
+
 bool InputFocusNowhere(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
@@ -867,21 +947,19 @@ bool InputFocusNowhere(SDL_Window* anyWindow) {
   return focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
 }
 
-bool SetMapPicture(SDL_Window* window, const void* pixels, int width, int height, int pitch) {
-  ::Display* display = nullptr;
-  ::Window xwindow = 0;
-  if (!pixels || width <= 0 || height <= 0 || !Native(window, display, xwindow)) return false;
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, xwindow, &attributes) || (attributes.depth != 24 && attributes.depth != 32))
-    return false;
-  XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+namespace {
+
+// Makes pixels of 32 bits, `pitch` bytes a row, in the byte order given, the window's background.
+bool PictureAsBackground(::Display* display, ::Window xwindow, Visual* visual, int depth, const void* pixels,
+                         int width, int height, int pitch, int byteOrder) {
+  XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
                                static_cast<char*>(const_cast<void*>(pixels)), static_cast<unsigned>(width),
                                static_cast<unsigned>(height), 32, pitch);
   if (!image) return false;
-  // The pixels are in this machine's byte order; the X library converts them for the server.
-  image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  // The X library converts them for the server where the order is not the server's.
+  image->byte_order = byteOrder;
   const Pixmap picture = XCreatePixmap(display, xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                       static_cast<unsigned>(attributes.depth));
+                                       static_cast<unsigned>(depth));
   GC gc = XCreateGC(display, picture, 0, nullptr);
   XPutImage(display, picture, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XFreeGC(display, gc);
@@ -891,6 +969,20 @@ bool SetMapPicture(SDL_Window* window, const void* pixels, int width, int height
   // The window holds the picture for as long as it is its background.
   XFreePixmap(display, picture);
   return true;
+}
+
+}  // namespace
+
+bool SetMapPicture(SDL_Window* window, const void* pixels, int width, int height, int pitch) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!pixels || width <= 0 || height <= 0 || !Native(window, display, xwindow)) return false;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, xwindow, &attributes) || (attributes.depth != 24 && attributes.depth != 32))
+    return false;
+  // The pixels are in this machine's byte order.
+  return PictureAsBackground(display, xwindow, attributes.visual, attributes.depth, pixels, width, height, pitch,
+                             std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
 }
 
 void ClearMapPicture(SDL_Window* window) {
@@ -1185,6 +1277,209 @@ bool SetSharedMapPicture(SDL_Window* window, int depth, const SharedMemory* memo
   return true;
 }
 
+namespace {
+
+// The visual of a window whose pixels are converted: where each of our 8-bit channels' values
+// lies in a server pixel, in the server's byte order.
+struct ConvertedFormat {
+  Visual* visual = nullptr;
+  int depth = 0;
+  std::uint32_t red[256] = {}, green[256] = {}, blue[256] = {};
+};
+
+// An 8-bit value scaled (rounded) to a channel of the mask's bits, in its place: 0 and 255 keep
+// the ends of the range, and a channel of 10 bits read back to 8 gives the value again.
+std::uint32_t InChannel(unsigned value, unsigned long mask) {
+  const int shift = std::countr_zero(mask);
+  const std::uint64_t max = mask >> shift;
+  return static_cast<std::uint32_t>(((value * max + 127) / 255) << shift);
+}
+
+// The window's visual, where it is TrueColor of 32 bits a pixel on the server (the words a row of
+// an image holds) and not one the server takes our words in unconverted.
+bool ConvertedFormatOf(::Display* display, ::Window xwindow, ConvertedFormat* format) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, xwindow, &attributes) || !attributes.visual) return false;
+  Visual* visual = attributes.visual;
+  if (visual->c_class != TrueColor || !OneRun(visual->red_mask) || !OneRun(visual->green_mask) ||
+      !OneRun(visual->blue_mask) || attributes.depth > 32)
+    return false;
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  bool wordPixels = false;
+  for (int i = 0; i < count; ++i)
+    if (formats[i].depth == attributes.depth) wordPixels = formats[i].bits_per_pixel == 32;
+  if (formats) XFree(formats);
+  if (!wordPixels) return false;
+  const int native = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  const bool ours = (attributes.depth == 24 || attributes.depth == 32) && visual->red_mask == 0xFF0000 &&
+                    visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF && ImageByteOrder(display) == native;
+  if (ours) return false;
+  if (format) {
+    format->visual = visual;
+    format->depth = attributes.depth;
+    const bool swap = ImageByteOrder(display) != native;
+    for (unsigned v = 0; v < 256; ++v) {
+      format->red[v] = InChannel(v, visual->red_mask);
+      format->green[v] = InChannel(v, visual->green_mask);
+      format->blue[v] = InChannel(v, visual->blue_mask);
+      if (swap) {
+        format->red[v] = __builtin_bswap32(format->red[v]);
+        format->green[v] = __builtin_bswap32(format->green[v]);
+        format->blue[v] = __builtin_bswap32(format->blue[v]);
+      }
+    }
+  }
+  return true;
+}
+
+// A server that took no memory of ours for converted pixels is not asked again.
+std::atomic<::Display*> g_noSharedConversion{nullptr};
+
+}  // namespace
+
+struct ConvertedPixels {
+  ::Display* display = nullptr;
+  ConvertedFormat format;
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> words;  // ours, as last taken
+  SharedMemory* memory = nullptr;    // converted, where the server reads them
+  std::vector<std::uint32_t> own;    // converted, where the server cannot
+  std::uint32_t* Converted() const {
+    return memory ? static_cast<std::uint32_t*>(SharedMemoryData(memory)) : const_cast<std::uint32_t*>(own.data());
+  }
+};
+
+bool Converts(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  return Native(window, display, xwindow) && ConvertedFormatOf(display, xwindow, nullptr);
+}
+
+ConvertedPixels* MakeConvertedPixels(SDL_Window* window, int width, int height) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (width <= 0 || height <= 0 || !Native(window, display, xwindow)) return nullptr;
+  auto* converted = new ConvertedPixels;
+  if (!ConvertedFormatOf(display, xwindow, &converted->format)) {
+    delete converted;
+    return nullptr;
+  }
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  converted->display = display;
+  converted->width = width;
+  converted->height = height;
+  converted->words.assign(count, 0);
+  if (g_noSharedConversion != display) {
+    converted->memory = MakeSharedMemory(window, count * sizeof(std::uint32_t));
+    if (!converted->memory) g_noSharedConversion = display;
+  }
+  if (!converted->memory) converted->own.assign(count, 0);
+  return converted;
+}
+
+void FreeConvertedPixels(ConvertedPixels* converted, bool connectionOpen) {
+  if (!converted) return;
+  FreeSharedMemory(converted->memory, connectionOpen);
+  delete converted;
+}
+
+int ConvertedWidth(const ConvertedPixels* converted) { return converted ? converted->width : 0; }
+int ConvertedHeight(const ConvertedPixels* converted) { return converted ? converted->height : 0; }
+const std::uint32_t* ConvertedWords(const ConvertedPixels* converted) {
+  return converted ? converted->words.data() : nullptr;
+}
+
+namespace {
+
+// The rectangle within the store's pixels; empty where it lies outside them.
+ScreenRect Within(const ConvertedPixels& converted, const ScreenRect& r) {
+  return {std::max(0, r.left), std::max(0, r.top), std::min(converted.width, r.right),
+          std::min(converted.height, r.bottom)};
+}
+
+}  // namespace
+
+void TakeConverted(ConvertedPixels* converted, const std::uint32_t* pixels, int stride,
+                   const std::vector<ScreenRect>& rects) {
+  if (!converted || !pixels) return;
+  const ConvertedFormat& f = converted->format;
+  std::uint32_t* out = converted->Converted();
+  for (const ScreenRect& given : rects) {
+    const ScreenRect r = Within(*converted, given);
+    for (int y = r.top; y < r.bottom; ++y) {
+      const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+      const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(converted->width);
+      for (int x = r.left; x < r.right; ++x) {
+        const std::uint32_t p = from[x];
+        converted->words[row + x] = p;
+        out[row + x] = f.red[(p >> 16) & 0xFF] | f.green[(p >> 8) & 0xFF] | f.blue[p & 0xFF];
+      }
+    }
+  }
+}
+
+void PutConverted(SDL_Window* window, ConvertedPixels* converted, const std::vector<ScreenRect>& rects) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!converted || !Native(window, display, xwindow) || display != converted->display) return;
+  if (converted->memory) {
+    PutShared(window, converted->format.depth, converted->memory, converted->width, converted->height,
+              converted->width, rects);
+    return;
+  }
+  // Already in the server's order: the X library sends the rows as they are.
+  XImage* image = XCreateImage(display, converted->format.visual, static_cast<unsigned>(converted->format.depth),
+                               ZPixmap, 0, reinterpret_cast<char*>(converted->Converted()),
+                               static_cast<unsigned>(converted->width), static_cast<unsigned>(converted->height), 32,
+                               converted->width * 4);
+  if (!image) return;
+  image->byte_order = ImageByteOrder(display);
+  GC gc = XCreateGC(display, xwindow, 0, nullptr);
+  for (const ScreenRect& given : rects) {
+    const ScreenRect r = Within(*converted, given);
+    if (r.Width() > 0 && r.Height() > 0)
+      XPutImage(display, xwindow, gc, image, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.Width()),
+                static_cast<unsigned>(r.Height()));
+  }
+  XFreeGC(display, gc);
+  image->data = nullptr;  // the store's
+  XDestroyImage(image);
+  XFlush(display);
+}
+
+bool SetConvertedMapPicture(SDL_Window* window, ConvertedPixels* converted) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!converted || !Native(window, display, xwindow) || display != converted->display) return false;
+  if (converted->memory)
+    return SetSharedMapPicture(window, converted->format.depth, converted->memory, converted->width,
+                               converted->height, converted->width);
+  return PictureAsBackground(display, xwindow, converted->format.visual, converted->format.depth,
+                             converted->Converted(), converted->width, converted->height, converted->width * 4,
+                             ImageByteOrder(display));
+}
+
+std::string VisualDescription(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  XWindowAttributes attributes;
+  if (!Native(window, display, xwindow) || !XGetWindowAttributes(display, xwindow, &attributes) ||
+      !attributes.visual)
+    return "an unknown visual";
+  const char* kind = "an unknown class";
+  switch (attributes.visual->c_class) {
+    case StaticGray: kind = "StaticGray"; break;
+    case GrayScale: kind = "GrayScale"; break;
+    case StaticColor: kind = "StaticColor"; break;
+    case PseudoColor: kind = "PseudoColor"; break;
+    case TrueColor: kind = "TrueColor"; break;
+    case DirectColor: kind = "DirectColor"; break;
+    default: break;
+  }
+  return "depth " + std::to_string(attributes.depth) + ", " + kind;
+}
+
 // Each request of a paste has a property of its own, in turn from a few, and the server's time of
 // its own: an answer that comes after its paste gave up, or the pieces of a transfer given up, land
 // on another property and name another time, and are not taken for the answer to a later request.
@@ -1193,11 +1488,29 @@ constexpr int kPasteProperties = 4;
 struct ClipboardReader {
   ::Display* display = nullptr;  // ours, not SDL's
   ::Window window = None;        // where owners put their answers
-  Atom clipboard = None, utf8 = None, incr = None;
+  Atom clipboard = None, utf8 = None, compoundText = None, text = None, incr = None;
   Atom properties[kPasteProperties] = {};
   int nextProperty = 0;
   // The ids of windows SDL's connection makes: a clipboard held by one of them is our own copy.
   std::uint32_t sdlBase = 0, sdlMask = 0;
+};
+
+struct ClipboardOwner {
+  // Its own; once the thread runs, no other thread speaks on it.
+  ::Display* display = nullptr;
+  ::Window window = None;
+  Atom clipboard = None, targets = None, utf8 = None, compoundText = None, text = None, plain = None,
+       plainUtf8 = None, stamp = None;
+  int wake = -1;  // written to when an offer or the end is waiting for the thread
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable tookOffer;
+  // Under the mutex: the latest offer's text until the thread picks it up; how many offers were
+  // made, and up to which the thread has taken the clipboard (`holding`: and keeps it).
+  std::string offered;
+  std::uint64_t offers = 0, taken = 0;
+  bool holding = false;
+  bool ending = false;
 };
 
 namespace {
@@ -1304,6 +1617,24 @@ std::string FromLatin1(const std::string& bytes) {
   return utf8;
 }
 
+// Compound text (ISO 2022 switching between X's character sets) as UTF-8, up to its first NUL
+// (which parts a list of texts), as a text the platform's clipboard holds ends at its first NUL.
+// False where the X library cannot read it.
+bool FromCompoundText(::Display* display, Atom encoding, const std::string& bytes, std::string& utf8) {
+  XTextProperty property{};
+  property.value = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+  property.encoding = encoding;
+  property.format = 8;
+  property.nitems = bytes.size();
+  char** list = nullptr;
+  int count = 0;
+  // Characters of no set it knows come as a stand-in, and the rest is still the text.
+  if (Xutf8TextPropertyToTextList(display, &property, &list, &count) < Success) return false;
+  utf8 = count > 0 && list[0] ? list[0] : "";
+  if (list) XFreeStringList(list);
+  return true;
+}
+
 }  // namespace
 
 ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow) {
@@ -1318,16 +1649,20 @@ ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow) {
   attributes.event_mask = PropertyChangeMask;
   r->window = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
                             CopyFromParent, CWEventMask, &attributes);
-  char clipboard[] = "CLIPBOARD", utf8[] = "UTF8_STRING", incr[] = "INCR";
+  char clipboard[] = "CLIPBOARD", utf8[] = "UTF8_STRING", compoundText[] = "COMPOUND_TEXT", text[] = "TEXT",
+       incr[] = "INCR";
   char p0[] = "_VW_PASTE0", p1[] = "_VW_PASTE1", p2[] = "_VW_PASTE2", p3[] = "_VW_PASTE3";
-  char* names[] = {clipboard, utf8, incr, p0, p1, p2, p3};
-  static_assert(std::size(names) == 3 + kPasteProperties);
+  char* names[] = {clipboard, utf8, compoundText, text, incr, p0, p1, p2, p3};
+  constexpr std::size_t kNamed = 5;
+  static_assert(std::size(names) == kNamed + kPasteProperties);
   Atom atoms[std::size(names)] = {};
   XInternAtoms(display, names, static_cast<int>(std::size(names)), False, atoms);
   r->clipboard = atoms[0];
   r->utf8 = atoms[1];
-  r->incr = atoms[2];
-  std::copy(atoms + 3, atoms + std::size(names), r->properties);
+  r->compoundText = atoms[2];
+  r->text = atoms[3];
+  r->incr = atoms[4];
+  std::copy(atoms + kNamed, atoms + std::size(names), r->properties);
   const xcb_setup_t* setup = xcb_get_setup(XGetXCBConnection(sdlDisplay));
   r->sdlBase = setup->resource_id_base;
   r->sdlMask = setup->resource_id_mask;
@@ -1340,7 +1675,7 @@ void FreeClipboardReader(ClipboardReader* reader, bool connectionOpen) {
   delete reader;
 }
 
-ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string& text,
+ClipboardAnswer ReadClipboard(ClipboardReader* reader, const ClipboardOwner* ours, int limitMs, std::string& text,
                               const std::atomic<bool>* giveUp) {
   text.clear();
   if (!reader) return ClipboardAnswer::Nothing;
@@ -1355,9 +1690,12 @@ ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string&
   }
   const ::Window owner = XGetSelectionOwner(r.display, r.clipboard);
   if (owner == None) return ClipboardAnswer::Nothing;
+  if (ours && owner == ours->window) return ClipboardAnswer::Ours;
   // SDL answers for its windows only from its event loop, which is the thread waiting here.
   if ((owner & ~r.sdlMask) == r.sdlBase) return ClipboardAnswer::Ours;
-  for (const Atom target : {r.utf8, static_cast<Atom>(XA_STRING)}) {
+  // UTF-8 holds every character; compound text nearly every one, where Latin-1 holds few; TEXT, the
+  // owner's choice, comes last, for owners that offer nothing else.
+  for (const Atom target : {r.utf8, r.compoundText, static_cast<Atom>(XA_STRING), r.text}) {
     const Atom property = r.properties[r.nextProperty];
     r.nextProperty = (r.nextProperty + 1) % kPasteProperties;
     XDeleteProperty(r.display, r.window, property);
@@ -1389,8 +1727,256 @@ ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string&
       text = FromLatin1(bytes);
       return ClipboardAnswer::Text;
     }
+    if (type == r.compoundText && FromCompoundText(r.display, type, bytes, text)) return ClipboardAnswer::Text;
   }
   return ClipboardAnswer::Nothing;
+}
+
+namespace {
+
+// The text as ICCCM's STRING and COMPOUND_TEXT carry it: of the control characters only tab and
+// newline, and lines ending in a newline alone (a carriage return, with its newline or without,
+// becomes one). As STRING (`latin1`) each character beyond ISO Latin-1 is spelt out as \uXXXX
+// (\UXXXXXXXX beyond the 16-bit plane), as the desktop's text fields answer, so that nothing of
+// the text goes without a trace.
+std::string ForIcccmText(const std::string& utf8, bool latin1) {
+  const std::u16string wide = platform::Utf8ToUtf16(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    char32_t c = wide[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    if (c == '\r') {
+      if (i + 1 < wide.size() && wide[i + 1] == '\n') ++i;
+      c = '\n';
+    } else if ((c < 0x20 && c != '\t' && c != '\n') || (c >= 0x7F && c < 0xA0)) {
+      continue;
+    }
+    if (!latin1) {
+      platform::AppendUtf8(out, c);
+    } else if (c <= 0xFF) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char spelt[12];
+      std::snprintf(spelt, sizeof spelt, c < 0x10000 ? "\\u%04x" : "\\U%08x", static_cast<unsigned>(c));
+      out += spelt;
+    }
+  }
+  return out;
+}
+
+// The text as compound text, in the character sets the X library picks for the locale; false
+// where it cannot be had whole.
+bool ToCompoundText(::Display* display, const std::string& utf8, std::string& bytes) {
+  std::string clean = ForIcccmText(utf8, false);
+  char* list[] = {clean.data()};
+  XTextProperty property{};
+  const int result = Xutf8TextListToTextProperty(display, list, 1, XCompoundTextStyle, &property);
+  if (result == Success && property.value)
+    bytes.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+  if (property.value) XFree(property.value);
+  return result == Success;
+}
+
+// X's times run round every 49 days: `a` is at or after `b` when it is less than half of that on.
+bool AtOrAfter(::Time a, ::Time b) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(a - b)) >= 0; }
+
+// Answers one request for the clipboard: the text `held` (none while the owner holds nothing) in
+// the form the requestor asked for, put on its window whole, or a refusal.
+void AnswerRequest(const ClipboardOwner& o, const XSelectionRequestEvent& request, const std::string* held,
+                   ::Time since) {
+  XEvent answer{};
+  answer.xselection.type = SelectionNotify;
+  answer.xselection.requestor = request.requestor;
+  answer.xselection.selection = request.selection;
+  answer.xselection.target = request.target;
+  answer.xselection.property = None;
+  answer.xselection.time = request.time;
+  // A requestor of the oldest kind names no property: the target's name is then its property.
+  const Atom property = request.property != None ? request.property : request.target;
+  // A request made before the owner took the clipboard was meant for the owner before it.
+  if (held && request.selection == o.clipboard && (request.time == CurrentTime || AtOrAfter(request.time, since))) {
+    if (request.target == o.targets) {
+      const Atom offered[] = {o.targets, o.utf8, o.plain, o.plainUtf8, o.text, o.compoundText, XA_STRING};
+      XChangeProperty(o.display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), static_cast<int>(std::size(offered)));
+      answer.xselection.property = property;
+    } else {
+      Atom type = None;
+      std::string converted;
+      const std::string* bytes = nullptr;
+      if (request.target == o.compoundText || request.target == o.text) {
+        if (ToCompoundText(o.display, *held, converted)) {
+          type = o.compoundText;
+          bytes = &converted;
+        } else if (request.target == o.text) {
+          type = o.utf8;
+          bytes = held;
+        }
+      } else if (request.target == XA_STRING) {
+        converted = ForIcccmText(*held, true);
+        type = XA_STRING;
+        bytes = &converted;
+      } else if (request.target == o.utf8 || request.target == o.plain || request.target == o.plainUtf8) {
+        type = o.utf8;
+        bytes = held;
+      }
+      // One request carries the whole text; one too large for it is refused rather than cut.
+      long words = XExtendedMaxRequestSize(o.display);
+      if (words == 0) words = XMaxRequestSize(o.display);
+      constexpr std::size_t kRequestHead = 32;
+      if (bytes && bytes->size() + kRequestHead <= static_cast<std::size_t>(words) * 4) {
+        XChangeProperty(o.display, request.requestor, property, type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<int>(bytes->size()));
+        answer.xselection.property = property;
+      }
+    }
+  }
+  XSendEvent(o.display, request.requestor, False, NoEventMask, &answer);
+}
+
+void ServeClipboard(ClipboardOwner& o) {
+  NameThisThread("clipboard");
+  std::string held, next;      // the text the clipboard holds; the next, until the server's time for it comes
+  bool holding = false, taking = false;
+  std::uint64_t picked = 0;    // the latest offer picked up
+  ::Time since = CurrentTime;  // when the owner took the clipboard
+  static const unsigned char kNoBytes[1] = {};
+  for (;;) {
+    while (XPending(o.display) > 0) {
+      XEvent e;
+      XNextEvent(o.display, &e);
+      if (e.type == SelectionRequest) {
+        AnswerRequest(o, e.xselectionrequest, holding ? &held : nullptr, since);
+      } else if (e.type == SelectionClear && e.xselectionclear.selection == o.clipboard) {
+        // Another program took it: the text goes, and with it the memory it held.
+        holding = false;
+        std::string().swap(held);
+        std::lock_guard lock(o.mutex);
+        o.holding = false;
+      } else if (e.type == PropertyNotify && taking && e.xproperty.window == o.window &&
+                 e.xproperty.atom == o.stamp && e.xproperty.state == PropertyNewValue) {
+        // The clipboard is taken at a time of the server's, as the ICCCM asks, not "now".
+        taking = false;
+        since = e.xproperty.time;
+        held = std::move(next);
+        std::string().swap(next);
+        XSetSelectionOwner(o.display, o.clipboard, o.window, since);
+        holding = XGetSelectionOwner(o.display, o.clipboard) == o.window;
+        if (!holding) std::string().swap(held);
+        {
+          std::lock_guard lock(o.mutex);
+          o.taken = picked;
+          o.holding = holding;
+        }
+        o.tookOffer.notify_all();
+      }
+    }
+    {
+      std::lock_guard lock(o.mutex);
+      if (o.ending) return;
+      if (o.offers != picked) {
+        picked = o.offers;
+        next = std::move(o.offered);
+        std::string().swap(o.offered);
+        // A change of no bytes to a property of the owner's comes back with the server's time.
+        taking = true;
+        XChangeProperty(o.display, o.window, o.stamp, XA_STRING, 8, PropModeAppend, kNoBytes, 0);
+      }
+    }
+    // Sends what was asked and reads what came meanwhile: an event the X library has read lies in
+    // its queue, where the connection's descriptor no longer tells of it.
+    if (XPending(o.display) > 0) continue;
+    pollfd fds[2] = {{ConnectionNumber(o.display), POLLIN, 0}, {o.wake, POLLIN, 0}};
+    if (::poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN)) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] const ssize_t n = ::read(o.wake, &count, sizeof count);
+    }
+  }
+}
+
+void Wake(const ClipboardOwner& o) {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(o.wake, &one, sizeof one);
+}
+
+}  // namespace
+
+ClipboardOwner* MakeClipboardOwner(SDL_Window* anyWindow) {
+  ::Display* sdlDisplay = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(anyWindow, sdlDisplay, xwindow)) return nullptr;
+  ::Display* display = XOpenDisplay(DisplayString(sdlDisplay));
+  if (!display) return nullptr;
+  const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake < 0) {
+    XCloseDisplay(display);
+    return nullptr;
+  }
+  auto* o = new ClipboardOwner;
+  o->display = display;
+  o->wake = wake;
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  o->window = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
+                            CopyFromParent, CWEventMask, &attributes);
+  char clipboard[] = "CLIPBOARD", targets[] = "TARGETS", utf8[] = "UTF8_STRING", compoundText[] = "COMPOUND_TEXT",
+       text[] = "TEXT", plain[] = "text/plain", plainUtf8[] = "text/plain;charset=utf-8", stamp[] = "_VW_COPY_TIME";
+  char* names[] = {clipboard, targets, utf8, compoundText, text, plain, plainUtf8, stamp};
+  Atom atoms[std::size(names)] = {};
+  XInternAtoms(display, names, static_cast<int>(std::size(names)), False, atoms);
+  o->clipboard = atoms[0];
+  o->targets = atoms[1];
+  o->utf8 = atoms[2];
+  o->compoundText = atoms[3];
+  o->text = atoms[4];
+  o->plain = atoms[5];
+  o->plainUtf8 = atoms[6];
+  o->stamp = atoms[7];
+  XSync(display, False);
+  {
+    std::lock_guard lock(g_ownersMutex);
+    g_ownerConnections.push_back(display);
+  }
+  try {
+    o->thread = std::thread([o] { ServeClipboard(*o); });
+  } catch (...) {
+    FreeClipboardOwner(o, true);
+    return nullptr;
+  }
+  return o;
+}
+
+bool OfferClipboard(ClipboardOwner* owner, const std::string& utf8, int limitMs) {
+  if (!owner) return false;
+  std::unique_lock lock(owner->mutex);
+  owner->offered = utf8;
+  const std::uint64_t offer = ++owner->offers;
+  Wake(*owner);
+  return owner->tookOffer.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return owner->taken >= offer; }) &&
+         owner->holding;
+}
+
+void FreeClipboardOwner(ClipboardOwner* owner, bool connectionOpen) {
+  if (!owner) return;
+  // A thread that met the lost connection stays in the X library's hands until the process ends.
+  if (!connectionOpen || g_lost) return;
+  if (owner->thread.joinable()) {
+    {
+      std::lock_guard lock(owner->mutex);
+      owner->ending = true;
+    }
+    Wake(*owner);
+    owner->thread.join();
+  }
+  {
+    std::lock_guard lock(g_ownersMutex);
+    std::erase(g_ownerConnections, owner->display);
+  }
+  XCloseDisplay(owner->display);
+  ::close(owner->wake);
+  delete owner;
 }
 
 void EndOnConnectionLoss() {
@@ -1443,6 +2029,7 @@ bool ReadScreen(SDL_Window*, const ScreenRect&, std::vector<std::uint32_t>&) { r
 bool ScreenPosition(SDL_Window*, int&, int&) { return false; }
 bool WindowManagerRunning(SDL_Window*) { return false; }
 bool HasInputFocus(SDL_Window*) { return false; }
+bool SetInputFocus(SDL_Window* window) { return SDL_SetWindowInputFocus(window) == 0; }
 bool InputFocusNowhere(SDL_Window*) { return false; }
 bool GrabbedAway(const SDL_SysWMmsg&) { return false; }
 bool HoldersMoved(HolderPlaces&, const SDL_SysWMmsg&, const std::function<std::vector<SDL_Window*>()>&) { return false; }
@@ -1464,10 +2051,25 @@ void FreeSharedMemory(SharedMemory*, bool) {}
 int DirectDepth(SDL_Window*) { return 0; }
 void PutShared(SDL_Window*, int, const SharedMemory*, int, int, int, const std::vector<ScreenRect>&) {}
 bool SetSharedMapPicture(SDL_Window*, int, const SharedMemory*, int, int, int) { return false; }
+struct ConvertedPixels {};
+bool Converts(SDL_Window*) { return false; }
+ConvertedPixels* MakeConvertedPixels(SDL_Window*, int, int) { return nullptr; }
+void FreeConvertedPixels(ConvertedPixels*, bool) {}
+int ConvertedWidth(const ConvertedPixels*) { return 0; }
+int ConvertedHeight(const ConvertedPixels*) { return 0; }
+const std::uint32_t* ConvertedWords(const ConvertedPixels*) { return nullptr; }
+void TakeConverted(ConvertedPixels*, const std::uint32_t*, int, const std::vector<ScreenRect>&) {}
+void PutConverted(SDL_Window*, ConvertedPixels*, const std::vector<ScreenRect>&) {}
+bool SetConvertedMapPicture(SDL_Window*, ConvertedPixels*) { return false; }
+std::string VisualDescription(SDL_Window*) { return {}; }
 struct ClipboardReader {};
 ClipboardReader* MakeClipboardReader(SDL_Window*) { return nullptr; }
 void FreeClipboardReader(ClipboardReader*, bool) {}
-ClipboardAnswer ReadClipboard(ClipboardReader*, int, std::string& text, const std::atomic<bool>*) {
+struct ClipboardOwner {};
+ClipboardOwner* MakeClipboardOwner(SDL_Window*) { return nullptr; }
+bool OfferClipboard(ClipboardOwner*, const std::string&, int) { return false; }
+void FreeClipboardOwner(ClipboardOwner*, bool) {}
+ClipboardAnswer ReadClipboard(ClipboardReader*, const ClipboardOwner*, int, std::string& text, const std::atomic<bool>*) {
   text.clear();
   return ClipboardAnswer::Nothing;
 }

@@ -63,14 +63,15 @@ bool EventsWaiting(SDL_Window* anyWindow);
 // which also gives the ones a desktop splits one output into), else the active outputs' areas,
 // else the one screen. Each one's work area is the desktop's work area (one for all monitors, the
 // current desktop's) within it, or the whole monitor where the desktop publishes none. Empty off X.
-// The server tells nobody when its monitors change, so every call asks it anew.
+// The server tells nobody when its monitors change, so every call asks it anew; each monitor is
+// cut to the screen's size as the server has it now, which it may have shrunk under them.
 std::vector<MonitorArea> Monitors(SDL_Window* anyWindow);
 
 // True when a compositing manager owns the screen, so window opacity can be seen.
 bool CompositorRunning(SDL_Window* anyWindow);
 // What the screen shows in `area` now, other clients' windows included, as 0x00RRGGBB rows
-// area.Width() pixels long (black where the area leaves the screen). False off X, or where the
-// server's pixels are not 8 bits a colour.
+// area.Width() pixels long (black where the area leaves the screen), colours of more or fewer bits
+// scaled to 8. False off X, or where the screen's visual is not TrueColor.
 bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::uint32_t>& pixels);
 // Where the window's top left corner is on the screen now, as the server has it.
 bool ScreenPosition(SDL_Window* window, int& x, int& y);
@@ -105,6 +106,11 @@ std::uint64_t PlaceRoundTrips();
 bool WindowManagerRunning(SDL_Window* anyWindow);
 // Whether the server's input focus is on this window now.
 bool HasInputFocus(SDL_Window* window);
+// Gives a mapped window the keyboard, as SDL does, but so that the server hands it on to the
+// pointer's window (PointerRoot) when the window goes, as it does for a program that never took
+// the focus: left to none, as SDL leaves it, no program started afterwards would get a key until
+// a window manager comes. False when the window is not mapped.
+bool SetInputFocus(SDL_Window* window);
 // True when the X event SDL passes on is the desktop taking the keyboard or the mouse from the
 // window for a while (SDL drops these): a focus-out in a grab's mode, as a window manager's key
 // binding (Alt+Tab) brings, or the pointer leaving for a grab, as its button bindings (Alt and a
@@ -186,6 +192,32 @@ void PutShared(SDL_Window* window, int depth, const SharedMemory* memory, int wi
 bool SetSharedMapPicture(SDL_Window* window, int depth, const SharedMemory* memory, int width, int height,
                          int stride);
 
+// A window of a TrueColor visual whose pixels are not our words (a screen of 10-bit colours, or
+// 8-bit ones in another order), 32 bits a pixel on the server: its pixels are kept here as we have
+// them (as SDL keeps its window surface) and converted to the visual's for the server, in memory
+// the server shares where it takes ours, else sent through the connection. SDL's own surface
+// shows nothing on such a visual.
+struct ConvertedPixels;
+// Whether the window's visual is one of those (DirectDepth answers 0 for it).
+bool Converts(SDL_Window* window);
+// A store of `width` x `height` pixels for the window; nullptr where it cannot be had.
+ConvertedPixels* MakeConvertedPixels(SDL_Window* window, int width, int height);
+// `connectionOpen` is false once the display is closed (the server forgot the memory already).
+void FreeConvertedPixels(ConvertedPixels* converted, bool connectionOpen);
+int ConvertedWidth(const ConvertedPixels* converted);
+int ConvertedHeight(const ConvertedPixels* converted);
+// The pixels as they were last taken, ours (0xAARRGGBB), a row ConvertedWidth long.
+const std::uint32_t* ConvertedWords(const ConvertedPixels* converted);
+// Takes the parts `rects` of our pixels (`stride` words a row), converted, into the store.
+void TakeConverted(ConvertedPixels* converted, const std::uint32_t* pixels, int stride,
+                   const std::vector<ScreenRect>& rects);
+// Shows parts of what the store holds on the window; the server has read them when this returns.
+void PutConverted(SDL_Window* window, ConvertedPixels* converted, const std::vector<ScreenRect>& rects);
+// SetMapPicture from the store.
+bool SetConvertedMapPicture(SDL_Window* window, ConvertedPixels* converted);
+// The window's visual as words for a message: "depth 8, PseudoColor".
+std::string VisualDescription(SDL_Window* window);
+
 // The desktop's clipboard (the CLIPBOARD selection), read on an X connection of the platform's
 // own, never SDL's: SDL's read waits a second for an owner that does not answer and then takes the
 // clipboard itself, empty, so that the copy the owner held is lost; and SDL's connection must not
@@ -193,20 +225,34 @@ bool SetSharedMapPicture(SDL_Window* window, int depth, const SharedMemory* memo
 struct ClipboardReader;
 // nullptr off X, or where the server takes no further connection.
 ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow);
+// The program's copy on the desktop's clipboard, held by a window, a connection and a thread of
+// its own (`clipboard`): other programs get their answers while the window thread is busy, and
+// get the text in every form X clients ask for: UTF8_STRING (and its MIME names), STRING (ISO
+// Latin-1) and COMPOUND_TEXT, and TEXT (the owner's choice: COMPOUND_TEXT). nullptr off X, or
+// where the server takes no further connection or no thread can be had.
+struct ClipboardOwner;
+ClipboardOwner* MakeClipboardOwner(SDL_Window* anyWindow);
+// Takes the clipboard for `utf8`; returns once the server names the owner's window as the
+// clipboard's owner (false when it did not within `limitMs`), so that a paste asked for next sees
+// the program's own copy.
+bool OfferClipboard(ClipboardOwner* owner, const std::string& utf8, int limitMs);
+// `connectionOpen` is false once the server is gone: the thread is then left to the process's end.
+void FreeClipboardOwner(ClipboardOwner* owner, bool connectionOpen);
 // `connectionOpen` is false once the server is gone: nothing is then said to it.
 void FreeClipboardReader(ClipboardReader* reader, bool connectionOpen);
 enum class ClipboardAnswer {
   Text,     // the owner's text, in `text`
-  Nothing,  // no owner, no text it gives as UTF-8 or Latin-1, or no answer within the limit
-  Ours,     // a window of this program (SDL's) holds it: the text is the program's own copy
+  Nothing,  // no owner, no text it gives in a form X knows, or no answer within the limit
+  Ours,     // a window of this program (`ours`, or SDL's) holds it: the text is the program's own copy
 };
-// Asks the owner for its text as UTF-8, else as Latin-1, and waits no longer than `limitMs` for
+// Asks the owner for its text as UTF-8, else as compound text, else as Latin-1, else in the
+// owner's own choice (TEXT), as careful X clients ask, and waits no longer than `limitMs` for
 // any answer of the owner's. A large text sent in pieces may take longer while its pieces keep
 // coming, each within `limitMs` of the last, but no longer than five times `limitMs` in all. Only
 // the answer to this read's own request is taken: what an owner sends late to an earlier read is
 // passed over. The clipboard stays with its owner whatever comes. Once `giveUp` holds (the program
 // was asked to end) the read stops waiting and gives nothing.
-ClipboardAnswer ReadClipboard(ClipboardReader* reader, int limitMs, std::string& text,
+ClipboardAnswer ReadClipboard(ClipboardReader* reader, const ClipboardOwner* ours, int limitMs, std::string& text,
                               const std::atomic<bool>* giveUp = nullptr);
 
 // The X library ends the process when its connection breaks, and its way of ending ran our

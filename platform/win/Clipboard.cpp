@@ -41,6 +41,10 @@ struct Board {
   // Text kept here when there is no display (a program without a screen still copies and pastes).
   std::string text;
   bool hasText = false;
+  // The text changed while the board stood open: the desktop is told at the close, as other
+  // programs see a board only once its owner has closed it (an emptied board then filled would
+  // otherwise be offered empty in between).
+  bool textChanged = false;
 };
 
 Board& TheBoard() {
@@ -70,13 +74,13 @@ bool IsText(UINT format) { return format == CF_TEXT || format == CF_UNICODETEXT 
 bool OpenedByCaller(const Board& b) { return b.open && b.openThread == GetCurrentThreadId(); }
 
 void PutText(Board& b, const std::string& utf8) {
-  if (platform::HasDisplay()) platform::CurrentDisplay().SetClipboardText(utf8);
   b.text = utf8;
   b.hasText = true;
+  b.textChanged = true;
 }
 
 bool TakeText(Board& b, std::string& out) {
-  if (platform::HasDisplay()) {
+  if (platform::HasDisplay() && !b.textChanged) {
     std::optional<std::string> text = platform::CurrentDisplay().ClipboardText();
     if (!text) return false;
     out = std::move(*text);
@@ -176,6 +180,8 @@ BOOL CloseClipboard() {
   if (!OpenedByCaller(b)) return FALSE;
   b.open = false;
   b.openThread = 0;
+  if (b.textChanged && platform::HasDisplay()) platform::CurrentDisplay().SetClipboardText(b.text);
+  b.textChanged = false;
   return TRUE;
 }
 

@@ -630,6 +630,26 @@ BOOL IsZoomed(HWND hwnd) {
 
 BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
+namespace {
+
+// A window larger than the monitor it is placed on cannot be seen whole there, wherever it stands:
+// its top-left corner, with the caption, the close box and the menu bar, is kept on the monitor's
+// work area as it shows, so that the operator can reach them with no window manager to move the
+// window. A window that fits stays where it was placed, and so does one placed on no monitor.
+RECT KeptReachable(const RECT& placed) {
+  MONITORINFO monitor;
+  if (placed.right <= placed.left || placed.bottom <= placed.top ||
+      !GetMonitorInfo(MonitorFromRect(&placed, MONITOR_DEFAULTTONULL), &monitor))
+    return placed;
+  const RECT& area = monitor.rcWork;
+  if (placed.right - placed.left <= area.right - area.left && placed.bottom - placed.top <= area.bottom - area.top)
+    return placed;
+  const LONG dx = std::max<LONG>(0, area.left - placed.left), dy = std::max<LONG>(0, area.top - placed.top);
+  return RECT{placed.left + dx, placed.top + dy, placed.right + dx, placed.bottom + dy};
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
   Window* w = Get(hwnd);
   if (!w) return FALSE;
@@ -716,6 +736,13 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   if (!wasVisible) {
     CallProc(*w, WM_SHOWWINDOW, TRUE, 0);
     if (!(w = Find(hwnd))) return wasVisible;
+  }
+  if (!wasVisible && !child && !(w->style & (WS_MINIMIZE | WS_MAXIMIZE)) && !SurfaceFlagsOf(*w).popup) {
+    const RECT reachable = KeptReachable(target);
+    if (reachable.left != target.left || reachable.top != target.top) {
+      target = reachable;
+      swp &= ~SWP_NOMOVE;
+    }
   }
   swp |= SWP_SHOWWINDOW;
   if (stateChange) swp |= SWP_STATECHANGED | SWP_FRAMECHANGED;

@@ -293,6 +293,8 @@ constexpr int kRenameX = 817, kRenameY = 477;
 constexpr int kFrame = 3, kRenameClientHeight = 112;
 constexpr ScreenBox kNameBox{16, 36, 284, 57};
 constexpr int kOkX = 104 + 43, kOkY = 72 + 14;
+// The rename's Cancel, from the bottom right of its client area, inside the frame.
+constexpr int kCancelFromRight = 300 - 241 + kFrame, kCancelFromBottom = 112 - 86 + kFrame;
 
 // The text area of a text box on the screen of `display` (the box's frame included in `box`):
 // inside its frame and left of a button, as the X server shows it.

@@ -35,8 +35,6 @@ constexpr int kScreen = 1, kWidth = 1280, kHeight = 1024;
 constexpr int kClientX = 4, kClientY = 42;
 constexpr int kCellsX = 19, kCellsY = 189, kCellsWidth = 728, kCellsHeight = 294;
 constexpr int kSpliceX = 884, kSpliceY = 275, kRenameX = 817, kRenameY = 477;
-// The rename dialog's Cancel, from the bottom right of its client area, inside a frame of 3.
-constexpr int kCancelFromRight = 300 - 241 + 3, kCancelFromBottom = 112 - 86 + 3;
 // The start-up chooser's last button, which ends the program, in its borderless window.
 constexpr int kQuitX = 198, kQuitY = 338;
 

@@ -495,7 +495,8 @@ bool WindowManagerRuns(const std::string& display) {
 
 namespace {
 
-// A pixel of the server's as 0x00RRGGBB, by its visual's red, green and blue masks.
+// A pixel of the server's as 0x00RRGGBB, by its visual's red, green and blue masks; channels of
+// more or fewer bits than 8 scaled to the nearest 8-bit value.
 std::uint32_t ToRgb(std::uint32_t pixel, const std::uint32_t (&masks)[3]) {
   std::uint32_t rgb = 0;
   for (int c = 0; c < 3; ++c) {
@@ -503,7 +504,7 @@ std::uint32_t ToRgb(std::uint32_t pixel, const std::uint32_t (&masks)[3]) {
     if (!m) continue;
     const int shift = __builtin_ctz(m);
     const std::uint32_t v = (pixel & m) >> shift, max = m >> shift;
-    rgb |= (v * 255 / max) << (16 - 8 * c);
+    rgb |= static_cast<std::uint32_t>((std::uint64_t{v} * 255 + max / 2) / max) << (16 - 8 * c);
   }
   return rgb;
 }
@@ -519,7 +520,7 @@ bool ParseXwd(const std::string& data, Screenshot& shot) {
   std::uint32_t headerSize = card(0), width = card(4), height = card(5), byteOrder = card(7);
   std::uint32_t bpp = card(11), bytesPerLine = card(12), ncolors = card(19);
   std::uint32_t masks[3] = {card(14), card(15), card(16)};
-  if (bpp != 24 && bpp != 32) return false;
+  if (bpp != 16 && bpp != 24 && bpp != 32) return false;
   const std::uint32_t bytes = bpp / 8;
   std::size_t offset = headerSize + static_cast<std::size_t>(ncolors) * 12;
   if (data.size() < offset + static_cast<std::size_t>(bytesPerLine) * height) return false;
@@ -823,9 +824,9 @@ bool ScreenGrab::TakesPointer() {
 #endif
 }
 
-unsigned long FocusedWindow() {
+unsigned long FocusedWindow(const std::string& displayName) {
 #ifdef VW_TEST_XLIB
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
   if (!display) return 0;
   Window focus = None;
   int revert = 0;
@@ -994,7 +995,14 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
         }
         const Atom property = PropertyOf(r);
         bool given = false;
-        if (r.selection == clipboard && r.target == utf8 && how != Answers::OnlyLatin1) {
+        const bool compoundOnly = how == Answers::OnlyCompoundText || how == Answers::OnlyTextAsCompoundText;
+        if (compoundOnly) {
+          const Atom asked = XInternAtom(display, how == Answers::OnlyTextAsCompoundText ? "TEXT" : "COMPOUND_TEXT", False);
+          if (r.selection == clipboard && r.target == asked) {
+            Put(display, r, XInternAtom(display, "COMPOUND_TEXT", False), text);
+            given = true;
+          }
+        } else if (r.selection == clipboard && r.target == utf8 && how != Answers::OnlyLatin1) {
           if (how == Answers::InPieces || how == Answers::InPiecesThenStalls || how == Answers::InSlowPieces ||
               how == Answers::InLargePieces) {
             XSelectInput(display, r.requestor, PropertyChangeMask);
@@ -1074,6 +1082,61 @@ ClipboardOwner::~ClipboardOwner() {
   delete state_;
   XCloseDisplay(static_cast<Display*>(display_));
 #endif
+}
+
+ClipboardAnswer AskClipboard(const std::string& target, bool goneAtOnce) {
+  ClipboardAnswer answer;
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return answer;
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Atom property = XInternAtom(display, "VW_TEST_ANSWER", False);
+  XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, target.c_str(), False),
+                    property, window, CurrentTime);
+  if (goneAtOnce) {
+    XCloseDisplay(display);
+    return answer;
+  }
+  XFlush(display);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRealWaitMs);
+  XEvent e{};
+  bool answered = false;
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    while (!answered && XPending(display)) {
+      XNextEvent(display, &e);
+      answered = e.type == SelectionNotify && e.xselection.requestor == window;
+    }
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    if (!answered) ::poll(&fd, 1, 10);
+  }
+  if (answered && e.xselection.property == property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        type != None) {
+      char* name = XGetAtomName(display, type);
+      answer.type = name;
+      XFree(name);
+      if (type == XA_ATOM) {
+        for (unsigned long i = 0; i < count; ++i) {
+          char* atom = XGetAtomName(display, reinterpret_cast<const Atom*>(data)[i]);
+          answer.bytes += std::string(atom) + "\n";
+          XFree(atom);
+        }
+      } else if (format == 8) {
+        answer.bytes.assign(reinterpret_cast<const char*>(data), count);
+      }
+    }
+    if (data) XFree(data);
+  }
+  XCloseDisplay(display);
+#else
+  (void)target, (void)goneAtOnce;
+#endif
+  return answer;
 }
 
 bool ClipboardOwner::Holds() const {

@@ -183,8 +183,9 @@ bool StackedAbove(unsigned long upper, unsigned long lower);
 // The client windows the window manager names in its stacking order (_NET_CLIENT_LIST_STACKING),
 // bottom first; empty without a manager.
 std::vector<unsigned long> ManagedStacking();
-// The window that has the X input focus; 0 for none, 1 for the root under the pointer.
-unsigned long FocusedWindow();
+// The window that has the X input focus on the server `display` names (DISPLAY where empty); 0
+// for none, 1 for the root under the pointer.
+unsigned long FocusedWindow(const std::string& display = "");
 // Its title, or empty when no client's window has the focus.
 std::string FocusedWindowTitle();
 
@@ -213,10 +214,23 @@ class StalledWindowManager {
 // coming after the first word, in pieces that keep coming slowly (each kSlowPieceMs after the
 // last was taken, within a paste's wait for each), in large pieces that come at once, or late: the first request is answered only when
 // the next one comes, with kLateText, and the next in UTF-8 a moment after (an owner that was busy).
+// Owners of another age offer one form alone: compound text (COMPOUND_TEXT, or only TEXT answered
+// as compound text), whose bytes `text` then is, as they are sent.
 // On `display` when one is named.
 class ClipboardOwner {
  public:
-  enum class Answers { Never, Utf8, OnlyLatin1, InPieces, InPiecesThenStalls, InSlowPieces, InLargePieces, FirstLate };
+  enum class Answers {
+    Never,
+    Utf8,
+    OnlyLatin1,
+    OnlyCompoundText,
+    OnlyTextAsCompoundText,
+    InPieces,
+    InPiecesThenStalls,
+    InSlowPieces,
+    InLargePieces,
+    FirstLate
+  };
   static constexpr const char* kLateText = "迟到的旧回答";
   static constexpr int kSlowPieceMs = 250;
   // The bytes of a piece; odd, so that the pieces cut characters of several bytes in two, as real
@@ -243,6 +257,17 @@ class ClipboardOwner {
   unsigned long window_ = 0;
   State* state_ = nullptr;
 };
+
+// What the clipboard's owner on DISPLAY answers another program that asks for it as `target`:
+// the type it gave the answer (empty when it refused, or gave none within kRealWaitMs) and its
+// bytes; the names of the atoms, one a line, where the type is ATOM (the answer to TARGETS).
+// `goneAtOnce`: the asking program ends as soon as it has asked, its window with it, and gets
+// nothing.
+struct ClipboardAnswer {
+  std::string type;
+  std::string bytes;
+};
+ClipboardAnswer AskClipboard(const std::string& target, bool goneAtOnce = false);
 
 // A plain window of another program on DISPLAY, on a connection of its own, at the place given
 // and with a title: a window manager focuses and stacks it as any program's. Nothing draws it.

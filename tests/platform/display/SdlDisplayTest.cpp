@@ -461,6 +461,71 @@ TEST_F(SdlWindows, APasteTakesTheAnswerToItsOwnRequestNotAnEarlierOnesLateAnswer
   EXPECT_TRUE(owner.Holds());
 }
 
+// The program's copy answers every program that asks for it in a form X knows, as a text field of
+// the desktop's common toolkit answers (its bytes here, read from one on the same server and
+// locale): STRING in Latin-1 with what lies beyond it spelt out, COMPOUND_TEXT (and TEXT) as the X
+// library encodes it, both with ICCCM's line ends and no controls but tab and newline; UTF-8 as it
+// is. The window thread is not pumping meanwhile: the copy answers all the same.
+TEST_F(SdlWindows, ClipboardTargetsOfTheProgramsCopy) {
+  const std::string mixed = "a\r\nb\rc\x01" "d\x7f\u0085" "e\tf\ng 😀 é";
+  const struct Case {
+    const char* what;
+    std::string copied, string, compoundText;
+  } cases[] = {
+      {"ASCII", "Scene 1 -> wall", "Scene 1 -> wall", "Scene 1 -> wall"},
+      {"Latin-1", "Grüße é", "Gr\xfc\xdf" "e \xe9", "Gr\xfc\xdf" "e \xe9"},
+      {"Chinese beside a euro sign", "中文 a€", "\\u4e2d\\u6587 a\\u20ac", "\x1b$(BCfJ8\x1b(B a\x1b-b\xa4"},
+      {"line ends, controls and a character beyond 16 bits", mixed, "a\nb\ncde\tf\ng \\U0001f600 \xe9",
+       "a\nb\ncde\tf\ng \x1b%G\xf0\x9f\x98\x80\x1b%@ \xe9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    display_->SetClipboardText(c.copied);
+    const testsupport::ClipboardAnswer targets = testsupport::AskClipboard("TARGETS");
+    EXPECT_EQ(targets.bytes, "TARGETS\nUTF8_STRING\ntext/plain\ntext/plain;charset=utf-8\nTEXT\nCOMPOUND_TEXT\nSTRING\n");
+    const testsupport::ClipboardAnswer string = testsupport::AskClipboard("STRING");
+    EXPECT_EQ(string.type, "STRING");
+    EXPECT_EQ(string.bytes, c.string);
+    for (const char* target : {"COMPOUND_TEXT", "TEXT"}) {
+      const testsupport::ClipboardAnswer compound = testsupport::AskClipboard(target);
+      EXPECT_EQ(compound.type, "COMPOUND_TEXT") << target;
+      EXPECT_EQ(compound.bytes, c.compoundText) << target;
+    }
+    const testsupport::ClipboardAnswer utf8 = testsupport::AskClipboard("UTF8_STRING");
+    EXPECT_EQ(utf8.type, "UTF8_STRING");
+    EXPECT_EQ(utf8.bytes, c.copied);
+  }
+  // A program gone before its answer could be put on its window costs the next one nothing.
+  testsupport::AskClipboard("STRING", true);
+  EXPECT_EQ(testsupport::AskClipboard("STRING").bytes, cases[std::size(cases) - 1].string);
+}
+
+// Another program's text offered in one form alone (STRING or COMPOUND_TEXT, as older programs
+// offer it, or only TEXT) is pasted as the UTF-8 the program keeps, whatever sets it switches to.
+TEST_F(SdlWindows, ClipboardTargetsOfAnOwnerOfferingOneFormArePasted) {
+  using Answers = testsupport::ClipboardOwner::Answers;
+  const struct Case {
+    const char* what;
+    Answers answers;
+    std::string offered, pasted;
+  } cases[] = {
+      {"STRING in Latin-1", Answers::OnlyLatin1, "Größe ×2 café", "Größe ×2 café"},
+      {"compound text in Latin-1", Answers::OnlyCompoundText, "Gr\xfc\xdf" "e \xe9", "Grüße é"},
+      {"compound text in JIS X 0208 and Latin-9", Answers::OnlyCompoundText, "\x1b$(BCfJ8\x1b(B a\x1b-b\xa4", "中文 a€"},
+      {"compound text in GB 2312", Answers::OnlyCompoundText, "\x1b$(AVPND\x1b(B 1", "中文 1"},
+      {"compound text with a UTF-8 segment", Answers::OnlyCompoundText, "g \x1b%G\xf0\x9f\x98\x80\x1b%@ \xe9", "g 😀 é"},
+      {"TEXT answered as compound text", Answers::OnlyTextAsCompoundText, "\x1b$(AVPND\x1b(B", "中文"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ClipboardOwner owner(c.answers, c.offered);
+    ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
+    const auto start = Clock::now();
+    EXPECT_EQ(display_->ClipboardText(), c.pasted);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  }
+}
+
 // The program begins opening the display on a thread of its own while it reads its forms.
 TEST_F(SdlWindows, AnOpeningBegunAheadIsWhatTheFirstUseGets) {
   display_.reset();

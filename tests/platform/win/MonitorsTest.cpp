@@ -127,6 +127,39 @@ TEST_F(MonitorsTest, TwoMonitorsAnswerEachLookUp) {
   EXPECT_FALSE(GetMonitorInfo(right, &info));
 }
 
+// A desktop window larger than the work area of the monitor it is placed on shows with its
+// top-left corner there, where its caption and menu bar are; one that fits, one already so placed
+// and a menu-like popup stand where they were put.
+TEST_F(MonitorsTest, AWindowLargerThanItsMonitorShowsWithItsTopLeftCornerOnIt) {
+  SplitScreen();
+  struct Case {
+    const char* what;
+    DWORD style, exStyle;
+    RECT placed;
+    POINT shown;
+  } cases[] = {
+      {"centred on the right, too wide", WS_OVERLAPPEDWINDOW, 0, {1220, 100, 2620, 800}, {1280, 100}},
+      {"centred on the right, too tall", WS_OVERLAPPEDWINDOW, 0, {1400, -60, 2390, 1044}, {1400, 0}},
+      {"borderless, too large for the left", WS_POPUP, 0, {-100, -60, 1400, 1090}, {0, 0}},
+      {"fits, off the top", WS_OVERLAPPEDWINDOW, 0, {1425, -20, 2415, 696}, {1425, -20}},
+      {"too large, its corner on the monitor", WS_OVERLAPPEDWINDOW, 0, {1290, 10, 2690, 1110}, {1290, 10}},
+      {"a menu-like popup", WS_POPUP, WS_EX_TOOLWINDOW, {-100, -60, 1400, 1090}, {-100, -60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND w = CreateWindowEx(c.exStyle, "STATIC", "", c.style, c.placed.left, c.placed.top, c.placed.right - c.placed.left,
+                            c.placed.bottom - c.placed.top, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    ShowWindow(w, SW_SHOWNORMAL);
+    Pump();
+    const RECT r = WindowRect(w);
+    EXPECT_EQ(r.left, c.shown.x) << Text(r);
+    EXPECT_EQ(r.top, c.shown.y) << Text(r);
+    EXPECT_EQ(r.right - r.left, c.placed.right - c.placed.left);
+    DestroyWindow(w);
+  }
+}
+
 TEST_F(MonitorsTest, AMaximizedWindowFillsTheMonitorItStandsOn) {
   SplitScreen();
   struct Case {
