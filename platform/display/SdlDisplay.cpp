@@ -533,6 +533,7 @@ class SdlDisplay final : public Display {
     if (x11::IsX11(helper_)) {
       SDL_StopTextInput();
       x11::FollowKeyboardChanges(helper_);
+      x11::LookUpKeysInLatin1(helper_);
       inputMethod_ = InputMethodBus::Start([this] { Wake(); });
     } else {
       SDL_StartTextInput();
