@@ -1675,7 +1675,6 @@ class SdlDisplay final : public Display {
     if (!layout) return;
     Pending p(Event(xFacts_.keyPress ? InputKind::KeyDown : InputKind::KeyUp, KeyboardWindowId()));
     TakeScreenPoint(p.event, {x11::InputFacts::Kind::Key});
-    p.event.modifiers = ModifiersOfState(xFacts_.state);
     p.key = {true, xFacts_.keyPress, false, xFacts_.keycode, xFacts_.state, 0, HeldKey::Type,
              layout->Arrived(xFacts_.keycode, xFacts_.state)};
     // A key the last change bound, which the keymap read after it gives nothing: unbound again by
@@ -1721,6 +1720,9 @@ class SdlDisplay final : public Display {
     }
     if (!key.vk) return false;
     InputEvent& ev = p.event;
+    // The modifiers the keys down give once this one has gone down or up, as the server gives them
+    // to the next key: a key's event carries those from before it.
+    ev.modifiers = ModifiersOfState(p.key.press ? key.modifiersDown : p.key.state & ~key.modifiersLetGo);
     ev.vk = key.vk;
     ev.scanCode = key.scanCode;
     ev.extended = key.extended;
@@ -1769,7 +1771,6 @@ class SdlDisplay final : public Display {
           const unsigned code = news.key.keycode ? news.key.keycode : layout->KeycodeOf(news.key.keysym, news.key.state);
           if (!code) break;
           Pending p(Event(news.key.release ? InputKind::KeyUp : InputKind::KeyDown, KeyboardWindowId()));
-          p.event.modifiers = ModifiersOfState(news.key.state);
           p.key = {true, !news.key.release, true, code, news.key.state, 0, HeldKey::Type,
                    layout->Arrived(code, news.key.state, news.key.keysym)};
           AheadOfWaitingKeys(std::move(p));
