@@ -23,6 +23,12 @@ struct LayoutKey {
   std::string text;
   bool dead = false;
   bool levelThreeShift = false;  // the key is the layout's third-level shift (AltGr)
+  // The X core modifiers (Shift 1, Lock 2, Control 4, Mod1 8...) the server gives once the key has
+  // gone down, whatever key gives them (caps:ctrl_modifier leaves the Caps key Caps Lock and makes it
+  // give Control), and those the release of that press lets go (Control for such a key; Lock for a
+  // Caps Lock key pressed while its lock stood).
+  std::uint32_t modifiersDown = 0;
+  std::uint32_t modifiersLetGo = 0;
 };
 
 class KeyboardLayout {

@@ -537,6 +537,7 @@ class SdlDisplay final : public Display {
     if (x11::IsX11(helper_)) {
       SDL_StopTextInput();
       x11::FollowKeyboardChanges(helper_);
+      x11::LookUpKeysInLatin1(helper_);
       inputMethod_ = InputMethodBus::Start([this] { Wake(); });
     } else {
       SDL_StartTextInput();
@@ -1756,7 +1757,6 @@ class SdlDisplay final : public Display {
     if (!layout) return;
     Pending p(Event(xFacts_.keyPress ? InputKind::KeyDown : InputKind::KeyUp, KeyboardWindowId()));
     TakeScreenPoint(p.event, {x11::InputFacts::Kind::Key});
-    p.event.modifiers = ModifiersOfState(xFacts_.state);
     p.key = {true, xFacts_.keyPress, false, xFacts_.keycode, xFacts_.state, 0, HeldKey::Type,
              layout->Arrived(xFacts_.keycode, xFacts_.state)};
     // A key the last change bound, which the keymap read after it gives nothing: unbound again by
@@ -1802,6 +1802,9 @@ class SdlDisplay final : public Display {
     }
     if (!key.vk) return false;
     InputEvent& ev = p.event;
+    // The modifiers the keys down give once this one has gone down or up, as the server gives them
+    // to the next key: a key's event carries those from before it.
+    ev.modifiers = ModifiersOfState(p.key.press ? key.modifiersDown : p.key.state & ~key.modifiersLetGo);
     ev.vk = key.vk;
     ev.scanCode = key.scanCode;
     ev.extended = key.extended;
@@ -1850,7 +1853,6 @@ class SdlDisplay final : public Display {
           const unsigned code = news.key.keycode ? news.key.keycode : layout->KeycodeOf(news.key.keysym, news.key.state);
           if (!code) break;
           Pending p(Event(news.key.release ? InputKind::KeyUp : InputKind::KeyDown, KeyboardWindowId()));
-          p.event.modifiers = ModifiersOfState(news.key.state);
           p.key = {true, !news.key.release, true, code, news.key.state, 0, HeldKey::Type,
                    layout->Arrived(code, news.key.state, news.key.keysym)};
           AheadOfWaitingKeys(std::move(p));

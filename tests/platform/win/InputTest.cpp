@@ -615,6 +615,11 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
       {"de with ctrl:nocaps: the Caps key with the key right of T is Ctrl+Z", "de", "ctrl:nocaps",
        join({{{kCaps, true, 0}}, tap(kY, 4), {{kCaps, false, 4}}}),
        {down + ctrl, down + "90", ch + "26", up + "90", up + ctrl}},
+      // A key that keeps its symbol and gives a modifier is its symbol's key, with the modifier's
+      // chords: caps:ctrl_modifier leaves the Caps key Caps Lock and makes it give Control.
+      {"caps:ctrl_modifier: the Caps key with C is Ctrl+C, the Caps key Caps Lock", "us", "caps:ctrl_modifier",
+       join({{{kCaps, true, 0}}, tap(kC, 4), {{kCaps, false, 4}}, tap(kA)}),
+       {down + caps, down + "67", ch + "3", up + "67", up + caps, down + "65", ch + "97", up + "65"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -634,6 +639,12 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
       e.layoutTyped = s.down;
       e.deadKey = k.dead;
       e.text = k.text;
+      // The modifiers the keys down give after the key, as the display reports them.
+      const unsigned after = s.down ? k.modifiersDown : s.state & ~k.modifiersLetGo;
+      e.modifiers = 0;
+      for (auto [bit, modifier] : {std::pair{1u, platform::kModShift}, {2u, platform::kModCapsLock},
+                                   {4u, platform::kModCtrl}, {8u, platform::kModAlt}})
+        if (after & bit) e.modifiers |= modifier;
       Screen().InjectEvent(e);
     }
     Pump();
