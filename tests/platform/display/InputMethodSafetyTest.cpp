@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +33,7 @@
 #include "tests/support/EnvironmentChanges.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 
 extern char** environ;
 
@@ -748,8 +752,11 @@ TEST(InputMethodSafety, ABusThatStopsReadingIsLeftPastItsBound) {
     PlayedBus::ReadFor(peer, 100);
   EXPECT_EQ(Occurrences(peer.in, "SetCursorLocation"), kKept) << "carets were lost while the socket was full";
 
-  // Six megabytes more, all taken in one turn.
+  // The socket filled again, and five megabytes more taken in one turn, which writes none of
+  // them: the socket has no room, so nothing but the bound ends the link.
   MemoryPeak memory;
+  for (int i = 0; i < 2000; ++i) follower->SetCursorRect(i, 15, 2, 16);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   {
     std::unique_lock lock(mutex);
     holding = true;
@@ -759,14 +766,127 @@ TEST(InputMethodSafety, ABusThatStopsReadingIsLeftPastItsBound) {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return held; }));
   }
-  for (int i = 0; i < 30000; ++i) follower->SetCursorRect(i, 20, 2, 16);
+  for (int i = 0; i < 25000; ++i) follower->SetCursorRect(i, 20, 2, 16);
   {
     std::unique_lock lock(mutex);
     holding = false;
     changed.notify_all();
   }
-  EXPECT_TRUE(PlayedBus::HangsUp(peer, 1000, false)) << "the follower kept a bus that reads nothing";
+  // Well before the follower's next wake for time, 5 s on; the turn itself takes a while (a
+  // message is made for each caret).
+  const Clock::time_point released = Clock::now();
+  EXPECT_TRUE(PlayedBus::HangsUp(peer, 3000, false)) << "the follower kept a bus that reads nothing";
+  std::printf("[ bus ] left a bus that reads nothing %lld ms after the carets were queued\n", ElapsedMs(released));
   EXPECT_LT(memory.Growth(), 16 << 10);
+}
+
+// ---- ibus's address file ----
+
+// ibus's address file where something other than a small file lies: the follower reads it
+// without waiting and no further than a daemon's file goes, so that neither its end nor the
+// program's memory is held, and keys are typed plainly.
+TEST(InputMethodSafety, AnAddressFileThatIsNoSmallFileHoldsNothing) {
+  if (MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& file, const std::string& address, pid_t daemon)> make;
+  } cases[] = {
+      {"a pipe no one writes to", [](const fs::path& file, const std::string&, pid_t) { mkfifo(file.c_str(), 0600); }},
+      {"a device that never ends", [](const fs::path& file, const std::string&,
+                                      pid_t) { fs::create_symlink("/dev/zero", file); }},
+      {"a file of 256 MiB, a daemon's address at its start",
+       [](const fs::path& file, const std::string& address, pid_t daemon) {
+         std::ofstream(file) << "IBUS_ADDRESS=" << address << "\nIBUS_DAEMON_PID=" << daemon << "\n";
+         fs::resize_file(file, std::uintmax_t{256} << 20);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string home = testsupport::TempDir("address-file-no-file");
+    Environment env(home);
+    HungSocket socket(home + "/bus", false);
+    const auto daemon = ProcessNamedAsTheDaemon(home);
+    const fs::path file = fs::path(home) / "ibus" / "bus" / (MachineId() + "-unix-977");
+    fs::create_directories(file.parent_path());
+    c.make(file, socket.Address(), daemon->Pid());
+    MemoryPeak memory;
+    // A read that waits, or never ends, holds the follower's end for good: the test program ends
+    // with a word rather than waiting with it.
+    testsupport::HangBound bound(std::string("the follower beside ") + c.what, std::chrono::seconds(10));
+    auto bus = InputMethodBus::Start([] {});
+    bus->FocusIn();
+    // Past the follower's first look and its next, two seconds later.
+    for (const Clock::time_point start = Clock::now(); ElapsedMs(start) < 2500;) {
+      EXPECT_EQ(bus->SendKey({'n', 57, 0, false, 0}), 0u);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const Clock::time_point ending = Clock::now();
+    bus.reset();
+    EXPECT_LT(ElapsedMs(ending), 500) << "the follower's end waited on the address file";
+    EXPECT_FALSE(socket.Reached()) << "an address was taken from what is no daemon's file";
+    EXPECT_LT(memory.Growth(), 8 << 10) << "the program's memory grew for the address file";
+  }
+}
+
+// The follower's side of the case below, in a program of its own that runs as another user: the
+// daemon's process that the address file names is not its own, so the address is no daemon's of
+// its; one of its own, with the same name, is.
+TEST(InputMethodSafetyAsAnotherUser, Follower) {
+  const char* home = std::getenv("VW_IM_SAFETY_HOME");
+  const char* others = std::getenv("VW_IM_SAFETY_DAEMON");
+  if (!home || !others) GTEST_SKIP() << "a program of its own, run by TheAddressFilesDaemonMustBeOurs";
+  ASSERT_EQ(setgroups(0, nullptr), 0);
+  ASSERT_EQ(setgid(65534), 0);
+  ASSERT_EQ(setuid(65534), 0);
+  ASSERT_NE(kill(std::atoi(others), 0), 0) << "the other user's process is ours to signal";
+  const std::string mine = std::string(home) + "/mine";
+  fs::create_directories(mine);
+  std::unique_ptr<testsupport::Process> own = ProcessNamedAsTheDaemon(mine);
+  const struct {
+    const char* what;
+    pid_t pid;
+    bool reached;
+  } cases[] = {
+      {"another user's daemon", static_cast<pid_t>(std::atoi(others)), false},
+      {"a daemon of ours", own->Pid(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Environment env(mine);
+    HungSocket socket(mine + "/bus", false);
+    WriteAddressFile(mine, socket.Address(), c.pid);
+    auto bus = InputMethodBus::Start([] {});
+    bool reached = false;
+    for (const Clock::time_point start = Clock::now(); !reached && ElapsedMs(start) < 1000;) {
+      reached = socket.Reached();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(reached, c.reached);
+  }
+}
+
+// ibus's address file naming a live ibus daemon of another user's (its number taken since by
+// another user's daemon, or a file written for us by another user): that daemon is not ours, and
+// its bus is never reached. Seen from a user other than the machine's manager, who may signal any
+// process: the test runs its follower as the user nobody.
+TEST(InputMethodSafety, TheAddressFilesDaemonMustBeOurs) {
+  if (MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  if (geteuid() != 0) GTEST_SKIP() << "only the machine's manager can run a process as another user";
+  const std::string home = testsupport::TempDir("address-file-other-user");
+  chmod(home.c_str(), 0777);
+  const std::string others = home + "/others";
+  fs::create_directories(others);
+  const std::unique_ptr<testsupport::Process> daemon = ProcessNamedAsTheDaemon(others);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back("VW_IM_SAFETY_HOME=" + home);
+  env.push_back("VW_IM_SAFETY_DAEMON=" + std::to_string(daemon->Pid()));
+  testsupport::Process follower(
+      {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=InputMethodSafetyAsAnotherUser.Follower"}, env);
+  ASSERT_TRUE(follower.Started());
+  ASSERT_TRUE(follower.WaitEnd(30000)) << follower.Output();
+  EXPECT_EQ(follower.Status(), 0) << follower.Output();
+  EXPECT_NE(follower.Output().find("[  PASSED  ] 1 test"), std::string::npos) << follower.Output();
 }
 
 }  // namespace
