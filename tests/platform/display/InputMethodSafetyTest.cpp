@@ -740,23 +740,27 @@ TEST(InputMethodSafety, ABusThatStopsReadingIsLeftPastItsBound) {
   ASSERT_EQ(follower->Name(), "ibus");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(PlayedBus::ReadUntil(peer, "SetCapabilities", 2000));
-  peer.in.clear();
 
   // A megabyte of carets: more than the socket holds, less than the bound.
   constexpr int kKept = 5000;
   for (int i = 0; i < kKept; ++i) follower->SetCursorRect(i, 10, 2, 16);
   EXPECT_FALSE(PlayedBus::HangsUp(peer, 1000, false)) << "the follower gave up a bus whose socket was full";
-  ASSERT_TRUE(PlayedBus::ReadUntil(peer, "SetCursorLocation", 2000));
   for (const Clock::time_point start = Clock::now();
-       Occurrences(peer.in, "SetCursorLocation") < kKept && ElapsedMs(start) < 5000;)
+       Occurrences(peer.in, "SetCursorLocation") < kKept && ElapsedMs(start) < 10000;)
     PlayedBus::ReadFor(peer, 100);
-  EXPECT_EQ(Occurrences(peer.in, "SetCursorLocation"), kKept) << "carets were lost while the socket was full";
+  ASSERT_EQ(Occurrences(peer.in, "SetCursorLocation"), kKept) << "carets were lost while the socket was full";
+  std::size_t caret = 0;  // each caret's message has the same size
+  for (const std::string& frame : Frames(peer.in))
+    if (!caret && frame.find("SetCursorLocation") != std::string::npos) caret = frame.size();
+  ASSERT_GT(caret, 0u);
 
-  // The socket filled again, and five megabytes more taken in one turn, which writes none of
-  // them: the socket has no room, so nothing but the bound ends the link.
+  // Just short of the bound with what the socket holds besides, then a key the bus leaves
+  // unanswered, whose expiry tells the test that every caret before it was taken; the follower's
+  // turn that tells it is held while 768 KiB more is queued (more than the socket holds), all
+  // taken in the next turn, which writes none of it (the socket has no room): nothing but the
+  // bound can end the link then.
   MemoryPeak memory;
-  for (int i = 0; i < 2000; ++i) follower->SetCursorRect(i, 15, 2, 16);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (std::size_t i = 0; i < ((std::size_t{4} << 20) - (64 << 10)) / caret; ++i) follower->SetCursorRect(1, 15, 2, 16);
   {
     std::unique_lock lock(mutex);
     holding = true;
@@ -764,18 +768,17 @@ TEST(InputMethodSafety, ABusThatStopsReadingIsLeftPastItsBound) {
   follower->SendKey({'n', 57, 0, false, 0});
   {
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return held; }));
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return held; }));
   }
-  for (int i = 0; i < 25000; ++i) follower->SetCursorRect(i, 20, 2, 16);
+  for (std::size_t i = 0; i < (std::size_t{768} << 10) / caret; ++i) follower->SetCursorRect(2, 20, 2, 16);
   {
     std::unique_lock lock(mutex);
     holding = false;
     changed.notify_all();
   }
-  // Well before the follower's next wake for time, 5 s on; the turn itself takes a while (a
-  // message is made for each caret).
+  // Before the follower's next wake for time, 5 s after that turn.
   const Clock::time_point released = Clock::now();
-  EXPECT_TRUE(PlayedBus::HangsUp(peer, 3000, false)) << "the follower kept a bus that reads nothing";
+  EXPECT_TRUE(PlayedBus::HangsUp(peer, 4000, false)) << "the follower kept a bus that reads nothing";
   std::printf("[ bus ] left a bus that reads nothing %lld ms after the carets were queued\n", ElapsedMs(released));
   EXPECT_LT(memory.Growth(), 16 << 10);
 }
