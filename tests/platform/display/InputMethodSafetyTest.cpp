@@ -482,20 +482,19 @@ class PlayedBus {
   // Reads until `what` has come, for up to `ms`; whether it came.
   static bool ReadUntil(Peer& peer, const std::string& what, int ms) {
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-    while (peer.in.find(what) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-      pollfd p{peer.fd, POLLIN, 0};
-      if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) return false;
-      char chunk[65536];
-      const ssize_t n = recv(peer.fd, chunk, sizeof chunk, MSG_DONTWAIT);
-      if (n <= 0) return false;
-      peer.in.append(chunk, static_cast<std::size_t>(n));
+    for (std::size_t from = 0; peer.in.find(what, from) == std::string::npos;) {
+      from = peer.in.size() < what.size() ? 0 : peer.in.size() - what.size() + 1;
+      if (!ReadSome(peer, end)) return false;
     }
     return true;
   }
 
   // Reads what comes for `ms`.
-  static void ReadFor(Peer& peer, int ms) { ReadUntil(peer, std::string(1, '\0') + "never sent", ms); }
+  static void ReadFor(Peer& peer, int ms) {
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    while (ReadSome(peer, end)) {
+    }
+  }
 
   static bool Send(const Peer& peer, const std::string& bytes) {
     for (std::size_t sent = 0; sent < bytes.size();) {
@@ -550,6 +549,19 @@ class PlayedBus {
   }
 
  private:
+  // Reads what comes next, waiting for it until `end`; false where nothing came by then, or the
+  // follower hung up.
+  static bool ReadSome(Peer& peer, Clock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    pollfd p{peer.fd, POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+    char chunk[65536];
+    const ssize_t n = recv(peer.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (n <= 0) return false;
+    peer.in.append(chunk, static_cast<std::size_t>(n));
+    return true;
+  }
+
   std::string path_;
   int listener_ = -1;
   std::vector<int> peers_;
@@ -564,6 +576,15 @@ class MemoryPeak {
     start_ = Status("VmRSS:");
   }
   long long Growth() const { return Status("VmHWM:") - start_; }
+  // A bound on the growth, in KiB, as the program's own memory would show it: a sanitizer keeps
+  // shadow memory beside each block and holds freed blocks a while, a few times what they hold.
+  static long long Bound(long long kib) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return kib * 4;
+#else
+    return kib;
+#endif
+  }
 
  private:
   static long long Status(const std::string& key) {
@@ -673,7 +694,7 @@ TEST(InputMethodSafety, ABusAnnouncingAHugeMessageIsLeftBeforeItsBody) {
   EXPECT_TRUE(left) << "the follower kept a bus sending a message of 117 MB";
   std::printf("[ bus ] %lld KiB of the body sent; the program grew by %lld KiB at its peak\n", sent / 1024,
               memory.Growth());
-  EXPECT_LT(memory.Growth(), 8 << 10) << "the program's memory grew for the message";
+  EXPECT_LT(memory.Growth(), MemoryPeak::Bound(8 << 10)) << "the program's memory grew for the message";
   EXPECT_GE(ibus.bus.Accept(5000).fd, 0) << "the bus was not tried again";
 }
 
@@ -708,7 +729,7 @@ TEST(InputMethodSafety, ABusThatFloodsHoldsNothing) {
   std::printf("[ bus ] the follower ended in %lld ms beside a bus that sent %lld MiB; it grew by %lld KiB\n", took,
               sent / (1 << 20), memory.Growth());
   EXPECT_LT(took, 500) << "the bus's flood held the follower's end";
-  EXPECT_LT(memory.Growth(), 8 << 10) << "the program's memory grew with the flood";
+  EXPECT_LT(memory.Growth(), MemoryPeak::Bound(8 << 10)) << "the program's memory grew with the flood";
 }
 
 // A bus that stops reading what the follower writes: what waits in the socket's own buffer and a
@@ -780,7 +801,7 @@ TEST(InputMethodSafety, ABusThatStopsReadingIsLeftPastItsBound) {
   const Clock::time_point released = Clock::now();
   EXPECT_TRUE(PlayedBus::HangsUp(peer, 4000, false)) << "the follower kept a bus that reads nothing";
   std::printf("[ bus ] left a bus that reads nothing %lld ms after the carets were queued\n", ElapsedMs(released));
-  EXPECT_LT(memory.Growth(), 16 << 10);
+  EXPECT_LT(memory.Growth(), MemoryPeak::Bound(16 << 10));
 }
 
 // ---- ibus's address file ----
@@ -827,7 +848,7 @@ TEST(InputMethodSafety, AnAddressFileThatIsNoSmallFileHoldsNothing) {
     bus.reset();
     EXPECT_LT(ElapsedMs(ending), 500) << "the follower's end waited on the address file";
     EXPECT_FALSE(socket.Reached()) << "an address was taken from what is no daemon's file";
-    EXPECT_LT(memory.Growth(), 8 << 10) << "the program's memory grew for the address file";
+    EXPECT_LT(memory.Growth(), MemoryPeak::Bound(8 << 10)) << "the program's memory grew for the address file";
   }
 }
 
