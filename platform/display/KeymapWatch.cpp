@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,14 @@ std::unique_ptr<KeymapWatch> KeymapWatch::Start([[maybe_unused]] const std::stri
   // name in a buffer of its own, which the caller's thread uses too. The connection is the
   // thread's alone from then on.
   xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  watch->thread_ = std::thread([self, connection] { self->Run(connection); });
+  try {
+    watch->thread_ = std::thread([self, connection] { self->Run(connection); });
+  } catch (const std::system_error&) {
+    // No thread to be had (the process's or the user's limit): no watch, and the window thread
+    // reads each change itself, as without one.
+    xcb_disconnect(connection);
+    return nullptr;
+  }
   return watch;
 #else
   return nullptr;
