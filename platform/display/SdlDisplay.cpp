@@ -1677,11 +1677,10 @@ class SdlDisplay final : public Display {
     p.event.modifiers = ModifiersOfState(xFacts_.state);
     p.key = {true, xFacts_.keyPress, false, xFacts_.keycode, xFacts_.state, 0, HeldKey::Type,
              layout->Arrived(xFacts_.keycode, xFacts_.state)};
-    // A key the last change bound, which the keymap read after it gives nothing: unbound again by
-    // then, it is the symbol it was bound to when it was pressed.
-    if (!p.key.facts.keysym)
-      if (const auto bound = boundAtChange_.find(xFacts_.keycode); bound != boundAtChange_.end())
-        p.key.facts = layout->Arrived(xFacts_.keycode, xFacts_.state, bound->second);
+    // A key the last change named is the symbol the server told it had then, though the keymap
+    // read a little later gives it nothing (a tool unbound it meanwhile) or another character.
+    if (const auto bound = boundAtChange_.find(xFacts_.keycode); bound != boundAtChange_.end())
+      p.key.facts = layout->ArrivedAs(xFacts_.keycode, xFacts_.state, bound->second);
     if (inputMethod_ && textInputOn_ && SDL_GetKeyboardFocus()) {
       const ImKey key{p.key.facts.keysym, xFacts_.keycode, xFacts_.state, !xFacts_.keyPress, xFacts_.time};
       // A release goes to the input method too, but is typed or not as its press was.
@@ -1829,11 +1828,11 @@ class SdlDisplay final : public Display {
       const KeymapWatch::Found then = keymapWatch_->After(lastChange_.time, lastChange_.ordinal, kKeymapWatchWait);
       // Another notice of the change the layout took already.
       if (then.batch && then.batch == batchTaken_) return;
-      if (then.batch) {
-        batchTaken_ = then.batch;
-        boundAtChange_ = then.bound;
-      }
+      batchTaken_ = then.batch;
+      boundAtChange_ = then.bound;
       if (then.keymap && layout_->ReplaceWith(then.keymap)) return;
+    } else {
+      boundAtChange_.clear();
     }
     layout_->FollowServer(x11::XcbConnection(helper_));
   }
