@@ -188,7 +188,8 @@ TEST_F(KeymapWatchTest, WhatTheWatchNeverHadIsNotWaitedForAndOldReadsGo) {
   const Tool::Told first = tool_->Bind(kUdiaeresis);
   ASSERT_NE(BatchOf(first, 2s), 0u);
   const auto asked = std::chrono::steady_clock::now();
-  EXPECT_EQ(BatchOf({first.time - 1, 1}, 5s), 0u);
+  // A time long before any change the watch read.
+  EXPECT_EQ(BatchOf({first.time - 100000, 1}, 5s), 0u);
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "waited for a change the watch never had";
   for (int i = 0; i < 100; ++i) {
     ASSERT_NE(BatchOf(tool_->Bind(i % 2 ? kSsharp : 0), 2s), 0u);
