@@ -533,6 +533,9 @@ class SdlDisplay final : public Display {
     if (x11::IsX11(helper_)) {
       SDL_StopTextInput();
       x11::FollowKeyboardChanges(helper_);
+      // From the start, not the first key: a tool may type into a window thread busy since before
+      // its first key, whose changes only the watch can then have read.
+      keymapWatch_ = KeymapWatch::Start(x11::DisplayName(helper_));
       inputMethod_ = InputMethodBus::Start([this] { Wake(); });
     } else {
       SDL_StartTextInput();
@@ -1811,11 +1814,9 @@ class SdlDisplay final : public Display {
   // The desktop's layout, read at the first key and read again from the server after each change
   // of its keyboard (the change counts from the next key: every key before it has its facts).
   KeyboardLayout* Layout() {
-    if (!std::exchange(layoutRead_, true)) {
-      layout_ = KeyboardLayout::FromX11(x11::XcbConnection(helper_));
-      keymapChanged_ = false;
-      if (layout_ && !keymapWatch_) keymapWatch_ = KeymapWatch::Start(x11::DisplayName(helper_));
-    }
+    // A change told before the first key is followed as any other: the keymap read now may be of
+    // changes after the key.
+    if (!std::exchange(layoutRead_, true)) layout_ = KeyboardLayout::FromX11(x11::XcbConnection(helper_));
     if (layout_ && std::exchange(keymapChanged_, false)) FollowKeymap();
     return layout_.get();
   }
