@@ -439,6 +439,21 @@ LayoutKey KeyboardLayout::Arrived(std::uint32_t keycode, std::uint32_t state, st
   return key;
 }
 
+LayoutKey KeyboardLayout::ArrivedAs(std::uint32_t keycode, std::uint32_t state, std::uint32_t firstSymbol) {
+  LayoutKey key = Arrived(keycode, state, firstSymbol);
+  const xkb_keysym_t* syms = nullptr;
+  const bool agrees = xkb_keymap_num_layouts_for_key(map_->keymap, keycode)
+                          ? xkb_keymap_key_get_syms_by_level(map_->keymap, keycode, 0, 0, &syms) >= 1 && syms[0] == firstSymbol
+                          : firstSymbol == XKB_KEY_NoSymbol;
+  if (agrees) return key;
+  LayoutKey told;
+  told.scanCode = key.scanCode;
+  told.extended = key.extended;
+  told.keysym = firstSymbol;
+  told.vk = NamedKey(firstSymbol) ? NamedKey(firstSymbol) : Printable(firstSymbol) ? kPacket : 0;
+  return told;
+}
+
 void KeyboardLayout::Type(LayoutKey& key, std::uint32_t state) {
   key.text.clear();
   key.dead = false;

@@ -659,16 +659,23 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
 }
 
 // The keymap changes while keys are on their way (another client binds a spare keycode, or the
-// operator switches the layout): a dead-key or Compose sequence begun finishes as it would have, and
-// a key that arrived before the change is typed with what the keymap gave it then, even when it is
-// typed after the change (an input method's late answer).
+// operator switches the layout): a dead-key or Compose sequence begun finishes as it would have, a
+// key that arrived before the change is typed with what the keymap gave it then, even when it is
+// typed after the change (an input method's late answer), and a key after it with the new keymap's
+// key. A key the keymap gives nothing is the symbol the input method hands it back with; a key
+// whose symbol the server told at the change is that symbol where the keymap read later disagrees
+// (a tool bound the keycode to its next character meanwhile).
 TEST(KeyboardLayoutChange, ASequenceBegunAndAKeysFactsOutliveTheKeymap) {
   constexpr unsigned kRightAlt = 108, kGrave = 49, kE = 26, kY = 29, kApostrophe = 48;
+  constexpr unsigned kSpare = 248;  // a keycode the US keymap gives nothing
+  constexpr std::uint32_t kUdiaeresis = 0xFC, kLowerE = 'e';
+  constexpr unsigned kPacket = 0xE7;
   struct Step {
-    enum { Tap, Arrive, TypeArrived, Change } what;
+    enum { Tap, Arrive, TypeArrived, Change, HandedBack, Told } what;
     unsigned keycode = 0;
     const char* layout = nullptr;  // Change: the keymap's layout and options from now on
     const char* options = "";
+    std::uint32_t keysym = 0;      // HandedBack: the input method's symbol; Told: the server's at the change
   };
   struct Row {
     const char* what;
@@ -690,6 +697,13 @@ TEST(KeyboardLayoutChange, ASequenceBegunAndAKeysFactsOutliveTheKeymap) {
        {{Step::Arrive, kY}, {Step::Change, 0, "us"}, {Step::TypeArrived}}, "z", 'Z'},
       {"de: dead ^ arrives, us comes, it is typed and then e", "de", "",
        {{Step::Arrive, kGrave}, {Step::Change, 0, "us"}, {Step::TypeArrived}, {Step::Tap, kE}}, "[^]ê", 'E'},
+      {"us: Y, then de, Y", "us", "", {{Step::Tap, kY}, {Step::Change, 0, "de"}, {Step::Tap, kY}}, "yz", 'Z'},
+      {"us: a keycode given nothing, handed back as ü", "us", "", {{Step::HandedBack, kSpare, nullptr, "", kUdiaeresis}},
+       "ü", kPacket},
+      {"us: E handed back as ü is the keymap's e", "us", "", {{Step::HandedBack, kE, nullptr, "", kUdiaeresis}}, "e", 'E'},
+      {"us: a keycode given nothing, told ü", "us", "", {{Step::Told, kSpare, nullptr, "", kUdiaeresis}}, "ü", kPacket},
+      {"us: E told ü", "us", "", {{Step::Told, kE, nullptr, "", kUdiaeresis}}, "ü", kPacket},
+      {"us: E told e", "us", "", {{Step::Told, kE, nullptr, "", kLowerE}}, "e", 'E'},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -711,6 +725,8 @@ TEST(KeyboardLayoutChange, ASequenceBegunAndAKeysFactsOutliveTheKeymap) {
         case Step::Arrive: arrived = layout->Arrived(step.keycode, 0); break;
         case Step::TypeArrived: type(arrived); break;
         case Step::Change: ASSERT_TRUE(layout->Replace(step.layout, "", step.options)); break;
+        case Step::HandedBack: type(layout->Arrived(step.keycode, 0, step.keysym)); break;
+        case Step::Told: type(layout->ArrivedAs(step.keycode, 0, step.keysym)); break;
       }
     }
     EXPECT_EQ(typed, row.typed);
