@@ -449,6 +449,9 @@ LayoutKey KeyboardLayout::ArrivedAs(std::uint32_t keycode, std::uint32_t state, 
   LayoutKey told;
   told.scanCode = key.scanCode;
   told.extended = key.extended;
+  // The modifiers held stay what the server gives; a key a tool binds gives none of its own.
+  told.modifiersDown = key.modifiersDown;
+  told.modifiersLetGo = key.modifiersLetGo;
   told.keysym = firstSymbol;
   told.vk = NamedKey(firstSymbol) ? NamedKey(firstSymbol) : Printable(firstSymbol) ? kPacket : 0;
   return told;
