@@ -21,6 +21,15 @@ constexpr std::size_t kMostUnwritten = std::size_t{4} << 20;
 // The authentication's lines are short; a peer that sends this much without ending one speaks
 // no D-Bus.
 constexpr std::size_t kLongestLine = 16 << 10;
+// What an input method sends (a key's answer, committed text, a composition, a candidate list, its
+// properties) is a few kilobytes at most; a bus announcing more than this, a hundred times that,
+// sends no input method's message, and is given up before its body is read rather than letting the
+// program's memory grow to the library's own bound of 128 MiB for it.
+constexpr std::size_t kLongestMessage = std::size_t{1} << 20;
+// What is read from the socket in one turn: a bus that sends without pause holds the follower's
+// thread (its commands, its answer bounds, its end) no longer than a share takes to handle, and
+// what waits is left in the socket, whose own bound then holds the bus back.
+constexpr std::size_t kShare = std::size_t{64} << 10;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -137,11 +146,9 @@ std::uint32_t BusLink::Send(DBusMessage* message) {
 
 bool BusLink::Exchange(const std::function<void(DBusMessage*)>& handle) {
   if (!lost_ && !authenticated_ && Clock::now() >= deadline_) lost_ = true;
-  if (!lost_) {
-    const bool ok = Write() && Read(handle) && Write();
-    // A message handled may have lost the link too, by filling what waits to be written.
-    lost_ = lost_ || !ok;
-  }
+  // What the messages handled queue goes with the next Flush, at the end of the follower's turn.
+  // A message handled may have lost the link too, by filling what waits to be written.
+  if (!lost_ && !(Write() && Read(handle))) lost_ = true;
   return !lost_;
 }
 
@@ -150,35 +157,39 @@ bool BusLink::Flush() {
   return !lost_;
 }
 
+// Neither call waits (the socket does not block), so no signal interrupts them: the socket's being
+// full or empty is the only failure that keeps the link.
 bool BusLink::Write() {
   while (!out_.empty()) {
     const ssize_t n = ::send(fd_, out_.data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
     out_.erase(0, static_cast<std::size_t>(n));
   }
   return true;
 }
 
 bool BusLink::Read(const std::function<void(DBusMessage*)>& handle) {
+  // One share a turn, whatever more waits: the socket's readiness brings the follower back for it.
   char chunk[16384];
-  for (;;) {
+  for (std::size_t read = 0; read < kShare;) {
     const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
     if (n == 0) return false;
     if (n < 0) {
-      if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) break;
       return false;
     }
     in_.append(chunk, static_cast<std::size_t>(n));
+    read += static_cast<std::size_t>(n);
   }
   if (!authenticated_ && !Authenticate()) return false;
   if (!authenticated_) return true;
   std::size_t taken = 0;
   while (in_.size() - taken >= DBUS_MINIMUM_HEADER_SIZE) {
     const char* at = in_.data() + taken;
-    const int available = static_cast<int>(std::min<std::size_t>(in_.size() - taken, DBUS_MAXIMUM_MESSAGE_LENGTH));
+    // The fixed header alone names the message's whole length: one too long goes before its body.
+    const int available = static_cast<int>(std::min(in_.size() - taken, kLongestMessage));
     const int needed = dbus_message_demarshal_bytes_needed(at, available);
-    if (needed < 0) return false;
+    if (needed < 0 || static_cast<std::size_t>(needed) > kLongestMessage) return false;
     if (needed == 0 || needed > available) break;
     DBusError error;
     dbus_error_init(&error);

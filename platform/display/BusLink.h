@@ -52,9 +52,11 @@ class BusLink {
   // link has been lost. Messages queued before the bus has authenticated go once it has.
   std::uint32_t Send(DBusMessage* message);
 
-  // Writes and reads what the socket lets through now and hands each message that came to
-  // `handle`, in order; false once the link is lost (the bus hung up, broke the protocol, refused
-  // us, took more than its bound to authenticate, or stopped reading what we write).
+  // Writes what the socket lets through now, reads a bounded share of what waits and hands each
+  // message that came whole to `handle`, in order; what the handling queued goes with the next
+  // Flush. False once the link is lost (the bus hung up, broke the protocol, refused us, took more
+  // than its bound to authenticate, announced a message longer than any an input method sends, or
+  // stopped reading what we write).
   bool Exchange(const std::function<void(DBusMessage*)>& handle);
   // Writes what the socket lets through now, reading nothing; false once the link is lost.
   bool Flush();

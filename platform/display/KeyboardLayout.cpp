@@ -214,6 +214,36 @@ struct KeyboardLayout::Keymap {
     if (composeTable) compose = xkb_compose_state_new(composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
   }
 
+  // The core state's modifiers among the state's effective ones.
+  std::uint32_t CoreModifiers(xkb_state* of) const {
+    std::uint32_t core = 0;
+    for (int bit = 0; bit < 8; ++bit)
+      if (modifiers[bit] != XKB_MOD_INVALID && xkb_state_mod_index_is_active(of, modifiers[bit], XKB_STATE_MODS_EFFECTIVE) > 0)
+        core |= 1u << bit;
+    return core;
+  }
+
+  // What the key's own action does to the modifiers when it goes down from the event's core state,
+  // and what its release then undoes, as the server's keyboard does it: on a state of its own, so
+  // that the keys' state stays the events'. The core state does not tell a locked modifier from a
+  // held one; Lock is taken as locked (a Caps Lock key's second press unlocks it at its release),
+  // the others as held.
+  void ModifierEffects(std::uint32_t keycode, std::uint32_t coreState, LayoutKey& key) const {
+    key.modifiersDown = coreState & 0xFF;
+    xkb_state* own = xkb_state_new(keymap);
+    if (!own) return;
+    xkb_mod_mask_t held = 0, locked = 0;
+    for (int bit = 0; bit < 8; ++bit)
+      if ((coreState & (1u << bit)) && modifiers[bit] != XKB_MOD_INVALID && modifiers[bit] < 32)
+        (bit == 1 ? locked : held) |= 1u << modifiers[bit];
+    xkb_state_update_mask(own, held, 0, locked, 0, 0, (coreState >> 13) & 3);
+    xkb_state_update_key(own, keycode, XKB_KEY_DOWN);
+    key.modifiersDown = CoreModifiers(own);
+    xkb_state_update_key(own, keycode, XKB_KEY_UP);
+    key.modifiersLetGo = key.modifiersDown & ~CoreModifiers(own);
+    xkb_state_unref(own);
+  }
+
   // The state as the event had it: its modifiers and its group.
   void Follow(std::uint32_t coreState) {
     xkb_mod_mask_t mods = 0;
@@ -358,6 +388,7 @@ LayoutKey KeyboardLayout::Describe(std::uint32_t keycode, std::uint32_t state) {
   }
   const xkb_layout_index_t group = xkb_state_serialize_layout(map_->state, XKB_STATE_LAYOUT_EFFECTIVE);
   key.vk = VirtualKey(keycode, group);
+  map_->ModifierEffects(keycode, state, key);
   switch (key.keysym) {
     // The keypad's keys are digits with Num Lock and the navigation keys without it (or with
     // Shift): the layout's symbol tells which.
@@ -406,6 +437,24 @@ LayoutKey KeyboardLayout::Arrived(std::uint32_t keycode, std::uint32_t state, st
     if (!key.vk && Printable(keysym)) key.vk = kPacket;
   }
   return key;
+}
+
+LayoutKey KeyboardLayout::ArrivedAs(std::uint32_t keycode, std::uint32_t state, std::uint32_t firstSymbol) {
+  LayoutKey key = Arrived(keycode, state, firstSymbol);
+  const xkb_keysym_t* syms = nullptr;
+  const bool agrees = xkb_keymap_num_layouts_for_key(map_->keymap, keycode)
+                          ? xkb_keymap_key_get_syms_by_level(map_->keymap, keycode, 0, 0, &syms) >= 1 && syms[0] == firstSymbol
+                          : firstSymbol == XKB_KEY_NoSymbol;
+  if (agrees) return key;
+  LayoutKey told;
+  told.scanCode = key.scanCode;
+  told.extended = key.extended;
+  // The modifiers held stay what the server gives; a key a tool binds gives none of its own.
+  told.modifiersDown = key.modifiersDown;
+  told.modifiersLetGo = key.modifiersLetGo;
+  told.keysym = firstSymbol;
+  told.vk = NamedKey(firstSymbol) ? NamedKey(firstSymbol) : Printable(firstSymbol) ? kPacket : 0;
+  return told;
 }
 
 void KeyboardLayout::Type(LayoutKey& key, std::uint32_t state) {

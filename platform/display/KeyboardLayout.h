@@ -23,6 +23,12 @@ struct LayoutKey {
   std::string text;
   bool dead = false;
   bool levelThreeShift = false;  // the key is the layout's third-level shift (AltGr)
+  // The X core modifiers (Shift 1, Lock 2, Control 4, Mod1 8...) the server gives once the key has
+  // gone down, whatever key gives them (caps:ctrl_modifier leaves the Caps key Caps Lock and makes it
+  // give Control), and those the release of that press lets go (Control for such a key; Lock for a
+  // Caps Lock key pressed while its lock stood).
+  std::uint32_t modifiersDown = 0;
+  std::uint32_t modifiersLetGo = 0;
 };
 
 class KeyboardLayout {
@@ -65,6 +71,10 @@ class KeyboardLayout {
   // sequence fed. A key handed back by the input method names its symbol (`keysym`), which stands
   // where the keymap gives the keycode none any more.
   LayoutKey Arrived(std::uint32_t keycode, std::uint32_t state, std::uint32_t keysym = 0);
+  // A key whose first symbol the server told at the change before it (0: none): that symbol where
+  // the keymap, read later, gives the key another in its first level, with the packet key where
+  // it is a character; the keymap's facts where it agrees.
+  LayoutKey ArrivedAs(std::uint32_t keycode, std::uint32_t state, std::uint32_t firstSymbol);
   // The press, with the facts it arrived with, typed now: its symbol goes through the Compose state
   // (in the order presses are typed, which may be later than they came) and `text` and `dead` say
   // what it types.

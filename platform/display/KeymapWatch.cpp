@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,14 @@ std::unique_ptr<KeymapWatch> KeymapWatch::Start([[maybe_unused]] const std::stri
   // name in a buffer of its own, which the caller's thread uses too. The connection is the
   // thread's alone from then on.
   xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  watch->thread_ = std::thread([self, connection] { self->Run(connection); });
+  try {
+    watch->thread_ = std::thread([self, connection] { self->Run(connection); });
+  } catch (const std::system_error&) {
+    // No thread to be had (the process's or the user's limit): no watch, and the window thread
+    // reads each change itself, as without one.
+    xcb_disconnect(connection);
+    return nullptr;
+  }
   return watch;
 #else
   return nullptr;
@@ -112,46 +120,59 @@ void KeymapWatch::Run([[maybe_unused]] xcb_connection_t* connection) {
 
   std::uint32_t lastTime = 0;
   unsigned ordinal = 0;
-  while (!xcb_connection_has_error(connection)) {
-    // Every notice the connection holds now, then one read of the keymap for them all: a change
-    // comes as several notices, and the keymap after the last stands for each of them.
-    std::vector<std::pair<std::uint32_t, unsigned>> notices;
-    unsigned first = 256, last = 0;  // the keys whose symbols changed
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-      if ((event->response_type & 0x7f) == eventBase &&
-          (event->pad0 == XCB_XKB_NEW_KEYBOARD_NOTIFY || event->pad0 == XCB_XKB_MAP_NOTIFY)) {
-        const std::uint32_t time = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event)->time;
-        ordinal = time == lastTime ? ordinal + 1 : 1;
-        lastTime = time;
-        notices.emplace_back(time, ordinal);
-        if (event->pad0 == XCB_XKB_MAP_NOTIFY) {
-          const auto* map = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event);
-          if (map->nKeySyms) {
-            first = std::min<unsigned>(first, map->firstKeySym);
-            last = std::max<unsigned>(last, map->firstKeySym + map->nKeySyms - 1u);
-          }
-        }
+  // Notices told and not yet read for: their time, their place in its millisecond, and the
+  // sequence of our last request the server had taken when it told them.
+  struct Notice {
+    std::uint32_t time;
+    unsigned ordinal;
+    std::uint32_t sequence;
+    unsigned first = 256, last = 0;  // the keys whose symbols it changed
+  };
+  std::deque<Notice> told;
+  const auto take = [&](xcb_generic_event_t* event) {
+    if ((event->response_type & 0x7f) == eventBase &&
+        (event->pad0 == XCB_XKB_NEW_KEYBOARD_NOTIFY || event->pad0 == XCB_XKB_MAP_NOTIFY)) {
+      const std::uint32_t time = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event)->time;
+      ordinal = time == lastTime ? ordinal + 1 : 1;
+      lastTime = time;
+      Notice notice{time, ordinal, event->full_sequence};
+      if (event->pad0 == XCB_XKB_MAP_NOTIFY) {
+        const auto* map = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event);
+        if (map->nKeySyms) notice.first = map->firstKeySym, notice.last = map->firstKeySym + map->nKeySyms - 1u;
       }
-      std::free(event);
+      told.push_back(notice);
     }
-    if (!notices.empty()) {
+    std::free(event);
+  };
+  while (!xcb_connection_has_error(connection)) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) take(event);
+    if (!told.empty()) {
       // The keys' new symbols first, with one question: a tool unbinds its key again within
       // milliseconds, sooner than the whole keymap may be read on a busy machine.
       std::map<std::uint32_t, std::uint32_t> bound;
-      if (first <= last && first >= 8 && last <= 255) {
-        const auto cookie = xcb_get_keyboard_mapping(connection, static_cast<xcb_keycode_t>(first),
-                                                     static_cast<std::uint8_t>(last - first + 1));
-        if (xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(connection, cookie, nullptr)) {
-          const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
-          const int each = reply->keysyms_per_keycode;
-          const int count = xcb_get_keyboard_mapping_keysyms_length(reply);
-          for (unsigned code = first; each > 0 && code <= last; ++code) {
-            const int at = static_cast<int>(code - first) * each;
-            if (at < count && syms[at]) bound[code] = syms[at];
-          }
-          std::free(reply);
+      unsigned first = 256, last = 0;
+      for (const Notice& n : told) first = std::min(first, n.first), last = std::max(last, n.last);
+      if (first > last || first < 8 || last > 255) first = 8, last = 8;
+      const auto cookie = xcb_get_keyboard_mapping(connection, static_cast<xcb_keycode_t>(first),
+                                                   static_cast<std::uint8_t>(last - first + 1));
+      if (xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(connection, cookie, nullptr)) {
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+        const int each = reply->keysyms_per_keycode;
+        const int count = xcb_get_keyboard_mapping_keysyms_length(reply);
+        for (unsigned code = first; each > 0 && code <= last; ++code) {
+          const int at = static_cast<int>(code - first) * each;
+          if (at < count) bound[code] = syms[at];
         }
+        std::free(reply);
       }
+      // The answer is the keymap as the server held it when it took the question: after every
+      // change it told before, which may be later than those the question was asked for (the
+      // watch came to them late). It is the keymap of the last change told before it alone; an
+      // earlier one's keymap is not known any more, and is not taken for the later one's.
+      while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection)) take(event);
+      std::size_t before = 0;
+      while (before < told.size() && static_cast<std::int32_t>(told[before].sequence - cookie.sequence) < 0) ++before;
+      if (before == 0) continue;  // the question went ahead of every change told: asked again
       // Read at once: a keycode a tool bound is unbound again within milliseconds. Each keymap has
       // a context of its own, so that the thread it is handed to is the only one to count its
       // references (the library does not count them atomically).
@@ -163,9 +184,20 @@ void KeymapWatch::Run([[maybe_unused]] xcb_connection_t* connection) {
         xkb_context_unref(own);
       }
       std::lock_guard lock(mutex_);
+      // A change comes as several notices of one time stamp; those of earlier ones are read as
+      // lost, with no keymap.
+      const std::uint32_t stamp = told[before - 1].time;
+      std::size_t lost = 0;
+      while (lost < before && told[lost].time != stamp) ++lost;
+      if (lost) {
+        keymaps_[++batches_] = nullptr;
+        bound_[batches_] = {};
+        for (std::size_t i = 0; i < lost; ++i) reads_.push_back({told[i].time, told[i].ordinal, batches_});
+      }
       keymaps_[++batches_] = keymap;
       bound_[batches_] = std::move(bound);
-      for (const auto& [time, nth] : notices) reads_.push_back({time, nth, batches_});
+      for (std::size_t i = lost; i < before; ++i) reads_.push_back({told[i].time, told[i].ordinal, batches_});
+      told.erase(told.begin(), told.begin() + static_cast<std::ptrdiff_t>(before));
       Trim();
       told_.notify_all();
       continue;

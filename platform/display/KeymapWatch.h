@@ -41,9 +41,11 @@ class KeymapWatch {
   // batch (the caller owns it and its context, which no other thread touches from then on), null
   // after. Waits up to `wait` for the watch to read it; batch 0 where it has not by then, or no
   // longer keeps it.
-  // `bound` holds the first symbol of each key the change gave one, read with a single question at
-  // the notice before the whole keymap: where the keymap, read a little later, gives such a key
-  // nothing (a tool unbound it meanwhile), the key was that symbol when it was pressed.
+  // `bound` holds the first symbol (or none) of each key the change named, read with a single
+  // question at the notice before the whole keymap: where the keymap, read a little later, gives
+  // such a key another (a tool unbound it meanwhile, or bound it to its next character), the key
+  // was that symbol when it was pressed. A change the watch came to only after a later one has
+  // a batch with neither: what it bound is not known any more.
   struct Found {
     std::uint64_t batch = 0;
     xkb_keymap* keymap = nullptr;

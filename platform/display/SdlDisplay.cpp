@@ -537,6 +537,10 @@ class SdlDisplay final : public Display {
     if (x11::IsX11(helper_)) {
       SDL_StopTextInput();
       x11::FollowKeyboardChanges(helper_);
+      x11::LookUpKeysInLatin1(helper_);
+      // From the start, not the first key: a tool may type into a window thread busy since before
+      // its first key, whose changes only the watch can then have read.
+      keymapWatch_ = KeymapWatch::Start(x11::DisplayName(helper_));
       inputMethod_ = InputMethodBus::Start([this] { Wake(); });
     } else {
       SDL_StartTextInput();
@@ -1756,14 +1760,12 @@ class SdlDisplay final : public Display {
     if (!layout) return;
     Pending p(Event(xFacts_.keyPress ? InputKind::KeyDown : InputKind::KeyUp, KeyboardWindowId()));
     TakeScreenPoint(p.event, {x11::InputFacts::Kind::Key});
-    p.event.modifiers = ModifiersOfState(xFacts_.state);
     p.key = {true, xFacts_.keyPress, false, xFacts_.keycode, xFacts_.state, 0, HeldKey::Type,
              layout->Arrived(xFacts_.keycode, xFacts_.state)};
-    // A key the last change bound, which the keymap read after it gives nothing: unbound again by
-    // then, it is the symbol it was bound to when it was pressed.
-    if (!p.key.facts.keysym)
-      if (const auto bound = boundAtChange_.find(xFacts_.keycode); bound != boundAtChange_.end())
-        p.key.facts = layout->Arrived(xFacts_.keycode, xFacts_.state, bound->second);
+    // A key the last change named is the symbol the server told it had then, though the keymap
+    // read a little later gives it nothing (a tool unbound it meanwhile) or another character.
+    if (const auto bound = boundAtChange_.find(xFacts_.keycode); bound != boundAtChange_.end())
+      p.key.facts = layout->ArrivedAs(xFacts_.keycode, xFacts_.state, bound->second);
     if (inputMethod_ && textInputOn_ && SDL_GetKeyboardFocus()) {
       const ImKey key{p.key.facts.keysym, xFacts_.keycode, xFacts_.state, !xFacts_.keyPress, xFacts_.time};
       // A release goes to the input method too, but is typed or not as its press was.
@@ -1802,6 +1804,9 @@ class SdlDisplay final : public Display {
     }
     if (!key.vk) return false;
     InputEvent& ev = p.event;
+    // The modifiers the keys down give once this one has gone down or up, as the server gives them
+    // to the next key: a key's event carries those from before it.
+    ev.modifiers = ModifiersOfState(p.key.press ? key.modifiersDown : p.key.state & ~key.modifiersLetGo);
     ev.vk = key.vk;
     ev.scanCode = key.scanCode;
     ev.extended = key.extended;
@@ -1850,7 +1855,6 @@ class SdlDisplay final : public Display {
           const unsigned code = news.key.keycode ? news.key.keycode : layout->KeycodeOf(news.key.keysym, news.key.state);
           if (!code) break;
           Pending p(Event(news.key.release ? InputKind::KeyUp : InputKind::KeyDown, KeyboardWindowId()));
-          p.event.modifiers = ModifiersOfState(news.key.state);
           p.key = {true, !news.key.release, true, code, news.key.state, 0, HeldKey::Type,
                    layout->Arrived(code, news.key.state, news.key.keysym)};
           AheadOfWaitingKeys(std::move(p));
@@ -1894,11 +1898,9 @@ class SdlDisplay final : public Display {
   // The desktop's layout, read at the first key and read again from the server after each change
   // of its keyboard (the change counts from the next key: every key before it has its facts).
   KeyboardLayout* Layout() {
-    if (!std::exchange(layoutRead_, true)) {
-      layout_ = KeyboardLayout::FromX11(x11::XcbConnection(helper_));
-      keymapChanged_ = false;
-      if (layout_ && !keymapWatch_) keymapWatch_ = KeymapWatch::Start(x11::DisplayName(helper_));
-    }
+    // A change told before the first key is followed as any other: the keymap read now may be of
+    // changes after the key.
+    if (!std::exchange(layoutRead_, true)) layout_ = KeyboardLayout::FromX11(x11::XcbConnection(helper_));
     if (layout_ && std::exchange(keymapChanged_, false)) FollowKeymap();
     return layout_.get();
   }
@@ -1911,11 +1913,11 @@ class SdlDisplay final : public Display {
       const KeymapWatch::Found then = keymapWatch_->After(lastChange_.time, lastChange_.ordinal, kKeymapWatchWait);
       // Another notice of the change the layout took already.
       if (then.batch && then.batch == batchTaken_) return;
-      if (then.batch) {
-        batchTaken_ = then.batch;
-        boundAtChange_ = then.bound;
-      }
+      batchTaken_ = then.batch;
+      boundAtChange_ = then.bound;
       if (then.keymap && layout_->ReplaceWith(then.keymap)) return;
+    } else {
+      boundAtChange_.clear();
     }
     layout_->FollowServer(x11::XcbConnection(helper_));
   }

@@ -920,6 +920,12 @@ void FollowKeyboardChanges(SDL_Window* anyWindow) {
   XkbSelectEvents(display, XkbUseCoreKbd, kChanges, kChanges);
 }
 
+void LookUpKeysInLatin1(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window own = 0;
+  if (Native(anyWindow, display, own)) XkbSetXlibControls(display, XkbLC_ForceLatin1Lookup, XkbLC_ForceLatin1Lookup);
+}
+
 bool IsWindow(SDL_Window* window, unsigned long xwindow) {
   ::Display* display = nullptr;
   ::Window own = 0;
@@ -2039,6 +2045,7 @@ InputFacts FactsOf(const SDL_SysWMmsg&) { return {}; }
 void* XcbConnection(SDL_Window*) { return nullptr; }
 std::string DisplayName(SDL_Window*) { return {}; }
 void FollowKeyboardChanges(SDL_Window*) {}
+void LookUpKeysInLatin1(SDL_Window*) {}
 bool IsWindow(SDL_Window*, unsigned long) { return false; }
 int ConnectionFd(SDL_Window*) { return -1; }
 bool EventsWaiting(SDL_Window*) { return false; }

@@ -153,6 +153,12 @@ void* XcbConnection(SDL_Window* anyWindow);
 std::string DisplayName(SDL_Window* anyWindow);
 // Asks the server to tell of every change of its keyboard map (FactsOf's keyboardChanged).
 void FollowKeyboardChanges(SDL_Window* anyWindow);
+// Has the X library look keys up in Latin-1 on the window's connection, whatever the locale. SDL
+// (before 2.30) takes what the library looks up for a key as Latin-1 and converts it again, into a
+// block too small for what a UTF-8 locale's lookup gives and without its terminator: it then reads
+// past the block at every key. Nothing of the program's reads that text: keys are typed by the
+// keyboard's own layout.
+void LookUpKeysInLatin1(SDL_Window* anyWindow);
 // Whether the X window is the window's own (0 off X).
 bool IsWindow(SDL_Window* window, unsigned long xwindow);
 // True when the keys go to no client's window: the focus is None, or the root under the pointer

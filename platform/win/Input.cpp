@@ -365,10 +365,18 @@ void HandleOneKey(const platform::InputEvent& e) {
   int vk = static_cast<int>(e.vk & 0xFF);
   bool wasDown = Down(vk);
   SetKey(vk, down);
-  // The generic modifiers follow their sided keys.
-  if (vk == VK_LSHIFT || vk == VK_RSHIFT) SetKey(VK_SHIFT, Down(VK_LSHIFT) || Down(VK_RSHIFT) || down);
-  if (vk == VK_LCONTROL || vk == VK_RCONTROL) SetKey(VK_CONTROL, Down(VK_LCONTROL) || Down(VK_RCONTROL) || down);
-  if (vk == VK_LMENU || vk == VK_RMENU) SetKey(VK_MENU, Down(VK_LMENU) || Down(VK_RMENU) || down);
+  // A generic modifier is down while a sided key of its own is, and while the keys down give the
+  // modifier as the display says, whatever key gives it (a Caps key the keymap leaves Caps Lock but
+  // makes give Control): the key itself stays the key it is. Caps Lock's toggle is the display's
+  // lock.
+  auto follow = [&](int generic, int left, int right, unsigned modifier) {
+    if (vk != generic) SetKey(generic, Down(left) || Down(right) || (e.modifiers & modifier));
+  };
+  follow(VK_SHIFT, VK_LSHIFT, VK_RSHIFT, platform::kModShift);
+  follow(VK_CONTROL, VK_LCONTROL, VK_RCONTROL, platform::kModCtrl);
+  follow(VK_MENU, VK_LMENU, VK_RMENU, platform::kModAlt);
+  BYTE& caps = S().keys[VK_CAPITAL];
+  caps = static_cast<BYTE>((caps & 0x80) | ((e.modifiers & platform::kModCapsLock) ? 0x01 : 0));
   if (vk == VK_LSHIFT || vk == VK_RSHIFT) vk = VK_SHIFT;
   if (vk == VK_LCONTROL || vk == VK_RCONTROL) vk = VK_CONTROL;
   if (vk == VK_LMENU || vk == VK_RMENU) vk = VK_MENU;

@@ -185,9 +185,16 @@ TEST_P(SmallScreenRealDisplay, TheChooserTheConsoleAndADialogStandWithTheirCorne
     ASSERT_TRUE(program->WaitEnd(kPromptEndMs));
     EXPECT_EQ(Describe(program->Status()), "exit status 0") << program->Output();
     program.reset();
-    // The server hands the keyboard on as the window goes; a manager picks its own window after.
-    EXPECT_TRUE(Eventually([&] { return testsupport::FocusedWindow(server->Name()) == focusBefore; }, testsupport::kRealWaitMs))
-        << "the keyboard was on " << focusBefore << " and is left on " << testsupport::FocusedWindow(server->Name());
+    // The server hands the keyboard on as the window goes. A manager then puts it where its own
+    // rules say, which may be a window of its own it had not yet chosen when the program started:
+    // there the keyboard must only not be left on nothing.
+    if (GetParam() == Desktop::Managed) {
+      EXPECT_TRUE(Eventually([&] { return testsupport::FocusedWindow(server->Name()) != 0; }, testsupport::kRealWaitMs))
+          << "the keyboard is left on nothing";
+    } else {
+      EXPECT_TRUE(Eventually([&] { return testsupport::FocusedWindow(server->Name()) == focusBefore; }, testsupport::kRealWaitMs))
+          << "the keyboard was on " << focusBefore << " and is left on " << testsupport::FocusedWindow(server->Name());
+    }
     fs::remove_all(exe.parent_path());
     exe.clear();
     server->Stop();

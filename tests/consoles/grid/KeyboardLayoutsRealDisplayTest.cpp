@@ -11,6 +11,9 @@
 #include "app/Program.h"
 #include "console/SceneRename.h"
 #include "consoles/grid/GridConsole.h"
+#include "platform/system/Sync.h"
+#include "platform/win/Hooks.h"
+#include "platform/win/Keys.h"
 #include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
 #include "tests/consoles/grid/RenameOnTheRealDisplay.h"
@@ -192,6 +195,104 @@ TEST_P(KeymapOptionsRealDisplay, AMovedKeyIsTheKeyTheKeymapMakesIt) {
 }
 
 INSTANTIATE_ON_BOTH_DESKTOPS(KeymapOptionsRealDisplay);
+
+// Options that make a key give Control, Alt or Shift, or lock Caps Lock, whatever symbol it keeps
+// (caps:ctrl_modifier leaves the Caps key Caps Lock and makes it give Control, as the desktops'
+// "Caps Lock is also a Ctrl" does): the program's Control, Alt and Shift, as a key message and the
+// keyboard state report them, are the modifiers the server gives the keys down, as a GTK entry reads
+// them from each event's state, and Caps Lock's own state is the server's lock; the key itself stays
+// the key its symbol names.
+class KeymapModifiersRealDisplay : public KeyboardLayoutsRealDisplay {
+ protected:
+  // Every key message the program takes from now on (but the space that ends a typing) as the
+  // keyboard state stands while it is taken: "v" down or "^" up, the key, in brackets Shift,
+  // Control, Alt held and Caps Lock on, and "!" where the message says Alt is held.
+  struct Heard {
+    Heard() { hook_ = win::SetWindowsHookEx(win::WH_KEYBOARD, &Proc, nullptr, win::GetCurrentThreadId()); }
+    ~Heard() { win::UnhookWindowsHookEx(hook_); }
+    Heard(const Heard&) = delete;
+    Heard& operator=(const Heard&) = delete;
+    static win::LRESULT Proc(int code, win::WPARAM vk, win::LPARAM lp) {
+      if (code == win::HC_ACTION && vk != win::VK_SPACE) {
+        auto held = [](int key) { return (win::GetKeyState(key) & 0x8000) != 0; };
+        std::string name;
+        switch (vk) {
+          case win::VK_SHIFT: name = "Shift"; break;
+          case win::VK_CONTROL: name = "Ctrl"; break;
+          case win::VK_MENU: name = "Alt"; break;
+          case win::VK_CAPITAL: name = "Caps"; break;
+          default: name = vk >= 'A' && vk <= 'Z' ? std::string(1, static_cast<char>(vk)) : std::to_string(vk);
+        }
+        std::string entry = ((lp & (1u << 31)) ? "^" : "v") + name + "[";
+        if (held(win::VK_SHIFT)) entry += 'S';
+        if (held(win::VK_CONTROL)) entry += 'C';
+        if (held(win::VK_MENU)) entry += 'A';
+        if (win::GetKeyState(win::VK_CAPITAL) & 1) entry += 'L';
+        entry += ']';
+        if (lp & (1 << 29)) entry += '!';
+        log().push_back(entry);
+      }
+      return win::CallNextHookEx(hook_, code, vk, lp);
+    }
+    static std::vector<std::string>& log() {
+      static std::vector<std::string> keys;
+      return keys;
+    }
+    static inline win::HHOOK hook_ = nullptr;
+  };
+};
+
+// Caps+A, Caps+C and Caps+V select, copy and paste with the Caps key as the Control it gives, and
+// Caps Lock stays off: the Caps key gave no lock.
+TEST_P(KeymapModifiersRealDisplay, CapsAsAControlModifierCopiesAndPastes) {
+  constexpr unsigned kCaps = 66, kA = 38, kB = 56, kC = 54, kV = 55, kEnd = 115;
+  SetLayout("us", "caps:ctrl_modifier");
+  const auto keys = Then(Then(Then(Tap(kA), Tap(kB)), Then(With(kCaps, kA), With(kCaps, kC))),
+                         Then(Tap(kEnd), With(kCaps, kV)));
+  EXPECT_EQ(Type(keys), "abab");
+  EXPECT_FALSE(win::GetKeyState(win::VK_CAPITAL) & 1) << "the Caps key locked Caps Lock";
+  EXPECT_FALSE(win::GetKeyState(win::VK_CONTROL) & 0x8000) << "Control stays held";
+}
+
+TEST_P(KeymapModifiersRealDisplay, TheModifiersAreThoseTheServerGivesTheKeysDown) {
+  constexpr unsigned kCaps = 66, kA = 38, kB = 56, kLeftCtrl = 37, kRightShift = 62, kLeftWin = 133;
+  struct ModifierRow {
+    const char* what;
+    const char* options;  // over the US layout
+    std::vector<KeyStroke> keys;
+    std::vector<std::string> heard;
+  };
+  const ModifierRow rows[] = {
+      {"caps:ctrl_modifier: the Caps key is Caps Lock that gives Control, and locks nothing", "caps:ctrl_modifier",
+       Then(With(kCaps, kA), Tap(kB)), {"vCaps[C]", "vA[C]", "^A[C]", "^Caps[]", "vB[]", "^B[]"}},
+      {"ctrl:nocaps: the Caps key is Control", "ctrl:nocaps", With(kCaps, kA),
+       {"vCtrl[C]", "vA[C]", "^A[C]", "^Ctrl[]"}},
+      {"altwin:ctrl_win: the Win key is Control", "altwin:ctrl_win", With(kLeftWin, kA),
+       {"vCtrl[C]", "vA[C]", "^A[C]", "^Ctrl[]"}},
+      {"altwin:alt_win: the Win key is Alt", "altwin:alt_win", With(kLeftWin, kB),
+       {"vAlt[A]!", "vB[A]!", "^B[A]!", "^Alt[]"}},
+      {"ctrl:swap_lalt_lctl: the Ctrl key is Alt", "ctrl:swap_lalt_lctl", With(kLeftCtrl, kB),
+       {"vAlt[A]!", "vB[A]!", "^B[A]!", "^Alt[]"}},
+      // Both Shift keys together lock Caps Lock, and unlock it again: the lock is the server's,
+      // though no Caps Lock key went down.
+      {"shift:both_capslock: both Shift keys lock Caps Lock and unlock it", "shift:both_capslock",
+       Then(Then(With(kLeftShift, kRightShift), Tap(kB)), With(kLeftShift, kRightShift)),
+       {"vShift[S]", "vShift[SL]", "^Shift[SL]", "^Shift[L]", "vB[L]", "^B[L]", "vShift[SL]", "vShift[SL]",
+        "^Shift[S]", "^Shift[]"}},
+      {"no option: Caps Lock locks at its first press and unlocks at the second's release", "",
+       Then(Then(Tap(kCaps), Tap(kB)), Tap(kCaps)), {"vCaps[L]", "^Caps[L]", "vB[L]", "^B[L]", "vCaps[L]", "^Caps[]"}},
+  };
+  for (const ModifierRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetLayout("us", row.options);
+    Heard heard;
+    Heard::log().clear();
+    Type(row.keys);
+    EXPECT_EQ(Heard::log(), row.heard);
+  }
+}
+
+INSTANTIATE_ON_BOTH_DESKTOPS(KeymapModifiersRealDisplay);
 
 }  // namespace
 }  // namespace keyboardlayouts

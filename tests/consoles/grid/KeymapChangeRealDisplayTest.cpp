@@ -108,9 +108,10 @@ class InTheNameBox : public Base {
   }
 
   // The typing tool's text typed into the emptied box at its pace (ms a key), the program served
-  // meanwhile as ever: what the box holds once the tool has ended and the text has come whole, or
-  // the box has stood still for a while after.
-  std::string TypedByTheTool(int delayMs) {
+  // meanwhile as ever, or, `held`, not before the tool has ended (its window thread busy all the
+  // while): what the box holds once the tool has ended and the text has come whole, or the box has
+  // stood still for a while after.
+  std::string TypedByTheTool(int delayMs, bool held = false) {
     EmptyTheBox();
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
@@ -119,6 +120,15 @@ class InTheNameBox : public Base {
     if (tool <= 0) return "(xdotool could not be started)";
     bool ended = false;
     std::optional<std::chrono::steady_clock::time_point> endedAt;
+    // The tool types the text in some seconds; it is given the real tests' bound.
+    for (int waited = 0; held && !ended && waited < testsupport::kRealWaitMs; waited += 10) {
+      if (waitpid(tool, nullptr, WNOHANG) == tool) {
+        ended = true;
+        endedAt = std::chrono::steady_clock::now();
+      } else {
+        usleep(10'000);
+      }
+    }
     testsupport::PumpUntil([&] {
       this->Pump();
       if (!ended && waitpid(tool, nullptr, WNOHANG) == tool) {
@@ -212,6 +222,17 @@ TEST_P(KeymapChangeRealDisplay, TextTypedByAToolThatBindsKeycodesArrivesWhole) {
     SCOPED_TRACE(layout);
     SetLayout(layout, "");
     for (int run = 0; run < 3; ++run) EXPECT_EQ(TypedByTheTool(kToolPaceMs), kToolText) << "run " << run;
+  }
+}
+
+// The same with the window thread busy while the tool types the whole text: it comes to the keys
+// only when every keycode the tool bound is unbound again, and only the watch, which read each
+// change as it was told, can say what they were.
+TEST_P(KeymapChangeRealDisplay, TextTypedByAToolWhileTheWindowThreadIsBusyArrivesWhole) {
+  for (const char* layout : {"us", "de"}) {
+    SCOPED_TRACE(layout);
+    SetLayout(layout, "");
+    for (int run = 0; run < 2; ++run) EXPECT_EQ(TypedByTheTool(kToolPaceMs, true), kToolText) << "run " << run;
   }
 }
 

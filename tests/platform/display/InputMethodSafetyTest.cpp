@@ -4,17 +4,25 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,6 +33,7 @@
 #include "tests/support/EnvironmentChanges.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 
 extern char** environ;
 
@@ -40,7 +49,7 @@ long long ElapsedMs(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
 }
 
-TEST(BusAddress, OnlyALocalSocketIsTaken) {
+TEST(InputMethodSafety, AnAddressNamesOnlyALocalSocket) {
   const struct {
     const char* address;
     std::optional<LocalSocket> socket;
@@ -340,6 +349,568 @@ TEST(InputMethodSafety, TheAddressFilesDaemonMustBeIbusAndOurs) {
     }
     EXPECT_EQ(reached, c.reached);
   }
+}
+
+// ---- A bus the test plays ----
+
+// A D-Bus message as the wire carries it, little-endian, made here so that a bus can also send
+// what no library would make.
+class Wire {
+ public:
+  Wire& Pad(std::size_t n) {
+    while (bytes.size() % n) bytes += '\0';
+    return *this;
+  }
+  Wire& U32(std::uint32_t v) {
+    Pad(4);
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((v >> shift) & 0xff);
+    return *this;
+  }
+  Wire& Text(const std::string& text) {
+    U32(static_cast<std::uint32_t>(text.size()));
+    bytes += text;
+    bytes += '\0';
+    return *this;
+  }
+  Wire& Signature(const std::string& signature) {
+    bytes += static_cast<char>(signature.size());
+    bytes += signature;
+    bytes += '\0';
+    return *this;
+  }
+  std::string bytes;
+};
+
+std::uint32_t U32At(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+constexpr std::uint8_t kMethodReturn = 2, kSignal = 4;
+
+// A header field: its code, and a string, object path or signature, or a number for 'u'.
+struct Field {
+  std::uint8_t code;
+  char type;
+  std::string text;
+  std::uint32_t number = 0;
+};
+
+std::string Message(std::uint8_t type, std::uint32_t serial, std::vector<Field> fields,
+                    const std::string& signature = {}, const std::string& body = {}) {
+  if (!signature.empty()) fields.push_back({8, 'g', signature});
+  Wire array;  // starts at the header's 16th byte, aligned as it is there
+  for (const Field& f : fields) {
+    array.Pad(8);
+    array.bytes += static_cast<char>(f.code);
+    array.Signature(std::string(1, f.type));
+    if (f.type == 'u')
+      array.U32(f.number);
+    else if (f.type == 'g')
+      array.Signature(f.text);
+    else
+      array.Text(f.text);
+  }
+  Wire m;
+  m.bytes = {'l', static_cast<char>(type), 0, 1};
+  m.U32(static_cast<std::uint32_t>(body.size())).U32(serial).U32(static_cast<std::uint32_t>(array.bytes.size()));
+  m.bytes += array.bytes;
+  m.Pad(8);
+  return m.bytes + body;
+}
+
+// A signal such as a bus passes on all the time, for no one the follower knows.
+std::string Tick(std::uint32_t serial) {
+  return Message(kSignal, serial, {{1, 'o', "/org/test/Flood"}, {2, 's', "org.test.Flood"}, {3, 's', "Tick"}});
+}
+
+// The whole messages at the front of `stream`, taken off it.
+std::vector<std::string> Frames(std::string& stream) {
+  std::vector<std::string> frames;
+  while (stream.size() >= 16) {
+    const std::size_t fields = U32At(stream, 12);
+    const std::size_t length = 16 + (fields + 7) / 8 * 8 + U32At(stream, 4);
+    if (stream.size() < length) break;
+    frames.push_back(stream.substr(0, length));
+    stream.erase(0, length);
+  }
+  return frames;
+}
+
+// The follower's end of one connection, as the played bus holds it.
+struct Peer {
+  int fd = -1;
+  std::string in;  // read and not yet taken
+};
+
+// A bus of the test's own on a local socket, played step by step by the test: it takes the
+// follower's connections, lets it in or not, and sends what the case needs.
+class PlayedBus {
+ public:
+  explicit PlayedBus(const std::string& path) : path_(path) {
+    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    unlink(path.c_str());
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 8) != 0) {
+      close(listener_);
+      listener_ = -1;
+    }
+  }
+  ~PlayedBus() {
+    for (const int fd : peers_) close(fd);
+    if (listener_ >= 0) close(listener_);
+    unlink(path_.c_str());
+  }
+  PlayedBus(const PlayedBus&) = delete;
+  PlayedBus& operator=(const PlayedBus&) = delete;
+
+  bool Listens() const { return listener_ >= 0; }
+  std::string Address() const { return "unix:path=" + path_; }
+
+  // The follower's next connection within `ms`; fd -1 where none came.
+  Peer Accept(int ms) {
+    pollfd p{listener_, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return {};
+    const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) peers_.push_back(fd);
+    return {fd, {}};
+  }
+
+  // Reads until `what` has come, for up to `ms`; whether it came.
+  static bool ReadUntil(Peer& peer, const std::string& what, int ms) {
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    for (std::size_t from = 0; peer.in.find(what, from) == std::string::npos;) {
+      from = peer.in.size() < what.size() ? 0 : peer.in.size() - what.size() + 1;
+      if (!ReadSome(peer, end)) return false;
+    }
+    return true;
+  }
+
+  // Reads what comes for `ms`.
+  static void ReadFor(Peer& peer, int ms) {
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    while (ReadSome(peer, end)) {
+    }
+  }
+
+  static bool Send(const Peer& peer, const std::string& bytes) {
+    for (std::size_t sent = 0; sent < bytes.size();) {
+      const ssize_t n = send(peer.fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  // The follower's claim, answered with `answer`.
+  static bool AnswerClaim(Peer& peer, const std::string& answer) {
+    if (!ReadUntil(peer, "AUTH EXTERNAL ", 5000) || !ReadUntil(peer, "\r\n", 5000)) return false;
+    peer.in.erase(0, peer.in.find("\r\n") + 2);
+    return Send(peer, answer);
+  }
+
+  // Lets the follower in: its claim taken, its greeting read.
+  static bool LetIn(Peer& peer) {
+    if (!AnswerClaim(peer, "OK 0123456789abcdef0123456789abcdef\r\n") || !ReadUntil(peer, "BEGIN\r\n", 5000))
+      return false;
+    peer.in.erase(0, peer.in.find("BEGIN\r\n") + 7);
+    return true;
+  }
+
+  // Lets the follower in and makes the input context it asks for, as ibus's daemon does.
+  static bool Serve(Peer& peer) {
+    if (!LetIn(peer) || !ReadUntil(peer, "CreateInputContext", 5000)) return false;
+    for (const Clock::time_point start = Clock::now(); ElapsedMs(start) < 5000; ReadFor(peer, 50))
+      for (const std::string& frame : Frames(peer.in))
+        if (frame.find("CreateInputContext") != std::string::npos)
+          return Send(peer, Message(kMethodReturn, 1000, {{5, 'u', {}, U32At(frame, 8)}}, "o",
+                                    Wire().Text("/org/freedesktop/IBus/InputContext_1").bytes));
+    return false;
+  }
+
+  // Whether the follower hung up on `peer` within `ms`: what it writes meanwhile is read and
+  // dropped, unless `reading` is false, when the socket is only watched.
+  static bool HangsUp(Peer& peer, int ms, bool reading = true) {
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0) return false;
+      pollfd p{peer.fd, static_cast<short>(reading ? POLLIN : 0), 0};
+      if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+      if (!reading) return (p.revents & POLLHUP) != 0;
+      char chunk[65536];
+      const ssize_t n = recv(peer.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return true;
+      if (n > 0) peer.in.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  // Reads what comes next, waiting for it until `end`; false where nothing came by then, or the
+  // follower hung up.
+  static bool ReadSome(Peer& peer, Clock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    pollfd p{peer.fd, POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+    char chunk[65536];
+    const ssize_t n = recv(peer.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (n <= 0) return false;
+    peer.in.append(chunk, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  std::string path_;
+  int listener_ = -1;
+  std::vector<int> peers_;
+};
+
+// The test program's memory at its peak since the last Reset, over what it held then, in KiB.
+class MemoryPeak {
+ public:
+  MemoryPeak() { Reset(); }
+  void Reset() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    start_ = Status("VmRSS:");
+  }
+  long long Growth() const { return Status("VmHWM:") - start_; }
+  // A bound on the growth, in KiB, as the program's own memory would show it: a sanitizer keeps
+  // shadow memory beside each block and holds freed blocks a while, a few times what they hold.
+  static long long Bound(long long kib) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return kib * 4;
+#else
+    return kib;
+#endif
+  }
+
+ private:
+  static long long Status(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + key.size());
+    return 0;
+  }
+  long long start_ = 0;
+};
+
+// The played bus's address, given as ibus's daemon gives it: in its address file, with a live
+// daemon's process beside it, which the follower then watches rather than looking at the file
+// again. Each case's follower starts afresh in a home of its own.
+struct PlayedIbus {
+  explicit PlayedIbus(const char* hint)
+      : home(testsupport::TempDir(hint)), env(home), bus(home + "/bus"), daemon(ProcessNamedAsTheDaemon(home)) {
+    WriteAddressFile(home, bus.Address(), daemon->Pid());
+  }
+  std::string home;
+  Environment env;
+  PlayedBus bus;
+  std::unique_ptr<testsupport::Process> daemon;
+};
+
+// A bus that breaks the protocol loses the link at once, as a bus that went away: the follower
+// hangs up, types keys plainly, and tries the bus again as it does a lost bus.
+TEST(InputMethodSafety, ABusThatBreaksTheProtocolIsLeftAndTriedAgain) {
+  if (MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  std::string unframed = Message(kSignal, 7, {});  // a signal naming no member, path or interface
+  const struct {
+    const char* what;
+    bool letIn;
+    std::string send;
+    bool thenHangUp = false;
+  } cases[] = {
+      {"refuses the login", false, "REJECTED EXTERNAL\r\n"},
+      {"answers the login with a line that never ends", false, std::string(20 << 10, 'O')},
+      {"sends a header no message has", true, std::string(64, 'X')},
+      {"sends a message that cannot be read", true, unframed},
+      {"hangs up in the middle of a message", true, Tick(7).substr(0, 40), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedIbus ibus("bus-breaks-protocol");
+    ASSERT_TRUE(ibus.bus.Listens());
+    auto follower = InputMethodBus::Start([] {});
+    Peer peer = ibus.bus.Accept(5000);
+    ASSERT_GE(peer.fd, 0) << "the follower never connected";
+    if (c.letIn) {
+      ASSERT_TRUE(PlayedBus::LetIn(peer));
+      ASSERT_TRUE(PlayedBus::Send(peer, c.send));
+    } else {
+      ASSERT_TRUE(PlayedBus::AnswerClaim(peer, c.send));
+    }
+    if (c.thenHangUp) shutdown(peer.fd, SHUT_WR);
+    // Well within the bound a bus is given to let the follower in.
+    EXPECT_TRUE(PlayedBus::HangsUp(peer, 1500)) << "the follower kept the link";
+    EXPECT_EQ(peer.in.find("BEGIN"), std::string::npos) << "the follower went on past a login not granted";
+    EXPECT_EQ(follower->SendKey({'n', 57, 0, false, 0}), 0u);
+    EXPECT_GE(ibus.bus.Accept(5000).fd, 0) << "the bus was not tried again";
+  }
+}
+
+// A bus that takes the connection and never lets the follower in is given up at its bound, woken
+// for by the follower though nothing else wakes it (its daemon is watched through the process).
+TEST(InputMethodSafety, ABusThatNeverLetsItInIsLeftAtItsBound) {
+  if (MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  PlayedIbus ibus("bus-never-lets-in");
+  ASSERT_TRUE(ibus.bus.Listens());
+  auto follower = InputMethodBus::Start([] {});
+  Peer peer = ibus.bus.Accept(5000);
+  ASSERT_GE(peer.fd, 0) << "the follower never connected";
+  const Clock::time_point connected = Clock::now();
+  ASSERT_TRUE(PlayedBus::ReadUntil(peer, "\r\n", 5000));
+  ASSERT_TRUE(PlayedBus::HangsUp(peer, 10000)) << "the follower waits on the bus for good";
+  const long long after = ElapsedMs(connected);
+  std::printf("[ bus ] left a bus that never let it in after %lld ms\n", after);
+  EXPECT_GE(after, 2500);
+  EXPECT_LE(after, 4500);
+}
+
+// A bus that announces a message longer than any an input method sends is left as soon as its
+// header has come: the program's memory stays where it was, and the bus is tried again.
+TEST(InputMethodSafety, ABusAnnouncingAHugeMessageIsLeftBeforeItsBody) {
+  if (MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  PlayedIbus ibus("bus-huge-message");
+  ASSERT_TRUE(ibus.bus.Listens());
+  auto follower = InputMethodBus::Start([] {});
+  Peer peer = ibus.bus.Accept(5000);
+  ASSERT_GE(peer.fd, 0);
+  ASSERT_TRUE(PlayedBus::LetIn(peer));
+  MemoryPeak memory;
+  // A signal carrying 117 MB of text, its body sent for as long as the follower takes it.
+  constexpr std::uint32_t kBody = 117u << 20;
+  std::string header = Message(kSignal, 9, {{1, 'o', "/org/test/Big"}, {2, 's', "org.test.Big"}, {3, 's', "Text"}},
+                               "s", Wire().U32(kBody - 5).bytes);
+  header.replace(4, 4, Wire().U32(kBody).bytes);
+  std::atomic<long long> sent{0};
+  std::thread body([&] {
+    if (!PlayedBus::Send(peer, header)) return;
+    const std::string chunk(64 << 10, 'x');
+    while (sent < kBody && PlayedBus::Send(peer, chunk)) sent += static_cast<long long>(chunk.size());
+  });
+  const bool left = PlayedBus::HangsUp(peer, 10000, false);
+  body.join();
+  EXPECT_TRUE(left) << "the follower kept a bus sending a message of 117 MB";
+  std::printf("[ bus ] %lld KiB of the body sent; the program grew by %lld KiB at its peak\n", sent / 1024,
+              memory.Growth());
+  EXPECT_LT(memory.Growth(), MemoryPeak::Bound(8 << 10)) << "the program's memory grew for the message";
+  EXPECT_GE(ibus.bus.Accept(5000).fd, 0) << "the bus was not tried again";
+}
+
+// A bus that sends without pause holds neither the follower's end nor its memory: each turn reads
+// a share of what waits.
+TEST(InputMethodSafety, ABusThatFloodsHoldsNothing) {
+  if (MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  PlayedIbus ibus("bus-floods");
+  ASSERT_TRUE(ibus.bus.Listens());
+  auto follower = InputMethodBus::Start([] {});
+  Peer peer = ibus.bus.Accept(5000);
+  ASSERT_GE(peer.fd, 0);
+  ASSERT_TRUE(PlayedBus::Serve(peer));
+  for (const Clock::time_point start = Clock::now(); follower->Name() != "ibus" && ElapsedMs(start) < 5000;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(follower->Name(), "ibus");
+  MemoryPeak memory;
+  std::string signals;
+  for (std::uint32_t serial = 2000; signals.size() < (256u << 10); ++serial) signals += Tick(serial);
+  std::atomic<bool> flooding{true};
+  std::atomic<long long> sent{0};
+  std::thread flood([&] {
+    while (flooding && PlayedBus::Send(peer, signals)) sent += static_cast<long long>(signals.size());
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const Clock::time_point ending = Clock::now();
+  follower.reset();
+  const long long took = ElapsedMs(ending);
+  flooding = false;
+  shutdown(peer.fd, SHUT_RDWR);
+  flood.join();
+  std::printf("[ bus ] the follower ended in %lld ms beside a bus that sent %lld MiB; it grew by %lld KiB\n", took,
+              sent / (1 << 20), memory.Growth());
+  EXPECT_LT(took, 500) << "the bus's flood held the follower's end";
+  EXPECT_LT(memory.Growth(), MemoryPeak::Bound(8 << 10)) << "the program's memory grew with the flood";
+}
+
+// A bus that stops reading what the follower writes: what waits in the socket's own buffer and a
+// little more keeps the link, and all of it goes once the bus reads again; past the bound the
+// follower gives the bus up, at once, however quiet the bus and the edit are then.
+TEST(InputMethodSafety, ABusThatStopsReadingIsLeftPastItsBound) {
+  if (MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  PlayedIbus ibus("bus-stops-reading");
+  ASSERT_TRUE(ibus.bus.Listens());
+  // The follower's turn that tells the test news (a key left unanswered) is held, so that every
+  // caret the test then sends is taken in its next turn, with nothing after it to wake it.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool holding = false, held = false;
+  auto follower = InputMethodBus::Start(
+      [&] {
+        std::unique_lock lock(mutex);
+        if (!holding) return;
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return !holding; });
+      },
+      300);
+  Peer peer = ibus.bus.Accept(5000);
+  ASSERT_GE(peer.fd, 0);
+  ASSERT_TRUE(PlayedBus::Serve(peer));
+  for (const Clock::time_point start = Clock::now(); follower->Name() != "ibus" && ElapsedMs(start) < 5000;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(follower->Name(), "ibus");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(PlayedBus::ReadUntil(peer, "SetCapabilities", 2000));
+
+  // A megabyte of carets: more than the socket holds, less than the bound.
+  constexpr int kKept = 5000;
+  for (int i = 0; i < kKept; ++i) follower->SetCursorRect(i, 10, 2, 16);
+  EXPECT_FALSE(PlayedBus::HangsUp(peer, 1000, false)) << "the follower gave up a bus whose socket was full";
+  for (const Clock::time_point start = Clock::now();
+       Occurrences(peer.in, "SetCursorLocation") < kKept && ElapsedMs(start) < 10000;)
+    PlayedBus::ReadFor(peer, 100);
+  ASSERT_EQ(Occurrences(peer.in, "SetCursorLocation"), kKept) << "carets were lost while the socket was full";
+  std::size_t caret = 0;  // each caret's message has the same size
+  for (const std::string& frame : Frames(peer.in))
+    if (!caret && frame.find("SetCursorLocation") != std::string::npos) caret = frame.size();
+  ASSERT_GT(caret, 0u);
+
+  // Just short of the bound with what the socket holds besides, then a key the bus leaves
+  // unanswered, whose expiry tells the test that every caret before it was taken; the follower's
+  // turn that tells it is held while 768 KiB more is queued (more than the socket holds), all
+  // taken in the next turn, which writes none of it (the socket has no room): nothing but the
+  // bound can end the link then.
+  MemoryPeak memory;
+  for (std::size_t i = 0; i < ((std::size_t{4} << 20) - (64 << 10)) / caret; ++i) follower->SetCursorRect(1, 15, 2, 16);
+  {
+    std::unique_lock lock(mutex);
+    holding = true;
+  }
+  follower->SendKey({'n', 57, 0, false, 0});
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return held; }));
+  }
+  for (std::size_t i = 0; i < (std::size_t{768} << 10) / caret; ++i) follower->SetCursorRect(2, 20, 2, 16);
+  {
+    std::unique_lock lock(mutex);
+    holding = false;
+    changed.notify_all();
+  }
+  // Before the follower's next wake for time, 5 s after that turn.
+  const Clock::time_point released = Clock::now();
+  EXPECT_TRUE(PlayedBus::HangsUp(peer, 4000, false)) << "the follower kept a bus that reads nothing";
+  std::printf("[ bus ] left a bus that reads nothing %lld ms after the carets were queued\n", ElapsedMs(released));
+  EXPECT_LT(memory.Growth(), MemoryPeak::Bound(16 << 10));
+}
+
+// ---- ibus's address file ----
+
+// ibus's address file where something other than a small file lies: the follower reads it
+// without waiting and no further than a daemon's file goes, so that neither its end nor the
+// program's memory is held, and keys are typed plainly.
+TEST(InputMethodSafety, AnAddressFileThatIsNoSmallFileHoldsNothing) {
+  if (MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& file, const std::string& address, pid_t daemon)> make;
+  } cases[] = {
+      {"a pipe no one writes to", [](const fs::path& file, const std::string&, pid_t) { mkfifo(file.c_str(), 0600); }},
+      {"a device that never ends", [](const fs::path& file, const std::string&,
+                                      pid_t) { fs::create_symlink("/dev/zero", file); }},
+      {"a file of 256 MiB, a daemon's address at its start",
+       [](const fs::path& file, const std::string& address, pid_t daemon) {
+         std::ofstream(file) << "IBUS_ADDRESS=" << address << "\nIBUS_DAEMON_PID=" << daemon << "\n";
+         fs::resize_file(file, std::uintmax_t{256} << 20);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string home = testsupport::TempDir("address-file-no-file");
+    Environment env(home);
+    HungSocket socket(home + "/bus", false);
+    const auto daemon = ProcessNamedAsTheDaemon(home);
+    const fs::path file = fs::path(home) / "ibus" / "bus" / (MachineId() + "-unix-977");
+    fs::create_directories(file.parent_path());
+    c.make(file, socket.Address(), daemon->Pid());
+    MemoryPeak memory;
+    // A read that waits, or never ends, holds the follower's end for good: the test program ends
+    // with a word rather than waiting with it.
+    testsupport::HangBound bound(std::string("the follower beside ") + c.what, std::chrono::seconds(10));
+    auto bus = InputMethodBus::Start([] {});
+    bus->FocusIn();
+    // Past the follower's first look and its next, two seconds later.
+    for (const Clock::time_point start = Clock::now(); ElapsedMs(start) < 2500;) {
+      EXPECT_EQ(bus->SendKey({'n', 57, 0, false, 0}), 0u);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const Clock::time_point ending = Clock::now();
+    bus.reset();
+    EXPECT_LT(ElapsedMs(ending), 500) << "the follower's end waited on the address file";
+    EXPECT_FALSE(socket.Reached()) << "an address was taken from what is no daemon's file";
+    EXPECT_LT(memory.Growth(), MemoryPeak::Bound(8 << 10)) << "the program's memory grew for the address file";
+  }
+}
+
+// The follower's side of the case below, in a program of its own that runs as another user: the
+// daemon's process that the address file names is not its own, so the address is no daemon's of
+// its; one of its own, with the same name, is.
+TEST(InputMethodSafetyAsAnotherUser, Follower) {
+  const char* home = std::getenv("VW_IM_SAFETY_HOME");
+  const char* others = std::getenv("VW_IM_SAFETY_DAEMON");
+  if (!home || !others) GTEST_SKIP() << "a program of its own, run by TheAddressFilesDaemonMustBeOurs";
+  ASSERT_EQ(setgroups(0, nullptr), 0);
+  ASSERT_EQ(setgid(65534), 0);
+  ASSERT_EQ(setuid(65534), 0);
+  ASSERT_NE(kill(std::atoi(others), 0), 0) << "the other user's process is ours to signal";
+  const std::string mine = std::string(home) + "/mine";
+  fs::create_directories(mine);
+  std::unique_ptr<testsupport::Process> own = ProcessNamedAsTheDaemon(mine);
+  const struct {
+    const char* what;
+    pid_t pid;
+    bool reached;
+  } cases[] = {
+      {"another user's daemon", static_cast<pid_t>(std::atoi(others)), false},
+      {"a daemon of ours", own->Pid(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Environment env(mine);
+    HungSocket socket(mine + "/bus", false);
+    WriteAddressFile(mine, socket.Address(), c.pid);
+    auto bus = InputMethodBus::Start([] {});
+    bool reached = false;
+    for (const Clock::time_point start = Clock::now(); !reached && ElapsedMs(start) < 1000;) {
+      reached = socket.Reached();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(reached, c.reached);
+  }
+}
+
+// ibus's address file naming a live ibus daemon of another user's (its number taken since by
+// another user's daemon, or a file written for us by another user): that daemon is not ours, and
+// its bus is never reached. Seen from a user other than the machine's manager, who may signal any
+// process: the test runs its follower as the user nobody.
+TEST(InputMethodSafety, TheAddressFilesDaemonMustBeOurs) {
+  if (MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  if (geteuid() != 0) GTEST_SKIP() << "only the machine's manager can run a process as another user";
+  const std::string home = testsupport::TempDir("address-file-other-user");
+  chmod(home.c_str(), 0777);
+  const std::string others = home + "/others";
+  fs::create_directories(others);
+  const std::unique_ptr<testsupport::Process> daemon = ProcessNamedAsTheDaemon(others);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back("VW_IM_SAFETY_HOME=" + home);
+  env.push_back("VW_IM_SAFETY_DAEMON=" + std::to_string(daemon->Pid()));
+  testsupport::Process follower(
+      {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=InputMethodSafetyAsAnotherUser.Follower"}, env);
+  ASSERT_TRUE(follower.Started());
+  ASSERT_TRUE(follower.WaitEnd(30000)) << follower.Output();
+  EXPECT_EQ(follower.Status(), 0) << follower.Output();
+  EXPECT_NE(follower.Output().find("[  PASSED  ] 1 test"), std::string::npos) << follower.Output();
 }
 
 }  // namespace

@@ -615,6 +615,11 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
       {"de with ctrl:nocaps: the Caps key with the key right of T is Ctrl+Z", "de", "ctrl:nocaps",
        join({{{kCaps, true, 0}}, tap(kY, 4), {{kCaps, false, 4}}}),
        {down + ctrl, down + "90", ch + "26", up + "90", up + ctrl}},
+      // A key that keeps its symbol and gives a modifier is its symbol's key, with the modifier's
+      // chords: caps:ctrl_modifier leaves the Caps key Caps Lock and makes it give Control.
+      {"caps:ctrl_modifier: the Caps key with C is Ctrl+C, the Caps key Caps Lock", "us", "caps:ctrl_modifier",
+       join({{{kCaps, true, 0}}, tap(kC, 4), {{kCaps, false, 4}}, tap(kA)}),
+       {down + caps, down + "67", ch + "3", up + "67", up + caps, down + "65", ch + "97", up + "65"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -634,6 +639,12 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
       e.layoutTyped = s.down;
       e.deadKey = k.dead;
       e.text = k.text;
+      // The modifiers the keys down give after the key, as the display reports them.
+      const unsigned after = s.down ? k.modifiersDown : s.state & ~k.modifiersLetGo;
+      e.modifiers = 0;
+      for (auto [bit, modifier] : {std::pair{1u, platform::kModShift}, {2u, platform::kModCapsLock},
+                                   {4u, platform::kModCtrl}, {8u, platform::kModAlt}})
+        if (after & bit) e.modifiers |= modifier;
       Screen().InjectEvent(e);
     }
     Pump();
@@ -648,16 +659,23 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
 }
 
 // The keymap changes while keys are on their way (another client binds a spare keycode, or the
-// operator switches the layout): a dead-key or Compose sequence begun finishes as it would have, and
-// a key that arrived before the change is typed with what the keymap gave it then, even when it is
-// typed after the change (an input method's late answer).
+// operator switches the layout): a dead-key or Compose sequence begun finishes as it would have, a
+// key that arrived before the change is typed with what the keymap gave it then, even when it is
+// typed after the change (an input method's late answer), and a key after it with the new keymap's
+// key. A key the keymap gives nothing is the symbol the input method hands it back with; a key
+// whose symbol the server told at the change is that symbol where the keymap read later disagrees
+// (a tool bound the keycode to its next character meanwhile).
 TEST(KeyboardLayoutChange, ASequenceBegunAndAKeysFactsOutliveTheKeymap) {
   constexpr unsigned kRightAlt = 108, kGrave = 49, kE = 26, kY = 29, kApostrophe = 48;
+  constexpr unsigned kSpare = 248;  // a keycode the US keymap gives nothing
+  constexpr std::uint32_t kUdiaeresis = 0xFC, kLowerE = 'e';
+  constexpr unsigned kPacket = 0xE7;
   struct Step {
-    enum { Tap, Arrive, TypeArrived, Change } what;
+    enum { Tap, Arrive, TypeArrived, Change, HandedBack, Told } what;
     unsigned keycode = 0;
     const char* layout = nullptr;  // Change: the keymap's layout and options from now on
     const char* options = "";
+    std::uint32_t keysym = 0;      // HandedBack: the input method's symbol; Told: the server's at the change
   };
   struct Row {
     const char* what;
@@ -679,6 +697,13 @@ TEST(KeyboardLayoutChange, ASequenceBegunAndAKeysFactsOutliveTheKeymap) {
        {{Step::Arrive, kY}, {Step::Change, 0, "us"}, {Step::TypeArrived}}, "z", 'Z'},
       {"de: dead ^ arrives, us comes, it is typed and then e", "de", "",
        {{Step::Arrive, kGrave}, {Step::Change, 0, "us"}, {Step::TypeArrived}, {Step::Tap, kE}}, "[^]ê", 'E'},
+      {"us: Y, then de, Y", "us", "", {{Step::Tap, kY}, {Step::Change, 0, "de"}, {Step::Tap, kY}}, "yz", 'Z'},
+      {"us: a keycode given nothing, handed back as ü", "us", "", {{Step::HandedBack, kSpare, nullptr, "", kUdiaeresis}},
+       "ü", kPacket},
+      {"us: E handed back as ü is the keymap's e", "us", "", {{Step::HandedBack, kE, nullptr, "", kUdiaeresis}}, "e", 'E'},
+      {"us: a keycode given nothing, told ü", "us", "", {{Step::Told, kSpare, nullptr, "", kUdiaeresis}}, "ü", kPacket},
+      {"us: E told ü", "us", "", {{Step::Told, kE, nullptr, "", kUdiaeresis}}, "ü", kPacket},
+      {"us: E told e", "us", "", {{Step::Told, kE, nullptr, "", kLowerE}}, "e", 'E'},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -700,6 +725,8 @@ TEST(KeyboardLayoutChange, ASequenceBegunAndAKeysFactsOutliveTheKeymap) {
         case Step::Arrive: arrived = layout->Arrived(step.keycode, 0); break;
         case Step::TypeArrived: type(arrived); break;
         case Step::Change: ASSERT_TRUE(layout->Replace(step.layout, "", step.options)); break;
+        case Step::HandedBack: type(layout->Arrived(step.keycode, 0, step.keysym)); break;
+        case Step::Told: type(layout->ArrivedAs(step.keycode, 0, step.keysym)); break;
       }
     }
     EXPECT_EQ(typed, row.typed);
