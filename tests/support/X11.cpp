@@ -199,7 +199,13 @@ std::string XServer::Start(bool privateServer, const std::vector<std::string>& o
   std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
   // -noreset: each test opens and closes its own display, and a server resetting after the
   // last client leaves refuses the next one for a moment.
-  std::vector<std::string> argv{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  // -extension GLX: the program draws through shared-memory images and never asks for GL, and the
+  // server's GLX loads the software GL driver at every start: 0.3 to 0.4 s of its CPU time and one
+  // to two seconds before it answers on a busy machine, paid by every real-display test. Without
+  // it the server offers the same default visual (and a 32-bit one for the compositor) but not
+  // GL's several hundred.
+  std::vector<std::string> argv{"Xvfb",     "-displayfd", fd,         "-screen", "0", screen,
+                                "-nolisten", "tcp",       "-noreset", "-extension", "GLX"};
   argv.insert(argv.end(), options.begin(), options.end());
   if (const char* more = std::getenv("VW_TEST_XVFB_OPTIONS")) {
     std::istringstream words(more);
