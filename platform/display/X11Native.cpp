@@ -1641,20 +1641,32 @@ bool FromCompoundText(::Display* display, Atom encoding, const std::string& byte
   return true;
 }
 
+// A connection of the clipboard's own to SDL's server (null where there is none), so that its
+// waits neither read nor hold SDL's events.
+::Display* ClipboardConnection(SDL_Window* anyWindow, ::Display*& sdlDisplay) {
+  ::Window xwindow = 0;
+  if (!Native(anyWindow, sdlDisplay, xwindow)) return nullptr;
+  return XOpenDisplay(DisplayString(sdlDisplay));
+}
+
+// An unseen window of that connection whose property changes it is told of: the server's time
+// comes with them.
+::Window ClipboardWindow(::Display* display) {
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  return XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                       CWEventMask, &attributes);
+}
+
 }  // namespace
 
 ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow) {
   ::Display* sdlDisplay = nullptr;
-  ::Window xwindow = 0;
-  if (!Native(anyWindow, sdlDisplay, xwindow)) return nullptr;
-  ::Display* display = XOpenDisplay(DisplayString(sdlDisplay));
+  ::Display* display = ClipboardConnection(anyWindow, sdlDisplay);
   if (!display) return nullptr;
   auto* r = new ClipboardReader;
   r->display = display;
-  XSetWindowAttributes attributes{};
-  attributes.event_mask = PropertyChangeMask;
-  r->window = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
-                            CopyFromParent, CWEventMask, &attributes);
+  r->window = ClipboardWindow(display);
   char clipboard[] = "CLIPBOARD", utf8[] = "UTF8_STRING", compoundText[] = "COMPOUND_TEXT", text[] = "TEXT",
        incr[] = "INCR";
   char p0[] = "_VW_PASTE0", p1[] = "_VW_PASTE1", p2[] = "_VW_PASTE2", p3[] = "_VW_PASTE3";
@@ -1911,9 +1923,7 @@ void Wake(const ClipboardOwner& o) {
 
 ClipboardOwner* MakeClipboardOwner(SDL_Window* anyWindow) {
   ::Display* sdlDisplay = nullptr;
-  ::Window xwindow = 0;
-  if (!Native(anyWindow, sdlDisplay, xwindow)) return nullptr;
-  ::Display* display = XOpenDisplay(DisplayString(sdlDisplay));
+  ::Display* display = ClipboardConnection(anyWindow, sdlDisplay);
   if (!display) return nullptr;
   const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake < 0) {
@@ -1923,10 +1933,7 @@ ClipboardOwner* MakeClipboardOwner(SDL_Window* anyWindow) {
   auto* o = new ClipboardOwner;
   o->display = display;
   o->wake = wake;
-  XSetWindowAttributes attributes{};
-  attributes.event_mask = PropertyChangeMask;
-  o->window = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
-                            CopyFromParent, CWEventMask, &attributes);
+  o->window = ClipboardWindow(display);
   char clipboard[] = "CLIPBOARD", targets[] = "TARGETS", utf8[] = "UTF8_STRING", compoundText[] = "COMPOUND_TEXT",
        text[] = "TEXT", plain[] = "text/plain", plainUtf8[] = "text/plain;charset=utf-8", stamp[] = "_VW_COPY_TIME";
   char* names[] = {clipboard, targets, utf8, compoundText, text, plain, plainUtf8, stamp};
