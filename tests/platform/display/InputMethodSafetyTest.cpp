@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -576,10 +577,14 @@ class MemoryPeak {
     start_ = Status("VmRSS:");
   }
   long long Growth() const { return Status("VmHWM:") - start_; }
-  // A bound on the growth, in KiB, as the program's own memory would show it: a sanitizer keeps
-  // shadow memory beside each block and holds freed blocks a while, a few times what they hold.
-  static long long Bound(long long kib) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // A bound on the growth, in KiB, as the program's own memory would show it: the thread
+  // sanitizer keeps shadow memory beside each block, a few times what it holds. AddressSanitizer
+  // also keeps every freed block in a quarantine of up to 256 MB, so that there the process's peak
+  // tells nothing of what the follower holds: the other builds check it.
+  static long long Bound([[maybe_unused]] long long kib) {
+#if defined(__SANITIZE_ADDRESS__)
+    return std::numeric_limits<long long>::max();
+#elif defined(__SANITIZE_THREAD__)
     return kib * 4;
 #else
     return kib;

@@ -40,6 +40,11 @@ TEST(KeymapWatchStart, WithoutAThreadNoneIsLeftOpen) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   env.push_back("VW_KEYMAP_WATCH_DISPLAY=" + x.Name());
+  // LeakSanitizer's look at the end is made from a thread of its own, which the child is refused.
+  bool asanOptions = false;
+  for (std::string& e : env)
+    if (e.rfind("ASAN_OPTIONS=", 0) == 0) asanOptions = true, e += ":detect_leaks=0";
+  if (!asanOptions) env.push_back("ASAN_OPTIONS=detect_leaks=0");
   testsupport::Process child(
       {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=KeymapWatchStartWithoutThreads.Child"}, env);
   ASSERT_TRUE(child.Started());
