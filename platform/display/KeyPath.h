@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/display/Display.h"
 #include "platform/display/InputMethodBus.h"
