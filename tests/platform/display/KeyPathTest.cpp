@@ -47,6 +47,9 @@ struct Desk {
   std::uint64_t serials = 0;
   std::deque<ImNews> news;
   bool watching = false;
+  // How long after its notice the watch has read a change: a key waits for it up to the key
+  // path's bound.
+  std::chrono::milliseconds readAfter{0};
   std::map<std::pair<std::uint32_t, unsigned>, std::uint64_t> reads;  // each change's batch
   std::map<std::uint64_t, xkb_keymap*> keymaps;  // each batch's, until the first ask of it
 
@@ -60,10 +63,10 @@ struct Desk {
       .readLayout = [this] { return KeyboardLayout::FromNames(server); },
       .followServer = [this](KeyboardLayout& layout) { layout.Replace(server); },
       .keymapAfter = [this](std::uint32_t time, unsigned ordinal,
-                            std::chrono::milliseconds) -> std::optional<KeymapWatch::Found> {
+                            std::chrono::milliseconds wait) -> std::optional<KeymapWatch::Found> {
         if (!watching) return std::nullopt;
         const auto read = reads.find({time, ordinal});
-        if (read == reads.end()) return KeymapWatch::Found{};
+        if (read == reads.end() || wait < readAfter) return KeymapWatch::Found{};
         return KeymapWatch::Found{read->second, std::exchange(keymaps[read->second], nullptr), {}};
       },
       .sendKey = [this](const ImKey&) -> std::uint64_t { return imOn ? ++serials : 0; },
@@ -190,6 +193,41 @@ TEST(KeyPath, AChangeToldBeforeTheFirstKeyIsFollowedWhenTheLayoutIsFirstRead) {
   desk.server = "fr";  // changed again before the first key
   desk.Key(true, kY);
   EXPECT_EQ(desk.Delivered(), (Seen{"down Z z"}));
+}
+
+// Two changes in one millisecond are two: a key after the second is typed by the keymap that
+// stood after it, not by the first's, which the layout took already.
+TEST(KeyPath, ChangesOfOneMillisecondAreToldApartByTheirPlaceInIt) {
+  Desk desk;
+  desk.watching = true;
+  desk.Key(true, kQ);
+  desk.Key(false, kQ);
+  desk.server = "de";
+  desk.Read(100, 1, 7);
+  desk.path.KeymapChanged(100);
+  desk.Key(true, kY);
+  desk.server = "fr";
+  desk.Read(100, 2, 8);
+  desk.path.KeymapChanged(100);
+  desk.server = "us";  // changed once more, its notice still to come
+  desk.Key(true, kQ);
+  EXPECT_EQ(desk.Delivered(), (Seen{"down Q q", "up Q", "down Z z", "down A a"}));
+}
+
+// The watch reads a change some milliseconds after its notice; a key that comes to it sooner
+// waits for that read, within the key path's bound, rather than take the server's keymap of now.
+TEST(KeyPath, AKeyWaitsForTheWatchsReadWithinItsBound) {
+  Desk desk;
+  desk.watching = true;
+  desk.readAfter = std::chrono::milliseconds(50);
+  desk.Key(true, kQ);
+  desk.Key(false, kQ);
+  desk.server = "fr";
+  desk.Read(100, 1, 4);
+  desk.path.KeymapChanged(100);
+  desk.server = "us";  // a tool undid its change before the key came to be typed
+  desk.Key(true, kQ);
+  EXPECT_EQ(desk.Delivered(), (Seen{"down Q q", "up Q", "down A a"}));
 }
 
 }  // namespace
