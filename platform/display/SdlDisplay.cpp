@@ -37,6 +37,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/display/InputMethodBus.h"
+#include "platform/display/KeyPath.h"
 #include "platform/display/KeyboardLayout.h"
 #include "platform/display/KeymapWatch.h"
 #include "platform/display/QuitSignals.h"
@@ -507,31 +508,11 @@ class Opening {
 std::mutex gOpeningMutex;
 std::unique_ptr<Opening> gOpening;
 
-// A key from the X server as it waits in the queue: its press or release, and the input method's
-// word on it.
-struct HeldKey {
-  enum State { Type, Awaiting, Drop };
-  bool fromX = false;
-  bool press = false;
-  bool forwarded = false;  // the input method gave it back: typed whatever its press was
-  unsigned keycode = 0;
-  unsigned state = 0;
-  std::uint64_t serial = 0;  // Awaiting: the input method's answer it waits for
-  State held = Type;
-  // What the keymap gave the key as it arrived: it is typed with that, however late its delivery
-  // and whatever the keymap gives its keycode by then.
-  LayoutKey facts;
-};
-struct Pending {
-  Pending(InputEvent e) : event(std::move(e)) {}  // NOLINT: any event queues as it is
-  InputEvent event;
-  HeldKey key;
-};
-
 class SdlDisplay final : public Display {
  public:
   explicit SdlDisplay(const Connection& c)
-      : wakeEvent_(c.wakeEvent), wakeFd_(c.wakeFd), xConnection_(c.xConnection), helper_(c.helper) {
+      : wakeEvent_(c.wakeEvent), wakeFd_(c.wakeFd), xConnection_(c.xConnection), helper_(c.helper),
+        input_(KeyServices()) {
     // On X the platform types keys by the desktop's layout and speaks to the input method itself;
     // elsewhere SDL's text and input method serve.
     if (x11::IsX11(helper_)) {
@@ -919,8 +900,7 @@ class SdlDisplay final : public Display {
         ShowingKeptPixels(native);
         MapWithPicture(native);
       }
-    TakeInputMethodNews();
-    if (Deliverable()) return true;
+    if (input_.Ready()) return true;
     // The input that may have seen a window manager raise a window the window system keeps lower
     // (a console clicked under its modal dialog) has been handled: the order is the system's again.
     if (std::exchange(stackingDisturbed_, false)) ApplyStacking();
@@ -996,26 +976,14 @@ class SdlDisplay final : public Display {
     SDL_Event e;
     if (quitAsked_.exchange(false)) {
       DropQueuedInput();
-      pending_.clear();
+      input_.DropAll();
       event = Event(InputKind::Quit, 0);
       return true;
     }
     // The close itself stays queued and comes as usual; the clicks before it are not run.
     if (std::exchange(closeAsked_, false)) DropQueuedInput();
     for (;;) {
-      TakeInputMethodNews();
-      while (Deliverable()) {
-        Pending p = std::move(pending_.front());
-        pending_.pop_front();
-        if (!p.key.fromX) {
-          event = std::move(p.event);
-          return true;
-        }
-        if (TypeKey(p)) {
-          event = std::move(p.event);
-          return true;
-        }
-      }
+      if (input_.Next(event)) return true;
       if (!SDL_PollEvent(&e)) break;
       Translate(e);
     }
@@ -1027,18 +995,7 @@ class SdlDisplay final : public Display {
   void DropQueuedInput() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
-    std::erase_if(pending_, [](const Pending& p) {
-      switch (p.event.kind) {
-        case InputKind::MouseMove:
-        case InputKind::MouseDown:
-        case InputKind::MouseUp:
-        case InputKind::MouseWheel:
-        case InputKind::KeyDown:
-        case InputKind::KeyUp:
-        case InputKind::Text: return true;
-        default: return false;
-      }
-    });
+    input_.DropInput();
   }
 
   // Runs while the display's thread sleeps in a pause, which would otherwise hear nothing from
@@ -1548,7 +1505,7 @@ class SdlDisplay final : public Display {
   // again, as after an exposure.
   void ShowAfresh(Native& s) {
     s.needsFull = true;
-    if (s.visible) pending_.push_back(Event(InputKind::Exposed, SDL_GetWindowID(s.window)));
+    if (s.visible) input_.Queue(Event(InputKind::Exposed, SDL_GetWindowID(s.window)));
   }
 
   // A window shaped away uncovers windows of ours that the server keeps no pixels of: until they
@@ -1749,177 +1706,28 @@ class SdlDisplay final : public Display {
   // Where no window manager places the keyboard, the program does it itself.
   bool OwnFocusRules() const { return x11::IsX11(helper_) && !x11::WindowManagerRunning(helper_); }
 
-  // Whether the oldest input waiting may go: nothing waits, or it is not a key the input method
-  // has still to answer. Input behind such a key waits with it, so that every key keeps its place.
-  bool Deliverable() const { return !pending_.empty() && pending_.front().key.held != HeldKey::Awaiting; }
-
-  // A key of the X event SDL passed on: typed by the desktop's layout once the input method, where
-  // one takes keys in the window that holds the keyboard, said it is not its own.
-  void TakeXKey() {
-    KeyboardLayout* layout = Layout();
-    if (!layout) return;
-    Pending p(Event(xFacts_.keyPress ? InputKind::KeyDown : InputKind::KeyUp, KeyboardWindowId()));
-    TakeScreenPoint(p.event, {x11::InputFacts::Kind::Key});
-    p.key = {true, xFacts_.keyPress, false, xFacts_.keycode, xFacts_.state, 0, HeldKey::Type,
-             layout->Arrived(xFacts_.keycode, xFacts_.state)};
-    // A key the last change named is the symbol the server told it had then, though the keymap
-    // read a little later gives it nothing (a tool unbound it meanwhile) or another character.
-    if (const auto bound = boundAtChange_.find(xFacts_.keycode); bound != boundAtChange_.end())
-      p.key.facts = layout->ArrivedAs(xFacts_.keycode, xFacts_.state, bound->second);
-    if (inputMethod_ && textInputOn_ && SDL_GetKeyboardFocus()) {
-      const ImKey key{p.key.facts.keysym, xFacts_.keycode, xFacts_.state, !xFacts_.keyPress, xFacts_.time};
-      // A release goes to the input method too, but is typed or not as its press was.
-      if (const std::uint64_t serial = inputMethod_->SendKey(key); serial && xFacts_.keyPress) {
-        p.key.serial = serial;
-        p.key.held = HeldKey::Awaiting;
-      }
-    }
-    pending_.push_back(std::move(p));
-  }
-
-  // The key as the layout types it, made the window system's event; false for a key that is none
-  // of the program's (a Compose key, or the release of a key the input method took). A press is
-  // typed with what the keymap gave it as it arrived; a release is the key its press was.
-  bool TypeKey(Pending& p) {
-    KeyboardLayout* layout = Layout();
-    const unsigned code = p.key.keycode;
-    if (!layout || p.key.held == HeldKey::Drop) return false;
-    LayoutKey key = std::move(p.key.facts);
-    if (!p.key.press) {
-      // A release goes up where its key went down, as the key its press was, though the input
-      // method took the presses between (a key held as the box took the input method repeats into
-      // it): dropped, the key would stay down for good. The release of a key whose press it took
-      // is none of ours.
-      const auto down = keysDown_.find(code);
-      const bool wasDown = down != keysDown_.end();
-      if (wasDown) {
-        key = std::move(down->second);
-        key.text.clear();
-        key.dead = false;
-        keysDown_.erase(down);
-      }
-      if (!wasDown && !p.key.forwarded) return false;
-    } else {
-      layout->Type(key, p.key.state);
-    }
-    if (!key.vk) return false;
-    InputEvent& ev = p.event;
-    // The modifiers the keys down give once this one has gone down or up, as the server gives them
-    // to the next key: a key's event carries those from before it.
-    ev.modifiers = ModifiersOfState(p.key.press ? key.modifiersDown : p.key.state & ~key.modifiersLetGo);
-    ev.vk = key.vk;
-    ev.scanCode = key.scanCode;
-    ev.extended = key.extended;
-    if (p.key.press) ev.repeat = !keysDown_.try_emplace(code, key).second;
-    // Right Alt that the layout makes its third level's shift is AltGr, not Alt, from its press to
-    // its release.
-    if (key.vk == vk::kRMenu) {
-      if (p.key.press && !ev.repeat) altGrHeld_ = key.levelThreeShift;
-      ev.altGr = altGrHeld_;
-      if (!p.key.press) altGrHeld_ = false;
-    }
-    if (p.key.press) {
-      ev.layoutTyped = true;
-      ev.deadKey = key.dead;
-      ev.text = key.text;
-    }
-    return true;
-  }
-
-  // What the input method said since: answers to keys, and what it composes and commits, which
-  // come ahead of the keys still waiting for their answers.
-  void TakeInputMethodNews() {
-    if (!inputMethod_) return;
-    ImNews news;
-    while (inputMethod_->TakeNews(news)) {
-      switch (news.kind) {
-        case ImNews::Kind::KeyAnswered:
-          for (Pending& p : pending_)
-            if (p.key.held == HeldKey::Awaiting && p.key.serial == news.serial) {
-              p.key.held = news.handled ? HeldKey::Drop : HeldKey::Type;
-              break;
-            }
-          break;
-        case ImNews::Kind::Commit:
-        case ImNews::Kind::Preedit: {
-          Pending p(Event(news.kind == ImNews::Kind::Commit ? InputKind::Text : InputKind::Composition, KeyboardWindowId()));
-          p.event.text = std::move(news.text);
-          p.event.textCaret = news.caret;
-          if (news.kind == ImNews::Kind::Commit && p.event.text.empty()) break;
-          AheadOfWaitingKeys(std::move(p));
-          break;
-        }
-        case ImNews::Kind::ForwardKey: {
-          KeyboardLayout* layout = Layout();
-          if (!layout) break;
-          const unsigned code = news.key.keycode ? news.key.keycode : layout->KeycodeOf(news.key.keysym, news.key.state);
-          if (!code) break;
-          Pending p(Event(news.key.release ? InputKind::KeyUp : InputKind::KeyDown, KeyboardWindowId()));
-          p.key = {true, !news.key.release, true, code, news.key.state, 0, HeldKey::Type,
-                   layout->Arrived(code, news.key.state, news.key.keysym)};
-          AheadOfWaitingKeys(std::move(p));
-          break;
-        }
-      }
-    }
-  }
-
-  // The keyboard left the program's windows: the keys held go up here, as their releases go to
-  // another window now (SDL did the same for its own keys).
-  void ReleaseKeysHeld() {
-    // Each is released as the key its press was.
-    for (const auto& [code, press] : keysDown_) {
-      Pending p(Event(InputKind::KeyUp, 0));
-      p.key = {true, false, false, code, 0, 0, HeldKey::Type, press};
-      pending_.push_back(std::move(p));
-    }
-  }
-
-  void AheadOfWaitingKeys(Pending p) {
-    auto at = std::find_if(pending_.begin(), pending_.end(), [](const Pending& q) { return q.key.held == HeldKey::Awaiting; });
-    pending_.insert(at, std::move(p));
+  // What the key path asks of this display: its events, the server's keyboard, the keymap's watch
+  // and the input method, which takes keys while the window that holds the keyboard takes text.
+  KeyPath::Services KeyServices() {
+    return {
+        .event = [this](InputKind kind, bool atKeyboard) { return Event(kind, atKeyboard ? KeyboardWindowId() : 0); },
+        .readLayout = [this] { return KeyboardLayout::FromX11(x11::XcbConnection(helper_)); },
+        .followServer = [this](KeyboardLayout& layout) { layout.FollowServer(x11::XcbConnection(helper_)); },
+        .keymapAfter = [this](std::uint32_t time, unsigned ordinal,
+                              std::chrono::milliseconds wait) -> std::optional<KeymapWatch::Found> {
+          if (!keymapWatch_) return std::nullopt;
+          return keymapWatch_->After(time, ordinal, wait);
+        },
+        .sendKey = [this](const ImKey& key) -> std::uint64_t {
+          return inputMethod_ && textInputOn_ && SDL_GetKeyboardFocus() ? inputMethod_->SendKey(key) : 0;
+        },
+        .takeNews = [this](ImNews& news) { return inputMethod_ && inputMethod_->TakeNews(news); },
+    };
   }
 
   Uint32 KeyboardWindowId() const {
     SDL_Window* keyboard = SDL_GetKeyboardFocus();
     return keyboard ? SDL_GetWindowID(keyboard) : 0;
-  }
-
-  static unsigned ModifiersOfState(unsigned state) {
-    unsigned m = 0;
-    if (state & 1u) m |= kModShift;
-    if (state & 2u) m |= kModCapsLock;
-    if (state & 4u) m |= kModCtrl;
-    if (state & 8u) m |= kModAlt;
-    if (state & 16u) m |= kModNumLock;
-    return m;
-  }
-
-  // The desktop's layout, read at the first key and read again from the server after each change
-  // of its keyboard (the change counts from the next key: every key before it has its facts).
-  KeyboardLayout* Layout() {
-    // A change told before the first key is followed as any other: the keymap read now may be of
-    // changes after the key.
-    if (!std::exchange(layoutRead_, true)) layout_ = KeyboardLayout::FromX11(x11::XcbConnection(helper_));
-    if (layout_ && std::exchange(keymapChanged_, false)) FollowKeymap();
-    return layout_.get();
-  }
-
-  // The keymap as it stood after the last change told on our connection: as the watch read it the
-  // moment it was told, where it did (a keycode a tool bound may be unbound by now), or as the
-  // server holds it now.
-  void FollowKeymap() {
-    if (keymapWatch_ && lastChange_.time) {
-      const KeymapWatch::Found then = keymapWatch_->After(lastChange_.time, lastChange_.ordinal, kKeymapWatchWait);
-      // Another notice of the change the layout took already.
-      if (then.batch && then.batch == batchTaken_) return;
-      batchTaken_ = then.batch;
-      boundAtChange_ = then.bound;
-      if (then.keymap && layout_->ReplaceWith(then.keymap)) return;
-    } else {
-      boundAtChange_.clear();
-    }
-    layout_->FollowServer(x11::XcbConnection(helper_));
   }
 
   // Gives the keyboard to a shown window; false when there is none to give it to.
@@ -1991,7 +1799,7 @@ class SdlDisplay final : public Display {
       if (std::find(server.begin(), server.end(), id) != server.end()) id = *next++;
     InputEvent ev = Event(InputKind::Restacked, 0);
     ev.order = order_;
-    pending_.push_back(std::move(ev));
+    input_.Queue(std::move(ev));
   }
 
   InputEvent Event(InputKind kind, Uint32 windowId) const {
@@ -2038,7 +1846,7 @@ class SdlDisplay final : public Display {
           else
             ToScreen(ev, e.motion.windowID, e.motion.x, e.motion.y);
         }
-        pending_.push_back(std::move(ev));
+        input_.Queue(std::move(ev));
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -2060,7 +1868,7 @@ class SdlDisplay final : public Display {
         }
         ev.button = e.button.button;  // SDL numbers the buttons as we do
         if (e.type == SDL_MOUSEBUTTONDOWN) FollowServerStacking(ev.surface, ev.x, ev.y);
-        pending_.push_back(std::move(ev));
+        input_.Queue(std::move(ev));
         if (e.type == SDL_MOUSEBUTTONDOWN) FocusOnClick(e.button.windowID);
         break;
       }
@@ -2070,13 +1878,13 @@ class SdlDisplay final : public Display {
         if (!TakeScreenPoint(ev, {x11::InputFacts::Kind::Press})) ToScreen(ev, e.wheel.windowID, e.wheel.mouseX, e.wheel.mouseY);
         int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         ev.wheelDelta = steps * 120;
-        pending_.push_back(std::move(ev));
+        input_.Queue(std::move(ev));
         break;
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         // Keys of an X server are taken from its own events (TakeXKey), typed by its layout.
-        if (layout_) break;
+        if (input_.HasLayout()) break;
         const vk::KeyCode key = TranslateKey(e.key.keysym);
         if (!key.vk) break;
         InputEvent ev = Event(e.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp, e.key.windowID);
@@ -2085,30 +1893,27 @@ class SdlDisplay final : public Display {
         ev.x = mx;
         ev.y = my;
         // Right Alt that is AltGr: SDL names both alike, its mode switch is the older form.
-        if (key.vk == vk::kRMenu) {
-          if (e.type == SDL_KEYDOWN && !e.key.repeat) altGrHeld_ = e.key.keysym.scancode == SDL_SCANCODE_MODE;
-          ev.altGr = altGrHeld_;
-          if (e.type == SDL_KEYUP) altGrHeld_ = false;
-        }
+        if (key.vk == vk::kRMenu)
+          ev.altGr = input_.AltGr(e.type == SDL_KEYDOWN, e.key.repeat != 0, e.key.keysym.scancode == SDL_SCANCODE_MODE);
         ev.vk = key.vk;
         ev.scanCode = key.scanCode;
         ev.extended = key.extended;
         ev.repeat = e.key.repeat != 0;
         ev.modifiers = TranslateModifiers(e.key.keysym.mod);
-        pending_.push_back(std::move(ev));
+        input_.Queue(std::move(ev));
         break;
       }
       case SDL_TEXTINPUT: {
         InputEvent ev = Event(InputKind::Text, e.text.windowID);
         ev.text = e.text.text;
-        if (!ev.text.empty()) pending_.push_back(std::move(ev));
+        if (!ev.text.empty()) input_.Queue(std::move(ev));
         break;
       }
       case SDL_TEXTEDITING: {
         InputEvent ev = Event(InputKind::Composition, e.edit.windowID);
         ev.text = e.edit.text;
         ev.textCaret = e.edit.start;
-        pending_.push_back(std::move(ev));
+        input_.Queue(std::move(ev));
         break;
       }
       case SDL_TEXTEDITING_EXT: {
@@ -2116,7 +1921,7 @@ class SdlDisplay final : public Display {
         if (e.editExt.text) ev.text = e.editExt.text;
         ev.textCaret = e.editExt.start;
         SDL_free(e.editExt.text);
-        pending_.push_back(std::move(ev));
+        input_.Queue(std::move(ev));
         break;
       }
       case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
@@ -2124,23 +1929,15 @@ class SdlDisplay final : public Display {
         // SDL passes each X event on ahead of the events it makes of it: what it tells holds for
         // those, and for nothing after the next one.
         xFacts_ = e.syswm.msg ? x11::FactsOf(*e.syswm.msg) : x11::InputFacts{};
-        // Another layout, or the same one changed: keys are read by the new one from the next on.
-        // The layout itself stays, with its Compose sequences and any sequence begun; a keyboard
-        // the server gave none of before is looked for again.
-        if (xFacts_.keyboardChanged) {
-          keymapChanged_ = true;
-          if (const std::uint32_t t = xFacts_.keyboardChangeTime) {
-            lastChange_.ordinal = t == lastChange_.time ? lastChange_.ordinal + 1 : 1;
-            lastChange_.time = t;
-          }
-          if (!layout_) layoutRead_ = false;
-        }
-        if (xFacts_.kind == x11::InputFacts::Kind::Key) TakeXKey();
-        if (e.syswm.msg && x11::GrabbedAway(*e.syswm.msg)) pending_.push_back(Event(InputKind::Grabbed, 0));
+        if (xFacts_.keyboardChanged) input_.KeymapChanged(xFacts_.keyboardChangeTime);
+        if (xFacts_.kind == x11::InputFacts::Kind::Key)
+          input_.TakeXKey(
+              {xFacts_.keyPress, xFacts_.keycode, xFacts_.state, xFacts_.time, xFacts_.rootX, xFacts_.rootY});
+        if (e.syswm.msg && x11::GrabbedAway(*e.syswm.msg)) input_.Queue(Event(InputKind::Grabbed, 0));
         if (e.syswm.msg) FollowHolders(*e.syswm.msg);
         FollowServerButtons();
         break;
-      case SDL_QUIT: pending_.push_back(Event(InputKind::Quit, 0)); break;
+      case SDL_QUIT: input_.Queue(Event(InputKind::Quit, 0)); break;
       default: break;
     }
   }
@@ -2166,7 +1963,7 @@ class SdlDisplay final : public Display {
       if (gone) {
         buttonsDown_ &= ~gone;
         buttonsLost_ |= gone;
-        pending_.push_back(Event(InputKind::PointerTaken, 0));
+        input_.Queue(Event(InputKind::PointerTaken, 0));
       }
     }
     const unsigned bit = ButtonBit(xFacts_.button);
@@ -2187,7 +1984,7 @@ class SdlDisplay final : public Display {
       }
     stackingDisturbed_ = true;
     FollowServerStacking(ev.surface, ev.x, ev.y);
-    pending_.push_back(std::move(ev));
+    input_.Queue(std::move(ev));
     FocusOnClick(windowId);
   }
 
@@ -2225,7 +2022,7 @@ class SdlDisplay final : public Display {
     Native* s = Find(id);
     if (!s) return;
     switch (w.event) {
-      case SDL_WINDOWEVENT_CLOSE: pending_.push_back(Event(InputKind::CloseRequest, w.windowID)); break;
+      case SDL_WINDOWEVENT_CLOSE: input_.Queue(Event(InputKind::CloseRequest, w.windowID)); break;
       case SDL_WINDOWEVENT_EXPOSED:
         // Exposed, the window has shown its first picture (under a window manager it may be
         // mapped some time before its frame is): the server need not keep it any longer.
@@ -2238,7 +2035,7 @@ class SdlDisplay final : public Display {
                             {{0, 0, x11::ConvertedWidth(converted), x11::ConvertedHeight(converted)}});
         else if (!s->needsFull && s->sdlSurface)
           SDL_UpdateWindowSurface(s->window);
-        pending_.push_back(Event(InputKind::Exposed, w.windowID));
+        input_.Queue(Event(InputKind::Exposed, w.windowID));
         break;
       case SDL_WINDOWEVENT_LEAVE: {
         // The desktop says nothing more once the mouse is off our windows, so say where it went,
@@ -2253,7 +2050,7 @@ class SdlDisplay final : public Display {
           if (SDL_GetGlobalMouseState(nullptr, nullptr) != 0) break;
           GetMousePosition(ev.x, ev.y);
         }
-        pending_.push_back(std::move(ev));
+        input_.Queue(std::move(ev));
         break;
       }
       case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -2265,7 +2062,7 @@ class SdlDisplay final : public Display {
         // again and chase the events round for ever.
         if (OwnFocusRules() && id != focusHolder_ && !x11::HasInputFocus(s->window)) break;
         stackingDisturbed_ = true;
-        pending_.push_back(Event(InputKind::FocusIn, w.windowID));
+        input_.Queue(Event(InputKind::FocusIn, w.windowID));
         // A desktop without a window manager gives the keyboard to every window shown, menus and
         // drop-downs too: it goes back to the window that holds the focus at once, so that it is
         // not taken along when the popup closes.
@@ -2274,14 +2071,14 @@ class SdlDisplay final : public Display {
       case SDL_WINDOWEVENT_FOCUS_LOST:
         if (!SDL_GetKeyboardFocus()) {
           if (inputMethod_) inputMethod_->FocusOut();
-          ReleaseKeysHeld();
+          input_.KeyboardLeft();
         }
         // With no window manager a window that held the keyboard leaves it to nobody when it is
         // hidden; the focus the window system holds stands, so it gets the keyboard back.
         // The window system hears nothing of a holder that lost the keyboard only to get it back.
         if (OwnFocusRules() && x11::InputFocusNowhere(s->window) && GiveFocusTo(focusHolder_) && id == focusHolder_)
           break;
-        pending_.push_back(Event(InputKind::FocusOut, w.windowID));
+        input_.Queue(Event(InputKind::FocusOut, w.windowID));
         break;
       case SDL_WINDOWEVENT_MOVED: {
         if (id == textArea_.first || s->window == SDL_GetKeyboardFocus()) TellTextInputArea();
@@ -2304,7 +2101,7 @@ class SdlDisplay final : public Display {
     InputEvent ev = Event(InputKind::Moved, windowId);
     ev.x = x;
     ev.y = y;
-    pending_.push_back(std::move(ev));
+    input_.Queue(std::move(ev));
   }
 
   // Input is placed by its point on the screen and the window's place there: where a window
@@ -2334,37 +2131,23 @@ class SdlDisplay final : public Display {
   std::pair<SurfaceId, ScreenRect> textArea_{0, {}};  // the caret's surface and its place in it
   std::map<Uint32, SurfaceId> byWindow_;
   x11::InputFacts xFacts_;   // of the X event SDL passed on last
-  // The desktop's keyboard layout, read at the first key and again after the server's keyboard
-  // changed; none off X, or where the server has no keyboard extension (SDL's keys are then taken
-  // by the US layout, with SDL's text).
-  std::unique_ptr<KeyboardLayout> layout_;
-  bool layoutRead_ = false;
-  bool keymapChanged_ = false;  // the server's keyboard changed since the layout read it
-  // The watch of the keymap's changes, begun with the layout; the last change told on our own
-  // connection (by its time and place in its millisecond), and the watch's read the layout took.
+  // The watch of the keymap's changes, begun with the display.
   std::unique_ptr<KeymapWatch> keymapWatch_;
-  struct KeymapChange {
-    std::uint32_t time = 0;
-    unsigned ordinal = 0;
-  } lastChange_;
-  std::uint64_t batchTaken_ = 0;
-  std::map<std::uint32_t, std::uint32_t> boundAtChange_;  // keys the change took gave these symbols
-  // X keycodes pressed and passed on, not yet released, with what their press was
-  std::map<unsigned, LayoutKey> keysDown_;
   bool textInputOn_ = true;      // the window that holds the keyboard takes the input method
-  bool altGrHeld_ = false;   // right Alt went down as AltGr
   unsigned buttonsDown_ = 0;  // buttons passed on pressed and not released, as InputFacts::heldButtons
   unsigned buttonsLost_ = 0;  // buttons SDL holds pressed whose release went to another program
   bool pressMade_ = false;    // the X event's press was passed on from the X event itself
   std::shared_ptr<SharedBlocks> shared_ = std::make_shared<SharedBlocks>();
   std::vector<SurfaceId> order_;  // topmost first
   SurfaceId nextId_ = 1;
-  std::deque<Pending> pending_;
   Uint32 wakeEvent_ = 0;
   std::atomic<bool> wakePending_{false};
   int wakeFd_ = -1;  // readable while another thread wakes the loop
   int xConnection_ = -1;  // the X connection's descriptor; -1 off X (SDL's own wait then)
   SDL_Window* helper_ = nullptr;
+  // Keys from the server's events to the window system, and the input queue they keep their
+  // places in.
+  KeyPath input_;
   const std::thread::id owner_ = std::this_thread::get_id();
   mutable std::mutex monitorsMutex_;
   mutable std::vector<MonitorArea> monitors_;  // as last heard from the server
@@ -2382,9 +2165,6 @@ class SdlDisplay final : public Display {
   static constexpr int kFrameShapeLimitMs = 100;
   // A paste waits so long at most for the program that holds the clipboard, and then gives nothing.
   static constexpr int kPasteLimitMs = 400;
-  // The watch reads a change within milliseconds of its notice; a key waits so long at most for it,
-  // and is read by the keymap the server holds now.
-  static constexpr std::chrono::milliseconds kKeymapWatchWait{100};
   mutable x11::ClipboardReader* clipboard_ = nullptr;  // made at the first paste
   std::string copied_;  // what the program last put on the clipboard, for its own pastes
   x11::ClipboardOwner* copyOwner_ = nullptr;  // made at the first copy

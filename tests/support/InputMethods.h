@@ -202,10 +202,18 @@ class Fcitx5Session : public InputMethodSession {
     return reply.substr(start, reply.find_last_not_of(" \n") + 1 - start);
   }
 
+  // The deactivation goes to the input context that has the focus as fcitx5 hears it: asked while
+  // none has it (a client's focus still on its way, as on a busy machine), it changes nothing, and
+  // the next context focused takes pinyin by default. So it is asked again until it holds.
   bool ComposeNothing() override {
-    Shell("dbus-send --bus=" + busAddress_ + " --print-reply=literal --dest=org.fcitx.Fcitx5 /controller "
-          "org.fcitx.Fcitx.Controller1.Deactivate >/dev/null 2>&1");
-    return Await([&] { return CurrentInputMethod() == "keyboard-us"; }, kRealWaitMs);
+    return Await(
+        [&] {
+          if (CurrentInputMethod() == "keyboard-us") return true;
+          Shell("dbus-send --bus=" + busAddress_ + " --print-reply=literal --dest=org.fcitx.Fcitx5 /controller "
+                "org.fcitx.Fcitx.Controller1.Deactivate >/dev/null 2>&1");
+          return CurrentInputMethod() == "keyboard-us";
+        },
+        kRealWaitMs);
   }
 
   // fcitx5's own account of its input contexts: each with the program that made it, its frontend

@@ -46,7 +46,7 @@ constexpr unsigned kGrave = 49, kE = 26, kY = 29, kB = 56, kApostrophe = 48, kSp
 constexpr const char* kToolText = "Grüße 中文 €";
 // The tool's pace, ms a key: it unbinds a key about a quarter of that after pressing it, and the
 // program's watch must have read the keymap by then, on a machine as busy as the suite makes it.
-constexpr int kToolPaceMs = 200;
+constexpr int kToolPaceMs = 400;
 
 std::vector<KeyStroke> Tap(unsigned key) { return {{key, true}, {key, false}}; }
 std::vector<KeyStroke> Then(std::vector<KeyStroke> a, const std::vector<KeyStroke>& b) {

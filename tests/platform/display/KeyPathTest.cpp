@@ -1,0 +1,233 @@
+// The key path's guards, without a server: a layout compiled from names stands for the server's
+// keyboard, a script for the keymap's watch and a queue of news for the input method.
+#include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/display/KeyPath.h"
+
+namespace {
+
+using platform::ImKey;
+using platform::ImNews;
+using platform::InputEvent;
+using platform::InputKind;
+using platform::KeyboardLayout;
+using platform::KeymapWatch;
+using platform::KeyPath;
+
+// X keycodes (evdev + 8) of the keys whose letters move between layouts.
+constexpr unsigned kA = 38;  // a everywhere here
+constexpr unsigned kQ = 24;  // q on us and de, a on fr
+constexpr unsigned kY = 29;  // y on us and fr, z on de
+
+xkb_keymap* Compiled(const char* layout) {
+  xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+  const xkb_rule_names names{"evdev", "pc105", layout, "", ""};
+  xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_context_unref(context);  // the keymap holds its own
+  return keymap;
+}
+
+// A key path whose server's keyboard is `server` (a layout's name, changed by a test as another
+// program would change it), with an input method that takes keys while `imOn`, and a watch that
+// read the changes `reads` names (where `watching`).
+struct Desk {
+  std::string server = "us";
+  bool imOn = false;
+  std::uint64_t serials = 0;
+  std::deque<ImNews> news;
+  bool watching = false;
+  // How long after its notice the watch has read a change: a key waits for it up to the key
+  // path's bound.
+  std::chrono::milliseconds readAfter{0};
+  std::map<std::pair<std::uint32_t, unsigned>, std::uint64_t> reads;  // each change's batch
+  std::map<std::uint64_t, xkb_keymap*> keymaps;  // each batch's, until the first ask of it
+
+  KeyPath path{KeyPath::Services{
+      .event =
+          [](InputKind kind, bool) {
+            InputEvent e;
+            e.kind = kind;
+            return e;
+          },
+      .readLayout = [this] { return KeyboardLayout::FromNames(server); },
+      .followServer = [this](KeyboardLayout& layout) { layout.Replace(server); },
+      .keymapAfter = [this](std::uint32_t time, unsigned ordinal,
+                            std::chrono::milliseconds wait) -> std::optional<KeymapWatch::Found> {
+        if (!watching) return std::nullopt;
+        const auto read = reads.find({time, ordinal});
+        if (read == reads.end() || wait < readAfter) return KeymapWatch::Found{};
+        return KeymapWatch::Found{read->second, std::exchange(keymaps[read->second], nullptr), {}};
+      },
+      .sendKey = [this](const ImKey&) -> std::uint64_t { return imOn ? ++serials : 0; },
+      .takeNews =
+          [this](ImNews& taken) {
+            if (news.empty()) return false;
+            taken = std::move(news.front());
+            news.pop_front();
+            return true;
+          },
+  }};
+
+  ~Desk() {
+    for (auto& [batch, keymap] : keymaps) xkb_keymap_unref(keymap);
+  }
+
+  // The watch read the change told at `time` as the `ordinal`th of its millisecond, in `batch`,
+  // with the server's keyboard as it stands now.
+  void Read(std::uint32_t time, unsigned ordinal, std::uint64_t batch) {
+    reads[{time, ordinal}] = batch;
+    if (!keymaps.count(batch)) keymaps[batch] = Compiled(server.c_str());
+  }
+
+  void Key(bool press, unsigned keycode) { path.TakeXKey({press, keycode, 0, 0, 0, 0}); }
+  void Answer(std::uint64_t serial, bool handled) {
+    ImNews answer;
+    answer.serial = serial;
+    answer.handled = handled;
+    news.push_back(answer);
+  }
+  void HandBack(unsigned keycode, bool press) {
+    ImNews forward;
+    forward.kind = ImNews::Kind::ForwardKey;
+    forward.key.keycode = keycode;
+    forward.key.release = !press;
+    news.push_back(forward);
+  }
+
+  // Everything that may go now, as "down A a" (its virtual key, what it types, "again" for a
+  // repeat) and "up A".
+  std::vector<std::string> Delivered() {
+    std::vector<std::string> seen;
+    InputEvent e;
+    while (path.Next(e)) {
+      std::string line = e.kind == InputKind::KeyDown ? "down " : e.kind == InputKind::KeyUp ? "up " : "other ";
+      line += static_cast<char>(e.vk);
+      if (!e.text.empty()) line += " " + e.text;
+      if (e.repeat) line += " again";
+      seen.push_back(line);
+    }
+    return seen;
+  }
+};
+
+using Seen = std::vector<std::string>;
+
+// A release goes up as its press was: the release of a press the input method took is none of
+// the program's, though the input method hands back a release it did not take.
+TEST(KeyPath, AReleaseIsTypedOrNotAsItsPressWas) {
+  const struct {
+    const char* name;
+    bool pressTaken;
+    bool releaseHandedBack;
+    Seen seen;
+  } rows[] = {
+      {"the press typed", false, false, {"down A a", "up A"}},
+      {"the press taken", true, false, {}},
+      {"the press taken, the release handed back", true, true, {"up A"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Desk desk;
+    desk.imOn = true;
+    desk.Key(true, kA);
+    desk.Key(false, kA);
+    EXPECT_EQ(desk.Delivered(), Seen{}) << "the press waits for the input method, and the release behind it";
+    desk.Answer(1, row.pressTaken);
+    desk.Answer(2, row.pressTaken);
+    if (row.releaseHandedBack) desk.HandBack(kA, false);
+    EXPECT_EQ(desk.Delivered(), row.seen);
+  }
+}
+
+// A key held repeats; the keymap may change meanwhile (another layout chosen, a keycode bound by a
+// tool), and each repeat types what the keymap gives it now, but the release is the press's key.
+TEST(KeyPath, ARepeatLeavesThePressesFactsForItsRelease) {
+  Desk desk;
+  desk.Key(true, kY);
+  EXPECT_EQ(desk.Delivered(), (Seen{"down Y y"}));
+  desk.server = "de";
+  desk.path.KeymapChanged(0);
+  desk.Key(true, kY);
+  desk.Key(false, kY);
+  EXPECT_EQ(desk.Delivered(), (Seen{"down Z z again", "up Y"}));
+}
+
+// A change comes as several notices read as one batch, whose keymap comes with the first ask
+// alone; a key after a later notice of it keeps that keymap, though the server holds another by
+// then.
+TEST(KeyPath, OneBatchOfTheWatchIsFollowedOnceHoweverManyNoticesNameIt) {
+  Desk desk;
+  desk.watching = true;
+  desk.Key(true, kQ);
+  desk.Key(false, kQ);
+  desk.server = "de";
+  desk.Read(100, 1, 7);
+  desk.Read(100, 2, 7);
+  desk.path.KeymapChanged(100);
+  desk.Key(true, kY);
+  desk.server = "fr";  // changed again: its notice is still to come
+  desk.path.KeymapChanged(100);
+  desk.Key(true, kQ);
+  EXPECT_EQ(desk.Delivered(), (Seen{"down Q q", "up Q", "down Z z", "down Q q"}));
+}
+
+// The layout is read at the first key, as the server holds it then; a change told before that key
+// may be older than what was read, and the key is typed by the keymap that stood after the change.
+TEST(KeyPath, AChangeToldBeforeTheFirstKeyIsFollowedWhenTheLayoutIsFirstRead) {
+  Desk desk;
+  desk.watching = true;
+  desk.server = "de";
+  desk.Read(100, 1, 3);
+  desk.path.KeymapChanged(100);
+  desk.server = "fr";  // changed again before the first key
+  desk.Key(true, kY);
+  EXPECT_EQ(desk.Delivered(), (Seen{"down Z z"}));
+}
+
+// Two changes in one millisecond are two: a key after the second is typed by the keymap that
+// stood after it, not by the first's, which the layout took already.
+TEST(KeyPath, ChangesOfOneMillisecondAreToldApartByTheirPlaceInIt) {
+  Desk desk;
+  desk.watching = true;
+  desk.Key(true, kQ);
+  desk.Key(false, kQ);
+  desk.server = "de";
+  desk.Read(100, 1, 7);
+  desk.path.KeymapChanged(100);
+  desk.Key(true, kY);
+  desk.server = "fr";
+  desk.Read(100, 2, 8);
+  desk.path.KeymapChanged(100);
+  desk.server = "us";  // changed once more, its notice still to come
+  desk.Key(true, kQ);
+  EXPECT_EQ(desk.Delivered(), (Seen{"down Q q", "up Q", "down Z z", "down A a"}));
+}
+
+// The watch reads a change some milliseconds after its notice; a key that comes to it sooner
+// waits for that read, within the key path's bound, rather than take the server's keymap of now.
+TEST(KeyPath, AKeyWaitsForTheWatchsReadWithinItsBound) {
+  Desk desk;
+  desk.watching = true;
+  desk.readAfter = std::chrono::milliseconds(50);
+  desk.Key(true, kQ);
+  desk.Key(false, kQ);
+  desk.server = "fr";
+  desk.Read(100, 1, 4);
+  desk.path.KeymapChanged(100);
+  desk.server = "us";  // a tool undid its change before the key came to be typed
+  desk.Key(true, kQ);
+  EXPECT_EQ(desk.Delivered(), (Seen{"down Q q", "up Q", "down A a"}));
+}
+
+}  // namespace
