@@ -163,23 +163,35 @@ TEST(KeyPath, ARepeatLeavesThePressesFactsForItsRelease) {
   EXPECT_EQ(desk.Delivered(), (Seen{"down Z z again", "up Y"}));
 }
 
-// A change comes as several notices read as one batch, whose keymap comes with the first ask
-// alone; a key after a later notice of it keeps that keymap, though the server holds another by
-// then.
-TEST(KeyPath, OneBatchOfTheWatchIsFollowedOnceHoweverManyNoticesNameIt) {
-  Desk desk;
-  desk.watching = true;
-  desk.Key(true, kQ);
-  desk.Key(false, kQ);
-  desk.server = "de";
-  desk.Read(100, 1, 7);
-  desk.Read(100, 2, 7);
-  desk.path.KeymapChanged(100);
-  desk.Key(true, kY);
-  desk.server = "fr";  // changed again: its notice is still to come
-  desk.path.KeymapChanged(100);
-  desk.Key(true, kQ);
-  EXPECT_EQ(desk.Delivered(), (Seen{"down Q q", "up Q", "down Z z", "down Q q"}));
+// A change comes as several notices of one millisecond, read as one batch whose keymap comes with
+// the first ask alone: a key after a later notice of it keeps that keymap, though the server holds
+// another by then. Two changes in one millisecond are two, told apart by their place in it: a key
+// after the second is typed by the keymap that stood after it.
+TEST(KeyPath, ASecondNoticeOfAMillisecondIsFollowedWhereTheWatchReadAnotherChange) {
+  const struct {
+    const char* name;
+    std::uint64_t secondBatch;
+    Seen seen;
+  } rows[] = {
+      {"a second notice of the change read", 7, {"down Q q", "up Q", "down Z z", "down Q q"}},
+      {"a second change in the same millisecond", 8, {"down Q q", "up Q", "down Z z", "down A a"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Desk desk;
+    desk.watching = true;
+    desk.Key(true, kQ);
+    desk.Key(false, kQ);
+    desk.server = "de";
+    desk.Read(100, 1, 7);
+    desk.path.KeymapChanged(100);
+    desk.Key(true, kY);
+    desk.server = "fr";
+    desk.Read(100, 2, row.secondBatch);
+    desk.path.KeymapChanged(100);
+    desk.Key(true, kQ);
+    EXPECT_EQ(desk.Delivered(), row.seen);
+  }
 }
 
 // The layout is read at the first key, as the server holds it then; a change told before that key
@@ -193,25 +205,6 @@ TEST(KeyPath, AChangeToldBeforeTheFirstKeyIsFollowedWhenTheLayoutIsFirstRead) {
   desk.server = "fr";  // changed again before the first key
   desk.Key(true, kY);
   EXPECT_EQ(desk.Delivered(), (Seen{"down Z z"}));
-}
-
-// Two changes in one millisecond are two: a key after the second is typed by the keymap that
-// stood after it, not by the first's, which the layout took already.
-TEST(KeyPath, ChangesOfOneMillisecondAreToldApartByTheirPlaceInIt) {
-  Desk desk;
-  desk.watching = true;
-  desk.Key(true, kQ);
-  desk.Key(false, kQ);
-  desk.server = "de";
-  desk.Read(100, 1, 7);
-  desk.path.KeymapChanged(100);
-  desk.Key(true, kY);
-  desk.server = "fr";
-  desk.Read(100, 2, 8);
-  desk.path.KeymapChanged(100);
-  desk.server = "us";  // changed once more, its notice still to come
-  desk.Key(true, kQ);
-  EXPECT_EQ(desk.Delivered(), (Seen{"down Q q", "up Q", "down Z z", "down A a"}));
 }
 
 // The watch reads a change some milliseconds after its notice; a key that comes to it sooner
