@@ -46,6 +46,7 @@ bool Pump(const std::function<bool()>& done, int ms = 3000) {
 
 // The port's own threads (read, write and the device's service), known by their names: a sanitizer
 // or a library may run threads of its own beside them.
+constexpr int kPortThreads = 3;
 int ThreadCount() {
   int n = 0;
   if (DIR* d = opendir("/proc/self/task")) {
@@ -66,6 +67,13 @@ int ThreadCount() {
 bool ThreadsBackTo(int expected) {
   for (int i = 0; i < 4000 && ThreadCount() > expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return ThreadCount() <= expected;
+}
+
+// Waits for the port's threads to be counted: each takes its name as it starts, which a loaded
+// machine may put off past the opening that made it.
+bool ThreadsUpTo(int expected) {
+  for (int i = 0; i < 4000 && ThreadCount() < expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return ThreadCount() >= expected;
 }
 
 // The settings every console gives its ports.
@@ -259,7 +267,7 @@ TEST_F(TCommTest, ReceivedBytesRaiseOnReceiveDataOnTheUiThread) {
 TEST_F(TCommTest, ClosePortEndsBothThreads) {
   comm->ClosePort();  // closed: nothing happens
   comm->OpenPort();
-  EXPECT_GT(ThreadCount(), baseThreads);
+  EXPECT_TRUE(ThreadsUpTo(baseThreads + kPortThreads));
   comm->ClosePort();
   EXPECT_EQ(comm->PortHandle(), nullptr);
   EXPECT_TRUE(ThreadsBackTo(baseThreads));
@@ -291,6 +299,7 @@ TEST_F(TCommTest, AHangupAskedForByAClosedOpeningIsDropped) {
   int hangups = 0;
   comm->OnRequestHangup = [&](TObject*) { ++hangups; };
   comm->OpenPort();
+  ASSERT_TRUE(ThreadsUpTo(baseThreads + kPortThreads));
   const int open = ThreadCount();
   peer.Close();
   ASSERT_TRUE(ThreadsBackTo(open - 1)) << "the receive thread ends on the loss";
