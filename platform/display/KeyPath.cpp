@@ -23,11 +23,7 @@ bool KeyPath::Next(InputEvent& event) {
   while (Deliverable()) {
     Pending p = std::move(pending_.front());
     pending_.pop_front();
-    if (!p.key.fromX) {
-      event = std::move(p.event);
-      return true;
-    }
-    if (TypeKey(p)) {
+    if (!p.key.fromX || TypeKey(p)) {
       event = std::move(p.event);
       return true;
     }
