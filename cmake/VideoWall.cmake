@@ -79,9 +79,9 @@ function(vw_test name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
-  # The tests' own code runs little and compiles a quarter faster at -O1; the code under test keeps
-  # the libraries' optimization.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+  # The tests' own code runs little and compiles faster less optimized (VW_TEST_CODE_FLAGS); the
+  # code under test keeps the libraries' optimization.
+  target_compile_options(${name} PRIVATE "$<$<CONFIG:Release,RelWithDebInfo>:${VW_TEST_CODE_FLAGS}>")
   if(NOT ${name} MATCHES "_main$")
     target_link_libraries(${name} PRIVATE vw_test_main)
   endif()

@@ -33,7 +33,7 @@ constexpr int kSceneCount = cfg::scene::kSceneCount;
 int BoxNumber(TLabeledEdit* Box) { return StrToInt(Box->Text()); }
 
 // The pauses of the matrix configuration, converted when the pause comes.
-void PauseFor(const String& Ms) { BlockingPause(StrToInt(Ms)); }
+void MatrixPause(const String& Ms) { BlockingPause(StrToInt(Ms)); }
 
 bool Starts(const String& Caption, const TBrowseCaptions& Captions) {
   return Caption == Captions.ChineseStart || Caption == Captions.EnglishStart;
@@ -147,7 +147,7 @@ void TForm1::SignalBrowseStep() {
   while (out < static_cast<long long>(BoxNumber(LabeledEdit11)) + 1) {
     BuildMatrixSwitch(static_cast<int>(out - 1), SignalBrowseInput);
     ++out;
-    PauseFor(Form3->Current().SecondPause);
+    MatrixPause(Form3->Current().SecondPause);
   }
   SignalBrowseTicks = 0;
   ++SignalBrowseInput;
@@ -159,9 +159,9 @@ void TForm1::SceneBrowseStep() {
   if (BoxNumber(LabeledEdit9) < SceneBrowseScene) SceneBrowseScene = BoxNumber(LabeledEdit8);
   const auto scene = static_cast<std::uint8_t>(SceneBrowseScene);
   SendScreenFrame(MakeScreenFrame(kWholeWall, scRecallScene, scene));
-  PauseFor(Form3->Current().FirstPause);
+  MatrixPause(Form3->Current().FirstPause);
   RecallVideoMatrixPreset(scene);
-  PauseFor(Form3->Current().SecondPause);
+  MatrixPause(Form3->Current().SecondPause);
   RecallRgbMatrixPreset(scene);
   if (MatrixMake == "FST" && ComboBox1->Text() == "HDMI") {
     // FST's HDMI matrix recalls its scene by a text command of its own.

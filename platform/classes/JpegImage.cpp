@@ -329,3 +329,7 @@ void TJPEGImage::AssignTo(TPersistent* Dest) {
   }
   inherited::AssignTo(Dest);
 }
+
+// The library's TRUE and FALSE end here, before the next file of a batch meets them.
+#undef TRUE
+#undef FALSE

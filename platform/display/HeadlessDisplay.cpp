@@ -67,6 +67,13 @@ struct Surface {
   }
 
   void Resize(const ScreenRect& newBounds) {
+    // A move, or a change of the z-order alone, keeps the size: what the surface shows and its
+    // shape go with it as they are. Nearly every SetWindowPos comes here, and pixels made afresh
+    // for each would be a screenful allocated, zeroed and copied for nothing.
+    if (!pixels.empty() && newBounds.Width() == bounds.Width() && newBounds.Height() == bounds.Height()) {
+      bounds = newBounds;
+      return;
+    }
     int oldW = Width(), oldH = Height();
     std::vector<std::uint32_t> old = std::move(pixels);
     bounds = newBounds;

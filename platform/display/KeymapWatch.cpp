@@ -1,5 +1,6 @@
 #include "platform/display/KeymapWatch.h"
 
+#include <errno.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -98,10 +99,18 @@ void KeymapWatch::Trim() {
 void KeymapWatch::Run([[maybe_unused]] xcb_connection_t* connection) {
   NameThisThread("keymap-watch");
 #if VW_DISPLAY_X11
+  // Told to the readers; the thread itself stays until its owner stops it. A lost display ends the
+  // program where it stands, without the owner's join, and a thread that had ended by then would
+  // be left unjoined (which the thread sanitizer reports, reading its stack at the exit).
   const auto end = [this] {
-    std::lock_guard lock(mutex_);
-    ended_ = true;
-    told_.notify_all();
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+      told_.notify_all();
+    }
+    pollfd wake{wakeFd_, POLLIN, 0};
+    while (poll(&wake, 1, -1) < 0 && errno == EINTR) {
+    }
   };
   std::uint8_t eventBase = 0;
   if (xcb_connection_has_error(connection) ||

@@ -120,7 +120,7 @@ struct LineSteps {
 };
 
 // Draws a line in target coordinates from a to b, leaving out b.
-void Line(DeviceContext& dc, const PenInfo& pen, win::POINT a, win::POINT b, DashState& dash) {
+void StrokeLine(DeviceContext& dc, const PenInfo& pen, win::POINT a, win::POINT b, DashState& dash) {
   if (pen.null) return;
   LineSteps steps(a, b);
   win::RECT clip = Clip(dc).Bounds();
@@ -209,8 +209,8 @@ std::vector<win::POINT> ToTarget(DeviceContext& dc, const win::POINT* pts, int n
 void PolylineTarget(DeviceContext& dc, const std::vector<win::POINT>& pts, bool closed) {
   PenInfo pen = CurrentPen(dc);
   DashState dash;
-  for (size_t i = 0; i + 1 < pts.size(); ++i) Line(dc, pen, pts[i], pts[i + 1], dash);
-  if (closed && pts.size() > 1) Line(dc, pen, pts.back(), pts.front(), dash);
+  for (size_t i = 0; i + 1 < pts.size(); ++i) StrokeLine(dc, pen, pts[i], pts[i + 1], dash);
+  if (closed && pts.size() > 1) StrokeLine(dc, pen, pts.back(), pts.front(), dash);
 }
 
 // The outline of a box-bounded shape for a pen: the outer box and the inner box.
@@ -292,10 +292,10 @@ void ArcShape(DeviceContext& dc, int l, int t, int r, int b, int xs, int ys, int
   PaintOutline(dc, pen, arc);
   DashState dash;
   if (kind == ArcKind::Pie) {
-    Line(dc, pen, centre, ps, dash);
-    Line(dc, pen, centre, pe, dash);
+    StrokeLine(dc, pen, centre, ps, dash);
+    StrokeLine(dc, pen, centre, pe, dash);
   } else if (kind == ArcKind::Chord) {
-    Line(dc, pen, ps, pe, dash);
+    StrokeLine(dc, pen, ps, pe, dash);
   }
 }
 
@@ -401,7 +401,7 @@ BOOL LineTo(HDC h, int x, int y) {
   } else {
     PenInfo pen = CurrentPen(*dc);
     DashState dash;
-    Line(*dc, pen, LpToTarget(*dc, dc->s.pos), LpToTarget(*dc, {x, y}), dash);
+    StrokeLine(*dc, pen, LpToTarget(*dc, dc->s.pos), LpToTarget(*dc, {x, y}), dash);
   }
   dc->s.pos = {x, y};
   return TRUE;

@@ -492,7 +492,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       raisedChild = now < was;
     }
   }
-  if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
+  if (flags & SWP_SHOWWINDOW) {
+    w->style |= WS_VISIBLE;
+    NotePaintMayBeDue();
+  }
   if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
   bool visibleNow = w->Visible();
 

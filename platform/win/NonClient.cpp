@@ -386,6 +386,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // As the platform does it: redraw off hides the window from painting without hiding it.
       if (wParam) {
         w->style |= WS_VISIBLE;
+        NotePaintMayBeDue();
       } else {
         w->style &= ~WS_VISIBLE;
       }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -302,6 +303,7 @@ void InvalidateWindowArea(Window& w, const Region& area, bool erase, bool includ
   if (a.Empty()) return;
   Region nc = a;
   nc.Subtract(ClientInWindow(w));
+  NotePaintMayBeDue();
   if (!nc.Empty()) w.framePending = true;
   Region inClient = a;
   inClient.Intersect(ClientInWindow(w));
@@ -333,12 +335,28 @@ bool FindPaintWindowIn(Window& w, DWORD threadId, HWND filter, HWND& out) {
   return false;
 }
 
+namespace {
+// Every message loop's turn asks for a window to paint, and the walk looks up each window of the
+// thread's trees; a console holds hundreds. The count of changes that may make one due lets a
+// thread that found nothing since the last such change answer at once.
+std::atomic<std::uint64_t> g_paintMayBeDue{1};
+thread_local std::uint64_t t_nothingToPaintSince = 0;
+}  // namespace
+
+void NotePaintMayBeDue() { g_paintMayBeDue.fetch_add(1, std::memory_order_acq_rel); }
+
 bool FindPaintWindow(DWORD threadId, HWND filter, HWND& out) {
+  const bool own = threadId == GetCurrentThreadId();
   // A thread without windows of its own must not walk the other threads' windows.
-  if (threadId == GetCurrentThreadId() && !CurrentThreadOwnsWindows()) return false;
+  if (own && !CurrentThreadOwnsWindows()) return false;
+  // Read before the walk: a change another thread makes meanwhile is walked again next time.
+  const std::uint64_t changes = g_paintMayBeDue.load(std::memory_order_acquire);
+  if (own && t_nothingToPaintSince == changes) return false;
   std::vector<HWND> tops = TopLevels();
   for (HWND t : tops)
     if (Window* w = Find(t); w && !(w->style & WS_MINIMIZE) && FindPaintWindowIn(*w, threadId, filter, out)) return true;
+  // A filter narrows the walk: only a whole walk tells that nothing is due.
+  if (own && !filter) t_nothingToPaintSince = changes;
   return false;
 }
 
@@ -615,7 +633,10 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
   }
   if (flags & RDW_INVALIDATE) {
     InvalidateWindowArea(*w, area, (flags & RDW_ERASE) != 0, children, (flags & RDW_FRAME) != 0);
-    if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
+    if (flags & RDW_INTERNALPAINT) {
+      w->internalPaint = true;
+      NotePaintMayBeDue();
+    }
   }
   if (flags & RDW_VALIDATE) {
     Validate(*w, area, children);

@@ -856,6 +856,7 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
       if (index == GWL_STYLE) {
         // Visibility changes through ShowWindow only; the bit itself is stored as given.
         w->style = newStyle;
+        NotePaintMayBeDue();
       } else {
         w->exStyle = newStyle;
         // A window that stops being layered is shown plainly again.

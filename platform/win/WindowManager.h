@@ -232,6 +232,10 @@ void ReleaseBackingStore(Window& w);
 // The top level's pixels were made anew: DCs still held into the old ones follow their windows.
 void RetargetWindowDcs(Window& top);
 bool FindPaintWindow(win::DWORD threadId, win::HWND filter, win::HWND& out);
+// Told of every change that may give a window something to paint or bring one that has into view
+// (an invalidation, an internal paint, a window shown, its style or redraw set): until then, a thread
+// whose last walk found nothing to paint finds nothing again without walking its windows.
+void NotePaintMayBeDue();
 void SendPaintMessages(Window& w, bool recurse);
 
 // Hit testing beyond the rectangle: the window region (window coordinates) and the surface's

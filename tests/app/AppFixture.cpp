@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <thread>
 
 #include "app/Program.h"
@@ -187,9 +188,11 @@ bool AppTest::Terminated() {
   return Application->Terminated() || PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
 }
 
-std::vector<std::uint32_t> AppTest::WindowPixels(TWinControl* control) {
-  Pump();
-  int w = control->Width(), h = control->Height();
+namespace {
+
+// A rectangle of a window's own backing store (what it painted, before layering or colour keys),
+// as 0x00RRGGBB rows.
+std::vector<std::uint32_t> ReadWindow(HWND handle, int left, int top, int w, int h) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = w;
@@ -200,10 +203,9 @@ std::vector<std::uint32_t> AppTest::WindowPixels(TWinControl* control) {
   HBITMAP bmp = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, bmp);
-  // The window's own backing store: what it painted, before layering or colour keys.
-  HDC window = GetWindowDC(control->Handle());
-  BitBlt(dc, 0, 0, w, h, window, 0, 0, SRCCOPY);
-  ReleaseDC(control->Handle(), window);
+  HDC window = GetWindowDC(handle);
+  BitBlt(dc, 0, 0, w, h, window, left, top, SRCCOPY);
+  ReleaseDC(handle, window);
   GdiFlush();
   std::vector<std::uint32_t> pixels(static_cast<const std::uint32_t*>(bits),
                                     static_cast<const std::uint32_t*>(bits) + static_cast<std::size_t>(w) * h);
@@ -214,9 +216,22 @@ std::vector<std::uint32_t> AppTest::WindowPixels(TWinControl* control) {
   return pixels;
 }
 
+}  // namespace
+
+std::vector<std::uint32_t> AppTest::WindowPixels(TWinControl* control) {
+  Pump();
+  return ReadWindow(control->Handle(), 0, 0, control->Width(), control->Height());
+}
+
+// One pixel alone: tests read pixels one by one along an edge or over a table, and a copy of the
+// whole window for each cost a test seconds.
 std::uint32_t AppTest::WindowPixel(TWinControl* control, int x, int y) {
-  auto pixels = WindowPixels(control);
-  return pixels.at(static_cast<std::size_t>(y) * control->Width() + x);
+  Pump();
+  const int w = control->Width(), h = control->Height();
+  // Where the pixel lies in the window's rows, as an index into the whole window's pixels would.
+  const std::size_t at = static_cast<std::size_t>(y) * w + x;
+  if (w <= 0 || at >= static_cast<std::size_t>(w) * h) throw std::out_of_range("no such pixel of the window");
+  return ReadWindow(control->Handle(), static_cast<int>(at % w), static_cast<int>(at / w), 1, 1).front();
 }
 
 std::uint32_t AppTest::ScreenPixel(int x, int y) {

@@ -38,7 +38,7 @@ constexpr int kSpliceX = 884, kSpliceY = 275, kRenameX = 817, kRenameY = 477;
 // The start-up chooser's last button, which ends the program, in its borderless window.
 constexpr int kQuitX = 198, kQuitY = 338;
 
-void Save(const testsupport::Screenshot& shot, const std::string& name) {
+void SaveShot(const testsupport::Screenshot& shot, const std::string& name) {
   if (!shot.pixels.empty())
     platform::WritePng(testsupport::ArtifactPath("second-screen/" + name + ".png"), shot.pixels.data(), shot.width,
                        shot.height, shot.width);
@@ -112,7 +112,7 @@ class SecondScreenRealDisplay : public ::testing::TestWithParam<Desktop> {
     EXPECT_NEAR(g.y, (kHeight - g.height) / 2, 1) << "not centred on the screen it was started on";
     const testsupport::Screenshot second = testsupport::GrabScreen(server.Name());
     ASSERT_EQ(second.width, kWidth);
-    Save(second, name);
+    SaveShot(second, name);
     EXPECT_GT(Colours(second, g), 8u) << "the window's place shows no picture";
     const testsupport::Screenshot firstShot = testsupport::GrabScreen(first);
     ASSERT_EQ(firstShot.width, XServer::kWidth);
@@ -164,7 +164,7 @@ TEST_P(SecondScreenRealDisplay, TheGridConsoleShowsOpensTheRenameAndSendsASplice
       << "the selection does not show";
   Click(left + kSpliceX, top + kSpliceY);
   EXPECT_EQ(Heard(wall, 6), "C6 11 32 20 00 BB");
-  Save(testsupport::GrabScreen(server.Name()), "spliced");
+  SaveShot(testsupport::GrabScreen(server.Name()), "spliced");
 
   program->Signal(SIGTERM);
   EXPECT_TRUE(program->WaitEnd(kPromptEndMs));

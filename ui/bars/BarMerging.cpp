@@ -111,7 +111,7 @@ void TdxBar::RemergeSavedBars() {
 // ---- resetting ----------------------------------------------------------------------------------
 
 namespace {
-String BarSection(const String& ABase, int AIndex) { return ABase + "Bar" + IntToStr(AIndex); }
+String SavedBarSection(const String& ABase, int AIndex) { return ABase + "Bar" + IntToStr(AIndex); }
 }  // namespace
 
 int TdxBar::SavedStateIndex() const {
@@ -120,7 +120,7 @@ int TdxBar::SavedStateIndex() const {
   const String base = dxBarLayoutSectionBase(FBarManager);
   const int count = saved->ReadInteger(base + "Main", "BarCount", 0);
   for (int n = 0; n < count; ++n) {
-    const String section = BarSection(base, n);
+    const String section = SavedBarSection(base, n);
     if (saved->ValueExists(section, "Caption") && saved->ReadString(section, "Caption", String()) == FCaption) return n;
   }
   return -1;
@@ -132,7 +132,7 @@ void TdxBar::Reset() {
   TdxBarManager* manager = FBarManager;
   TMemIniFile* saved = manager->SavedState();
   const String base = dxBarLayoutSectionBase(manager);
-  const String section = BarSection(base, index);
+  const String section = SavedBarSection(base, index);
   manager->DoBarBeforeReset(this);
   {
     TdxBarManagerUpdate update(manager);

@@ -11,7 +11,7 @@ namespace {
 // Edge kinds by state: 0 raised, 1 sunken.
 constexpr UINT kEdges[2] = {BDR_RAISEDINNER, BDR_SUNKENOUTER};
 
-void Pixel(HDC DC, int X, int Y, int SysColor) { SetPixelV(DC, X, Y, GetSysColor(SysColor)); }
+void SysColorPixel(HDC DC, int X, int Y, int SysColor) { SetPixelV(DC, X, Y, GetSysColor(SysColor)); }
 
 // Top of the two-pixel column of each of the nine check columns.
 constexpr int kCheckTops[9] = {2, 3, 4, 5, 4, 3, 2, 1, 0};
@@ -133,9 +133,9 @@ void TdxBarStandardPainter::DrawGripBar(HDC DC, const TRect& R, bool Vertical, b
   Edge(DC, R, BDR_RAISEDINNER, BF_RECT);
   if (CornerPixel) {
     if (Vertical)
-      Pixel(DC, R.Right - 1, R.Top, COLOR_BTNHIGHLIGHT);
+      SysColorPixel(DC, R.Right - 1, R.Top, COLOR_BTNHIGHLIGHT);
     else
-      Pixel(DC, R.Left, R.Bottom - 1, COLOR_BTNHIGHLIGHT);
+      SysColorPixel(DC, R.Left, R.Bottom - 1, COLOR_BTNHIGHLIGHT);
   }
   Fill(DC, Inflate(R, -1, -1), GetSysColorBrush(COLOR_BTNFACE));
   ExcludeRect(DC, R);
@@ -245,13 +245,13 @@ void TdxBarStandardPainter::DrawMenuItemFrame(TB* Bar, HDC DC, TdxBarItemControl
   HBRUSH menu = BarBkBrush(Bar);
   if (First && !Bar->IsDetachable()) {
     Fill(DC, {left, R.Top - 1, R.Right + 2, R.Top}, menu);
-    Pixel(DC, R.Right + 1, R.Top - 2, COLOR_BTNHIGHLIGHT);
+    SysColorPixel(DC, R.Right + 1, R.Top - 2, COLOR_BTNHIGHLIGHT);
   }
   if (!sideBand) Fill(DC, {R.Left - 1, R.Top, R.Left, R.Bottom}, menu);
   Fill(DC, {R.Right, R.Top, R.Right + 2, R.Bottom}, menu);
   if (Last) {
     Fill(DC, {left, R.Bottom, R.Right + 2, Client.Bottom}, menu);
-    if (!sideBand) Pixel(DC, R.Left - 2, Client.Bottom - 1, COLOR_BTNHIGHLIGHT);
+    if (!sideBand) SysColorPixel(DC, R.Left - 2, Client.Bottom - 1, COLOR_BTNHIGHLIGHT);
   }
 }
 

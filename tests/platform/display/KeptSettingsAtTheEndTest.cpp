@@ -255,6 +255,16 @@ TEST(KeptSettingsAtTheEnd, Saver) {
   }
 }
 
+// How long a row's program may take to end once asked: the second the exit gives the lock, and
+// room for the rest. The thread sanitizer adds a second of its own (atexit_sleep_ms) to an exit
+// that leaves a thread running, as nearly every row's does: each such row's end measured 1.00 s
+// longer with it than without.
+#if defined(__SANITIZE_THREAD__)
+constexpr double kEndBoundSeconds = 4.0;
+#else
+constexpr double kEndBoundSeconds = 3.0;
+#endif
+
 TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
   const bool haveX = testsupport::OnPath("Xvfb");
   const char* kept = "is kept and written once it lets go";
@@ -319,7 +329,7 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
       const double took = SecondsSince(asked);
       const std::string& out = saver.Output();
       EXPECT_TRUE(ended) << out;
-      EXPECT_LT(took, 3.0) << out;
+      EXPECT_LT(took, kEndBoundSeconds) << out;
       const int status = saver.Status();
       if (r.killedBy)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == r.killedBy) << status << "\n" << out;

@@ -182,6 +182,62 @@ TEST_F(WindowTest, PaintComesOnlyWhenTheQueueIsEmptyWithTheUpdateRegion) {
   EXPECT_EQ(paints, 1);
 }
 
+// Once a message loop's turn found nothing to paint, the next turns answer without walking the
+// windows until something may have made a paint due: each way a window comes to have something to
+// paint, or one that has comes into view, must be seen at the next turn.
+TEST_F(WindowTest, APaintThatBecomesDueAfterATurnFoundNoneIsFoundAtTheNext) {
+  const auto paintDue = [] { return (HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT) != 0; };
+  struct Case {
+    const char* what;
+    std::function<void(HWND top, HWND hiddenParent, HWND child)> before, change;
+  };
+  const Case cases[] = {
+      {"invalidated from another thread", nullptr,
+       [](HWND top, HWND, HWND) { std::thread([top] { InvalidateRect(top, nullptr, FALSE); }).join(); }},
+      {"its style's visible bit set again",
+       [](HWND top, HWND, HWND) {
+         InvalidateRect(top, nullptr, FALSE);
+         SetWindowLong(top, GWL_STYLE, GetWindowLong(top, GWL_STYLE) & ~WS_VISIBLE);
+       },
+       [](HWND top, HWND, HWND) { SetWindowLong(top, GWL_STYLE, GetWindowLong(top, GWL_STYLE) | WS_VISIBLE); }},
+      {"redraw turned on again",
+       [](HWND top, HWND, HWND) {
+         InvalidateRect(top, nullptr, FALSE);
+         SendMessage(top, WM_SETREDRAW, FALSE, 0);
+       },
+       [](HWND top, HWND, HWND) { SendMessage(top, WM_SETREDRAW, TRUE, 0); }},
+      {"restored from its icon",
+       [](HWND top, HWND, HWND) {
+         ShowWindow(top, SW_MINIMIZE);
+         InvalidateRect(top, nullptr, FALSE);
+       },
+       [](HWND top, HWND, HWND) { ShowWindow(top, SW_RESTORE); }},
+      {"moved from a hidden parent to a shown one",
+       [](HWND, HWND, HWND child) { InvalidateRect(child, nullptr, FALSE); },
+       [](HWND top, HWND, HWND child) { SetParent(child, top); }},
+      {"an internal paint asked for, nothing invalidated", nullptr,
+       [](HWND top, HWND, HWND) {
+         const RECT none{0, 0, 0, 0};
+         RedrawWindow(top, &none, nullptr, RDW_INVALIDATE | RDW_INTERNALPAINT);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = Make("top", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND hiddenParent = Make("hidden", WS_POPUP, 200, 0, 100, 100);
+    HWND child = Make("child", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, hiddenParent);
+    Pump();
+    if (c.before) c.before(top, hiddenParent, child);
+    ASSERT_FALSE(paintDue()) << "nothing is due before the change";
+    ASSERT_FALSE(paintDue());
+    c.change(top, hiddenParent, child);
+    EXPECT_TRUE(paintDue()) << "the change went unseen";
+    DestroyWindow(top);
+    DestroyWindow(hiddenParent);
+    Pump();
+  }
+}
+
 TEST_F(WindowTest, ChildrenAndSiblingsAreClippedOutOfAParentsPainting) {
   // The parent clips its children; the two overlapping children clip each other.
   HWND top = Make("top", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 200);
