@@ -71,7 +71,7 @@ RECT BarRect(HWND hwnd, int bar) {
   return {w->client.left, w->client.bottom, w->client.right, w->client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
 }
 
-struct Layout {
+struct BarLayout {
   int length = 0;  // along the bar
   int arrow = 0;
   int thumbStart = 0;  // from the bar's start, 0 when there is no thumb
@@ -82,8 +82,8 @@ bool Enabled(const BarData& d, HWND hwnd) {
   return d.disabled != ESB_DISABLE_BOTH && IsWindowEnabled(hwnd) && d.max > d.min;
 }
 
-Layout MeasureBar(const BarData& d, const RECT& r, bool vertical, bool enabled) {
-  Layout l;
+BarLayout MeasureBar(const BarData& d, const RECT& r, bool vertical, bool enabled) {
+  BarLayout l;
   l.length = vertical ? r.bottom - r.top : r.right - r.left;
   int across = vertical ? r.right - r.left : r.bottom - r.top;
   l.arrow = std::min(across, l.length / 2);
@@ -136,7 +136,7 @@ void DrawBar(HDC dc, HWND hwnd, int bar, const RECT& r) {
   if (!d || r.right <= r.left || r.bottom <= r.top) return;
   bool vertical = Vertical(hwnd, bar);
   bool enabled = Enabled(*d, hwnd);
-  Layout l = MeasureBar(*d, r, vertical, enabled);
+  BarLayout l = MeasureBar(*d, r, vertical, enabled);
   auto part = [&](int from, int to) {
     return vertical ? RECT{r.left, r.top + from, r.right, r.top + to} : RECT{r.left + from, r.top, r.left + to, r.bottom};
   };
@@ -167,7 +167,7 @@ int HitPart(HWND hwnd, int bar, const RECT& r, POINT p) {
   BarData* d = Data(hwnd, bar, true);
   if (!d || p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom) return kNone;
   bool vertical = Vertical(hwnd, bar);
-  Layout l = MeasureBar(*d, r, vertical, Enabled(*d, hwnd));
+  BarLayout l = MeasureBar(*d, r, vertical, Enabled(*d, hwnd));
   int at = vertical ? p.y - r.top : p.x - r.left;
   if (at < l.arrow) return kArrow1;
   if (at >= l.length - l.arrow) return kArrow2;
@@ -244,7 +244,7 @@ void Track(HWND hwnd, int bar, POINT start) {
     }
     return POINT{screen.x - wr.left, screen.y - wr.top};
   };
-  Layout l = MeasureBar(*d, r, vertical, true);
+  BarLayout l = MeasureBar(*d, r, vertical, true);
   int grab = (vertical ? start.y - r.top : start.x - r.left) - l.thumbStart;
   SetCapture(hwnd);
   d->pressed = part;
@@ -282,7 +282,7 @@ void Track(HWND hwnd, int bar, POINT start) {
       mouse = toBar(msg.pt);
       if (part == kThumb) {
         if (!(d = Data(hwnd, bar, false))) break;
-        Layout now = MeasureBar(*d, r, vertical, true);
+        BarLayout now = MeasureBar(*d, r, vertical, true);
         int track = now.length - 2 * now.arrow - now.thumbSize;
         int at = (vertical ? mouse.y - r.top : mouse.x - r.left) - grab - now.arrow;
         long long span = static_cast<long long>(MaxPos(*d)) - d->min;
@@ -575,7 +575,7 @@ BOOL GetScrollBarInfo(HWND hwnd, LONG object, SCROLLBARINFO* info) {
   }
   bool shown = bar == SB_CTL ? IsWindowVisible(hwnd) != FALSE : (w->style & (vertical ? WS_VSCROLL : WS_HSCROLL)) != 0;
   bool enabled = Enabled(*d, hwnd);
-  Layout l = MeasureBar(*d, r, vertical, enabled);
+  BarLayout l = MeasureBar(*d, r, vertical, enabled);
   info->dxyLineButton = l.arrow;
   info->xyThumbTop = l.thumbSize ? l.thumbStart : 0;
   info->xyThumbBottom = l.thumbSize ? l.thumbStart + l.thumbSize : 0;

@@ -31,10 +31,8 @@ constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 
 // The grid console with no wall to reach: nothing on it changes by itself.
 constexpr const char* kConsole = "[config]\r\nsoftwareChooseMode=1\r\nsoftwareType=1\r\n[setting]\r\nserialCtrl=0\r\n";
-// In the console's window: its menu bar's first menu, below the skin's caption. In its client
-// area: the administrator's button, which opens the login window.
+// In the console's window: its menu bar's first menu, below the skin's caption.
 constexpr int kMenuX = 20, kMenuY = 30;
-constexpr int kAdministratorX = 498, kAdministratorY = 109;
 // The pixels a blinking caret may show on one screen and not on the other.
 constexpr int kCaretPixels = 2 * 24;
 // The status bar's clock, in the console's window: its seconds tick apart on the two screens.

@@ -285,11 +285,14 @@ struct ScreenBox {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// The grid console's client area in its window, and the scene rename button in that area. The
+// The grid console's client area in its window, and in that area the scene rename button. The
 // rename's client area (300 x 112) lies inside a frame of 3 pixels; its name box is at (16, 36),
 // 268 x 21, and its 修改 button at (104, 72), 86 x 28.
 constexpr int kClientX = 4, kClientY = 42;
 constexpr int kRenameX = 817, kRenameY = 477;
+// The splice button, and the administrator's button, which opens the login window.
+constexpr int kSpliceX = 884, kSpliceY = 275;
+constexpr int kAdministratorX = 498, kAdministratorY = 109;
 constexpr int kFrame = 3, kRenameClientHeight = 112;
 constexpr ScreenBox kNameBox{16, 36, 284, 57};
 constexpr int kOkX = 104 + 43, kOkY = 72 + 14;

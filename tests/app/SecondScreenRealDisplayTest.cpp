@@ -30,11 +30,8 @@ using testsupport::XServer;
 // The second screen, unlike the first (XServer::kWidth x kHeight) in both sizes.
 constexpr int kScreen = 1, kWidth = 1280, kHeight = 1024;
 
-// The grid console's client area in its window, and in it the wall's cells (a wall of 3 x 3), the
-// splice button and the scene rename.
-constexpr int kClientX = 4, kClientY = 42;
+// The wall's cells (a wall of 3 x 3) in the grid console's client area.
 constexpr int kCellsX = 19, kCellsY = 189, kCellsWidth = 728, kCellsHeight = 294;
-constexpr int kSpliceX = 884, kSpliceY = 275, kRenameX = 817, kRenameY = 477;
 // The start-up chooser's last button, which ends the program, in its borderless window.
 constexpr int kQuitX = 198, kQuitY = 338;
 

@@ -37,11 +37,9 @@ using testsupport::Shell;
 using testsupport::XServer;
 using ::testing::HasSubstr;
 
-// Where the grid console's controls lie in its client area on this server, and its client area in
-// its window (below the skin's caption and the menu bar, inside the frame).
-constexpr int kClientX = 4, kClientY = 42;
-constexpr int kCommSettingsX = 90, kSpliceSettingsX = 226, kMatrixSettingsX = 362, kAdministratorX = 498,
-              kSettingsButtonsY = 109;
+// Where the grid console's controls lie in its client area on this server (its client area in its
+// window, below the skin's caption and the menu bar, inside the frame, is the program's: kClientX).
+constexpr int kCommSettingsX = 90, kSpliceSettingsX = 226, kMatrixSettingsX = 362, kSettingsButtonsY = 109;
 // The link page's tab, its connect and disconnect buttons, and the settings page's tab. The buttons
 // are pressed near their top, which a dialog centred on the screen leaves uncovered.
 constexpr int kLinkTabX = 40, kSettingsTabX = 110, kTabsY = 31;
@@ -52,18 +50,15 @@ struct Area {
   int x, y, width, height;
 };
 constexpr Area kWallCells{19, 189, 728, 294}, kLinkStatus{2, 652, 324, 16};
-constexpr int kInputArrowX = 963, kInputArrowY = 228, kSpliceX = 884, kSpliceY = 275, kSwitchOnX = 816,
-              kSwitchOnY = 358;
+constexpr int kInputArrowX = 963, kInputArrowY = 228, kSwitchOnX = 816, kSwitchOnY = 358;
 // The matrix linkage box, the standby button beside power-on, and the label that names the matrix's
 // make.
 constexpr int kLinkageX = 866, kLinkageY = 251, kStandbyX = 923;
 constexpr Area kModelLabel{765, 258, 84, 24};
-// The scene group: the scene list's arrow, the recall and the rename buttons.
-constexpr int kSceneArrowX = 963, kSceneArrowY = 413, kRecallX = 923, kRecallY = 445, kRenameX = 817,
-              kRenameY = 477;
+// The scene group: the scene list's arrow and the recall button (the rename's is the program's).
+constexpr int kSceneArrowX = 963, kSceneArrowY = 413, kRecallX = 923, kRecallY = 445;
 
-// A dialog's controls, from the bottom right of its client area, which lies inside the frame.
-constexpr int kFrame = 3;
+// A dialog's controls, from the bottom right of its client area, which lies inside the frame (kFrame).
 struct FromCorner {
   int right, bottom;
 };

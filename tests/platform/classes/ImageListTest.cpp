@@ -30,7 +30,7 @@ std::unique_ptr<TBitmap> Strip(std::initializer_list<TColor> colors) {
   return b;
 }
 
-std::unique_ptr<TBitmap> Screen(int w, int h, TColor color) {
+std::unique_ptr<TBitmap> ImageListSurface(int w, int h, TColor color) {
   auto s = std::make_unique<TBitmap>();
   s->SetPixelFormat(pf32bit);
   s->SetSize(w, h);
@@ -88,7 +88,7 @@ TEST(ImageListTest, DrawsMaskedDisabledAndWithOverlays) {
   list.AddMasked(mark.get(), clFuchsia);
   ASSERT_TRUE(list.Overlay(2, 0));
 
-  auto screen = Screen(80, 24, clBtnFace);
+  auto screen = ImageListSurface(80, 24, clBtnFace);
   list.Draw(screen->Canvas(), 2, 2, 0);
   list.Draw(screen->Canvas(), 22, 2, 1, false);
   list.DrawOverlay(screen->Canvas(), 42, 2, 0, 0);
@@ -154,7 +154,7 @@ TEST(ImageListTest, ImagesTravelInFormDescriptions) {
   TImageList b(nullptr);
   FormTextToComponent(text, &b);
   ASSERT_EQ(b.Count(), 2);
-  auto screen = Screen(16, 16, clWhite);
+  auto screen = ImageListSurface(16, 16, clWhite);
   b.Draw(screen->Canvas(), 0, 0, 1);
   EXPECT_EQ(Px(*screen, 8, 8), 0x0000FFu);
   EXPECT_EQ(Px(*screen, 0, 0), 0xFFFFFFu) << "the mask came along";
