@@ -382,7 +382,8 @@ class InputMethodComesAndGoes : public ::testing::TestWithParam<std::string> {
     ASSERT_NO_FATAL_FAILURE(WarmUp(*bus));
   }
   // Warmed up first, so that the engine's start does not count against a bound: on a busy machine
-  // the first word may itself pass it, and is then typed; it is typed again until composed.
+  // the first word may itself pass it, and is then typed; it is typed again until composed with the
+  // input method still holding the keys (a last answer past the bound leaves it until it catches up).
   void WarmUp(InputMethodBus& bus) {
     const Clock::time_point warming = Clock::now();
     for (bool composed = false; !composed;) {
@@ -393,7 +394,7 @@ class InputMethodComesAndGoes : public ::testing::TestWithParam<std::string> {
       ASSERT_TRUE(listener.Gather(
           bus, [&](const std::vector<ImNews>& n) { return Answers(n) >= 2 * typed.presses.size(); },
           testsupport::kRealWaitMs));
-      composed = Commits(listener.news) == std::vector<std::string>{"你好"};
+      composed = Commits(listener.news) == std::vector<std::string>{"你好"} && bus.Name() == GetParam();
     }
   }
 
@@ -499,20 +500,29 @@ TEST_P(InputMethodComesAndGoes, SilentWhileComposingKeepsWhatItShowed) {
   std::unique_ptr<InputMethodBus> bus;
   ASSERT_NO_FATAL_FAILURE(StartWarmedUp(bus, kBoundMs));
 
-  listener.news.clear();
-  for (const auto& [keysym, keycode] : {std::pair{'n', 57}, std::pair{'i', 31}}) {
-    ASSERT_NE(bus->SendKey({static_cast<std::uint32_t>(keysym), static_cast<std::uint32_t>(keycode), 0, false, 0}), 0u);
-    ASSERT_NE(bus->SendKey({static_cast<std::uint32_t>(keysym), static_cast<std::uint32_t>(keycode), 0, true, 0}), 0u);
+  // "ni", composed and shown. On a busy machine a key's answer may itself pass the bound, and the
+  // input method is then left until it catches up (its keys typed): the two keys are typed again
+  // once it is taken back, until it shows a composition and still holds the keys.
+  const Clock::time_point composing = Clock::now();
+  for (bool held = false; !held;) {
+    ASSERT_LT(MsSince(composing), 2 * testsupport::kRealWaitMs) << "\"ni\" composed nothing";
+    ASSERT_TRUE(AwaitName(*bus, GetParam()));
+    listener.news.clear();
+    bool given = true;
+    for (const auto& [keysym, keycode] : {std::pair{'n', 57}, std::pair{'i', 31}})
+      for (bool release : {false, true})
+        if (bus->SendKey({static_cast<std::uint32_t>(keysym), static_cast<std::uint32_t>(keycode), 0, release, 0}) == 0)
+          given = false;
+    bool shown = false;
+    const bool answered = given && listener.Gather(
+        *bus,
+        [&](const std::vector<ImNews>& n) {
+          for (const ImNews& item : n) shown = item.kind == ImNews::Kind::Preedit ? !item.text.empty() : shown;
+          return Answers(n) >= 4 && shown;
+        },
+        testsupport::kRealWaitMs);
+    held = given && answered && bus->Name() == GetParam();
   }
-  bool shown = false;
-  ASSERT_TRUE(listener.Gather(
-      *bus,
-      [&](const std::vector<ImNews>& n) {
-        for (const ImNews& item : n) shown = item.kind == ImNews::Kind::Preedit ? !item.text.empty() : shown;
-        return Answers(n) >= 4 && shown;
-      },
-      testsupport::kRealWaitMs))
-      << "\"ni\" composed nothing";
 
   daemon->Signal(SIGSTOP);
   const std::size_t before = Answers(listener.news);
