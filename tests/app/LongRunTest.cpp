@@ -140,7 +140,8 @@ std::string Config(const std::string& link) {
 // ---- The operator --------------------------------------------------------------------------------
 
 // Where the console's controls lie in its client area (which lies at kClientX, kClientY in its
-// window), as it lays them out on this X server. The wall grid of the 3 × 3 wall: its first cell's top left and a cell's size, in the client.
+// window), as it lays them out on this X server. The wall grid of the 3 × 3 wall: its first cell's
+// top left and a cell's size, in the client.
 constexpr int kGridLeft = 2 + 16, kGridTop = 175 + 14, kCellWidth = 243, kCellHeight = 98;
 // The service mode's page of scene browsing: its tab, and its start button.
 constexpr int kBrowseTabX = 460, kBrowseTabY = 511, kBrowseButtonX = 697, kBrowseButtonY = 582;
