@@ -59,6 +59,10 @@ Display& CurrentDisplay() {
   return *display;
 }
 
+void PrepareDisplayEnvironment() {
+  if (SdlNamed()) PrepareSdlEnvironment();
+}
+
 void BeginOpeningDisplay(std::function<void()> alongside) {
   if (SdlNamed()) BeginOpeningSdlDisplay(std::move(alongside));
 }

@@ -290,6 +290,16 @@ std::unique_ptr<Display> CreateSdlDisplay();
 // it does nothing (nor runs `alongside`).
 void BeginOpeningDisplay(std::function<void()> alongside = {});
 void BeginOpeningSdlDisplay(std::function<void()> alongside);
+// Writes what the display that the environment names is to find in the environment as it starts
+// (SDL reads some of its settings nowhere else), keeping the desktop's own values for the platform
+// (DesktopVariable). The environment is written only while the process runs no other thread:
+// adding a variable may move the environment's array and free the old one while another thread
+// reads it, and every library reads it. The program calls this first thing in main, before its
+// first thread; a display opened without that (a test's) calls it itself, and where the process
+// runs other threads by then the environment is left as it is. Once for the process; nothing
+// writes the environment back, and the program starts no other program that would inherit it.
+void PrepareDisplayEnvironment();
+void PrepareSdlEnvironment();
 // The headless controls of the current display, or nullptr when it is not headless.
 HeadlessControl* Headless();
 

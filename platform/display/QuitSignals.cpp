@@ -1,10 +1,12 @@
 #include "platform/display/QuitSignals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -136,9 +138,37 @@ void Answer(Watch& w, int signal) {
   if (now - *w.firstRequest >= kUnanswered) EndOnTheSpot(signal);
 }
 
+// A request held for a display that has not come this long after it: the start is stuck (a
+// desktop that takes the connection and never answers), and the request ends it on the spot, as a
+// repeated one would. The start has nothing of the operator's to write yet.
+void EndIfHeldTooLong(Watch& w) {
+  int signal = 0;
+  {
+    std::lock_guard lock(w.mutex);
+    if (!w.heldForTheDisplay || !w.firstRequest || Clock::now() - *w.firstRequest < kUnanswered) return;
+    signal = w.heldForTheDisplay;
+  }
+  EndOnTheSpot(signal);
+}
+
+// How long the watcher may sleep before a held request is due to end the start; -1: until a signal.
+int HeldWaitMs(Watch& w) {
+  std::lock_guard lock(w.mutex);
+  if (!w.heldForTheDisplay || !w.firstRequest) return -1;
+  const auto left = *w.firstRequest + kUnanswered - Clock::now();
+  return static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+}
+
 void Run(Watch& w, int fromHandler) {
   NameThisThread("quit-signals");
   for (;;) {
+    pollfd ready{fromHandler, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, HeldWaitMs(w));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled == 0) {
+      EndIfHeldTooLong(w);
+      continue;
+    }
     unsigned char byte = 0;
     const ssize_t n = ::read(fromHandler, &byte, 1);
     if (n < 0 && errno == EINTR) continue;

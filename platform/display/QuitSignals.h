@@ -13,7 +13,8 @@
 // spot, and even then what is kept is written first, within a bound.
 //
 // The program hears them from its start (HandleEndingSignals), before any window: a request that
-// comes before the display is made is held, and the display answers it as soon as it is made. A
+// comes before the display is made is held, and the display answers it as soon as it is made; one
+// still held some seconds later, the display not made, ends the stuck start on the spot. A
 // display made in a process that did not begin so (a test's) begins the watch itself.
 //
 // Once caught, the signals stay caught until the process ends. In the program what is kept is

@@ -176,35 +176,14 @@ bool Set(const char* variable) {
   return value && *value;
 }
 
-// A variable set for the time of SDL's start-up only (none when the value is empty): the programs
-// this one starts see the environment as it was.
-class StartUpVariable {
- public:
-  StartUpVariable(const char* name, const std::string& value) : name_(name) {
-    if (!value.empty()) set_ = ::setenv(name, value.c_str(), 1) == 0;
-  }
-  ~StartUpVariable() {
-    if (set_) ::unsetenv(name_);
-  }
-  StartUpVariable(const StartUpVariable&) = delete;
-  StartUpVariable& operator=(const StartUpVariable&) = delete;
-
- private:
-  const char* name_;
-  bool set_ = false;
-};
-
-// SDL's input-method support connects to the desktop's message bus; where the environment names
-// none, the bus library would spend tens of milliseconds launching one that nobody serves an input
-// method on. Such a desktop's bus is named as absent, so that the attempt fails at once (SDL does
-// not try again).
-std::string NoAutolaunchedBus() {
-  if (Set("DBUS_SESSION_BUS_ADDRESS")) return {};
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  struct stat st {};
-  if (runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0) return {};
-  return "disabled:";
-}
+// SDL reaches the desktop's session bus as its video starts, for an input method of D-Bus (which the
+// platform keeps from it: KeepSdlAwayFromTheInputMethod) and little else a console needs. The bus
+// library waits for the bus's answers without a bound, so a bus that takes the connection and
+// never answers (a daemon stopped, a socket left by one that hangs) would hold the start for good;
+// where the environment names no bus it would spend tens of milliseconds launching one. SDL is
+// told of none, so that its attempt fails at once (it does not try again); the platform's own
+// reader finds the bus by the desktop's value (DesktopVariable), with bounds of its own.
+constexpr const char* kNoBusForSdl = "disabled:";
 
 // The X library's local input method reads the locale's whole compose table (thousands of lines)
 // at every start, about a quarter of opening the display; it can keep the parsed table in a cache
@@ -309,15 +288,24 @@ std::string DesktopName(bool x) {
 // of no input method: XMODIFIERS names no server, SDL_IM_MODULE nothing, and IBUS_ADDRESS (which
 // SDL reads as a file) no file. What the desktop had set stays the platform's to read.
 void KeepSdlAwayFromTheInputMethod() {
-  KeepDesktopVariable("XMODIFIERS");
-  KeepDesktopVariable("SDL_IM_MODULE");
-  KeepDesktopVariable("IBUS_ADDRESS");
   ::setenv("XMODIFIERS", "@im=no-server-of-this-name", 1);
   ::unsetenv("SDL_IM_MODULE");
   ::setenv("IBUS_ADDRESS", "/nonexistent/no-input-method-for-sdl", 1);
 }
 
-// The environment's variables for SDL's start (StartUpVariable) are the caller's to set.
+// The number of threads the process runs now; 0 where the kernel does not say.
+int ThreadsOfTheProcess() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (!status) return 0;
+  int threads = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "Threads: %d", &threads) == 1) break;
+  std::fclose(status);
+  return threads;
+}
+
+// What SDL reads of the environment is set before (PrepareSdlEnvironment).
 Connection Connect() {
   // The desktop the environment names, and only that: probing the others fills the terminal
   // with their complaints and can end on a screen nobody sees.
@@ -342,7 +330,6 @@ Connection Connect() {
   // What an input method composes comes whole, as one text with its caret, however long.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   if (x != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x ? "x11" : "wayland");
-  KeepSdlAwayFromTheInputMethod();
   // With RandR SDL takes the monitors of every screen of the X server for its displays, and makes
   // a window on the screen of the display its place lies in: the screens all begin at 0,0, so
   // that is the first screen, whatever screen DISPLAY names, and the visual named below (the named
@@ -421,13 +408,11 @@ class ThreadLocale {
 // it opens the input method; every other thread of the start keeps the locale the process had
 // before (a number read then, by the starter or by fontconfig alongside, must not take the
 // desktop's decimal comma): each runs on a copy of its own, and the starter gets the process's
-// back once the opening is taken. The start-up's variables stay set until both threads have ended.
+// back once the opening is taken.
 class Opening {
  public:
-  explicit Opening(std::function<void()> alongside)
-      : noBus_("DBUS_SESSION_BUS_ADDRESS", NoAutolaunchedBus()),
-        composeCache_("XCOMPOSECACHE", OwnComposeCache()),
-        starter_(std::this_thread::get_id()) {
+  explicit Opening(std::function<void()> alongside) : starter_(std::this_thread::get_id()) {
+    PrepareSdlEnvironment();
     starterLocale_.Enter();
     try {
       // Work done ahead of need: where it fails, its first real use does it again and says why.
@@ -494,7 +479,6 @@ class Opening {
     if (std::this_thread::get_id() == starter_) ThreadLocale::Leave();
   }
 
-  StartUpVariable noBus_, composeCache_;
   std::thread::id starter_;
   ThreadLocale starterLocale_, alongsideLocale_;
   std::mutex endedMutex_;
@@ -2188,17 +2172,31 @@ std::unique_ptr<Display> CreateSdlDisplay() {
   }
   if (begun) {
     const Connection c = begun->Take();
-    begun.reset();  // the start-up's variables go with it
+    begun.reset();
     return std::make_unique<SdlDisplay>(c);
   }
-  StartUpVariable noBus("DBUS_SESSION_BUS_ADDRESS", NoAutolaunchedBus());
-  StartUpVariable composeCache("XCOMPOSECACHE", OwnComposeCache());
+  PrepareSdlEnvironment();
   return std::make_unique<SdlDisplay>(Connect());
 }
 
 std::size_t SdlBlendingBytes(const Display& display) {
   const auto* sdl = dynamic_cast<const SdlDisplay*>(&display);
   return sdl ? sdl->BlendingBytes() : 0;
+}
+
+void PrepareSdlEnvironment() {
+  // Once for the process: a second writing would meet the threads the first display left running
+  // (its signal watcher lives to the process's end).
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (ThreadsOfTheProcess() != 1) return;
+    // The desktop's values, for the platform's own input-method reader.
+    for (const char* name : {"XMODIFIERS", "SDL_IM_MODULE", "IBUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"})
+      KeepDesktopVariable(name);
+    KeepSdlAwayFromTheInputMethod();
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", kNoBusForSdl, 1);
+    if (const std::string cache = OwnComposeCache(); !cache.empty()) ::setenv("XCOMPOSECACHE", cache.c_str(), 1);
+  });
 }
 
 void BeginOpeningSdlDisplay(std::function<void()> alongside) {
