@@ -228,14 +228,14 @@ inline std::string MissingTools(std::initializer_list<const char*> tools) {
   return {};
 }
 
-// The program in a folder of the test's own with the given "cfg.ini": a link of its own there, since
-// it reads the file beside itself.
-inline fs::path ProgramIn(const std::string& hint, const std::string& config) {
+// The program (or a build of it for a test, `program`) in a folder of the test's own with the given
+// "cfg.ini": a link of its own there, since it reads the file beside itself.
+inline fs::path ProgramIn(const std::string& hint, const std::string& config, const char* program = VW_PROGRAM) {
   const fs::path folder = testsupport::TempDir(hint);
   const fs::path exe = folder / "videowall";
   std::error_code linked;
-  fs::create_hard_link(VW_PROGRAM, exe, linked);
-  if (linked) fs::copy_file(VW_PROGRAM, exe);
+  fs::create_hard_link(program, exe, linked);
+  if (linked) fs::copy_file(program, exe);
   std::ofstream(folder / "cfg.ini") << config;
   return exe;
 }
