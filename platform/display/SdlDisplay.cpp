@@ -542,13 +542,15 @@ class SdlDisplay final : public Display {
   }
 
   ~SdlDisplay() override {
+    // The quit callback goes first, before anything it reaches (the pauses' watch, the wake, SDL's
+    // queue): its reset waits for a call under way, and none comes after it. The signals stay
+    // caught: one met from here on comes while the program ends, and hurries that end instead of
+    // cutting it short. At the program's exit what it keeps has been written by now (the exit's
+    // writer, made with the first save kept, went first); a display that goes ahead of the exit
+    // (one replaced, a test's) leaves those writes still to come.
+    quitSignals_.reset();
     WatchPauses({});
     inputMethod_.reset();
-    // The signals stay caught: one met from here on comes while the program ends, and hurries that
-    // end instead of cutting it short. At the program's exit what it keeps has been written by now
-    // (the exit's writer, made with the first save kept, went first); a display that goes ahead of
-    // the exit (one replaced, a test's) leaves those writes still to come.
-    quitSignals_.reset();
     shared_->connectionOpen = false;
     // Every native call would wait on a connection that is gone.
     if (x11::ConnectionLost()) return;
