@@ -45,6 +45,7 @@
 #include "platform/display/SdlDisplay.h"
 #include "platform/display/SdlLibrary.h"
 #include "platform/display/VirtualKeys.h"
+#include "platform/display/X11Clipboard.h"
 #include "platform/display/X11Native.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Pauses.h"
@@ -1213,7 +1214,7 @@ class SdlDisplay final : public Display {
     // SDL's owner answers neither STRING nor COMPOUND_TEXT, and only while the window thread pumps
     // its events: on X the copy is held by an owner of the platform's own. A paste asks on a
     // connection of its own who holds the clipboard: the taking has reached the server by then.
-    if (x11::IsX11(helper_) && !copyOwner_) copyOwner_ = x11::MakeClipboardOwner(helper_);
+    if (x11::IsX11(helper_) && !copyOwner_) copyOwner_ = x11::MakeClipboardOwner(x11::DisplayName(helper_));
     if (copyOwner_) {
       x11::OfferClipboard(copyOwner_, copied_, kPasteLimitMs);
       return;
