@@ -405,27 +405,26 @@ void AnswerRequest(const ClipboardOwner& o, const xcb_selection_request_event_t&
 // that asks without pause has one answer in each turn, as every other window has. A request the
 // same as one still waiting (the same window, property, target and selection) is answered by that
 // one's answer; each window has a few waiting at most, and all windows a few hundred: a request
-// beyond those is refused at once. So what a flood of requests keeps here stays small, whatever
-// its length.
+// beyond those comes from a window asking faster than any paste does, and is dropped unanswered
+// (answering each would load the server as much as the asking does). So what a flood of requests
+// keeps here stays small, whatever its length.
 class Turns {
  public:
   static constexpr std::size_t kEach = 8, kAll = 512;
 
-  // False when the request has no place: it is to be refused.
-  bool Add(const xcb_selection_request_event_t& request) {
+  void Add(const xcb_selection_request_event_t& request) {
     auto at = waiting_.find(request.requestor);
     if (at == waiting_.end()) {
-      if (count_ >= kAll) return false;
+      if (count_ >= kAll) return;
       at = waiting_.emplace(request.requestor, std::deque<xcb_selection_request_event_t>{}).first;
       order_.push_back(request.requestor);
     }
     for (const xcb_selection_request_event_t& w : at->second)
       if (w.property == request.property && w.target == request.target && w.selection == request.selection)
-        return true;
-    if (at->second.size() >= kEach || count_ >= kAll) return false;
+        return;
+    if (at->second.size() >= kEach || count_ >= kAll) return;
     at->second.push_back(request);
     ++count_;
-    return true;
   }
 
   // The next request in turn; false when none waits.
@@ -450,9 +449,11 @@ class Turns {
   std::size_t count_ = 0;
 };
 
-// How many events the owner takes from its connection between two answers: enough to stay ahead of
-// any one requestor, so that the others' requests are seen in time for their turn.
-constexpr int kEventsPerAnswer = 64;
+// How many events the owner takes at most between two answers. It takes what has come before each
+// answer, which costs it little (a request the same as one waiting is dropped as it is read): the
+// server then never holds a backlog of events for it, behind which another window's request would
+// wait, and XCB's queue holds no more than came during one answer.
+constexpr int kEventsPerAnswer = 32768;
 
 // What the owner holds and is taking, on its thread alone.
 struct Holding {
@@ -466,7 +467,7 @@ void Take(ClipboardOwner& o, Holding& h, Turns& turns, const xcb_generic_event_t
   switch (event->response_type & 0x7f) {
     case XCB_SELECTION_REQUEST: {
       const auto& request = *reinterpret_cast<const xcb_selection_request_event_t*>(event);
-      if (!turns.Add(request)) AnswerRequest(o, request, nullptr, h.since);
+      turns.Add(request);
       break;
     }
     case XCB_SELECTION_CLEAR:
@@ -516,8 +517,6 @@ void ServeClipboard(ClipboardOwner& o) {
   const int fd = xcb_get_file_descriptor(o.connection);
   bool stopped = false;
   while (!stopped && !xcb_connection_has_error(o.connection)) {
-    // XCB reads the socket only once the events it read before are taken, a few kilobytes at a
-    // time: what comes beyond those waits there.
     for (int i = 0; i < kEventsPerAnswer; ++i) {
       xcb_generic_event_t* event = xcb_poll_for_event(o.connection);
       if (!event) break;
