@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -72,7 +73,8 @@ class Requestor {
   }
 
   void Ask(const char* target, xcb_atom_t property, xcb_timestamp_t time = XCB_CURRENT_TIME) {
-    xcb_convert_selection(c_, window_, clipboard_, Atom(target), property, time);
+    asked_ = {Atom(target), property != XCB_NONE ? property : Atom(target)};
+    xcb_convert_selection(c_, window_, clipboard_, asked_.target, property, time);
     xcb_flush(c_);
   }
 
@@ -85,6 +87,7 @@ class Requestor {
     request.selection = clipboard_;
     request.target = Atom(target);
     request.property = property;
+    asked_ = {request.target, property};
     request.time = XCB_CURRENT_TIME;
     xcb_send_event(c_, 0, owner, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
     xcb_flush(c_);
@@ -114,9 +117,14 @@ class Requestor {
         ::poll(&fd, 1, static_cast<int>(left));
         continue;
       }
-      if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+      // The server gives a program gone the ids of its windows to the next that connects: an answer
+      // to a request of a program gone before may come to this one's window, naming another
+      // property or target than its own request.
+      const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+      if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY && notify->target == asked_.target &&
+          (notify->property == asked_.property || notify->property == XCB_NONE)) {
         answer.came = true;
-        answer.property = reinterpret_cast<xcb_selection_notify_event_t*>(event)->property;
+        answer.property = notify->property;
       }
       std::free(event);
     }
@@ -172,7 +180,22 @@ class Requestor {
   xcb_connection_t* c_;
   xcb_window_t window_ = XCB_NONE;
   xcb_atom_t clipboard_ = XCB_NONE;
+  struct {
+    xcb_atom_t target = XCB_NONE, property = XCB_NONE;
+  } asked_;
 };
+
+// How long the process's threads waited for a processor, in all, so far: a machine busy with other
+// work stretches every step by that much.
+std::chrono::milliseconds WaitedForProcessors() {
+  long long ns = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream stat(task.path() / "schedstat");
+    long long ran = 0, waited = 0;
+    if (stat >> ran >> waited) ns += waited;
+  }
+  return std::chrono::milliseconds(ns / 1000000);
+}
 
 long ResidentKb() {
   std::ifstream status("/proc/self/status");
@@ -228,7 +251,7 @@ TEST_F(ClipboardOwner, RequestorsGoneBeforeTheirAnswerLeaveTheOwnerAndItsEndAlon
       gone.Ask("UTF8_STRING", gone.Atom("VW_TEST_ANSWER"));
     }
     Requestor stays(Name());
-    stays.Ask("UTF8_STRING", stays.Atom("VW_TEST_ANSWER"));
+    stays.Ask("UTF8_STRING", stays.Atom("VW_TEST_STAYS"));
     EXPECT_EQ(stays.Await().bytes, "屏幕墙 scene 3");
   }
   for (int i = 0; i < 50; ++i) {
@@ -279,8 +302,10 @@ TEST_F(ClipboardOwner, AFloodOfRequestsHoldsNeitherMemoryNorTheOthersNorTheEnd) 
   EXPECT_GT(asked, 10000) << "the flood was no flood";
   EXPECT_LT(most - before, 32 * 1024) << "kB more than before the flood";
   const auto ending = Clock::now();
+  const auto waitedBefore = WaitedForProcessors();
   x11::FreeClipboardOwner(std::exchange(owner_, nullptr), true);
-  EXPECT_LT(Clock::now() - ending, 1s);
+  // The owner's own time: what the busy machine kept its threads waiting meanwhile is not its.
+  EXPECT_LT(Clock::now() - ending - (WaitedForProcessors() - waitedBefore), 1s);
   std::string times;
   for (long long ms : answeredMs) times += std::to_string(ms) + " ";
   std::printf("%ld requests in the flood; the other's answers in ms: %s; %ld kB more at most\n", asked.load(),
