@@ -1216,7 +1216,7 @@ class SdlDisplay final : public Display {
     // connection of its own who holds the clipboard: the taking has reached the server by then.
     if (x11::IsX11(helper_) && !copyOwner_) copyOwner_ = x11::MakeClipboardOwner(x11::DisplayName(helper_));
     if (copyOwner_) {
-      x11::OfferClipboard(copyOwner_, copied_, kPasteLimitMs);
+      x11::OfferClipboard(copyOwner_, copied_, x11::XlibDisplay(helper_), kPasteLimitMs);
       return;
     }
     SDL_SetClipboardText(copied_.c_str());

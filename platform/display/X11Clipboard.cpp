@@ -6,7 +6,6 @@
 
 #ifdef VW_DISPLAY_X11
 #include <X11/Xatom.h>
-#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -20,10 +19,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -32,9 +33,8 @@
 namespace platform::x11 {
 
 struct ClipboardOwner {
-  // Its own; once the thread runs, no other thread speaks on it. The X library sends on it (and
-  // makes compound text with it); XCB alone reads its events.
-  ::Display* display = nullptr;
+  // Its own, XCB's alone (no X library connection): once the thread runs, no other thread speaks
+  // on it, and its close is the socket's, with nothing more asked of the server.
   xcb_connection_t* connection = nullptr;
   xcb_window_t window = XCB_NONE;
   xcb_atom_t clipboard = XCB_NONE, targets = XCB_NONE, utf8 = XCB_NONE, compoundText = XCB_NONE, text = XCB_NONE,
@@ -44,9 +44,11 @@ struct ClipboardOwner {
   std::thread thread;
   std::mutex mutex;
   std::condition_variable tookOffer;
-  // Under the mutex: the latest offer's text until the thread picks it up; how many offers were
-  // made, and up to which the thread has taken the clipboard (`holding`: and keeps it).
+  // Under the mutex: the latest offer's text (and its compound text, where it could be made) until
+  // the thread picks it up; how many offers were made, and up to which the thread has taken the
+  // clipboard (`holding`: and keeps it).
   std::string offered;
+  std::optional<std::string> offeredCompound;
   std::uint64_t offers = 0, taken = 0;
   bool holding = false;
   bool ending = false;
@@ -331,25 +333,34 @@ std::string ForIcccmText(const std::string& utf8, bool latin1) {
   return out;
 }
 
-// The text as compound text, in the character sets the X library picks for the locale; false
-// where it cannot be had whole.
-bool ToCompoundText(::Display* display, const std::string& utf8, std::string& bytes) {
+// The text as compound text, in the character sets the X library picks for the process's locale;
+// nothing where it cannot be had whole (the X library knows no such locale, or has none of its
+// locale files).
+std::optional<std::string> ToCompoundText(::Display* display, const std::string& utf8) {
+  if (!display) return std::nullopt;
   std::string clean = ForIcccmText(utf8, false);
   char* list[] = {clean.data()};
   XTextProperty property{};
   const int result = Xutf8TextListToTextProperty(display, list, 1, XCompoundTextStyle, &property);
-  if (result == Success && property.value)
-    bytes.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+  std::optional<std::string> bytes;
+  if (result == Success)
+    bytes.emplace(property.value ? reinterpret_cast<const char*>(property.value) : "", property.value ? property.nitems : 0);
   if (property.value) XFree(property.value);
-  return result == Success;
+  return bytes;
 }
+
+// A copy as the owner holds it: its text, and that text as compound text where it could be made.
+struct Copy {
+  std::string utf8;
+  std::optional<std::string> compound;
+};
 
 // X's times run round every 49 days: `a` is at or after `b` when it is less than half of that on.
 bool AtOrAfter(::Time a, ::Time b) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(a - b)) >= 0; }
 
-// Answers one request for the clipboard: the text `held` (none while the owner holds nothing) in
+// Answers one request for the clipboard: the copy `held` (none while the owner holds nothing) in
 // the form the requestor asked for, put on its window whole, or a refusal.
-void AnswerRequest(const ClipboardOwner& o, const xcb_selection_request_event_t& request, const std::string* held,
+void AnswerRequest(const ClipboardOwner& o, const xcb_selection_request_event_t& request, const Copy* held,
                    xcb_timestamp_t since) {
   xcb_selection_notify_event_t answer{};
   answer.response_type = XCB_SELECTION_NOTIFY;
@@ -373,20 +384,20 @@ void AnswerRequest(const ClipboardOwner& o, const xcb_selection_request_event_t&
       std::string converted;
       const std::string* bytes = nullptr;
       if (request.target == o.compoundText || request.target == o.text) {
-        if (ToCompoundText(o.display, *held, converted)) {
+        if (held->compound) {
           type = o.compoundText;
-          bytes = &converted;
+          bytes = &*held->compound;
         } else if (request.target == o.text) {
           type = o.utf8;
-          bytes = held;
+          bytes = &held->utf8;
         }
       } else if (request.target == XCB_ATOM_STRING) {
-        converted = ForIcccmText(*held, true);
+        converted = ForIcccmText(held->utf8, true);
         type = XCB_ATOM_STRING;
         bytes = &converted;
       } else if (request.target == o.utf8 || request.target == o.plain || request.target == o.plainUtf8) {
         type = o.utf8;
-        bytes = held;
+        bytes = &held->utf8;
       }
       // One request carries the whole text; one too large for it is refused rather than cut (the
       // connection would be closed for it).
@@ -457,7 +468,7 @@ constexpr int kEventsPerAnswer = 32768;
 
 // What the owner holds and is taking, on its thread alone.
 struct Holding {
-  std::string held, next;  // the text the clipboard holds; the next, until the server's time for it comes
+  Copy held, next;  // the copy the clipboard holds; the next, until the server's time for it comes
   bool holding = false, taking = false;
   std::uint64_t picked = 0;           // the latest offer picked up
   xcb_timestamp_t since = XCB_CURRENT_TIME;  // when the owner took the clipboard
@@ -475,7 +486,7 @@ void Take(ClipboardOwner& o, Holding& h, Turns& turns, const xcb_generic_event_t
       {
         // Another program took it: the text goes, and with it the memory it held.
         h.holding = false;
-        std::string().swap(h.held);
+        h.held = {};
         std::lock_guard lock(o.mutex);
         o.holding = false;
       }
@@ -486,14 +497,13 @@ void Take(ClipboardOwner& o, Holding& h, Turns& turns, const xcb_generic_event_t
       // The clipboard is taken at a time of the server's, as the ICCCM asks, not "now".
       h.taking = false;
       h.since = p.time;
-      h.held = std::move(h.next);
-      std::string().swap(h.next);
+      h.held = std::exchange(h.next, {});
       xcb_set_selection_owner(o.connection, o.window, o.clipboard, h.since);
       xcb_get_selection_owner_reply_t* owner =
           xcb_get_selection_owner_reply(o.connection, xcb_get_selection_owner(o.connection, o.clipboard), nullptr);
       h.holding = owner && owner->owner == o.window;
       std::free(owner);
-      if (!h.holding) std::string().swap(h.held);
+      if (!h.holding) h.held = {};
       {
         std::lock_guard lock(o.mutex);
         o.taken = h.picked;
@@ -528,8 +538,7 @@ void ServeClipboard(ClipboardOwner& o) {
       if (o.ending) break;
       if (o.offers != h.picked) {
         h.picked = o.offers;
-        h.next = std::move(o.offered);
-        std::string().swap(o.offered);
+        h.next = {std::exchange(o.offered, {}), std::exchange(o.offeredCompound, {})};
         // A change of no bytes to a property of the owner's comes back with the server's time.
         h.taking = true;
         xcb_change_property(o.connection, XCB_PROP_MODE_APPEND, o.window, o.stamp, XCB_ATOM_STRING, 8, 0, kNoBytes);
@@ -575,41 +584,42 @@ void Wake(const ClipboardOwner& o) {
 }  // namespace
 
 ClipboardOwner* MakeClipboardOwner(const std::string& name) {
-  ::Display* display = name.empty() ? nullptr : XOpenDisplay(name.c_str());
-  if (!display) return nullptr;
-  KeepErrorsOwn(display);
-  const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (name.empty()) return nullptr;
+  int screenNumber = 0;
+  xcb_connection_t* connection = xcb_connect(name.c_str(), &screenNumber);
+  const xcb_screen_t* screen = nullptr;
+  if (!xcb_connection_has_error(connection)) {
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it))
+      if (screenNumber-- == 0) screen = it.data;
+  }
+  const int wake = screen ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1;
   if (wake < 0) {
-    CloseOwnConnection(display);
+    xcb_disconnect(connection);
     return nullptr;
   }
   auto* o = new ClipboardOwner;
-  o->display = display;
+  o->connection = connection;
   o->wake = wake;
-  char clipboard[] = "CLIPBOARD", targets[] = "TARGETS", utf8[] = "UTF8_STRING", compoundText[] = "COMPOUND_TEXT",
-       text[] = "TEXT", plain[] = "text/plain", plainUtf8[] = "text/plain;charset=utf-8", stamp[] = "_VW_COPY_TIME";
-  char* names[] = {clipboard, targets, utf8, compoundText, text, plain, plainUtf8, stamp};
-  // Asked of the X library, which keeps them: its compound text names its own without asking again.
-  Atom atoms[std::size(names)] = {};
-  XInternAtoms(display, names, static_cast<int>(std::size(names)), False, atoms);
-  o->clipboard = static_cast<xcb_atom_t>(atoms[0]);
-  o->targets = static_cast<xcb_atom_t>(atoms[1]);
-  o->utf8 = static_cast<xcb_atom_t>(atoms[2]);
-  o->compoundText = static_cast<xcb_atom_t>(atoms[3]);
-  o->text = static_cast<xcb_atom_t>(atoms[4]);
-  o->plain = static_cast<xcb_atom_t>(atoms[5]);
-  o->plainUtf8 = static_cast<xcb_atom_t>(atoms[6]);
-  o->stamp = static_cast<xcb_atom_t>(atoms[7]);
-  // From here on the X library reads no event of this connection: XCB gives them to the thread.
-  XSetEventQueueOwner(display, XCBOwnsEventQueue);
-  o->connection = XGetXCBConnection(display);
-  o->largestRequest = static_cast<std::size_t>(xcb_get_maximum_request_length(o->connection)) * 4;
+  xcb_atom_t* const atoms[] = {&o->clipboard, &o->targets, &o->utf8,      &o->compoundText,
+                               &o->text,      &o->plain,   &o->plainUtf8, &o->stamp};
+  const char* const names[] = {"CLIPBOARD", "TARGETS",    "UTF8_STRING", "COMPOUND_TEXT",
+                               "TEXT",      "text/plain", "text/plain;charset=utf-8", "_VW_COPY_TIME"};
+  static_assert(std::size(atoms) == std::size(names));
+  xcb_intern_atom_cookie_t asked[std::size(names)];
+  for (std::size_t i = 0; i < std::size(names); ++i)
+    asked[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, asked[i], nullptr);
+    if (reply) *atoms[i] = reply->atom;
+    std::free(reply);
+  }
+  o->largestRequest = static_cast<std::size_t>(xcb_get_maximum_request_length(connection)) * 4;
   // An unseen window whose property changes it is told of: the server's time comes with them.
-  o->window = xcb_generate_id(o->connection);
+  o->window = xcb_generate_id(connection);
   const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-  xcb_create_window(o->connection, XCB_COPY_FROM_PARENT, o->window, static_cast<xcb_window_t>(DefaultRootWindow(display)),
-                    -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-  xcb_flush(o->connection);
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, o->window, screen->root, -1, -1, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  xcb_flush(connection);
   try {
     o->thread = std::thread([o] { ServeClipboard(*o); });
   } catch (...) {
@@ -619,10 +629,13 @@ ClipboardOwner* MakeClipboardOwner(const std::string& name) {
   return o;
 }
 
-bool OfferClipboard(ClipboardOwner* owner, const std::string& utf8, int limitMs) {
+bool OfferClipboard(ClipboardOwner* owner, const std::string& utf8, void* xlibDisplay, int limitMs) {
   if (!owner) return false;
+  // Made here, on the copying thread, once for all requests: the owner's connection is XCB's alone.
+  std::optional<std::string> compound = ToCompoundText(static_cast<::Display*>(xlibDisplay), utf8);
   std::unique_lock lock(owner->mutex);
   owner->offered = utf8;
+  owner->offeredCompound = std::move(compound);
   const std::uint64_t offer = ++owner->offers;
   Wake(*owner);
   return owner->tookOffer.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return owner->taken >= offer; }) &&
@@ -631,7 +644,7 @@ bool OfferClipboard(ClipboardOwner* owner, const std::string& utf8, int limitMs)
 
 void FreeClipboardOwner(ClipboardOwner* owner, bool connectionOpen) {
   if (!owner) return;
-  // The X library meets a lost connection as it closes it, and ends the process from there.
+  // Where the display's X connection was lost the process ends where it stands, the thread with it.
   if (!connectionOpen || ConnectionLost()) return;
   if (owner->thread.joinable()) {
     {
@@ -641,7 +654,9 @@ void FreeClipboardOwner(ClipboardOwner* owner, bool connectionOpen) {
     Wake(*owner);
     owner->thread.join();
   }
-  CloseOwnConnection(owner->display);
+  // Closes the socket and asks nothing more of the server: what it still has to say to the owner
+  // (a flood's last requests, the errors of answers put on windows already gone) is never read.
+  xcb_disconnect(owner->connection);
   ::close(owner->wake);
   delete owner;
 }
@@ -656,7 +671,7 @@ ClipboardReader* MakeClipboardReader(SDL_Window*) { return nullptr; }
 void FreeClipboardReader(ClipboardReader*, bool) {}
 struct ClipboardOwner {};
 ClipboardOwner* MakeClipboardOwner(const std::string&) { return nullptr; }
-bool OfferClipboard(ClipboardOwner*, const std::string&, int) { return false; }
+bool OfferClipboard(ClipboardOwner*, const std::string&, void*, int) { return false; }
 void FreeClipboardOwner(ClipboardOwner*, bool) {}
 ClipboardAnswer ReadClipboard(ClipboardReader*, const ClipboardOwner*, int, std::string& text, const std::atomic<bool>*) {
   text.clear();

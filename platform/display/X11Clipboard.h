@@ -5,14 +5,17 @@
 // Both speak on X connections of their own, never SDL's. The copy is held by a window, a
 // connection and a thread of its own (`clipboard`): other programs ask the owner whenever they
 // like, however many times, and get their answers while the window thread is busy for seconds (SDL's
-// owner answers only from its event loop). Its connection is read by nobody else, so that the
-// owner reads only as much as it answers, a few events ahead of it: what a requestor asking
-// without pause sends waits in the socket, its requests are answered in turn with everyone
-// else's, and the owner hears its end between any two answers. Its errors (a requestor gone before
-// its answer) come to it as events and concern that requestor alone. The paste's reads wait for
-// another program's answer on a connection SDL never waits on: SDL's read waits a second for an
-// owner that does not answer and then takes the clipboard itself, empty, so that the copy the
-// owner held is lost, and SDL's connection must not see our reading's events.
+// owner answers only from its event loop). Its connection is XCB's alone and read by nobody else:
+// the owner takes what has come before each answer and keeps only a few requests of each
+// requestor, answers them in turn with everyone else's, and hears its end between any two answers.
+// Its errors (a requestor gone before its answer) come to it as events and concern that requestor
+// alone, and its close is the socket's, without a word more with the server, which may still hold
+// a flood's backlog for it: an X library connection's close waits for the server's answer behind
+// all of that. The one thing the X library does for it, the copy as compound text, is done once on
+// the copying thread. The paste's reads wait for another program's answer on a connection SDL
+// never waits on: SDL's read waits a second for an owner that does not answer and then takes the
+// clipboard itself, empty, so that the copy the owner held is lost, and SDL's connection must not
+// see our reading's events.
 #include <atomic>
 #include <string>
 
@@ -35,8 +38,10 @@ struct ClipboardOwner;
 ClipboardOwner* MakeClipboardOwner(const std::string& display);
 // Takes the clipboard for `utf8`; returns once the server names the owner's window as the
 // clipboard's owner (false when it did not within `limitMs`), so that a paste asked for next sees
-// the program's own copy.
-bool OfferClipboard(ClipboardOwner* owner, const std::string& utf8, int limitMs);
+// the program's own copy. Its compound text is made here by the X library on `xlibDisplay` (a
+// Display of the calling thread's); where none can be made (null, or a locale the X library does
+// not know) COMPOUND_TEXT is refused and TEXT answered as UTF8_STRING.
+bool OfferClipboard(ClipboardOwner* owner, const std::string& utf8, void* xlibDisplay, int limitMs);
 // Stops the thread within one answer and joins it. `connectionOpen` is false once the server is
 // gone: the thread is then left to the process's end.
 void FreeClipboardOwner(ClipboardOwner* owner, bool connectionOpen);

@@ -904,6 +904,12 @@ void* XcbConnection(SDL_Window* anyWindow) {
   return Native(anyWindow, display, own) ? XGetXCBConnection(display) : nullptr;
 }
 
+void* XlibDisplay(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window own = 0;
+  return Native(anyWindow, display, own) ? display : nullptr;
+}
+
 std::string DisplayName(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window own = 0;
@@ -1561,6 +1567,7 @@ bool HeldPosition(HolderPlaces&, SDL_Window*, int&, int&) { return false; }
 std::uint64_t PlaceRoundTrips() { return 0; }
 InputFacts FactsOf(const SDL_SysWMmsg&) { return {}; }
 void* XcbConnection(SDL_Window*) { return nullptr; }
+void* XlibDisplay(SDL_Window*) { return nullptr; }
 std::string DisplayName(SDL_Window*) { return {}; }
 void FollowKeyboardChanges(SDL_Window*) {}
 void LookUpKeysInLatin1(SDL_Window*) {}

@@ -149,6 +149,8 @@ InputFacts FactsOf(const SDL_SysWMmsg& message);
 // The XCB side of the window's connection (an xcb_connection_t), for the keyboard's layout; null
 // off X.
 void* XcbConnection(SDL_Window* anyWindow);
+// The window's X library connection (a Display), for what only the X library does; null off X.
+void* XlibDisplay(SDL_Window* anyWindow);
 // The name of the display the window's connection reached, as the X library names it; empty off X.
 std::string DisplayName(SDL_Window* anyWindow);
 // Asks the server to tell of every change of its keyboard map (FactsOf's keyboardChanged).

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -185,14 +186,25 @@ class Requestor {
   } asked_;
 };
 
-// How long the process's threads waited for a processor, in all, so far: a machine busy with other
-// work stretches every step by that much.
-std::chrono::milliseconds WaitedForProcessors() {
-  long long ns = 0;
+// How long each of the process's threads has waited for a processor so far, in ns, by its id: a
+// machine busy with other work stretches every step by that much.
+std::map<std::string, long long> WaitsForProcessors() {
+  std::map<std::string, long long> waits;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::ifstream stat(task.path() / "schedstat");
     long long ran = 0, waited = 0;
-    if (stat >> ran >> waited) ns += waited;
+    if (stat >> ran >> waited) waits[task.path().filename().string()] = waited;
+  }
+  return waits;
+}
+
+// What the threads waited for a processor since `before`. A thread ended meanwhile takes its count
+// with it: what it waited is not known, and so not counted.
+std::chrono::milliseconds WaitedSince(const std::map<std::string, long long>& before) {
+  long long ns = 0;
+  for (const auto& [thread, waited] : WaitsForProcessors()) {
+    const auto was = before.find(thread);
+    ns += waited - (was == before.end() ? 0 : was->second);
   }
   return std::chrono::milliseconds(ns / 1000000);
 }
@@ -206,7 +218,7 @@ long ResidentKb() {
 
 class ClipboardOwner : public ::testing::Test {
  public:
-  bool Copy(const std::string& text) { return x11::OfferClipboard(owner_, text, testsupport::kRealWaitMs); }
+  bool Copy(const std::string& text) { return x11::OfferClipboard(owner_, text, copying_, testsupport::kRealWaitMs); }
   const std::string& Name() const { return server_->Name(); }
 
  protected:
@@ -225,15 +237,20 @@ class ClipboardOwner : public ::testing::Test {
     g_libraryErrors = 0;
     owner_ = x11::MakeClipboardOwner(server_->Name());
     ASSERT_NE(owner_, nullptr);
+    // As the window thread makes the copy's compound text on its own connection.
+    copying_ = XOpenDisplay(server_->Name().c_str());
+    ASSERT_NE(copying_, nullptr);
   }
   void TearDown() override {
     if (owner_) x11::FreeClipboardOwner(owner_, true);
+    if (copying_) XCloseDisplay(copying_);
     if (why_->empty()) XSetErrorHandler(previous_);
     EXPECT_EQ(g_libraryErrors, 0) << "X errors reached the X library's handler";
   }
   static testsupport::XServer* server_;
   static std::string* why_;
   x11::ClipboardOwner* owner_ = nullptr;
+  Display* copying_ = nullptr;
   XErrorHandler previous_ = nullptr;
 };
 
@@ -311,15 +328,19 @@ TEST_F(ClipboardOwner, AFloodOfRequestsHoldsNeitherMemoryNorTheOthersNorTheEnd) 
   EXPECT_GT(asked, 10000) << "the flood was no flood";
   EXPECT_TRUE(!kBounded || most - before < 32 * 1024) << most - before << " kB more than before the flood";
   const auto ending = Clock::now();
-  const auto waitedBefore = WaitedForProcessors();
+  const auto waitsBefore = WaitsForProcessors();
   x11::FreeClipboardOwner(std::exchange(owner_, nullptr), true);
   // The owner's own time: what the busy machine kept its threads waiting meanwhile is not its.
-  const auto own = Clock::now() - ending - (WaitedForProcessors() - waitedBefore);
+  const auto took = Clock::now() - ending;
+  const auto own = took - WaitedSince(waitsBefore);
   EXPECT_TRUE(!kBounded || own < 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(own).count() << " ms";
   std::string times;
   for (long long ms : answeredMs) times += std::to_string(ms) + " ";
-  std::printf("%ld requests in the flood; the other's answers in ms: %s; %ld kB more at most\n", asked.load(),
-              times.c_str(), most - before);
+  std::printf("%ld requests in the flood; the other's answers in ms: %s; %ld kB more at most; ended in %lld ms (%lld "
+              "of its own)\n",
+              asked.load(), times.c_str(), most - before,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(own).count()));
 }
 
 // What each of the owner's guards is there for, one row each.
