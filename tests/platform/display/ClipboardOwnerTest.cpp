@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,8 @@
 #include <vector>
 
 #include "platform/display/X11Clipboard.h"
+#include "tests/support/Artifacts.h"
+#include "tests/support/EnvironmentChanges.h"
 #include "tests/support/X11.h"
 
 namespace {
@@ -208,6 +211,33 @@ std::chrono::milliseconds WaitedSince(const std::map<std::string, long long>& be
   }
   return std::chrono::milliseconds(ns / 1000000);
 }
+
+// The process's characters read in a locale the C library has and the X library does not know (a
+// copy of the C library's own UTF-8 locale under a name of its own), until it goes: the X library
+// then makes no compound text of anything.
+class LocaleTheXLibraryDoesNotKnow {
+ public:
+  LocaleTheXLibraryDoesNotKnow() : was_(std::setlocale(LC_CTYPE, nullptr)) {
+    const std::filesystem::path folder = testsupport::TempDir("locale");
+    std::error_code failed;
+    std::filesystem::copy("/usr/lib/locale/C.utf8", folder / "vw_XX.UTF-8", std::filesystem::copy_options::recursive,
+                          failed);
+    environment_.Change("LOCPATH", folder.string());
+    set_ = !failed && std::setlocale(LC_CTYPE, "vw_XX.UTF-8");
+  }
+  ~LocaleTheXLibraryDoesNotKnow() {
+    environment_.Restore();
+    std::setlocale(LC_CTYPE, was_.c_str());
+  }
+  LocaleTheXLibraryDoesNotKnow(const LocaleTheXLibraryDoesNotKnow&) = delete;
+  LocaleTheXLibraryDoesNotKnow& operator=(const LocaleTheXLibraryDoesNotKnow&) = delete;
+  bool Set() const { return set_; }
+
+ private:
+  std::string was_;
+  testsupport::EnvironmentChanges environment_;
+  bool set_ = false;
+};
 
 long ResidentKb() {
   std::ifstream status("/proc/self/status");
@@ -416,6 +446,23 @@ TEST_F(ClipboardOwner, Guards) {
          copy.join();
          EXPECT_FALSE(took);
          EXPECT_EQ(r.ClipboardOwner(), r.Window());
+       }},
+      {"TEXT is answered as UTF8_STRING, and COMPOUND_TEXT refused, where no compound text can be made",
+       [](ClipboardOwner& t, Requestor& r) {
+         {
+           LocaleTheXLibraryDoesNotKnow locale;
+           ASSERT_TRUE(locale.Set()) << "no copy of the C library's UTF-8 locale could be set";
+           ASSERT_TRUE(t.Copy("中文 no compound text"));
+         }
+         const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
+         r.Ask("TEXT", property);
+         const Requestor::Answer text = r.Await();
+         EXPECT_EQ(text.type, r.Atom("UTF8_STRING"));
+         EXPECT_EQ(text.bytes, "中文 no compound text");
+         r.Ask("COMPOUND_TEXT", property);
+         const Requestor::Answer compound = r.Await();
+         EXPECT_TRUE(compound.came);
+         EXPECT_EQ(compound.property, XCB_NONE) << "answered " << compound.bytes;
        }},
       {"another program's taking the clipboard lets the copy go",
        [](ClipboardOwner& t, Requestor& r) {
