@@ -16,6 +16,7 @@
 
 #include "platform/net/Tcp.h"
 #include "tests/app/RealProgram.h"
+#include "tests/support/SerialPeer.h"
 #include "tests/support/X11.h"
 
 namespace {
@@ -29,12 +30,27 @@ using testsupport::XServer;
 constexpr int kChooserWidth = 397, kChooserHeight = 393;
 constexpr int kQuitX = 198, kQuitY = 338;
 
-// The program in a folder of its own that is its home too.
-std::unique_ptr<Process> Start(const fs::path& exe, const std::string& display) {
+// The program in a folder of its own that is its home too (`argv`: what starts it there, where
+// not the program alone).
+std::unique_ptr<Process> Start(const fs::path& exe, const std::string& display, std::vector<std::string> argv = {}) {
+  if (argv.empty()) argv = {exe.string()};
   return std::make_unique<Process>(
-      std::vector<std::string>{exe.string()},
-      Environment({{"DISPLAY", display}, {"HOME", exe.parent_path().string()}, {"WAYLAND_DISPLAY", ""},
-                   {"SDL_VIDEODRIVER", ""}, {"VW_DISPLAY", ""}}));
+      argv, Environment({{"DISPLAY", display}, {"HOME", exe.parent_path().string()}, {"WAYLAND_DISPLAY", ""},
+                         {"SDL_VIDEODRIVER", ""}, {"VW_DISPLAY", ""}}));
+}
+
+// The X server killed a moment after the link's peer went: the program ends with its one line for
+// the lost display, and says nothing else (under the thread sanitizer: no thread of the link left
+// ended and unjoined by the end that does not wait for the window thread).
+void KillTheServerAsThePeerGoes(XServer& server, Process& program, int afterMs, const std::function<void()>& peerGoes) {
+  peerGoes();
+  if (afterMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+  kill(server.Pid(), SIGKILL);
+  ASSERT_TRUE(program.WaitEnd(kPromptEndMs)) << program.Output();
+  EXPECT_EQ(Describe(program.Status()), "exit status 1");
+  const std::string& out = program.Output();
+  EXPECT_NE(out.find("lost the connection to the display " + server.Name()), std::string::npos) << out;
+  EXPECT_EQ(out.find("ThreadSanitizer"), std::string::npos) << out;
 }
 
 bool ChooserShown(const std::string& display, Geometry& chooser) {
@@ -107,14 +123,33 @@ TEST(LogoutEnd, TheXServerKilledAsABridgeHangsUp) {
     platform::TcpConnection peer;
     ASSERT_TRUE(bridge.Accept(peer, kStartMs)) << program->Output();
     ASSERT_TRUE(Eventually([&] { return ConsoleWindow(server.Name()).width > 900; }, kStartMs)) << program->Output();
-    peer.Abort();
-    if (round > 0) std::this_thread::sleep_for(std::chrono::milliseconds(round * 2));
-    kill(server.Pid(), SIGKILL);
-    ASSERT_TRUE(program->WaitEnd(kPromptEndMs)) << program->Output();
-    EXPECT_EQ(Describe(program->Status()), "exit status 1");
-    const std::string& out = program->Output();
-    EXPECT_NE(out.find("lost the connection to the display " + server.Name()), std::string::npos) << out;
-    EXPECT_EQ(out.find("ThreadSanitizer"), std::string::npos) << out;
+    KillTheServerAsThePeerGoes(server, *program, round * 2, [&] { peer.Abort(); });
+    server.Stop();
+    fs::remove_all(exe.parent_path());
+  }
+}
+
+// The same with the serial line's far end gone (its adapter pulled): both of the port's threads
+// meet the hang-up.
+TEST(LogoutEnd, TheXServerKilledAsASerialLineHangsUp) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    testsupport::SerialPeer line;
+    ASSERT_FALSE(line.DevicePath().empty());
+    XServer server;
+    ASSERT_EQ(server.Start(true), "");
+    const fs::path exe = ProgramIn("line-and-display-gone",
+                                   "[config]\r\nsoftwareType=1\r\n[setting]\r\nserialCtrl=1\r\ncom port=1\r\n"
+                                   "auto open port=1\r\n");
+    std::string why;
+    const std::vector<std::string> argv = OnSerialPorts(exe.string(), {line.DevicePath()}, why);
+    if (argv.empty()) GTEST_SKIP() << why;
+    std::unique_ptr<Process> program = Start(exe, server.Name(), argv);
+    ASSERT_TRUE(program->Started());
+    ASSERT_TRUE(Eventually([&] { return !line.HungUp() && ConsoleWindow(server.Name()).width > 900; }, kStartMs))
+        << program->Output();
+    KillTheServerAsThePeerGoes(server, *program, round * 2, [&] { line.Close(); });
     server.Stop();
     fs::remove_all(exe.parent_path());
   }
