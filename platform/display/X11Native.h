@@ -226,7 +226,7 @@ bool SetConvertedMapPicture(SDL_Window* window, ConvertedPixels* converted);
 // The window's visual as words for a message: "depth 8, PseudoColor".
 std::string VisualDescription(SDL_Window* window);
 
-// Connections of the platform's own beside SDL's (the clipboard's, platform/display/X11Clipboard.cpp)
+// Connections of the platform's own beside SDL's (the paste's, platform/display/X11Clipboard.cpp)
 // whose errors concern the requests made on them alone: a requestor gone before its answer, a
 // window of another program that went. From KeepErrorsOwn on, every error of `display` (an X
 // library Display) is passed over, through CloseOwnConnection, which closes it with its last
