@@ -335,10 +335,14 @@ std::string ForIcccmText(const std::string& utf8, bool latin1) {
 
 // The text as compound text, in the character sets the X library picks for the process's locale;
 // nothing where it cannot be had whole (the X library knows no such locale, or has none of its
-// locale files).
-std::optional<std::string> ToCompoundText(::Display* display, const std::string& utf8) {
+// locale files), or where it would be longer than `most` bytes at one byte a character: no answer
+// could carry it, nor its UTF-8, and the X library would take its time over it for nothing.
+std::optional<std::string> ToCompoundText(::Display* display, const std::string& utf8, std::size_t most) {
   if (!display) return std::nullopt;
   std::string clean = ForIcccmText(utf8, false);
+  const auto characters = static_cast<std::size_t>(
+      std::count_if(clean.begin(), clean.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  if (characters > most) return std::nullopt;
   char* list[] = {clean.data()};
   XTextProperty property{};
   const int result = Xutf8TextListToTextProperty(display, list, 1, XCompoundTextStyle, &property);
@@ -354,6 +358,13 @@ struct Copy {
   std::string utf8;
   std::optional<std::string> compound;
 };
+
+// One request carries the whole text; one too large for it is refused rather than cut (the
+// connection would be closed for it).
+std::size_t LargestAnswer(const ClipboardOwner& o) {
+  constexpr std::size_t kRequestHead = 32;
+  return o.largestRequest > kRequestHead ? o.largestRequest - kRequestHead : 0;
+}
 
 // X's times run round every 49 days: `a` is at or after `b` when it is less than half of that on.
 bool AtOrAfter(::Time a, ::Time b) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(a - b)) >= 0; }
@@ -399,10 +410,7 @@ void AnswerRequest(const ClipboardOwner& o, const xcb_selection_request_event_t&
         type = o.utf8;
         bytes = &held->utf8;
       }
-      // One request carries the whole text; one too large for it is refused rather than cut (the
-      // connection would be closed for it).
-      constexpr std::size_t kRequestHead = 32;
-      if (bytes && bytes->size() + kRequestHead <= o.largestRequest) {
+      if (bytes && bytes->size() <= LargestAnswer(o)) {
         xcb_change_property(o.connection, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8,
                             static_cast<std::uint32_t>(bytes->size()), bytes->data());
         answer.property = property;
@@ -632,7 +640,7 @@ ClipboardOwner* MakeClipboardOwner(const std::string& name) {
 bool OfferClipboard(ClipboardOwner* owner, const std::string& utf8, void* xlibDisplay, int limitMs) {
   if (!owner) return false;
   // Made here, on the copying thread, once for all requests: the owner's connection is XCB's alone.
-  std::optional<std::string> compound = ToCompoundText(static_cast<::Display*>(xlibDisplay), utf8);
+  std::optional<std::string> compound = ToCompoundText(static_cast<::Display*>(xlibDisplay), utf8, LargestAnswer(*owner));
   std::unique_lock lock(owner->mutex);
   owner->offered = utf8;
   owner->offeredCompound = std::move(compound);
