@@ -333,16 +333,27 @@ std::string ForIcccmText(const std::string& utf8, bool latin1) {
   return out;
 }
 
+// How many characters ForIcccmText keeps of the text at least, read off its bytes alone: the
+// ASCII it keeps, and one for each byte that begins a character no less than U+00C0 or stands for
+// one (U+FFFD) on its own.
+std::size_t FewestIcccmCharacters(const std::string& utf8) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b >= 0xC3 || (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' ||
+        (b == '\r' && (i + 1 == utf8.size() || utf8[i + 1] != '\n')))
+      ++count;
+  }
+  return count;
+}
+
 // The text as compound text, in the character sets the X library picks for the process's locale;
 // nothing where it cannot be had whole (the X library knows no such locale, or has none of its
 // locale files), or where it would be longer than `most` bytes at one byte a character: no answer
 // could carry it, nor its UTF-8, and the X library would take its time over it for nothing.
 std::optional<std::string> ToCompoundText(::Display* display, const std::string& utf8, std::size_t most) {
-  if (!display) return std::nullopt;
+  if (!display || FewestIcccmCharacters(utf8) > most) return std::nullopt;
   std::string clean = ForIcccmText(utf8, false);
-  const auto characters = static_cast<std::size_t>(
-      std::count_if(clean.begin(), clean.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-  if (characters > most) return std::nullopt;
   char* list[] = {clean.data()};
   XTextProperty property{};
   const int result = Xutf8TextListToTextProperty(display, list, 1, XCompoundTextStyle, &property);
