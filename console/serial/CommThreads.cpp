@@ -12,6 +12,11 @@ using namespace win;
 
 void TCommThread::PostHangupCall() { PostMessage(FNotifyWnd, WM_COMM_HANGUP, 0, 0); }
 
+void TCommThread::AwaitClose() {
+  // The port's close sets it before it waits for the thread, on every way a port closes.
+  WaitForSingleObject(FCloseEvent, INFINITE);
+}
+
 // ---- TReadThread ------------------------------------------------------------------------------
 
 void TReadThread::Execute() {
@@ -50,6 +55,7 @@ void TReadThread::Execute() {
   SetCommMask(FCommHandle, 0);
   if (FReadOverlapped.hEvent) CloseHandle(FReadOverlapped.hEvent);
   if (FWaitOverlapped.hEvent) CloseHandle(FWaitOverlapped.hEvent);
+  AwaitClose();
 }
 
 bool TReadThread::SetupReadEvent() {
@@ -209,6 +215,7 @@ void TWriteThread::Execute() {
   FSendDataEmpty->store(true);
   if (FWriteOverlapped.hEvent) CloseHandle(FWriteOverlapped.hEvent);
   CloseQueue();
+  AwaitClose();
 }
 
 bool TWriteThread::WriteBlock(const BYTE* data, DWORD length) {

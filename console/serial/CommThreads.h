@@ -32,8 +32,12 @@ class TCommThread : public TThread {
   win::HWND FNotifyWnd = nullptr;
 
  protected:
-  // Asks the user-interface side to hang up; the thread ends after it.
+  // Asks the user-interface side to hang up, whose handling closes the port.
   void PostHangupCall();
+  // Done with the line, whether the port closes or the line failed: the thread stays until the
+  // port's close. A lost display ends the program where it stands, without waiting for the window
+  // thread to close the port, and a thread ended by then would be left unjoined.
+  void AwaitClose();
 };
 
 class TReadThread final : public TCommThread {

@@ -45,6 +45,7 @@
 #include "platform/display/SdlDisplay.h"
 #include "platform/display/SdlLibrary.h"
 #include "platform/display/VirtualKeys.h"
+#include "platform/display/X11Clipboard.h"
 #include "platform/display/X11Native.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Pauses.h"
@@ -526,13 +527,15 @@ class SdlDisplay final : public Display {
   }
 
   ~SdlDisplay() override {
+    // The quit callback goes first, before anything it reaches (the pauses' watch, the wake, SDL's
+    // queue): its reset waits for a call under way, and none comes after it. The signals stay
+    // caught: one met from here on comes while the program ends, and hurries that end instead of
+    // cutting it short. At the program's exit what it keeps has been written by now (the exit's
+    // writer, made with the first save kept, went first); a display that goes ahead of the exit
+    // (one replaced, a test's) leaves those writes still to come.
+    quitSignals_.reset();
     WatchPauses({});
     inputMethod_.reset();
-    // The signals stay caught: one met from here on comes while the program ends, and hurries that
-    // end instead of cutting it short. At the program's exit what it keeps has been written by now
-    // (the exit's writer, made with the first save kept, went first); a display that goes ahead of
-    // the exit (one replaced, a test's) leaves those writes still to come.
-    quitSignals_.reset();
     shared_->connectionOpen = false;
     // Every native call would wait on a connection that is gone.
     if (x11::ConnectionLost()) return;
@@ -1195,9 +1198,9 @@ class SdlDisplay final : public Display {
     // SDL's owner answers neither STRING nor COMPOUND_TEXT, and only while the window thread pumps
     // its events: on X the copy is held by an owner of the platform's own. A paste asks on a
     // connection of its own who holds the clipboard: the taking has reached the server by then.
-    if (x11::IsX11(helper_) && !copyOwner_) copyOwner_ = x11::MakeClipboardOwner(helper_);
+    if (x11::IsX11(helper_) && !copyOwner_) copyOwner_ = x11::MakeClipboardOwner(x11::DisplayName(helper_));
     if (copyOwner_) {
-      x11::OfferClipboard(copyOwner_, copied_, kPasteLimitMs);
+      x11::OfferClipboard(copyOwner_, copied_, x11::XlibDisplay(helper_), kPasteLimitMs);
       return;
     }
     SDL_SetClipboardText(copied_.c_str());

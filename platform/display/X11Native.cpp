@@ -1,5 +1,4 @@
 #include "platform/display/X11Native.h"
-#include "platform/system/CodePage.h"
 #include "platform/system/Profile.h"
 #include "platform/system/Sync.h"
 
@@ -15,8 +14,6 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
@@ -89,14 +86,17 @@ int OnConnectionLost(::Display* display) {
 
 XErrorHandler g_nextErrorHandler = nullptr;
 
-// The connections clipboard owners answer on. A requestor may be gone by the time its answer is
-// put on its window; what fails there fails for it alone, and the owner goes on answering.
-std::mutex g_ownersMutex;
-std::vector<::Display*> g_ownerConnections;
+// The connections whose errors are their users' own (KeepErrorsOwn). One being closed stays one to
+// the thread closing it, which reads its last errors, until it is closed: taken off the list
+// before, so that a connection opened meanwhile elsewhere at the same address is never taken for it.
+std::mutex g_ownErrorsMutex;
+std::vector<::Display*> g_ownErrors;
+thread_local ::Display* t_closing = nullptr;
 
-bool IsClipboardOwnersConnection(::Display* display) {
-  std::lock_guard lock(g_ownersMutex);
-  return std::find(g_ownerConnections.begin(), g_ownerConnections.end(), display) != g_ownerConnections.end();
+bool ErrorsOwn(::Display* display) {
+  if (display == t_closing) return true;
+  std::lock_guard lock(g_ownErrorsMutex);
+  return std::find(g_ownErrors.begin(), g_ownErrors.end(), display) != g_ownErrors.end();
 }
 
 // A thread waking the event loop sends its wake-up to a window of ours; when that window was
@@ -104,7 +104,7 @@ bool IsClipboardOwnersConnection(::Display* display) {
 // end the program for a message nobody needs any more. Every other error goes on as before.
 int OnRequestError(::Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
-  if (IsClipboardOwnersConnection(display)) return 0;
+  if (ErrorsOwn(display)) return 0;
   // Under a window manager a window is mapped some time before it can be seen (its frame is
   // mapped after it), and the focus asked for meanwhile is refused; the manager focuses it.
   if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
@@ -904,6 +904,12 @@ void* XcbConnection(SDL_Window* anyWindow) {
   return Native(anyWindow, display, own) ? XGetXCBConnection(display) : nullptr;
 }
 
+void* XlibDisplay(SDL_Window* anyWindow) {
+  ::Display* display = nullptr;
+  ::Window own = 0;
+  return Native(anyWindow, display, own) ? display : nullptr;
+}
+
 std::string DisplayName(SDL_Window* anyWindow) {
   ::Display* display = nullptr;
   ::Window own = 0;
@@ -1486,510 +1492,21 @@ std::string VisualDescription(SDL_Window* window) {
   return "depth " + std::to_string(attributes.depth) + ", " + kind;
 }
 
-// Each request of a paste has a property of its own, in turn from a few, and the server's time of
-// its own: an answer that comes after its paste gave up, or the pieces of a transfer given up, land
-// on another property and name another time, and are not taken for the answer to a later request.
-constexpr int kPasteProperties = 4;
-
-struct ClipboardReader {
-  ::Display* display = nullptr;  // ours, not SDL's
-  ::Window window = None;        // where owners put their answers
-  Atom clipboard = None, utf8 = None, compoundText = None, text = None, incr = None;
-  Atom properties[kPasteProperties] = {};
-  int nextProperty = 0;
-  // The ids of windows SDL's connection makes: a clipboard held by one of them is our own copy.
-  std::uint32_t sdlBase = 0, sdlMask = 0;
-};
-
-struct ClipboardOwner {
-  // Its own; once the thread runs, no other thread speaks on it.
-  ::Display* display = nullptr;
-  ::Window window = None;
-  Atom clipboard = None, targets = None, utf8 = None, compoundText = None, text = None, plain = None,
-       plainUtf8 = None, stamp = None;
-  int wake = -1;  // written to when an offer or the end is waiting for the thread
-  std::thread thread;
-  std::mutex mutex;
-  std::condition_variable tookOffer;
-  // Under the mutex: the latest offer's text until the thread picks it up; how many offers were
-  // made, and up to which the thread has taken the clipboard (`holding`: and keeps it).
-  std::string offered;
-  std::uint64_t offers = 0, taken = 0;
-  bool holding = false;
-  bool ending = false;
-};
-
-namespace {
-
-using Deadline = std::chrono::steady_clock::time_point;
-// How many times a paste's limit a text in pieces may take in all while its pieces keep coming.
-constexpr int kPiecesLimitTimes = 5;
-
-// How often a wait for the clipboard's owner looks whether the program was asked to end meanwhile.
-constexpr long kGiveUpLookMs = 20;
-
-// Takes the events of the reader's connection until one `matches`; false once the deadline passed
-// or `giveUp` holds.
-template <class Match>
-bool NextEvent(::Display* display, Deadline deadline, const std::atomic<bool>* giveUp, XEvent& event, Match matches) {
-  for (;;) {
-    while (XPending(display) > 0) {
-      XNextEvent(display, &event);
-      if (matches(event)) return true;
-    }
-    if (giveUp && giveUp->load()) return false;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return false;
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    ::poll(&fd, 1, static_cast<int>(giveUp ? std::min(left, kGiveUpLookMs) : left));
-  }
+void KeepErrorsOwn(void* display) {
+  std::lock_guard lock(g_ownErrorsMutex);
+  g_ownErrors.push_back(static_cast<::Display*>(display));
 }
 
-// The property's value, deleted from the window as it is read (which, in a transfer in pieces,
-// asks the owner for the next piece). `format` 8 values are the bytes themselves.
-bool TakeProperty(::Display* display, ::Window window, Atom property, Atom& type, int& format, std::string& bytes) {
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  type = None;
-  format = 0;
-  bytes.clear();
-  if (XGetWindowProperty(display, window, property, 0, std::numeric_limits<int>::max() / 4, True, AnyPropertyType,
-                         &type, &format, &count, &after, &data) != Success)
-    return false;
-  if (data && format == 8) bytes.assign(reinterpret_cast<const char*>(data), count);
-  if (data) XFree(data);
-  return type != None;
-}
-
-// A large text comes in pieces (INCR): each is put on the property, and the next follows once it
-// is deleted; a piece of no bytes ends it. The transfer may outlast one wait for the owner while
-// its pieces keep coming (a busy machine passes a hundred kilobytes in small pieces slowly, and the
-// operator asked for them): each piece is waited for `limit` at most, the whole until `end`.
-bool TakeInPieces(const ClipboardReader& r, Atom property, std::chrono::milliseconds limit, Deadline end,
-                  const std::atomic<bool>* giveUp, Atom& type, std::string& bytes) {
-  bytes.clear();
-  type = None;
-  // The pieces are kept apart and joined once at the end: a text of megabytes grown piece by
-  // piece was copied again at every growth.
-  std::vector<std::string> pieces;
-  std::size_t total = 0;
-  for (;;) {
-    XEvent event;
-    const Deadline deadline = std::min(std::chrono::steady_clock::now() + limit, end);
-    const bool came = NextEvent(r.display, deadline, giveUp, event, [&](const XEvent& e) {
-      return e.type == PropertyNotify && e.xproperty.window == r.window && e.xproperty.atom == property &&
-             e.xproperty.state == PropertyNewValue;
-    });
-    if (!came) return false;
-    Atom pieceType = None;
-    int format = 0;
-    std::string piece;
-    if (!TakeProperty(r.display, r.window, property, pieceType, format, piece)) continue;
-    if (piece.empty()) {
-      bytes.reserve(total);
-      for (const std::string& p : pieces) bytes += p;
-      return type != None;
-    }
-    if (format != 8) return false;
-    type = pieceType;
-    total += piece.size();
-    pieces.push_back(std::move(piece));
-  }
-}
-
-// The server's time now, for a request to name as its own: a change of no bytes to one of the
-// window's properties comes back with it. False when the server did not say within the deadline.
-bool ServerTime(const ClipboardReader& r, Atom property, Deadline deadline, const std::atomic<bool>* giveUp,
-                ::Time& time) {
-  static const unsigned char kNoBytes[1] = {};
-  XChangeProperty(r.display, r.window, property, XA_STRING, 8, PropModeAppend, kNoBytes, 0);
-  XEvent stamp;
-  if (!NextEvent(r.display, deadline, giveUp, stamp, [&](const XEvent& e) {
-        // Not the deletion of the property's last value, which may come before it.
-        return e.type == PropertyNotify && e.xproperty.window == r.window && e.xproperty.atom == property &&
-               e.xproperty.state == PropertyNewValue;
-      }))
-    return false;
-  time = stamp.xproperty.time;
-  return true;
-}
-
-// X's STRING is ISO 8859-1, whose bytes are the first 256 code points.
-std::string FromLatin1(const std::string& bytes) {
-  std::string utf8;
-  utf8.reserve(bytes.size());
-  for (char c : bytes) platform::AppendUtf8(utf8, static_cast<unsigned char>(c));
-  return utf8;
-}
-
-// Compound text (ISO 2022 switching between X's character sets) as UTF-8, up to its first NUL
-// (which parts a list of texts), as a text the platform's clipboard holds ends at its first NUL.
-// False where the X library cannot read it.
-bool FromCompoundText(::Display* display, Atom encoding, const std::string& bytes, std::string& utf8) {
-  XTextProperty property{};
-  property.value = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
-  property.encoding = encoding;
-  property.format = 8;
-  property.nitems = bytes.size();
-  char** list = nullptr;
-  int count = 0;
-  // Characters of no set it knows come as a stand-in, and the rest is still the text.
-  if (Xutf8TextPropertyToTextList(display, &property, &list, &count) < Success) return false;
-  utf8 = count > 0 && list[0] ? list[0] : "";
-  if (list) XFreeStringList(list);
-  return true;
-}
-
-// A connection of the clipboard's own to SDL's server (null where there is none), so that its
-// waits neither read nor hold SDL's events.
-::Display* ClipboardConnection(SDL_Window* anyWindow, ::Display*& sdlDisplay) {
-  ::Window xwindow = 0;
-  if (!Native(anyWindow, sdlDisplay, xwindow)) return nullptr;
-  return XOpenDisplay(DisplayString(sdlDisplay));
-}
-
-// An unseen window of that connection whose property changes it is told of: the server's time
-// comes with them.
-::Window ClipboardWindow(::Display* display) {
-  XSetWindowAttributes attributes{};
-  attributes.event_mask = PropertyChangeMask;
-  return XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
-                       CWEventMask, &attributes);
-}
-
-}  // namespace
-
-ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow) {
-  ::Display* sdlDisplay = nullptr;
-  ::Display* display = ClipboardConnection(anyWindow, sdlDisplay);
-  if (!display) return nullptr;
-  auto* r = new ClipboardReader;
-  r->display = display;
-  r->window = ClipboardWindow(display);
-  char clipboard[] = "CLIPBOARD", utf8[] = "UTF8_STRING", compoundText[] = "COMPOUND_TEXT", text[] = "TEXT",
-       incr[] = "INCR";
-  char p0[] = "_VW_PASTE0", p1[] = "_VW_PASTE1", p2[] = "_VW_PASTE2", p3[] = "_VW_PASTE3";
-  char* names[] = {clipboard, utf8, compoundText, text, incr, p0, p1, p2, p3};
-  constexpr std::size_t kNamed = 5;
-  static_assert(std::size(names) == kNamed + kPasteProperties);
-  Atom atoms[std::size(names)] = {};
-  XInternAtoms(display, names, static_cast<int>(std::size(names)), False, atoms);
-  r->clipboard = atoms[0];
-  r->utf8 = atoms[1];
-  r->compoundText = atoms[2];
-  r->text = atoms[3];
-  r->incr = atoms[4];
-  std::copy(atoms + kNamed, atoms + std::size(names), r->properties);
-  const xcb_setup_t* setup = xcb_get_setup(XGetXCBConnection(sdlDisplay));
-  r->sdlBase = setup->resource_id_base;
-  r->sdlMask = setup->resource_id_mask;
-  return r;
-}
-
-void FreeClipboardReader(ClipboardReader* reader, bool connectionOpen) {
-  if (!reader) return;
-  if (connectionOpen && !g_lost) XCloseDisplay(reader->display);
-  delete reader;
-}
-
-ClipboardAnswer ReadClipboard(ClipboardReader* reader, const ClipboardOwner* ours, int limitMs, std::string& text,
-                              const std::atomic<bool>* giveUp) {
-  text.clear();
-  if (!reader) return ClipboardAnswer::Nothing;
-  ClipboardReader& r = *reader;
-  const Deadline start = std::chrono::steady_clock::now();
-  const Deadline deadline = start + std::chrono::milliseconds(limitMs);
-  ErrorTrap trap(r.display);
-  // What an earlier paste gave up on (an answer or a piece that came late) is not this one's.
-  while (XPending(r.display) > 0) {
-    XEvent stale;
-    XNextEvent(r.display, &stale);
-  }
-  const ::Window owner = XGetSelectionOwner(r.display, r.clipboard);
-  if (owner == None) return ClipboardAnswer::Nothing;
-  if (ours && owner == ours->window) return ClipboardAnswer::Ours;
-  // SDL answers for its windows only from its event loop, which is the thread waiting here.
-  if ((owner & ~r.sdlMask) == r.sdlBase) return ClipboardAnswer::Ours;
-  // UTF-8 holds every character; compound text nearly every one, where Latin-1 holds few; TEXT, the
-  // owner's choice, comes last, for owners that offer nothing else.
-  for (const Atom target : {r.utf8, r.compoundText, static_cast<Atom>(XA_STRING), r.text}) {
-    const Atom property = r.properties[r.nextProperty];
-    r.nextProperty = (r.nextProperty + 1) % kPasteProperties;
-    XDeleteProperty(r.display, r.window, property);
-    ::Time time = CurrentTime;
-    if (!ServerTime(r, property, deadline, giveUp, time)) return ClipboardAnswer::Nothing;
-    XConvertSelection(r.display, r.clipboard, target, property, r.window, time);
-    XEvent answer;
-    const bool answered = NextEvent(r.display, deadline, giveUp, answer, [&](const XEvent& e) {
-      // An owner is to name the request's time; one that names none is matched on the rest.
-      const XSelectionEvent& s = e.xselection;
-      return e.type == SelectionNotify && s.requestor == r.window && s.selection == r.clipboard && s.target == target &&
-             (s.time == time || s.time == CurrentTime) && (s.property == property || s.property == None);
-    });
-    if (!answered) return ClipboardAnswer::Nothing;
-    if (answer.xselection.property == None) continue;  // not in this form
-    Atom type = None;
-    int format = 0;
-    std::string bytes;
-    if (!TakeProperty(r.display, r.window, property, type, format, bytes)) continue;
-    if (type == r.incr && !TakeInPieces(r, property, std::chrono::milliseconds(limitMs),
-                                         start + std::chrono::milliseconds(kPiecesLimitTimes * limitMs), giveUp, type,
-                                         bytes))
-      return ClipboardAnswer::Nothing;
-    if (type == r.utf8) {
-      text = std::move(bytes);
-      return ClipboardAnswer::Text;
-    }
-    if (type == XA_STRING) {
-      text = FromLatin1(bytes);
-      return ClipboardAnswer::Text;
-    }
-    if (type == r.compoundText && FromCompoundText(r.display, type, bytes, text)) return ClipboardAnswer::Text;
-  }
-  return ClipboardAnswer::Nothing;
-}
-
-namespace {
-
-// The text as ICCCM's STRING and COMPOUND_TEXT carry it: of the control characters only tab and
-// newline, and lines ending in a newline alone (a carriage return, with its newline or without,
-// becomes one). As STRING (`latin1`) each character beyond ISO Latin-1 is spelt out as \uXXXX
-// (\UXXXXXXXX beyond the 16-bit plane), as the desktop's text fields answer, so that nothing of
-// the text goes without a trace.
-std::string ForIcccmText(const std::string& utf8, bool latin1) {
-  const std::u16string wide = platform::Utf8ToUtf16(utf8);
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    char32_t c = wide[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000)
-      c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
-    if (c == '\r') {
-      if (i + 1 < wide.size() && wide[i + 1] == '\n') ++i;
-      c = '\n';
-    } else if ((c < 0x20 && c != '\t' && c != '\n') || (c >= 0x7F && c < 0xA0)) {
-      continue;
-    }
-    if (!latin1) {
-      platform::AppendUtf8(out, c);
-    } else if (c <= 0xFF) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      char spelt[12];
-      std::snprintf(spelt, sizeof spelt, c < 0x10000 ? "\\u%04x" : "\\U%08x", static_cast<unsigned>(c));
-      out += spelt;
-    }
-  }
-  return out;
-}
-
-// The text as compound text, in the character sets the X library picks for the locale; false
-// where it cannot be had whole.
-bool ToCompoundText(::Display* display, const std::string& utf8, std::string& bytes) {
-  std::string clean = ForIcccmText(utf8, false);
-  char* list[] = {clean.data()};
-  XTextProperty property{};
-  const int result = Xutf8TextListToTextProperty(display, list, 1, XCompoundTextStyle, &property);
-  if (result == Success && property.value)
-    bytes.assign(reinterpret_cast<const char*>(property.value), property.nitems);
-  if (property.value) XFree(property.value);
-  return result == Success;
-}
-
-// X's times run round every 49 days: `a` is at or after `b` when it is less than half of that on.
-bool AtOrAfter(::Time a, ::Time b) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(a - b)) >= 0; }
-
-// Answers one request for the clipboard: the text `held` (none while the owner holds nothing) in
-// the form the requestor asked for, put on its window whole, or a refusal.
-void AnswerRequest(const ClipboardOwner& o, const XSelectionRequestEvent& request, const std::string* held,
-                   ::Time since) {
-  XEvent answer{};
-  answer.xselection.type = SelectionNotify;
-  answer.xselection.requestor = request.requestor;
-  answer.xselection.selection = request.selection;
-  answer.xselection.target = request.target;
-  answer.xselection.property = None;
-  answer.xselection.time = request.time;
-  // A requestor of the oldest kind names no property: the target's name is then its property.
-  const Atom property = request.property != None ? request.property : request.target;
-  // A request made before the owner took the clipboard was meant for the owner before it.
-  if (held && request.selection == o.clipboard && (request.time == CurrentTime || AtOrAfter(request.time, since))) {
-    if (request.target == o.targets) {
-      const Atom offered[] = {o.targets, o.utf8, o.plain, o.plainUtf8, o.text, o.compoundText, XA_STRING};
-      XChangeProperty(o.display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(offered), static_cast<int>(std::size(offered)));
-      answer.xselection.property = property;
-    } else {
-      Atom type = None;
-      std::string converted;
-      const std::string* bytes = nullptr;
-      if (request.target == o.compoundText || request.target == o.text) {
-        if (ToCompoundText(o.display, *held, converted)) {
-          type = o.compoundText;
-          bytes = &converted;
-        } else if (request.target == o.text) {
-          type = o.utf8;
-          bytes = held;
-        }
-      } else if (request.target == XA_STRING) {
-        converted = ForIcccmText(*held, true);
-        type = XA_STRING;
-        bytes = &converted;
-      } else if (request.target == o.utf8 || request.target == o.plain || request.target == o.plainUtf8) {
-        type = o.utf8;
-        bytes = held;
-      }
-      // One request carries the whole text; one too large for it is refused rather than cut.
-      long words = XExtendedMaxRequestSize(o.display);
-      if (words == 0) words = XMaxRequestSize(o.display);
-      constexpr std::size_t kRequestHead = 32;
-      if (bytes && bytes->size() + kRequestHead <= static_cast<std::size_t>(words) * 4) {
-        XChangeProperty(o.display, request.requestor, property, type, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<int>(bytes->size()));
-        answer.xselection.property = property;
-      }
-    }
-  }
-  XSendEvent(o.display, request.requestor, False, NoEventMask, &answer);
-}
-
-void ServeClipboard(ClipboardOwner& o) {
-  NameThisThread("clipboard");
-  std::string held, next;      // the text the clipboard holds; the next, until the server's time for it comes
-  bool holding = false, taking = false;
-  std::uint64_t picked = 0;    // the latest offer picked up
-  ::Time since = CurrentTime;  // when the owner took the clipboard
-  static const unsigned char kNoBytes[1] = {};
-  for (;;) {
-    while (XPending(o.display) > 0) {
-      XEvent e;
-      XNextEvent(o.display, &e);
-      if (e.type == SelectionRequest) {
-        AnswerRequest(o, e.xselectionrequest, holding ? &held : nullptr, since);
-      } else if (e.type == SelectionClear && e.xselectionclear.selection == o.clipboard) {
-        // Another program took it: the text goes, and with it the memory it held.
-        holding = false;
-        std::string().swap(held);
-        std::lock_guard lock(o.mutex);
-        o.holding = false;
-      } else if (e.type == PropertyNotify && taking && e.xproperty.window == o.window &&
-                 e.xproperty.atom == o.stamp && e.xproperty.state == PropertyNewValue) {
-        // The clipboard is taken at a time of the server's, as the ICCCM asks, not "now".
-        taking = false;
-        since = e.xproperty.time;
-        held = std::move(next);
-        std::string().swap(next);
-        XSetSelectionOwner(o.display, o.clipboard, o.window, since);
-        holding = XGetSelectionOwner(o.display, o.clipboard) == o.window;
-        if (!holding) std::string().swap(held);
-        {
-          std::lock_guard lock(o.mutex);
-          o.taken = picked;
-          o.holding = holding;
-        }
-        o.tookOffer.notify_all();
-      }
-    }
-    {
-      std::lock_guard lock(o.mutex);
-      if (o.ending) return;
-      if (o.offers != picked) {
-        picked = o.offers;
-        next = std::move(o.offered);
-        std::string().swap(o.offered);
-        // A change of no bytes to a property of the owner's comes back with the server's time.
-        taking = true;
-        XChangeProperty(o.display, o.window, o.stamp, XA_STRING, 8, PropModeAppend, kNoBytes, 0);
-      }
-    }
-    // Sends what was asked and reads what came meanwhile: an event the X library has read lies in
-    // its queue, where the connection's descriptor no longer tells of it.
-    if (XPending(o.display) > 0) continue;
-    pollfd fds[2] = {{ConnectionNumber(o.display), POLLIN, 0}, {o.wake, POLLIN, 0}};
-    if (::poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN)) {
-      std::uint64_t count = 0;
-      [[maybe_unused]] const ssize_t n = ::read(o.wake, &count, sizeof count);
-    }
-  }
-}
-
-void Wake(const ClipboardOwner& o) {
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t n = ::write(o.wake, &one, sizeof one);
-}
-
-}  // namespace
-
-ClipboardOwner* MakeClipboardOwner(SDL_Window* anyWindow) {
-  ::Display* sdlDisplay = nullptr;
-  ::Display* display = ClipboardConnection(anyWindow, sdlDisplay);
-  if (!display) return nullptr;
-  const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake < 0) {
-    XCloseDisplay(display);
-    return nullptr;
-  }
-  auto* o = new ClipboardOwner;
-  o->display = display;
-  o->wake = wake;
-  o->window = ClipboardWindow(display);
-  char clipboard[] = "CLIPBOARD", targets[] = "TARGETS", utf8[] = "UTF8_STRING", compoundText[] = "COMPOUND_TEXT",
-       text[] = "TEXT", plain[] = "text/plain", plainUtf8[] = "text/plain;charset=utf-8", stamp[] = "_VW_COPY_TIME";
-  char* names[] = {clipboard, targets, utf8, compoundText, text, plain, plainUtf8, stamp};
-  Atom atoms[std::size(names)] = {};
-  XInternAtoms(display, names, static_cast<int>(std::size(names)), False, atoms);
-  o->clipboard = atoms[0];
-  o->targets = atoms[1];
-  o->utf8 = atoms[2];
-  o->compoundText = atoms[3];
-  o->text = atoms[4];
-  o->plain = atoms[5];
-  o->plainUtf8 = atoms[6];
-  o->stamp = atoms[7];
-  XSync(display, False);
+void CloseOwnConnection(void* display) {
+  auto* own = static_cast<::Display*>(display);
   {
-    std::lock_guard lock(g_ownersMutex);
-    g_ownerConnections.push_back(display);
+    std::lock_guard lock(g_ownErrorsMutex);
+    std::erase(g_ownErrors, own);
   }
-  try {
-    o->thread = std::thread([o] { ServeClipboard(*o); });
-  } catch (...) {
-    FreeClipboardOwner(o, true);
-    return nullptr;
-  }
-  return o;
-}
-
-bool OfferClipboard(ClipboardOwner* owner, const std::string& utf8, int limitMs) {
-  if (!owner) return false;
-  std::unique_lock lock(owner->mutex);
-  owner->offered = utf8;
-  const std::uint64_t offer = ++owner->offers;
-  Wake(*owner);
-  return owner->tookOffer.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return owner->taken >= offer; }) &&
-         owner->holding;
-}
-
-void FreeClipboardOwner(ClipboardOwner* owner, bool connectionOpen) {
-  if (!owner) return;
-  // A thread that met the lost connection stays in the X library's hands until the process ends.
-  if (!connectionOpen || g_lost) return;
-  if (owner->thread.joinable()) {
-    {
-      std::lock_guard lock(owner->mutex);
-      owner->ending = true;
-    }
-    Wake(*owner);
-    owner->thread.join();
-  }
-  {
-    std::lock_guard lock(g_ownersMutex);
-    std::erase(g_ownerConnections, owner->display);
-  }
-  XCloseDisplay(owner->display);
-  ::close(owner->wake);
-  delete owner;
+  // Its last sync reads the errors of the last requests made on it.
+  t_closing = own;
+  XCloseDisplay(own);
+  t_closing = nullptr;
 }
 
 void EndOnConnectionLoss() {
@@ -2050,6 +1567,7 @@ bool HeldPosition(HolderPlaces&, SDL_Window*, int&, int&) { return false; }
 std::uint64_t PlaceRoundTrips() { return 0; }
 InputFacts FactsOf(const SDL_SysWMmsg&) { return {}; }
 void* XcbConnection(SDL_Window*) { return nullptr; }
+void* XlibDisplay(SDL_Window*) { return nullptr; }
 std::string DisplayName(SDL_Window*) { return {}; }
 void FollowKeyboardChanges(SDL_Window*) {}
 void LookUpKeysInLatin1(SDL_Window*) {}
@@ -2076,17 +1594,8 @@ void TakeConverted(ConvertedPixels*, const std::uint32_t*, int, const std::vecto
 void PutConverted(SDL_Window*, ConvertedPixels*, const std::vector<ScreenRect>&) {}
 bool SetConvertedMapPicture(SDL_Window*, ConvertedPixels*) { return false; }
 std::string VisualDescription(SDL_Window*) { return {}; }
-struct ClipboardReader {};
-ClipboardReader* MakeClipboardReader(SDL_Window*) { return nullptr; }
-void FreeClipboardReader(ClipboardReader*, bool) {}
-struct ClipboardOwner {};
-ClipboardOwner* MakeClipboardOwner(SDL_Window*) { return nullptr; }
-bool OfferClipboard(ClipboardOwner*, const std::string&, int) { return false; }
-void FreeClipboardOwner(ClipboardOwner*, bool) {}
-ClipboardAnswer ReadClipboard(ClipboardReader*, const ClipboardOwner*, int, std::string& text, const std::atomic<bool>*) {
-  text.clear();
-  return ClipboardAnswer::Nothing;
-}
+void KeepErrorsOwn(void*) {}
+void CloseOwnConnection(void*) {}
 void EndOnConnectionLoss() {}
 bool ConnectionLost() { return false; }
 void LeaveConnectionLossToOwner() {}

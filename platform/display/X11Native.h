@@ -149,6 +149,8 @@ InputFacts FactsOf(const SDL_SysWMmsg& message);
 // The XCB side of the window's connection (an xcb_connection_t), for the keyboard's layout; null
 // off X.
 void* XcbConnection(SDL_Window* anyWindow);
+// The window's X library connection (a Display), for what only the X library does; null off X.
+void* XlibDisplay(SDL_Window* anyWindow);
 // The name of the display the window's connection reached, as the X library names it; empty off X.
 std::string DisplayName(SDL_Window* anyWindow);
 // Asks the server to tell of every change of its keyboard map (FactsOf's keyboardChanged).
@@ -224,42 +226,13 @@ bool SetConvertedMapPicture(SDL_Window* window, ConvertedPixels* converted);
 // The window's visual as words for a message: "depth 8, PseudoColor".
 std::string VisualDescription(SDL_Window* window);
 
-// The desktop's clipboard (the CLIPBOARD selection), read on an X connection of the platform's
-// own, never SDL's: SDL's read waits a second for an owner that does not answer and then takes the
-// clipboard itself, empty, so that the copy the owner held is lost; and SDL's connection must not
-// see our reading's events. The reader is made on the first paste, with the display's server.
-struct ClipboardReader;
-// nullptr off X, or where the server takes no further connection.
-ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow);
-// The program's copy on the desktop's clipboard, held by a window, a connection and a thread of
-// its own (`clipboard`): other programs get their answers while the window thread is busy, and
-// get the text in every form X clients ask for: UTF8_STRING (and its MIME names), STRING (ISO
-// Latin-1) and COMPOUND_TEXT, and TEXT (the owner's choice: COMPOUND_TEXT). nullptr off X, or
-// where the server takes no further connection or no thread can be had.
-struct ClipboardOwner;
-ClipboardOwner* MakeClipboardOwner(SDL_Window* anyWindow);
-// Takes the clipboard for `utf8`; returns once the server names the owner's window as the
-// clipboard's owner (false when it did not within `limitMs`), so that a paste asked for next sees
-// the program's own copy.
-bool OfferClipboard(ClipboardOwner* owner, const std::string& utf8, int limitMs);
-// `connectionOpen` is false once the server is gone: the thread is then left to the process's end.
-void FreeClipboardOwner(ClipboardOwner* owner, bool connectionOpen);
-// `connectionOpen` is false once the server is gone: nothing is then said to it.
-void FreeClipboardReader(ClipboardReader* reader, bool connectionOpen);
-enum class ClipboardAnswer {
-  Text,     // the owner's text, in `text`
-  Nothing,  // no owner, no text it gives in a form X knows, or no answer within the limit
-  Ours,     // a window of this program (`ours`, or SDL's) holds it: the text is the program's own copy
-};
-// Asks the owner for its text as UTF-8, else as compound text, else as Latin-1, else in the
-// owner's own choice (TEXT), as careful X clients ask, and waits no longer than `limitMs` for
-// any answer of the owner's. A large text sent in pieces may take longer while its pieces keep
-// coming, each within `limitMs` of the last, but no longer than five times `limitMs` in all. Only
-// the answer to this read's own request is taken: what an owner sends late to an earlier read is
-// passed over. The clipboard stays with its owner whatever comes. Once `giveUp` holds (the program
-// was asked to end) the read stops waiting and gives nothing.
-ClipboardAnswer ReadClipboard(ClipboardReader* reader, const ClipboardOwner* ours, int limitMs, std::string& text,
-                              const std::atomic<bool>* giveUp = nullptr);
+// Connections of the platform's own beside SDL's (the paste's, platform/display/X11Clipboard.cpp)
+// whose errors concern the requests made on them alone: a requestor gone before its answer, a
+// window of another program that went. From KeepErrorsOwn on, every error of `display` (an X
+// library Display) is passed over, through CloseOwnConnection, which closes it with its last
+// errors still passed over, whichever thread reads them.
+void KeepErrorsOwn(void* display);
+void CloseOwnConnection(void* display);
 
 // The X library ends the process when its connection breaks, and its way of ending ran our
 // teardown into calls that wait for ever on the dead connection. From here on a lost connection

@@ -250,17 +250,11 @@ class TcpConnection::HangupWatch {
     ::setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &kWakeForBytes, sizeof kWakeForBytes);
     thread_ = std::thread([this, fd, onHangup = std::move(onHangup)] {
       NameThisThread("tcp-watch");
-      pollfd p[2] = {{fd, POLLIN | POLLRDHUP, 0}, {wake_, POLLIN, 0}};
-      for (;;) {
-        int n = wake_ >= 0 ? ::poll(p, 2, -1) : ::poll(p, 1, kStopLookMs);
-        if (stopping_) return;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || p[1].revents || (p[0].revents & POLLNVAL)) return;
-        if (p[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) break;
-        if (!(p[0].revents & POLLIN)) continue;
-        if (!TakeWhatStandsReady(fd)) break;
-      }
-      onHangup();
+      if (HungUp(fd)) onHangup();
+      // The thread stays until its owner stops it, which the hang-up's handling on the window
+      // thread does. A lost display ends the program where it stands, without that join, and a
+      // thread that had ended by then would be left unjoined.
+      AwaitStop();
     });
   }
   ~HangupWatch() {
@@ -282,6 +276,29 @@ class TcpConnection::HangupWatch {
   static constexpr int kStopLookMs = 50;
   static constexpr int kWakeForBytes = 4096;
   static constexpr std::size_t kTakeBytes = 64 * 1024;
+
+  // True once the peer hung up; false when the watch was stopped first, or can watch no more.
+  bool HungUp(int fd) {
+    pollfd p[2] = {{fd, POLLIN | POLLRDHUP, 0}, {wake_, POLLIN, 0}};
+    for (;;) {
+      int n = wake_ >= 0 ? ::poll(p, 2, -1) : ::poll(p, 1, kStopLookMs);
+      if (stopping_) return false;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 || p[1].revents || (p[0].revents & POLLNVAL)) return false;
+      if (p[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) return true;
+      if (!(p[0].revents & POLLIN)) continue;
+      if (!TakeWhatStandsReady(fd)) return true;
+    }
+  }
+
+  void AwaitStop() {
+    pollfd wake{wake_, POLLIN, 0};
+    while (!stopping_)
+      if (wake_ >= 0)
+        ::poll(&wake, 1, -1);
+      else
+        ::poll(nullptr, 0, kStopLookMs);
+  }
 
   // Reads and drops whatever the socket holds; false when the peer's end or reset came with it.
   bool TakeWhatStandsReady(int fd) {

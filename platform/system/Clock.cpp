@@ -31,9 +31,12 @@ struct PauseGate {
   int endedFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 };
 
+// Never destroyed: the end of pauses is asked from other threads (the quit signals' watcher, for the
+// display) up to the process's last moment, and a display made before the gate's first use would
+// otherwise outlive it among the static objects.
 PauseGate& Gate() {
-  static PauseGate gate;
-  return gate;
+  static PauseGate* gate = new PauseGate;
+  return *gate;
 }
 
 RealClock& TheRealClock() {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/serial/CommThreads.h"
 #include "platform/classes/FormDescription.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/SerialPeer.h"
@@ -40,6 +41,17 @@ bool Pump(const std::function<bool()>& done, int ms = 3000) {
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+  }
+  return true;
+}
+
+// Whether a `message` waits in the thread's queue within `ms`; it is left there.
+bool Queued(UINT message, int ms = 3000) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  MSG msg;
+  while (!PeekMessage(&msg, nullptr, message, message, PM_NOREMOVE)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }
@@ -293,8 +305,9 @@ TEST_F(TCommTest, PeerThatDisappearsMidStreamRequestsHangup) {
   EXPECT_TRUE(ThreadsBackTo(baseThreads));
 }
 
-// The receive thread asks to hang up and ends; the port is closed before the request is delivered.
-// The request belonged to the opening just closed: delivered after it, it would close the next one.
+// The receive thread asks to hang up; the port is closed before the request is delivered. The
+// request belonged to the opening just closed: delivered after it, it would close the next one.
+// The threads stay until that close, whatever their line did.
 TEST_F(TCommTest, AHangupAskedForByAClosedOpeningIsDropped) {
   int hangups = 0;
   comm->OnRequestHangup = [&](TObject*) { ++hangups; };
@@ -302,8 +315,10 @@ TEST_F(TCommTest, AHangupAskedForByAClosedOpeningIsDropped) {
   ASSERT_TRUE(ThreadsUpTo(baseThreads + kPortThreads));
   const int open = ThreadCount();
   peer.Close();
-  ASSERT_TRUE(ThreadsBackTo(open - 1)) << "the receive thread ends on the loss";
+  ASSERT_TRUE(Queued(WM_COMM_HANGUP)) << "the receive thread asks to hang up on the loss";
+  EXPECT_EQ(ThreadCount(), open);
   comm->ClosePort();
+  EXPECT_TRUE(ThreadsBackTo(baseThreads));
   Pump([] { return false; }, 100);
   EXPECT_EQ(hangups, 0);
 }

@@ -1,0 +1,486 @@
+// The program's copy on the clipboard of a real X server of the suite's own, asked for by other
+// programs as they ask: some gone before their answer, one asking without pause while another asks
+// once, and requests that each of the owner's guards is there for. Any X error that reaches the X
+// library's handler is counted: what fails for a requestor must stay with the owner's connection.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/display/X11Clipboard.h"
+#include "tests/support/Artifacts.h"
+#include "tests/support/EnvironmentChanges.h"
+#include "tests/support/X11.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+namespace x11 = platform::x11;
+
+std::atomic<int> g_libraryErrors{0};
+int CountError(Display*, XErrorEvent*) {
+  ++g_libraryErrors;
+  return 0;
+}
+
+// Another program on the server, on a connection of its own with a window of its own.
+class Requestor {
+ public:
+  struct Answer {
+    bool came = false;
+    xcb_atom_t property = XCB_NONE;  // the answer's: none for a refusal
+    xcb_atom_t type = XCB_NONE;
+    std::string bytes;
+  };
+
+  explicit Requestor(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
+    if (xcb_connection_has_error(c_)) return;
+    window_ = xcb_generate_id(c_);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    clipboard_ = Atom("CLIPBOARD");
+  }
+  ~Requestor() { xcb_disconnect(c_); }
+  Requestor(const Requestor&) = delete;
+  Requestor& operator=(const Requestor&) = delete;
+
+  xcb_connection_t* Connection() const { return c_; }
+  xcb_window_t Window() const { return window_; }
+
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return atom;
+  }
+
+  void Ask(const char* target, xcb_atom_t property, xcb_timestamp_t time = XCB_CURRENT_TIME) {
+    asked_ = {Atom(target), property != XCB_NONE ? property : Atom(target)};
+    xcb_convert_selection(c_, window_, clipboard_, asked_.target, property, time);
+    xcb_flush(c_);
+  }
+
+  // As the clipboard's owner gets a request from the server, sent by this program itself.
+  void SendRequest(xcb_window_t owner, const char* target, xcb_atom_t property) {
+    xcb_selection_request_event_t request{};
+    request.response_type = XCB_SELECTION_REQUEST;
+    request.owner = owner;
+    request.requestor = window_;
+    request.selection = clipboard_;
+    request.target = Atom(target);
+    request.property = property;
+    asked_ = {request.target, property};
+    request.time = XCB_CURRENT_TIME;
+    xcb_send_event(c_, 0, owner, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
+    xcb_flush(c_);
+  }
+
+  // A change of a property of `window` as the server tells it, sent by this program itself.
+  void SendPropertyNotice(xcb_window_t window, xcb_atom_t atom, std::uint8_t state, xcb_timestamp_t time) {
+    xcb_property_notify_event_t notice{};
+    notice.response_type = XCB_PROPERTY_NOTIFY;
+    notice.window = window;
+    notice.atom = atom;
+    notice.time = time;
+    notice.state = state;
+    xcb_send_event(c_, 0, window, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&notice));
+    xcb_flush(c_);
+  }
+
+  Answer Await(std::chrono::milliseconds limit = std::chrono::milliseconds(testsupport::kRealWaitMs)) {
+    Answer answer;
+    const auto deadline = Clock::now() + limit;
+    while (!answer.came) {
+      xcb_generic_event_t* event = xcb_poll_for_event(c_);
+      if (!event) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || xcb_connection_has_error(c_)) return answer;
+        pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(left));
+        continue;
+      }
+      // The server gives a program gone the ids of its windows to the next that connects: an answer
+      // to a request of a program gone before may come to this one's window, naming another
+      // property or target than its own request.
+      const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+      if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY && notify->target == asked_.target &&
+          (notify->property == asked_.property || notify->property == XCB_NONE)) {
+        answer.came = true;
+        answer.property = notify->property;
+      }
+      std::free(event);
+    }
+    if (answer.property == XCB_NONE) return answer;
+    xcb_get_property_reply_t* value = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 1, window_, answer.property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr);
+    if (value) {
+      answer.type = value->type;
+      answer.bytes.assign(static_cast<const char*>(xcb_get_property_value(value)),
+                          static_cast<std::size_t>(xcb_get_property_value_length(value)));
+    }
+    std::free(value);
+    return answer;
+  }
+
+  // The server's time now.
+  xcb_timestamp_t Now() {
+    const xcb_atom_t stamp = Atom("VW_TEST_NOW");
+    xcb_change_property(c_, XCB_PROP_MODE_APPEND, window_, stamp, XCB_ATOM_STRING, 8, 0, "");
+    xcb_flush(c_);
+    for (;;) {
+      xcb_generic_event_t* event = xcb_wait_for_event(c_);
+      if (!event) return XCB_CURRENT_TIME;
+      const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(event);
+      const bool stamped = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && p->atom == stamp;
+      const xcb_timestamp_t time = p->time;
+      std::free(event);
+      if (stamped) return time;
+    }
+  }
+
+  xcb_window_t ClipboardOwner() {
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr);
+    const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
+    std::free(reply);
+    return owner;
+  }
+  void TakeClipboard() {
+    xcb_set_selection_owner(c_, window_, clipboard_, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  }
+  void Grab() {
+    xcb_grab_server(c_);
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  }
+  void Ungrab() {
+    xcb_ungrab_server(c_);
+    xcb_flush(c_);
+  }
+
+ private:
+  xcb_connection_t* c_;
+  xcb_window_t window_ = XCB_NONE;
+  xcb_atom_t clipboard_ = XCB_NONE;
+  struct {
+    xcb_atom_t target = XCB_NONE, property = XCB_NONE;
+  } asked_;
+};
+
+// How long each of the process's threads has waited for a processor so far, in ns, by its id: a
+// machine busy with other work stretches every step by that much.
+std::map<std::string, long long> WaitsForProcessors() {
+  std::map<std::string, long long> waits;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream stat(task.path() / "schedstat");
+    long long ran = 0, waited = 0;
+    if (stat >> ran >> waited) waits[task.path().filename().string()] = waited;
+  }
+  return waits;
+}
+
+// What the threads waited for a processor since `before`. A thread ended meanwhile takes its count
+// with it: what it waited is not known, and so not counted.
+std::chrono::milliseconds WaitedSince(const std::map<std::string, long long>& before) {
+  long long ns = 0;
+  for (const auto& [thread, waited] : WaitsForProcessors()) {
+    const auto was = before.find(thread);
+    ns += waited - (was == before.end() ? 0 : was->second);
+  }
+  return std::chrono::milliseconds(ns / 1000000);
+}
+
+// The process's characters read in a locale the C library has and the X library does not know (a
+// copy of the C library's own UTF-8 locale under a name of its own), until it goes: the X library
+// then makes no compound text of anything.
+class LocaleTheXLibraryDoesNotKnow {
+ public:
+  LocaleTheXLibraryDoesNotKnow() : was_(std::setlocale(LC_CTYPE, nullptr)) {
+    const std::filesystem::path folder = testsupport::TempDir("locale");
+    std::error_code failed;
+    std::filesystem::copy("/usr/lib/locale/C.utf8", folder / "vw_XX.UTF-8", std::filesystem::copy_options::recursive,
+                          failed);
+    environment_.Change("LOCPATH", folder.string());
+    set_ = !failed && std::setlocale(LC_CTYPE, "vw_XX.UTF-8");
+  }
+  ~LocaleTheXLibraryDoesNotKnow() {
+    environment_.Restore();
+    std::setlocale(LC_CTYPE, was_.c_str());
+  }
+  LocaleTheXLibraryDoesNotKnow(const LocaleTheXLibraryDoesNotKnow&) = delete;
+  LocaleTheXLibraryDoesNotKnow& operator=(const LocaleTheXLibraryDoesNotKnow&) = delete;
+  bool Set() const { return set_; }
+
+ private:
+  std::string was_;
+  testsupport::EnvironmentChanges environment_;
+  bool set_ = false;
+};
+
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+class ClipboardOwner : public ::testing::Test {
+ public:
+  bool Copy(const std::string& text) { return x11::OfferClipboard(owner_, text, copying_, testsupport::kRealWaitMs); }
+  const std::string& Name() const { return server_->Name(); }
+
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new testsupport::XServer;
+    why_ = new std::string(server_->Start(true));
+  }
+  static void TearDownTestSuite() {
+    server_->Stop();
+    delete server_;
+    delete why_;
+  }
+  void SetUp() override {
+    if (!why_->empty()) GTEST_SKIP() << "no X server: " << *why_;
+    previous_ = XSetErrorHandler(CountError);
+    g_libraryErrors = 0;
+    owner_ = x11::MakeClipboardOwner(server_->Name());
+    ASSERT_NE(owner_, nullptr);
+    // As the window thread makes the copy's compound text on its own connection.
+    copying_ = XOpenDisplay(server_->Name().c_str());
+    ASSERT_NE(copying_, nullptr);
+  }
+  void TearDown() override {
+    if (owner_) x11::FreeClipboardOwner(owner_, true);
+    if (copying_) XCloseDisplay(copying_);
+    if (why_->empty()) XSetErrorHandler(previous_);
+    EXPECT_EQ(g_libraryErrors, 0) << "X errors reached the X library's handler";
+  }
+  static testsupport::XServer* server_;
+  static std::string* why_;
+  x11::ClipboardOwner* owner_ = nullptr;
+  Display* copying_ = nullptr;
+  XErrorHandler previous_ = nullptr;
+};
+
+testsupport::XServer* ClipboardOwner::server_ = nullptr;
+std::string* ClipboardOwner::why_ = nullptr;
+
+// Programs that ask and go at once: each answer put on a window already gone fails, on the server,
+// for that requestor alone; the owner goes on answering, and its end (right after the last of
+// them) meets their errors without a word.
+TEST_F(ClipboardOwner, RequestorsGoneBeforeTheirAnswerLeaveTheOwnerAndItsEndAlone) {
+  ASSERT_TRUE(Copy("屏幕墙 scene 3"));
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 20; ++i) {
+      Requestor gone(Name());
+      gone.Ask("UTF8_STRING", gone.Atom("VW_TEST_ANSWER"));
+    }
+    Requestor stays(Name());
+    stays.Ask("UTF8_STRING", stays.Atom("VW_TEST_STAYS"));
+    EXPECT_EQ(stays.Await().bytes, "屏幕墙 scene 3");
+  }
+  for (int i = 0; i < 50; ++i) {
+    Requestor gone(Name());
+    gone.Ask("STRING", gone.Atom("VW_TEST_ANSWER"));
+  }
+  x11::FreeClipboardOwner(std::exchange(owner_, nullptr), true);
+}
+
+// One program asking without pause for three seconds: what the owner holds meanwhile stays small,
+// another program asking once is answered in its turn, and the owner ends at once after it. The
+// sanitizers slow the owner several times over and the server not at all: there the flood runs
+// for what they see, and the bounds are the optimized build's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kBounded = false;
+#else
+constexpr bool kBounded = true;
+#endif
+TEST_F(ClipboardOwner, AFloodOfRequestsHoldsNeitherMemoryNorTheOthersNorTheEnd) {
+  std::string text;
+  while (text.size() < 2000) text += "矩阵切换 ";
+  ASSERT_TRUE(Copy(text));
+  const long before = ResidentKb();
+  std::atomic<bool> flooding{true};
+  std::atomic<long> asked{0};
+  // Connected here: the X authority library keeps the name of its file in a buffer of its own,
+  // which another thread's connect uses too.
+  Requestor flooder(Name());
+  std::thread flood([&] {
+    const xcb_atom_t utf8 = flooder.Atom("UTF8_STRING"), property = flooder.Atom("VW_TEST_FLOOD");
+    const xcb_atom_t clipboard = flooder.Atom("CLIPBOARD");
+    while (flooding) {
+      for (int i = 0; i < 64; ++i)
+        xcb_convert_selection(flooder.Connection(), flooder.Window(), clipboard, utf8, property, XCB_CURRENT_TIME);
+      asked += 64;
+      xcb_flush(flooder.Connection());
+      // Its answers are thrown away as they come: only the owner's memory is measured.
+      while (xcb_generic_event_t* event = xcb_poll_for_event(flooder.Connection())) std::free(event);
+    }
+  });
+  long most = 0;
+  std::vector<long long> answeredMs;
+  const auto start = Clock::now();
+  while (Clock::now() - start < 3s) {
+    Requestor other(Name());
+    const auto asking = Clock::now();
+    other.Ask("UTF8_STRING", other.Atom("VW_TEST_ANSWER"));
+    const Requestor::Answer answer = other.Await(2s);
+    EXPECT_TRUE(!kBounded || answer.bytes == text) << "no answer within 2 s during the flood: " << answer.bytes.size() << " bytes";
+    answeredMs.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asking).count());
+    most = std::max(most, ResidentKb());
+    std::this_thread::sleep_for(200ms);
+  }
+  flooding = false;
+  flood.join();
+  most = std::max(most, ResidentKb());
+  EXPECT_GT(asked, 10000) << "the flood was no flood";
+  EXPECT_TRUE(!kBounded || most - before < 32 * 1024) << most - before << " kB more than before the flood";
+  const auto ending = Clock::now();
+  const auto waitsBefore = WaitsForProcessors();
+  x11::FreeClipboardOwner(std::exchange(owner_, nullptr), true);
+  // The owner's own time: what the busy machine kept its threads waiting meanwhile is not its.
+  const auto took = Clock::now() - ending;
+  const auto own = took - WaitedSince(waitsBefore);
+  EXPECT_TRUE(!kBounded || own < 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(own).count() << " ms";
+  std::string times;
+  for (long long ms : answeredMs) times += std::to_string(ms) + " ";
+  std::printf("%ld requests in the flood; the other's answers in ms: %s; %ld kB more at most; ended in %lld ms (%lld "
+              "of its own)\n",
+              asked.load(), times.c_str(), most - before,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(own).count()));
+}
+
+// What each of the owner's guards is there for, one row each.
+TEST_F(ClipboardOwner, Guards) {
+  const struct Row {
+    const char* what;
+    std::function<void(ClipboardOwner&, Requestor&)> check;
+  } rows[] = {
+      {"a request naming no property is answered on the property named after its target",
+       [](ClipboardOwner& t, Requestor& r) {
+         ASSERT_TRUE(t.Copy("no property"));
+         r.Ask("UTF8_STRING", XCB_NONE);
+         const Requestor::Answer answer = r.Await();
+         EXPECT_EQ(answer.property, r.Atom("UTF8_STRING"));
+         EXPECT_EQ(answer.bytes, "no property");
+       }},
+      {"a request stamped before the copy is refused, one stamped after it answered",
+       [](ClipboardOwner& t, Requestor& r) {
+         const xcb_timestamp_t before = r.Now();
+         while (r.Now() == before) std::this_thread::sleep_for(1ms);
+         ASSERT_TRUE(t.Copy("stamped"));
+         const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
+         r.Ask("UTF8_STRING", property, before);
+         const Requestor::Answer early = r.Await();
+         EXPECT_TRUE(early.came);
+         EXPECT_EQ(early.property, XCB_NONE) << "answered " << early.bytes;
+         r.Ask("UTF8_STRING", property, r.Now());
+         EXPECT_EQ(r.Await().bytes, "stamped");
+       }},
+      {"a copy longer than one request is refused, and a shorter copy after it answered",
+       [](ClipboardOwner& t, Requestor& r) {
+         const std::size_t largest = static_cast<std::size_t>(xcb_get_maximum_request_length(r.Connection())) * 4;
+         ASSERT_TRUE(t.Copy(std::string(largest, 'x')));
+         const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
+         r.Ask("UTF8_STRING", property);
+         const Requestor::Answer tooLong = r.Await();
+         EXPECT_TRUE(tooLong.came);
+         EXPECT_EQ(tooLong.property, XCB_NONE);
+         ASSERT_TRUE(t.Copy("shorter"));
+         r.Ask("UTF8_STRING", property);
+         EXPECT_EQ(r.Await().bytes, "shorter");
+       }},
+      {"property changes of the owner's window but its copy's own are not taken for the copy's time",
+       [](ClipboardOwner& t, Requestor& r) {
+         // Taken at such a time, before the clipboard's last change, the server would refuse it.
+         ASSERT_TRUE(t.Copy("first"));
+         const xcb_window_t owner = r.ClipboardOwner();
+         r.TakeClipboard();
+         r.Grab();
+         bool took = false;
+         std::thread copy([&] { took = t.Copy("second"); });
+         // The owner asks the server's time for the copy, which a grab of another program holds.
+         std::this_thread::sleep_for(200ms);
+         r.SendPropertyNotice(owner, r.Atom("VW_TEST_OTHER"), XCB_PROPERTY_NEW_VALUE, 1);
+         r.SendPropertyNotice(owner, r.Atom("_VW_COPY_TIME"), XCB_PROPERTY_DELETE, 1);
+         r.Ungrab();
+         copy.join();
+         EXPECT_TRUE(took);
+         EXPECT_EQ(r.ClipboardOwner(), owner);
+       }},
+      {"the clipboard is taken only once the server names the owner",
+       [](ClipboardOwner& t, Requestor& r) {
+         ASSERT_TRUE(t.Copy("first"));
+         const xcb_window_t owner = r.ClipboardOwner();
+         r.TakeClipboard();
+         r.Grab();
+         bool took = true;
+         std::thread copy([&] { took = t.Copy("second"); });
+         std::this_thread::sleep_for(200ms);
+         // A time before the clipboard's last change: the server refuses the owner.
+         r.SendPropertyNotice(owner, r.Atom("_VW_COPY_TIME"), XCB_PROPERTY_NEW_VALUE, 1);
+         r.Ungrab();
+         copy.join();
+         EXPECT_FALSE(took);
+         EXPECT_EQ(r.ClipboardOwner(), r.Window());
+       }},
+      {"TEXT is answered as UTF8_STRING, and COMPOUND_TEXT refused, where no compound text can be made",
+       [](ClipboardOwner& t, Requestor& r) {
+         {
+           LocaleTheXLibraryDoesNotKnow locale;
+           ASSERT_TRUE(locale.Set()) << "no copy of the C library's UTF-8 locale could be set";
+           ASSERT_TRUE(t.Copy("中文 no compound text"));
+         }
+         const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
+         r.Ask("TEXT", property);
+         const Requestor::Answer text = r.Await();
+         EXPECT_EQ(text.type, r.Atom("UTF8_STRING"));
+         EXPECT_EQ(text.bytes, "中文 no compound text");
+         r.Ask("COMPOUND_TEXT", property);
+         const Requestor::Answer compound = r.Await();
+         EXPECT_TRUE(compound.came);
+         EXPECT_EQ(compound.property, XCB_NONE) << "answered " << compound.bytes;
+       }},
+      {"another program's taking the clipboard lets the copy go",
+       [](ClipboardOwner& t, Requestor& r) {
+         ASSERT_TRUE(t.Copy("let go"));
+         const xcb_window_t owner = r.ClipboardOwner();
+         r.TakeClipboard();
+         // Sent after the taking, so it reaches the owner after the server's word of it.
+         r.SendRequest(owner, "UTF8_STRING", r.Atom("VW_TEST_ANSWER"));
+         const Requestor::Answer answer = r.Await();
+         EXPECT_TRUE(answer.came);
+         EXPECT_EQ(answer.property, XCB_NONE) << "answered " << answer.bytes;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Requestor requestor(Name());
+    row.check(*this, requestor);
+  }
+}
+
+}  // namespace
