@@ -364,6 +364,25 @@ TEST_F(SdlWindows, AKeyHeldWhenTheKeyboardLeavesGoesUp) {
   }
 }
 
+// Without a window manager SDL gives a window the keyboard as it maps it. Once the window goes the
+// keyboard goes back to the pointer's window, as the server had it before, not to nothing, where
+// no key reaches any program: for a window shown, and for one shown and activated.
+TEST_F(SdlWindows, WithoutAManagerTheKeyboardGoesBackToThePointersWindowOnceAWindowGoes) {
+  if (server_.Managed()) GTEST_SKIP() << "a window manager puts the keyboard where its own rules say";
+  constexpr unsigned long kPointerRoot = 1;
+  for (const bool activated : {false, true}) {
+    SCOPED_TRACE(activated ? "shown and activated" : "shown");
+    Pattern a(120, 80, 0x30A060);
+    SurfaceId id = Show({200, 200, 320, 280}, a);
+    ASSERT_TRUE(ScreenShows(a, 200, 200));
+    if (activated) display_->Activate(id);
+    ASSERT_TRUE(PumpUntil([&] { return testsupport::FocusedWindow() > kPointerRoot; })) << "the window never took the keyboard";
+    display_->DestroySurface(id);
+    EXPECT_TRUE(PumpUntil([&] { return testsupport::FocusedWindow() == kPointerRoot; }))
+        << "the keyboard is left on " << testsupport::FocusedWindow();
+  }
+}
+
 TEST_F(SdlWindows, DesktopServices) {
   if (server_.Own()) {
     EXPECT_EQ(display_->ScreenBounds(), (ScreenRect{0, 0, XServer::kWidth, XServer::kHeight}));
