@@ -1135,18 +1135,19 @@ bool Near(const Screenshot& shot, int x, int y, std::uint32_t colour, int tolera
 // through a store converted to the screen's, made anew when the window grows: the window grown,
 // its old size presented once more and then only the strip it gained, shows all of itself again
 // when a window that covered it goes (the server asks for it all from that store). On 30 and 16
-// bits a translucent window with no compositor blends over what it read beneath it, each channel
-// read to 8 bits from the screen's masks, as depth 24 shows it.
+// bits, and on a DirectColor screen, a translucent window with no compositor blends over what it
+// read beneath it, each channel read to 8 bits from the screen's masks, as depth 24 shows it.
 TEST_F(SdlWindows, OnDeepAndShallowScreensAGrownWindowAndATranslucentOneShowTheirColours) {
   const struct {
     int depth;
-    bool converts;  // the server takes our pixels only converted, 32 bits each
-    int tolerance;  // how far a channel of fewer bits than 8 lies from the 8-bit one, twice over
-  } rows[] = {{30, true, 1}, {16, false, 12}};
+    const char* visualClass;  // the default visual's, as Xvfb numbers them
+    bool converts;            // the server takes our pixels only converted, 32 bits each
+    int tolerance;            // how far a channel of fewer bits than 8 lies from the 8-bit one, twice over
+  } rows[] = {{30, "4", true, 1}, {16, "4", false, 12}, {24, "5" /* DirectColor */, false, 1}};
   for (const auto& row : rows) {
-    SCOPED_TRACE("depth " + std::to_string(row.depth));
+    SCOPED_TRACE("depth " + std::to_string(row.depth) + ", visual class " + row.visualClass);
     XServer deep;
-    ASSERT_EQ(deep.Start(true, {"-screen", "0", "1024x768x" + std::to_string(row.depth)}), "");
+    ASSERT_EQ(deep.Start(true, {"-screen", "0", "1024x768x" + std::to_string(row.depth), "-cc", row.visualClass}), "");
     const DisplayOnServer on(display_, deep);
 
     if (row.converts) {
