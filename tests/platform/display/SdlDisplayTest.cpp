@@ -1114,6 +1114,24 @@ TEST_F(SdlWindows, ALayoutChangedWhileRunningTypesTheNextKey) {
   EXPECT_EQ(typed, "1");
 }
 
+// A server that shrinks its screen (its output given up, xrandr --fb) keeps the monitors set on it
+// as they were: one cut by the new edge is the part of it on the screen, one wholly beyond it is
+// none, never a monitor of no width that a window could be placed on.
+TEST_F(SdlWindows, TheMonitorsOfAShrunkScreenAreThePartsOfThemOnIt) {
+  if (!OnPath("xrandr")) GTEST_SKIP() << "xrandr is not installed (package x11-xserver-utils)";
+  XServer shrinking;
+  ASSERT_EQ(shrinking.Start(true), "");
+  const DisplayOnServer on(display_, shrinking);
+  const std::string xrandr = "DISPLAY=" + shrinking.Name() + " xrandr ";
+  ASSERT_NE(Shell(xrandr + "--setmonitor BEYOND 424/112x768/203+600+0 none && " + xrandr +
+                  "--setmonitor '*CUT' 600/159x700/185+0+0 screen >/dev/null && " + xrandr +
+                  "--output screen --off --fb 512x768 && " + xrandr + "--listmonitors")
+                .find("Monitors: 2"),
+            std::string::npos);
+  const ScreenRect cut{0, 0, 512, 700};
+  EXPECT_EQ(display_->Monitors(), (std::vector<MonitorArea>{{cut, cut}}));
+}
+
 TEST_F(SdlWindows, PixelsReachAServerWithoutSharedMemory) {
   XServer plain;
   ASSERT_EQ(plain.Start(true, {"-extension", "MIT-SHM"}), "");
