@@ -670,7 +670,9 @@ bool OneRun(unsigned long mask) {
   return (run & (run + 1)) == 0;
 }
 
-// A pixel of a TrueColor visual as 0x00RRGGBB, each channel scaled (rounded) to 8 bits.
+// A pixel of a visual with channel masks as 0x00RRGGBB, each channel scaled (rounded) to 8 bits.
+// A DirectColor screen's pixels are taken as the colours they name unmapped, as the program's own
+// pixels are written to it, so that what blends over them matches what lies beside it.
 std::uint32_t EightBitColour(unsigned long pixel, const Visual* visual) {
   std::uint32_t rgb = 0;
   const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
@@ -696,7 +698,6 @@ bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::
   pixels.assign(static_cast<std::size_t>(area.Width()) * static_cast<std::size_t>(area.Height()), 0);
   if (right <= left || bottom <= top) return true;
   const Visual* visual = DefaultVisual(display, screen);
-  if (visual->c_class != TrueColor) return false;
   const bool eightBits = visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
   XImage* image = nullptr;
   {

@@ -71,7 +71,7 @@ std::vector<MonitorArea> Monitors(SDL_Window* anyWindow);
 bool CompositorRunning(SDL_Window* anyWindow);
 // What the screen shows in `area` now, other clients' windows included, as 0x00RRGGBB rows
 // area.Width() pixels long (black where the area leaves the screen), colours of more or fewer bits
-// scaled to 8. False off X, or where the screen's visual is not TrueColor.
+// scaled to 8. False off X.
 bool ReadScreen(SDL_Window* anyWindow, const ScreenRect& area, std::vector<std::uint32_t>& pixels);
 // Where the window's top left corner is on the screen now, as the server has it.
 bool ScreenPosition(SDL_Window* window, int& x, int& y);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
@@ -29,6 +30,8 @@ using platform::KeyPath;
 constexpr unsigned kA = 38;  // a everywhere here
 constexpr unsigned kQ = 24;  // q on us and de, a on fr
 constexpr unsigned kY = 29;  // y on us and fr, z on de
+constexpr unsigned kRightAlt = 108;  // AltGr on de, Alt on us
+constexpr std::uint32_t kKeyPathUdiaeresis = 0xFC;
 
 xkb_keymap* Compiled(const char* layout) {
   xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
@@ -43,6 +46,7 @@ xkb_keymap* Compiled(const char* layout) {
 // read the changes `reads` names (where `watching`).
 struct Desk {
   std::string server = "us";
+  bool keyboard = true;  // the server has a keyboard the layout can be read from
   bool imOn = false;
   std::uint64_t serials = 0;
   std::deque<ImNews> news;
@@ -52,6 +56,7 @@ struct Desk {
   std::chrono::milliseconds readAfter{0};
   std::map<std::pair<std::uint32_t, unsigned>, std::uint64_t> reads;  // each change's batch
   std::map<std::uint64_t, xkb_keymap*> keymaps;  // each batch's, until the first ask of it
+  std::map<std::uint64_t, std::map<std::uint32_t, std::uint32_t>> bound;  // each batch's keys bound
 
   KeyPath path{KeyPath::Services{
       .event =
@@ -60,14 +65,14 @@ struct Desk {
             e.kind = kind;
             return e;
           },
-      .readLayout = [this] { return KeyboardLayout::FromNames(server); },
+      .readLayout = [this] { return keyboard ? KeyboardLayout::FromNames(server) : nullptr; },
       .followServer = [this](KeyboardLayout& layout) { layout.Replace(server); },
       .keymapAfter = [this](std::uint32_t time, unsigned ordinal,
                             std::chrono::milliseconds wait) -> std::optional<KeymapWatch::Found> {
         if (!watching) return std::nullopt;
         const auto read = reads.find({time, ordinal});
         if (read == reads.end() || wait < readAfter) return KeymapWatch::Found{};
-        return KeymapWatch::Found{read->second, std::exchange(keymaps[read->second], nullptr), {}};
+        return KeymapWatch::Found{read->second, std::exchange(keymaps[read->second], nullptr), bound[read->second]};
       },
       .sendKey = [this](const ImKey&) -> std::uint64_t { return imOn ? ++serials : 0; },
       .takeNews =
@@ -84,13 +89,16 @@ struct Desk {
   }
 
   // The watch read the change told at `time` as the `ordinal`th of its millisecond, in `batch`,
-  // with the server's keyboard as it stands now.
-  void Read(std::uint32_t time, unsigned ordinal, std::uint64_t batch) {
+  // with the server's keyboard as it stands now, and the first symbols its question gave the keys
+  // the change named.
+  void Read(std::uint32_t time, unsigned ordinal, std::uint64_t batch,
+            std::map<std::uint32_t, std::uint32_t> keysBound = {}) {
     reads[{time, ordinal}] = batch;
+    bound[batch] = std::move(keysBound);
     if (!keymaps.count(batch)) keymaps[batch] = Compiled(server.c_str());
   }
 
-  void Key(bool press, unsigned keycode) { path.TakeXKey({press, keycode, 0, 0, 0, 0}); }
+  void Key(bool press, unsigned keycode, unsigned state = 0) { path.TakeXKey({press, keycode, state, 0, 0, 0}); }
   void Answer(std::uint64_t serial, bool handled) {
     ImNews answer;
     answer.serial = serial;
@@ -105,16 +113,29 @@ struct Desk {
     news.push_back(forward);
   }
 
-  // Everything that may go now, as "down A a" (its virtual key, what it types, "again" for a
-  // repeat) and "up A".
+  void Commit(std::string text) {
+    ImNews commit;
+    commit.kind = ImNews::Kind::Commit;
+    commit.text = std::move(text);
+    news.push_back(commit);
+  }
+
+  // Everything that may go now, as "down A a" (its virtual key, a letter's or in hex, what it
+  // types, "again" for a repeat, "AltGr", "Shift" held) and "up A"; text as "text ...".
   std::vector<std::string> Delivered() {
     std::vector<std::string> seen;
     InputEvent e;
     while (path.Next(e)) {
-      std::string line = e.kind == InputKind::KeyDown ? "down " : e.kind == InputKind::KeyUp ? "up " : "other ";
-      line += static_cast<char>(e.vk);
-      if (!e.text.empty()) line += " " + e.text;
+      std::string line = e.kind == InputKind::KeyDown ? "down " : e.kind == InputKind::KeyUp ? "up " : "text";
+      if (e.kind == InputKind::KeyDown || e.kind == InputKind::KeyUp) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%02X", e.vk);
+        line += (e.vk >= 'A' && e.vk <= 'Z') ? std::string(1, static_cast<char>(e.vk)) : std::string(hex);
+      }
+      if (!e.text.empty() || e.kind == InputKind::Text) line += " " + e.text;
       if (e.repeat) line += " again";
+      if (e.altGr) line += " AltGr";
+      if (e.modifiers & platform::kModShift) line += " Shift";
       seen.push_back(line);
     }
     return seen;
@@ -131,10 +152,13 @@ TEST(KeyPath, AReleaseIsTypedOrNotAsItsPressWas) {
     bool pressTaken;
     bool releaseHandedBack;
     Seen seen;
+    const char* committed = nullptr;  // what the input method commits as it takes the press
   } rows[] = {
       {"the press typed", false, false, {"down A a", "up A"}},
       {"the press taken", true, false, {}},
       {"the press taken, the release handed back", true, true, {"up A"}},
+      {"the press taken, a commit of its text", true, false, {"text a"}, "a"},
+      {"the press taken, an empty commit", true, false, {}, ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -144,6 +168,7 @@ TEST(KeyPath, AReleaseIsTypedOrNotAsItsPressWas) {
     desk.Key(false, kA);
     EXPECT_EQ(desk.Delivered(), Seen{}) << "the press waits for the input method, and the release behind it";
     desk.Answer(1, row.pressTaken);
+    if (row.committed) desk.Commit(row.committed);
     desk.Answer(2, row.pressTaken);
     if (row.releaseHandedBack) desk.HandBack(kA, false);
     EXPECT_EQ(desk.Delivered(), row.seen);
@@ -152,15 +177,31 @@ TEST(KeyPath, AReleaseIsTypedOrNotAsItsPressWas) {
 
 // A key held repeats; the keymap may change meanwhile (another layout chosen, a keycode bound by a
 // tool), and each repeat types what the keymap gives it now, but the release is the press's key.
+// Right Alt gone down as AltGr stays AltGr through its repeats to its release, though the keymap
+// makes it Alt meanwhile.
 TEST(KeyPath, ARepeatLeavesThePressesFactsForItsRelease) {
-  Desk desk;
-  desk.Key(true, kY);
-  EXPECT_EQ(desk.Delivered(), (Seen{"down Y y"}));
-  desk.server = "de";
-  desk.path.KeymapChanged(0);
-  desk.Key(true, kY);
-  desk.Key(false, kY);
-  EXPECT_EQ(desk.Delivered(), (Seen{"down Z z again", "up Y"}));
+  const struct {
+    const char* name;
+    const char* before;
+    const char* after;
+    unsigned keycode;
+    Seen first, then;
+  } rows[] = {
+      {"a letter, us then de", "us", "de", kY, {"down Y y"}, {"down Z z again", "up Y"}},
+      {"right Alt, de then us", "de", "us", kRightAlt, {"down #A5 AltGr"}, {"down #A5 again AltGr", "up #A5 AltGr"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Desk desk;
+    desk.server = row.before;
+    desk.Key(true, row.keycode);
+    EXPECT_EQ(desk.Delivered(), row.first);
+    desk.server = row.after;
+    desk.path.KeymapChanged(0);
+    desk.Key(true, row.keycode);
+    desk.Key(false, row.keycode);
+    EXPECT_EQ(desk.Delivered(), row.then);
+  }
 }
 
 // A change comes as several notices of one millisecond, read as one batch whose keymap comes with
@@ -196,15 +237,30 @@ TEST(KeyPath, ASecondNoticeOfAMillisecondIsFollowedWhereTheWatchReadAnotherChang
 
 // The layout is read at the first key, as the server holds it then; a change told before that key
 // may be older than what was read, and the key is typed by the keymap that stood after the change.
+// A server that had no keyboard to read at the first key is read again after a change.
 TEST(KeyPath, AChangeToldBeforeTheFirstKeyIsFollowedWhenTheLayoutIsFirstRead) {
-  Desk desk;
-  desk.watching = true;
-  desk.server = "de";
-  desk.Read(100, 1, 3);
-  desk.path.KeymapChanged(100);
-  desk.server = "fr";  // changed again before the first key
-  desk.Key(true, kY);
-  EXPECT_EQ(desk.Delivered(), (Seen{"down Z z"}));
+  const struct {
+    const char* name;
+    bool keyboardAtFirst;
+    Seen seen;
+  } rows[] = {
+      {"a keyboard at the first key", true, {"down Z z"}},
+      {"none at the first key", false, {"down Z z"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Desk desk;
+    desk.watching = true;
+    desk.keyboard = row.keyboardAtFirst;
+    if (!row.keyboardAtFirst) desk.Key(true, kA);
+    desk.keyboard = true;
+    desk.server = "de";
+    desk.Read(100, 1, 3);
+    desk.path.KeymapChanged(100);
+    desk.server = "fr";  // changed again before the key
+    desk.Key(true, kY);
+    EXPECT_EQ(desk.Delivered(), row.seen);
+  }
 }
 
 // The watch reads a change some milliseconds after its notice; a key that comes to it sooner
@@ -221,6 +277,35 @@ TEST(KeyPath, AKeyWaitsForTheWatchsReadWithinItsBound) {
   desk.server = "us";  // a tool undid its change before the key came to be typed
   desk.Key(true, kQ);
   EXPECT_EQ(desk.Delivered(), (Seen{"down Q q", "up Q", "down A a"}));
+}
+
+// A key the change named is the symbol the watch's question gave it at the notice, where the
+// keymap read after it disagrees (the tool unbound the keycode or bound it to its next character
+// before the watch read the whole keymap), with the modifiers the keys held give.
+TEST(KeyPath, AKeyTheWatchSawBoundIsThatSymbolWhereTheKeymapReadLaterDisagrees) {
+  const struct {
+    const char* name;
+    unsigned state;
+    std::map<std::uint32_t, std::uint32_t> bound;
+    Seen seen;
+  } rows[] = {
+      {"bound to ü", 0, {{kQ, kKeyPathUdiaeresis}}, {"down #E7 ü"}},
+      {"bound to ü, Shift held", 1, {{kQ, kKeyPathUdiaeresis}}, {"down #E7 ü Shift"}},
+      {"bound to what the keymap gives it, Shift held", 1, {{kQ, 'q'}}, {"down Q Q Shift"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Desk desk;
+    desk.watching = true;
+    desk.Key(true, kA);
+    desk.Key(false, kA);
+    desk.Read(100, 1, 2, row.bound);
+    desk.path.KeymapChanged(100);
+    desk.Key(true, kQ, row.state);
+    Seen seen{"down A a", "up A"};
+    seen.insert(seen.end(), row.seen.begin(), row.seen.end());
+    EXPECT_EQ(desk.Delivered(), seen);
+  }
 }
 
 }  // namespace

@@ -1,15 +1,26 @@
 // The keymap watch against a real X server of its own: what it says of each change told, as a
 // typing tool makes them (a spare keycode bound to a character, then unbound or bound to the next),
-// and when it comes to the changes only after later ones (the server held by a grab of another
-// client, as a busy machine holds the watch's thread).
+// when it comes to the changes only after later ones (the server held by a grab of another client,
+// as a busy machine holds the watch's thread), and when a change is told after the server took its
+// question but before the answer reached it (the server's bytes held on their way).
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +32,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include "platform/display/KeymapWatch.h"
+#include "platform/system/Sync.h"
 #include "tests/support/X11.h"
 
 namespace {
@@ -61,6 +73,7 @@ class Tool {
   struct Told {
     std::uint32_t time = 0;
     unsigned ordinal = 0;
+    unsigned notices = 0;  // how many the change came as
   };
   Told Bind(xcb_keysym_t sym) {
     xcb_change_keyboard_mapping(c_, 1, static_cast<xcb_keycode_t>(spare_), 1, &sym);
@@ -72,6 +85,7 @@ class Tool {
         const std::uint32_t time = reinterpret_cast<xcb_xkb_map_notify_event_t*>(e)->time;
         told.ordinal = time == told.time ? told.ordinal + 1 : 1;
         told.time = time;
+        ++told.notices;
       }
       std::free(e);
     }
@@ -87,6 +101,133 @@ class Tool {
   xcb_connection_t* c_;
   std::uint8_t base_ = 0;
   unsigned spare_ = 0;
+};
+
+// A line between one client and the server, on a TCP port of its own that the client is given as
+// its display ("127.0.0.1:N"): what the client sends goes on at once; what the server sends is
+// held on command, and let through at once in one piece. A port rather than a Unix socket: the X
+// library finds a local socket only by a display number, which an X server started meanwhile may
+// want for itself.
+class HeldLine {
+ public:
+  explicit HeldLine(const std::string& server) : server_("/tmp/.X11-unix/X" + server.substr(server.find(':') + 1)) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // A display number whose port no one else listens on.
+    for (int number = 100 + getpid() % 400, tried = 0; listener_ >= 0 && tried < 400; ++tried, ++number) {
+      at.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+      if (bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && listen(listener_, 1) == 0) {
+        name_ = "127.0.0.1:" + std::to_string(number);
+        break;
+      }
+    }
+    wake_ = eventfd(0, EFD_CLOEXEC);
+    if (!name_.empty() && wake_ >= 0) thread_ = std::thread([this] { Run(); });
+  }
+  ~HeldLine() {
+    {
+      std::lock_guard lock(mutex_);
+      ending_ = true;
+    }
+    const std::uint64_t one = 1;
+    if (wake_ >= 0) (void)!write(wake_, &one, sizeof one);
+    if (thread_.joinable()) thread_.join();
+    for (int fd : {listener_, wake_}) if (fd >= 0) close(fd);
+  }
+  HeldLine(const HeldLine&) = delete;
+  HeldLine& operator=(const HeldLine&) = delete;
+
+  // The display to give the client; empty where no line could be laid.
+  const std::string& Name() const { return name_; }
+
+  // From now on the server's bytes wait here.
+  void Hold() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+  }
+  // The bytes held so far go on in one piece; those after wait too where `holdOn`.
+  void Release(bool holdOn) {
+    std::lock_guard lock(mutex_);
+    holding_ = holdOn;
+    released_.insert(released_.end(), held_.begin(), held_.end());
+    held_.clear();
+    const std::uint64_t one = 1;
+    (void)!write(wake_, &one, sizeof one);
+  }
+  // Waits until `count` bytes of the server's are held; what is held then.
+  std::vector<std::uint8_t> AwaitHeld(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    came_.wait_for(lock, std::chrono::milliseconds(testsupport::kRealWaitMs), [&] { return held_.size() >= count; });
+    return held_;
+  }
+
+ private:
+  static bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+      const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
+      if (sent <= 0) return false;
+      data += sent;
+      size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+  }
+
+  void Run() {
+    platform::NameThisThread("held-line");
+    pollfd first[] = {{listener_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    if (poll(first, 2, -1) <= 0 || !(first[0].revents & POLLIN)) return;
+    const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    std::strncpy(at.sun_path, server_.c_str(), sizeof at.sun_path - 1);
+    if (client >= 0 && server >= 0 && connect(server, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) {
+      std::uint8_t buffer[65536];
+      for (bool open = true; open;) {
+        pollfd fds[] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {wake_, POLLIN, 0}};
+        if (poll(fds, 3, -1) < 0) continue;
+        if (fds[2].revents & POLLIN) {
+          std::uint64_t count = 0;
+          (void)!read(wake_, &count, sizeof count);
+          std::vector<std::uint8_t> out;
+          {
+            std::lock_guard lock(mutex_);
+            out.swap(released_);
+            open = !ending_;
+          }
+          if (!out.empty() && !SendAll(client, out.data(), out.size())) break;
+          if (!open) break;
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP)) {
+          const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+          if (n <= 0 || !SendAll(server, buffer, static_cast<std::size_t>(n))) break;
+        }
+        if (fds[1].revents & (POLLIN | POLLHUP)) {
+          const ssize_t n = recv(server, buffer, sizeof buffer, 0);
+          if (n <= 0) break;
+          std::unique_lock lock(mutex_);
+          if (holding_) {
+            held_.insert(held_.end(), buffer, buffer + n);
+            came_.notify_all();
+          } else {
+            lock.unlock();
+            if (!SendAll(client, buffer, static_cast<std::size_t>(n))) break;
+          }
+        }
+      }
+    }
+    for (int fd : {client, server}) if (fd >= 0) close(fd);
+  }
+
+  std::string server_, name_;
+  int listener_ = -1, wake_ = -1;
+  std::mutex mutex_;
+  std::condition_variable came_;
+  bool holding_ = false, ending_ = false;
+  std::vector<std::uint8_t> held_, released_;
+  std::thread thread_;
 };
 
 // The keymap's first symbol for the keycode, as the window thread would type it.
@@ -107,10 +248,16 @@ class KeymapWatchTest : public ::testing::Test {
   void SetUp() override {
     const std::string why = server_.Start(true);
     if (!why.empty()) GTEST_SKIP() << "no X server: " << why;
-    watch_ = platform::KeymapWatch::Start(server_.Name());
-    ASSERT_TRUE(watch_);
     tool_ = std::make_unique<Tool>(server_.Name());
     ASSERT_TRUE(tool_->Ready()) << "the server has no keyboard extension or no spare keycode";
+    ASSERT_NO_FATAL_FAILURE(Watch(server_.Name()));
+  }
+
+  // The watch on the display named, once it hears changes.
+  void Watch(const std::string& display) {
+    watch_.reset();
+    watch_ = platform::KeymapWatch::Start(display);
+    ASSERT_TRUE(watch_);
     // The watch asks for the notices on its own thread: a change it reads tells when it has.
     bool heard = false;
     for (int i = 0; i < 50 && !heard; ++i) heard = BatchOf(tool_->Bind(0), 200ms) != 0;
@@ -195,6 +342,52 @@ TEST_F(KeymapWatchTest, WhatTheWatchNeverHadIsNotWaitedForAndOldReadsGo) {
     ASSERT_NE(BatchOf(tool_->Bind(i % 2 ? kSsharp : 0), 2s), 0u);
   }
   EXPECT_EQ(BatchOf(first, 0ms), 0u) << "the read of a change a hundred changes ago is kept";
+}
+
+
+// The size of the X message that starts `bytes`: a reply's length is in its header, an event is 32.
+std::size_t MessageSize(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() < 8) return 32;
+  if (bytes[0] != 1) return 32;
+  std::uint32_t length = 0;
+  std::memcpy(&length, bytes.data() + 4, sizeof length);  // in the client's order, which is ours
+  return 32 + std::size_t{length} * 4;
+}
+
+// A change told after the server took the watch's question, and so after its answer: the answer
+// stands for the changes told before the question alone (the key bound to ü), and the later change
+// (bound to ß) is read again for itself, never taken as read with the earlier one's answer.
+TEST_F(KeymapWatchTest, AReadStandsOnlyForTheChangesToldBeforeItsQuestion) {
+  HeldLine line(server_.Name());
+  ASSERT_NE(line.Name(), "") << "no port for the line to the server";
+  ASSERT_NO_FATAL_FAILURE(Watch(line.Name()));
+
+  line.Hold();
+  const Tool::Told before = tool_->Bind(kUdiaeresis);
+  ASSERT_GT(before.notices, 0u);
+  ASSERT_GE(line.AwaitHeld(32u * before.notices).size(), 32u * before.notices) << "the change's notices never came";
+  // The watch hears the change and asks its question; the answer waits here.
+  line.Release(true);
+  std::vector<std::uint8_t> held = line.AwaitHeld(32);
+  ASSERT_FALSE(held.empty()) << "the watch asked nothing";
+  ASSERT_EQ(held[0], 1) << "what came first is no answer";
+  const std::size_t answer = MessageSize(held);
+  const Tool::Told after = tool_->Bind(kSsharp);
+  ASSERT_GE(line.AwaitHeld(answer + 32u * after.notices).size(), answer + 32u * after.notices)
+      << "the later change's notices never came";
+  line.Release(false);
+
+  platform::KeymapWatch::Found first = watch_->After(before.time, before.ordinal, 2s);
+  platform::KeymapWatch::Found second = watch_->After(after.time, after.ordinal, 2s);
+  EXPECT_NE(first.batch, 0u);
+  EXPECT_EQ(first.bound[tool_->Spare()], kUdiaeresis) << "the change the question was asked for is read as lost";
+  ASSERT_NE(second.batch, 0u);
+  EXPECT_NE(second.batch, first.batch) << "the later change taken as read with the earlier one's answer";
+  EXPECT_EQ(second.bound[tool_->Spare()], kSsharp);
+  EXPECT_EQ(FirstSymbol(second.keymap, tool_->Spare()), kSsharp);
+  xkb_keymap_unref(first.keymap);
+  xkb_keymap_unref(second.keymap);
+  watch_.reset();
 }
 
 }  // namespace

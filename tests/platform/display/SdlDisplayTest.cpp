@@ -364,6 +364,25 @@ TEST_F(SdlWindows, AKeyHeldWhenTheKeyboardLeavesGoesUp) {
   }
 }
 
+// Without a window manager SDL gives a window the keyboard as it maps it. Once the window goes the
+// keyboard goes back to the pointer's window, as the server had it before, not to nothing, where
+// no key reaches any program: for a window shown, and for one shown and activated.
+TEST_F(SdlWindows, WithoutAManagerTheKeyboardGoesBackToThePointersWindowOnceAWindowGoes) {
+  if (server_.Managed()) GTEST_SKIP() << "a window manager puts the keyboard where its own rules say";
+  constexpr unsigned long kPointerRoot = 1;
+  for (const bool activated : {false, true}) {
+    SCOPED_TRACE(activated ? "shown and activated" : "shown");
+    Pattern a(120, 80, 0x30A060);
+    SurfaceId id = Show({200, 200, 320, 280}, a);
+    ASSERT_TRUE(ScreenShows(a, 200, 200));
+    if (activated) display_->Activate(id);
+    ASSERT_TRUE(PumpUntil([&] { return testsupport::FocusedWindow() > kPointerRoot; })) << "the window never took the keyboard";
+    display_->DestroySurface(id);
+    EXPECT_TRUE(PumpUntil([&] { return testsupport::FocusedWindow() == kPointerRoot; }))
+        << "the keyboard is left on " << testsupport::FocusedWindow();
+  }
+}
+
 TEST_F(SdlWindows, DesktopServices) {
   if (server_.Own()) {
     EXPECT_EQ(display_->ScreenBounds(), (ScreenRect{0, 0, XServer::kWidth, XServer::kHeight}));
@@ -1095,11 +1114,102 @@ TEST_F(SdlWindows, ALayoutChangedWhileRunningTypesTheNextKey) {
   EXPECT_EQ(typed, "1");
 }
 
+// A server that shrinks its screen (its output given up, xrandr --fb) keeps the monitors set on it
+// as they were: one cut by the new edge is the part of it on the screen, one wholly beyond it is
+// none, never a monitor of no width that a window could be placed on.
+TEST_F(SdlWindows, TheMonitorsOfAShrunkScreenAreThePartsOfThemOnIt) {
+  if (!OnPath("xrandr")) GTEST_SKIP() << "xrandr is not installed (package x11-xserver-utils)";
+  XServer shrinking;
+  ASSERT_EQ(shrinking.Start(true), "");
+  const DisplayOnServer on(display_, shrinking);
+  const std::string xrandr = "DISPLAY=" + shrinking.Name() + " xrandr ";
+  ASSERT_NE(Shell(xrandr + "--setmonitor BEYOND 424/112x768/203+600+0 none && " + xrandr +
+                  "--setmonitor '*CUT' 600/159x700/185+0+0 screen >/dev/null && " + xrandr +
+                  "--output screen --off --fb 512x768 && " + xrandr + "--listmonitors")
+                .find("Monitors: 2"),
+            std::string::npos);
+  const ScreenRect cut{0, 0, 512, 700};
+  EXPECT_EQ(display_->Monitors(), (std::vector<MonitorArea>{{cut, cut}}));
+}
+
 TEST_F(SdlWindows, PixelsReachAServerWithoutSharedMemory) {
   XServer plain;
   ASSERT_EQ(plain.Start(true, {"-extension", "MIT-SHM"}), "");
   const DisplayOnServer on(display_, plain);
   ShowsItsPixels(Held::Own);
+}
+
+// Whether the screen shows `colour` at (x, y), each channel within `tolerance`.
+bool Near(const Screenshot& shot, int x, int y, std::uint32_t colour, int tolerance) {
+  if (shot.pixels.empty()) return false;
+  for (int shift : {16, 8, 0})
+    if (std::abs(static_cast<int>((shot.At(x, y) >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) >
+        tolerance)
+      return false;
+  return true;
+}
+
+// Deep screens, on a server of the test's own of each depth. On 30 bits a window's pixels go
+// through a store converted to the screen's, made anew when the window grows: the window grown,
+// its old size presented once more and then only the strip it gained, shows all of itself again
+// when a window that covered it goes (the server asks for it all from that store). On 30 and 16
+// bits, and on a DirectColor screen, a translucent window with no compositor blends over what it
+// read beneath it, each channel read to 8 bits from the screen's masks, as depth 24 shows it.
+TEST_F(SdlWindows, OnDeepAndShallowScreensAGrownWindowAndATranslucentOneShowTheirColours) {
+  const struct {
+    int depth;
+    const char* visualClass;  // the default visual's, as Xvfb numbers them
+    bool converts;            // the server takes our pixels only converted, 32 bits each
+    int tolerance;            // how far a channel of fewer bits than 8 lies from the 8-bit one, twice over
+  } rows[] = {{30, "4", true, 1}, {16, "4", false, 12}, {24, "5" /* DirectColor */, false, 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE("depth " + std::to_string(row.depth) + ", visual class " + row.visualClass);
+    XServer deep;
+    ASSERT_EQ(deep.Start(true, {"-screen", "0", "1024x768x" + std::to_string(row.depth), "-cc", row.visualClass}), "");
+    const DisplayOnServer on(display_, deep);
+
+    if (row.converts) {
+      const Pattern small(120, 80, 0x2C6A9E), grown(200, 150, 0x2C6A9E);  // the one pattern, larger
+      const SurfaceId id = Show({50, 50, 170, 130}, small);
+      ASSERT_TRUE(ScreenShows(small, 50, 50));
+      display_->SetBounds(id, {50, 50, 250, 200});
+      display_->Present(id, small.pb, {{0, 0, 120, 80}});
+      display_->Present(id, grown.pb, {{120, 0, 200, 150}, {0, 80, 120, 150}});
+      const Pattern cover(150, 100, 0xA04020);
+      const SurfaceId above = Show({60, 60, 210, 160}, cover);
+      ASSERT_TRUE(ScreenShows(cover, 60, 60));
+      display_->DestroySurface(above);
+      EXPECT_TRUE(ScreenShows(grown, 50, 50)) << "the grown window's store was not drawn whole";
+      display_->DestroySurface(id);
+    }
+
+    constexpr std::uint32_t kUnder = 0x2060C0, kOver = 0xE0A030;
+    constexpr int kAlpha = 96;
+    Pattern under(200, 150, 0), over(100, 70, 0);
+    std::fill(under.pixels.begin(), under.pixels.end(), kUnder);
+    std::fill(over.pixels.begin(), over.pixels.end(), kOver);
+    Show({300, 300, 500, 450}, under);
+    Screenshot shot;
+    ASSERT_TRUE(PumpUntil([&] { return Near(shot = Grab(), 400, 375, kUnder, row.tolerance); }));
+    const SurfaceId id = display_->CreateSurface({350, 340, 450, 410}, {});
+    LayerAttributes translucent;
+    translucent.layered = translucent.useAlpha = true;
+    translucent.alpha = kAlpha;
+    display_->SetLayer(id, translucent);
+    // Shown, then given its pixels, as the window system paints a window that shows.
+    display_->SetVisible(id, true);
+    display_->Present(id, over.pb, {{0, 0, 100, 70}});
+    std::uint32_t blended = 0;
+    for (int shift : {16, 8, 0}) {
+      const int o = (kOver >> shift) & 0xFF, u = (kUnder >> shift) & 0xFF;
+      blended |= static_cast<std::uint32_t>((o * kAlpha + u * (255 - kAlpha) + 127) / 255) << shift;
+    }
+    EXPECT_TRUE(PumpUntil([&] {
+      shot = Grab();
+      return Near(shot, 400, 375, blended, row.tolerance) && Near(shot, 320, 320, kUnder, row.tolerance);
+    })) << std::hex << "the translucent window shows " << (shot.pixels.empty() ? 0u : shot.At(400, 375))
+        << ", not " << blended;
+  }
 }
 
 // On the second screen of a server of two (DISPLAY=:N.1), the first larger, so that every place on

@@ -546,12 +546,19 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
   SetActiveWindow(w);
   SetFocus(w);
   Pump();
+  // The X states: Shift 1, Lock 2, Control 4, Mod1 (Alt) 8, Mod2 (Num Lock) 16, Mod5 (AltGr) 128,
+  // group << 13.
+  constexpr unsigned kSecondGroup = 1u << 13;
   struct Stroke {
     unsigned keycode;  // X keycode: evdev + 8
     bool down;
-    unsigned state;  // the X state of the event: Shift 1, Control 4, Mod2 (Num Lock) 16, Mod5 (AltGr) 128, group << 13
+    unsigned state;  // the X state of the event
+    unsigned after;  // the modifiers the server gives once the key has gone down or up
   };
-  auto tap = [](unsigned keycode, unsigned state = 0) { return std::vector<Stroke>{{keycode, true, state}, {keycode, false, state}}; };
+  // A key that gives no modifier, pressed and released with the modifiers `state` holds.
+  auto tap = [](unsigned keycode, unsigned state = 0) {
+    return std::vector<Stroke>{{keycode, true, state, state & 0xFF}, {keycode, false, state, state & 0xFF}};
+  };
   auto join = [](std::initializer_list<std::vector<Stroke>> parts) {
     std::vector<Stroke> all;
     for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -578,47 +585,58 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
        {down + "192", dead + "94", up + "192", down + "69", ch + "234", up + "69"}},
       {"de: dead ^, then a key it does not combine with", "de", "", join({tap(kGrave), tap(kQ)}),
        {down + "192", dead + "94", up + "192", down + "81", ch + "94", ch + "113", up + "81"}},
-      {"de: AltGr+Q", "de", "", join({{{kRightAlt, true, 0}}, tap(kQ, 128), {{kRightAlt, false, 128}}}),
+      {"de: AltGr+Q", "de", "", join({{{kRightAlt, true, 0, 128}}, tap(kQ, 128), {{kRightAlt, false, 128, 0}}}),
        {down + ctrl, down + alt, down + "81", ch + "64", up + "81", up + alt, up + ctrl}},
-      {"de: Ctrl with the key right of T is Ctrl+Z, its keycap", "de", "", join({{{kCtrl, true, 0}}, tap(kY, 4), {{kCtrl, false, 4}}}),
+      {"de: Ctrl with the key right of T is Ctrl+Z, its keycap", "de", "",
+       join({{{kCtrl, true, 0, 4}}, tap(kY, 4), {{kCtrl, false, 4, 0}}}),
        {down + ctrl, down + "90", ch + "26", up + "90", up + ctrl}},
-      {"fr: the & key, then with Shift", "fr", "", join({tap(k1), {{kShift, true, 0}}, tap(k1, 1), {{kShift, false, 1}}}),
+      {"fr: the & key, then with Shift", "fr", "",
+       join({tap(k1), {{kShift, true, 0, 1}}, tap(k1, 1), {{kShift, false, 1, 0}}}),
        {down + "49", ch + "38", up + "49", down + shift, down + "49", ch + "49", up + "49", up + shift}},
       {"us with compose:ralt: Compose, ', e", "us", "compose:ralt", join({tap(kRightAlt), tap(kApostrophe), tap(kE)}),
        {down + "222", up + "222", down + "69", ch + "233", up + "69"}},
       // A Ctrl or Alt chord is a command: the sequence standing waits through it for its letter.
-      {"de: dead ^, Ctrl+E, then e", "de", "", join({tap(kGrave), {{kCtrl, true, 0}}, tap(kE, 4), {{kCtrl, false, 4}}, tap(kE)}),
+      {"de: dead ^, Ctrl+E, then e", "de", "",
+       join({tap(kGrave), {{kCtrl, true, 0, 4}}, tap(kE, 4), {{kCtrl, false, 4, 0}}, tap(kE)}),
        {down + "192", dead + "94", up + "192", down + ctrl, down + "69", ch + "5", up + "69", up + ctrl, down + "69",
         ch + "234", up + "69"}},
-      {"de: dead ^, Alt+E, then e", "de", "", join({tap(kGrave), {{kLeftAlt, true, 0}}, tap(kE, 8), {{kLeftAlt, false, 8}}, tap(kE)}),
+      {"de: dead ^, Alt+E, then e", "de", "",
+       join({tap(kGrave), {{kLeftAlt, true, 0, 8}}, tap(kE, 8), {{kLeftAlt, false, 8, 0}}, tap(kE)}),
        {down + "192", dead + "94", up + "192", sysDown + alt, sysDown + "69", sysCh + "101", sysUp + "69", sysUp + alt,
         down + "69", ch + "234", up + "69"}},
-      {"us,de in the second group: the Y key", "us,de", "grp:alt_shift_toggle", tap(kY, 1 << 13), {down + "90", ch + "122", up + "90"}},
-      {"Num Lock on: Shift with keypad 1 is End", "us", "", join({{{kShift, true, 16}}, tap(kKeypad1, 17), {{kShift, false, 17}}}),
+      {"us,de in the second group: the Y key", "us,de", "grp:alt_shift_toggle", tap(kY, kSecondGroup),
+       {down + "90", ch + "122", up + "90"}},
+      // Right Alt is Alt in the first group and AltGr in the second: the modifier it gives is the group's.
+      {"us,de in the second group: AltGr+Q", "us,de", "grp:alt_shift_toggle",
+       join({{{kRightAlt, true, kSecondGroup, 128}}, tap(kQ, kSecondGroup | 128), {{kRightAlt, false, kSecondGroup | 128, 0}}}),
+       {down + ctrl, down + alt, down + "81", ch + "64", up + "81", up + alt, up + ctrl}},
+      {"Num Lock on: Shift with keypad 1 is End", "us", "",
+       join({{{kShift, true, 16, 17}}, tap(kKeypad1, 17), {{kShift, false, 17, 16}}}),
        {down + shift, down + "35", up + "35", up + shift}},
       {"Enter is a control character on every layout", "fr", "", tap(kReturn), {down + "13", ch + "13", up + "13"}},
       // Keys the keymap's options move are the keys they are made, wherever they sit (the X state of
       // each event is what the server gives after the moved key: Control 4, Lock 2).
       {"ctrl:nocaps: the Caps key with C is Ctrl+C", "us", "ctrl:nocaps",
-       join({{{kCaps, true, 0}}, tap(kC, 4), {{kCaps, false, 4}}}),
+       join({{{kCaps, true, 0, 4}}, tap(kC, 4), {{kCaps, false, 4, 0}}}),
        {down + ctrl, down + "67", ch + "3", up + "67", up + ctrl}},
       {"ctrl:swapcaps: the Caps key with C is Ctrl+C, the Ctrl key Caps Lock", "us", "ctrl:swapcaps",
-       join({{{kCaps, true, 0}}, tap(kC, 4), {{kCaps, false, 4}}, tap(kCtrl), tap(kA, 2)}),
+       join({{{kCaps, true, 0, 4}}, tap(kC, 4), {{kCaps, false, 4, 0}}, {{kCtrl, true, 0, 2}, {kCtrl, false, 0, 0}},
+             tap(kA, 2)}),
        {down + ctrl, down + "67", ch + "3", up + "67", up + ctrl, down + caps, up + caps, down + "65", ch + "65",
         up + "65"}},
       {"caps:escape: the Caps key is Escape, and so is the Esc key", "us", "caps:escape", join({tap(kCaps), tap(kEscape)}),
        {down + esc, ch + "27", up + esc, down + esc, ch + "27", up + esc}},
       {"caps:swapescape: a, the Esc key (Caps Lock), b, the Caps key (Escape)", "us", "caps:swapescape",
-       join({tap(kA), tap(kEscape), tap(kB, 2), tap(kCaps, 2)}),
+       join({tap(kA), {{kEscape, true, 0, 2}, {kEscape, false, 0, 0}}, tap(kB, 2), tap(kCaps, 2)}),
        {down + "65", ch + "97", up + "65", down + caps, up + caps, down + "66", ch + "66", up + "66", down + esc,
         ch + "27", up + esc}},
       {"de with ctrl:nocaps: the Caps key with the key right of T is Ctrl+Z", "de", "ctrl:nocaps",
-       join({{{kCaps, true, 0}}, tap(kY, 4), {{kCaps, false, 4}}}),
+       join({{{kCaps, true, 0, 4}}, tap(kY, 4), {{kCaps, false, 4, 0}}}),
        {down + ctrl, down + "90", ch + "26", up + "90", up + ctrl}},
       // A key that keeps its symbol and gives a modifier is its symbol's key, with the modifier's
       // chords: caps:ctrl_modifier leaves the Caps key Caps Lock and makes it give Control.
       {"caps:ctrl_modifier: the Caps key with C is Ctrl+C, the Caps key Caps Lock", "us", "caps:ctrl_modifier",
-       join({{{kCaps, true, 0}}, tap(kC, 4), {{kCaps, false, 4}}, tap(kA)}),
+       join({{{kCaps, true, 0, 4}}, tap(kC, 4), {{kCaps, false, 4, 0}}, tap(kA)}),
        {down + caps, down + "67", ch + "3", up + "67", up + caps, down + "65", ch + "97", up + "65"}},
   };
   for (const Row& row : rows) {
@@ -628,6 +646,9 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
     ClearLog();
     for (const Stroke& s : row.strokes) {
       const platform::LayoutKey k = s.down ? layout->Press(s.keycode, s.state) : layout->Release(s.keycode, s.state);
+      // The layout's word on the modifiers after the key, which the display gives the event.
+      EXPECT_EQ((s.down ? k.modifiersDown : s.state & ~k.modifiersLetGo) & 0xFF, s.after)
+          << "keycode " << s.keycode << (s.down ? " down" : " up");
       if (!k.vk) continue;
       platform::InputEvent e;
       e.kind = s.down ? platform::InputKind::KeyDown : platform::InputKind::KeyUp;
@@ -639,12 +660,10 @@ TEST_F(InputTest, KeysTypeWhatTheDesktopsLayoutGives) {
       e.layoutTyped = s.down;
       e.deadKey = k.dead;
       e.text = k.text;
-      // The modifiers the keys down give after the key, as the display reports them.
-      const unsigned after = s.down ? k.modifiersDown : s.state & ~k.modifiersLetGo;
       e.modifiers = 0;
       for (auto [bit, modifier] : {std::pair{1u, platform::kModShift}, {2u, platform::kModCapsLock},
                                    {4u, platform::kModCtrl}, {8u, platform::kModAlt}})
-        if (after & bit) e.modifiers |= modifier;
+        if (s.after & bit) e.modifiers |= modifier;
       Screen().InjectEvent(e);
     }
     Pump();

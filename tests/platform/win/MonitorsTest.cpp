@@ -128,15 +128,20 @@ TEST_F(MonitorsTest, TwoMonitorsAnswerEachLookUp) {
 }
 
 // A desktop window larger than the work area of the monitor it is placed on shows with its
-// top-left corner there, where its caption and menu bar are; one that fits, one already so placed
-// and a menu-like popup stand where they were put.
+// top-left corner there, where its caption and menu bar are; one that fits, one already so placed,
+// one placed on no monitor and a menu-like popup stand where they were put. The pull is a desktop
+// window's as it comes into view: a child window, a maximized or minimized one, and one shown
+// again where the operator moved it while it showed stay where they are.
 TEST_F(MonitorsTest, AWindowLargerThanItsMonitorShowsWithItsTopLeftCornerOnIt) {
   SplitScreen();
+  const int frame = GetSystemMetrics(SM_CXFRAME);
   struct Case {
     const char* what;
     DWORD style, exStyle;
     RECT placed;
-    POINT shown;
+    POINT shown;  // in the parent's client area for a child
+    int show = SW_SHOWNORMAL;
+    bool movedAndShownAgain = false;  // shown, then moved to `placed` and shown again
   } cases[] = {
       {"centred on the right, too wide", WS_OVERLAPPEDWINDOW, 0, {1220, 100, 2620, 800}, {1280, 100}},
       {"centred on the right, too tall", WS_OVERLAPPEDWINDOW, 0, {1400, -60, 2390, 1044}, {1400, 0}},
@@ -144,18 +149,33 @@ TEST_F(MonitorsTest, AWindowLargerThanItsMonitorShowsWithItsTopLeftCornerOnIt) {
       {"fits, off the top", WS_OVERLAPPEDWINDOW, 0, {1425, -20, 2415, 696}, {1425, -20}},
       {"too large, its corner on the monitor", WS_OVERLAPPEDWINDOW, 0, {1290, 10, 2690, 1110}, {1290, 10}},
       {"a menu-like popup", WS_POPUP, WS_EX_TOOLWINDOW, {-100, -60, 1400, 1090}, {-100, -60}},
+      {"too large, on no monitor", WS_OVERLAPPEDWINDOW, 0, {-1600, -1200, -100, -100}, {-1600, -1200}},
+      {"a child too large for the monitor", WS_CHILD, 0, {-100, -60, 1400, 1090}, {-100, -60}},
+      {"maximized", WS_OVERLAPPEDWINDOW, 0, {-100, -60, 1400, 1090}, {-frame, -frame}, SW_SHOWMAXIMIZED},
+      {"minimized", WS_OVERLAPPEDWINDOW, 0, {-100, -60, 1400, 1090}, {-100, -60}, SW_SHOWMINIMIZED},
+      {"moved by the operator as it shows, shown again", WS_OVERLAPPEDWINDOW, 0, {-100, -60, 1400, 1090},
+       {-100, -60}, SW_SHOWNORMAL, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const HWND parent = (c.style & WS_CHILD) ? form : nullptr;
     HWND w = CreateWindowEx(c.exStyle, "STATIC", "", c.style, c.placed.left, c.placed.top, c.placed.right - c.placed.left,
-                            c.placed.bottom - c.placed.top, nullptr, nullptr, nullptr, nullptr);
+                            c.placed.bottom - c.placed.top, parent, nullptr, nullptr, nullptr);
     ASSERT_TRUE(w);
-    ShowWindow(w, SW_SHOWNORMAL);
+    ShowWindow(w, c.show);
     Pump();
-    const RECT r = WindowRect(w);
+    if (c.movedAndShownAgain) {
+      SetWindowPos(w, nullptr, c.placed.left, c.placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      ShowWindow(w, c.show);
+      Pump();
+    }
+    RECT r = WindowRect(w);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
     EXPECT_EQ(r.left, c.shown.x) << Text(r);
     EXPECT_EQ(r.top, c.shown.y) << Text(r);
-    EXPECT_EQ(r.right - r.left, c.placed.right - c.placed.left);
+    if (c.show == SW_SHOWNORMAL) {
+      EXPECT_EQ(r.right - r.left, c.placed.right - c.placed.left);
+    }
     DestroyWindow(w);
   }
 }

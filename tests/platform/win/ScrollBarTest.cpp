@@ -245,6 +245,19 @@ TEST_F(ScrollBarTest, ClipboardTextInBothForms) {
   EXPECT_STREQ(static_cast<const char*>(GlobalLock(t)), "串口 COM1");
   GlobalUnlock(t);
   EXPECT_EQ(GetClipboardOwner(), form);
+  // Read while the board stands open with new text on it: its own text, which the desktop is
+  // told of only at the close.
+  EmptyClipboard();
+  const char fresh[] = "COM2";
+  HGLOBAL n = GlobalAlloc(GMEM_MOVEABLE, sizeof fresh);
+  std::memcpy(GlobalLock(n), fresh, sizeof fresh);
+  GlobalUnlock(n);
+  ASSERT_EQ(SetClipboardData(CF_TEXT, n), n);
+  HANDLE pending = GetClipboardData(CF_TEXT);
+  ASSERT_TRUE(pending);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(pending)), "COM2");
+  GlobalUnlock(pending);
+  EXPECT_EQ(platform::CurrentDisplay().ClipboardText(), "串口 COM1");
   EmptyClipboard();
   CloseClipboard();
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));

@@ -212,6 +212,18 @@ TEST_F(WindowTest, APaintThatBecomesDueAfterATurnFoundNoneIsFoundAtTheNext) {
          InvalidateRect(top, nullptr, FALSE);
        },
        [](HWND top, HWND, HWND) { ShowWindow(top, SW_RESTORE); }},
+      // Hidden without a redraw, it keeps what it had to paint; shown without one, nothing else
+      // makes that due.
+      {"a child shown again without a redraw",
+       [this](HWND top, HWND, HWND) {
+         HWND shown = Make("shown", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, top);
+         InvalidateRect(shown, nullptr, FALSE);
+         SetWindowPos(shown, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+       },
+       [](HWND top, HWND, HWND) {
+         SetWindowPos(GetWindow(top, GW_CHILD), nullptr, 0, 0, 0, 0,
+                      SWP_SHOWWINDOW | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+       }},
       {"moved from a hidden parent to a shown one",
        [](HWND, HWND, HWND child) { InvalidateRect(child, nullptr, FALSE); },
        [](HWND top, HWND, HWND child) { SetParent(child, top); }},
