@@ -224,4 +224,37 @@ TEST(FrozenSessionBus, TheConsoleShowsAndOneSigtermEndsIt) {
   }
 }
 
+// Whether the process runs a thread of that name.
+bool RunsThread(pid_t pid, const std::string& name) {
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::string comm;
+    std::getline(std::ifstream(task.path() / "comm"), comm);
+    if (comm == name) return true;
+  }
+  return false;
+}
+
+// A start whose display never answers (its X server stopped, as a hung one is): the request to end
+// is held for a display that never comes, and ends the stuck start on the spot, as the signal would
+// without the program, within the bound an end has.
+TEST(StuckStart, OneSigtermEndsAStartWhoseXServerNeverAnswers) {
+  if (std::string why = MissingTools({"Xvfb"}); !why.empty()) GTEST_SKIP() << why;
+  XServer server;
+  ASSERT_EQ(server.Start(true), "");
+  const fs::path exe = ProgramIn("stuck-start", "[config]\nsoftwareType=1\n");
+  ::kill(server.Pid(), SIGSTOP);
+  Process program({exe.string()}, OwnEnvironment(server, exe.parent_path(), {}));
+  ASSERT_TRUE(program.Started());
+  EXPECT_TRUE(Eventually([&] { return RunsThread(program.Pid(), "x-connect"); }, kStartMs)) << "the opening never began";
+  program.Signal(SIGTERM);
+  EXPECT_TRUE(program.WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after one SIGTERM";
+  EXPECT_EQ(Describe(program.Status()), std::string("killed by ") + strsignal(SIGTERM)) << program.Output();
+  program.Signal(SIGKILL);
+  program.WaitEnd(kPromptEndMs);
+  ::kill(server.Pid(), SIGCONT);
+  server.Stop();
+  fs::remove_all(exe.parent_path());
+}
+
 }  // namespace
