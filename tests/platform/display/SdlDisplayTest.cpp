@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <algorithm>
@@ -23,15 +24,18 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <SDL.h>
 #include <fontconfig/fontconfig.h>
 
 #include "platform/display/Display.h"
+#include "platform/display/InputMethodBus.h"
 #include "platform/display/X11Native.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Pauses.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/RealWindowSuite.h"
 #include "tests/support/X11.h"
 
@@ -628,6 +632,58 @@ TEST_F(SdlWindows, WorkAlongsideAnOpeningReadsNumbersAsThoughTheLocaleStoodStill
   // The switch lasts a moment; a machine busy enough to keep the watcher off its core throughout
   // hides it, and then the reads above were not put to the test.
   if (watch != kSwitchedAndBack) GTEST_SKIP() << "the process's locale was not seen to switch";
+}
+
+// What SDL is to find in the environment is written only while the process runs no other thread: a
+// write may free the array another thread's getenv walks. Each case in a program of its own, as
+// the first display of a process writes it once for the process.
+TEST(SdlDisplay, ItsEnvironmentIsWrittenOnlyWhileTheProcessRunsAlone) {
+  for (const char* how : {"alone", "beside a thread"}) {
+    SCOPED_TRACE(how);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0 && entry.rfind("XMODIFIERS=", 0) != 0) env.push_back(entry);
+    }
+    env.push_back(std::string("VW_DISPLAY_ENVIRONMENT_CASE=") + how);
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/desktop/bus");
+    env.push_back("XMODIFIERS=@im=ibus");
+    testsupport::Process child(
+        {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=SdlDisplayEnvironment.Case"}, env);
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(child.WaitEnd(30000)) << child.Output();
+    EXPECT_EQ(child.Status(), 0) << child.Output();
+  }
+}
+
+TEST(SdlDisplayEnvironment, Case) {
+  const char* how = std::getenv("VW_DISPLAY_ENVIRONMENT_CASE");
+  if (!how) GTEST_SKIP() << "a program of its own, run by SdlDisplay.ItsEnvironmentIsWrittenOnlyWhileTheProcessRunsAlone";
+  const bool alone = std::string(how) == "alone";
+  std::mutex m;
+  std::condition_variable change;
+  bool done = false;
+  std::thread beside;
+  if (!alone)
+    beside = std::thread([&] {
+      std::unique_lock lock(m);
+      change.wait(lock, [&] { return done; });
+    });
+  PrepareSdlEnvironment();
+  if (beside.joinable()) {
+    {
+      std::lock_guard lock(m);
+      done = true;
+    }
+    change.notify_all();
+    beside.join();
+  }
+  const std::string bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"), modifiers = std::getenv("XMODIFIERS");
+  EXPECT_EQ(bus, alone ? "disabled:" : "unix:path=/desktop/bus");
+  EXPECT_EQ(modifiers, alone ? "@im=no-server-of-this-name" : "@im=ibus");
+  // The platform's own reader is given the desktop's values either way.
+  EXPECT_EQ(DesktopVariable("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/desktop/bus");
+  EXPECT_EQ(DesktopVariable("XMODIFIERS"), "@im=ibus");
 }
 
 TEST(SdlDisplay, RefusesToShowWindowsNowhere) {
