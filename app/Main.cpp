@@ -21,7 +21,7 @@ constexpr std::size_t kStartHeapBytes = 7u << 20;
 
 int ProgramMain() {
   // While the process has no other thread: what the display's start reads of the environment.
-  platform::PrepareDisplayEnvironment();
+  platform::PrepareDisplayEnvironment(platform::ProcessThreads::OnlyThisOne);
   // Then, before anything else: a request to end that comes while the windows are made is answered by
   // the display as soon as there is one, instead of killing the start halfway, and a line on an
   // output whose reader has gone (stderr on a pipe to a closed `tee`) fails instead of killing the

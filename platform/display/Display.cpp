@@ -59,8 +59,8 @@ Display& CurrentDisplay() {
   return *display;
 }
 
-void PrepareDisplayEnvironment() {
-  if (SdlNamed()) PrepareSdlEnvironment();
+void PrepareDisplayEnvironment(ProcessThreads threads) {
+  if (SdlNamed()) PrepareSdlEnvironment(threads);
 }
 
 void BeginOpeningDisplay(std::function<void()> alongside) {

@@ -295,11 +295,17 @@ void BeginOpeningSdlDisplay(std::function<void()> alongside);
 // (DesktopVariable). The environment is written only while the process runs no other thread:
 // adding a variable may move the environment's array and free the old one while another thread
 // reads it, and every library reads it. The program calls this first thing in main, before its
-// first thread; a display opened without that (a test's) calls it itself, and where the process
-// runs other threads by then the environment is left as it is. Once for the process; nothing
-// writes the environment back, and the program starts no other program that would inherit it.
-void PrepareDisplayEnvironment();
-void PrepareSdlEnvironment();
+// first thread, and says so: the start is prepared there whatever the kernel shows of the process
+// (where a sandbox masks /proc, it shows nothing). A display opened without that (a test's) calls
+// it itself, asking the kernel: where the process runs other threads by then, or the kernel does
+// not say, the environment is left as it is. Once for the process; nothing writes the environment
+// back, and the program starts no other program that would inherit it.
+enum class ProcessThreads {
+  AskTheKernel,
+  OnlyThisOne,  // the caller runs before the process's first thread is begun
+};
+void PrepareDisplayEnvironment(ProcessThreads threads = ProcessThreads::AskTheKernel);
+void PrepareSdlEnvironment(ProcessThreads threads = ProcessThreads::AskTheKernel);
 // The headless controls of the current display, or nullptr when it is not headless.
 HeadlessControl* Headless();
 

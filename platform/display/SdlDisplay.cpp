@@ -2187,12 +2187,12 @@ std::size_t SdlBlendingBytes(const Display& display) {
   return sdl ? sdl->BlendingBytes() : 0;
 }
 
-void PrepareSdlEnvironment() {
+void PrepareSdlEnvironment(ProcessThreads threads) {
   // Once for the process: a second writing would meet the threads the first display left running
   // (its signal watcher lives to the process's end).
   static std::once_flag once;
-  std::call_once(once, [] {
-    if (ThreadsOfTheProcess() != 1) return;
+  std::call_once(once, [threads] {
+    if (threads != ProcessThreads::OnlyThisOne && ThreadsOfTheProcess() != 1) return;
     // The desktop's values, for the platform's own input-method reader.
     for (const char* name : {"XMODIFIERS", "SDL_IM_MODULE", "IBUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"})
       KeepDesktopVariable(name);

@@ -163,23 +163,49 @@ class SilentSocket {
   int fd_ = -1;
 };
 
+// The command that starts `exe` where the kernel shows the process nothing of itself in
+// /proc/self/status, as a sandbox that masks /proc does: in a mount namespace of its own, the file
+// covered by an empty one. Empty, with the reason, where that cannot be done here.
+std::vector<std::string> WithItsStatusMasked(const fs::path& exe, std::string& why) {
+  const std::string unshare = geteuid() == 0 ? "-m" : "-rm";
+  if (!testsupport::OnPath("unshare") ||
+      Shell("unshare " + unshare + " sh -c 'mount --bind /dev/null /proc/$$/status && exec wc -c </proc/self/status'") !=
+          "0\n")
+    return why = "no mount namespace of its own with /proc/self/status masked can be made here", std::vector<std::string>{};
+  // unshare and the shell exec the program in the end: its process is the one started.
+  return {"/usr/bin/env", "unshare", unshare, "sh", "-c", "mount --bind /dev/null /proc/$$/status && exec \"$0\"",
+          exe.string()};
+}
+
 TEST(FrozenSessionBus, TheConsoleShowsAndOneSigtermEndsIt) {
   if (std::string why = MissingTools({"Xvfb", "xdotool", "dbus-daemon"}); !why.empty()) GTEST_SKIP() << why;
   const struct {
     const char* what;
     bool daemonStopped;  // else a socket that never answers
     const char* inputMethod;
+    bool statusMasked;  // the process's /proc/self/status reads empty: it cannot count its threads
   } rows[] = {
-      {"a socket that never answers, no input method", false, ""},
-      {"a bus daemon stopped, no input method", true, ""},
-      {"a bus daemon stopped, ibus named", true, "ibus"},
+      {"a socket that never answers, no input method", false, "", false},
+      {"a bus daemon stopped, no input method", true, "", false},
+      {"a bus daemon stopped, ibus named", true, "ibus", false},
+      {"a socket that never answers, /proc/self/status masked", false, "", true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
+    std::vector<std::string> command;
     XServer server;
     ASSERT_EQ(server.Start(true), "");
     const fs::path exe = ProgramIn("frozen-bus", "[config]\nsoftwareType=1\n");
     const fs::path folder = exe.parent_path(), socket = folder / "bus";
+    command = {exe.string()};
+    if (row.statusMasked) {
+      std::string why;
+      command = WithItsStatusMasked(exe, why);
+      if (command.empty()) {
+        ADD_FAILURE() << why;
+        continue;
+      }
+    }
     std::unique_ptr<SilentSocket> silent;
     pid_t daemon = -1;
     if (row.daemonStopped) {
@@ -205,7 +231,7 @@ TEST(FrozenSessionBus, TheConsoleShowsAndOneSigtermEndsIt) {
       changes["GTK_IM_MODULE"] = changes["QT_IM_MODULE"] = row.inputMethod;
       changes["XMODIFIERS"] = std::string("@im=") + row.inputMethod;
     }
-    Process program({exe.string()}, OwnEnvironment(server, folder, changes));
+    Process program(command, OwnEnvironment(server, folder, changes));
     ASSERT_TRUE(program.Started());
     EXPECT_TRUE(Eventually([&] { return ConsoleWindow(server.Name()).width > 900; }, kStartMs))
         << "no console " << kStartMs << " ms after the start\n"
