@@ -283,6 +283,10 @@ std::uint64_t DisplayGeneration();
 
 std::unique_ptr<Display> CreateHeadlessDisplay(int width = 1920, int height = 1080);
 std::unique_ptr<Display> CreateSdlDisplay();
+// For tests that hold an SDL display's end at its first step: called on the thread that destroys
+// it, once it hears no more requests to end and its pauses' watch is gone, before anything else of
+// it goes. Null removes it.
+void SetSdlTeardownHook(void (*hook)());
 // Begins opening the display that the environment names (as CurrentDisplay would) on a thread of
 // its own, and runs `alongside` on another: the program's start goes on meanwhile, and its first
 // use of the display takes the connection, waiting for both threads if need be, or what kept the

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,8 +30,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Ctrl+C or SIGTERM again this long after the first request, the process still there: the program
-// is not answering, and the request ends it on the spot.
+// How long the program has to end once asked: a request still unanswered this long after the first
+// (a display that does not answer, the start stuck on it, an end waiting on a server or a device
+// that went silent) ends the process on the spot. Well above the slowest ordinary end, the exit's
+// second for another program's lock and a sanitizer's runtime included.
 constexpr std::chrono::seconds kUnanswered{3};
 // How long an end on the spot waits for what is kept to be written: a disk that does not answer
 // must not keep a program that does not answer either.
@@ -40,7 +43,17 @@ constexpr std::chrono::seconds kKeptWriteBound{2};
 std::atomic<int> g_toWatcher{-1};
 // The process whose watcher reads the pipe: a child forked without exec has none.
 std::atomic<pid_t> g_owner{0};
+// The status the process's exit was called with, once the program's own end has run to its last
+// step (the handler that sets it is registered as the watch begins, so it runs after everything
+// made since has gone); -1 before.
+std::atomic<int> g_exitStatus{-1};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
+
+std::atomic<void (*)(int, QuitAnswer)> g_answerHook{nullptr};
+
+void Tell(int signal, QuitAnswer answer) {
+  if (auto* hook = g_answerHook.load()) hook(signal, answer);
+}
 
 extern "C" void OnQuitSignal(int signal) {
   const int saved = errno;
@@ -67,6 +80,7 @@ struct Watch {
   bool displayMade = false;  // a display has been passed requests in this process
   int heldForTheDisplay = 0;  // a first request that came before any display, not yet passed on
   std::optional<Clock::time_point> firstRequest;
+  int firstSignal = 0;
 };
 
 // Never destroyed: the watcher outlives every static object, to the process's end.
@@ -112,17 +126,19 @@ Watch& TheWatch() {
 
 void Answer(Watch& w, int signal) {
   std::lock_guard lock(w.mutex);
-  const Clock::time_point now = Clock::now();
   if (!w.firstRequest) {
-    w.firstRequest = now;
+    w.firstRequest = Clock::now();
+    w.firstSignal = signal;
     if (!w.onSignal && !w.displayMade) {
       // The program is still starting: its display, once made, ends it through its message loop.
       w.heldForTheDisplay = signal;
+      Tell(signal, QuitAnswer::Held);
       return;
     }
     if (!w.onSignal) {
       // The display has gone: the program is on its way out already.
       HurryKeptProfiles();
+      Tell(signal, QuitAnswer::TakenAsTheEnd);
       return;
     }
     w.calling = true;
@@ -130,31 +146,35 @@ void Answer(Watch& w, int signal) {
     w.calling = false;
     if (w.dropAfterCall) w.onSignal = nullptr;
     w.dropAfterCall = false;
+    Tell(signal, QuitAnswer::PassedOn);
     return;
   }
   // The terminal or session going away hangs up more than once: it is still the one request.
-  if (signal == SIGHUP) return;
-  HurryKeptProfiles();
-  if (now - *w.firstRequest >= kUnanswered) EndOnTheSpot(signal);
+  if (signal != SIGHUP) HurryKeptProfiles();
+  Tell(signal, QuitAnswer::Repeated);
 }
 
-// A request held for a display that has not come this long after it: the start is stuck (a
-// desktop that takes the connection and never answers), and the request ends it on the spot, as a
-// repeated one would. The start has nothing of the operator's to write yet.
-void EndIfHeldTooLong(Watch& w) {
+// The first request unanswered for too long: the program does not answer, or its end waits on
+// something that never comes. The process ends on the spot, as the signal would end it without us,
+// with what is kept written first at once. Where the program's own end has already run to its last
+// step, what is left is the runtime's, and the process ends with the status the program gave.
+void EndIfOverdue(Watch& w) {
   int signal = 0;
   {
     std::lock_guard lock(w.mutex);
-    if (!w.heldForTheDisplay || !w.firstRequest || Clock::now() - *w.firstRequest < kUnanswered) return;
-    signal = w.heldForTheDisplay;
+    if (!w.firstRequest || Clock::now() - *w.firstRequest < kUnanswered) return;
+    signal = w.firstSignal;
   }
+  if (const int status = g_exitStatus.load(); status >= 0) ::_exit(status);
+  HurryKeptProfiles();
   EndOnTheSpot(signal);
 }
 
-// How long the watcher may sleep before a held request is due to end the start; -1: until a signal.
-int HeldWaitMs(Watch& w) {
+// How long the watcher may sleep before the first request is overdue; -1: until a signal, as long
+// as none has come.
+int WaitMs(Watch& w) {
   std::lock_guard lock(w.mutex);
-  if (!w.heldForTheDisplay || !w.firstRequest) return -1;
+  if (!w.firstRequest) return -1;
   const auto left = *w.firstRequest + kUnanswered - Clock::now();
   return static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
 }
@@ -163,10 +183,15 @@ void Run(Watch& w, int fromHandler) {
   NameThisThread("quit-signals");
   for (;;) {
     pollfd ready{fromHandler, POLLIN, 0};
-    const int polled = ::poll(&ready, 1, HeldWaitMs(w));
-    if (polled < 0 && errno == EINTR) continue;
+    const int polled = ::poll(&ready, 1, WaitMs(w));
+    if (polled < 0) {
+      // A signal for another part of the program met the watcher: it goes on waiting, its deadline
+      // as it was.
+      if (errno == EINTR) continue;
+      return;
+    }
     if (polled == 0) {
-      EndIfHeldTooLong(w);
+      EndIfOverdue(w);
       continue;
     }
     unsigned char byte = 0;
@@ -198,9 +223,15 @@ bool Begin(Watch& w) {
   w.fromHandler = fds[0];
   if (const int old = g_toWatcher.exchange(fds[1]); old >= 0) ::close(old);
   w.firstRequest.reset();
+  w.firstSignal = 0;
   w.displayMade = false;
   w.heldForTheDisplay = 0;
+  g_exitStatus = -1;
   g_owner = ::getpid();
+  // Once for the process: a forked child keeps its parent's, and so its place among the exit's
+  // handlers.
+  static bool exitHeard = false;
+  if (!exitHeard) exitHeard = ::on_exit([](int status, void*) { g_exitStatus = status & 0xFF; }, nullptr) == 0;
   for (int signal : kSignals) {
     struct sigaction previous {};
     ::sigaction(signal, nullptr, &previous);
@@ -217,6 +248,8 @@ bool Begin(Watch& w) {
 }
 
 }  // namespace
+
+void SetQuitAnswerHook(void (*hook)(int signal, QuitAnswer answer)) { g_answerHook = hook; }
 
 void HandleEndingSignals() {
   // A write to a pipe or socket nobody reads any more would otherwise end the process on the spot:
@@ -240,7 +273,10 @@ QuitSignals::QuitSignals(std::function<void(int)> onSignal) {
   w.displayMade = true;
   watching_ = true;
   // Asked to end before there was a display to end through: this one answers it at once.
-  if (const int signal = std::exchange(w.heldForTheDisplay, 0)) w.onSignal(signal);
+  if (const int signal = std::exchange(w.heldForTheDisplay, 0)) {
+    w.onSignal(signal);
+    Tell(signal, QuitAnswer::PassedOn);
+  }
 }
 
 QuitSignals::~QuitSignals() {

@@ -8,21 +8,25 @@
 // dropped session sends its hangup more than once (the shell passes one on, the kernel sends
 // another), and a desktop or script that asks again a moment later still wants the teardown: a
 // hangup again does nothing more, and Ctrl+C or SIGTERM again only hurries the exit (settings kept
-// behind another program's lock are written at once, without waiting for it). Only Ctrl+C or
-// SIGTERM repeated after the program has left the first unanswered for some seconds ends it on the
-// spot, and even then what is kept is written first, within a bound.
+// behind another program's lock are written at once, without waiting for it).
+//
+// One request ends the process within a bound, whatever its threads wait on: the first one still
+// unanswered some seconds later (the display does not answer, its X server stopped or gone dark;
+// the end waits on something that never comes) ends it on the spot, what is kept written first
+// within a bound of its own, with the signal's default status. An end that the program has run to
+// its last step by then, only the runtime's left, ends with the status the program gave.
 //
 // The program hears them from its start (HandleEndingSignals), before any window: a request that
-// comes before the display is made is held, and the display answers it as soon as it is made; one
-// still held some seconds later, the display not made, ends the stuck start on the spot. A
-// display made in a process that did not begin so (a test's) begins the watch itself.
+// comes before the display is made is held, and the display answers it as soon as it is made; the
+// bound runs from the request all the same. A display made in a process that did not begin so (a
+// test's) begins the watch itself.
 //
 // Once caught, the signals stay caught until the process ends. In the program what is kept is
 // written at the exit before the display goes (the exit's writer is made with the first save kept,
 // after the display, and so is destroyed first), and the exit holds the signals itself while it
 // writes; after that the display goes, and the process's last objects with it. A request met then,
 // or after a display that went first (one replaced, or a test's), comes while the program is ending
-// anyway: it hurries what is left of that end rather than cutting it short by the signal's default.
+// anyway: it hurries what is left of that end, within the same bound.
 #include <functional>
 
 namespace platform {
@@ -31,6 +35,17 @@ namespace platform {
 // here on, and SIGPIPE is ignored, so that a write nobody reads any more fails instead of ending
 // the process.
 void HandleEndingSignals();
+
+// For tests that hold a thread at a moment of the end: called once each request has been answered,
+// on the watcher's thread (a held one, on the thread that makes the display that takes it). Null
+// removes it.
+enum class QuitAnswer {
+  PassedOn,       // the first request, to the display of the moment
+  Held,           // the first request, held for a display not made yet
+  TakenAsTheEnd,  // the first request, after the display went: part of the program's end
+  Repeated,       // a request after the first
+};
+void SetQuitAnswerHook(void (*hook)(int signal, QuitAnswer answer));
 
 class QuitSignals {
  public:

@@ -493,6 +493,8 @@ class Opening {
 std::mutex gOpeningMutex;
 std::unique_ptr<Opening> gOpening;
 
+std::atomic<void (*)()> gTeardownHook{nullptr};
+
 class SdlDisplay final : public Display {
  public:
   explicit SdlDisplay(const Connection& c)
@@ -535,6 +537,7 @@ class SdlDisplay final : public Display {
     // (one replaced, a test's) leaves those writes still to come.
     quitSignals_.reset();
     WatchPauses({});
+    if (auto* hook = gTeardownHook.load()) hook();
     inputMethod_.reset();
     shared_->connectionOpen = false;
     // Every native call would wait on a connection that is gone.
@@ -2181,6 +2184,8 @@ std::unique_ptr<Display> CreateSdlDisplay() {
   PrepareSdlEnvironment();
   return std::make_unique<SdlDisplay>(Connect());
 }
+
+void SetSdlTeardownHook(void (*hook)()) { gTeardownHook = hook; }
 
 std::size_t SdlBlendingBytes(const Display& display) {
   const auto* sdl = dynamic_cast<const SdlDisplay*>(&display);

@@ -594,8 +594,17 @@ void Woken(int) {}
 // is not ended by the signal's default meanwhile, which would lose it. Set from a signal handler.
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 std::atomic<bool> gEndAsked{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-void EndAsked(int) { gEndAsked.store(true); }
+// The handler each signal had before the exit held it, where that was a function: the request is
+// passed on to it as well, so that whoever hears the requests (the program's watch, which ends a
+// process whose end is overdue) hears this one too.
+std::atomic<void (*)(int)> gHeldFrom[std::size(kEndSignals)] = {};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<void (*)(int)>::is_always_lock_free);
+void EndAsked(int signal) {
+  gEndAsked.store(true);
+  for (size_t i = 0; i < std::size(kEndSignals); ++i)
+    if (kEndSignals[i] == signal)
+      if (void (*before)(int) = gHeldFrom[i].load()) before(signal);
+}
 
 // The exit's own handlers for the requests to end, from before its wait until its writes are
 // done: one restored as soon as the wait ends would let the request that came next (a terminal's
@@ -607,6 +616,8 @@ class EndRequestsHeld {
     for (size_t i = 0; i < std::size(kEndSignals); ++i) {
       ::sigaction(kEndSignals[i], nullptr, &previous_[i]);
       if (previous_[i].sa_handler == SIG_IGN) continue;
+      const bool passOn = !(previous_[i].sa_flags & SA_SIGINFO) && previous_[i].sa_handler != SIG_DFL;
+      gHeldFrom[i] = passOn ? previous_[i].sa_handler : nullptr;
       struct sigaction action {};
       action.sa_handler = EndAsked;
       sigemptyset(&action.sa_mask);

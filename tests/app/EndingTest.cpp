@@ -1,12 +1,14 @@
 // The program started as a user starts it, on an X server of the test's own: it ends promptly
-// and in order when asked to, when its X server goes away under it, and when there is none; and
-// scripts/run passes Ctrl+C on and leaves nothing behind. Every wait here has a deadline.
+// and in order when asked to, when its X server goes away under it or stops answering, and when
+// there is none; and scripts/run passes Ctrl+C on and leaves nothing behind. Every wait here has a
+// deadline.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -786,5 +788,101 @@ TEST(RunScript, PassesCtrlCAndSigtermOnAndLeavesNoTemporaryDisplay) {
     fs::remove_all(root);
   }
 }
+
+// The grid console's language button in its window: the system page's last button, beside the
+// administrator's.
+constexpr int kLanguageX = kAdministratorX + 704 - 432, kLanguageY = kAdministratorY;
+
+struct FrozenRow {
+  const char* name;
+  bool frozen;              // the X server stopped, as a paused one or one over a network gone dark
+  bool consoleClosedFirst;  // the console closed, and the server stopped as the end begins
+  std::vector<int> signals;
+};
+
+class FrozenXServer : public ::testing::TestWithParam<FrozenRow> {};
+
+// One request to end ends the program within the bound whatever its X server does. A server that
+// answers sees the ordinary end (status 0); one that has stopped answering holds the window thread
+// in the X library, and the request, unanswered some seconds later, ends the program as the signal
+// would, with what it keeps written first: here a language chosen while another program held the
+// settings folder's lock, which only the end writes. A hangup repeated (the session going away) is
+// still the one request.
+TEST_P(FrozenXServer, OneRequestEndsTheProgramWithWhatItKeepsWritten) {
+  if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
+  const FrozenRow& row = GetParam();
+  XServer server;
+  ASSERT_EQ(server.Start(true), "");
+  const fs::path exe = ProgramIn("frozen-x", "[config]\nsoftwareType=1\n");
+  const fs::path folder = exe.parent_path();
+  fs::create_directories(folder / "home");
+  // The other program, holding the settings folder's lock throughout.
+  const int lock = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  Process program({exe.string()}, Environment({{"DISPLAY", server.Name()},
+                                               {"WAYLAND_DISPLAY", ""},
+                                               {"SDL_VIDEODRIVER", ""},
+                                               {"VW_DISPLAY", ""},
+                                               {"HOME", (folder / "home").string()},
+                                               {"XDG_CACHE_HOME", ""},
+                                               {"XDG_CONFIG_HOME", ""}}));
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(Eventually([&] { return ConsoleWindow(server.Name()).width > 900; }, kStartMs)) << program.Output();
+  const Geometry console = ConsoleWindow(server.Name());
+  const std::string display = "DISPLAY=" + server.Name();
+  Shell(display + " xdotool mousemove " + std::to_string(console.x + kClientX + kLanguageX) + " " +
+        std::to_string(console.y + kClientY + kLanguageY) + " click 1");
+  ASSERT_TRUE(Eventually([&] { return program.Output().find("is kept and written once it lets go") != std::string::npos; },
+                         testsupport::kRealWaitMs))
+      << "the language chosen was not kept\n"
+      << program.Output();
+  // The box that says a restart shows the language, answered.
+  ASSERT_TRUE(Eventually([&] { return ShownWindows(server.Name()).size() == 2; }, testsupport::kRealWaitMs))
+      << program.Output();
+  Shell(display + " xdotool key Return");
+  ASSERT_TRUE(Eventually([&] { return ShownWindows(server.Name()).size() == 1; }, testsupport::kRealWaitMs))
+      << program.Output();
+
+  if (row.consoleClosedFirst) {
+    // The skin's close box, the caption's last button at its top right corner.
+    Shell(display + " xdotool mousemove " + std::to_string(console.x + console.width - 12) + " " +
+          std::to_string(console.y + 11) + " click 1");
+  }
+  if (row.frozen) ::kill(server.Pid(), SIGSTOP);
+  const auto asked = Clock::now();
+  for (std::size_t i = 0; i < row.signals.size(); ++i) {
+    // Two of a kind still pending would be one.
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    program.Signal(row.signals[i]);
+  }
+  const bool ended = program.WaitEnd(kPromptEndMs);
+  const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+  if (row.frozen) ::kill(server.Pid(), SIGCONT);
+  ASSERT_TRUE(ended) << "still running " << kPromptEndMs << " ms after the request\n" << program.Output();
+  flock(lock, LOCK_UN);
+  close(lock);
+  const std::string status = Describe(program.Status());
+  if (!row.frozen)
+    EXPECT_EQ(status, "exit status 0") << program.Output();
+  else if (!row.consoleClosedFirst)
+    EXPECT_EQ(status, std::string("killed by ") + strsignal(row.signals.front())) << program.Output();
+  else  // an end that got past its last word with the server before the server stopped is the ordinary one
+    EXPECT_TRUE(status == "exit status 0" || status == std::string("killed by ") + strsignal(SIGTERM))
+        << status << "\n" << program.Output();
+  EXPECT_EQ(Slurp(folder / "cfg.ini"), "[config]\nsoftwareType=1\nlanguage=1\n")
+      << status << " " << tookMs << " ms after the request\n" << program.Output();
+  server.Stop();
+  fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FrozenXServer,
+                         ::testing::Values(FrozenRow{"AnsweringSigterm", false, false, {SIGTERM}},
+                                           FrozenRow{"Sigterm", true, false, {SIGTERM}},
+                                           FrozenRow{"Sigint", true, false, {SIGINT}},
+                                           FrozenRow{"Sighup", true, false, {SIGHUP}},
+                                           FrozenRow{"SighupTwice", true, false, {SIGHUP, SIGHUP}},
+                                           FrozenRow{"ConsoleClosedThenSigterm", true, true, {SIGTERM}}),
+                         [](const ::testing::TestParamInfo<FrozenRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

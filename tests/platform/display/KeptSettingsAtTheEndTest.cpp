@@ -2,8 +2,9 @@
 // and written at its end, however it ends: by itself with a signal mask it was started with, with
 // no thread to wait for the lock, at a logout's hangup, at a hangup that comes twice, as a closing
 // terminal sends it, at requests to end that come again before or during the exit's wait, at a
-// request repeated while the program does not answer, at a request before its first window, with
-// its output on a pipe whose reader has gone, and when its X server goes away. Each row runs this
+// request the program leaves unanswered, at one met in the exit's wait by an end that then never
+// finishes, at a request before its first window, with its output on a pipe whose reader has gone,
+// and when its X server goes away. Each row runs this
 // test program again as a program of its own, begun as the program begins, while the test holds the
 // folder's lock.
 #include <gtest/gtest.h>
@@ -223,8 +224,16 @@ TEST(KeptSettingsAtTheEnd, Saver) {
   }
   const bool beforeTheDisplay = row == "terminate before the display";
   std::unique_ptr<platform::Display> display;
-  if (row != "blocked wake signal" && row != "no thread" && !beforeTheDisplay) display = platform::CreateSdlDisplay();
+  const bool endsByItself =
+      row == "blocked wake signal" || row == "no thread" || row == "asked in the exit's wait, the end then stuck";
+  if (!endsByItself && !beforeTheDisplay) display = platform::CreateSdlDisplay();
   if (row == "no thread") LeaveNoRoomForAThread();
+  // An end that never finishes once what is kept is written (a display whose server stopped
+  // answering): registered before the save, this runs after the exit's writer.
+  if (row == "asked in the exit's wait, the end then stuck")
+    std::atexit([] {
+      for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    });
   const std::string key = "k", value = "saved";
   ASSERT_TRUE(platform::WriteProfileString(file, "s", &key, &value));
   // On stdout: read where stderr has nobody to read it.
@@ -264,6 +273,8 @@ constexpr double kEndBoundSeconds = 4.0;
 #else
 constexpr double kEndBoundSeconds = 3.0;
 #endif
+// A request the program leaves unanswered this long ends it on the spot.
+constexpr double kUnansweredSeconds = 3.0;
 
 TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
   const bool haveX = testsupport::OnPath("Xvfb");
@@ -273,7 +284,7 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
     bool display, blockRealTime;
     const char* says;  // besides the write without the lock; null where nobody reads it any more
     int status;
-    int killedBy;  // the signal that ends it instead of the exit, with `status` unused
+    int killedBy;  // the signal that ends it instead of the exit, with `status` unused: the request overdue
   } rows[] = {
       {"blocked wake signal", false, true, kept, 0, 0},
       {"no thread", false, false, "no thread could be begun to wait for it", 0, 0},
@@ -286,6 +297,8 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
       {"terminate twice", true, false, kept, 0, 0},
       {"terminate twice at once", true, false, kept, 0, 0},
       {"not answering", true, false, kept, 0, SIGTERM},
+      // Ending by itself, asked to end only once in the exit's wait.
+      {"asked in the exit's wait, the end then stuck", false, false, kept, 0, SIGTERM},
       // A request to end while the program starts, before its display is made.
       {"terminate before the display", true, false, kept, 0, 0},
       // Its lines go to a pipe whose reader has gone: from the start (a session dropped without a
@@ -329,7 +342,13 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
       const double took = SecondsSince(asked);
       const std::string& out = saver.Output();
       EXPECT_TRUE(ended) << out;
-      EXPECT_LT(took, kEndBoundSeconds) << out;
+      if (r.killedBy) {
+        // Ended by the request's bound, however much later the rest was asked.
+        EXPECT_GE(took, kUnansweredSeconds - 0.1) << out;
+        EXPECT_LT(took, kUnansweredSeconds + kEndBoundSeconds) << out;
+      } else {
+        EXPECT_LT(took, kEndBoundSeconds) << out;
+      }
       const int status = saver.Status();
       if (r.killedBy)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == r.killedBy) << status << "\n" << out;
@@ -387,12 +406,16 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
           AfterItIsTaken(pid, SIGTERM, 1);
           saver->Signal(SIGTERM);
         } else if (how == "not answering") {
-          // Asked again a moment later, it is still taken to be on its way; only after some
-          // seconds without an answer does a request end it on the spot.
+          // Asked again a moment later, it is still taken to be on its way; only the first request
+          // left unanswered for some seconds ends it on the spot.
           saver->Signal(SIGTERM);
           wait(1000);
           saver->Signal(SIGTERM);
-          ASSERT_FALSE(saver->WaitEnd(2200)) << saver->Output();
+          ASSERT_FALSE(saver->WaitEnd(1500)) << saver->Output();
+        } else if (how == "asked in the exit's wait, the end then stuck") {
+          // The exit holds the requests while it writes what is kept; the watch must hear this one
+          // all the same, for the end it hurries never finishes.
+          ASSERT_TRUE(Prints(*saver, "ending\n", testsupport::kRealWaitMs)) << saver->Output();
           asked = Clock::now();
           saver->Signal(SIGTERM);
         } else if (how == "display lost") {
