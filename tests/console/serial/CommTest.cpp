@@ -21,6 +21,7 @@
 #include "platform/classes/FormDescription.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/SerialPeer.h"
+#include "tests/support/Threads.h"
 
 namespace {
 
@@ -321,6 +322,30 @@ TEST_F(TCommTest, AHangupAskedForByAClosedOpeningIsDropped) {
   EXPECT_TRUE(ThreadsBackTo(baseThreads));
   Pump([] { return false; }, 100);
   EXPECT_EQ(hangups, 0);
+}
+
+// A write that fails under the writer (the adapter pulled) asks to hang up, and the writer then
+// waits for the port's close as the reader does: one that ended by itself would be left unjoined by
+// a process ended where it stands (its display lost).
+TEST_F(TCommTest, AWriterWhoseLineFailsWaitsForThePortsClose) {
+  comm->OpenPort();
+  ASSERT_TRUE(ThreadsUpTo(baseThreads + kPortThreads));
+  peer.Close();
+  ASSERT_TRUE(comm->SendData("lost", 4));
+  // The reader's request and the writer's, taken from the queue undelivered.
+  int asked = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  MSG msg;
+  while (asked < 2 && std::chrono::steady_clock::now() < until)
+    if (PeekMessage(&msg, nullptr, WM_COMM_HANGUP, WM_COMM_HANGUP, PM_REMOVE))
+      ++asked;
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(asked, 2) << "both threads ask to hang up on the loss";
+  EXPECT_TRUE(testsupport::HoldsThroughout([] { return testsupport::ThreadsNamed("serial-write").size() == 1; }, 100))
+      << "the writer ended before the port closed";
+  comm->ClosePort();
+  EXPECT_TRUE(ThreadsBackTo(baseThreads));
 }
 
 TEST_F(TCommTest, DestroyingAnOpenPortClosesIt) {

@@ -24,6 +24,7 @@
 #include "tests/support/BridgeEnd.h"
 #include "tests/support/Descriptors.h"
 #include "tests/support/StandInResolver.h"
+#include "tests/support/Threads.h"
 
 // A peer that accepts a connection and resets it at once resets it, on this machine, only after the
 // connecting side has looked at it. Connects to the port gHeldPort names are held here, in front of
@@ -403,7 +404,16 @@ TEST(Tcp, AWatchedConnectionTellsThePeerHangingUpWhenItHappens) {
     lock.lock();
     EXPECT_TRUE(told.wait_for(lock, std::chrono::seconds(5), [&] { return hangups > 0; }));
     lock.unlock();
+    // The watch stays until its owner stops it: one that ended by itself would be left unjoined by
+    // a process ended where it stands (its display lost).
+    EXPECT_TRUE(testsupport::HoldsThroughout([] { return testsupport::ThreadsNamed("tcp-watch").size() == 1; }, 100))
+        << "the watch ended before its owner stopped it";
     pair.client.Close();
+    // Joined; the kernel lets go of its entry a moment later.
+    const auto closed = Clock::now();
+    while (!testsupport::ThreadsNamed("tcp-watch").empty() && ElapsedMs(closed) < 2000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(testsupport::ThreadsNamed("tcp-watch").empty()) << "the watch outlived its close";
     EXPECT_EQ(hangups, 1);
   }
   StalledPair quiet;
