@@ -323,6 +323,28 @@ class OwnerHeld {
   static inline bool hold_ = false, held_ = false;
 };
 
+// While it stands, a request of `asker`'s has come to the owner each time it reads: requests keep
+// coming, one after another, and it is never idle.
+class RequestsKeepComing {
+ public:
+  explicit RequestsKeepComing(Requestor& asker) {
+    asker_ = &asker;
+    x11::SetClipboardOwnerReadHook(&Hook);
+  }
+  ~RequestsKeepComing() { Stop(); }
+  RequestsKeepComing(const RequestsKeepComing&) = delete;
+  RequestsKeepComing& operator=(const RequestsKeepComing&) = delete;
+  // The asker stays with the owner's thread until that ends.
+  void Stop() { x11::SetClipboardOwnerReadHook(nullptr); }
+
+ private:
+  static void Hook() {
+    asker_->Ask("UTF8_STRING", asker_->Atom("VW_TEST_ANSWER"));
+    asker_->Sync();
+  }
+  static inline Requestor* asker_ = nullptr;
+};
+
 // The time the owner's thread (`clipboard`) has run so far, in ns.
 long long OwnerThreadRanNs() {
   long long ran = 0;
@@ -366,6 +388,8 @@ int AnswersCome(Requestor& r) {
 class ClipboardOwner : public ::testing::Test {
  public:
   bool Copy(const std::string& text) { return x11::OfferClipboard(owner_, text, copying_, testsupport::kRealWaitMs); }
+  x11::ClipboardOwner* TakeOwner() { return std::exchange(owner_, nullptr); }
+  void MakeOwner() { owner_ = x11::MakeClipboardOwner(server_->Name()); }
   const std::string& Name() const { return server_->Name(); }
 
  protected:
@@ -782,35 +806,92 @@ TEST_F(ClipboardOwner, Guards) {
                                                        answered.begin() + 1
                                                 << "th";
        }},
-      {"the requests kept waiting are bounded for all clients together",
+      {"a client's requests kept waiting are bounded, however many windows it asks from",
        [](ClipboardOwner& t, Requestor& r) {
-         ASSERT_TRUE(t.Copy("bounded"));
-         // Each client within its own bound, all of them beyond the table's.
-         std::vector<std::unique_ptr<Requestor>> clients;
-         for (int i = 0; i < 70; ++i) clients.push_back(std::make_unique<Requestor>(t.Name()));
+         ASSERT_TRUE(t.Copy("each client"));
+         Requestor many(t.Name()), other(t.Name());
+         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(many.Connection())).data->root;
+         std::vector<xcb_window_t> windows;
+         while (windows.size() < 64) {
+           windows.push_back(xcb_generate_id(many.Connection()));
+           xcb_create_window(many.Connection(), XCB_COPY_FROM_PARENT, windows.back(), root, 0, 0, 1, 1, 0,
+                             XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+         }
          std::vector<xcb_atom_t> properties;
          for (int i = 0; i < 8; ++i) properties.push_back(r.Atom(("VW_TEST_BOUND" + std::to_string(i)).c_str()));
          const xcb_atom_t utf8 = r.Atom("UTF8_STRING"), clipboard = r.Atom("CLIPBOARD");
          {
            OwnerHeld held;
            ASSERT_TRUE(held.Holding(r, r.ClipboardOwner()));
-           for (const auto& c : clients) {
+           // As many requests as the table holds for all clients, from one. Each window's few come
+           // to the owner in one piece: the server's pieces, each of a request, would fill the
+           // owner's socket long before the table.
+           for (const xcb_window_t window : windows) {
              for (const xcb_atom_t property : properties)
-               xcb_convert_selection(c->Connection(), c->Window(), clipboard, utf8, property, XCB_CURRENT_TIME);
-             c->Sync();
+               xcb_convert_selection(many.Connection(), window, clipboard, utf8, property, XCB_CURRENT_TIME);
+             many.Sync();
            }
+           other.Ask("UTF8_STRING", other.Atom("VW_TEST_ANSWER"));
+           other.Sync();
          }
-         // What the owner kept is answered before a request asked after it.
+         EXPECT_EQ(other.Await(2s).bytes, "each client");
+       }},
+      {"the requests kept waiting are bounded for all clients together",
+       [](ClipboardOwner& t, Requestor& r) {
+         ASSERT_TRUE(t.Copy("bounded"));
+         // Each client within its own bound, all of them beyond the table's; one more comes last.
+         std::vector<std::unique_ptr<Requestor>> clients;
+         for (int i = 0; i < 71; ++i) clients.push_back(std::make_unique<Requestor>(t.Name()));
+         std::vector<xcb_atom_t> properties;
+         for (int i = 0; i < 8; ++i) properties.push_back(r.Atom(("VW_TEST_BOUND" + std::to_string(i)).c_str()));
+         const xcb_atom_t utf8 = r.Atom("UTF8_STRING"), clipboard = r.Atom("CLIPBOARD");
+         {
+           OwnerHeld held;
+           ASSERT_TRUE(held.Holding(r, r.ClipboardOwner()));
+           // One request of each client in a round, so that the table fills up with requests of
+           // clients it already holds some of: asked by one of them for the windows of all, a few
+           // at a time, so that they come to the owner in a few pieces (the server's pieces, each
+           // of a request, would fill the owner's socket long before the table).
+           int asked = 0;
+           for (const xcb_atom_t property : properties)
+             for (std::size_t i = 0; i + 1 < clients.size(); ++i) {
+               xcb_convert_selection(r.Connection(), clients[i]->Window(), clipboard, utf8, property, XCB_CURRENT_TIME);
+               if (++asked % 8 == 0) r.Sync();
+             }
+           r.Sync();
+           clients.back()->Ask("UTF8_STRING", properties[0]);
+           clients.back()->Sync();
+         }
          int answers = 0;
          const auto deadline = Clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
          while (answers < 512 && Clock::now() < deadline) {
            for (const auto& c : clients) answers += AnswersCome(*c);
            std::this_thread::sleep_for(10ms);
          }
+         // A client asking now has its turn after each client that may still have one waiting.
          r.Ask("UTF8_STRING", r.Atom("VW_TEST_ANSWER"));
          EXPECT_EQ(r.Await().bytes, "bounded");
          for (const auto& c : clients) answers += AnswersCome(*c);
          EXPECT_EQ(answers, 512);
+       }},
+      {"the end is heard between two answers while requests keep coming",
+       [](ClipboardOwner& t, Requestor& r) {
+         ASSERT_TRUE(t.Copy("without end"));
+         Requestor asker(t.Name());
+         RequestsKeepComing coming(asker);
+         r.Touch(r.ClipboardOwner());
+         std::atomic<bool> ended{false};
+         std::thread end([&] {
+           x11::FreeClipboardOwner(t.TakeOwner(), true);
+           ended = true;
+         });
+         const auto deadline = Clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
+         while (!ended && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+         EXPECT_TRUE(ended) << "the owner did not end while requests kept coming";
+         // What keeps the owner from its end, where it did not hear it.
+         coming.Stop();
+         end.join();
+         t.MakeOwner();
        }},
       {"an idle owner sleeps",
        [](ClipboardOwner& t, Requestor&) {
