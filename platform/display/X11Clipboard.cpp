@@ -84,6 +84,7 @@ struct ClipboardReader {
   Atom properties[kPasteProperties] = {};
   int nextProperty = 0;
   // The ids of windows SDL's connection makes: a clipboard held by one of them is our own copy.
+  // Without SDL's connection (a reader made by the display's name) no window is of those.
   std::uint32_t sdlBase = 0, sdlMask = 0;
 };
 
@@ -210,13 +211,6 @@ bool FromCompoundText(::Display* display, Atom encoding, const std::string& byte
   return true;
 }
 
-// A connection of the clipboard's own to SDL's server (null where there is none), so that its
-// waits neither read nor hold SDL's events.
-::Display* ClipboardConnection(SDL_Window* anyWindow) {
-  const std::string name = DisplayName(anyWindow);
-  return name.empty() ? nullptr : XOpenDisplay(name.c_str());
-}
-
 // An unseen window of that connection whose property changes it is told of: the server's time
 // comes with them.
 ::Window ClipboardWindow(::Display* display) {
@@ -228,8 +222,9 @@ bool FromCompoundText(::Display* display, Atom encoding, const std::string& byte
 
 }  // namespace
 
-ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow) {
-  ::Display* display = ClipboardConnection(anyWindow);
+ClipboardReader* MakeClipboardReader(const std::string& name) {
+  // A connection of the clipboard's own, so that its waits neither read nor hold SDL's events.
+  ::Display* display = name.empty() ? nullptr : XOpenDisplay(name.c_str());
   if (!display) return nullptr;
   KeepErrorsOwn(display);
   auto* r = new ClipboardReader;
@@ -249,6 +244,12 @@ ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow) {
   r->text = atoms[3];
   r->incr = atoms[4];
   std::copy(atoms + kNamed, atoms + std::size(names), r->properties);
+  return r;
+}
+
+ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow) {
+  ClipboardReader* r = MakeClipboardReader(DisplayName(anyWindow));
+  if (!r) return nullptr;
   const xcb_setup_t* setup = xcb_get_setup(static_cast<xcb_connection_t*>(XcbConnection(anyWindow)));
   r->sdlBase = setup->resource_id_base;
   r->sdlMask = setup->resource_id_mask;
@@ -795,6 +796,7 @@ void FreeClipboardOwner(ClipboardOwner* owner, bool connectionOpen) {
 namespace platform::x11 {
 struct ClipboardReader {};
 ClipboardReader* MakeClipboardReader(SDL_Window*) { return nullptr; }
+ClipboardReader* MakeClipboardReader(const std::string&) { return nullptr; }
 void FreeClipboardReader(ClipboardReader*, bool) {}
 struct ClipboardOwner {};
 ClipboardOwner* MakeClipboardOwner(const std::string&) { return nullptr; }

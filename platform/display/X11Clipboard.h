@@ -29,6 +29,9 @@ namespace platform::x11 {
 // server takes no further connection.
 struct ClipboardReader;
 ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow);
+// One on the display named as the X library names it (":1"), for a program that has no SDL
+// connection there: a window of the program's is then only the owner's.
+ClipboardReader* MakeClipboardReader(const std::string& display);
 // `connectionOpen` is false once the server is gone: nothing is then said to it.
 void FreeClipboardReader(ClipboardReader* reader, bool connectionOpen);
 

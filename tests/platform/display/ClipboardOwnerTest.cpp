@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+// Before the X library's header, whose macros take the display's names (CursorShape).
+#include "platform/display/X11Native.h"
+
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
@@ -618,6 +621,47 @@ TEST_F(ClipboardOwner, ACopyWhereTheServerTakesNoNewConnectionSaysSoOnce) {
   XCloseDisplay(copying);
   clients.clear();
   full.Stop();
+}
+
+// A paste's reader on a connection of its own: errors of its requests (its window destroyed by
+// another program) are its own while it reads and while its connection closes, and reach no handler
+// of the program's, which would end the program for them.
+TEST_F(ClipboardOwner, APasteReadersErrorsAndThoseItsCloseReadsAreItsOwn) {
+  // The program's handling of X errors, in front of the handler that counts what reaches it.
+  x11::EndOnConnectionLoss();
+  Requestor holder(Name());  // holds the clipboard and answers nothing
+  holder.TakeClipboard();
+  x11::ClipboardReader* reader = x11::MakeClipboardReader(Name());
+  ASSERT_NE(reader, nullptr);
+  std::string text;
+  EXPECT_EQ(x11::ReadClipboard(reader, nullptr, 200, text), x11::ClipboardAnswer::Nothing);
+  // The reader's window, named in the request that came to the holder.
+  holder.Sync();
+  xcb_window_t readerWindow = XCB_NONE;
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(holder.Connection())) {
+    if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+      readerWindow = reinterpret_cast<const xcb_selection_request_event_t*>(event)->requestor;
+    std::free(event);
+  }
+  ASSERT_NE(readerWindow, XCB_NONE);
+  xcb_destroy_window(holder.Connection(), readerWindow);
+  holder.Sync();
+  // Its errors come while it waits.
+  EXPECT_EQ(x11::ReadClipboard(reader, nullptr, 200, text), x11::ClipboardAnswer::Nothing);
+  // A paste given up at once leaves its errors to come as the connection closes.
+  const std::atomic<bool> givenUp{true};
+  EXPECT_EQ(x11::ReadClipboard(reader, nullptr, 200, text, &givenUp), x11::ClipboardAnswer::Nothing);
+  x11::FreeClipboardReader(reader, true);
+  EXPECT_EQ(g_libraryErrors, 0);
+  // A connection opened after it (the allocator gives it the reader's place) is not the reader's:
+  // its errors are the program's to see.
+  Display* next = XOpenDisplay(Name().c_str());
+  ASSERT_NE(next, nullptr);
+  XDestroyWindow(next, readerWindow);  // gone already
+  XSync(next, False);
+  XCloseDisplay(next);
+  EXPECT_EQ(g_libraryErrors, 1) << "an error of a connection opened after the reader's close was passed over";
+  g_libraryErrors = 0;
 }
 
 // What each of the owner's guards is there for, one row each.
