@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
-// Before the X library's header, whose macros take the display's names (CursorShape).
+// Before the X library's header, whose macros take names of theirs (CursorShape, Status).
 #include "platform/display/X11Native.h"
+#include "tests/support/ChildProcess.h"
 
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
@@ -37,6 +38,8 @@
 #include "tests/support/Artifacts.h"
 #include "tests/support/EnvironmentChanges.h"
 #include "tests/support/X11.h"
+
+extern char** environ;
 
 namespace {
 
@@ -625,13 +628,28 @@ TEST_F(ClipboardOwner, ACopyWhereTheServerTakesNoNewConnectionSaysSoOnce) {
 
 // A paste's reader on a connection of its own: errors of its requests (its window destroyed by
 // another program) are its own while it reads and while its connection closes, and reach no handler
-// of the program's, which would end the program for them.
+// of the program's, which would end the program for them. In a program of its own, whose handler
+// behind the program's is the one that counts: the first display of a process fixes that.
 TEST_F(ClipboardOwner, APasteReadersErrorsAndThoseItsCloseReadsAreItsOwn) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  env.push_back("VW_CLIPBOARD_READER_DISPLAY=" + Name());
+  testsupport::Process child(
+      {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=ClipboardReaderAlone.Case"}, env);
+  ASSERT_TRUE(child.Started());
+  ASSERT_TRUE(child.WaitEnd(testsupport::kRealWaitMs)) << child.Output();
+  EXPECT_NE(child.Output().find("[  PASSED  ] 1 test"), std::string::npos) << child.Output();
+}
+
+TEST(ClipboardReaderAlone, Case) {
+  const char* name = std::getenv("VW_CLIPBOARD_READER_DISPLAY");
+  if (!name) GTEST_SKIP() << "a program of its own, run by ClipboardOwner.APasteReadersErrorsAndThoseItsCloseReadsAreItsOwn";
+  XSetErrorHandler(CountError);
   // The program's handling of X errors, in front of the handler that counts what reaches it.
   x11::EndOnConnectionLoss();
-  Requestor holder(Name());  // holds the clipboard and answers nothing
+  Requestor holder(name);  // holds the clipboard and answers nothing
   holder.TakeClipboard();
-  x11::ClipboardReader* reader = x11::MakeClipboardReader(Name());
+  x11::ClipboardReader* reader = x11::MakeClipboardReader(name);
   ASSERT_NE(reader, nullptr);
   std::string text;
   EXPECT_EQ(x11::ReadClipboard(reader, nullptr, 200, text), x11::ClipboardAnswer::Nothing);
@@ -655,13 +673,12 @@ TEST_F(ClipboardOwner, APasteReadersErrorsAndThoseItsCloseReadsAreItsOwn) {
   EXPECT_EQ(g_libraryErrors, 0);
   // A connection opened after it (the allocator gives it the reader's place) is not the reader's:
   // its errors are the program's to see.
-  Display* next = XOpenDisplay(Name().c_str());
+  Display* next = XOpenDisplay(name);
   ASSERT_NE(next, nullptr);
   XDestroyWindow(next, readerWindow);  // gone already
   XSync(next, False);
   XCloseDisplay(next);
   EXPECT_EQ(g_libraryErrors, 1) << "an error of a connection opened after the reader's close was passed over";
-  g_libraryErrors = 0;
 }
 
 // What each of the owner's guards is there for, one row each.
