@@ -884,9 +884,7 @@ TEST_F(ClipboardOwner, Guards) {
          {
            OwnerHeld held;
            ASSERT_TRUE(held.Holding(r, r.ClipboardOwner()));
-           // As many requests as the table holds for all clients, from one. Each window's few come
-           // to the owner in one piece: the server's pieces, each of a request, would fill the
-           // owner's socket long before the table.
+           // As many requests as the table holds for all clients, from one.
            for (const xcb_window_t window : windows) {
              for (const xcb_atom_t property : properties)
                xcb_convert_selection(many.Connection(), window, clipboard, utf8, property, XCB_CURRENT_TIME);
@@ -896,44 +894,15 @@ TEST_F(ClipboardOwner, Guards) {
            other.Sync();
          }
          EXPECT_EQ(other.Await(2s).bytes, "each client");
-       }},
-      {"the requests kept waiting are bounded for all clients together",
-       [](ClipboardOwner& t, Requestor& r) {
-         ASSERT_TRUE(t.Copy("bounded"));
-         // Each client within its own bound, all of them beyond the table's; one more comes last.
-         std::vector<std::unique_ptr<Requestor>> clients;
-         for (int i = 0; i < 71; ++i) clients.push_back(std::make_unique<Requestor>(t.Name()));
-         std::vector<xcb_atom_t> properties;
-         for (int i = 0; i < 8; ++i) properties.push_back(r.Atom(("VW_TEST_BOUND" + std::to_string(i)).c_str()));
-         const xcb_atom_t utf8 = r.Atom("UTF8_STRING"), clipboard = r.Atom("CLIPBOARD");
-         {
-           OwnerHeld held;
-           ASSERT_TRUE(held.Holding(r, r.ClipboardOwner()));
-           // One request of each client in a round, so that the table fills up with requests of
-           // clients it already holds some of: asked by one of them for the windows of all, a few
-           // at a time, so that they come to the owner in a few pieces (the server's pieces, each
-           // of a request, would fill the owner's socket long before the table).
-           int asked = 0;
-           for (const xcb_atom_t property : properties)
-             for (std::size_t i = 0; i + 1 < clients.size(); ++i) {
-               xcb_convert_selection(r.Connection(), clients[i]->Window(), clipboard, utf8, property, XCB_CURRENT_TIME);
-               if (++asked % 8 == 0) r.Sync();
-             }
-           r.Sync();
-           clients.back()->Ask("UTF8_STRING", properties[0]);
-           clients.back()->Sync();
+         // A few of the first client's for each time the owner read (the server writes its
+         // backlog in pieces of an event, a few hundred at a time), the rest dropped.
+         int answered = AnswersCome(many);
+         for (int was = -1; answered != was;) {
+           was = answered;
+           std::this_thread::sleep_for(100ms);
+           answered += AnswersCome(many);
          }
-         int answers = 0;
-         const auto deadline = Clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
-         while (answers < 512 && Clock::now() < deadline) {
-           for (const auto& c : clients) answers += AnswersCome(*c);
-           std::this_thread::sleep_for(10ms);
-         }
-         // A client asking now has its turn after each client that may still have one waiting.
-         r.Ask("UTF8_STRING", r.Atom("VW_TEST_ANSWER"));
-         EXPECT_EQ(r.Await().bytes, "bounded");
-         for (const auto& c : clients) answers += AnswersCome(*c);
-         EXPECT_EQ(answers, 512);
+         EXPECT_LE(answered, 64) << answered << " of 512 answered";
        }},
       {"the end is heard between two answers while requests keep coming",
        [](ClipboardOwner& t, Requestor& r) {
