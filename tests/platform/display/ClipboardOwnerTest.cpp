@@ -228,6 +228,13 @@ class Requestor {
   } asked_;
 };
 
+// The requestor's answer came, and refused it.
+void ExpectRefused(Requestor& r) {
+  const Requestor::Answer answer = r.Await();
+  EXPECT_TRUE(answer.came);
+  EXPECT_EQ(answer.property, XCB_NONE) << "answered " << answer.bytes;
+}
+
 // How long each of the process's threads has waited for a processor so far, in ns, by its id: a
 // machine busy with other work stretches every step by that much.
 std::map<std::string, long long> WaitsForProcessors() {
@@ -304,11 +311,18 @@ class OwnerHeld {
   OwnerHeld& operator=(const OwnerHeld&) = delete;
 
   // Whether the thread came to its read and waits there; `waker` tells the owner's window of a
-  // change, which wakes a thread that sleeps.
+  // change, which wakes a thread that sleeps, again until it is held: one told while the thread
+  // was reading, before the hook was set, lets it sleep again.
   bool Holding(Requestor& waker, xcb_window_t owner) {
-    waker.Touch(owner);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(testsupport::kRealWaitMs), [] { return held_; });
+    while (!held_ && Clock::now() < deadline) {
+      lock.unlock();
+      waker.Touch(owner);
+      lock.lock();
+      changed_.wait_for(lock, 50ms, [] { return held_; });
+    }
+    return held_;
   }
   void LetGo() {
     std::lock_guard lock(mutex_);
@@ -498,13 +512,14 @@ TEST_F(ClipboardOwner, AFloodFromOneOrManyWindowsHoldsNeitherMemoryNorTheOthersN
       properties.push_back(flooder.Atom(("VW_TEST_FLOOD" + std::to_string(i)).c_str()));
     const xcb_atom_t utf8 = flooder.Atom("UTF8_STRING"), clipboard = flooder.Atom("CLIPBOARD");
     std::thread flood([&] {
-      while (flooding) {
-        for (int burst = 0; burst < 64; burst += static_cast<int>(windows.size() * properties.size()))
-          for (const xcb_window_t window : windows)
-            for (const xcb_atom_t property : properties) {
-              xcb_convert_selection(flooder.Connection(), window, clipboard, utf8, property, XCB_CURRENT_TIME);
-              ++asked;
-            }
+      // 64 requests at a time, going round the windows and their properties.
+      for (std::size_t next = 0; flooding;) {
+        for (int i = 0; i < 64; ++i, ++next) {
+          const xcb_window_t window = windows[next / properties.size() % windows.size()];
+          const xcb_atom_t property = properties[next % properties.size()];
+          xcb_convert_selection(flooder.Connection(), window, clipboard, utf8, property, XCB_CURRENT_TIME);
+        }
+        asked += 64;
         xcb_flush(flooder.Connection());
         // Its answers are thrown away as they come: only the owner's memory is measured.
         while (xcb_generic_event_t* event = xcb_poll_for_event(flooder.Connection())) std::free(event);
@@ -702,9 +717,7 @@ TEST_F(ClipboardOwner, Guards) {
          ASSERT_TRUE(t.Copy("stamped"));
          const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
          r.Ask("UTF8_STRING", property, before);
-         const Requestor::Answer early = r.Await();
-         EXPECT_TRUE(early.came);
-         EXPECT_EQ(early.property, XCB_NONE) << "answered " << early.bytes;
+         ExpectRefused(r);
          r.Ask("UTF8_STRING", property, r.Now());
          EXPECT_EQ(r.Await().bytes, "stamped");
        }},
@@ -714,9 +727,7 @@ TEST_F(ClipboardOwner, Guards) {
          ASSERT_TRUE(t.Copy(std::string(largest, 'x')));
          const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
          r.Ask("UTF8_STRING", property);
-         const Requestor::Answer tooLong = r.Await();
-         EXPECT_TRUE(tooLong.came);
-         EXPECT_EQ(tooLong.property, XCB_NONE);
+         ExpectRefused(r);
          ASSERT_TRUE(t.Copy("shorter"));
          r.Ask("UTF8_STRING", property);
          EXPECT_EQ(r.Await().bytes, "shorter");
@@ -769,9 +780,7 @@ TEST_F(ClipboardOwner, Guards) {
          EXPECT_EQ(text.type, r.Atom("UTF8_STRING"));
          EXPECT_EQ(text.bytes, "中文 no compound text");
          r.Ask("COMPOUND_TEXT", property);
-         const Requestor::Answer compound = r.Await();
-         EXPECT_TRUE(compound.came);
-         EXPECT_EQ(compound.property, XCB_NONE) << "answered " << compound.bytes;
+         ExpectRefused(r);
        }},
       {"another program's taking the clipboard lets the copy go",
        [](ClipboardOwner& t, Requestor& r) {
@@ -780,17 +789,13 @@ TEST_F(ClipboardOwner, Guards) {
          r.TakeClipboard();
          // Sent after the taking, so it reaches the owner after the server's word of it.
          r.SendRequest(owner, "UTF8_STRING", r.Atom("VW_TEST_ANSWER"));
-         const Requestor::Answer answer = r.Await();
-         EXPECT_TRUE(answer.came);
-         EXPECT_EQ(answer.property, XCB_NONE) << "answered " << answer.bytes;
+         ExpectRefused(r);
        }},
       {"a request for another selection than the clipboard is refused",
        [](ClipboardOwner& t, Requestor& r) {
          ASSERT_TRUE(t.Copy("clipboard only"));
          r.SendRequest(r.ClipboardOwner(), "UTF8_STRING", r.Atom("VW_TEST_ANSWER"), "PRIMARY");
-         const Requestor::Answer answer = r.Await();
-         EXPECT_TRUE(answer.came);
-         EXPECT_EQ(answer.property, XCB_NONE) << "answered " << answer.bytes;
+         ExpectRefused(r);
        }},
       {"requests stamped across the server's time wrap are taken as the wrap has them",
        [](ClipboardOwner& t, Requestor& r) {
@@ -805,9 +810,7 @@ TEST_F(ClipboardOwner, Guards) {
          // More than half the round on: before the copy, though its number is the higher where
          // the copy's is low.
          r.Ask("UTF8_STRING", property, now + (kHalf + kMargin));
-         const Requestor::Answer before = r.Await();
-         EXPECT_TRUE(before.came);
-         EXPECT_EQ(before.property, XCB_NONE) << "answered " << before.bytes;
+         ExpectRefused(r);
        }},
       {"two requests that arrive together are both answered",
        [](ClipboardOwner& t, Requestor& r) {
@@ -955,9 +958,7 @@ TEST_F(ClipboardOwner, Guards) {
                      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(ran).count()));
          EXPECT_TRUE(!kBounded || ran < 300ms) << std::chrono::duration_cast<std::chrono::milliseconds>(ran).count() << " ms";
          r.Ask("COMPOUND_TEXT", r.Atom("VW_TEST_ANSWER"));
-         const Requestor::Answer compound = r.Await();
-         EXPECT_TRUE(compound.came);
-         EXPECT_EQ(compound.property, XCB_NONE);
+         ExpectRefused(r);
        }},
   };
   for (const Row& row : rows) {
