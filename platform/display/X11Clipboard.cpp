@@ -1,5 +1,6 @@
 #include "platform/display/X11Clipboard.h"
 
+#include "platform/display/ClipboardTurns.h"
 #include "platform/display/X11Native.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/Sync.h"
@@ -21,13 +22,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <iterator>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -450,60 +449,7 @@ void AnswerRequest(const OwnerLink& o, const xcb_selection_request_event_t& requ
   xcb_send_event(o.connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&answer));
 }
 
-// The requests not yet answered, by the requestor window's client, answered one client after
-// another: a client that asks without pause, from however many windows, has one answer in each
-// turn, as every other client has. A request the same as one still waiting (the same window,
-// property, target and selection) is answered by that one's answer; each client has a few waiting
-// at most, and all clients a few hundred: a request beyond those comes from a client asking faster
-// than any paste does, and is dropped unanswered (answering each would load the server as much as
-// the asking does). So what a flood of requests keeps here stays small, whatever its length and
-// its windows. A client is told by its windows' resource base, the id without the server's
-// resource-id mask: its windows are many, its base one.
-class Turns {
- public:
-  static constexpr std::size_t kEach = 8, kAll = 512;
-
-  explicit Turns(std::uint32_t clientMask) : clientMask_(clientMask) {}
-
-  void Add(const xcb_selection_request_event_t& request) {
-    const std::uint32_t client = request.requestor & ~clientMask_;
-    auto at = waiting_.find(client);
-    if (at == waiting_.end()) {
-      if (count_ >= kAll) return;
-      at = waiting_.emplace(client, std::deque<xcb_selection_request_event_t>{}).first;
-      order_.push_back(client);
-    }
-    for (const xcb_selection_request_event_t& w : at->second)
-      if (w.requestor == request.requestor && w.property == request.property && w.target == request.target &&
-          w.selection == request.selection)
-        return;
-    if (at->second.size() >= kEach || count_ >= kAll) return;
-    at->second.push_back(request);
-    ++count_;
-  }
-
-  // The next request in turn; false when none waits.
-  bool Next(xcb_selection_request_event_t& request) {
-    if (order_.empty()) return false;
-    const std::uint32_t client = order_.front();
-    order_.pop_front();
-    auto at = waiting_.find(client);
-    request = at->second.front();
-    at->second.pop_front();
-    --count_;
-    if (at->second.empty())
-      waiting_.erase(at);
-    else
-      order_.push_back(client);
-    return true;
-  }
-
- private:
-  std::uint32_t clientMask_;
-  std::deque<std::uint32_t> order_;
-  std::unordered_map<std::uint32_t, std::deque<xcb_selection_request_event_t>> waiting_;
-  std::size_t count_ = 0;
-};
+using Turns = ClipboardTurns<xcb_selection_request_event_t>;
 
 // How many events the owner takes at most between two answers. It takes what has come before each
 // answer, which costs it little (a request the same as one waiting is dropped as it is read): the
@@ -530,9 +476,9 @@ void Take(ClipboardOwner& o, const OwnerLink& link, Holding& h, Turns& turns, co
     }
     case XCB_SELECTION_CLEAR:
       // Only the server's word: another client may send the owner a SelectionClear (its send-event
-      // bit set) while the server still names the owner, which would then refuse every request.
+      // bit set) while the server still names the owner, which would then refuse every request. The
+      // server's own is for the one selection the owner's window ever takes, the clipboard.
       if (event->response_type & 0x80) break;
-      if (reinterpret_cast<const xcb_selection_clear_event_t*>(event)->selection != link.clipboard) break;
       {
         // Another program took it: the text goes, and with it the memory it held.
         h.holding = false;
