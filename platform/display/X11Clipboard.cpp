@@ -1,5 +1,6 @@
 #include "platform/display/X11Clipboard.h"
 
+#include "platform/display/ClipboardTurns.h"
 #include "platform/display/X11Native.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/Sync.h"
@@ -14,43 +15,59 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <iterator>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace platform::x11 {
 
-struct ClipboardOwner {
-  // Its own, XCB's alone (no X library connection): once the thread runs, no other thread speaks
-  // on it, and its close is the socket's, with nothing more asked of the server.
+// One connection of the owner's to the server, with the window that owns the clipboard on it and
+// the names it answers in.
+struct OwnerLink {
+  // XCB's alone (no X library connection): once the thread has it, no other thread speaks on it,
+  // and its close is the socket's, with nothing more asked of the server.
   xcb_connection_t* connection = nullptr;
   xcb_window_t window = XCB_NONE;
   xcb_atom_t clipboard = XCB_NONE, targets = XCB_NONE, utf8 = XCB_NONE, compoundText = XCB_NONE, text = XCB_NONE,
              plain = XCB_NONE, plainUtf8 = XCB_NONE, stamp = XCB_NONE;
+  // The server's resource-id mask: a window's id without these bits is its client's base.
+  std::uint32_t clientMask = 0;
   std::size_t largestRequest = 0;  // in bytes, the server's largest request
-  int wake = -1;  // written to when an offer or the end is waiting for the thread
+};
+
+struct ClipboardOwner {
+  std::string display;
+  // The copying thread's alone: its latest link's window (the clipboard's owner, for a paste) and
+  // largest request (which bounds a copy's compound text), and whether it said that the server took
+  // no new link.
+  xcb_window_t window = XCB_NONE;
+  std::size_t largestRequest = 0;
+  bool toldNoLink = false;
+  int wake = -1;  // written to when an offer, a new link or the end is waiting for the thread
   std::thread thread;
   std::mutex mutex;
   std::condition_variable tookOffer;
   // Under the mutex: the latest offer's text (and its compound text, where it could be made) until
   // the thread picks it up; how many offers were made, and up to which the thread has taken the
-  // clipboard (`holding`: and keeps it).
+  // clipboard (`holding`: and keeps it); a link made for the thread and not yet taken by it; and
+  // whether the link it served was lost (the server closed it), so that it waits for a new one.
   std::string offered;
   std::optional<std::string> offeredCompound;
   std::uint64_t offers = 0, taken = 0;
   bool holding = false;
+  std::optional<OwnerLink> fresh;
+  bool lost = false;
   bool ending = false;
 };
 
@@ -66,6 +83,7 @@ struct ClipboardReader {
   Atom properties[kPasteProperties] = {};
   int nextProperty = 0;
   // The ids of windows SDL's connection makes: a clipboard held by one of them is our own copy.
+  // Without SDL's connection (a reader made by the display's name) no window is of those.
   std::uint32_t sdlBase = 0, sdlMask = 0;
 };
 
@@ -192,13 +210,6 @@ bool FromCompoundText(::Display* display, Atom encoding, const std::string& byte
   return true;
 }
 
-// A connection of the clipboard's own to SDL's server (null where there is none), so that its
-// waits neither read nor hold SDL's events.
-::Display* ClipboardConnection(SDL_Window* anyWindow) {
-  const std::string name = DisplayName(anyWindow);
-  return name.empty() ? nullptr : XOpenDisplay(name.c_str());
-}
-
 // An unseen window of that connection whose property changes it is told of: the server's time
 // comes with them.
 ::Window ClipboardWindow(::Display* display) {
@@ -210,8 +221,9 @@ bool FromCompoundText(::Display* display, Atom encoding, const std::string& byte
 
 }  // namespace
 
-ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow) {
-  ::Display* display = ClipboardConnection(anyWindow);
+ClipboardReader* MakeClipboardReader(const std::string& name) {
+  // A connection of the clipboard's own, so that its waits neither read nor hold SDL's events.
+  ::Display* display = name.empty() ? nullptr : XOpenDisplay(name.c_str());
   if (!display) return nullptr;
   KeepErrorsOwn(display);
   auto* r = new ClipboardReader;
@@ -231,6 +243,12 @@ ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow) {
   r->text = atoms[3];
   r->incr = atoms[4];
   std::copy(atoms + kNamed, atoms + std::size(names), r->properties);
+  return r;
+}
+
+ClipboardReader* MakeClipboardReader(SDL_Window* anyWindow) {
+  ClipboardReader* r = MakeClipboardReader(DisplayName(anyWindow));
+  if (!r) return nullptr;
   const xcb_setup_t* setup = xcb_get_setup(static_cast<xcb_connection_t*>(XcbConnection(anyWindow)));
   r->sdlBase = setup->resource_id_base;
   r->sdlMask = setup->resource_id_mask;
@@ -372,9 +390,9 @@ struct Copy {
 
 // One request carries the whole text; one too large for it is refused rather than cut (the
 // connection would be closed for it).
-std::size_t LargestAnswer(const ClipboardOwner& o) {
+std::size_t LargestAnswer(std::size_t largestRequest) {
   constexpr std::size_t kRequestHead = 32;
-  return o.largestRequest > kRequestHead ? o.largestRequest - kRequestHead : 0;
+  return largestRequest > kRequestHead ? largestRequest - kRequestHead : 0;
 }
 
 // X's times run round every 49 days: `a` is at or after `b` when it is less than half of that on.
@@ -382,7 +400,7 @@ bool AtOrAfter(::Time a, ::Time b) { return static_cast<std::int32_t>(static_cas
 
 // Answers one request for the clipboard: the copy `held` (none while the owner holds nothing) in
 // the form the requestor asked for, put on its window whole, or a refusal.
-void AnswerRequest(const ClipboardOwner& o, const xcb_selection_request_event_t& request, const Copy* held,
+void AnswerRequest(const OwnerLink& o, const xcb_selection_request_event_t& request, const Copy* held,
                    xcb_timestamp_t since) {
   xcb_selection_notify_event_t answer{};
   answer.response_type = XCB_SELECTION_NOTIFY;
@@ -421,7 +439,7 @@ void AnswerRequest(const ClipboardOwner& o, const xcb_selection_request_event_t&
         type = o.utf8;
         bytes = &held->utf8;
       }
-      if (bytes && bytes->size() <= LargestAnswer(o)) {
+      if (bytes && bytes->size() <= LargestAnswer(o.largestRequest)) {
         xcb_change_property(o.connection, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8,
                             static_cast<std::uint32_t>(bytes->size()), bytes->data());
         answer.property = property;
@@ -431,53 +449,7 @@ void AnswerRequest(const ClipboardOwner& o, const xcb_selection_request_event_t&
   xcb_send_event(o.connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&answer));
 }
 
-// The requests not yet answered, by requestor, answered one requestor after another: a window
-// that asks without pause has one answer in each turn, as every other window has. A request the
-// same as one still waiting (the same window, property, target and selection) is answered by that
-// one's answer; each window has a few waiting at most, and all windows a few hundred: a request
-// beyond those comes from a window asking faster than any paste does, and is dropped unanswered
-// (answering each would load the server as much as the asking does). So what a flood of requests
-// keeps here stays small, whatever its length.
-class Turns {
- public:
-  static constexpr std::size_t kEach = 8, kAll = 512;
-
-  void Add(const xcb_selection_request_event_t& request) {
-    auto at = waiting_.find(request.requestor);
-    if (at == waiting_.end()) {
-      if (count_ >= kAll) return;
-      at = waiting_.emplace(request.requestor, std::deque<xcb_selection_request_event_t>{}).first;
-      order_.push_back(request.requestor);
-    }
-    for (const xcb_selection_request_event_t& w : at->second)
-      if (w.property == request.property && w.target == request.target && w.selection == request.selection)
-        return;
-    if (at->second.size() >= kEach || count_ >= kAll) return;
-    at->second.push_back(request);
-    ++count_;
-  }
-
-  // The next request in turn; false when none waits.
-  bool Next(xcb_selection_request_event_t& request) {
-    if (order_.empty()) return false;
-    const xcb_window_t requestor = order_.front();
-    order_.pop_front();
-    auto at = waiting_.find(requestor);
-    request = at->second.front();
-    at->second.pop_front();
-    --count_;
-    if (at->second.empty())
-      waiting_.erase(at);
-    else
-      order_.push_back(requestor);
-    return true;
-  }
-
- private:
-  std::deque<xcb_window_t> order_;
-  std::unordered_map<xcb_window_t, std::deque<xcb_selection_request_event_t>> waiting_;
-  std::size_t count_ = 0;
-};
+using Turns = ClipboardTurns<xcb_selection_request_event_t>;
 
 // How many events the owner takes at most between two answers. It takes what has come before each
 // answer, which costs it little (a request the same as one waiting is dropped as it is read): the
@@ -485,15 +457,17 @@ class Turns {
 // wait, and XCB's queue holds no more than came during one answer.
 constexpr int kEventsPerAnswer = 32768;
 
-// What the owner holds and is taking, on its thread alone.
+// What the owner holds and is taking on one link, on its thread alone.
 struct Holding {
   Copy held, next;  // the copy the clipboard holds; the next, until the server's time for it comes
   bool holding = false, taking = false;
-  std::uint64_t picked = 0;           // the latest offer picked up
+  std::uint64_t picked = 0;                  // the latest offer picked up
   xcb_timestamp_t since = XCB_CURRENT_TIME;  // when the owner took the clipboard
 };
 
-void Take(ClipboardOwner& o, Holding& h, Turns& turns, const xcb_generic_event_t* event) {
+std::atomic<void (*)()> g_readHook{nullptr};
+
+void Take(ClipboardOwner& o, const OwnerLink& link, Holding& h, Turns& turns, const xcb_generic_event_t* event) {
   switch (event->response_type & 0x7f) {
     case XCB_SELECTION_REQUEST: {
       const auto& request = *reinterpret_cast<const xcb_selection_request_event_t*>(event);
@@ -501,7 +475,10 @@ void Take(ClipboardOwner& o, Holding& h, Turns& turns, const xcb_generic_event_t
       break;
     }
     case XCB_SELECTION_CLEAR:
-      if (reinterpret_cast<const xcb_selection_clear_event_t*>(event)->selection != o.clipboard) break;
+      // Only the server's word: another client may send the owner a SelectionClear (its send-event
+      // bit set) while the server still names the owner, which would then refuse every request. The
+      // server's own is for the one selection the owner's window ever takes, the clipboard.
+      if (event->response_type & 0x80) break;
       {
         // Another program took it: the text goes, and with it the memory it held.
         h.holding = false;
@@ -512,15 +489,15 @@ void Take(ClipboardOwner& o, Holding& h, Turns& turns, const xcb_generic_event_t
       break;
     case XCB_PROPERTY_NOTIFY: {
       const auto& p = *reinterpret_cast<const xcb_property_notify_event_t*>(event);
-      if (!h.taking || p.window != o.window || p.atom != o.stamp || p.state != XCB_PROPERTY_NEW_VALUE) break;
+      if (!h.taking || p.window != link.window || p.atom != link.stamp || p.state != XCB_PROPERTY_NEW_VALUE) break;
       // The clipboard is taken at a time of the server's, as the ICCCM asks, not "now".
       h.taking = false;
       h.since = p.time;
       h.held = std::exchange(h.next, {});
-      xcb_set_selection_owner(o.connection, o.window, o.clipboard, h.since);
-      xcb_get_selection_owner_reply_t* owner =
-          xcb_get_selection_owner_reply(o.connection, xcb_get_selection_owner(o.connection, o.clipboard), nullptr);
-      h.holding = owner && owner->owner == o.window;
+      xcb_set_selection_owner(link.connection, link.window, link.clipboard, h.since);
+      xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+          link.connection, xcb_get_selection_owner(link.connection, link.clipboard), nullptr);
+      h.holding = owner && owner->owner == link.window;
       std::free(owner);
       if (!h.holding) h.held = {};
       {
@@ -538,40 +515,55 @@ void Take(ClipboardOwner& o, Holding& h, Turns& turns, const xcb_generic_event_t
   }
 }
 
-void ServeClipboard(ClipboardOwner& o) {
-  NameThisThread("clipboard");
+void WaitForWake(const ClipboardOwner& o) {
+  pollfd wake{o.wake, POLLIN, 0};
+  ::poll(&wake, 1, -1);
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t n = ::read(o.wake, &count, sizeof count);
+}
+
+// Answers on `link` until the owner is stopped (false) or the server closes the link (true).
+// `picked` is the latest offer picked up, on this link or an earlier one.
+bool Serve(ClipboardOwner& o, const OwnerLink& link, std::uint64_t& picked) {
   Holding h;
-  Turns turns;
+  h.picked = picked;
+  Turns turns(link.clientMask);
   static const unsigned char kNoBytes[1] = {};
-  const int fd = xcb_get_file_descriptor(o.connection);
-  bool stopped = false;
-  while (!stopped && !xcb_connection_has_error(o.connection)) {
+  const int fd = xcb_get_file_descriptor(link.connection);
+  for (;;) {
+    if (xcb_connection_has_error(link.connection)) break;
+    if (void (*hook)() = g_readHook.load()) hook();
     for (int i = 0; i < kEventsPerAnswer; ++i) {
-      xcb_generic_event_t* event = xcb_poll_for_event(o.connection);
+      xcb_generic_event_t* event = xcb_poll_for_event(link.connection);
       if (!event) break;
-      Take(o, h, turns, event);
+      Take(o, link, h, turns, event);
       std::free(event);
     }
     {
       std::lock_guard lock(o.mutex);
-      if (o.ending) break;
+      if (o.ending) {
+        picked = h.picked;
+        return false;
+      }
       if (o.offers != h.picked) {
         h.picked = o.offers;
         h.next = {std::exchange(o.offered, {}), std::exchange(o.offeredCompound, {})};
         // A change of no bytes to a property of the owner's comes back with the server's time.
         h.taking = true;
-        xcb_change_property(o.connection, XCB_PROP_MODE_APPEND, o.window, o.stamp, XCB_ATOM_STRING, 8, 0, kNoBytes);
+        xcb_change_property(link.connection, XCB_PROP_MODE_APPEND, link.window, link.stamp, XCB_ATOM_STRING, 8, 0,
+                            kNoBytes);
       }
     }
     xcb_selection_request_event_t request;
     const bool answering = turns.Next(request);
-    if (answering) AnswerRequest(o, request, h.holding ? &h.held : nullptr, h.since);
-    xcb_flush(o.connection);
+    if (answering) AnswerRequest(link, request, h.holding ? &h.held : nullptr, h.since);
+    xcb_flush(link.connection);
+    // More may wait in turn: they are answered before the owner sleeps.
     if (answering) continue;
     // An event read meanwhile (while the owner waited for the server's word on its taking) lies
     // in XCB's queue, where the descriptor no longer tells of it.
-    if (xcb_generic_event_t* event = xcb_poll_for_queued_event(o.connection)) {
-      Take(o, h, turns, event);
+    if (xcb_generic_event_t* event = xcb_poll_for_queued_event(link.connection)) {
+      Take(o, link, h, turns, event);
       std::free(event);
       continue;
     }
@@ -581,17 +573,39 @@ void ServeClipboard(ClipboardOwner& o) {
       [[maybe_unused]] const ssize_t n = ::read(o.wake, &count, sizeof count);
     }
   }
-  // A lost connection: the thread stays until its owner stops it. The program ends where it stands
-  // when its display is lost, without that join, and a thread that had ended by then would be left
-  // unjoined.
-  std::unique_lock lock(o.mutex);
-  while (!o.ending) {
-    lock.unlock();
-    pollfd wake{o.wake, POLLIN, 0};
-    ::poll(&wake, 1, -1);
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t n = ::read(o.wake, &count, sizeof count);
-    lock.lock();
+  picked = h.picked;
+  return true;
+}
+
+void ServeClipboard(ClipboardOwner& o) {
+  NameThisThread("clipboard");
+  std::uint64_t picked = 0;
+  for (;;) {
+    OwnerLink link;
+    {
+      // A lost link: the thread stays until the next copy brings it a new one or its owner stops
+      // it. The program ends where it stands when its display is lost, without that join, and a
+      // thread that had ended by then would be left unjoined.
+      std::unique_lock lock(o.mutex);
+      while (!o.ending && !o.fresh) {
+        lock.unlock();
+        WaitForWake(o);
+        lock.lock();
+      }
+      if (o.ending) return;
+      link = *std::exchange(o.fresh, std::nullopt);
+    }
+    const bool lost = Serve(o, link, picked);
+    // Closes the socket and asks nothing more of the server: what it still has to say to the owner
+    // (a flood's last requests, the errors of answers put on windows already gone) is never read.
+    xcb_disconnect(link.connection);
+    if (!lost) return;
+    {
+      std::lock_guard lock(o.mutex);
+      o.lost = true;
+      o.holding = false;
+    }
+    o.tookOffer.notify_all();
   }
 }
 
@@ -600,27 +614,24 @@ void Wake(const ClipboardOwner& o) {
   [[maybe_unused]] const ssize_t n = ::write(o.wake, &one, sizeof one);
 }
 
-}  // namespace
-
-ClipboardOwner* MakeClipboardOwner(const std::string& name) {
-  if (name.empty()) return nullptr;
+// A link to the server `display` names: a connection, and an unseen window whose property changes
+// it is told of (the server's time comes with them). Nothing where the server takes no connection.
+std::optional<OwnerLink> MakeLink(const std::string& display) {
   int screenNumber = 0;
-  xcb_connection_t* connection = xcb_connect(name.c_str(), &screenNumber);
+  xcb_connection_t* connection = xcb_connect(display.c_str(), &screenNumber);
   const xcb_screen_t* screen = nullptr;
   if (!xcb_connection_has_error(connection)) {
     for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it))
       if (screenNumber-- == 0) screen = it.data;
   }
-  const int wake = screen ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1;
-  if (wake < 0) {
+  if (!screen) {
     xcb_disconnect(connection);
-    return nullptr;
+    return std::nullopt;
   }
-  auto* o = new ClipboardOwner;
-  o->connection = connection;
-  o->wake = wake;
-  xcb_atom_t* const atoms[] = {&o->clipboard, &o->targets, &o->utf8,      &o->compoundText,
-                               &o->text,      &o->plain,   &o->plainUtf8, &o->stamp};
+  OwnerLink link;
+  link.connection = connection;
+  xcb_atom_t* const atoms[] = {&link.clipboard, &link.targets, &link.utf8,      &link.compoundText,
+                               &link.text,      &link.plain,   &link.plainUtf8, &link.stamp};
   const char* const names[] = {"CLIPBOARD", "TARGETS",    "UTF8_STRING", "COMPOUND_TEXT",
                                "TEXT",      "text/plain", "text/plain;charset=utf-8", "_VW_COPY_TIME"};
   static_assert(std::size(atoms) == std::size(names));
@@ -632,13 +643,35 @@ ClipboardOwner* MakeClipboardOwner(const std::string& name) {
     if (reply) *atoms[i] = reply->atom;
     std::free(reply);
   }
-  o->largestRequest = static_cast<std::size_t>(xcb_get_maximum_request_length(connection)) * 4;
-  // An unseen window whose property changes it is told of: the server's time comes with them.
-  o->window = xcb_generate_id(connection);
+  link.clientMask = xcb_get_setup(connection)->resource_id_mask;
+  link.largestRequest = static_cast<std::size_t>(xcb_get_maximum_request_length(connection)) * 4;
+  link.window = xcb_generate_id(connection);
   const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-  xcb_create_window(connection, XCB_COPY_FROM_PARENT, o->window, screen->root, -1, -1, 1, 1, 0,
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, link.window, screen->root, -1, -1, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
   xcb_flush(connection);
+  return link;
+}
+
+}  // namespace
+
+void SetClipboardOwnerReadHook(void (*hook)()) { g_readHook = hook; }
+
+ClipboardOwner* MakeClipboardOwner(const std::string& name) {
+  if (name.empty()) return nullptr;
+  std::optional<OwnerLink> link = MakeLink(name);
+  if (!link) return nullptr;
+  const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake < 0) {
+    xcb_disconnect(link->connection);
+    return nullptr;
+  }
+  auto* o = new ClipboardOwner;
+  o->display = name;
+  o->wake = wake;
+  o->window = link->window;
+  o->largestRequest = link->largestRequest;
+  o->fresh = std::move(link);
   try {
     o->thread = std::thread([o] { ServeClipboard(*o); });
   } catch (...) {
@@ -650,15 +683,38 @@ ClipboardOwner* MakeClipboardOwner(const std::string& name) {
 
 bool OfferClipboard(ClipboardOwner* owner, const std::string& utf8, void* xlibDisplay, int limitMs) {
   if (!owner) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   // Made here, on the copying thread, once for all requests: the owner's connection is XCB's alone.
-  std::optional<std::string> compound = ToCompoundText(static_cast<::Display*>(xlibDisplay), utf8, LargestAnswer(*owner));
+  const std::optional<std::string> compound =
+      ToCompoundText(static_cast<::Display*>(xlibDisplay), utf8, LargestAnswer(owner->largestRequest));
   std::unique_lock lock(owner->mutex);
-  owner->offered = utf8;
-  owner->offeredCompound = std::move(compound);
-  const std::uint64_t offer = ++owner->offers;
-  Wake(*owner);
-  return owner->tookOffer.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return owner->taken >= offer; }) &&
-         owner->holding;
+  for (bool renewed = false;; renewed = true) {
+    owner->offered = utf8;
+    owner->offeredCompound = compound;
+    const std::uint64_t offer = ++owner->offers;
+    Wake(*owner);
+    if (owner->tookOffer.wait_until(lock, deadline, [&] { return owner->taken >= offer || owner->lost; }) &&
+        owner->taken >= offer)
+      return owner->holding;
+    if (!owner->lost || renewed) return false;
+    // The server closed the owner's link (another client killed it, or the server dropped the
+    // client): the copy goes out on a new one. Made here, on the copying thread, as the first was:
+    // the X authority library a connection reads keeps its file's name where a connection made on
+    // another thread at the same time would change it.
+    lock.unlock();
+    std::optional<OwnerLink> link = MakeLink(owner->display);
+    lock.lock();
+    if (!link) {
+      if (!std::exchange(owner->toldNoLink, true))
+        std::fprintf(stderr, "%s: the X server takes no new connection for the clipboard; copies reach no other program\n",
+                     program_invocation_short_name);
+      return false;
+    }
+    owner->window = link->window;
+    owner->largestRequest = link->largestRequest;
+    owner->fresh = std::move(link);
+    owner->lost = false;
+  }
 }
 
 void FreeClipboardOwner(ClipboardOwner* owner, bool connectionOpen) {
@@ -673,9 +729,8 @@ void FreeClipboardOwner(ClipboardOwner* owner, bool connectionOpen) {
     Wake(*owner);
     owner->thread.join();
   }
-  // Closes the socket and asks nothing more of the server: what it still has to say to the owner
-  // (a flood's last requests, the errors of answers put on windows already gone) is never read.
-  xcb_disconnect(owner->connection);
+  // A link the thread never took (it ended first, or was never begun).
+  if (owner->fresh) xcb_disconnect(owner->fresh->connection);
   ::close(owner->wake);
   delete owner;
 }
@@ -687,11 +742,13 @@ void FreeClipboardOwner(ClipboardOwner* owner, bool connectionOpen) {
 namespace platform::x11 {
 struct ClipboardReader {};
 ClipboardReader* MakeClipboardReader(SDL_Window*) { return nullptr; }
+ClipboardReader* MakeClipboardReader(const std::string&) { return nullptr; }
 void FreeClipboardReader(ClipboardReader*, bool) {}
 struct ClipboardOwner {};
 ClipboardOwner* MakeClipboardOwner(const std::string&) { return nullptr; }
 bool OfferClipboard(ClipboardOwner*, const std::string&, void*, int) { return false; }
 void FreeClipboardOwner(ClipboardOwner*, bool) {}
+void SetClipboardOwnerReadHook(void (*)()) {}
 ClipboardAnswer ReadClipboard(ClipboardReader*, const ClipboardOwner*, int, std::string& text, const std::atomic<bool>*) {
   text.clear();
   return ClipboardAnswer::Nothing;

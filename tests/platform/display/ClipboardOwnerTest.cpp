@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+// Before the X library's header, whose macros take names of theirs (CursorShape, Status).
+#include "platform/display/X11Native.h"
+#include "tests/support/ChildProcess.h"
+
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
@@ -12,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <clocale>
+#include <condition_variable>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +25,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -29,6 +38,8 @@
 #include "tests/support/Artifacts.h"
 #include "tests/support/EnvironmentChanges.h"
 #include "tests/support/X11.h"
+
+extern char** environ;
 
 namespace {
 
@@ -83,12 +94,12 @@ class Requestor {
   }
 
   // As the clipboard's owner gets a request from the server, sent by this program itself.
-  void SendRequest(xcb_window_t owner, const char* target, xcb_atom_t property) {
+  void SendRequest(xcb_window_t owner, const char* target, xcb_atom_t property, const char* selection = "CLIPBOARD") {
     xcb_selection_request_event_t request{};
     request.response_type = XCB_SELECTION_REQUEST;
     request.owner = owner;
     request.requestor = window_;
-    request.selection = clipboard_;
+    request.selection = Atom(selection);
     request.target = Atom(target);
     request.property = property;
     asked_ = {request.target, property};
@@ -97,11 +108,39 @@ class Requestor {
     xcb_flush(c_);
   }
 
-  // A change of a property of `window` as the server tells it, sent by this program itself.
-  void SendPropertyNotice(xcb_window_t window, xcb_atom_t atom, std::uint8_t state, xcb_timestamp_t time) {
+  // As the server tells an owner that another program took the selection, sent by this program.
+  void SendClear(xcb_window_t owner, const char* selection, xcb_timestamp_t time) {
+    xcb_selection_clear_event_t clear{};
+    clear.response_type = XCB_SELECTION_CLEAR;
+    clear.owner = owner;
+    clear.selection = Atom(selection);
+    clear.time = time;
+    xcb_send_event(c_, 0, owner, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&clear));
+    xcb_flush(c_);
+  }
+
+  // Another program's window told of a change (which the owner's thread wakes for, and passes over).
+  void Touch(xcb_window_t window) {
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, Atom("VW_TEST_TOUCH"), XCB_ATOM_STRING, 8, 1, "t");
+    Sync();
+  }
+
+  // The server has done what was asked before, and sent what it made of it.
+  void Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+  // The client that made `window` is cut off by the server, as `xkill -id` does.
+  void Kill(xcb_window_t window) {
+    xcb_kill_client(c_, window);
+    Sync();
+  }
+
+  // A change of a property of `about` (`window` itself unless named) as the server tells it, sent
+  // to `window` by this program itself.
+  void SendPropertyNotice(xcb_window_t window, xcb_atom_t atom, std::uint8_t state, xcb_timestamp_t time,
+                          xcb_window_t about = XCB_NONE) {
     xcb_property_notify_event_t notice{};
     notice.response_type = XCB_PROPERTY_NOTIFY;
-    notice.window = window;
+    notice.window = about != XCB_NONE ? about : window;
     notice.atom = atom;
     notice.time = time;
     notice.state = state;
@@ -169,11 +208,11 @@ class Requestor {
   }
   void TakeClipboard() {
     xcb_set_selection_owner(c_, window_, clipboard_, XCB_CURRENT_TIME);
-    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    Sync();
   }
   void Grab() {
     xcb_grab_server(c_);
-    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    Sync();
   }
   void Ungrab() {
     xcb_ungrab_server(c_);
@@ -188,6 +227,13 @@ class Requestor {
     xcb_atom_t target = XCB_NONE, property = XCB_NONE;
   } asked_;
 };
+
+// The requestor's answer came, and refused it.
+void ExpectRefused(Requestor& r) {
+  const Requestor::Answer answer = r.Await();
+  EXPECT_TRUE(answer.came);
+  EXPECT_EQ(answer.property, XCB_NONE) << "answered " << answer.bytes;
+}
 
 // How long each of the process's threads has waited for a processor so far, in ns, by its id: a
 // machine busy with other work stretches every step by that much.
@@ -246,9 +292,124 @@ long ResidentKb() {
   return 0;
 }
 
+// The owner's thread held before it reads what came since its last answer, until let go: what is
+// sent to it meanwhile waits for it together, as requests arriving at once do.
+class OwnerHeld {
+ public:
+  OwnerHeld() {
+    {
+      std::lock_guard lock(mutex_);
+      hold_ = true;
+    }
+    x11::SetClipboardOwnerReadHook(&Hook);
+  }
+  ~OwnerHeld() {
+    LetGo();
+    x11::SetClipboardOwnerReadHook(nullptr);
+  }
+  OwnerHeld(const OwnerHeld&) = delete;
+  OwnerHeld& operator=(const OwnerHeld&) = delete;
+
+  // Whether the thread came to its read and waits there; `waker` tells the owner's window of a
+  // change, which wakes a thread that sleeps, again until it is held: one told while the thread
+  // was reading, before the hook was set, lets it sleep again.
+  bool Holding(Requestor& waker, xcb_window_t owner) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
+    std::unique_lock lock(mutex_);
+    while (!held_ && Clock::now() < deadline) {
+      lock.unlock();
+      waker.Touch(owner);
+      lock.lock();
+      changed_.wait_for(lock, 50ms, [] { return held_; });
+    }
+    return held_;
+  }
+  void LetGo() {
+    std::lock_guard lock(mutex_);
+    hold_ = false;
+    changed_.notify_all();
+  }
+
+ private:
+  static void Hook() {
+    std::unique_lock lock(mutex_);
+    held_ = hold_;
+    changed_.notify_all();
+    changed_.wait(lock, [] { return !hold_; });
+    held_ = false;
+  }
+  static inline std::mutex mutex_;
+  static inline std::condition_variable changed_;
+  static inline bool hold_ = false, held_ = false;
+};
+
+// While it stands, a request of `asker`'s has come to the owner each time it reads: requests keep
+// coming, one after another, and it is never idle.
+class RequestsKeepComing {
+ public:
+  explicit RequestsKeepComing(Requestor& asker) {
+    asker_ = &asker;
+    x11::SetClipboardOwnerReadHook(&Hook);
+  }
+  ~RequestsKeepComing() { Stop(); }
+  RequestsKeepComing(const RequestsKeepComing&) = delete;
+  RequestsKeepComing& operator=(const RequestsKeepComing&) = delete;
+  // The asker stays with the owner's thread until that ends.
+  void Stop() { x11::SetClipboardOwnerReadHook(nullptr); }
+
+ private:
+  static void Hook() {
+    asker_->Ask("UTF8_STRING", asker_->Atom("VW_TEST_ANSWER"));
+    asker_->Sync();
+  }
+  static inline Requestor* asker_ = nullptr;
+};
+
+// The time the owner's thread (`clipboard`) has run so far, in ns.
+long long OwnerThreadRanNs() {
+  long long ran = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name != "clipboard") continue;
+    std::ifstream stat(task.path() / "schedstat");
+    long long ns = 0;
+    if (stat >> ns) ran += ns;
+  }
+  return ran;
+}
+
+// The time the calling thread has run so far.
+std::chrono::nanoseconds ThisThreadRan() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+int OpenDescriptors() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                        std::filesystem::directory_iterator{}));
+}
+
+// The answers (refusals not counted) a requestor's connection holds once the server has done all
+// it was asked before.
+int AnswersCome(Requestor& r) {
+  r.Sync();
+  int answers = 0;
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(r.Connection())) {
+    const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+    if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY && notify->property != XCB_NONE) ++answers;
+    std::free(event);
+  }
+  return answers;
+}
+
 class ClipboardOwner : public ::testing::Test {
  public:
   bool Copy(const std::string& text) { return x11::OfferClipboard(owner_, text, copying_, testsupport::kRealWaitMs); }
+  x11::ClipboardOwner* TakeOwner() { return std::exchange(owner_, nullptr); }
+  void MakeOwner() { owner_ = x11::MakeClipboardOwner(server_->Name()); }
   const std::string& Name() const { return server_->Name(); }
 
  protected:
@@ -308,69 +469,231 @@ TEST_F(ClipboardOwner, RequestorsGoneBeforeTheirAnswerLeaveTheOwnerAndItsEndAlon
   x11::FreeClipboardOwner(std::exchange(owner_, nullptr), true);
 }
 
-// One program asking without pause for three seconds: what the owner holds meanwhile stays small,
-// another program asking once is answered in its turn, and the owner ends at once after it. The
-// sanitizers slow the owner several times over and the server not at all: there the flood runs
-// for what they see, and the bounds are the optimized build's.
+// One program asking without pause from one window or many, for one property or many: what the
+// owner holds meanwhile stays small, another program asking again and again is answered in its turn
+// each time, and the owner, told to end while the flood goes on, ends at once. The sanitizers slow
+// the owner several times over and the server not at all: there the flood runs for what they see,
+// and the bounds are the optimized build's.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kBounded = false;
 #else
 constexpr bool kBounded = true;
 #endif
-TEST_F(ClipboardOwner, AFloodOfRequestsHoldsNeitherMemoryNorTheOthersNorTheEnd) {
+TEST_F(ClipboardOwner, AFloodFromOneOrManyWindowsHoldsNeitherMemoryNorTheOthersNorTheEnd) {
+  const struct Row {
+    const char* what;
+    int windows, properties;
+  } rows[] = {
+      {"one window, one property", 1, 1},
+      {"one window, many properties", 1, 64},
+      {"many windows", 100, 8},
+  };
   std::string text;
   while (text.size() < 2000) text += "矩阵切换 ";
-  ASSERT_TRUE(Copy(text));
-  const long before = ResidentKb();
-  std::atomic<bool> flooding{true};
-  std::atomic<long> asked{0};
-  // Connected here: the X authority library keeps the name of its file in a buffer of its own,
-  // which another thread's connect uses too.
-  Requestor flooder(Name());
-  std::thread flood([&] {
-    const xcb_atom_t utf8 = flooder.Atom("UTF8_STRING"), property = flooder.Atom("VW_TEST_FLOOD");
-    const xcb_atom_t clipboard = flooder.Atom("CLIPBOARD");
-    while (flooding) {
-      for (int i = 0; i < 64; ++i)
-        xcb_convert_selection(flooder.Connection(), flooder.Window(), clipboard, utf8, property, XCB_CURRENT_TIME);
-      asked += 64;
-      xcb_flush(flooder.Connection());
-      // Its answers are thrown away as they come: only the owner's memory is measured.
-      while (xcb_generic_event_t* event = xcb_poll_for_event(flooder.Connection())) std::free(event);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (!owner_) owner_ = x11::MakeClipboardOwner(Name());
+    ASSERT_TRUE(Copy(text));
+    const long before = ResidentKb();
+    std::atomic<bool> flooding{true};
+    std::atomic<long> asked{0};
+    // Connected here: the X authority library keeps the name of its file in a buffer of its own,
+    // which another thread's connect uses too.
+    Requestor flooder(Name());
+    std::vector<xcb_window_t> windows{flooder.Window()};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(flooder.Connection())).data->root;
+    while (windows.size() < static_cast<std::size_t>(row.windows)) {
+      windows.push_back(xcb_generate_id(flooder.Connection()));
+      xcb_create_window(flooder.Connection(), XCB_COPY_FROM_PARENT, windows.back(), root, 0, 0, 1, 1, 0,
+                        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     }
-  });
-  long most = 0;
-  std::vector<long long> answeredMs;
-  const auto start = Clock::now();
-  while (Clock::now() - start < 3s) {
-    Requestor other(Name());
-    const auto asking = Clock::now();
-    other.Ask("UTF8_STRING", other.Atom("VW_TEST_ANSWER"));
-    const Requestor::Answer answer = other.Await(2s);
-    EXPECT_TRUE(!kBounded || answer.bytes == text) << "no answer within 2 s during the flood: " << answer.bytes.size() << " bytes";
-    answeredMs.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asking).count());
+    std::vector<xcb_atom_t> properties;
+    for (int i = 0; i < row.properties; ++i)
+      properties.push_back(flooder.Atom(("VW_TEST_FLOOD" + std::to_string(i)).c_str()));
+    const xcb_atom_t utf8 = flooder.Atom("UTF8_STRING"), clipboard = flooder.Atom("CLIPBOARD");
+    std::thread flood([&] {
+      // 64 requests at a time, going round the windows and their properties.
+      for (std::size_t next = 0; flooding;) {
+        for (int i = 0; i < 64; ++i, ++next) {
+          const xcb_window_t window = windows[next / properties.size() % windows.size()];
+          const xcb_atom_t property = properties[next % properties.size()];
+          xcb_convert_selection(flooder.Connection(), window, clipboard, utf8, property, XCB_CURRENT_TIME);
+        }
+        asked += 64;
+        xcb_flush(flooder.Connection());
+        // Its answers are thrown away as they come: only the owner's memory is measured.
+        while (xcb_generic_event_t* event = xcb_poll_for_event(flooder.Connection())) std::free(event);
+      }
+    });
+    long most = 0;
+    std::vector<long long> answeredMs;
+    const auto start = Clock::now();
+    while (Clock::now() - start < 2s) {
+      Requestor other(Name());
+      const auto asking = Clock::now();
+      other.Ask("UTF8_STRING", other.Atom("VW_TEST_ANSWER"));
+      const Requestor::Answer answer = other.Await(2s);
+      EXPECT_TRUE(!kBounded || answer.bytes == text)
+          << "no answer within 2 s during the flood: " << answer.bytes.size() << " bytes";
+      answeredMs.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asking).count());
+      most = std::max(most, ResidentKb());
+      std::this_thread::sleep_for(200ms);
+    }
+    // Ended while the flood goes on.
+    const auto ending = Clock::now();
+    const auto waitsBefore = WaitsForProcessors();
+    x11::FreeClipboardOwner(std::exchange(owner_, nullptr), true);
+    // The owner's own time: what the busy machine kept its threads waiting meanwhile is not its.
+    const auto took = Clock::now() - ending;
+    const auto own = took - WaitedSince(waitsBefore);
+    flooding = false;
+    flood.join();
     most = std::max(most, ResidentKb());
-    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(asked, 10000) << "the flood was no flood";
+    EXPECT_TRUE(!kBounded || most - before < 32 * 1024) << most - before << " kB more than before the flood";
+    EXPECT_TRUE(!kBounded || own < 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(own).count() << " ms";
+    std::string times;
+    for (long long ms : answeredMs) times += std::to_string(ms) + " ";
+    std::printf("%s: %ld requests in the flood; the other's answers in ms: %s; %ld kB more at most; ended in %lld ms "
+                "(%lld of its own)\n",
+                row.what, asked.load(), times.c_str(), most - before,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(own).count()));
   }
-  flooding = false;
-  flood.join();
-  most = std::max(most, ResidentKb());
-  EXPECT_GT(asked, 10000) << "the flood was no flood";
-  EXPECT_TRUE(!kBounded || most - before < 32 * 1024) << most - before << " kB more than before the flood";
-  const auto ending = Clock::now();
-  const auto waitsBefore = WaitsForProcessors();
-  x11::FreeClipboardOwner(std::exchange(owner_, nullptr), true);
-  // The owner's own time: what the busy machine kept its threads waiting meanwhile is not its.
-  const auto took = Clock::now() - ending;
-  const auto own = took - WaitedSince(waitsBefore);
-  EXPECT_TRUE(!kBounded || own < 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(own).count() << " ms";
-  std::string times;
-  for (long long ms : answeredMs) times += std::to_string(ms) + " ";
-  std::printf("%ld requests in the flood; the other's answers in ms: %s; %ld kB more at most; ended in %lld ms (%lld "
-              "of its own)\n",
-              asked.load(), times.c_str(), most - before,
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(own).count()));
+}
+
+// Another program may send the owner a SelectionClear of its own while the server still names the
+// owner: the copy stays, and so do its answers.
+TEST_F(ClipboardOwner, ASelectionClearAnotherClientSendsLeavesTheCopy) {
+  ASSERT_TRUE(Copy("kept"));
+  Requestor r(Name());
+  const xcb_window_t owner = r.ClipboardOwner();
+  r.SendClear(owner, "CLIPBOARD", r.Now());
+  r.SendClear(owner, "PRIMARY", r.Now());
+  // Asked after the clears were sent: the owner reads them first.
+  r.Ask("UTF8_STRING", r.Atom("VW_TEST_ANSWER"));
+  EXPECT_EQ(r.Await().bytes, "kept");
+  EXPECT_EQ(r.ClipboardOwner(), owner);
+}
+
+// The server may close the owner's connection (another client kills it, as `xkill -id` does, or
+// drops the client): the next copy makes a new one and reaches other programs, again and again.
+TEST_F(ClipboardOwner, ACopyAfterTheOwnersConnectionWasKilledReachesOtherPrograms) {
+  ASSERT_TRUE(Copy("before"));
+  Requestor r(Name());
+  const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
+  for (const char* copied : {"after", "after again"}) {
+    const xcb_window_t killed = r.ClipboardOwner();
+    ASSERT_NE(killed, XCB_NONE);
+    r.Kill(killed);
+    EXPECT_EQ(r.ClipboardOwner(), XCB_NONE);
+    EXPECT_TRUE(Copy(copied));
+    EXPECT_NE(r.ClipboardOwner(), XCB_NONE);
+    r.Ask("UTF8_STRING", property);
+    EXPECT_EQ(r.Await().bytes, copied);
+  }
+}
+
+// Where the server takes no new connection (it has as many clients as it takes), a copy after the
+// owner's was killed fails, and says so once; once the server takes one again, a copy reaches
+// other programs.
+TEST_F(ClipboardOwner, ACopyWhereTheServerTakesNoNewConnectionSaysSoOnce) {
+  testsupport::XServer full;
+  const std::string why = full.Start(true, {"-maxclients", "64"});
+  if (!why.empty()) GTEST_SKIP() << "no X server: " << why;
+  x11::ClipboardOwner* owner = x11::MakeClipboardOwner(full.Name());
+  ASSERT_NE(owner, nullptr);
+  Display* copying = XOpenDisplay(full.Name().c_str());
+  ASSERT_NE(copying, nullptr);
+  auto copy = [&](const std::string& text) { return x11::OfferClipboard(owner, text, copying, testsupport::kRealWaitMs); };
+  ASSERT_TRUE(copy("before"));
+  std::vector<std::unique_ptr<Requestor>> clients;
+  auto fill = [&] {
+    for (;;) {
+      auto client = std::make_unique<Requestor>(full.Name());
+      if (xcb_connection_has_error(client->Connection())) return;
+      clients.push_back(std::move(client));
+    }
+  };
+  fill();
+  ASSERT_FALSE(clients.empty());
+  clients.front()->Kill(clients.front()->ClipboardOwner());
+  // The place the owner's connection left is taken.
+  fill();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(copy("no connection"));
+  EXPECT_FALSE(copy("still none"));
+  // The server, started by this program, says its own words there too.
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string line = std::string(program_invocation_short_name) +
+                           ": the X server takes no new connection for the clipboard; copies reach no other program\n";
+  std::size_t times = 0;
+  for (std::size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) ++times;
+  EXPECT_EQ(times, 1u) << said;
+  clients.pop_back();
+  EXPECT_TRUE(copy("connected again"));
+  Requestor& r = *clients.front();
+  r.Ask("UTF8_STRING", r.Atom("VW_TEST_ANSWER"));
+  EXPECT_EQ(r.Await().bytes, "connected again");
+  x11::FreeClipboardOwner(owner, true);
+  XCloseDisplay(copying);
+  clients.clear();
+  full.Stop();
+}
+
+// A paste's reader on a connection of its own: errors of its requests (its window destroyed by
+// another program) are its own while it reads and while its connection closes, and reach no handler
+// of the program's, which would end the program for them. In a program of its own, whose handler
+// behind the program's is the one that counts: the first display of a process fixes that.
+TEST_F(ClipboardOwner, APasteReadersErrorsAndThoseItsCloseReadsAreItsOwn) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  env.push_back("VW_CLIPBOARD_READER_DISPLAY=" + Name());
+  testsupport::Process child(
+      {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=ClipboardReaderAlone.Case"}, env);
+  ASSERT_TRUE(child.Started());
+  ASSERT_TRUE(child.WaitEnd(testsupport::kRealWaitMs)) << child.Output();
+  EXPECT_NE(child.Output().find("[  PASSED  ] 1 test"), std::string::npos) << child.Output();
+}
+
+TEST(ClipboardReaderAlone, Case) {
+  const char* name = std::getenv("VW_CLIPBOARD_READER_DISPLAY");
+  if (!name) GTEST_SKIP() << "a program of its own, run by ClipboardOwner.APasteReadersErrorsAndThoseItsCloseReadsAreItsOwn";
+  XSetErrorHandler(CountError);
+  // The program's handling of X errors, in front of the handler that counts what reaches it.
+  x11::EndOnConnectionLoss();
+  Requestor holder(name);  // holds the clipboard and answers nothing
+  holder.TakeClipboard();
+  x11::ClipboardReader* reader = x11::MakeClipboardReader(name);
+  ASSERT_NE(reader, nullptr);
+  std::string text;
+  EXPECT_EQ(x11::ReadClipboard(reader, nullptr, 200, text), x11::ClipboardAnswer::Nothing);
+  // The reader's window, named in the request that came to the holder.
+  holder.Sync();
+  xcb_window_t readerWindow = XCB_NONE;
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(holder.Connection())) {
+    if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+      readerWindow = reinterpret_cast<const xcb_selection_request_event_t*>(event)->requestor;
+    std::free(event);
+  }
+  ASSERT_NE(readerWindow, XCB_NONE);
+  xcb_destroy_window(holder.Connection(), readerWindow);
+  holder.Sync();
+  // Its errors come while it waits.
+  EXPECT_EQ(x11::ReadClipboard(reader, nullptr, 200, text), x11::ClipboardAnswer::Nothing);
+  // A paste given up at once leaves its errors to come as the connection closes.
+  const std::atomic<bool> givenUp{true};
+  EXPECT_EQ(x11::ReadClipboard(reader, nullptr, 200, text, &givenUp), x11::ClipboardAnswer::Nothing);
+  x11::FreeClipboardReader(reader, true);
+  EXPECT_EQ(g_libraryErrors, 0);
+  // A connection opened after it (the allocator gives it the reader's place) is not the reader's:
+  // its errors are the program's to see.
+  Display* next = XOpenDisplay(name);
+  ASSERT_NE(next, nullptr);
+  XDestroyWindow(next, readerWindow);  // gone already
+  XSync(next, False);
+  XCloseDisplay(next);
+  EXPECT_EQ(g_libraryErrors, 1) << "an error of a connection opened after the reader's close was passed over";
 }
 
 // What each of the owner's guards is there for, one row each.
@@ -394,9 +717,7 @@ TEST_F(ClipboardOwner, Guards) {
          ASSERT_TRUE(t.Copy("stamped"));
          const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
          r.Ask("UTF8_STRING", property, before);
-         const Requestor::Answer early = r.Await();
-         EXPECT_TRUE(early.came);
-         EXPECT_EQ(early.property, XCB_NONE) << "answered " << early.bytes;
+         ExpectRefused(r);
          r.Ask("UTF8_STRING", property, r.Now());
          EXPECT_EQ(r.Await().bytes, "stamped");
        }},
@@ -406,14 +727,12 @@ TEST_F(ClipboardOwner, Guards) {
          ASSERT_TRUE(t.Copy(std::string(largest, 'x')));
          const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
          r.Ask("UTF8_STRING", property);
-         const Requestor::Answer tooLong = r.Await();
-         EXPECT_TRUE(tooLong.came);
-         EXPECT_EQ(tooLong.property, XCB_NONE);
+         ExpectRefused(r);
          ASSERT_TRUE(t.Copy("shorter"));
          r.Ask("UTF8_STRING", property);
          EXPECT_EQ(r.Await().bytes, "shorter");
        }},
-      {"property changes of the owner's window but its copy's own are not taken for the copy's time",
+      {"property changes but those of the copy's own on the owner's window are not taken for the copy's time",
        [](ClipboardOwner& t, Requestor& r) {
          // Taken at such a time, before the clipboard's last change, the server would refuse it.
          ASSERT_TRUE(t.Copy("first"));
@@ -426,6 +745,7 @@ TEST_F(ClipboardOwner, Guards) {
          std::this_thread::sleep_for(200ms);
          r.SendPropertyNotice(owner, r.Atom("VW_TEST_OTHER"), XCB_PROPERTY_NEW_VALUE, 1);
          r.SendPropertyNotice(owner, r.Atom("_VW_COPY_TIME"), XCB_PROPERTY_DELETE, 1);
+         r.SendPropertyNotice(owner, r.Atom("_VW_COPY_TIME"), XCB_PROPERTY_NEW_VALUE, 1, r.Window());
          r.Ungrab();
          copy.join();
          EXPECT_TRUE(took);
@@ -460,9 +780,7 @@ TEST_F(ClipboardOwner, Guards) {
          EXPECT_EQ(text.type, r.Atom("UTF8_STRING"));
          EXPECT_EQ(text.bytes, "中文 no compound text");
          r.Ask("COMPOUND_TEXT", property);
-         const Requestor::Answer compound = r.Await();
-         EXPECT_TRUE(compound.came);
-         EXPECT_EQ(compound.property, XCB_NONE) << "answered " << compound.bytes;
+         ExpectRefused(r);
        }},
       {"another program's taking the clipboard lets the copy go",
        [](ClipboardOwner& t, Requestor& r) {
@@ -471,9 +789,176 @@ TEST_F(ClipboardOwner, Guards) {
          r.TakeClipboard();
          // Sent after the taking, so it reaches the owner after the server's word of it.
          r.SendRequest(owner, "UTF8_STRING", r.Atom("VW_TEST_ANSWER"));
-         const Requestor::Answer answer = r.Await();
-         EXPECT_TRUE(answer.came);
-         EXPECT_EQ(answer.property, XCB_NONE) << "answered " << answer.bytes;
+         ExpectRefused(r);
+       }},
+      {"a request for another selection than the clipboard is refused",
+       [](ClipboardOwner& t, Requestor& r) {
+         ASSERT_TRUE(t.Copy("clipboard only"));
+         r.SendRequest(r.ClipboardOwner(), "UTF8_STRING", r.Atom("VW_TEST_ANSWER"), "PRIMARY");
+         ExpectRefused(r);
+       }},
+      {"requests stamped across the server's time wrap are taken as the wrap has them",
+       [](ClipboardOwner& t, Requestor& r) {
+         ASSERT_TRUE(t.Copy("wrapped"));
+         const xcb_timestamp_t now = r.Now();
+         constexpr xcb_timestamp_t kHalf = 1u << 31, kMargin = 60000;
+         const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
+         // Less than half the times' round after the copy, its number past the wrap where the
+         // copy's is high.
+         r.Ask("UTF8_STRING", property, now + (kHalf - kMargin));
+         EXPECT_EQ(r.Await().bytes, "wrapped");
+         // More than half the round on: before the copy, though its number is the higher where
+         // the copy's is low.
+         r.Ask("UTF8_STRING", property, now + (kHalf + kMargin));
+         ExpectRefused(r);
+       }},
+      {"two requests that arrive together are both answered",
+       [](ClipboardOwner& t, Requestor& r) {
+         ASSERT_TRUE(t.Copy("together"));
+         Requestor other(t.Name());
+         const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
+         {
+           OwnerHeld held;
+           ASSERT_TRUE(held.Holding(r, r.ClipboardOwner()));
+           r.Ask("UTF8_STRING", property);
+           other.Ask("UTF8_STRING", property);
+           r.Sync();
+           other.Sync();
+         }
+         EXPECT_EQ(r.Await(2s).bytes, "together");
+         EXPECT_EQ(other.Await(2s).bytes, "together");
+       }},
+      {"clients take turns, one answer each",
+       [](ClipboardOwner& t, Requestor& r) {
+         ASSERT_TRUE(t.Copy("in turn"));
+         Requestor other(t.Name()), watcher(t.Name());
+         // The watcher hears each answer put on either window, in the order the server puts them.
+         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+         for (const xcb_window_t window : {r.Window(), other.Window()})
+           xcb_change_window_attributes(watcher.Connection(), window, XCB_CW_EVENT_MASK, &events);
+         watcher.Sync();
+         std::vector<xcb_atom_t> properties;
+         for (int i = 0; i < 8; ++i) properties.push_back(r.Atom(("VW_TEST_TURN" + std::to_string(i)).c_str()));
+         const xcb_atom_t utf8 = r.Atom("UTF8_STRING"), clipboard = r.Atom("CLIPBOARD");
+         {
+           OwnerHeld held;
+           ASSERT_TRUE(held.Holding(r, r.ClipboardOwner()));
+           for (const xcb_atom_t property : properties)
+             xcb_convert_selection(r.Connection(), r.Window(), clipboard, utf8, property, XCB_CURRENT_TIME);
+           r.Sync();
+           other.Ask("UTF8_STRING", properties[0]);
+           other.Sync();
+         }
+         std::vector<xcb_window_t> answered;
+         const auto deadline = Clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
+         while (answered.size() < properties.size() + 1 && Clock::now() < deadline) {
+           xcb_generic_event_t* event = xcb_poll_for_event(watcher.Connection());
+           if (!event) {
+             pollfd fd{xcb_get_file_descriptor(watcher.Connection()), POLLIN, 0};
+             ::poll(&fd, 1, 100);
+             continue;
+           }
+           const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+           if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && p->state == XCB_PROPERTY_NEW_VALUE &&
+               std::find(properties.begin(), properties.end(), p->atom) != properties.end())
+             answered.push_back(p->window);
+           std::free(event);
+         }
+         ASSERT_EQ(answered.size(), properties.size() + 1);
+         EXPECT_EQ(answered[1], other.Window()) << "the other client was answered "
+                                                << std::find(answered.begin(), answered.end(), other.Window()) -
+                                                       answered.begin() + 1
+                                                << "th";
+       }},
+      {"a client's requests kept waiting are bounded, however many windows it asks from",
+       [](ClipboardOwner& t, Requestor& r) {
+         ASSERT_TRUE(t.Copy("each client"));
+         Requestor many(t.Name()), other(t.Name());
+         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(many.Connection())).data->root;
+         std::vector<xcb_window_t> windows;
+         while (windows.size() < 64) {
+           windows.push_back(xcb_generate_id(many.Connection()));
+           xcb_create_window(many.Connection(), XCB_COPY_FROM_PARENT, windows.back(), root, 0, 0, 1, 1, 0,
+                             XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+         }
+         std::vector<xcb_atom_t> properties;
+         for (int i = 0; i < 8; ++i) properties.push_back(r.Atom(("VW_TEST_BOUND" + std::to_string(i)).c_str()));
+         const xcb_atom_t utf8 = r.Atom("UTF8_STRING"), clipboard = r.Atom("CLIPBOARD");
+         {
+           OwnerHeld held;
+           ASSERT_TRUE(held.Holding(r, r.ClipboardOwner()));
+           // As many requests as the table holds for all clients, from one.
+           for (const xcb_window_t window : windows) {
+             for (const xcb_atom_t property : properties)
+               xcb_convert_selection(many.Connection(), window, clipboard, utf8, property, XCB_CURRENT_TIME);
+             many.Sync();
+           }
+           other.Ask("UTF8_STRING", other.Atom("VW_TEST_ANSWER"));
+           other.Sync();
+         }
+         EXPECT_EQ(other.Await(2s).bytes, "each client");
+         // A few of the first client's for each time the owner read (the server writes its
+         // backlog in pieces of an event, a few hundred at a time), the rest dropped.
+         int answered = AnswersCome(many);
+         for (int was = -1; answered != was;) {
+           was = answered;
+           std::this_thread::sleep_for(100ms);
+           answered += AnswersCome(many);
+         }
+         EXPECT_LE(answered, 64) << answered << " of 512 answered";
+       }},
+      {"the end is heard between two answers while requests keep coming",
+       [](ClipboardOwner& t, Requestor& r) {
+         ASSERT_TRUE(t.Copy("without end"));
+         Requestor asker(t.Name());
+         RequestsKeepComing coming(asker);
+         r.Touch(r.ClipboardOwner());
+         std::atomic<bool> ended{false};
+         std::thread end([&] {
+           x11::FreeClipboardOwner(t.TakeOwner(), true);
+           ended = true;
+         });
+         const auto deadline = Clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
+         while (!ended && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+         EXPECT_TRUE(ended) << "the owner did not end while requests kept coming";
+         // What keeps the owner from its end, where it did not hear it.
+         coming.Stop();
+         end.join();
+         t.MakeOwner();
+       }},
+      {"an idle owner sleeps",
+       [](ClipboardOwner& t, Requestor&) {
+         ASSERT_TRUE(t.Copy("idle"));
+         const long long before = OwnerThreadRanNs();
+         std::this_thread::sleep_for(1s);
+         const long long ran = OwnerThreadRanNs() - before;
+         EXPECT_LT(ran, 50'000'000) << ran / 1000000 << " ms of a second";
+       }},
+      {"an owner ended leaves no descriptor open",
+       [](ClipboardOwner& t, Requestor&) {
+         const int before = OpenDescriptors();
+         for (int i = 0; i < 3; ++i) {
+           x11::ClipboardOwner* owner = x11::MakeClipboardOwner(t.Name());
+           ASSERT_NE(owner, nullptr);
+           x11::FreeClipboardOwner(owner, true);
+         }
+         EXPECT_EQ(OpenDescriptors(), before);
+       }},
+      {"no compound text is made of a copy too long for any answer",
+       [](ClipboardOwner& t, Requestor& r) {
+         // Each character one byte at least as compound text: the longest answer has too few.
+         const std::size_t largest = static_cast<std::size_t>(xcb_get_maximum_request_length(r.Connection())) * 4;
+         std::string text;
+         text.reserve(largest * 3);
+         while (text.size() < largest * 3) text += "屏幕墙";
+         const auto before = ThisThreadRan();
+         ASSERT_TRUE(t.Copy(text));
+         const auto ran = ThisThreadRan() - before;
+         std::printf("a copy of %zu MB took %lld ms of the copying thread\n", text.size() >> 20,
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(ran).count()));
+         EXPECT_TRUE(!kBounded || ran < 300ms) << std::chrono::duration_cast<std::chrono::milliseconds>(ran).count() << " ms";
+         r.Ask("COMPOUND_TEXT", r.Atom("VW_TEST_ANSWER"));
+         ExpectRefused(r);
        }},
   };
   for (const Row& row : rows) {
