@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -923,6 +924,35 @@ std::string Latin1(const std::string& utf8) {
   return out;
 }
 
+// Errors of the stand-in owners' own connections (an answer put on a requestor's window that went
+// meanwhile, as a program ended mid-paste leaves it) are theirs, and passed over, as a real owner
+// passes them over; any other goes to the handler there was before.
+std::mutex gOwnerDisplaysMutex;
+std::vector<Display*> gOwnerDisplays;
+XErrorHandler gBeforeOwners = nullptr;
+
+int OwnersErrors(Display* display, XErrorEvent* error) {
+  {
+    std::lock_guard lock(gOwnerDisplaysMutex);
+    if (std::find(gOwnerDisplays.begin(), gOwnerDisplays.end(), display) != gOwnerDisplays.end()) return 0;
+  }
+  return gBeforeOwners ? gBeforeOwners(display, error) : 0;
+}
+
+void KeepOwnersErrors(Display* display, bool keep) {
+  std::lock_guard lock(gOwnerDisplaysMutex);
+  if (!keep) {
+    std::erase(gOwnerDisplays, display);
+    return;
+  }
+  static const bool installed = [] {
+    gBeforeOwners = XSetErrorHandler(OwnersErrors);
+    return true;
+  }();
+  (void)installed;
+  gOwnerDisplays.push_back(display);
+}
+
 // Where a request wants its answer (an old requestor names no property: the target then).
 Atom PropertyOf(const XSelectionRequestEvent& r) { return r.property != None ? r.property : r.target; }
 
@@ -1067,6 +1097,7 @@ ClipboardOwner::ClipboardOwner(Answers how, std::string text, const std::string&
   }
   display_ = display;
   window_ = window;
+  KeepOwnersErrors(display, true);
   state_ = new State;
   state_->how = how;
   state_->text = std::move(text);
@@ -1087,6 +1118,7 @@ ClipboardOwner::~ClipboardOwner() {
   ::close(state_->stop);
   delete state_;
   XCloseDisplay(static_cast<Display*>(display_));
+  KeepOwnersErrors(static_cast<Display*>(display_), false);
 #endif
 }
 
