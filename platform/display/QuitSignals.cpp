@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -30,11 +31,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// How long the program has to end once asked: a request still unanswered this long after the first
-// (a display that does not answer, the start stuck on it, an end waiting on a server or a device
-// that went silent) ends the process on the spot. Well above the slowest ordinary end, the exit's
-// second for another program's lock and a sanitizer's runtime included.
-constexpr std::chrono::seconds kUnanswered{3};
+// How long the program has to end once asked, in its own time: a request still unanswered this long
+// after the first (a display that does not answer, the start stuck on it, an end waiting on a
+// server or a device that went silent) ends the process on the spot. Its own time is the time
+// since the request but for what its main thread, which runs the message loop and the end, spent
+// ready to run and waiting for a processor: a machine busy with other work stretches an ordinary
+// end several times over, and that is not held against the program. Well above the slowest ordinary
+// end, the exit's second for another program's lock and a sanitizer's slower steps included.
+constexpr std::chrono::seconds kUnanswered{5};
 // How long an end on the spot waits for what is kept to be written: a disk that does not answer
 // must not keep a program that does not answer either.
 constexpr std::chrono::seconds kKeptWriteBound{2};
@@ -80,8 +84,22 @@ struct Watch {
   bool displayMade = false;  // a display has been passed requests in this process
   int heldForTheDisplay = 0;  // a first request that came before any display, not yet passed on
   std::optional<Clock::time_point> firstRequest;
+  long long waitedAtRequest = -1;  // the main thread's wait for a processor then, where known
   int firstSignal = 0;
 };
+
+// How long the process's main thread has waited for a processor so far, in ns; -1 where the kernel
+// does not say.
+long long MainThreadWaitedNs() {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", static_cast<int>(::getpid()));
+  std::FILE* in = std::fopen(path, "re");
+  if (!in) return -1;
+  unsigned long long ran = 0, waited = 0;
+  const int read = std::fscanf(in, "%llu %llu", &ran, &waited);
+  std::fclose(in);
+  return read == 2 ? static_cast<long long>(waited) : -1;
+}
 
 // Never destroyed: the watcher outlives every static object, to the process's end.
 Watch& TheWatch() {
@@ -128,6 +146,7 @@ void Answer(Watch& w, int signal) {
   std::lock_guard lock(w.mutex);
   if (!w.firstRequest) {
     w.firstRequest = Clock::now();
+    w.waitedAtRequest = MainThreadWaitedNs();
     w.firstSignal = signal;
     if (!w.onSignal && !w.displayMade) {
       // The program is still starting: its display, once made, ends it through its message loop.
@@ -158,11 +177,19 @@ void Answer(Watch& w, int signal) {
 // something that never comes. The process ends on the spot, as the signal would end it without us,
 // with what is kept written first at once. Where the program's own end has already run to its last
 // step, what is left is the runtime's, and the process ends with the status the program gave.
+// The program's own time since the first request (the caller holds the watch's lock).
+Clock::duration OwnTimeSinceTheRequest(const Watch& w) {
+  Clock::duration since = Clock::now() - *w.firstRequest;
+  if (const long long waited = MainThreadWaitedNs(); waited >= 0 && w.waitedAtRequest >= 0)
+    since -= std::chrono::nanoseconds(std::max(0LL, waited - w.waitedAtRequest));
+  return since;
+}
+
 void EndIfOverdue(Watch& w) {
   int signal = 0;
   {
     std::lock_guard lock(w.mutex);
-    if (!w.firstRequest || Clock::now() - *w.firstRequest < kUnanswered) return;
+    if (!w.firstRequest || OwnTimeSinceTheRequest(w) < kUnanswered) return;
     signal = w.firstSignal;
   }
   if (const int status = g_exitStatus.load(); status >= 0) ::_exit(status);
@@ -175,7 +202,7 @@ void EndIfOverdue(Watch& w) {
 int WaitMs(Watch& w) {
   std::lock_guard lock(w.mutex);
   if (!w.firstRequest) return -1;
-  const auto left = *w.firstRequest + kUnanswered - Clock::now();
+  const auto left = kUnanswered - OwnTimeSinceTheRequest(w);
   return static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
 }
 
@@ -223,6 +250,7 @@ bool Begin(Watch& w) {
   w.fromHandler = fds[0];
   if (const int old = g_toWatcher.exchange(fds[1]); old >= 0) ::close(old);
   w.firstRequest.reset();
+  w.waitedAtRequest = -1;
   w.firstSignal = 0;
   w.displayMade = false;
   w.heldForTheDisplay = 0;

@@ -13,7 +13,8 @@
 // One request ends the process within a bound, whatever its threads wait on: the first one still
 // unanswered some seconds later (the display does not answer, its X server stopped or gone dark;
 // the end waits on something that never comes) ends it on the spot, what is kept written first
-// within a bound of its own, with the signal's default status. An end that the program has run to
+// within a bound of its own, with the signal's default status. The seconds are the program's own:
+// what a busy machine keeps its main thread waiting for a processor does not count. An end that the program has run to
 // its last step by then, only the runtime's left, ends with the status the program gave.
 //
 // The program hears them from its start (HandleEndingSignals), before any window: a request that

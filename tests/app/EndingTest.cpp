@@ -804,7 +804,7 @@ class FrozenXServer : public ::testing::TestWithParam<FrozenRow> {};
 
 // One request to end ends the program within the bound whatever its X server does. A server that
 // answers sees the ordinary end (status 0); one that has stopped answering holds the window thread
-// in the X library, and the request, unanswered some seconds later, ends the program as the signal
+// in the X library, and the request, unanswered 5 s later, ends the program as the signal
 // would, with what it keeps written first: here a language chosen while another program held the
 // settings folder's lock, which only the end writes. A hangup repeated (the session going away) is
 // still the one request.
@@ -856,10 +856,11 @@ TEST_P(FrozenXServer, OneRequestEndsTheProgramWithWhatItKeepsWritten) {
     if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     program.Signal(row.signals[i]);
   }
-  const bool ended = program.WaitEnd(kPromptEndMs);
+  const bool ended = program.WaitEnd(kUnansweredMs + kPromptEndMs);
   const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
   if (row.frozen) ::kill(server.Pid(), SIGCONT);
-  ASSERT_TRUE(ended) << "still running " << kPromptEndMs << " ms after the request\n" << program.Output();
+  ASSERT_TRUE(ended) << "still running " << kUnansweredMs + kPromptEndMs << " ms after the request\n"
+                     << program.Output();
   flock(lock, LOCK_UN);
   close(lock);
   const std::string status = Describe(program.Status());

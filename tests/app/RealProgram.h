@@ -51,6 +51,10 @@ constexpr int kPromptEndMs = 12000;
 constexpr int kPromptEndMs = 6000;
 #endif
 
+// A request to end that the program leaves unanswered (its X server stopped) ends it this long
+// after, in the program's own time, which a thread waiting on a server counts whole.
+constexpr int kUnansweredMs = 5000;
+
 // The program's windows are found by their class, the program's name: their titles are the
 // windows' own Chinese captions, which change with the window the start-up leads to.
 constexpr const char* kWindowClass = "videowall";

@@ -274,7 +274,8 @@ TEST(StuckStart, OneSigtermEndsAStartWhoseXServerNeverAnswers) {
   ASSERT_TRUE(program.Started());
   EXPECT_TRUE(Eventually([&] { return RunsThread(program.Pid(), "x-connect"); }, kStartMs)) << "the opening never began";
   program.Signal(SIGTERM);
-  EXPECT_TRUE(program.WaitEnd(kPromptEndMs)) << "still running " << kPromptEndMs << " ms after one SIGTERM";
+  EXPECT_TRUE(program.WaitEnd(kUnansweredMs + kPromptEndMs))
+      << "still running " << kUnansweredMs + kPromptEndMs << " ms after one SIGTERM";
   EXPECT_EQ(Describe(program.Status()), std::string("killed by ") + strsignal(SIGTERM)) << program.Output();
   program.Signal(SIGKILL);
   program.WaitEnd(kPromptEndMs);

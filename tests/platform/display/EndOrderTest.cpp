@@ -6,7 +6,9 @@
 // begins, so that a request that ends it on the spot ends that one alone.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,7 +92,7 @@ std::weak_ptr<int> gWatchToken;
 struct LastToGo {
   ~LastToGo() {
     const char* role = std::getenv("VW_END_ORDER");
-    if (role && std::string(role) == "slow runtime end") std::this_thread::sleep_for(std::chrono::seconds(5));
+    if (role && std::string(role) == "slow runtime end") std::this_thread::sleep_for(std::chrono::seconds(9));
   }
 } gLastToGo;
 
@@ -139,6 +141,21 @@ TEST(EndOrder, Child) {
   }
   if (row == "slow runtime end") {
     AwaitFile("end");
+    return;
+  }
+  if (row == "busy machine") {
+    // Asked, it ends after some work of its own, on a processor it shares with busier programs at
+    // the lowest priority: it waits far longer for the processor than it works.
+    AwaitFile("asked");
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+    timespec start{}, now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    do ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    while ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 < 80);
     return;
   }
   // Busy elsewhere for good: the request goes unanswered.
@@ -190,7 +207,7 @@ double WatcherRanMsWhileInterrupted(pid_t pid, pid_t watcher, int ms) {
 constexpr int kAnswerAfterMs = 1200;
 // From the request to the process gone when it does not answer: the bound, the write of what is
 // kept (nothing here) and a busy machine's delay.
-constexpr int kUnansweredEndMs = 3000 + 2500;
+constexpr int kUnansweredEndMs = 5000 + 2500;
 
 TEST(EndOrder, OneRequestEndsTheProcessWithinItsBoundAndTheWatcherSleepsMeanwhile) {
   const struct {
@@ -258,6 +275,32 @@ TEST(EndOrder, AnEndPastTheProgramsLastStepKeepsItsStatus) {
   EXPECT_TRUE(child->WaitEnd(kUnansweredEndMs)) << child->Output();
   EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(kUnansweredEndMs));
   EXPECT_EQ(Describe(child->Status()), "exit status 0") << child->Output();
+  fs::remove_all(dir);
+}
+
+// An ordinary end that a busy machine stretches past the bound is not held against the program: the
+// bound is its own time, without what its main thread waited for a processor.
+TEST(EndOrder, AnEndABusyMachineStretchesIsNotCutShort) {
+  if (!testsupport::OnPath("taskset")) GTEST_SKIP() << "no taskset to share a processor with";
+  const std::string dir = testsupport::TempDir("end-order-busy");
+  auto child = RunChild("busy machine", dir);
+  ASSERT_TRUE(Prints(*child, "ready\n", 10000)) << child->Output();
+  std::vector<std::unique_ptr<testsupport::Process>> busy;
+  for (int i = 0; i < 2; ++i)
+    busy.push_back(std::make_unique<testsupport::Process>(
+        std::vector<std::string>{"/usr/bin/env", "taskset", "-c", "0", "sh", "-c", "while :; do :; done"},
+        std::vector<std::string>{"PATH=/usr/bin:/bin"}));
+  const auto asked = Clock::now();
+  child->Signal(SIGTERM);
+  ASSERT_TRUE(Prints(*child, "asked\n", 5000)) << child->Output();
+  std::ofstream(fs::path(dir) / "asked") << "";
+  const bool ended = child->WaitEnd(120000);
+  const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+  busy.clear();
+  ASSERT_TRUE(ended) << child->Output();
+  EXPECT_EQ(Describe(child->Status()), "exit status 0") << "after " << tookMs << " ms\n" << child->Output();
+  // Stretched past the bound, or the row shows nothing.
+  EXPECT_GT(tookMs, 5000) << "the machine was not busy enough to stretch the end";
   fs::remove_all(dir);
 }
 

@@ -273,8 +273,9 @@ constexpr double kEndBoundSeconds = 4.0;
 #else
 constexpr double kEndBoundSeconds = 3.0;
 #endif
-// A request the program leaves unanswered this long ends it on the spot.
-constexpr double kUnansweredSeconds = 3.0;
+// A request the program leaves unanswered this long (its own time: these rows' programs wait, which
+// counts whole) ends it on the spot.
+constexpr double kUnansweredSeconds = 5.0;
 
 TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
   const bool haveX = testsupport::OnPath("Xvfb");
