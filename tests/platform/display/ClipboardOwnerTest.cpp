@@ -37,6 +37,7 @@
 #include "platform/display/X11Clipboard.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/EnvironmentChanges.h"
+#include "tests/support/Threads.h"
 #include "tests/support/X11.h"
 
 extern char** environ;
@@ -368,15 +369,8 @@ class RequestsKeepComing {
 // The time the owner's thread (`clipboard`) has run so far, in ns.
 long long OwnerThreadRanNs() {
   long long ran = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name != "clipboard") continue;
-    std::ifstream stat(task.path() / "schedstat");
-    long long ns = 0;
-    if (stat >> ns) ran += ns;
-  }
+  for (const pid_t thread : testsupport::ThreadsNamed("clipboard"))
+    if (const long long ns = testsupport::ThreadRanNs(::getpid(), thread); ns > 0) ran += ns;
   return ran;
 }
 
