@@ -47,6 +47,7 @@ const char* AnswerName(platform::QuitAnswer answer) {
     case platform::QuitAnswer::Held: return "held";
     case platform::QuitAnswer::TakenAsTheEnd: return "taken as the end";
     case platform::QuitAnswer::Repeated: return "repeated";
+    case platform::QuitAnswer::Overdue: return "overdue";
   }
   return "?";
 }
