@@ -789,10 +789,6 @@ TEST(RunScript, PassesCtrlCAndSigtermOnAndLeavesNoTemporaryDisplay) {
   }
 }
 
-// The grid console's language button in its window: the system page's last button, beside the
-// administrator's.
-constexpr int kLanguageX = kAdministratorX + 704 - 432, kLanguageY = kAdministratorY;
-
 struct FrozenRow {
   const char* name;
   bool frozen;              // the X server stopped, as a paused one or one over a network gone dark
@@ -829,20 +825,9 @@ TEST_P(FrozenXServer, OneRequestEndsTheProgramWithWhatItKeepsWritten) {
                                                {"XDG_CONFIG_HOME", ""}}));
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(Eventually([&] { return ConsoleWindow(server.Name()).width > 900; }, kStartMs)) << program.Output();
+  ASSERT_EQ(ChooseALanguageKeptBehindTheLock(program, server.Name()), "");
   const Geometry console = ConsoleWindow(server.Name());
   const std::string display = "DISPLAY=" + server.Name();
-  Shell(display + " xdotool mousemove " + std::to_string(console.x + kClientX + kLanguageX) + " " +
-        std::to_string(console.y + kClientY + kLanguageY) + " click 1");
-  ASSERT_TRUE(Eventually([&] { return program.Output().find("is kept and written once it lets go") != std::string::npos; },
-                         testsupport::kRealWaitMs))
-      << "the language chosen was not kept\n"
-      << program.Output();
-  // The box that says a restart shows the language, answered.
-  ASSERT_TRUE(Eventually([&] { return ShownWindows(server.Name()).size() == 2; }, testsupport::kRealWaitMs))
-      << program.Output();
-  Shell(display + " xdotool key Return");
-  ASSERT_TRUE(Eventually([&] { return ShownWindows(server.Name()).size() == 1; }, testsupport::kRealWaitMs))
-      << program.Output();
 
   if (row.consoleClosedFirst) {
     // The skin's close box, the caption's last button at its top right corner.

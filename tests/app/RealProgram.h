@@ -302,6 +302,27 @@ constexpr ScreenBox kNameBox{16, 36, 284, 57};
 constexpr int kOkX = 104 + 43, kOkY = 72 + 14;
 // The rename's Cancel, from the bottom right of its client area, inside the frame.
 constexpr int kCancelFromRight = 300 - 241 + kFrame, kCancelFromBottom = 112 - 86 + kFrame;
+// The grid console's language button in its window: the system page's last button, beside the
+// administrator's.
+constexpr int kLanguageX = kAdministratorX + 704 - 432, kLanguageY = kAdministratorY;
+
+// The language chosen on the grid console shown on `display` while another program holds the
+// settings folder's lock: the choice is kept, to be written once the lock is let go or the program
+// ends, and the box that says a restart shows it is answered. Empty, or what went wrong.
+inline std::string ChooseALanguageKeptBehindTheLock(testsupport::Process& program, const std::string& display) {
+  const Geometry console = ConsoleWindow(display);
+  Shell("DISPLAY=" + display + " xdotool mousemove " + std::to_string(console.x + kClientX + kLanguageX) + " " +
+        std::to_string(console.y + kClientY + kLanguageY) + " click 1");
+  if (!Eventually([&] { return program.Output().find("is kept and written once it lets go") != std::string::npos; },
+                  testsupport::kRealWaitMs))
+    return "the language chosen was not kept\n" + program.Output();
+  if (!Eventually([&] { return ShownWindows(display).size() == 2; }, testsupport::kRealWaitMs))
+    return "no box said a restart shows it\n" + program.Output();
+  Shell("DISPLAY=" + display + " xdotool key Return");
+  if (!Eventually([&] { return ShownWindows(display).size() == 1; }, testsupport::kRealWaitMs))
+    return "the box stayed\n" + program.Output();
+  return {};
+}
 
 // The text area of a text box on the screen of `display` (the box's frame included in `box`):
 // inside its frame and left of a button, as the X server shows it.
