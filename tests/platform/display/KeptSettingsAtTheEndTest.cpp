@@ -4,7 +4,10 @@
 // terminal sends it, at requests to end that come again before or during the exit's wait, at a
 // request the program leaves unanswered, at one met in the exit's wait by an end that then never
 // finishes, at a request before its first window, with its output on a pipe whose reader has gone,
-// and when its X server goes away. Each row runs this
+// and when its X server goes away; its write hurried when the request goes unanswered, and when
+// SIGTERM comes again before the exit (a hangup again is the one request, the exit giving the lock
+// its second); and the requests the exit holds passed on to the handler it found, in the form that
+// was installed, or to none where it found the default. Each row runs this
 // test program again as a program of its own, begun as the program begins, while the test holds the
 // folder's lock.
 #include <gtest/gtest.h>
@@ -306,7 +309,7 @@ TEST(KeptSettingsAtTheEnd, Saver) {
   }
   if (!display) return;
   // Busy elsewhere for good: requests to quit go unanswered.
-  if (row == "not answering")
+  if (row.rfind("not answering", 0) == 0)
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   for (;;) {
     display->Wait(100);
@@ -359,8 +362,9 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
       {"terminate, then hangup twice in the exit's wait", true, false, kept, 0, 0},
       {"terminate twice", true, false, kept, 0, 0},
       {"terminate twice at once", true, false, kept, 0, 0},
-      // Its kept saves hurried before it is ended on the spot: written at once, without the lock.
-      {"not answering", true, false, kept, 0, SIGTERM, "the bound fell"},
+      {"not answering", true, false, kept, 0, SIGTERM},
+      // Asked once: its kept saves are hurried as it is ended on the spot, written at once.
+      {"not answering, asked once", true, false, kept, 0, SIGTERM, "the bound fell"},
       // Asked again before the exit's wait begins: a hangup again is still the one request, and
       // the exit gives the lock its second; Ctrl+C or SIGTERM again hurries the exit.
       {"hangup twice before the exit", true, false, kept, 0, 0, "the exit began", false},
@@ -504,6 +508,8 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
           wait(1000);
           saver->Signal(SIGTERM);
           ASSERT_FALSE(saver->WaitEnd(1500)) << saver->Output();
+        } else if (how == "not answering, asked once") {
+          saver->Signal(SIGTERM);
         } else if (how == "asked in the exit's wait, the end then stuck" ||
                    how == "a handler told the details, asked in the exit's wait" ||
                    how == "the default, asked in the exit's wait") {
