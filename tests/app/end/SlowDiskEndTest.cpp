@@ -5,14 +5,12 @@
 // is let finish and the program ends as one request ends it, its choice written; a disk that
 // answers no more holds it for a bounded time, and no temporary file is left beside the settings.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/app/RealProgram.h"
@@ -40,7 +38,7 @@ std::string LeftBeside(const fs::path& folder) {
   std::string left;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename();
-    if (name != "videowall" && name != "cfg.ini" && name != "home" && name != "stall") left += name + " ";
+    if (name != "videowall" && name != "cfg.ini" && name != "home") left += name + " ";
   }
   return left;
 }
@@ -53,28 +51,18 @@ TEST_P(SlowDiskEnd, OneSigtermEndsItWithTheChoiceWrittenWhileTheDiskAnswers) {
   const SlowDiskRow& row = GetParam();
   XServer server;
   ASSERT_EQ(server.Start(true), "");
-  const fs::path exe = ProgramIn("slow-disk", "[config]\nsoftwareType=1\n");
-  const fs::path folder = exe.parent_path();
-  fs::create_directories(folder / "home");
-  // The other program, holding the settings folder's lock throughout.
-  const int lock = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(lock, 0);
-  ASSERT_EQ(flock(lock, LOCK_EX), 0);
-  Process program({exe.string()}, Environment({{"DISPLAY", server.Name()},
-                                               {"WAYLAND_DISPLAY", ""},
-                                               {"SDL_VIDEODRIVER", ""},
-                                               {"VW_DISPLAY", ""},
-                                               {"HOME", (folder / "home").string()},
-                                               {"XDG_CACHE_HOME", ""},
-                                               {"XDG_CONFIG_HOME", ""},
-                                               {"LD_PRELOAD", VW_STALLED_FLUSH_SHIM},
-                                               {"VW_STALL_FLUSHES", (folder / "stall").string()},
-                                               {"VW_FLUSH_MS", row.flushMs}}));
-  ASSERT_TRUE(program.Started());
+  const std::string stall = testsupport::TempDir("slow-disk-stall") + "/stall";
+  GridConsoleBehindTheLock grid("slow-disk", server.Name(),
+                                {{"LD_PRELOAD", VW_STALLED_FLUSH_SHIM},
+                                 {"VW_STALL_FLUSHES", stall},
+                                 {"VW_FLUSH_MS", row.flushMs}});
+  ASSERT_TRUE(grid.Started());
+  Process& program = grid.Program();
+  const fs::path folder = grid.Folder();
   ASSERT_TRUE(Eventually([&] { return ConsoleWindow(server.Name()).width > 900; }, kStartMs)) << program.Output();
   ASSERT_EQ(ChooseALanguageKeptBehindTheLock(program, server.Name()), "");
 
-  std::ofstream(folder / "stall") << "";
+  std::ofstream(stall) << "";
   if (row.xServerStopped) ::kill(server.Pid(), SIGSTOP);
   const auto asked = Clock::now();
   program.Signal(SIGTERM);
@@ -82,8 +70,7 @@ TEST_P(SlowDiskEnd, OneSigtermEndsItWithTheChoiceWrittenWhileTheDiskAnswers) {
   const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
   if (row.xServerStopped) ::kill(server.Pid(), SIGCONT);
   ASSERT_TRUE(ended) << "still running " << row.goneWithinMs << " ms after the request\n" << program.Output();
-  flock(lock, LOCK_UN);
-  close(lock);
+  grid.LetGo();
   const std::string status = Describe(program.Status());
   EXPECT_EQ(status, row.status) << tookMs << " ms after the request\n" << program.Output();
   EXPECT_EQ(Slurp(folder / "cfg.ini"),
@@ -91,8 +78,7 @@ TEST_P(SlowDiskEnd, OneSigtermEndsItWithTheChoiceWrittenWhileTheDiskAnswers) {
       << status << " " << tookMs << " ms after the request\n"
       << program.Output();
   EXPECT_EQ(LeftBeside(folder), "") << status << " " << tookMs << " ms after the request";
-  server.Stop();
-  fs::remove_all(folder);
+  fs::remove_all(fs::path(stall).parent_path());
 #endif
 }
 
