@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,14 +14,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include "platform/system/AtomicFile.h"
 #include "platform/system/Profile.h"
 #include "platform/system/Sync.h"
 
@@ -34,14 +36,25 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // How long the program has to end once asked, in its own time: a request still unanswered this long
 // after the first (a display that does not answer, the start stuck on it, an end waiting on a
 // server or a device that went silent) ends the process on the spot. Its own time is the time
-// since the request but for what its main thread, which runs the message loop and the end, spent
-// ready to run and waiting for a processor: a machine busy with other work stretches an ordinary
-// end several times over, and that is not held against the program. Well above the slowest ordinary
-// end, the exit's second for another program's lock and a sanitizer's slower steps included.
+// since the request but for what the machine, not the program, kept it waiting: its main thread,
+// which runs the message loop and the end, ready to run and waiting for a processor, or waiting on
+// threads of its own that are (a machine busy with other work stretches an ordinary end several
+// times over); and its writes waiting on the disk, within kDiskAllowance. Well above the slowest
+// ordinary end, the exit's second for another program's lock and a sanitizer's slower steps
+// included.
 constexpr std::chrono::seconds kUnanswered{5};
-// How long an end on the spot waits for what is kept to be written: a disk that does not answer
-// must not keep a program that does not answer either.
+// How much of the disk's time is not held against the program: a slow USB stick, an SD card, a
+// network share or a machine writing back gigabytes can take many seconds over one flush, and a
+// write of what is kept that is under way is let finish. A disk that answers no more keeps the
+// program no longer than this.
+constexpr std::chrono::seconds kDiskAllowance{30};
+// How long an end on the spot waits for what is kept to be written, the disk's time within its
+// allowance left out: a write that does not even reach the disk must not keep a program that does
+// not answer either.
 constexpr std::chrono::seconds kKeptWriteBound{2};
+// The bound falls only at a look that follows one which found it fallen: a wait for a processor
+// still under way shows in no counter, and is seen only by looking twice.
+constexpr std::chrono::milliseconds kLookAgain{100};
 
 // What the handler looks at. The handler may only write to a pipe; the watcher thread reads it.
 std::atomic<int> g_toWatcher{-1};
@@ -75,6 +88,169 @@ extern "C" void OnQuitSignal(int signal) {
   errno = saved;
 }
 
+// Reads a small file of /proc into `buf` (NUL-terminated): its length, or -1. With plain
+// descriptors, never stdio: its open takes the lock of all streams, which the exit holds while it
+// flushes them (into a pipe nobody reads, as long as that takes).
+ssize_t ReadSmall(const char* path, char* buf, size_t size) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  ssize_t n;
+  do n = ::read(fd, buf, size - 1);
+  while (n < 0 && errno == EINTR);
+  ::close(fd);
+  if (n < 0) return -1;
+  buf[n] = '\0';
+  return n;
+}
+
+// A thread of this process as the kernel tells it at one look.
+struct ThreadState {
+  bool ok = false;
+  char state = 0;          // 'R': running, or ready to run
+  long long ranNs = 0;     // on a processor, so far
+  long long waitedNs = 0;  // ready to run and waiting for a processor, in the waits that have ended
+};
+
+ThreadState ReadThread(pid_t tid) {
+  ThreadState t;
+  char path[64], buf[512];
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", static_cast<int>(tid));
+  if (ReadSmall(path, buf, sizeof buf) <= 0 || std::sscanf(buf, "%lld %lld", &t.ranNs, &t.waitedNs) != 2) return t;
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(tid));
+  if (ReadSmall(path, buf, sizeof buf) <= 0) return t;
+  // The name in parentheses may hold anything; the state follows the last parenthesis.
+  const char* close = std::strrchr(buf, ')');
+  if (!close || close[1] != ' ' || !close[2]) return t;
+  t.state = close[2];
+  t.ok = true;
+  return t;
+}
+
+// Whether the thread waits in a futex: on a lock, a condition or another thread's end, so on
+// threads of the program's own (a wait on the outside, a server or a device, is a poll or a read).
+bool WaitsOnItsOwnThreads(pid_t tid) {
+  char path[64], buf[128];
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", static_cast<int>(tid));
+  if (ReadSmall(path, buf, sizeof buf) <= 0) return false;
+  char* end = nullptr;
+  const long call = std::strtol(buf, &end, 10);
+  if (end == buf) return false;  // "running"
+#ifdef SYS_futex_waitv
+  if (call == SYS_futex_waitv) return true;
+#endif
+  return call == SYS_futex;
+}
+
+// One thread's waits for a processor, followed from look to look. A wait still under way shows in
+// no counter until the thread runs again: a thread found ready at two looks without having run in
+// between has waited all that time, which is counted until its wait ends and is counted whole.
+struct Followed {
+  explicit Followed(pid_t thread = 0) : tid(thread) {}
+
+  pid_t tid;
+  bool known = false;  // read at the last look, so that what is new since can be told
+  ThreadState last;
+  long long pendingNs = 0;
+
+  // The wait for a processor seen since the last look, in ns: none without a look before it.
+  long long Look(const ThreadState& now, long long sinceNs) {
+    const bool before = known;
+    const ThreadState then = last;
+    known = now.ok;
+    last = now;
+    if (!now.ok || !before) {
+      pendingNs = 0;
+      return 0;
+    }
+    long long seen = now.waitedNs - then.waitedNs;
+    if (seen != 0) {
+      // The wait under way has ended and is counted whole: what was added for it is in there.
+      seen -= pendingNs;
+      pendingNs = 0;
+    } else if (then.state == 'R' && now.state == 'R' && now.ranNs == then.ranNs) {
+      pendingNs += sinceNs;
+      seen = sinceNs;
+    }
+    return std::max(0LL, seen);
+  }
+};
+
+// How much of the time since the first request the machine, not the program, kept it waiting.
+class OwnTime {
+ public:
+  void Begin(Clock::time_point now) {
+    request_ = lastLook_ = now;
+    diskAtRequestNs_ = WritingNs();
+    heldNs_ = 0;
+    main_ = Followed(::getpid());
+    main_.Look(ReadThread(main_.tid), 0);
+    otherCount_ = 0;
+  }
+
+  // The disk's time since the request, within its allowance.
+  Clock::duration Disk() const {
+    return std::min<Clock::duration>(std::chrono::nanoseconds(std::max(0LL, WritingNs() - diskAtRequestNs_)),
+                                     kDiskAllowance);
+  }
+
+  // The program's own time since the request, as the last look found the waits for a processor.
+  Clock::duration Own(Clock::time_point now) const {
+    return now - request_ - std::chrono::nanoseconds(heldNs_) - Disk();
+  }
+
+  void Look(Clock::time_point now) {
+    const long long since = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastLook_).count();
+    lastLook_ = now;
+    const ThreadState m = ReadThread(main_.tid);
+    long long held = main_.Look(m, since);
+    if (m.ok && m.state != 'R' && WaitsOnItsOwnThreads(main_.tid))
+      held = std::max(held, std::min(since, LookAtOthers(since)));
+    else
+      otherCount_ = 0;  // their waits count only while the main thread waits on them: from the next look on
+    heldNs_ += held;
+  }
+
+ private:
+  // The longest wait for a processor among the other threads since the last look (the watcher's
+  // own left out), each followed from look to look.
+  long long LookAtOthers(long long since) {
+    const int fd = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
+    Followed seen[kOthers];
+    int count = 0;
+    long long longest = 0;
+    alignas(8) char buf[4096];
+    for (long n; (n = ::syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0;) {
+      for (long at = 0; at < n;) {
+        // A struct linux_dirent64: its name follows a record length and a type.
+        unsigned short length = 0;
+        std::memcpy(&length, buf + at + 16, sizeof length);
+        const char* name = buf + at + 19;
+        at += length;
+        const pid_t tid = static_cast<pid_t>(std::atoi(name));
+        if (tid <= 0 || tid == main_.tid || tid == self || count == kOthers) continue;
+        Followed f(tid);
+        for (int i = 0; i < otherCount_; ++i)
+          if (others_[i].tid == tid) f = others_[i];
+        longest = std::max(longest, f.Look(ReadThread(tid), since));
+        seen[count++] = f;
+      }
+    }
+    ::close(fd);
+    std::copy(seen, seen + count, others_);
+    otherCount_ = count;
+    return longest;
+  }
+
+  static constexpr int kOthers = 64;
+  Clock::time_point request_, lastLook_;
+  long long diskAtRequestNs_ = 0, heldNs_ = 0;
+  Followed main_;
+  Followed others_[kOthers];
+  int otherCount_ = 0;
+};
+
 struct Watch {
   std::mutex mutex;
   std::function<void(int)> onSignal;  // the display's, while there is one
@@ -83,23 +259,12 @@ struct Watch {
   bool calling = false, dropAfterCall = false;
   bool displayMade = false;  // a display has been passed requests in this process
   int heldForTheDisplay = 0;  // a first request that came before any display, not yet passed on
-  std::optional<Clock::time_point> firstRequest;
-  long long waitedAtRequest = -1;  // the main thread's wait for a processor then, where known
+  bool asked = false;         // the first request has come
   int firstSignal = 0;
+  OwnTime own;
+  bool fallenOnce = false;  // the last look found the bound fallen: the next decides
+  Clock::time_point nextLook;
 };
-
-// How long the process's main thread has waited for a processor so far, in ns; -1 where the kernel
-// does not say.
-long long MainThreadWaitedNs() {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", static_cast<int>(::getpid()));
-  std::FILE* in = std::fopen(path, "re");
-  if (!in) return -1;
-  unsigned long long ran = 0, waited = 0;
-  const int read = std::fscanf(in, "%llu %llu", &ran, &waited);
-  std::fclose(in);
-  return read == 2 ? static_cast<long long>(waited) : -1;
-}
 
 // Never destroyed: the watcher outlives every static object, to the process's end.
 Watch& TheWatch() {
@@ -107,9 +272,10 @@ Watch& TheWatch() {
   return *watch;
 }
 
-// Writes what is kept, waiting for it no longer than the bound, and ends the process as the signal
-// would have without us.
-[[noreturn]] void EndOnTheSpot(int signal) {
+// Writes what is kept, waiting for it no longer than its bound (the disk's time within what is left
+// of its allowance besides), and ends the process as the signal would have without us, leaving no
+// temporary file of a write it cut short.
+[[noreturn]] void EndOnTheSpot(int signal, const OwnTime& own) {
   struct Written {
     std::mutex mutex;
     std::condition_variable change;
@@ -124,13 +290,18 @@ Watch& TheWatch() {
       written->done = true;
       written->change.notify_all();
     }).detach();
+    const auto began = Clock::now();
+    const Clock::duration diskBefore = own.Disk();
     std::unique_lock lock(written->mutex);
-    written->change.wait_for(lock, kKeptWriteBound, [&] { return written->done; });
+    while (!written->change.wait_for(lock, kLookAgain, [&] { return written->done; }) &&
+           Clock::now() - began - (own.Disk() - diskBefore) < kKeptWriteBound) {
+    }
   } catch (const std::system_error&) {
     WriteKeptProfiles();  // no thread to bound it with: written here, as long as that takes
   } catch (const std::bad_alloc&) {
     WriteKeptProfiles();
   }
+  AbandonWrites();
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   ::sigaction(signal, &byDefault, nullptr);
@@ -144,9 +315,12 @@ Watch& TheWatch() {
 
 void Answer(Watch& w, int signal) {
   std::lock_guard lock(w.mutex);
-  if (!w.firstRequest) {
-    w.firstRequest = Clock::now();
-    w.waitedAtRequest = MainThreadWaitedNs();
+  if (!w.asked) {
+    w.asked = true;
+    const auto now = Clock::now();
+    w.own.Begin(now);
+    w.fallenOnce = false;
+    w.nextLook = now + kUnanswered;
     w.firstSignal = signal;
     if (!w.onSignal && !w.displayMade) {
       // The program is still starting: its display, once made, ends it through its message loop.
@@ -173,37 +347,42 @@ void Answer(Watch& w, int signal) {
   Tell(signal, QuitAnswer::Repeated);
 }
 
-// The first request unanswered for too long: the program does not answer, or its end waits on
-// something that never comes. The process ends on the spot, as the signal would end it without us,
-// with what is kept written first at once. Where the program's own end has already run to its last
-// step, what is left is the runtime's, and the process ends with the status the program gave.
-// The program's own time since the first request (the caller holds the watch's lock).
-Clock::duration OwnTimeSinceTheRequest(const Watch& w) {
-  Clock::duration since = Clock::now() - *w.firstRequest;
-  if (const long long waited = MainThreadWaitedNs(); waited >= 0 && w.waitedAtRequest >= 0)
-    since -= std::chrono::nanoseconds(std::max(0LL, waited - w.waitedAtRequest));
-  return since;
-}
-
+// The first request unanswered for too long, in the program's own time: the program does not
+// answer, or its end waits on something that never comes. The process ends on the spot, as the
+// signal would end it without us, with what is kept written first at once. Where the program's own
+// end has already run to its last step, what is left is the runtime's, and the process ends with
+// the status the program gave.
 void EndIfOverdue(Watch& w) {
   int signal = 0;
   {
     std::lock_guard lock(w.mutex);
-    if (!w.firstRequest || OwnTimeSinceTheRequest(w) < kUnanswered) return;
+    if (!w.asked) return;
+    const auto now = Clock::now();
+    w.own.Look(now);
+    const auto left = kUnanswered - w.own.Own(now);
+    if (left > Clock::duration::zero()) {
+      w.fallenOnce = false;
+      // Not much sooner than it could fall: the disk's time may put it off a little at a time.
+      w.nextLook = now + std::max<Clock::duration>(left, kLookAgain / 2);
+      return;
+    }
+    w.nextLook = now + kLookAgain;
+    if (!std::exchange(w.fallenOnce, true)) return;
     signal = w.firstSignal;
   }
   if (const int status = g_exitStatus.load(); status >= 0) ::_exit(status);
   HurryKeptProfiles();
-  EndOnTheSpot(signal);
+  Tell(signal, QuitAnswer::Overdue);
+  EndOnTheSpot(signal, w.own);
 }
 
-// How long the watcher may sleep before the first request is overdue; -1: until a signal, as long
-// as none has come.
+// How long the watcher may sleep before it looks whether the first request is overdue; -1: until a
+// signal, as long as none has come.
 int WaitMs(Watch& w) {
   std::lock_guard lock(w.mutex);
-  if (!w.firstRequest) return -1;
-  const auto left = kUnanswered - OwnTimeSinceTheRequest(w);
-  return static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+  if (!w.asked) return -1;
+  return static_cast<int>(
+      std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(w.nextLook - Clock::now()).count()));
 }
 
 void Run(Watch& w, int fromHandler) {
@@ -249,8 +428,8 @@ bool Begin(Watch& w) {
   if (w.fromHandler >= 0) ::close(w.fromHandler);
   w.fromHandler = fds[0];
   if (const int old = g_toWatcher.exchange(fds[1]); old >= 0) ::close(old);
-  w.firstRequest.reset();
-  w.waitedAtRequest = -1;
+  w.asked = false;
+  w.fallenOnce = false;
   w.firstSignal = 0;
   w.displayMade = false;
   w.heldForTheDisplay = 0;

@@ -14,8 +14,12 @@
 // unanswered some seconds later (the display does not answer, its X server stopped or gone dark;
 // the end waits on something that never comes) ends it on the spot, what is kept written first
 // within a bound of its own, with the signal's default status. The seconds are the program's own:
-// what a busy machine keeps its main thread waiting for a processor does not count. An end that the program has run to
-// its last step by then, only the runtime's left, ends with the status the program gave.
+// what a busy machine keeps its main thread waiting for a processor (or for threads of its own that
+// wait for one) does not count, nor, up to half a minute, what its writes wait on a slow disk, so a
+// write of what is kept under way then is let finish and the program ends as it would have. An end
+// cut short leaves no temporary file of its writes. An end that the program has run to its last
+// step by then, only the runtime's left, ends with the status the program gave. Nothing the
+// watcher does until the process ends waits on a lock the program's end may hold.
 //
 // The program hears them from its start (HandleEndingSignals), before any window: a request that
 // comes before the display is made is held, and the display answers it as soon as it is made; the
@@ -38,13 +42,14 @@ namespace platform {
 void HandleEndingSignals();
 
 // For tests that hold a thread at a moment of the end: called once each request has been answered,
-// on the watcher's thread (a held one, on the thread that makes the display that takes it). Null
-// removes it.
+// on the watcher's thread (a held one, on the thread that makes the display that takes it), and
+// as the first request's bound falls. Null removes it.
 enum class QuitAnswer {
   PassedOn,       // the first request, to the display of the moment
   Held,           // the first request, held for a display not made yet
   TakenAsTheEnd,  // the first request, after the display went: part of the program's end
   Repeated,       // a request after the first
+  Overdue,        // the first request's bound has fallen: the process ends on the spot
 };
 void SetQuitAnswerHook(void (*hook)(int signal, QuitAnswer answer));
 

@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <ctime>
 
 namespace platform {
@@ -70,7 +74,92 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 namespace {
 void (*gStageHook)(AtomicWriteStage) = nullptr;
+
+long long NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The writes under way, where a thread that must not wait on the program's end (the one that ends
+// it on the spot) finds how long they have taken and their temporary files, without a lock: each
+// place is claimed by one write at a time, and what it holds is read again after it was copied, a
+// place reused meanwhile being told by its turn. More writes at once than places (never seen: the
+// program writes on a few threads) go uncounted.
+struct Underway {
+  std::atomic<int> state{0};  // 0 free, 1 being claimed, 2 a write's
+  std::atomic<unsigned long long> turn{0};
+  std::atomic<long long> beganNs{0};
+  std::atomic<bool> hasTemporary{false};
+  std::atomic<char> temporary[PATH_MAX];
+};
+constexpr int kUnderwayPlaces = 32;
+Underway gUnderway[kUnderwayPlaces];
+std::atomic<long long> gWrittenNs{0};  // the time of the writes already done
+std::atomic<bool> gAbandoned{false};
+
+// One write's place among those under way, for as long as it lasts.
+class UnderwayWrite {
+ public:
+  UnderwayWrite() {
+    for (Underway& u : gUnderway) {
+      int free = 0;
+      if (!u.state.compare_exchange_strong(free, 1)) continue;
+      u.turn.fetch_add(1);
+      u.hasTemporary.store(false);
+      u.beganNs.store(NowNs());
+      u.state.store(2);
+      place_ = &u;
+      break;
+    }
+  }
+  ~UnderwayWrite() {
+    if (!place_) return;
+    // Counted as done before it leaves its place: a look in between counts it twice, never not at all.
+    gWrittenNs.fetch_add(NowNs() - place_->beganNs.load());
+    place_->hasTemporary.store(false);
+    place_->state.store(0);
+  }
+  UnderwayWrite(const UnderwayWrite&) = delete;
+  UnderwayWrite& operator=(const UnderwayWrite&) = delete;
+
+  // Where its temporary file is, for AbandonWrites; false once the writes are abandoned, the file
+  // then being the caller's to remove.
+  bool Temporary(const std::string& path) {
+    if (place_ && path.size() < PATH_MAX) {
+      for (size_t i = 0; i <= path.size(); ++i) place_->temporary[i].store(path.c_str()[i], std::memory_order_relaxed);
+      place_->hasTemporary.store(true);
+    }
+    return !gAbandoned.load();
+  }
+
+ private:
+  Underway* place_ = nullptr;
+};
+
 }  // namespace
+
+long long WritingNs() {
+  const long long now = NowNs();
+  long long ns = 0;
+  for (Underway& u : gUnderway)
+    if (u.state.load() == 2) ns += std::max(0LL, now - u.beganNs.load());
+  // Read after the places: a write that ended meanwhile is in here.
+  return ns + gWrittenNs.load();
+}
+
+void AbandonWrites() {
+  gAbandoned.store(true);
+  for (Underway& u : gUnderway) {
+    if (u.state.load() != 2 || !u.hasTemporary.load()) continue;
+    const unsigned long long turn = u.turn.load();
+    char path[PATH_MAX];
+    for (size_t i = 0; i < PATH_MAX; ++i)
+      if ((path[i] = u.temporary[i].load(std::memory_order_relaxed)) == '\0') break;
+    path[PATH_MAX - 1] = '\0';
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (u.turn.load() == turn && u.state.load() == 2 && u.hasTemporary.load()) ::unlink(path);
+  }
+}
 
 void SetAtomicWriteStageHook(void (*hook)(AtomicWriteStage stage)) { gStageHook = hook; }
 
@@ -87,8 +176,19 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   if (slash != std::string::npos) dir = slash == 0 ? "/" : target.substr(0, slash);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string tmp = dir + "/." + name + ".XXXXXX";
+  UnderwayWrite underway;
+  if (gAbandoned.load()) {
+    errno = ECANCELED;
+    return false;
+  }
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
+  if (!underway.Temporary(tmp)) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    errno = ECANCELED;
+    return false;
+  }
   // mkstemp makes the file private; a new profile file gets the usual permissions instead.
   mode_t mode = exists ? (old.st_mode & 07777) : 0644;
   // Written in two halves so that a test can stop the writer between them.

@@ -30,6 +30,18 @@ bool CopyFileReplacing(const std::string& source, const std::string& destination
 enum class AtomicWriteStage { HalfWritten, Written };
 void SetAtomicWriteStageHook(void (*hook)(AtomicWriteStage stage));
 
+// How long, in all, writes through WriteFileAtomically have been under way in this process, those
+// still under way counted up to now, in nanoseconds of the steady clock. A bound on how long the
+// program may take to end leaves this time out: a disk that answers slowly is not a program that
+// does not answer. Writes on several threads at once each count. Takes no lock, so that a thread
+// that must not wait on the program's end can ask.
+long long WritingNs();
+
+// For a process about to end on the spot, its writes cut short: the temporary files of the writes
+// still under way are removed, and every write from now on fails at once (ECANCELED), leaving none.
+// Takes no lock.
+void AbandonWrites();
+
 // Deletes the temporary files of `name` in `dir` that writers killed mid-write left behind (those
 // untouched for over a minute). Every successful WriteFileAtomically does this for its file.
 void RemoveStaleTemporaries(const std::string& dir, const std::string& name);

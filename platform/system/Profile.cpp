@@ -594,16 +594,23 @@ void Woken(int) {}
 // is not ended by the signal's default meanwhile, which would lose it. Set from a signal handler.
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 std::atomic<bool> gEndAsked{false};
-// The handler each signal had before the exit held it, where that was a function: the request is
-// passed on to it as well, so that whoever hears the requests (the program's watch, which ends a
-// process whose end is overdue) hears this one too.
+// The handler each signal had before the exit held it, where that was a function, in the form it
+// was installed with: the request is passed on to it as well, so that whoever hears the requests
+// (the program's watch, which ends a process whose end is overdue) hears this one too, with what
+// the kernel told of it. Nothing is passed on where the signal did its default before.
 std::atomic<void (*)(int)> gHeldFrom[std::size(kEndSignals)] = {};
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<void (*)(int)>::is_always_lock_free);
-void EndAsked(int signal) {
+std::atomic<void (*)(int, siginfo_t*, void*)> gHeldFromWithInfo[std::size(kEndSignals)] = {};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<void (*)(int)>::is_always_lock_free &&
+              std::atomic<void (*)(int, siginfo_t*, void*)>::is_always_lock_free);
+void EndAsked(int signal, siginfo_t* info, void* context) {
   gEndAsked.store(true);
-  for (size_t i = 0; i < std::size(kEndSignals); ++i)
-    if (kEndSignals[i] == signal)
-      if (void (*before)(int) = gHeldFrom[i].load()) before(signal);
+  for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+    if (kEndSignals[i] != signal) continue;
+    if (void (*before)(int, siginfo_t*, void*) = gHeldFromWithInfo[i].load())
+      before(signal, info, context);
+    else if (void (*plain)(int) = gHeldFrom[i].load())
+      plain(signal);
+  }
 }
 
 // The exit's own handlers for the requests to end, from before its wait until its writes are
@@ -616,12 +623,13 @@ class EndRequestsHeld {
     for (size_t i = 0; i < std::size(kEndSignals); ++i) {
       ::sigaction(kEndSignals[i], nullptr, &previous_[i]);
       if (previous_[i].sa_handler == SIG_IGN) continue;
-      const bool passOn = !(previous_[i].sa_flags & SA_SIGINFO) && previous_[i].sa_handler != SIG_DFL;
-      gHeldFrom[i] = passOn ? previous_[i].sa_handler : nullptr;
+      const bool withInfo = previous_[i].sa_flags & SA_SIGINFO;
+      gHeldFromWithInfo[i] = withInfo ? previous_[i].sa_sigaction : nullptr;
+      gHeldFrom[i] = !withInfo && previous_[i].sa_handler != SIG_DFL ? previous_[i].sa_handler : nullptr;
       struct sigaction action {};
-      action.sa_handler = EndAsked;
+      action.sa_sigaction = EndAsked;
       sigemptyset(&action.sa_mask);
-      action.sa_flags = SA_RESTART;
+      action.sa_flags = SA_RESTART | SA_SIGINFO;
       replaced_[i] = ::sigaction(kEndSignals[i], &action, nullptr) == 0;
     }
   }

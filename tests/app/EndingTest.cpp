@@ -789,10 +789,6 @@ TEST(RunScript, PassesCtrlCAndSigtermOnAndLeavesNoTemporaryDisplay) {
   }
 }
 
-// The grid console's language button in its window: the system page's last button, beside the
-// administrator's.
-constexpr int kLanguageX = kAdministratorX + 704 - 432, kLanguageY = kAdministratorY;
-
 struct FrozenRow {
   const char* name;
   bool frozen;              // the X server stopped, as a paused one or one over a network gone dark
@@ -813,36 +809,13 @@ TEST_P(FrozenXServer, OneRequestEndsTheProgramWithWhatItKeepsWritten) {
   const FrozenRow& row = GetParam();
   XServer server;
   ASSERT_EQ(server.Start(true), "");
-  const fs::path exe = ProgramIn("frozen-x", "[config]\nsoftwareType=1\n");
-  const fs::path folder = exe.parent_path();
-  fs::create_directories(folder / "home");
-  // The other program, holding the settings folder's lock throughout.
-  const int lock = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(lock, 0);
-  ASSERT_EQ(flock(lock, LOCK_EX), 0);
-  Process program({exe.string()}, Environment({{"DISPLAY", server.Name()},
-                                               {"WAYLAND_DISPLAY", ""},
-                                               {"SDL_VIDEODRIVER", ""},
-                                               {"VW_DISPLAY", ""},
-                                               {"HOME", (folder / "home").string()},
-                                               {"XDG_CACHE_HOME", ""},
-                                               {"XDG_CONFIG_HOME", ""}}));
-  ASSERT_TRUE(program.Started());
+  GridConsoleBehindTheLock grid("frozen-x", server.Name());
+  ASSERT_TRUE(grid.Started());
+  Process& program = grid.Program();
   ASSERT_TRUE(Eventually([&] { return ConsoleWindow(server.Name()).width > 900; }, kStartMs)) << program.Output();
+  ASSERT_EQ(ChooseALanguageKeptBehindTheLock(program, server.Name()), "");
   const Geometry console = ConsoleWindow(server.Name());
   const std::string display = "DISPLAY=" + server.Name();
-  Shell(display + " xdotool mousemove " + std::to_string(console.x + kClientX + kLanguageX) + " " +
-        std::to_string(console.y + kClientY + kLanguageY) + " click 1");
-  ASSERT_TRUE(Eventually([&] { return program.Output().find("is kept and written once it lets go") != std::string::npos; },
-                         testsupport::kRealWaitMs))
-      << "the language chosen was not kept\n"
-      << program.Output();
-  // The box that says a restart shows the language, answered.
-  ASSERT_TRUE(Eventually([&] { return ShownWindows(server.Name()).size() == 2; }, testsupport::kRealWaitMs))
-      << program.Output();
-  Shell(display + " xdotool key Return");
-  ASSERT_TRUE(Eventually([&] { return ShownWindows(server.Name()).size() == 1; }, testsupport::kRealWaitMs))
-      << program.Output();
 
   if (row.consoleClosedFirst) {
     // The skin's close box, the caption's last button at its top right corner.
@@ -861,8 +834,7 @@ TEST_P(FrozenXServer, OneRequestEndsTheProgramWithWhatItKeepsWritten) {
   if (row.frozen) ::kill(server.Pid(), SIGCONT);
   ASSERT_TRUE(ended) << "still running " << kUnansweredMs + kPromptEndMs << " ms after the request\n"
                      << program.Output();
-  flock(lock, LOCK_UN);
-  close(lock);
+  grid.LetGo();
   const std::string status = Describe(program.Status());
   if (!row.frozen)
     EXPECT_EQ(status, "exit status 0") << program.Output();
@@ -871,10 +843,8 @@ TEST_P(FrozenXServer, OneRequestEndsTheProgramWithWhatItKeepsWritten) {
   else  // an end that got past its last word with the server before the server stopped is the ordinary one
     EXPECT_TRUE(status == "exit status 0" || status == std::string("killed by ") + strsignal(SIGTERM))
         << status << "\n" << program.Output();
-  EXPECT_EQ(Slurp(folder / "cfg.ini"), "[config]\nsoftwareType=1\nlanguage=1\n")
+  EXPECT_EQ(Slurp(grid.Folder() / "cfg.ini"), "[config]\nsoftwareType=1\nlanguage=1\n")
       << status << " " << tookMs << " ms after the request\n" << program.Output();
-  server.Stop();
-  fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(, FrozenXServer,

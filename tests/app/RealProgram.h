@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -302,6 +304,71 @@ constexpr ScreenBox kNameBox{16, 36, 284, 57};
 constexpr int kOkX = 104 + 43, kOkY = 72 + 14;
 // The rename's Cancel, from the bottom right of its client area, inside the frame.
 constexpr int kCancelFromRight = 300 - 241 + kFrame, kCancelFromBottom = 112 - 86 + kFrame;
+// The grid console's language button in its window: the system page's last button, beside the
+// administrator's.
+constexpr int kLanguageX = kAdministratorX + 704 - 432, kLanguageY = kAdministratorY;
+
+// The grid console in a folder of its own (`hint`), its home there too, started on `display` while
+// another program (the test) holds the settings folder's lock, which is let go as this goes.
+// `more`: further changes to its environment.
+class GridConsoleBehindTheLock {
+ public:
+  GridConsoleBehindTheLock(const std::string& hint, const std::string& display,
+                           const std::map<std::string, std::string>& more = {})
+      : exe_(ProgramIn(hint, "[config]\nsoftwareType=1\n")) {
+    fs::create_directories(Folder() / "home");
+    lock_ = open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) return;
+    std::map<std::string, std::string> changes = {{"DISPLAY", display},
+                                                  {"WAYLAND_DISPLAY", ""},
+                                                  {"SDL_VIDEODRIVER", ""},
+                                                  {"VW_DISPLAY", ""},
+                                                  {"HOME", (Folder() / "home").string()},
+                                                  {"XDG_CACHE_HOME", ""},
+                                                  {"XDG_CONFIG_HOME", ""}};
+    for (const auto& [name, value] : more) changes[name] = value;
+    program_ = std::make_unique<testsupport::Process>(std::vector<std::string>{exe_.string()}, Environment(changes));
+  }
+  ~GridConsoleBehindTheLock() {
+    LetGo();
+    program_.reset();
+    fs::remove_all(Folder());
+  }
+  GridConsoleBehindTheLock(const GridConsoleBehindTheLock&) = delete;
+  GridConsoleBehindTheLock& operator=(const GridConsoleBehindTheLock&) = delete;
+
+  // Whether it was started, with the lock held; then the program's window once it shows.
+  bool Started() const { return program_ && program_->Started(); }
+  testsupport::Process& Program() { return *program_; }
+  fs::path Folder() const { return exe_.parent_path(); }
+  void LetGo() {
+    if (lock_ >= 0) close(lock_);  // closing lets the lock go
+    lock_ = -1;
+  }
+
+ private:
+  fs::path exe_;
+  int lock_ = -1;
+  std::unique_ptr<testsupport::Process> program_;
+};
+
+// The language chosen on the grid console shown on `display` while another program holds the
+// settings folder's lock: the choice is kept, to be written once the lock is let go or the program
+// ends, and the box that says a restart shows it is answered. Empty, or what went wrong.
+inline std::string ChooseALanguageKeptBehindTheLock(testsupport::Process& program, const std::string& display) {
+  const Geometry console = ConsoleWindow(display);
+  Shell("DISPLAY=" + display + " xdotool mousemove " + std::to_string(console.x + kClientX + kLanguageX) + " " +
+        std::to_string(console.y + kClientY + kLanguageY) + " click 1");
+  if (!Eventually([&] { return program.Output().find("is kept and written once it lets go") != std::string::npos; },
+                  testsupport::kRealWaitMs))
+    return "the language chosen was not kept\n" + program.Output();
+  if (!Eventually([&] { return ShownWindows(display).size() == 2; }, testsupport::kRealWaitMs))
+    return "no box said a restart shows it\n" + program.Output();
+  Shell("DISPLAY=" + display + " xdotool key Return");
+  if (!Eventually([&] { return ShownWindows(display).size() == 1; }, testsupport::kRealWaitMs))
+    return "the box stayed\n" + program.Output();
+  return {};
+}
 
 // The text area of a text box on the screen of `display` (the box's frame included in `box`):
 // inside its frame and left of a button, as the X server shows it.

@@ -6,6 +6,7 @@
 // begins, so that a request that ends it on the spot ends that one alone.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -47,6 +48,7 @@ const char* AnswerName(platform::QuitAnswer answer) {
     case platform::QuitAnswer::Held: return "held";
     case platform::QuitAnswer::TakenAsTheEnd: return "taken as the end";
     case platform::QuitAnswer::Repeated: return "repeated";
+    case platform::QuitAnswer::Overdue: return "overdue";
   }
   return "?";
 }
@@ -66,6 +68,17 @@ void AwaitFile(const std::string& file) {
 }
 
 extern "C" void Interrupted(int) {}
+
+// How long the main thread waited for a processor before the request, in the row that asks it with
+// no descriptor left: far more than the bound leaves room for.
+constexpr long long kWaitedBeforeTheRequestMs = 6000;
+
+long long MainThreadWaitedMs() {
+  std::ifstream in("/proc/self/task/" + std::to_string(::getpid()) + "/schedstat");
+  long long ran = 0, waited = 0;
+  in >> ran >> waited;
+  return waited / 1000000;
+}
 
 // The answer the display's end met, and the hook's wait for it.
 std::mutex gAnswerMutex;
@@ -161,6 +174,36 @@ TEST(EndOrder, Child) {
   // Busy elsewhere for good: the request goes unanswered.
   if (row == "not answering")
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  if (row == "no descriptor at the request") {
+    // Long kept waiting for a processor before it is asked, then asked with no descriptor left to
+    // read how long, and then not answering.
+    AwaitFile("busy");
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+    while (MainThreadWaitedMs() < kWaitedBeforeTheRequestMs) {
+    }
+    std::vector<int> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+    Say("waited");
+    AwaitFile("asked");
+    for (int fd : taken) ::close(fd);
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  }
+  if (row == "a stream into a full pipe at the exit") {
+    // A line waits in a stream's buffer for a pipe nobody reads, which is full: the exit's flush of
+    // all streams waits on it for good, holding their lock.
+    int full[2];
+    if (::pipe2(full, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    const std::string block(4096, 'x');
+    while (::write(full[1], block.data(), block.size()) > 0) {
+    }
+    ::fcntl(full[1], F_SETFL, ::fcntl(full[1], F_GETFL) & ~O_NONBLOCK);
+    std::FILE* stream = ::fdopen(full[1], "w");
+    std::fputs("a line for nobody\n", stream);
+  }
   AwaitFile("end");
 }
 
@@ -278,6 +321,16 @@ TEST(EndOrder, AnEndPastTheProgramsLastStepKeepsItsStatus) {
   fs::remove_all(dir);
 }
 
+// Busy loops sharing the first processor.
+std::vector<std::unique_ptr<testsupport::Process>> BusyOnTheFirstProcessor(int loops) {
+  std::vector<std::unique_ptr<testsupport::Process>> busy;
+  for (int i = 0; i < loops; ++i)
+    busy.push_back(std::make_unique<testsupport::Process>(
+        std::vector<std::string>{"/usr/bin/env", "taskset", "-c", "0", "sh", "-c", "while :; do :; done"},
+        std::vector<std::string>{"PATH=/usr/bin:/bin"}));
+  return busy;
+}
+
 // An ordinary end that a busy machine stretches past the bound is not held against the program: the
 // bound is its own time, without what its main thread waited for a processor.
 TEST(EndOrder, AnEndABusyMachineStretchesIsNotCutShort) {
@@ -285,11 +338,7 @@ TEST(EndOrder, AnEndABusyMachineStretchesIsNotCutShort) {
   const std::string dir = testsupport::TempDir("end-order-busy");
   auto child = RunChild("busy machine", dir);
   ASSERT_TRUE(Prints(*child, "ready\n", 10000)) << child->Output();
-  std::vector<std::unique_ptr<testsupport::Process>> busy;
-  for (int i = 0; i < 2; ++i)
-    busy.push_back(std::make_unique<testsupport::Process>(
-        std::vector<std::string>{"/usr/bin/env", "taskset", "-c", "0", "sh", "-c", "while :; do :; done"},
-        std::vector<std::string>{"PATH=/usr/bin:/bin"}));
+  auto busy = BusyOnTheFirstProcessor(2);
   const auto asked = Clock::now();
   child->Signal(SIGTERM);
   ASSERT_TRUE(Prints(*child, "asked\n", 5000)) << child->Output();
@@ -301,6 +350,55 @@ TEST(EndOrder, AnEndABusyMachineStretchesIsNotCutShort) {
   EXPECT_EQ(Describe(child->Status()), "exit status 0") << "after " << tookMs << " ms\n" << child->Output();
   // Stretched past the bound, or the row shows nothing.
   EXPECT_GT(tookMs, 5000) << "the machine was not busy enough to stretch the end";
+  fs::remove_all(dir);
+}
+
+// A request whose moment could not be read (no descriptor was left to read it with) has nothing to
+// tell the waits for a processor after it from those before: none before it is counted, and a
+// program kept waiting long before it was asked, not answering since, ends when the bound falls.
+TEST(EndOrder, WaitsBeforeARequestNotReadAreNotCounted) {
+  if (!testsupport::OnPath("taskset")) GTEST_SKIP() << "no taskset to share a processor with";
+  const std::string dir = testsupport::TempDir("end-order-unread");
+  auto child = RunChild("no descriptor at the request", dir);
+  ASSERT_TRUE(Prints(*child, "ready\n", 10000)) << child->Output();
+  {
+    auto busy = BusyOnTheFirstProcessor(2);
+    std::ofstream(fs::path(dir) / "busy") << "";
+    ASSERT_TRUE(Prints(*child, "waited\n", 120000)) << child->Output();
+  }
+  const auto asked = Clock::now();
+  child->Signal(SIGTERM);
+  ASSERT_TRUE(Prints(*child, "answered: passed on", 5000)) << child->Output();
+  std::ofstream(fs::path(dir) / "asked") << "";
+  const bool ended = child->WaitEnd(kUnansweredEndMs);
+  const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+  EXPECT_TRUE(ended) << "still running " << tookMs << " ms after the request, its main thread having waited "
+                     << kWaitedBeforeTheRequestMs << " ms for a processor before it\n"
+                     << child->Output();
+  if (ended) {
+    EXPECT_EQ(Describe(child->Status()), std::string("killed by ") + strsignal(SIGTERM)) << child->Output();
+    EXPECT_GE(tookMs, 5000 - 100);
+  }
+  fs::remove_all(dir);
+}
+
+// The exit's flush of all streams waits for good on a full pipe nobody reads, holding the streams'
+// lock: the watcher, which takes no lock the end can hold, ends the process within the bound, with
+// the status the program gave.
+TEST(EndOrder, AnExitStuckFlushingAStreamEndsWithinTheBound) {
+  const std::string dir = testsupport::TempDir("end-order-flush");
+  auto child = RunChild("a stream into a full pipe at the exit", dir);
+  ASSERT_TRUE(Prints(*child, "ready\n", 10000)) << child->Output();
+  const auto asked = Clock::now();
+  child->Signal(SIGTERM);
+  ASSERT_TRUE(Prints(*child, "asked\n", 5000)) << child->Output();
+  std::ofstream(fs::path(dir) / "end") << "";
+  const bool ended = child->WaitEnd(kUnansweredEndMs);
+  const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+  EXPECT_TRUE(ended) << "still running " << tookMs << " ms after the request\n" << child->Output();
+  if (ended) {
+    EXPECT_EQ(Describe(child->Status()), "exit status 0") << child->Output();
+  }
   fs::remove_all(dir);
 }
 

@@ -4,7 +4,10 @@
 // terminal sends it, at requests to end that come again before or during the exit's wait, at a
 // request the program leaves unanswered, at one met in the exit's wait by an end that then never
 // finishes, at a request before its first window, with its output on a pipe whose reader has gone,
-// and when its X server goes away. Each row runs this
+// and when its X server goes away; its write hurried when the request goes unanswered, and when
+// SIGTERM comes again before the exit (a hangup again is the one request, the exit giving the lock
+// its second); and the requests the exit holds passed on to the handler it found, in the form that
+// was installed, or to none where it found the default. Each row runs this
 // test program again as a program of its own, begun as the program begins, while the test holds the
 // folder's lock.
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +37,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/display/QuitSignals.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/Profile.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ChildProcess.h"
@@ -204,6 +209,43 @@ bool Prints(Program& p, const std::string& text, int ms) {
   return true;
 }
 
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// The moment the row's program measures the start of its write of what is kept from, and what it
+// was; told on stdout with plain writes, which wait on no stream's lock.
+std::atomic<long long> gFromMs{-1};
+std::atomic<const char*> gFrom{nullptr};
+std::atomic<bool> gAskedAgain{false};
+
+void MeasureFrom(const char* what) {
+  gFromMs = NowMs();
+  gFrom = what;
+}
+
+void TellWhenWritten(platform::AtomicWriteStage stage) {
+  const char* from = gFrom.load();
+  if (stage != platform::AtomicWriteStage::HalfWritten || !from) return;
+  char line[128];
+  const int n = std::snprintf(line, sizeof line, "written %lld ms after %s\n", NowMs() - gFromMs.load(), from);
+  ssize_t written = write(STDOUT_FILENO, line, static_cast<size_t>(n));
+  (void)written;
+}
+
+void HearAnswers(int, platform::QuitAnswer answer) {
+  if (answer == platform::QuitAnswer::Overdue) MeasureFrom("the bound fell");
+  if (answer == platform::QuitAnswer::Repeated) gAskedAgain = true;
+}
+
+// A handler installed with SA_SIGINFO, as the program's watch might be: it must be told who asked.
+extern "C" void HeardWithDetails(int signal, siginfo_t* info, void*) {
+  char line[64];
+  const int n = std::snprintf(line, sizeof line, "heard %d from %d\n", signal, static_cast<int>(info->si_pid));
+  ssize_t written = write(STDOUT_FILENO, line, static_cast<size_t>(n));
+  (void)written;
+}
+
 }  // namespace
 
 // The program each row runs: it saves while the test holds the lock, and ends as the row says.
@@ -212,7 +254,19 @@ TEST(KeptSettingsAtTheEnd, Saver) {
   const char* how = std::getenv("VW_KEPT_END");
   if (!file || !how) GTEST_SKIP() << "a program of its own, run by AreWrittenHoweverTheProgramEnds";
   const std::string row = how;
-  platform::HandleEndingSignals();
+  // Rows whose program has no watch of its own: the signals as the exit finds them.
+  const bool noWatch = row == "a handler told the details, asked in the exit's wait" ||
+                       row == "the default, asked in the exit's wait";
+  if (!noWatch) platform::HandleEndingSignals();
+  if (row == "a handler told the details, asked in the exit's wait") {
+    struct sigaction action {};
+    action.sa_sigaction = HeardWithDetails;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;
+    sigaction(SIGTERM, &action, nullptr);
+  }
+  platform::SetQuitAnswerHook(HearAnswers);
+  platform::SetAtomicWriteStageHook(TellWhenWritten);
   if (row == "terminal closed") {
     std::fprintf(stderr, "saver %d\n", static_cast<int>(getpid()));
     std::fflush(stderr);
@@ -224,8 +278,8 @@ TEST(KeptSettingsAtTheEnd, Saver) {
   }
   const bool beforeTheDisplay = row == "terminate before the display";
   std::unique_ptr<platform::Display> display;
-  const bool endsByItself =
-      row == "blocked wake signal" || row == "no thread" || row == "asked in the exit's wait, the end then stuck";
+  const bool endsByItself = noWatch || row == "blocked wake signal" || row == "no thread" ||
+                            row == "asked in the exit's wait, the end then stuck";
   if (!endsByItself && !beforeTheDisplay) display = platform::CreateSdlDisplay();
   if (row == "no thread") LeaveNoRoomForAThread();
   // An end that never finishes once what is kept is written (a display whose server stopped
@@ -241,6 +295,7 @@ TEST(KeptSettingsAtTheEnd, Saver) {
   std::fflush(stdout);
   // Just before the exit's wait: this runs ahead of the exit objects made before it.
   std::atexit([] {
+    MeasureFrom("the exit began");
     std::fputs("ending\n", stderr);
     std::fflush(stderr);
   });
@@ -254,13 +309,19 @@ TEST(KeptSettingsAtTheEnd, Saver) {
   }
   if (!display) return;
   // Busy elsewhere for good: requests to quit go unanswered.
-  if (row == "not answering")
+  if (row.rfind("not answering", 0) == 0)
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   for (;;) {
     display->Wait(100);
     platform::InputEvent e;
     while (display->Poll(e))
-      if (e.kind == platform::InputKind::Quit) return;
+      if (e.kind == platform::InputKind::Quit) {
+        // Where the row asks again before the exit, the exit begins once that has been answered.
+        if (row.find("twice before the exit") != std::string::npos)
+          for (const auto until = Clock::now() + std::chrono::seconds(10); !gAskedAgain && Clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+      }
   }
 }
 
@@ -286,6 +347,10 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
     const char* says;  // besides the write without the lock; null where nobody reads it any more
     int status;
     int killedBy;  // the signal that ends it instead of the exit, with `status` unused: the request overdue
+    // Where the row says: the moment the write of what is kept is measured from, and whether it
+    // comes at once, or only after the second the exit gives the lock.
+    const char* writtenAfter = nullptr;
+    bool writtenAtOnce = true;
   } rows[] = {
       {"blocked wake signal", false, true, kept, 0, 0},
       {"no thread", false, false, "no thread could be begun to wait for it", 0, 0},
@@ -298,6 +363,16 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
       {"terminate twice", true, false, kept, 0, 0},
       {"terminate twice at once", true, false, kept, 0, 0},
       {"not answering", true, false, kept, 0, SIGTERM},
+      // Asked once: its kept saves are hurried as it is ended on the spot, written at once.
+      {"not answering, asked once", true, false, kept, 0, SIGTERM, "the bound fell"},
+      // Asked again before the exit's wait begins: a hangup again is still the one request, and
+      // the exit gives the lock its second; Ctrl+C or SIGTERM again hurries the exit.
+      {"hangup twice before the exit", true, false, kept, 0, 0, "the exit began", false},
+      {"terminate twice before the exit", true, false, kept, 0, 0, "the exit began", true},
+      // The exit holds the requests while it writes, and passes each on to the handler it found, in
+      // the form that was installed; a signal whose default it found is passed on to nothing.
+      {"a handler told the details, asked in the exit's wait", false, false, kept, 0, 0},
+      {"the default, asked in the exit's wait", false, false, kept, 0, 0},
       // Ending by itself, asked to end only once in the exit's wait.
       {"asked in the exit's wait, the end then stuck", false, false, kept, 0, SIGTERM},
       // A request to end while the program starts, before its display is made.
@@ -356,6 +431,21 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
       else
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == r.status) << status << "\n" << out;
       EXPECT_EQ(Slurp(file), "[s]\r\nold=1\r\nk=saved\r\n") << out;
+      if (r.writtenAfter) {
+        // The second the exit gives the lock tells the two apart, whatever else a busy machine adds.
+        const std::string told = std::string(" ms after ") + r.writtenAfter;
+        const size_t at = out.find(told);
+        ASSERT_NE(at, std::string::npos) << out;
+        const long long ms = std::atoll(out.c_str() + out.rfind("written ", at) + 8);
+        if (r.writtenAtOnce)
+          EXPECT_LT(ms, 900) << "written " << ms << told << ": it waited for the lock\n" << out;
+        else
+          EXPECT_GE(ms, 900) << "written " << ms << told << ": it did not wait for the lock\n" << out;
+      }
+      if (how == "a handler told the details, asked in the exit's wait") {
+        EXPECT_NE(out.find("heard " + std::to_string(SIGTERM) + " from " + std::to_string(getpid())), std::string::npos)
+            << out;
+      }
       if (!r.says) return;
       EXPECT_NE(out.find(r.says), std::string::npos) << out;
       EXPECT_NE(out.find("was written without waiting for the other program"), std::string::npos) << out;
@@ -386,6 +476,11 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
           saver->Signal(SIGTERM);
           AfterItIsTaken(pid, SIGTERM, 1);
           std::ofstream(file + ".go") << "";
+        } else if (how == "hangup twice before the exit" || how == "terminate twice before the exit") {
+          const int signal = how[0] == 'h' ? SIGHUP : SIGTERM;
+          saver->Signal(signal);
+          AfterItIsTaken(pid, signal, 3);
+          saver->Signal(signal);
         } else if (how == "hangup twice") {
           saver->Signal(SIGHUP);
           AfterItIsTaken(pid, SIGHUP, 3);
@@ -413,10 +508,16 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
           wait(1000);
           saver->Signal(SIGTERM);
           ASSERT_FALSE(saver->WaitEnd(1500)) << saver->Output();
-        } else if (how == "asked in the exit's wait, the end then stuck") {
+        } else if (how == "not answering, asked once") {
+          saver->Signal(SIGTERM);
+        } else if (how == "asked in the exit's wait, the end then stuck" ||
+                   how == "a handler told the details, asked in the exit's wait" ||
+                   how == "the default, asked in the exit's wait") {
           // The exit holds the requests while it writes what is kept; the watch must hear this one
           // all the same, for the end it hurries never finishes.
           ASSERT_TRUE(Prints(*saver, "ending\n", testsupport::kRealWaitMs)) << saver->Output();
+          // Well inside the second the exit's wait lasts, past the moment it holds the requests.
+          if (how != "asked in the exit's wait, the end then stuck") wait(200);
           asked = Clock::now();
           saver->Signal(SIGTERM);
         } else if (how == "display lost") {
