@@ -153,10 +153,10 @@ void AbandonWrites() {
     if (u.state.load() != 2 || !u.hasTemporary.load()) continue;
     const unsigned long long turn = u.turn.load();
     char path[PATH_MAX];
+    // Each load an acquiring one, so that the turn is read again after the whole name.
     for (size_t i = 0; i < PATH_MAX; ++i)
-      if ((path[i] = u.temporary[i].load(std::memory_order_relaxed)) == '\0') break;
+      if ((path[i] = u.temporary[i].load(std::memory_order_acquire)) == '\0') break;
     path[PATH_MAX - 1] = '\0';
-    std::atomic_thread_fence(std::memory_order_acquire);
     if (u.turn.load() == turn && u.state.load() == 2 && u.hasTemporary.load()) ::unlink(path);
   }
 }
