@@ -126,7 +126,7 @@ class UnderwayWrite {
   // then being the caller's to remove.
   bool Temporary(const std::string& path) {
     if (place_ && path.size() < PATH_MAX) {
-      for (size_t i = 0; i <= path.size(); ++i) place_->temporary[i].store(path.c_str()[i], std::memory_order_relaxed);
+      for (size_t i = 0; i <= path.size(); ++i) place_->temporary[i].store(path.c_str()[i], std::memory_order_release);
       place_->hasTemporary.store(true);
     }
     return !gAbandoned.load();
