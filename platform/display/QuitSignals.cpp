@@ -55,6 +55,8 @@ constexpr std::chrono::seconds kKeptWriteBound{2};
 // The bound falls only at a look that follows one which found it fallen: a wait for a processor
 // still under way shows in no counter, and is seen only by looking twice.
 constexpr std::chrono::milliseconds kLookAgain{100};
+// While a request stands, the watcher looks at least this often.
+constexpr std::chrono::seconds kLookAtLeastEach{1};
 
 // What the handler looks at. The handler may only write to a pipe; the watcher thread reads it.
 std::atomic<int> g_toWatcher{-1};
@@ -109,7 +111,14 @@ struct ThreadState {
   char state = 0;          // 'R': running, or ready to run
   long long ranNs = 0;     // on a processor, so far
   long long waitedNs = 0;  // ready to run and waiting for a processor, in the waits that have ended
+  long long startedNs = 0; // when it began, on the clock since boot
 };
+
+long long BootClockNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_BOOTTIME, &now);
+  return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
 
 ThreadState ReadThread(pid_t tid) {
   ThreadState t;
@@ -122,23 +131,37 @@ ThreadState ReadThread(pid_t tid) {
   const char* close = std::strrchr(buf, ')');
   if (!close || close[1] != ' ' || !close[2]) return t;
   t.state = close[2];
+  // The state is the first field after the name, the start the twentieth, in clock ticks.
+  const char* at = close + 3;
+  for (int field = 2; field < 20 && at; ++field) at = std::strchr(at + 1, ' ');
+  if (!at) return t;
+  static const long ticks = ::sysconf(_SC_CLK_TCK);
+  t.startedNs = std::strtoll(at + 1, nullptr, 10) * (1000000000LL / (ticks > 0 ? ticks : 100));
   t.ok = true;
   return t;
 }
 
-// Whether the thread waits in a futex: on a lock, a condition or another thread's end, so on
-// threads of the program's own (a wait on the outside, a server or a device, is a poll or a read).
-bool WaitsOnItsOwnThreads(pid_t tid) {
-  char path[64], buf[128];
+// The thread of this process that `tid` waits to join, or 0. A join waits in a futex on the
+// joined thread's id word, with that id as the value it expects there; a wait on a lock or a
+// condition names no thread, and a wait on a server or a device is a poll or a read.
+pid_t ThreadItJoins(pid_t tid) {
+  char path[64], buf[256];
   std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", static_cast<int>(tid));
-  if (ReadSmall(path, buf, sizeof buf) <= 0) return false;
-  char* end = nullptr;
-  const long call = std::strtol(buf, &end, 10);
-  if (end == buf) return false;  // "running"
-#ifdef SYS_futex_waitv
-  if (call == SYS_futex_waitv) return true;
-#endif
-  return call == SYS_futex;
+  if (ReadSmall(path, buf, sizeof buf) <= 0) return 0;
+  char* at = buf;
+  const long call = std::strtol(buf, &at, 10);
+  if (at == buf || call != SYS_futex) return 0;  // "running", or another call
+  unsigned long long args[3] = {};
+  for (unsigned long long& arg : args) {
+    char* end = nullptr;
+    arg = std::strtoull(at, &end, 16);
+    if (end == at) return 0;
+    at = end;
+  }
+  const pid_t joined = static_cast<pid_t>(args[2]);
+  if (joined <= 0 || joined == tid || static_cast<unsigned long long>(joined) != args[2]) return 0;
+  std::snprintf(path, sizeof path, "/proc/self/task/%d", static_cast<int>(joined));
+  return ::access(path, F_OK) == 0 ? joined : 0;
 }
 
 // One thread's waits for a processor, followed from look to look. A wait still under way shows in
@@ -151,6 +174,12 @@ struct Followed {
   bool known = false;  // read at the last look, so that what is new since can be told
   ThreadState last;
   long long pendingNs = 0;
+
+  // A thread begun since the last look: every wait it has had is new.
+  void BegunSince() {
+    known = true;
+    last = ThreadState{};
+  }
 
   // The wait for a processor seen since the last look, in ns: none without a look before it.
   long long Look(const ThreadState& now, long long sinceNs) {
@@ -180,11 +209,12 @@ class OwnTime {
  public:
   void Begin(Clock::time_point now) {
     request_ = lastLook_ = now;
+    lastLookBootNs_ = BootClockNs();
     diskAtRequestNs_ = WritingNs();
     heldNs_ = 0;
     main_ = Followed(::getpid());
     main_.Look(ReadThread(main_.tid), 0);
-    otherCount_ = 0;
+    joined_ = Followed();
   }
 
   // The disk's time since the request, within its allowance.
@@ -200,55 +230,31 @@ class OwnTime {
 
   void Look(Clock::time_point now) {
     const long long since = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastLook_).count();
+    const long long lastLookBoot = lastLookBootNs_;
     lastLook_ = now;
+    lastLookBootNs_ = BootClockNs();
     const ThreadState m = ReadThread(main_.tid);
     long long held = main_.Look(m, since);
-    if (m.ok && m.state != 'R' && WaitsOnItsOwnThreads(main_.tid))
-      held = std::max(held, std::min(since, LookAtOthers(since)));
-    else
-      otherCount_ = 0;  // their waits count only while the main thread waits on them: from the next look on
+    // While the main thread waits to join another, that one's waits for a processor are its own:
+    // all of them where it was begun since the last look, from this look on otherwise.
+    const pid_t joined = m.ok && m.state != 'R' ? ThreadItJoins(main_.tid) : 0;
+    if (joined) {
+      const ThreadState j = ReadThread(joined);
+      if (joined != joined_.tid) {
+        joined_ = Followed(joined);
+        if (j.ok && j.startedNs >= lastLookBoot) joined_.BegunSince();
+      }
+      held = std::max(held, std::min(since, joined_.Look(j, since)));
+    } else {
+      joined_ = Followed();
+    }
     heldNs_ += held;
   }
 
  private:
-  // The longest wait for a processor among the other threads since the last look (the watcher's
-  // own left out), each followed from look to look.
-  long long LookAtOthers(long long since) {
-    const int fd = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
-    Followed seen[kOthers];
-    int count = 0;
-    long long longest = 0;
-    alignas(8) char buf[4096];
-    for (long n; (n = ::syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0;) {
-      for (long at = 0; at < n;) {
-        // A struct linux_dirent64: its name follows a record length and a type.
-        unsigned short length = 0;
-        std::memcpy(&length, buf + at + 16, sizeof length);
-        const char* name = buf + at + 19;
-        at += length;
-        const pid_t tid = static_cast<pid_t>(std::atoi(name));
-        if (tid <= 0 || tid == main_.tid || tid == self || count == kOthers) continue;
-        Followed f(tid);
-        for (int i = 0; i < otherCount_; ++i)
-          if (others_[i].tid == tid) f = others_[i];
-        longest = std::max(longest, f.Look(ReadThread(tid), since));
-        seen[count++] = f;
-      }
-    }
-    ::close(fd);
-    std::copy(seen, seen + count, others_);
-    otherCount_ = count;
-    return longest;
-  }
-
-  static constexpr int kOthers = 64;
   Clock::time_point request_, lastLook_;
-  long long diskAtRequestNs_ = 0, heldNs_ = 0;
-  Followed main_;
-  Followed others_[kOthers];
-  int otherCount_ = 0;
+  long long lastLookBootNs_ = 0, diskAtRequestNs_ = 0, heldNs_ = 0;
+  Followed main_, joined_;
 };
 
 struct Watch {
@@ -320,7 +326,7 @@ void Answer(Watch& w, int signal) {
     const auto now = Clock::now();
     w.own.Begin(now);
     w.fallenOnce = false;
-    w.nextLook = now + kUnanswered;
+    w.nextLook = now + kLookAtLeastEach;
     w.firstSignal = signal;
     if (!w.onSignal && !w.displayMade) {
       // The program is still starting: its display, once made, ends it through its message loop.
@@ -362,8 +368,10 @@ void EndIfOverdue(Watch& w) {
     const auto left = kUnanswered - w.own.Own(now);
     if (left > Clock::duration::zero()) {
       w.fallenOnce = false;
-      // Not much sooner than it could fall: the disk's time may put it off a little at a time.
-      w.nextLook = now + std::max<Clock::duration>(left, kLookAgain / 2);
+      // Not much sooner than it could fall (the disk's time may put it off a little at a time),
+      // and no later than a second on: a thread the main thread comes to join meanwhile is then
+      // followed from close to its start.
+      w.nextLook = now + std::clamp<Clock::duration>(left, kLookAgain / 2, kLookAtLeastEach);
       return;
     }
     w.nextLook = now + kLookAgain;

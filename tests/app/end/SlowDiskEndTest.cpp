@@ -33,6 +33,7 @@ struct SlowDiskRow {
 
 class SlowDiskEnd : public ::testing::TestWithParam<SlowDiskRow> {};
 
+#ifdef VW_STALLED_FLUSH_SHIM
 // What lies beside the settings file but the program, the file and its home.
 std::string LeftBeside(const fs::path& folder) {
   std::string left;
@@ -42,6 +43,8 @@ std::string LeftBeside(const fs::path& folder) {
   }
   return left;
 }
+#endif
+
 
 TEST_P(SlowDiskEnd, OneSigtermEndsItWithTheChoiceWrittenWhileTheDiskAnswers) {
 #ifndef VW_STALLED_FLUSH_SHIM

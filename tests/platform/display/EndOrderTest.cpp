@@ -98,6 +98,19 @@ void AskAsTheDisplayEnds() {
   gAnswerCame.wait_for(lock, std::chrono::seconds(5), [] { return gAnswer != nullptr; });
 }
 
+// 80 ms of the calling thread's own work, on the first processor at the lowest priority.
+void WorkOnTheBusyProcessor() {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(0, &one);
+  ::sched_setaffinity(0, sizeof one, &one);
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+  timespec start{}, now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+  do ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  while ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 < 80);
+}
+
 std::weak_ptr<int> gWatchToken;
 
 // Made before main, so gone after every handler of the exit the program registers: where the row
@@ -160,15 +173,12 @@ TEST(EndOrder, Child) {
     // Asked, it ends after some work of its own, on a processor it shares with busier programs at
     // the lowest priority: it waits far longer for the processor than it works.
     AwaitFile("asked");
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(0, &one);
-    ::sched_setaffinity(0, sizeof one, &one);
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
-    timespec start{}, now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    do ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    while ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 < 80);
+    WorkOnTheBusyProcessor();
+    return;
+  }
+  if (row == "busy machine, the work on a thread it joins") {
+    AwaitFile("asked");
+    std::thread(WorkOnTheBusyProcessor).join();
     return;
   }
   // Busy elsewhere for good: the request goes unanswered.
@@ -182,7 +192,6 @@ TEST(EndOrder, Child) {
     CPU_ZERO(&one);
     CPU_SET(0, &one);
     ::sched_setaffinity(0, sizeof one, &one);
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
     while (MainThreadWaitedMs() < kWaitedBeforeTheRequestMs) {
     }
     std::vector<int> taken;
@@ -335,8 +344,11 @@ std::vector<std::unique_ptr<testsupport::Process>> BusyOnTheFirstProcessor(int l
 // bound is its own time, without what its main thread waited for a processor.
 TEST(EndOrder, AnEndABusyMachineStretchesIsNotCutShort) {
   if (!testsupport::OnPath("taskset")) GTEST_SKIP() << "no taskset to share a processor with";
+  // The main thread works itself, or waits to join the thread that does.
+  for (const char* role : {"busy machine", "busy machine, the work on a thread it joins"}) {
+  SCOPED_TRACE(role);
   const std::string dir = testsupport::TempDir("end-order-busy");
-  auto child = RunChild("busy machine", dir);
+  auto child = RunChild(role, dir);
   ASSERT_TRUE(Prints(*child, "ready\n", 10000)) << child->Output();
   auto busy = BusyOnTheFirstProcessor(2);
   const auto asked = Clock::now();
@@ -351,6 +363,7 @@ TEST(EndOrder, AnEndABusyMachineStretchesIsNotCutShort) {
   // Stretched past the bound, or the row shows nothing.
   EXPECT_GT(tookMs, 5000) << "the machine was not busy enough to stretch the end";
   fs::remove_all(dir);
+  }
 }
 
 // A request whose moment could not be read (no descriptor was left to read it with) has nothing to

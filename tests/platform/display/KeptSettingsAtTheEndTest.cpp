@@ -326,13 +326,16 @@ TEST(KeptSettingsAtTheEnd, Saver) {
 }
 
 // How long a row's program may take to end once asked: the second the exit gives the lock, and
-// room for the rest. The thread sanitizer adds a second of its own (atexit_sleep_ms) to an exit
-// that leaves a thread running, as nearly every row's does: each such row's end measured 1.00 s
-// longer with it than without.
+// room for the rest, which a busy machine stretches (3.45 s seen at a load of 45 on 8 processors);
+// an end that comes only by the bound of a request left unanswered is told by its status.
+// The thread sanitizer adds a second of its own (atexit_sleep_ms) to an exit that leaves a thread
+// running, as nearly every row's does: each such row's end measured 1.00 s longer with it than
+// without. What the lock's second is taken for is told by the program itself, in the rows that
+// measure it.
 #if defined(__SANITIZE_THREAD__)
-constexpr double kEndBoundSeconds = 4.0;
+constexpr double kEndBoundSeconds = 5.5;
 #else
-constexpr double kEndBoundSeconds = 3.0;
+constexpr double kEndBoundSeconds = 4.5;
 #endif
 // A request the program leaves unanswered this long (its own time: these rows' programs wait, which
 // counts whole) ends it on the spot.
