@@ -111,14 +111,7 @@ struct ThreadState {
   char state = 0;          // 'R': running, or ready to run
   long long ranNs = 0;     // on a processor, so far
   long long waitedNs = 0;  // ready to run and waiting for a processor, in the waits that have ended
-  long long startedNs = 0; // when it began, on the clock since boot
 };
-
-long long BootClockNs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_BOOTTIME, &now);
-  return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
 
 ThreadState ReadThread(pid_t tid) {
   ThreadState t;
@@ -131,12 +124,6 @@ ThreadState ReadThread(pid_t tid) {
   const char* close = std::strrchr(buf, ')');
   if (!close || close[1] != ' ' || !close[2]) return t;
   t.state = close[2];
-  // The state is the first field after the name, the start the twentieth, in clock ticks.
-  const char* at = close + 3;
-  for (int field = 2; field < 20 && at; ++field) at = std::strchr(at + 1, ' ');
-  if (!at) return t;
-  static const long ticks = ::sysconf(_SC_CLK_TCK);
-  t.startedNs = std::strtoll(at + 1, nullptr, 10) * (1000000000LL / (ticks > 0 ? ticks : 100));
   t.ok = true;
   return t;
 }
@@ -175,12 +162,6 @@ struct Followed {
   ThreadState last;
   long long pendingNs = 0;
 
-  // A thread begun since the last look: every wait it has had is new.
-  void BegunSince() {
-    known = true;
-    last = ThreadState{};
-  }
-
   // The wait for a processor seen since the last look, in ns: none without a look before it.
   long long Look(const ThreadState& now, long long sinceNs) {
     const bool before = known;
@@ -209,7 +190,6 @@ class OwnTime {
  public:
   void Begin(Clock::time_point now) {
     request_ = lastLook_ = now;
-    lastLookBootNs_ = BootClockNs();
     diskAtRequestNs_ = WritingNs();
     heldNs_ = 0;
     main_ = Followed(::getpid());
@@ -230,30 +210,20 @@ class OwnTime {
 
   void Look(Clock::time_point now) {
     const long long since = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastLook_).count();
-    const long long lastLookBoot = lastLookBootNs_;
     lastLook_ = now;
-    lastLookBootNs_ = BootClockNs();
     const ThreadState m = ReadThread(main_.tid);
     long long held = main_.Look(m, since);
-    // While the main thread waits to join another, that one's waits for a processor are its own:
-    // all of them where it was begun since the last look, from this look on otherwise.
+    // While the main thread waits to join another, that one's waits for a processor are its own,
+    // from the look that finds it on (looks come at least each second while a request stands).
     const pid_t joined = m.ok && m.state != 'R' ? ThreadItJoins(main_.tid) : 0;
-    if (joined) {
-      const ThreadState j = ReadThread(joined);
-      if (joined != joined_.tid) {
-        joined_ = Followed(joined);
-        if (j.ok && j.startedNs >= lastLookBoot) joined_.BegunSince();
-      }
-      held = std::max(held, std::min(since, joined_.Look(j, since)));
-    } else {
-      joined_ = Followed();
-    }
+    if (joined != joined_.tid) joined_ = Followed(joined);
+    if (joined) held = std::max(held, std::min(since, joined_.Look(ReadThread(joined), since)));
     heldNs_ += held;
   }
 
  private:
   Clock::time_point request_, lastLook_;
-  long long lastLookBootNs_ = 0, diskAtRequestNs_ = 0, heldNs_ = 0;
+  long long diskAtRequestNs_ = 0, heldNs_ = 0;
   Followed main_, joined_;
 };
 
