@@ -604,7 +604,7 @@ TEST_F(SplicingConsoleTest, TheClockShowsTheWeekdayInTheConsolesLanguage) {
             DateTimeToStr(Now()) + "   " + english[DayOfWeek(Now()) - 1] + "---");
 }
 
-TEST_F(SplicingConsoleTest, ClosingStoresTheSkinAndTheMenusExitDoesNot) {
+TEST_F(SplicingConsoleTest, ClosingAndTheMenusExitKeepTheSkin) {
   struct Case {
     const char* what;
     bool list;
@@ -614,7 +614,8 @@ TEST_F(SplicingConsoleTest, ClosingStoresTheSkinAndTheMenusExitDoesNot) {
   } cases[] = {{"close", true, 1, false, "[SkinName]\r\nSkin=1"},
                {"close with none chosen", true, -1, false, nullptr},
                {"close without a list", false, -1, false, nullptr},
-               {"exit", true, 1, true, nullptr}};
+               {"exit", true, 1, true, "[SkinName]\r\nSkin=1"},
+               {"exit with none chosen", true, -1, true, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (!c.list) fs::remove(folder + "/AllSkins.skinres");
