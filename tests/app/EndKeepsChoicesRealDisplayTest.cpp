@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct EndRow {
   int softwareType;  // the console cfg.ini opens directly: 1 grid, 2 splicing, 3 hybrid
   Way way;
 };
+
+void PrintTo(const EndRow& row, std::ostream* out) { *out << row.name; }
 
 std::vector<EndRow> Rows() {
   const struct {
