@@ -179,7 +179,10 @@ TEST_P(EndKeepsChoices, TheSkinChosenIsKeptAndShownAtTheNextStart) {
       break;
   }
   const bool ended = program->WaitEnd(boundMs);
-  if (stopped) ::kill(server.Pid(), SIGCONT), stopped = false;
+  if (stopped) {
+    ::kill(server.Pid(), SIGCONT);
+    stopped = false;
+  }
   ASSERT_TRUE(ended) << "still running " << boundMs << " ms after the end began\n" << program->Output();
   program.reset();
   EXPECT_EQ(Section(Cfg(), "SkinName"), (std::map<std::string, std::string>{{"Skin", std::to_string(kBlue)}}))
