@@ -635,13 +635,16 @@ TEST_F(SplicingConsoleTest, ClosingAndTheMenusExitKeepTheSkin) {
     }
     EXPECT_EQ(Form23->ConfigFileSplicing, nullptr);
     EXPECT_TRUE(Terminated());
+    if (c.chosen < 0) {
+      EXPECT_EQ(Form23->dxskncntrlrSkin->SkinName(), "Foggy");
+    }
+    // A change the list still takes once the console has let go of its file (a key queued behind
+    // the way out) stores nothing and asks for no file.
+    if (c.list) Form23->cbbSkin->SetItemIndex(4);
     if (c.stored)
       EXPECT_NE(ReadConfigText().find(c.stored), std::string::npos) << ReadConfigText();
     else
       EXPECT_EQ(ReadConfigText().find("SkinName"), std::string::npos) << ReadConfigText();
-    if (c.chosen < 0) {
-      EXPECT_EQ(Form23->dxskncntrlrSkin->SkinName(), "Foggy");
-    }
     TearDown();
     SetUp();
   }
