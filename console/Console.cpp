@@ -235,7 +235,14 @@ void TConsole::FormResize(TObject*) {
   if (stringgrid1 && Panel1 && PageControl1) SizeConsoleWall();
 }
 
-void TConsole::cbbSkinPropertiesChange(TObject*) { dxskncntrlrSkin->SetSkinName(cbbSkin->Text()); }
+void TConsole::cbbSkinPropertiesChange(TObject*) {
+  dxskncntrlrSkin->SetSkinName(cbbSkin->Text());
+  // Stored as it is chosen, as the language is: a program ended by a signal, by its display going
+  // away or by the splicing console's exit never runs the console's close. The loading's own choice
+  // of the stored skin finds it stored and writes nothing; before the profile is open, nothing is
+  // chosen yet.
+  if (TIniFile* ini = ConsoleProfile()) StoreSkinChoice(*ini, cbbSkin);
+}
 
 // ---- Shared routines ----------------------------------------------------------------------------------
 

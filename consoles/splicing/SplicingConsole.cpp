@@ -133,7 +133,7 @@ void TForm23::FormClose(TObject*, TCloseAction&) {
 }
 
 void TForm23::EXIT1Click(TObject*) {
-  // Leaving at once: no skin is stored and the port is left to the program's end.
+  // Leaving at once: the skin was stored as it was chosen, and the port is left to the program's end.
   ConfigFileSplicing.reset();
   Application->Terminate();
 }

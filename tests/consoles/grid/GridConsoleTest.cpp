@@ -288,6 +288,8 @@ TEST_F(GridConsoleTest, AutoOpenOverTheNetworkConnectsTheBridgeAndNoSerialPort) 
 TEST_F(GridConsoleTest, ClosingClosesThePortStoresTheSkinAndEndsTheProgram) {
   ShowConsole();
   Form1->cbbSkin->SetItemIndex(1);
+  // Stored as chosen: an end that never runs the close keeps it too.
+  EXPECT_NE(ReadConfigText().find("[SkinName]\r\nSkin=1"), std::string::npos) << ReadConfigText();
   Form1->Close();
   Pump();
   EXPECT_EQ(Form1->Comm1->PortHandle(), nullptr);
@@ -311,6 +313,20 @@ TEST_F(GridConsoleTest, TheStoredSkinIsAppliedAndATypedOneIsForgotten) {
   InitializeForms();
   ShowConsole();
   EXPECT_EQ(Form1->cbbSkin->ItemIndex(), -1);
+}
+
+// The loading chooses the stored skin through the list, whose change stores a choice: what the file
+// holds already, in whatever spelling, stays byte for byte, and nothing is added to a file without one.
+TEST_F(GridConsoleTest, LoadingTheStoredSkinWritesNothing) {
+  for (const char* stored : {"", "[SkinName]\r\nSkin=1\r\n", "[SkinName]\r\nSkin=01\r\n", "[SkinName]\r\nSkin=$1\r\n",
+                             "[SkinName]\r\nSkin=-1\r\n", "[SkinName]\r\nSkin=99\r\n", "[SkinName]\r\nSkin=Blue\r\n"}) {
+    SCOPED_TRACE(stored);
+    WriteConfig(stored);
+    ShowConsole();
+    EXPECT_EQ(ReadConfigText(), stored);
+    FinalizeForms();
+    InitializeForms();
+  }
 }
 
 TEST_F(GridConsoleTest, WithoutASkinListTheStoredChoiceSurvives) {

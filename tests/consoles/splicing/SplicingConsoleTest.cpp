@@ -604,7 +604,7 @@ TEST_F(SplicingConsoleTest, TheClockShowsTheWeekdayInTheConsolesLanguage) {
             DateTimeToStr(Now()) + "   " + english[DayOfWeek(Now()) - 1] + "---");
 }
 
-TEST_F(SplicingConsoleTest, ClosingStoresTheSkinAndTheMenusExitDoesNot) {
+TEST_F(SplicingConsoleTest, ClosingAndTheMenusExitKeepTheSkin) {
   struct Case {
     const char* what;
     bool list;
@@ -614,7 +614,8 @@ TEST_F(SplicingConsoleTest, ClosingStoresTheSkinAndTheMenusExitDoesNot) {
   } cases[] = {{"close", true, 1, false, "[SkinName]\r\nSkin=1"},
                {"close with none chosen", true, -1, false, nullptr},
                {"close without a list", false, -1, false, nullptr},
-               {"exit", true, 1, true, nullptr}};
+               {"exit", true, 1, true, "[SkinName]\r\nSkin=1"},
+               {"exit with none chosen", true, -1, true, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (!c.list) fs::remove(folder + "/AllSkins.skinres");
@@ -634,13 +635,16 @@ TEST_F(SplicingConsoleTest, ClosingStoresTheSkinAndTheMenusExitDoesNot) {
     }
     EXPECT_EQ(Form23->ConfigFileSplicing, nullptr);
     EXPECT_TRUE(Terminated());
+    if (c.chosen < 0) {
+      EXPECT_EQ(Form23->dxskncntrlrSkin->SkinName(), "Foggy");
+    }
+    // A change the list still takes once the console has let go of its file (a key queued behind
+    // the way out) stores nothing and asks for no file.
+    if (c.list) Form23->cbbSkin->SetItemIndex(4);
     if (c.stored)
       EXPECT_NE(ReadConfigText().find(c.stored), std::string::npos) << ReadConfigText();
     else
       EXPECT_EQ(ReadConfigText().find("SkinName"), std::string::npos) << ReadConfigText();
-    if (c.chosen < 0) {
-      EXPECT_EQ(Form23->dxskncntrlrSkin->SkinName(), "Foggy");
-    }
     TearDown();
     SetUp();
   }
