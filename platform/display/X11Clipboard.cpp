@@ -562,7 +562,8 @@ bool Serve(ClipboardOwner& o, const OwnerLink& link, std::uint64_t& picked) {
     // More may wait in turn: they are answered before the owner sleeps.
     if (answering) continue;
     // An event read meanwhile (while the owner waited for the server's word on its taking) lies
-    // in XCB's queue, where the descriptor no longer tells of it.
+    // in XCB's queue, where the descriptor no longer tells of it: the reads above take it, unless
+    // they stopped at their bound with more read than that.
     if (xcb_generic_event_t* event = xcb_poll_for_queued_event(link.connection)) {
       Take(o, link, h, turns, event);
       std::free(event);

@@ -1089,7 +1089,7 @@ const struct Guard {
          ASSERT_TRUE(t.Copy("taken meanwhile"));
          ASSERT_TRUE(events.Sent());
        }
-       EXPECT_EQ(r.Await().bytes, "taken meanwhile");
+       EXPECT_EQ(r.Await().bytes, "taken meanwhile") << "no answer to the request that came while the owner took the clipboard";
      }},
     {"TwoTargetsOnOneProperty", "a client's TARGETS and then UTF8_STRING on one property are both answered",
      [](ClipboardOwner& t, Requestor& r) {
@@ -1112,7 +1112,7 @@ const struct Guard {
        {
          NewLinksCut cut(3);
          EXPECT_FALSE(t.Copy("its new link lost too"));
-         EXPECT_EQ(cut.Cut(), 1) << "one copy made " << cut.Cut() << " new links";
+         EXPECT_EQ(cut.Cut(), 1) << "one copy's new links cut: " << cut.Cut() << " (of 3 at most, the next left)";
        }
        // The next copy makes one again, and reaches other programs.
        ASSERT_TRUE(t.Copy("after"));
@@ -1123,8 +1123,13 @@ const struct Guard {
      "the program's own paste of a copy on a new link is its own, not asked of the server",
      [](ClipboardOwner& t, Requestor& r) {
        ASSERT_TRUE(t.Copy("before"));
-       r.Kill(r.ClipboardOwner());
+       const xcb_window_t killed = r.ClipboardOwner();
+       r.Kill(killed);
+       // The server gives the next client the place (and the ids) of the one it cut off: taken
+       // here, the new link's window is another than the killed one's.
+       Requestor inItsPlace(t.Name());
        ASSERT_TRUE(t.Copy("after"));
+       ASSERT_NE(r.ClipboardOwner(), killed);
        x11::ClipboardReader* reader = x11::MakeClipboardReader(t.Name());
        ASSERT_NE(reader, nullptr);
        std::string text;
