@@ -490,6 +490,7 @@ class NewLinksCut {
   explicit NewLinksCut(int most) {
     most_ = most;
     cut_ = 0;
+    known_.clear();
     for (const auto& [fd, inode] : Sockets()) known_.insert(inode);
     x11::SetClipboardOwnerReadHook(&Hook);
   }

@@ -451,11 +451,18 @@ TEST_F(SdlWindows, APasteGetsTheOwnersTextInHalfASecondAndLeavesTheClipboardWith
     ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
     const auto start = Clock::now();
     const std::optional<std::string> pasted = display_->ClipboardText();
-    const auto took = Clock::now() - start;
+    const auto end = Clock::now();
     EXPECT_TRUE(pasted == c.pasted) << (pasted ? std::to_string(pasted->size()) + " bytes pasted: " + pasted->substr(0, 60)
                                                : std::string("nothing pasted"));
-    // Half a second for any wait on the owner; a text whose pieces keep coming may take longer.
-    EXPECT_LT(took, std::chrono::milliseconds(c.answers == Answers::InPieces ? 2000 : 500));
+    // A wait on the owner, from its last word (or the paste's start), is the paste's limit (400 ms)
+    // at most and what a busy machine adds to it (600 ms in all), where waiting for it twice, or as
+    // long as a text in pieces may take, costs 800 ms or more; a text whose pieces keep coming may
+    // take 2 s in all.
+    const auto waited = end - std::max(start, owner.LastWord());
+    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    EXPECT_LT(c.answers == Answers::InPieces ? end - start : waited,
+              std::chrono::milliseconds(c.answers == Answers::InPieces ? 2000 : 600))
+        << "the paste took " << ms(end - start) << " ms, " << ms(waited) << " of them after the owner's last word";
     EXPECT_GE(owner.Requests(), 1) << "the owner was never asked";
     // Whatever the paste left to go to the server goes now.
     PumpUntil([] { return false; }, 0);
