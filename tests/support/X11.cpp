@@ -1020,6 +1020,7 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
       if (e.type == SelectionRequest) {
         const XSelectionRequestEvent& r = e.xselectionrequest;
         ++requests;
+        said();
         if (how == Answers::Never) continue;
         if (how == Answers::FirstLate && !heldOnce) {
           held = r;

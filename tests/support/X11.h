@@ -251,7 +251,7 @@ class ClipboardOwner {
   // How many requests for the text it has been sent so far, and how many pieces it has sent.
   int Requests() const;
   int PiecesSent() const;
-  // When it last answered a request or sent a piece; the clock's epoch while it never did.
+  // When it was last asked, answered or sent a piece; the clock's epoch while none of that came.
   std::chrono::steady_clock::time_point LastWord() const;
 
  private:

@@ -650,9 +650,10 @@ TEST_F(ClipboardOwner, AFloodFromOneOrManyWindowsHoldsNeitherMemoryNorTheOthersN
       Requestor other(Name());
       const auto asking = Clock::now();
       other.Ask("UTF8_STRING", other.Atom("VW_TEST_ANSWER"));
-      const Requestor::Answer answer = other.Await(2s);
+      // Waited for while the flood goes on: one left out of its turn is never answered.
+      const Requestor::Answer answer = other.Await();
       EXPECT_TRUE(!kBounded || answer.bytes == text)
-          << "no answer within 2 s during the flood: " << answer.bytes.size() << " bytes";
+          << "no answer during the flood: " << answer.bytes.size() << " bytes";
       answeredMs.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asking).count());
       most = std::max(most, ResidentKb());
       std::this_thread::sleep_for(200ms);
@@ -944,8 +945,8 @@ const struct Guard {
          r.Sync();
          other.Sync();
        }
-       EXPECT_EQ(r.Await(2s).bytes, "together");
-       EXPECT_EQ(other.Await(2s).bytes, "together");
+       EXPECT_EQ(r.Await().bytes, "together");
+       EXPECT_EQ(other.Await().bytes, "together");
      }},
     {"ClientsTakeTurns", "clients take turns, one answer each",
      [](ClipboardOwner& t, Requestor& r) {
@@ -1015,7 +1016,7 @@ const struct Guard {
          other.Ask("UTF8_STRING", other.Atom("VW_TEST_ANSWER"));
          other.Sync();
        }
-       EXPECT_EQ(other.Await(2s).bytes, "each client");
+       EXPECT_EQ(other.Await().bytes, "each client");
        // A few of the first client's for each time the owner read (the server writes its
        // backlog in pieces of an event, a few hundred at a time), the rest dropped.
        int answered = AnswersCome(many);

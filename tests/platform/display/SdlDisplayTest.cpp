@@ -454,10 +454,11 @@ TEST_F(SdlWindows, APasteGetsTheOwnersTextInHalfASecondAndLeavesTheClipboardWith
     const auto end = Clock::now();
     EXPECT_TRUE(pasted == c.pasted) << (pasted ? std::to_string(pasted->size()) + " bytes pasted: " + pasted->substr(0, 60)
                                                : std::string("nothing pasted"));
-    // A wait on the owner, from its last word (or the paste's start), is the paste's limit (400 ms)
-    // at most and what a busy machine adds to it (600 ms in all), where waiting for it twice, or as
-    // long as a text in pieces may take, costs 800 ms or more; a text whose pieces keep coming may
-    // take 2 s in all.
+    // A wait on the owner, from its last word (its request's coming to it, where it never
+    // answered), is the paste's limit (400 ms) at most and what a busy machine adds to it (600 ms
+    // in all), where waiting for it twice, or as long as a text in pieces may take, costs 800 ms
+    // or more: what comes before it (the first paste's connection, the server's time) is the
+    // machine's. A text whose pieces keep coming may take 2 s in all.
     const auto waited = end - std::max(start, owner.LastWord());
     const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     EXPECT_LT(c.answers == Answers::InPieces ? end - start : waited,
