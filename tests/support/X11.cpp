@@ -904,6 +904,7 @@ struct ClipboardOwner::State {
   std::string text;
   int stop = -1;
   std::atomic<int> requests{0}, pieces{0};
+  std::atomic<std::chrono::steady_clock::rep> lastWord{0};  // since the clock's epoch
   std::thread thread;
 };
 
@@ -977,7 +978,9 @@ void Tell(Display* display, const XSelectionRequestEvent& r, bool given) {
 constexpr std::size_t kPiece = ClipboardOwner::kPieceBytes;
 
 void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::string& text, int stop,
-                    std::atomic<int>& requests, std::atomic<int>& pieces) {
+                    std::atomic<int>& requests, std::atomic<int>& pieces,
+                    std::atomic<std::chrono::steady_clock::rep>& lastWord) {
+  const auto said = [&] { lastWord = std::chrono::steady_clock::now().time_since_epoch().count(); };
   using Answers = ClipboardOwner::Answers;
   const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -1001,6 +1004,7 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
                     reinterpret_cast<const unsigned char*>(text.data() + piece.sent), static_cast<int>(n));
     piece.sent += n;
     ++pieces;
+    said();
     if (n == 0) {
       XSelectInput(display, piece.requestor, NoEventMask);
       piece.active = false;
@@ -1016,6 +1020,7 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
       if (e.type == SelectionRequest) {
         const XSelectionRequestEvent& r = e.xselectionrequest;
         ++requests;
+        said();
         if (how == Answers::Never) continue;
         if (how == Answers::FirstLate && !heldOnce) {
           held = r;
@@ -1055,6 +1060,7 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
           given = true;
         }
         Tell(display, r, given);
+        said();
       } else if (e.type == PropertyNotify && piece.active && e.xproperty.window == piece.requestor &&
                  e.xproperty.atom == piece.property && e.xproperty.state == PropertyDelete) {
         if (how == Answers::InPiecesThenStalls) continue;
@@ -1103,7 +1109,8 @@ ClipboardOwner::ClipboardOwner(Answers how, std::string text, const std::string&
   state_->text = std::move(text);
   state_->stop = stop;
   state_->thread =
-      std::thread([display, s = state_] { ServeClipboard(display, s->how, s->text, s->stop, s->requests, s->pieces); });
+      std::thread([display, s = state_] { ServeClipboard(display, s->how, s->text, s->stop, s->requests, s->pieces, s->lastWord);
+      });
 #else
   (void)how, (void)text, (void)displayName;
 #endif
@@ -1191,6 +1198,10 @@ bool ClipboardOwner::Holds() const {
 
 int ClipboardOwner::Requests() const { return state_ ? state_->requests.load() : 0; }
 int ClipboardOwner::PiecesSent() const { return state_ ? state_->pieces.load() : 0; }
+std::chrono::steady_clock::time_point ClipboardOwner::LastWord() const {
+  return std::chrono::steady_clock::time_point(
+      std::chrono::steady_clock::duration(state_ ? state_->lastWord.load() : 0));
+}
 
 bool AskWindowToClose(const std::string& display, unsigned long window) {
 #ifdef VW_TEST_XLIB

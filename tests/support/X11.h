@@ -1,6 +1,7 @@
 #pragma once
 // Real windows in tests: a private X server (Xvfb) for the suite, shell commands such as xdotool,
 // and the server's own screenshots read from xwd's dump format.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -250,6 +251,8 @@ class ClipboardOwner {
   // How many requests for the text it has been sent so far, and how many pieces it has sent.
   int Requests() const;
   int PiecesSent() const;
+  // When it was last asked, answered or sent a piece; the clock's epoch while none of that came.
+  std::chrono::steady_clock::time_point LastWord() const;
 
  private:
   struct State;
