@@ -139,6 +139,21 @@ TEST_P(RealAltKey, AltAloneEntersTheMenuAndAltOverAPressEntersNone) {
     Run({{"mousemove " + At(at.x, at.y)}, {"keydown alt"}, {std::string("click ") + button}, {"keyup alt"}});
     EXPECT_EQ(MenuLoops::entered, 0) << "Alt held over a press entered the menu";
   }
+
+  // On a desktop whose manager does not take them, Alt+Tab and Alt+Escape reach the form: the
+  // desktop's switching keys, which no mnemonic and no release of Alt after them makes a menu of,
+  // whichever of the two keys is let go first.
+  if (Managed()) return;
+  for (const std::vector<std::string>& chord :
+       {std::vector<std::string>{"key alt+Tab"}, std::vector<std::string>{"keydown alt", "key Tab", "keyup alt"},
+        std::vector<std::string>{"key alt+Escape"}}) {
+    SCOPED_TRACE(chord.front());
+    MenuLoops::entered = 0;
+    std::vector<testsupport::GestureStep> steps;
+    for (const std::string& step : chord) steps.push_back({step});
+    Run(std::move(steps));
+    EXPECT_EQ(MenuLoops::entered, 0) << "the chord entered the menu";
+  }
 }
 
 // The operator switches to another program with Alt+Tab and comes back with a click where the two
