@@ -160,12 +160,16 @@ TEST_P(RealAltKey, AltAloneEntersTheMenuAndAltOverAPressEntersNone) {
 // forms overlap: the click is the form's the manager shows on top, every time.
 TEST_P(RealAltKey, AfterAltTabEveryClickReachesTheWindowShownOnTop) {
   if (!Managed()) GTEST_SKIP() << "Alt+Tab is the window manager's";
+  // The manager takes its keys as it starts; told of a change of the keyboard's map later, it lets
+  // them go and takes them back, and an Alt+Tab meanwhile reaches the form.
+  testsupport::KeyboardChangeWatch keyboard;
   testsupport::OtherProgramWindow other("Other program", 780, 560, 220, 150);
   ASSERT_TRUE(other.Shown());
   EXPECT_TRUE(PumpUntil([] { return testsupport::ManagedStacking().size() == 3; }))
       << "the manager does not list the three windows";
   const win::POINT overlap = Overlap();
   Run({{"mousemove " + At(overlap.x, overlap.y) + " click 1"}});
+  EXPECT_EQ(keyboard.Changes(), 0) << "the keyboard's map changed under the manager at the row's first key";
   for (int round = 1; round <= 5; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     Gesture tab({{"key alt+Tab"}});
