@@ -28,8 +28,10 @@
 #ifdef VW_TEST_XLIB
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <X11/extensions/Xfixes.h>
 #endif
 
@@ -120,6 +122,25 @@ void EndChild(pid_t& pid) {
 }
 
 #ifdef VW_TEST_XLIB
+// The server gives its keyboard the map of the device that typed last, and tells every client of
+// the change: the first key faked through XTEST switches it, once in the server's life. A window
+// manager told of it lets go of every key it binds and takes them back one by one (openbox, a round
+// trip each), and a key typed meanwhile, Alt+Tab in the middle of a test, reaches the window that
+// has the focus instead. The switch is made here, before any client is there to be told.
+void TypeOnTheTestKeyboard(const std::string& display) {
+  Display* server = XOpenDisplay(display.c_str());
+  if (!server) return;
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (XTestQueryExtension(server, &event, &error, &major, &minor)) {
+    // Shift, which types nothing and locks nothing, to a screen that no client watches yet.
+    const KeyCode shift = XKeysymToKeycode(server, XK_Shift_L);
+    XTestFakeKeyEvent(server, shift, True, CurrentTime);
+    XTestFakeKeyEvent(server, shift, False, CurrentTime);
+  }
+  XSync(server, False);
+  XCloseDisplay(server);
+}
+
 // A manager names itself on the root window before it serves the windows that map; a window that
 // mapped in between was seen never to be managed, and a program waiting for it to show would wait
 // for ever. A window of the test's own is mapped until the manager puts it into a frame.
@@ -236,6 +257,9 @@ std::string XServer::Start(bool privateServer, const std::vector<std::string>& o
   }
   number.pop_back();
   name_ = ":" + number;
+#ifdef VW_TEST_XLIB
+  TypeOnTheTestKeyboard(name_);
+#endif
   if (!private_) {
     setenv("DISPLAY", name_.c_str(), 1);
     setenv("VW_TEST_DISPLAY", name_.c_str(), 1);
@@ -1338,6 +1362,42 @@ std::vector<MapWatch::Mapped> MapWatch::Take() {
   XSetErrorHandler(previous);
 #endif
   return mapped;
+}
+
+KeyboardChangeWatch::KeyboardChangeWatch() {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (!XkbQueryExtension(display, &opcode, &xkbEvent_, &error, &major, &minor)) {
+    XCloseDisplay(display);
+    return;
+  }
+  constexpr unsigned kChanges = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+  XkbSelectEvents(display, XkbUseCoreKbd, kChanges, kChanges);
+  XSync(display, False);
+  display_ = display;
+#endif
+}
+
+KeyboardChangeWatch::~KeyboardChangeWatch() {
+#ifdef VW_TEST_XLIB
+  if (display_) XCloseDisplay(static_cast<Display*>(display_));
+#endif
+}
+
+int KeyboardChangeWatch::Changes() {
+#ifdef VW_TEST_XLIB
+  auto* display = static_cast<Display*>(display_);
+  if (!display) return changes_;
+  XSync(display, False);
+  while (XPending(display)) {
+    XEvent e;
+    XNextEvent(display, &e);
+    if (e.type == MappingNotify || e.type == xkbEvent_) ++changes_;
+  }
+#endif
+  return changes_;
 }
 
 CursorShot GrabCursor() {

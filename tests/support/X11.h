@@ -174,6 +174,26 @@ class MapWatch {
   void* display_ = nullptr;
 };
 
+// Changes of the keyboard's map that the X server (DISPLAY) tells its clients of, counted on a
+// connection of its own from the moment the watch is made: a new keyboard, a new map of its keys.
+// A window manager takes its key bindings again at each. Without the X library built in (or a
+// server) the watch sees nothing.
+class KeyboardChangeWatch {
+ public:
+  KeyboardChangeWatch();
+  ~KeyboardChangeWatch();
+  KeyboardChangeWatch(const KeyboardChangeWatch&) = delete;
+  KeyboardChangeWatch& operator=(const KeyboardChangeWatch&) = delete;
+  bool Watching() const { return display_ != nullptr; }
+  // How many the server has told of so far.
+  int Changes();
+
+ private:
+  void* display_ = nullptr;
+  int xkbEvent_ = -1;
+  int changes_ = 0;
+};
+
 // The mapped window of a client whose rectangle on the screen is exactly the one given (on the bare
 // server a child of the root, under a manager the window inside its frame), the topmost of them;
 // 0 when there is none.
