@@ -30,6 +30,9 @@ constexpr auto kStall = std::chrono::milliseconds(1000);
 constexpr auto kWatch = std::chrono::milliseconds(200);
 // How long the program's end waits for the sound thread to close the device and quit the library.
 constexpr auto kEndWait = std::chrono::milliseconds(300);
+// How long a test's forgetting waits for it: a test's device is stuck only while the test holds it
+// so, and a busy machine may take the sound thread past the end's bound to close one that is not.
+constexpr auto kForgetWait = std::chrono::seconds(20);
 // The device's buffer, about 21 ms: the sound's clock is exact to within it.
 constexpr Uint16 kDeviceFrames = 1024;
 
@@ -360,14 +363,16 @@ void TellNoSound(const std::string& why) {
   Say(NoSoundLine(why));
 }
 
-bool EndSound() {
+namespace {
+
+bool EndSoundWithin(SteadyClock::duration wait) {
   Service& s = TheService();
   std::unique_lock lock(s.mutex);
   if (s.abandoned) return false;
   if (!s.thread.joinable()) return true;
   s.ending = true;
   s.wake.notify_all();
-  const bool ended = s.settled.wait_for(lock, kEndWait, [&] { return !s.running; });
+  const bool ended = s.settled.wait_for(lock, wait, [&] { return !s.running; });
   s.ending = false;
   s.wanted = false;
   s.LoseAll();
@@ -383,8 +388,12 @@ bool EndSound() {
   return true;
 }
 
+}  // namespace
+
+bool EndSound() { return EndSoundWithin(kEndWait); }
+
 void ForgetSoundForTesting(SoundBackend* backend) {
-  EndSound();
+  EndSoundWithin(kForgetWait);
   Service& s = TheService();
   std::lock_guard lock(s.mutex);
   s.backend = backend;

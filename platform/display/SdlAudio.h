@@ -80,7 +80,9 @@ class SoundBackend {
 };
 
 // Ends the sound thread and forgets what was told and found, so that a test sees a run's first
-// time; `backend` stands in for the sound library from then on (null: the library itself).
+// time; `backend` stands in for the sound library from then on (null: the library itself). The
+// thread is waited for as long as a busy machine takes it to close a device the test does not
+// hold stuck, not the end's short bound.
 void ForgetSoundForTesting(SoundBackend* backend = nullptr);
 // Waits until the sound thread has done what it was asked so far (a device open, or found not to be).
 void SettleSoundForTesting();

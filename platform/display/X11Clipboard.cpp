@@ -465,7 +465,7 @@ struct Holding {
   xcb_timestamp_t since = XCB_CURRENT_TIME;  // when the owner took the clipboard
 };
 
-std::atomic<void (*)()> g_readHook{nullptr};
+std::atomic<void (*)()> g_readHook{nullptr}, g_takingHook{nullptr};
 
 void Take(ClipboardOwner& o, const OwnerLink& link, Holding& h, Turns& turns, const xcb_generic_event_t* event) {
   switch (event->response_type & 0x7f) {
@@ -494,6 +494,7 @@ void Take(ClipboardOwner& o, const OwnerLink& link, Holding& h, Turns& turns, co
       h.taking = false;
       h.since = p.time;
       h.held = std::exchange(h.next, {});
+      if (void (*hook)() = g_takingHook.load()) hook();
       xcb_set_selection_owner(link.connection, link.window, link.clipboard, h.since);
       xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
           link.connection, xcb_get_selection_owner(link.connection, link.clipboard), nullptr);
@@ -561,7 +562,8 @@ bool Serve(ClipboardOwner& o, const OwnerLink& link, std::uint64_t& picked) {
     // More may wait in turn: they are answered before the owner sleeps.
     if (answering) continue;
     // An event read meanwhile (while the owner waited for the server's word on its taking) lies
-    // in XCB's queue, where the descriptor no longer tells of it.
+    // in XCB's queue, where the descriptor no longer tells of it: the reads above take it, unless
+    // they stopped at their bound with more read than that.
     if (xcb_generic_event_t* event = xcb_poll_for_queued_event(link.connection)) {
       Take(o, link, h, turns, event);
       std::free(event);
@@ -656,6 +658,7 @@ std::optional<OwnerLink> MakeLink(const std::string& display) {
 }  // namespace
 
 void SetClipboardOwnerReadHook(void (*hook)()) { g_readHook = hook; }
+void SetClipboardOwnerTakingHook(void (*hook)()) { g_takingHook = hook; }
 
 ClipboardOwner* MakeClipboardOwner(const std::string& name) {
   if (name.empty()) return nullptr;
@@ -749,6 +752,7 @@ ClipboardOwner* MakeClipboardOwner(const std::string&) { return nullptr; }
 bool OfferClipboard(ClipboardOwner*, const std::string&, void*, int) { return false; }
 void FreeClipboardOwner(ClipboardOwner*, bool) {}
 void SetClipboardOwnerReadHook(void (*)()) {}
+void SetClipboardOwnerTakingHook(void (*)()) {}
 ClipboardAnswer ReadClipboard(ClipboardReader*, const ClipboardOwner*, int, std::string& text, const std::atomic<bool>*) {
   text.clear();
   return ClipboardAnswer::Nothing;

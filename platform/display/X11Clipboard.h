@@ -55,6 +55,10 @@ void FreeClipboardOwner(ClipboardOwner* owner, bool connectionOpen);
 // For tests that hold the owner's thread at the moment that matters: called on it each time before
 // it reads what came since its last answer. Null removes the hook.
 void SetClipboardOwnerReadHook(void (*hook)());
+// Called on it as it is about to take the clipboard, once the server's time for a copy came and
+// before it asks the server for the clipboard: what the server sends it meanwhile comes while it
+// waits for the server's word on its taking.
+void SetClipboardOwnerTakingHook(void (*hook)());
 
 enum class ClipboardAnswer {
   Text,     // the owner's text, in `text`

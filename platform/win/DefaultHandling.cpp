@@ -253,8 +253,13 @@ LRESULT DefKeyboard(Window& w, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (msg == WM_SYSCHAR && w.IsChild()) return SendMessage(w.parent, msg, wParam, lParam);
-  // Alt and a letter open the menu that has it as its mnemonic.
-  if (msg == WM_SYSCHAR && (lParam & (1 << 29))) return SendMessage(h, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+  // Alt and a letter open the menu that has it as its mnemonic. Alt+Tab and Alt+Escape are the
+  // desktop's switching keys, which reach the window where no window manager takes them: they
+  // look for no mnemonic, and so enter no menu.
+  if (msg == WM_SYSCHAR && (lParam & (1 << 29))) {
+    if (wParam == '\t' || wParam == 0x1B) return 0;
+    return SendMessage(h, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+  }
   (void)h;
   return 0;
 }

@@ -28,8 +28,10 @@
 #ifdef VW_TEST_XLIB
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <X11/extensions/Xfixes.h>
 #endif
 
@@ -120,6 +122,25 @@ void EndChild(pid_t& pid) {
 }
 
 #ifdef VW_TEST_XLIB
+// The server gives its keyboard the map of the device that typed last, and tells every client of
+// the change: the first key faked through XTEST switches it, once in the server's life. A window
+// manager told of it lets go of every key it binds and takes them back one by one (openbox, a round
+// trip each), and a key typed meanwhile, Alt+Tab in the middle of a test, reaches the window that
+// has the focus instead. The switch is made here, before any client is there to be told.
+void TypeOnTheTestKeyboard(const std::string& display) {
+  Display* server = XOpenDisplay(display.c_str());
+  if (!server) return;
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (XTestQueryExtension(server, &event, &error, &major, &minor)) {
+    // Shift, which types nothing and locks nothing, to a screen that no client watches yet.
+    const KeyCode shift = XKeysymToKeycode(server, XK_Shift_L);
+    XTestFakeKeyEvent(server, shift, True, CurrentTime);
+    XTestFakeKeyEvent(server, shift, False, CurrentTime);
+  }
+  XSync(server, False);
+  XCloseDisplay(server);
+}
+
 // A manager names itself on the root window before it serves the windows that map; a window that
 // mapped in between was seen never to be managed, and a program waiting for it to show would wait
 // for ever. A window of the test's own is mapped until the manager puts it into a frame.
@@ -236,6 +257,9 @@ std::string XServer::Start(bool privateServer, const std::vector<std::string>& o
   }
   number.pop_back();
   name_ = ":" + number;
+#ifdef VW_TEST_XLIB
+  TypeOnTheTestKeyboard(name_);
+#endif
   if (!private_) {
     setenv("DISPLAY", name_.c_str(), 1);
     setenv("VW_TEST_DISPLAY", name_.c_str(), 1);
@@ -904,6 +928,7 @@ struct ClipboardOwner::State {
   std::string text;
   int stop = -1;
   std::atomic<int> requests{0}, pieces{0};
+  std::atomic<std::chrono::steady_clock::rep> lastWord{0};  // since the clock's epoch
   std::thread thread;
 };
 
@@ -977,7 +1002,9 @@ void Tell(Display* display, const XSelectionRequestEvent& r, bool given) {
 constexpr std::size_t kPiece = ClipboardOwner::kPieceBytes;
 
 void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::string& text, int stop,
-                    std::atomic<int>& requests, std::atomic<int>& pieces) {
+                    std::atomic<int>& requests, std::atomic<int>& pieces,
+                    std::atomic<std::chrono::steady_clock::rep>& lastWord) {
+  const auto said = [&] { lastWord = std::chrono::steady_clock::now().time_since_epoch().count(); };
   using Answers = ClipboardOwner::Answers;
   const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -1001,6 +1028,7 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
                     reinterpret_cast<const unsigned char*>(text.data() + piece.sent), static_cast<int>(n));
     piece.sent += n;
     ++pieces;
+    said();
     if (n == 0) {
       XSelectInput(display, piece.requestor, NoEventMask);
       piece.active = false;
@@ -1016,6 +1044,7 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
       if (e.type == SelectionRequest) {
         const XSelectionRequestEvent& r = e.xselectionrequest;
         ++requests;
+        said();
         if (how == Answers::Never) continue;
         if (how == Answers::FirstLate && !heldOnce) {
           held = r;
@@ -1055,6 +1084,7 @@ void ServeClipboard(Display* display, ClipboardOwner::Answers how, const std::st
           given = true;
         }
         Tell(display, r, given);
+        said();
       } else if (e.type == PropertyNotify && piece.active && e.xproperty.window == piece.requestor &&
                  e.xproperty.atom == piece.property && e.xproperty.state == PropertyDelete) {
         if (how == Answers::InPiecesThenStalls) continue;
@@ -1103,7 +1133,8 @@ ClipboardOwner::ClipboardOwner(Answers how, std::string text, const std::string&
   state_->text = std::move(text);
   state_->stop = stop;
   state_->thread =
-      std::thread([display, s = state_] { ServeClipboard(display, s->how, s->text, s->stop, s->requests, s->pieces); });
+      std::thread([display, s = state_] { ServeClipboard(display, s->how, s->text, s->stop, s->requests, s->pieces, s->lastWord);
+      });
 #else
   (void)how, (void)text, (void)displayName;
 #endif
@@ -1191,6 +1222,10 @@ bool ClipboardOwner::Holds() const {
 
 int ClipboardOwner::Requests() const { return state_ ? state_->requests.load() : 0; }
 int ClipboardOwner::PiecesSent() const { return state_ ? state_->pieces.load() : 0; }
+std::chrono::steady_clock::time_point ClipboardOwner::LastWord() const {
+  return std::chrono::steady_clock::time_point(
+      std::chrono::steady_clock::duration(state_ ? state_->lastWord.load() : 0));
+}
 
 bool AskWindowToClose(const std::string& display, unsigned long window) {
 #ifdef VW_TEST_XLIB
@@ -1327,6 +1362,42 @@ std::vector<MapWatch::Mapped> MapWatch::Take() {
   XSetErrorHandler(previous);
 #endif
   return mapped;
+}
+
+KeyboardChangeWatch::KeyboardChangeWatch() {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (!XkbQueryExtension(display, &opcode, &xkbEvent_, &error, &major, &minor)) {
+    XCloseDisplay(display);
+    return;
+  }
+  constexpr unsigned kChanges = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+  XkbSelectEvents(display, XkbUseCoreKbd, kChanges, kChanges);
+  XSync(display, False);
+  display_ = display;
+#endif
+}
+
+KeyboardChangeWatch::~KeyboardChangeWatch() {
+#ifdef VW_TEST_XLIB
+  if (display_) XCloseDisplay(static_cast<Display*>(display_));
+#endif
+}
+
+int KeyboardChangeWatch::Changes() {
+#ifdef VW_TEST_XLIB
+  auto* display = static_cast<Display*>(display_);
+  if (!display) return changes_;
+  XSync(display, False);
+  while (XPending(display)) {
+    XEvent e;
+    XNextEvent(display, &e);
+    if (e.type == MappingNotify || e.type == xkbEvent_) ++changes_;
+  }
+#endif
+  return changes_;
 }
 
 CursorShot GrabCursor() {

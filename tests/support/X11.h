@@ -1,6 +1,7 @@
 #pragma once
 // Real windows in tests: a private X server (Xvfb) for the suite, shell commands such as xdotool,
 // and the server's own screenshots read from xwd's dump format.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -173,6 +174,26 @@ class MapWatch {
   void* display_ = nullptr;
 };
 
+// Changes of the keyboard's map that the X server (DISPLAY) tells its clients of, counted on a
+// connection of its own from the moment the watch is made: a new keyboard, a new map of its keys.
+// A window manager takes its key bindings again at each. Without the X library built in (or a
+// server) the watch sees nothing.
+class KeyboardChangeWatch {
+ public:
+  KeyboardChangeWatch();
+  ~KeyboardChangeWatch();
+  KeyboardChangeWatch(const KeyboardChangeWatch&) = delete;
+  KeyboardChangeWatch& operator=(const KeyboardChangeWatch&) = delete;
+  bool Watching() const { return display_ != nullptr; }
+  // How many the server has told of so far.
+  int Changes();
+
+ private:
+  void* display_ = nullptr;
+  int xkbEvent_ = -1;
+  int changes_ = 0;
+};
+
 // The mapped window of a client whose rectangle on the screen is exactly the one given (on the bare
 // server a child of the root, under a manager the window inside its frame), the topmost of them;
 // 0 when there is none.
@@ -250,6 +271,8 @@ class ClipboardOwner {
   // How many requests for the text it has been sent so far, and how many pieces it has sent.
   int Requests() const;
   int PiecesSent() const;
+  // When it was last asked, answered or sent a piece; the clock's epoch while none of that came.
+  std::chrono::steady_clock::time_point LastWord() const;
 
  private:
   struct State;

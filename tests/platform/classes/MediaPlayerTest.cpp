@@ -560,9 +560,14 @@ class FakeSoundDevice final : public platform::sdl::SoundBackend {
   std::thread player_;
 };
 
-// Waits in real time for `done`, at most `ms`.
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+// How long a test waits for what the sound thread and the device's thread are sure to do: long,
+// since a busy machine may leave them unscheduled for seconds, and spent only when something is
+// wrong. A bound on how soon they do it is checked apart, against what it distinguishes.
+constexpr int kEventuallyMs = 20000;
+
+// Waits in real time for `done`.
+bool WaitFor(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventuallyMs);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -606,16 +611,16 @@ TEST_F(MediaPlayback, ADeviceWhoseSinkStopsIsLetGoWhileTheWindowThreadAndThePict
 
   // Released, the device closes, and the sound asked for meanwhile opens it again.
   device.Release();
-  EXPECT_TRUE(WaitFor([&] { return device.closed == 1 && device.openings == 2; }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return device.closed == 1 && device.openings == 2; }));
   // At the program's end a stuck device is left to the process: the end does not wait for it.
   device.Stall();
-  EXPECT_TRUE(WaitFor([&] { return device.closings == 2; }, 3000)) << "let go again";
+  EXPECT_TRUE(WaitFor([&] { return device.closings == 2; })) << "let go again";
   asked = std::chrono::steady_clock::now();
   EXPECT_FALSE(platform::sdl::EndSound());
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
   EXPECT_TRUE(platform::sdl::SoundAbsent()) << "nothing more is asked of it in the run";
   device.Release();
-  EXPECT_TRUE(WaitFor([&] { return device.closed == 2; }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return device.closed == 2; }));
   platform::sdl::ForgetSoundForTesting();
 }
 
@@ -637,7 +642,9 @@ TEST_F(MediaPlayback, ADeviceThatGoesAwayIsLetGoToldOnceAndOpenedAgainAtTheNextS
   const auto unplugged = std::chrono::steady_clock::now();
   RunInRealTime([&] { return device.closed == 0; });
   EXPECT_EQ(device.closed, 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - unplugged, std::chrono::milliseconds(800));
+  const auto letGo = std::chrono::steady_clock::now() - unplugged;
+  EXPECT_LT(letGo, std::chrono::milliseconds(800))
+      << "let go " << std::chrono::duration_cast<std::chrono::milliseconds>(letGo).count() << " ms after it went away";
   // The picture goes on to its end on its own clock, and nothing asks for the device meanwhile.
   RunInRealTime([&] { return mp->Mode() == mpPlaying; });
   EXPECT_EQ(mp->Mode(), mpStopped);
@@ -650,15 +657,16 @@ TEST_F(MediaPlayback, ADeviceThatGoesAwayIsLetGoToldOnceAndOpenedAgainAtTheNextS
   // again; back, the sound after opens it; gone once more, it is let go without a second line.
   device.opens = FakeSoundDevice::Opens::Refuses;
   platform::sdl::PlayClip(std::vector<std::int16_t>(960, 1000));
-  EXPECT_TRUE(WaitFor([&] { return device.openings == 2; }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return device.openings == 2; })) << "not tried at the next sound: " << device.openings;
   platform::sdl::SettleSoundForTesting();
   EXPECT_FALSE(platform::sdl::SoundAbsent());
   device.opens = FakeSoundDevice::Opens::Yes;
   const int callsBefore = device.calls;
   platform::sdl::PlayClip(std::vector<std::int16_t>(960, 1000));
-  EXPECT_TRUE(WaitFor([&] { return device.openings == 3 && device.calls > callsBefore; }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return device.openings == 3 && device.calls > callsBefore; }))
+      << "not opened again: " << device.openings << " openings, " << device.calls - callsBefore << " calls since";
   device.Unplug();
-  EXPECT_TRUE(WaitFor([&] { return device.closed == 2; }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return device.closed == 2; })) << "not let go again: " << device.closed << " closed";
   platform::sdl::ForgetSoundForTesting();
 
   const std::vector<std::string> lines = said.Lines();
@@ -742,7 +750,7 @@ TEST_F(MediaPlayback, ABusyDeviceIsTriedAgainAtTheNextSoundAndAnAbsentOneIsNotEa
   device.opens = FakeSoundDevice::Opens::Yes;
   mp->Play();
   platform::sdl::SettleSoundForTesting();
-  EXPECT_TRUE(WaitFor([&] { return device.calls > 0; }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return device.calls > 0; }));
   mp->Stop();
   platform::sdl::ForgetSoundForTesting();
 

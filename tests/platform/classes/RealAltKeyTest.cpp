@@ -139,18 +139,37 @@ TEST_P(RealAltKey, AltAloneEntersTheMenuAndAltOverAPressEntersNone) {
     Run({{"mousemove " + At(at.x, at.y)}, {"keydown alt"}, {std::string("click ") + button}, {"keyup alt"}});
     EXPECT_EQ(MenuLoops::entered, 0) << "Alt held over a press entered the menu";
   }
+
+  // On a desktop whose manager does not take them, Alt+Tab and Alt+Escape reach the form: the
+  // desktop's switching keys, which no mnemonic and no release of Alt after them makes a menu of,
+  // whichever of the two keys is let go first.
+  if (Managed()) return;
+  for (const std::vector<std::string>& chord :
+       {std::vector<std::string>{"key alt+Tab"}, std::vector<std::string>{"keydown alt", "key Tab", "keyup alt"},
+        std::vector<std::string>{"key alt+Escape"}}) {
+    SCOPED_TRACE(chord.front());
+    MenuLoops::entered = 0;
+    std::vector<testsupport::GestureStep> steps;
+    for (const std::string& step : chord) steps.push_back({step});
+    Run(std::move(steps));
+    EXPECT_EQ(MenuLoops::entered, 0) << "the chord entered the menu";
+  }
 }
 
 // The operator switches to another program with Alt+Tab and comes back with a click where the two
 // forms overlap: the click is the form's the manager shows on top, every time.
 TEST_P(RealAltKey, AfterAltTabEveryClickReachesTheWindowShownOnTop) {
   if (!Managed()) GTEST_SKIP() << "Alt+Tab is the window manager's";
+  // The manager takes its keys as it starts; told of a change of the keyboard's map later, it lets
+  // them go and takes them back, and an Alt+Tab meanwhile reaches the form.
+  testsupport::KeyboardChangeWatch keyboard;
   testsupport::OtherProgramWindow other("Other program", 780, 560, 220, 150);
   ASSERT_TRUE(other.Shown());
   EXPECT_TRUE(PumpUntil([] { return testsupport::ManagedStacking().size() == 3; }))
       << "the manager does not list the three windows";
   const win::POINT overlap = Overlap();
   Run({{"mousemove " + At(overlap.x, overlap.y) + " click 1"}});
+  EXPECT_EQ(keyboard.Changes(), 0) << "the keyboard's map changed under the manager at the row's first key";
   for (int round = 1; round <= 5; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     Gesture tab({{"key alt+Tab"}});

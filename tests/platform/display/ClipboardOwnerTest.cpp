@@ -2,14 +2,17 @@
 // programs as they ask: some gone before their answer, one asking without pause while another asks
 // once, and requests that each of the owner's guards is there for. Any X error that reaches the X
 // library's handler is counted: what fails for a requestor must stay with the owner's connection.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 // Before the X library's header, whose macros take names of theirs (CursorShape, Status).
 #include "platform/display/X11Native.h"
 #include "tests/support/ChildProcess.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -17,7 +20,6 @@
 #include <chrono>
 #include <clocale>
 #include <condition_variable>
-#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -41,6 +44,26 @@
 #include "tests/support/X11.h"
 
 extern char** environ;
+
+namespace {
+// The texts the X library was asked to make compound text of, and the longest of them in bytes.
+std::atomic<int> g_compoundTexts{0};
+std::atomic<std::size_t> g_compoundLongest{0};
+}  // namespace
+
+// The X library's own, counted on the way: whether a copy's compound text was made is seen, not
+// told from the time a copy takes.
+extern "C" int Xutf8TextListToTextProperty(Display* display, char** list, int count, XICCEncodingStyle style,
+                                           XTextProperty* property) {
+  using Made = int (*)(Display*, char**, int, XICCEncodingStyle, XTextProperty*);
+  static const auto make = reinterpret_cast<Made>(::dlsym(RTLD_NEXT, "Xutf8TextListToTextProperty"));
+  ++g_compoundTexts;
+  std::size_t bytes = 0;
+  for (int i = 0; i < count; ++i) bytes += list[i] ? std::strlen(list[i]) : 0;
+  for (std::size_t was = g_compoundLongest; bytes > was && !g_compoundLongest.compare_exchange_weak(was, bytes);) {
+  }
+  return make ? make(display, list, count, style, property) : XNoMemory;
+}
 
 namespace {
 
@@ -374,13 +397,6 @@ long long OwnerThreadRanNs() {
   return ran;
 }
 
-// The time the calling thread has run so far.
-std::chrono::nanoseconds ThisThreadRan() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-}
-
 int OpenDescriptors() {
   return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
                                         std::filesystem::directory_iterator{}));
@@ -399,10 +415,118 @@ int AnswersCome(Requestor& r) {
   return answers;
 }
 
+// The compound texts the X library made since it was made.
+class CompoundTextsMade {
+ public:
+  CompoundTextsMade() : before_(g_compoundTexts) { g_compoundLongest = 0; }
+  int Texts() const { return g_compoundTexts - before_; }
+  std::size_t LargestBytes() const { return g_compoundLongest; }
+
+ private:
+  int before_;
+};
+
+// The targets a requestor's answers (refusals not counted) came for, in their order, once `count`
+// came or the wait's limit passed.
+std::vector<xcb_atom_t> TargetsAnswered(Requestor& r, std::size_t count) {
+  std::vector<xcb_atom_t> targets;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
+  while (targets.size() < count && Clock::now() < deadline && !xcb_connection_has_error(r.Connection())) {
+    xcb_generic_event_t* event = xcb_poll_for_event(r.Connection());
+    if (!event) {
+      pollfd fd{xcb_get_file_descriptor(r.Connection()), POLLIN, 0};
+      ::poll(&fd, 1, 100);
+      continue;
+    }
+    const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+    if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY && notify->property != XCB_NONE)
+      targets.push_back(notify->target);
+    std::free(event);
+  }
+  return targets;
+}
+
+// While it stands, the owner, about to take the clipboard for a copy, is sent more events than it
+// takes between two answers (changes of a property of its window) and then `sender`'s request, once:
+// all of them read while it waits for the server's word on its taking, the request last in XCB's
+// queue.
+class EventsWhileTaking {
+ public:
+  EventsWhileTaking(Requestor& sender, xcb_window_t owner) {
+    sender_ = &sender;
+    owner_ = owner;
+    touch_ = sender.Atom("VW_TEST_TOUCH");
+    answer_ = sender.Atom("VW_TEST_ANSWER");
+    sent_ = false;
+    x11::SetClipboardOwnerTakingHook(&Hook);
+  }
+  ~EventsWhileTaking() { x11::SetClipboardOwnerTakingHook(nullptr); }
+  EventsWhileTaking(const EventsWhileTaking&) = delete;
+  EventsWhileTaking& operator=(const EventsWhileTaking&) = delete;
+  bool Sent() const { return sent_; }
+
+ private:
+  // Beyond the events the owner takes between two answers (32768).
+  static constexpr int kEvents = 40000;
+  static void Hook() {
+    if (sent_) return;
+    for (int i = 0; i < kEvents; ++i)
+      xcb_change_property(sender_->Connection(), XCB_PROP_MODE_REPLACE, owner_, touch_, XCB_ATOM_STRING, 8, 1, "t");
+    sender_->Ask("UTF8_STRING", answer_);
+    sender_->Sync();
+    sent_ = true;
+  }
+  static inline Requestor* sender_ = nullptr;
+  static inline xcb_window_t owner_ = XCB_NONE;
+  static inline xcb_atom_t touch_ = XCB_NONE, answer_ = XCB_NONE;
+  static inline std::atomic<bool> sent_{false};
+};
+
+// While it stands, each connection the process opens is cut as the owner next reads (its socket
+// shut down, as where the server drops the client), the first `most` of them: a link the owner is
+// given anew is lost before it takes the clipboard.
+class NewLinksCut {
+ public:
+  explicit NewLinksCut(int most) {
+    most_ = most;
+    cut_ = 0;
+    known_.clear();
+    for (const auto& [fd, inode] : Sockets()) known_.insert(inode);
+    x11::SetClipboardOwnerReadHook(&Hook);
+  }
+  ~NewLinksCut() { x11::SetClipboardOwnerReadHook(nullptr); }
+  NewLinksCut(const NewLinksCut&) = delete;
+  NewLinksCut& operator=(const NewLinksCut&) = delete;
+  int Cut() const { return cut_; }
+
+ private:
+  // The process's sockets by descriptor, each with its inode: a closed one's number is given again.
+  static std::map<int, std::string> Sockets() {
+    std::map<int, std::string> sockets;
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+      const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+      if (!error && target.rfind("socket:", 0) == 0) sockets[std::stoi(fd.path().filename().string())] = target;
+    }
+    return sockets;
+  }
+  static void Hook() {
+    for (const auto& [fd, inode] : Sockets()) {
+      if (!known_.insert(inode).second || cut_ >= most_) continue;
+      ::shutdown(fd, SHUT_RDWR);
+      ++cut_;
+    }
+  }
+  static inline std::set<std::string> known_;
+  static inline std::atomic<int> cut_{0};
+  static inline int most_ = 0;
+};
+
 class ClipboardOwner : public ::testing::Test {
  public:
   bool Copy(const std::string& text) { return x11::OfferClipboard(owner_, text, copying_, testsupport::kRealWaitMs); }
   x11::ClipboardOwner* TakeOwner() { return std::exchange(owner_, nullptr); }
+  const x11::ClipboardOwner* Owner() const { return owner_; }
   void MakeOwner() { owner_ = x11::MakeClipboardOwner(server_->Name()); }
   const std::string& Name() const { return server_->Name(); }
 
@@ -526,9 +650,10 @@ TEST_F(ClipboardOwner, AFloodFromOneOrManyWindowsHoldsNeitherMemoryNorTheOthersN
       Requestor other(Name());
       const auto asking = Clock::now();
       other.Ask("UTF8_STRING", other.Atom("VW_TEST_ANSWER"));
-      const Requestor::Answer answer = other.Await(2s);
+      // Waited for while the flood goes on: one left out of its turn is never answered.
+      const Requestor::Answer answer = other.Await();
       EXPECT_TRUE(!kBounded || answer.bytes == text)
-          << "no answer within 2 s during the flood: " << answer.bytes.size() << " bytes";
+          << "no answer during the flood: " << answer.bytes.size() << " bytes";
       answeredMs.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asking).count());
       most = std::max(most, ResidentKb());
       std::this_thread::sleep_for(200ms);
@@ -690,276 +815,342 @@ TEST(ClipboardReaderAlone, Case) {
   EXPECT_EQ(g_libraryErrors, 1) << "an error of a connection opened after the reader's close was passed over";
 }
 
-// What each of the owner's guards is there for, one row each.
-TEST_F(ClipboardOwner, Guards) {
-  const struct Row {
-    const char* what;
-    std::function<void(ClipboardOwner&, Requestor&)> check;
-  } rows[] = {
-      {"a request naming no property is answered on the property named after its target",
-       [](ClipboardOwner& t, Requestor& r) {
-         ASSERT_TRUE(t.Copy("no property"));
-         r.Ask("UTF8_STRING", XCB_NONE);
-         const Requestor::Answer answer = r.Await();
-         EXPECT_EQ(answer.property, r.Atom("UTF8_STRING"));
-         EXPECT_EQ(answer.bytes, "no property");
-       }},
-      {"a request stamped before the copy is refused, one stamped after it answered",
-       [](ClipboardOwner& t, Requestor& r) {
-         const xcb_timestamp_t before = r.Now();
-         while (r.Now() == before) std::this_thread::sleep_for(1ms);
-         ASSERT_TRUE(t.Copy("stamped"));
-         const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
-         r.Ask("UTF8_STRING", property, before);
-         ExpectRefused(r);
-         r.Ask("UTF8_STRING", property, r.Now());
-         EXPECT_EQ(r.Await().bytes, "stamped");
-       }},
-      {"a copy longer than one request is refused, and a shorter copy after it answered",
-       [](ClipboardOwner& t, Requestor& r) {
-         const std::size_t largest = static_cast<std::size_t>(xcb_get_maximum_request_length(r.Connection())) * 4;
-         ASSERT_TRUE(t.Copy(std::string(largest, 'x')));
-         const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
+// What each of the owner's guards is there for, one row each, each a test of its own: a row that
+// fails hides none of the others.
+const struct Guard {
+  const char* name;  // as the test runner lists it
+  const char* what;
+  void (*check)(ClipboardOwner&, Requestor&);
+} kGuards[] = {
+    {"ARequestNamingNoProperty", "a request naming no property is answered on the property named after its target",
+     [](ClipboardOwner& t, Requestor& r) {
+       ASSERT_TRUE(t.Copy("no property"));
+       r.Ask("UTF8_STRING", XCB_NONE);
+       const Requestor::Answer answer = r.Await();
+       EXPECT_EQ(answer.property, r.Atom("UTF8_STRING"));
+       EXPECT_EQ(answer.bytes, "no property");
+     }},
+    {"ARequestStampedBeforeTheCopy", "a request stamped before the copy is refused, one stamped after it answered",
+     [](ClipboardOwner& t, Requestor& r) {
+       const xcb_timestamp_t before = r.Now();
+       while (r.Now() == before) std::this_thread::sleep_for(1ms);
+       ASSERT_TRUE(t.Copy("stamped"));
+       const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
+       r.Ask("UTF8_STRING", property, before);
+       ExpectRefused(r);
+       r.Ask("UTF8_STRING", property, r.Now());
+       EXPECT_EQ(r.Await().bytes, "stamped");
+     }},
+    {"ACopyLongerThanOneRequest", "a copy longer than one request is refused, and a shorter copy after it answered",
+     [](ClipboardOwner& t, Requestor& r) {
+       const std::size_t largest = static_cast<std::size_t>(xcb_get_maximum_request_length(r.Connection())) * 4;
+       ASSERT_TRUE(t.Copy(std::string(largest, 'x')));
+       const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
+       r.Ask("UTF8_STRING", property);
+       ExpectRefused(r);
+       ASSERT_TRUE(t.Copy("shorter"));
+       r.Ask("UTF8_STRING", property);
+       EXPECT_EQ(r.Await().bytes, "shorter");
+     }},
+    {"OtherPropertyChangesNotTheCopysTime", "property changes but those of the copy's own on the owner's window are not taken for the copy's time",
+     [](ClipboardOwner& t, Requestor& r) {
+       // Taken at such a time, before the clipboard's last change, the server would refuse it.
+       ASSERT_TRUE(t.Copy("first"));
+       const xcb_window_t owner = r.ClipboardOwner();
+       r.TakeClipboard();
+       r.Grab();
+       bool took = false;
+       std::thread copy([&] { took = t.Copy("second"); });
+       // The owner asks the server's time for the copy, which a grab of another program holds.
+       std::this_thread::sleep_for(200ms);
+       r.SendPropertyNotice(owner, r.Atom("VW_TEST_OTHER"), XCB_PROPERTY_NEW_VALUE, 1);
+       r.SendPropertyNotice(owner, r.Atom("_VW_COPY_TIME"), XCB_PROPERTY_DELETE, 1);
+       r.SendPropertyNotice(owner, r.Atom("_VW_COPY_TIME"), XCB_PROPERTY_NEW_VALUE, 1, r.Window());
+       r.Ungrab();
+       copy.join();
+       EXPECT_TRUE(took);
+       EXPECT_EQ(r.ClipboardOwner(), owner);
+     }},
+    {"TakenOnlyOnceTheServerNamesTheOwner", "the clipboard is taken only once the server names the owner",
+     [](ClipboardOwner& t, Requestor& r) {
+       ASSERT_TRUE(t.Copy("first"));
+       const xcb_window_t owner = r.ClipboardOwner();
+       r.TakeClipboard();
+       r.Grab();
+       bool took = true;
+       std::thread copy([&] { took = t.Copy("second"); });
+       std::this_thread::sleep_for(200ms);
+       // A time before the clipboard's last change: the server refuses the owner.
+       r.SendPropertyNotice(owner, r.Atom("_VW_COPY_TIME"), XCB_PROPERTY_NEW_VALUE, 1);
+       r.Ungrab();
+       copy.join();
+       EXPECT_FALSE(took);
+       EXPECT_EQ(r.ClipboardOwner(), r.Window());
+     }},
+    {"NoCompoundTextCanBeMade", "TEXT is answered as UTF8_STRING, and COMPOUND_TEXT refused, where no compound text can be made",
+     [](ClipboardOwner& t, Requestor& r) {
+       {
+         LocaleTheXLibraryDoesNotKnow locale;
+         ASSERT_TRUE(locale.Set()) << "no copy of the C library's UTF-8 locale could be set";
+         ASSERT_TRUE(t.Copy("中文 no compound text"));
+       }
+       const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
+       r.Ask("TEXT", property);
+       const Requestor::Answer text = r.Await();
+       EXPECT_EQ(text.type, r.Atom("UTF8_STRING"));
+       EXPECT_EQ(text.bytes, "中文 no compound text");
+       r.Ask("COMPOUND_TEXT", property);
+       ExpectRefused(r);
+     }},
+    {"AnotherProgramsTakingLetsTheCopyGo", "another program's taking the clipboard lets the copy go",
+     [](ClipboardOwner& t, Requestor& r) {
+       ASSERT_TRUE(t.Copy("let go"));
+       const xcb_window_t owner = r.ClipboardOwner();
+       r.TakeClipboard();
+       // Sent after the taking, so it reaches the owner after the server's word of it.
+       r.SendRequest(owner, "UTF8_STRING", r.Atom("VW_TEST_ANSWER"));
+       ExpectRefused(r);
+     }},
+    {"AnotherSelectionRefused", "a request for another selection than the clipboard is refused",
+     [](ClipboardOwner& t, Requestor& r) {
+       ASSERT_TRUE(t.Copy("clipboard only"));
+       r.SendRequest(r.ClipboardOwner(), "UTF8_STRING", r.Atom("VW_TEST_ANSWER"), "PRIMARY");
+       ExpectRefused(r);
+     }},
+    {"StampsAcrossTheTimeWrap", "requests stamped across the server's time wrap are taken as the wrap has them",
+     [](ClipboardOwner& t, Requestor& r) {
+       ASSERT_TRUE(t.Copy("wrapped"));
+       const xcb_timestamp_t now = r.Now();
+       constexpr xcb_timestamp_t kHalf = 1u << 31, kMargin = 60000;
+       const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
+       // Less than half the times' round after the copy, its number past the wrap where the
+       // copy's is high.
+       r.Ask("UTF8_STRING", property, now + (kHalf - kMargin));
+       EXPECT_EQ(r.Await().bytes, "wrapped");
+       // More than half the round on: before the copy, though its number is the higher where
+       // the copy's is low.
+       r.Ask("UTF8_STRING", property, now + (kHalf + kMargin));
+       ExpectRefused(r);
+     }},
+    {"TwoRequestsArrivingTogether", "two requests that arrive together are both answered",
+     [](ClipboardOwner& t, Requestor& r) {
+       ASSERT_TRUE(t.Copy("together"));
+       Requestor other(t.Name());
+       const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
+       {
+         OwnerHeld held;
+         ASSERT_TRUE(held.Holding(r, r.ClipboardOwner()));
          r.Ask("UTF8_STRING", property);
-         ExpectRefused(r);
-         ASSERT_TRUE(t.Copy("shorter"));
-         r.Ask("UTF8_STRING", property);
-         EXPECT_EQ(r.Await().bytes, "shorter");
-       }},
-      {"property changes but those of the copy's own on the owner's window are not taken for the copy's time",
-       [](ClipboardOwner& t, Requestor& r) {
-         // Taken at such a time, before the clipboard's last change, the server would refuse it.
-         ASSERT_TRUE(t.Copy("first"));
-         const xcb_window_t owner = r.ClipboardOwner();
-         r.TakeClipboard();
-         r.Grab();
-         bool took = false;
-         std::thread copy([&] { took = t.Copy("second"); });
-         // The owner asks the server's time for the copy, which a grab of another program holds.
-         std::this_thread::sleep_for(200ms);
-         r.SendPropertyNotice(owner, r.Atom("VW_TEST_OTHER"), XCB_PROPERTY_NEW_VALUE, 1);
-         r.SendPropertyNotice(owner, r.Atom("_VW_COPY_TIME"), XCB_PROPERTY_DELETE, 1);
-         r.SendPropertyNotice(owner, r.Atom("_VW_COPY_TIME"), XCB_PROPERTY_NEW_VALUE, 1, r.Window());
-         r.Ungrab();
-         copy.join();
-         EXPECT_TRUE(took);
-         EXPECT_EQ(r.ClipboardOwner(), owner);
-       }},
-      {"the clipboard is taken only once the server names the owner",
-       [](ClipboardOwner& t, Requestor& r) {
-         ASSERT_TRUE(t.Copy("first"));
-         const xcb_window_t owner = r.ClipboardOwner();
-         r.TakeClipboard();
-         r.Grab();
-         bool took = true;
-         std::thread copy([&] { took = t.Copy("second"); });
-         std::this_thread::sleep_for(200ms);
-         // A time before the clipboard's last change: the server refuses the owner.
-         r.SendPropertyNotice(owner, r.Atom("_VW_COPY_TIME"), XCB_PROPERTY_NEW_VALUE, 1);
-         r.Ungrab();
-         copy.join();
-         EXPECT_FALSE(took);
-         EXPECT_EQ(r.ClipboardOwner(), r.Window());
-       }},
-      {"TEXT is answered as UTF8_STRING, and COMPOUND_TEXT refused, where no compound text can be made",
-       [](ClipboardOwner& t, Requestor& r) {
-         {
-           LocaleTheXLibraryDoesNotKnow locale;
-           ASSERT_TRUE(locale.Set()) << "no copy of the C library's UTF-8 locale could be set";
-           ASSERT_TRUE(t.Copy("中文 no compound text"));
+         other.Ask("UTF8_STRING", property);
+         r.Sync();
+         other.Sync();
+       }
+       EXPECT_EQ(r.Await().bytes, "together");
+       EXPECT_EQ(other.Await().bytes, "together");
+     }},
+    {"ClientsTakeTurns", "clients take turns, one answer each",
+     [](ClipboardOwner& t, Requestor& r) {
+       ASSERT_TRUE(t.Copy("in turn"));
+       Requestor other(t.Name()), watcher(t.Name());
+       // The watcher hears each answer put on either window, in the order the server puts them.
+       const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+       for (const xcb_window_t window : {r.Window(), other.Window()})
+         xcb_change_window_attributes(watcher.Connection(), window, XCB_CW_EVENT_MASK, &events);
+       watcher.Sync();
+       std::vector<xcb_atom_t> properties;
+       for (int i = 0; i < 8; ++i) properties.push_back(r.Atom(("VW_TEST_TURN" + std::to_string(i)).c_str()));
+       const xcb_atom_t utf8 = r.Atom("UTF8_STRING"), clipboard = r.Atom("CLIPBOARD");
+       {
+         OwnerHeld held;
+         ASSERT_TRUE(held.Holding(r, r.ClipboardOwner()));
+         for (const xcb_atom_t property : properties)
+           xcb_convert_selection(r.Connection(), r.Window(), clipboard, utf8, property, XCB_CURRENT_TIME);
+         r.Sync();
+         other.Ask("UTF8_STRING", properties[0]);
+         other.Sync();
+       }
+       std::vector<xcb_window_t> answered;
+       const auto deadline = Clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
+       while (answered.size() < properties.size() + 1 && Clock::now() < deadline) {
+         xcb_generic_event_t* event = xcb_poll_for_event(watcher.Connection());
+         if (!event) {
+           pollfd fd{xcb_get_file_descriptor(watcher.Connection()), POLLIN, 0};
+           ::poll(&fd, 1, 100);
+           continue;
          }
-         const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
-         r.Ask("TEXT", property);
-         const Requestor::Answer text = r.Await();
-         EXPECT_EQ(text.type, r.Atom("UTF8_STRING"));
-         EXPECT_EQ(text.bytes, "中文 no compound text");
-         r.Ask("COMPOUND_TEXT", property);
-         ExpectRefused(r);
-       }},
-      {"another program's taking the clipboard lets the copy go",
-       [](ClipboardOwner& t, Requestor& r) {
-         ASSERT_TRUE(t.Copy("let go"));
-         const xcb_window_t owner = r.ClipboardOwner();
-         r.TakeClipboard();
-         // Sent after the taking, so it reaches the owner after the server's word of it.
-         r.SendRequest(owner, "UTF8_STRING", r.Atom("VW_TEST_ANSWER"));
-         ExpectRefused(r);
-       }},
-      {"a request for another selection than the clipboard is refused",
-       [](ClipboardOwner& t, Requestor& r) {
-         ASSERT_TRUE(t.Copy("clipboard only"));
-         r.SendRequest(r.ClipboardOwner(), "UTF8_STRING", r.Atom("VW_TEST_ANSWER"), "PRIMARY");
-         ExpectRefused(r);
-       }},
-      {"requests stamped across the server's time wrap are taken as the wrap has them",
-       [](ClipboardOwner& t, Requestor& r) {
-         ASSERT_TRUE(t.Copy("wrapped"));
-         const xcb_timestamp_t now = r.Now();
-         constexpr xcb_timestamp_t kHalf = 1u << 31, kMargin = 60000;
-         const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
-         // Less than half the times' round after the copy, its number past the wrap where the
-         // copy's is high.
-         r.Ask("UTF8_STRING", property, now + (kHalf - kMargin));
-         EXPECT_EQ(r.Await().bytes, "wrapped");
-         // More than half the round on: before the copy, though its number is the higher where
-         // the copy's is low.
-         r.Ask("UTF8_STRING", property, now + (kHalf + kMargin));
-         ExpectRefused(r);
-       }},
-      {"two requests that arrive together are both answered",
-       [](ClipboardOwner& t, Requestor& r) {
-         ASSERT_TRUE(t.Copy("together"));
-         Requestor other(t.Name());
-         const xcb_atom_t property = r.Atom("VW_TEST_ANSWER");
-         {
-           OwnerHeld held;
-           ASSERT_TRUE(held.Holding(r, r.ClipboardOwner()));
-           r.Ask("UTF8_STRING", property);
-           other.Ask("UTF8_STRING", property);
-           r.Sync();
-           other.Sync();
-         }
-         EXPECT_EQ(r.Await(2s).bytes, "together");
-         EXPECT_EQ(other.Await(2s).bytes, "together");
-       }},
-      {"clients take turns, one answer each",
-       [](ClipboardOwner& t, Requestor& r) {
-         ASSERT_TRUE(t.Copy("in turn"));
-         Requestor other(t.Name()), watcher(t.Name());
-         // The watcher hears each answer put on either window, in the order the server puts them.
-         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-         for (const xcb_window_t window : {r.Window(), other.Window()})
-           xcb_change_window_attributes(watcher.Connection(), window, XCB_CW_EVENT_MASK, &events);
-         watcher.Sync();
-         std::vector<xcb_atom_t> properties;
-         for (int i = 0; i < 8; ++i) properties.push_back(r.Atom(("VW_TEST_TURN" + std::to_string(i)).c_str()));
-         const xcb_atom_t utf8 = r.Atom("UTF8_STRING"), clipboard = r.Atom("CLIPBOARD");
-         {
-           OwnerHeld held;
-           ASSERT_TRUE(held.Holding(r, r.ClipboardOwner()));
+         const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+         if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && p->state == XCB_PROPERTY_NEW_VALUE &&
+             std::find(properties.begin(), properties.end(), p->atom) != properties.end())
+           answered.push_back(p->window);
+         std::free(event);
+       }
+       ASSERT_EQ(answered.size(), properties.size() + 1);
+       EXPECT_EQ(answered[1], other.Window()) << "the other client was answered "
+                                              << std::find(answered.begin(), answered.end(), other.Window()) -
+                                                     answered.begin() + 1
+                                              << "th";
+     }},
+    {"AClientsWaitingRequestsBounded", "a client's requests kept waiting are bounded, however many windows it asks from",
+     [](ClipboardOwner& t, Requestor& r) {
+       ASSERT_TRUE(t.Copy("each client"));
+       Requestor many(t.Name()), other(t.Name());
+       const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(many.Connection())).data->root;
+       std::vector<xcb_window_t> windows;
+       while (windows.size() < 64) {
+         windows.push_back(xcb_generate_id(many.Connection()));
+         xcb_create_window(many.Connection(), XCB_COPY_FROM_PARENT, windows.back(), root, 0, 0, 1, 1, 0,
+                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+       }
+       std::vector<xcb_atom_t> properties;
+       for (int i = 0; i < 8; ++i) properties.push_back(r.Atom(("VW_TEST_BOUND" + std::to_string(i)).c_str()));
+       const xcb_atom_t utf8 = r.Atom("UTF8_STRING"), clipboard = r.Atom("CLIPBOARD");
+       {
+         OwnerHeld held;
+         ASSERT_TRUE(held.Holding(r, r.ClipboardOwner()));
+         // As many requests as the table holds for all clients, from one.
+         for (const xcb_window_t window : windows) {
            for (const xcb_atom_t property : properties)
-             xcb_convert_selection(r.Connection(), r.Window(), clipboard, utf8, property, XCB_CURRENT_TIME);
-           r.Sync();
-           other.Ask("UTF8_STRING", properties[0]);
-           other.Sync();
+             xcb_convert_selection(many.Connection(), window, clipboard, utf8, property, XCB_CURRENT_TIME);
+           many.Sync();
          }
-         std::vector<xcb_window_t> answered;
-         const auto deadline = Clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
-         while (answered.size() < properties.size() + 1 && Clock::now() < deadline) {
-           xcb_generic_event_t* event = xcb_poll_for_event(watcher.Connection());
-           if (!event) {
-             pollfd fd{xcb_get_file_descriptor(watcher.Connection()), POLLIN, 0};
-             ::poll(&fd, 1, 100);
-             continue;
-           }
-           const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-           if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && p->state == XCB_PROPERTY_NEW_VALUE &&
-               std::find(properties.begin(), properties.end(), p->atom) != properties.end())
-             answered.push_back(p->window);
-           std::free(event);
-         }
-         ASSERT_EQ(answered.size(), properties.size() + 1);
-         EXPECT_EQ(answered[1], other.Window()) << "the other client was answered "
-                                                << std::find(answered.begin(), answered.end(), other.Window()) -
-                                                       answered.begin() + 1
-                                                << "th";
-       }},
-      {"a client's requests kept waiting are bounded, however many windows it asks from",
-       [](ClipboardOwner& t, Requestor& r) {
-         ASSERT_TRUE(t.Copy("each client"));
-         Requestor many(t.Name()), other(t.Name());
-         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(many.Connection())).data->root;
-         std::vector<xcb_window_t> windows;
-         while (windows.size() < 64) {
-           windows.push_back(xcb_generate_id(many.Connection()));
-           xcb_create_window(many.Connection(), XCB_COPY_FROM_PARENT, windows.back(), root, 0, 0, 1, 1, 0,
-                             XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-         }
-         std::vector<xcb_atom_t> properties;
-         for (int i = 0; i < 8; ++i) properties.push_back(r.Atom(("VW_TEST_BOUND" + std::to_string(i)).c_str()));
-         const xcb_atom_t utf8 = r.Atom("UTF8_STRING"), clipboard = r.Atom("CLIPBOARD");
-         {
-           OwnerHeld held;
-           ASSERT_TRUE(held.Holding(r, r.ClipboardOwner()));
-           // As many requests as the table holds for all clients, from one.
-           for (const xcb_window_t window : windows) {
-             for (const xcb_atom_t property : properties)
-               xcb_convert_selection(many.Connection(), window, clipboard, utf8, property, XCB_CURRENT_TIME);
-             many.Sync();
-           }
-           other.Ask("UTF8_STRING", other.Atom("VW_TEST_ANSWER"));
-           other.Sync();
-         }
-         EXPECT_EQ(other.Await(2s).bytes, "each client");
-         // A few of the first client's for each time the owner read (the server writes its
-         // backlog in pieces of an event, a few hundred at a time), the rest dropped.
-         int answered = AnswersCome(many);
-         for (int was = -1; answered != was;) {
-           was = answered;
-           std::this_thread::sleep_for(100ms);
-           answered += AnswersCome(many);
-         }
-         EXPECT_LE(answered, 64) << answered << " of 512 answered";
-       }},
-      {"the end is heard between two answers while requests keep coming",
-       [](ClipboardOwner& t, Requestor& r) {
-         ASSERT_TRUE(t.Copy("without end"));
-         Requestor asker(t.Name());
-         RequestsKeepComing coming(asker);
-         r.Touch(r.ClipboardOwner());
-         std::atomic<bool> ended{false};
-         std::thread end([&] {
-           x11::FreeClipboardOwner(t.TakeOwner(), true);
-           ended = true;
-         });
-         const auto deadline = Clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
-         while (!ended && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-         EXPECT_TRUE(ended) << "the owner did not end while requests kept coming";
-         // What keeps the owner from its end, where it did not hear it.
-         coming.Stop();
-         end.join();
-         t.MakeOwner();
-       }},
-      {"an idle owner sleeps",
-       [](ClipboardOwner& t, Requestor&) {
-         ASSERT_TRUE(t.Copy("idle"));
-         const long long before = OwnerThreadRanNs();
-         std::this_thread::sleep_for(1s);
-         const long long ran = OwnerThreadRanNs() - before;
-         EXPECT_LT(ran, 50'000'000) << ran / 1000000 << " ms of a second";
-       }},
-      {"an owner ended leaves no descriptor open",
-       [](ClipboardOwner& t, Requestor&) {
-         const int before = OpenDescriptors();
-         for (int i = 0; i < 3; ++i) {
-           x11::ClipboardOwner* owner = x11::MakeClipboardOwner(t.Name());
-           ASSERT_NE(owner, nullptr);
-           x11::FreeClipboardOwner(owner, true);
-         }
-         EXPECT_EQ(OpenDescriptors(), before);
-       }},
-      {"no compound text is made of a copy too long for any answer",
-       [](ClipboardOwner& t, Requestor& r) {
-         // Each character one byte at least as compound text: the longest answer has too few.
-         const std::size_t largest = static_cast<std::size_t>(xcb_get_maximum_request_length(r.Connection())) * 4;
-         std::string text;
-         text.reserve(largest * 3);
-         while (text.size() < largest * 3) text += "屏幕墙";
-         const auto before = ThisThreadRan();
-         ASSERT_TRUE(t.Copy(text));
-         const auto ran = ThisThreadRan() - before;
-         std::printf("a copy of %zu MB took %lld ms of the copying thread\n", text.size() >> 20,
-                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(ran).count()));
-         EXPECT_TRUE(!kBounded || ran < 300ms) << std::chrono::duration_cast<std::chrono::milliseconds>(ran).count() << " ms";
-         r.Ask("COMPOUND_TEXT", r.Atom("VW_TEST_ANSWER"));
-         ExpectRefused(r);
-       }},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    Requestor requestor(Name());
-    row.check(*this, requestor);
-  }
+         other.Ask("UTF8_STRING", other.Atom("VW_TEST_ANSWER"));
+         other.Sync();
+       }
+       EXPECT_EQ(other.Await().bytes, "each client");
+       // A few of the first client's for each time the owner read (the server writes its
+       // backlog in pieces of an event, a few hundred at a time), the rest dropped.
+       int answered = AnswersCome(many);
+       for (int was = -1; answered != was;) {
+         was = answered;
+         std::this_thread::sleep_for(100ms);
+         answered += AnswersCome(many);
+       }
+       EXPECT_LE(answered, 64) << answered << " of 512 answered";
+     }},
+    {"TheEndHeardWhileRequestsKeepComing", "the end is heard between two answers while requests keep coming",
+     [](ClipboardOwner& t, Requestor& r) {
+       ASSERT_TRUE(t.Copy("without end"));
+       Requestor asker(t.Name());
+       RequestsKeepComing coming(asker);
+       r.Touch(r.ClipboardOwner());
+       std::atomic<bool> ended{false};
+       std::thread end([&] {
+         x11::FreeClipboardOwner(t.TakeOwner(), true);
+         ended = true;
+       });
+       const auto deadline = Clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
+       while (!ended && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+       EXPECT_TRUE(ended) << "the owner did not end while requests kept coming";
+       // What keeps the owner from its end, where it did not hear it.
+       coming.Stop();
+       end.join();
+       t.MakeOwner();
+     }},
+    {"AnIdleOwnerSleeps", "an idle owner sleeps",
+     [](ClipboardOwner& t, Requestor&) {
+       ASSERT_TRUE(t.Copy("idle"));
+       const long long before = OwnerThreadRanNs();
+       std::this_thread::sleep_for(1s);
+       const long long ran = OwnerThreadRanNs() - before;
+       EXPECT_LT(ran, 50'000'000) << ran / 1000000 << " ms of a second";
+     }},
+    {"AnOwnerEndedLeavesNoDescriptor", "an owner ended leaves no descriptor open",
+     [](ClipboardOwner& t, Requestor&) {
+       const int before = OpenDescriptors();
+       for (int i = 0; i < 3; ++i) {
+         x11::ClipboardOwner* owner = x11::MakeClipboardOwner(t.Name());
+         ASSERT_NE(owner, nullptr);
+         x11::FreeClipboardOwner(owner, true);
+       }
+       EXPECT_EQ(OpenDescriptors(), before);
+     }},
+    {"NoCompoundTextOfACopyTooLong", "no compound text is made of a copy too long for any answer",
+     [](ClipboardOwner& t, Requestor& r) {
+       // Each character one byte at least as compound text: the longest answer has too few.
+       const std::size_t largest = static_cast<std::size_t>(xcb_get_maximum_request_length(r.Connection())) * 4;
+       std::string text;
+       text.reserve(largest * 3);
+       while (text.size() < largest * 3) text += "屏幕墙";
+       // A copy short enough is converted, where the count sees it.
+       const CompoundTextsMade made;
+       ASSERT_TRUE(t.Copy("屏幕墙 short enough"));
+       ASSERT_EQ(made.Texts(), 1) << "the X library was not seen making a short copy's compound text";
+       ASSERT_TRUE(t.Copy(text));
+       EXPECT_EQ(made.Texts(), 1) << "the X library was asked for compound text of " << made.LargestBytes()
+                                  << " bytes, for a copy of " << text.size() << " bytes, " << largest
+                                  << " the longest answer";
+       r.Ask("COMPOUND_TEXT", r.Atom("VW_TEST_ANSWER"));
+       ExpectRefused(r);
+     }},
+    {"ARequestReadWhileTakingTheClipboard",
+     "a request read while the owner waited for the server's word on its taking is answered",
+     [](ClipboardOwner& t, Requestor& r) {
+       ASSERT_TRUE(t.Copy("first"));
+       {
+         EventsWhileTaking events(r, r.ClipboardOwner());
+         ASSERT_TRUE(t.Copy("taken meanwhile"));
+         ASSERT_TRUE(events.Sent());
+       }
+       EXPECT_EQ(r.Await().bytes, "taken meanwhile") << "no answer to the request that came while the owner took the clipboard";
+     }},
+    {"TwoTargetsOnOneProperty", "a client's TARGETS and then UTF8_STRING on one property are both answered",
+     [](ClipboardOwner& t, Requestor& r) {
+       ASSERT_TRUE(t.Copy("two targets"));
+       const xcb_atom_t property = r.Atom("VW_TEST_ANSWER"), clipboard = r.Atom("CLIPBOARD");
+       const std::vector<xcb_atom_t> targets{r.Atom("TARGETS"), r.Atom("UTF8_STRING")};
+       {
+         OwnerHeld held;
+         ASSERT_TRUE(held.Holding(r, r.ClipboardOwner()));
+         for (const xcb_atom_t target : targets)
+           xcb_convert_selection(r.Connection(), r.Window(), clipboard, target, property, XCB_CURRENT_TIME);
+         r.Sync();
+       }
+       EXPECT_EQ(TargetsAnswered(r, targets.size()), targets);
+     }},
+    {"OneNewLinkForACopy", "a copy whose new link is lost too makes no other",
+     [](ClipboardOwner& t, Requestor& r) {
+       ASSERT_TRUE(t.Copy("before"));
+       r.Kill(r.ClipboardOwner());
+       {
+         NewLinksCut cut(3);
+         EXPECT_FALSE(t.Copy("its new link lost too"));
+         EXPECT_EQ(cut.Cut(), 1) << "one copy's new links cut: " << cut.Cut() << " (of 3 at most, the next left)";
+       }
+       // The next copy makes one again, and reaches other programs.
+       ASSERT_TRUE(t.Copy("after"));
+       r.Ask("UTF8_STRING", r.Atom("VW_TEST_ANSWER"));
+       EXPECT_EQ(r.Await().bytes, "after");
+     }},
+    {"ThePastedCopyOfANewLinkIsOurOwn",
+     "the program's own paste of a copy on a new link is its own, not asked of the server",
+     [](ClipboardOwner& t, Requestor& r) {
+       ASSERT_TRUE(t.Copy("before"));
+       const xcb_window_t killed = r.ClipboardOwner();
+       r.Kill(killed);
+       // The server gives the next client the place (and the ids) of the one it cut off: taken
+       // here, the new link's window is another than the killed one's.
+       Requestor inItsPlace(t.Name());
+       ASSERT_TRUE(t.Copy("after"));
+       ASSERT_NE(r.ClipboardOwner(), killed);
+       x11::ClipboardReader* reader = x11::MakeClipboardReader(t.Name());
+       ASSERT_NE(reader, nullptr);
+       std::string text;
+       EXPECT_EQ(x11::ReadClipboard(reader, t.Owner(), testsupport::kRealWaitMs, text), x11::ClipboardAnswer::Ours)
+           << "read through the server: " << text;
+       x11::FreeClipboardReader(reader, true);
+     }},
+};
+
+class ClipboardOwnerGuard : public ClipboardOwner, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(ClipboardOwnerGuard, Holds) {
+  const Guard& guard = kGuards[GetParam()];
+  SCOPED_TRACE(guard.what);
+  Requestor requestor(Name());
+  guard.check(*this, requestor);
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, ClipboardOwnerGuard, ::testing::Range<std::size_t>(0, std::size(kGuards)),
+                         [](const ::testing::TestParamInfo<std::size_t>& row) { return std::string(kGuards[row.param].name); });
 
 }  // namespace

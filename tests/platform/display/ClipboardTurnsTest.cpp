@@ -67,4 +67,26 @@ TEST(ClipboardTurns, ClientsAreAnsweredInTurnWhateverTheirWindows) {
   EXPECT_EQ(clients, (std::vector<std::uint32_t>{1, 2, 3, 1, 2, 1}));
 }
 
+TEST(ClipboardTurns, ARequestFoldsIntoAWaitingOneOnlyWhereAllItNamesIsTheSame) {
+  const Request waiting{Window(1, 1), 1, 7, 9};
+  const struct {
+    const char* what;
+    Request next;
+    std::size_t kept;
+  } rows[] = {
+      {"the same again", waiting, 1},
+      {"another window of the client's", {Window(1, 2), 1, 7, 9}, 2},
+      {"another property", {Window(1, 1), 2, 7, 9}, 2},
+      {"another target (TARGETS, then the text, on one property)", {Window(1, 1), 1, 8, 9}, 2},
+      {"another selection", {Window(1, 1), 1, 7, 10}, 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Turns turns(kMask);
+    turns.Add(waiting);
+    turns.Add(row.next);
+    EXPECT_EQ(All(turns).size(), row.kept);
+  }
+}
+
 }  // namespace

@@ -151,6 +151,18 @@ Typed TypeNihao(InputMethodBus& bus) {
   return typed;
 }
 
+// The answers so far, each as the milliseconds from the first key's sending and whether the input
+// method took its key or left it to be typed: a failure says when they came.
+std::string AnswersSaid(const Listener& listener, Clock::time_point firstSent) {
+  std::string said;
+  for (std::size_t i = 0; i < listener.news.size(); ++i)
+    if (listener.news[i].kind == ImNews::Kind::KeyAnswered) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(listener.times[i] - firstSent);
+      said += " " + std::to_string(ms.count()) + (listener.news[i].handled ? " ms taken," : " ms typed,");
+    }
+  return said;
+}
+
 // The word typed is exactly 你好: every key answered once, in the order sent, each press taken by
 // the input method, and nothing else committed.
 void ExpectComposed(Listener& listener, InputMethodBus& bus, const Typed& typed, long long* firstAnswerMs = nullptr) {
@@ -162,7 +174,8 @@ void ExpectComposed(Listener& listener, InputMethodBus& bus, const Typed& typed,
   ASSERT_TRUE(listener.Gather(
       bus, [&](const std::vector<ImNews>& news) { return Answers(news) >= keys && !Commits(news).empty(); },
       testsupport::kRealWaitMs))
-      << Answers(listener.news) << " answers, " << Commits(listener.news).size() << " commits";
+      << Answers(listener.news) << " answers, " << Commits(listener.news).size() << " commits; answered:"
+      << AnswersSaid(listener, typed.firstSent);
   std::vector<std::uint64_t> answered;
   std::map<std::uint64_t, bool> handled;
   for (std::size_t i = 0; i < listener.news.size(); ++i) {
@@ -447,9 +460,11 @@ TEST_P(InputMethodComesAndGoes, StartedAfterTheClientKilledAndStartedAgain) {
 }
 
 // fcitx5 takes keys before its pinyin engine has loaded, and answers them once it has: the first
-// word typed at its start is composed, its first key the input method's only.
+// word typed at its start is composed, its first key the input method's only. The engine's load is
+// the input method's time, seconds on a busy machine: the client waits as long for its answers as
+// the test waits for anything, so that what is seen is the keys held and answered, not the bound.
 TEST_P(InputMethodComesAndGoes, FirstWordWhileItsEngineLoads) {
-  auto bus = InputMethodBus::Start(listener.Wake());
+  auto bus = InputMethodBus::Start(listener.Wake(), testsupport::kRealWaitMs);
   bus->FocusIn();
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_TRUE(AwaitName(*bus, GetParam()));

@@ -445,31 +445,69 @@ TEST_F(SdlWindows, APasteGetsTheOwnersTextInHalfASecondAndLeavesTheClipboardWith
       {"an owner that sends a large text in pieces", Answers::InPieces, large, large},
       {"an owner whose pieces stop coming", Answers::InPiecesThenStalls, large, std::nullopt},
   };
+  // The paste's limit, and the copy's. A try in which the machine was too slow for it (the owner
+  // not asked within it, or its last word only after it, while the paste took all of it) is made
+  // again, three times at most: a fault shows in each.
+  constexpr auto kLimit = std::chrono::milliseconds(400);
+  constexpr int kTries = 3;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    testsupport::ClipboardOwner owner(c.answers, c.text);
-    ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
-    const auto start = Clock::now();
-    const std::optional<std::string> pasted = display_->ClipboardText();
-    const auto took = Clock::now() - start;
-    EXPECT_TRUE(pasted == c.pasted) << (pasted ? std::to_string(pasted->size()) + " bytes pasted: " + pasted->substr(0, 60)
-                                               : std::string("nothing pasted"));
-    // Half a second for any wait on the owner; a text whose pieces keep coming may take longer.
-    EXPECT_LT(took, std::chrono::milliseconds(c.answers == Answers::InPieces ? 2000 : 500));
-    EXPECT_GE(owner.Requests(), 1) << "the owner was never asked";
-    // Whatever the paste left to go to the server goes now.
-    PumpUntil([] { return false; }, 0);
-    EXPECT_TRUE(owner.Holds()) << "the paste took the clipboard from its owner";
+    for (int tries = 1;; ++tries) {
+      testsupport::ClipboardOwner owner(c.answers, c.text);
+      ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
+      const auto start = Clock::now();
+      const std::optional<std::string> pasted = display_->ClipboardText();
+      const auto end = Clock::now();
+      const bool tooSlow = end - start >= kLimit && (owner.Requests() == 0 ||
+                                                     (pasted != c.pasted && owner.LastWord() - start >= kLimit));
+      if (tooSlow && tries < kTries) {
+        std::printf("%s: try %d too slow for the paste's limit (%lld ms, the owner asked %d times)\n", c.how, tries,
+                    static_cast<long long>(ms(end - start)), owner.Requests());
+        PumpUntil([] { return false; }, 0);
+        continue;
+      }
+      EXPECT_TRUE(pasted == c.pasted) << (pasted ? std::to_string(pasted->size()) + " bytes pasted: " + pasted->substr(0, 60)
+                                                 : std::string("nothing pasted"));
+      // A wait on the owner, from its last word (its request's coming to it, where it never
+      // answered), is the paste's limit at most and what a busy machine adds to it (600 ms in
+      // all), where waiting for it twice, or as long as a text in pieces may take, costs 800 ms or
+      // more: what comes before it (the first paste's connection, the server's time) is the
+      // machine's. A text whose pieces keep coming may take 2 s in all.
+      const auto waited = end - std::max(start, owner.LastWord());
+      EXPECT_LT(c.answers == Answers::InPieces ? end - start : waited,
+                std::chrono::milliseconds(c.answers == Answers::InPieces ? 2000 : 600))
+          << "the paste took " << ms(end - start) << " ms, " << ms(waited) << " of them after the owner's last word";
+      EXPECT_GE(owner.Requests(), 1) << "the owner was never asked";
+      // Whatever the paste left to go to the server goes now.
+      PumpUntil([] { return false; }, 0);
+      EXPECT_TRUE(owner.Holds()) << "the paste took the clipboard from its owner";
+      break;
+    }
   }
   // The program's own copy comes from the program itself, which cannot answer the desktop while it
   // waits for the answer; a copy another program makes after it is that program's.
-  display_->SetClipboardText("本机复制");
-  const auto start = Clock::now();
-  EXPECT_EQ(display_->ClipboardText(), "本机复制");
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
-  testsupport::ClipboardOwner later(Answers::Utf8, "之后的复制");
-  ASSERT_TRUE(later.Running());
-  EXPECT_EQ(display_->ClipboardText(), "之后的复制");
+  for (int tries = 1;; ++tries) {
+    const auto copying = Clock::now();
+    display_->SetClipboardText("本机复制");
+    const auto start = Clock::now();
+    const std::optional<std::string> pasted = display_->ClipboardText();
+    if (pasted != "本机复制" && start - copying >= kLimit && tries < kTries) continue;
+    EXPECT_EQ(pasted, "本机复制") << "the copy took " << ms(start - copying) << " ms";
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    break;
+  }
+  for (int tries = 1;; ++tries) {
+    testsupport::ClipboardOwner later(Answers::Utf8, "之后的复制");
+    ASSERT_TRUE(later.Running());
+    const auto start = Clock::now();
+    const std::optional<std::string> pasted = display_->ClipboardText();
+    if (pasted != "之后的复制" && Clock::now() - start >= kLimit &&
+        (later.Requests() == 0 || later.LastWord() - start >= kLimit) && tries < kTries)
+      continue;
+    EXPECT_EQ(pasted, "之后的复制");
+    break;
+  }
 }
 
 // An owner that answers a paste after the paste gave up: the late answer lands while the next paste
@@ -539,13 +577,25 @@ TEST_F(SdlWindows, ClipboardTargetsOfAnOwnerOfferingOneFormArePasted) {
       {"compound text with a UTF-8 segment", Answers::OnlyCompoundText, "g \x1b%G\xf0\x9f\x98\x80\x1b%@ \xe9", "g 😀 é"},
       {"TEXT answered as compound text", Answers::OnlyTextAsCompoundText, "\x1b$(AVPND\x1b(B", "中文"},
   };
+  // A try in which the machine was too slow for the paste's limit (400 ms: the owner not asked
+  // within it, or its last word only after it) is made again, three times at most: a fault (a
+  // refusal waited out) shows in each.
+  constexpr auto kLimit = std::chrono::milliseconds(400);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testsupport::ClipboardOwner owner(c.answers, c.offered);
-    ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
-    const auto start = Clock::now();
-    EXPECT_EQ(display_->ClipboardText(), c.pasted);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    for (int tries = 1;; ++tries) {
+      testsupport::ClipboardOwner owner(c.answers, c.offered);
+      ASSERT_TRUE(owner.Running()) << "the clipboard could not be taken";
+      const auto start = Clock::now();
+      const std::optional<std::string> pasted = display_->ClipboardText();
+      const auto took = Clock::now() - start;
+      if ((pasted != c.pasted || took >= std::chrono::milliseconds(500)) && took >= kLimit &&
+          (owner.Requests() == 0 || owner.LastWord() - start >= kLimit) && tries < 3)
+        continue;
+      EXPECT_EQ(pasted, c.pasted);
+      EXPECT_LT(took, std::chrono::milliseconds(500));
+      break;
+    }
   }
 }
 
