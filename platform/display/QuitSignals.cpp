@@ -22,6 +22,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/display/ProcessorWaits.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Profile.h"
 #include "platform/system/Sync.h"
@@ -105,16 +106,9 @@ ssize_t ReadSmall(const char* path, char* buf, size_t size) {
   return n;
 }
 
-// A thread of this process as the kernel tells it at one look.
-struct ThreadState {
-  bool ok = false;
-  char state = 0;          // 'R': running, or ready to run
-  long long ranNs = 0;     // on a processor, so far
-  long long waitedNs = 0;  // ready to run and waiting for a processor, in the waits that have ended
-};
 
-ThreadState ReadThread(pid_t tid) {
-  ThreadState t;
+quit::ThreadState ReadThread(pid_t tid) {
+  quit::ThreadState t;
   char path[64], buf[512];
   std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", static_cast<int>(tid));
   if (ReadSmall(path, buf, sizeof buf) <= 0 || std::sscanf(buf, "%lld %lld", &t.ranNs, &t.waitedNs) != 2) return t;
@@ -151,40 +145,6 @@ pid_t ThreadItJoins(pid_t tid) {
   return ::access(path, F_OK) == 0 ? joined : 0;
 }
 
-// One thread's waits for a processor, followed from look to look. A wait still under way shows in
-// no counter until the thread runs again: a thread found ready at two looks without having run in
-// between has waited all that time, which is counted until its wait ends and is counted whole.
-struct Followed {
-  explicit Followed(pid_t thread = 0) : tid(thread) {}
-
-  pid_t tid;
-  bool known = false;  // read at the last look, so that what is new since can be told
-  ThreadState last;
-  long long pendingNs = 0;
-
-  // The wait for a processor seen since the last look, in ns: none without a look before it.
-  long long Look(const ThreadState& now, long long sinceNs) {
-    const bool before = known;
-    const ThreadState then = last;
-    known = now.ok;
-    last = now;
-    if (!now.ok || !before) {
-      pendingNs = 0;
-      return 0;
-    }
-    long long seen = now.waitedNs - then.waitedNs;
-    if (seen != 0) {
-      // The wait under way has ended and is counted whole: what was added for it is in there.
-      seen -= pendingNs;
-      pendingNs = 0;
-    } else if (then.state == 'R' && now.state == 'R' && now.ranNs == then.ranNs) {
-      pendingNs += sinceNs;
-      seen = sinceNs;
-    }
-    return std::max(0LL, seen);
-  }
-};
-
 // How much of the time since the first request the machine, not the program, kept it waiting.
 class OwnTime {
  public:
@@ -192,9 +152,9 @@ class OwnTime {
     request_ = lastLook_ = now;
     diskAtRequestNs_ = WritingNs();
     heldNs_ = 0;
-    main_ = Followed(::getpid());
+    main_ = quit::Followed(::getpid());
     main_.Look(ReadThread(main_.tid), 0);
-    joined_ = Followed();
+    joined_.Follow(0);
   }
 
   // The disk's time since the request, within its allowance.
@@ -211,20 +171,21 @@ class OwnTime {
   void Look(Clock::time_point now) {
     const long long since = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastLook_).count();
     lastLook_ = now;
-    const ThreadState m = ReadThread(main_.tid);
+    const quit::ThreadState m = ReadThread(main_.tid);
     long long held = main_.Look(m, since);
     // While the main thread waits to join another, that one's waits for a processor are its own,
     // from the look that finds it on (looks come at least each second while a request stands).
     const pid_t joined = m.ok && m.state != 'R' ? ThreadItJoins(main_.tid) : 0;
-    if (joined != joined_.tid) joined_ = Followed(joined);
-    if (joined) held = std::max(held, std::min(since, joined_.Look(ReadThread(joined), since)));
+    if (joined != joined_.Tid()) joined_.Follow(joined);
+    if (joined) held = std::max(held, joined_.Look(ReadThread(joined), since));
     heldNs_ += held;
   }
 
  private:
   Clock::time_point request_, lastLook_;
   long long diskAtRequestNs_ = 0, heldNs_ = 0;
-  Followed main_, joined_;
+  quit::Followed main_;
+  quit::JoinedWaits joined_;
 };
 
 struct Watch {
