@@ -314,21 +314,32 @@ TEST(EndOrder, OneRequestEndsTheProcessWithinItsBoundAndTheWatcherSleepsMeanwhil
   }
 }
 
-// An end the program has run to its last step when its request is due is the program's own: the
-// runtime's end still under way, the process ends with the status the program gave.
-TEST(EndOrder, AnEndPastTheProgramsLastStepKeepsItsStatus) {
-  const std::string dir = testsupport::TempDir("end-order-runtime");
-  auto child = RunChild("slow runtime end", dir);
+// The child in `role`, asked once and then let end, is gone within the bound with the status the
+// program gave.
+void EndsWithinTheBoundWithItsStatus(const char* role) {
+  const std::string dir = testsupport::TempDir("end-order-status");
+  auto child = RunChild(role, dir);
   ASSERT_TRUE(Prints(*child, "ready\n", 10000)) << child->Output();
   const auto asked = Clock::now();
   child->Signal(SIGTERM);
   ASSERT_TRUE(Prints(*child, "asked\n", 5000)) << child->Output();
   std::ofstream(fs::path(dir) / "end") << "";
-  EXPECT_TRUE(child->WaitEnd(kUnansweredEndMs)) << child->Output();
-  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(kUnansweredEndMs));
-  EXPECT_EQ(Describe(child->Status()), "exit status 0") << child->Output();
+  const bool ended = child->WaitEnd(kUnansweredEndMs);
+  const auto took = Clock::now() - asked;
+  EXPECT_TRUE(ended) << "still running "
+                     << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                     << " ms after the request\n"
+                     << child->Output();
+  EXPECT_LT(took, std::chrono::milliseconds(kUnansweredEndMs));
+  if (ended) {
+    EXPECT_EQ(Describe(child->Status()), "exit status 0") << child->Output();
+  }
   fs::remove_all(dir);
 }
+
+// An end the program has run to its last step when its request is due is the program's own: the
+// runtime's end still under way, the process ends with the status the program gave.
+TEST(EndOrder, AnEndPastTheProgramsLastStepKeepsItsStatus) { EndsWithinTheBoundWithItsStatus("slow runtime end"); }
 
 // Busy loops sharing the first processor.
 std::vector<std::unique_ptr<testsupport::Process>> BusyOnTheFirstProcessor(int loops) {
@@ -399,20 +410,7 @@ TEST(EndOrder, WaitsBeforeARequestNotReadAreNotCounted) {
 // lock: the watcher, which takes no lock the end can hold, ends the process within the bound, with
 // the status the program gave.
 TEST(EndOrder, AnExitStuckFlushingAStreamEndsWithinTheBound) {
-  const std::string dir = testsupport::TempDir("end-order-flush");
-  auto child = RunChild("a stream into a full pipe at the exit", dir);
-  ASSERT_TRUE(Prints(*child, "ready\n", 10000)) << child->Output();
-  const auto asked = Clock::now();
-  child->Signal(SIGTERM);
-  ASSERT_TRUE(Prints(*child, "asked\n", 5000)) << child->Output();
-  std::ofstream(fs::path(dir) / "end") << "";
-  const bool ended = child->WaitEnd(kUnansweredEndMs);
-  const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
-  EXPECT_TRUE(ended) << "still running " << tookMs << " ms after the request\n" << child->Output();
-  if (ended) {
-    EXPECT_EQ(Describe(child->Status()), "exit status 0") << child->Output();
-  }
-  fs::remove_all(dir);
+  EndsWithinTheBoundWithItsStatus("a stream into a full pipe at the exit");
 }
 
 // A request met as the display's end begins comes while the program ends: it is part of that end,
