@@ -126,11 +126,13 @@ void TForm1::BitBtn15Click(TObject*) {
 // The loading ticks these boxes too: a box as the file already says writes nothing.
 void TForm1::CheckBox4Click(TObject*) {
   TabSheet6->SetTabVisible(CheckBox4->Checked());
+  TConfigUnwaited unwaited(*ConfigFile);
   WriteConfigIfChanged(*ConfigFile, cfg::setting::Jzll, CheckBox4->Checked());
 }
 
 void TForm1::CheckBox5Click(TObject*) {
   TabSheet7->SetTabVisible(CheckBox5->Checked());
+  TConfigUnwaited unwaited(*ConfigFile);
   WriteConfigIfChanged(*ConfigFile, cfg::setting::Yall, CheckBox5->Checked());
 }
 
@@ -191,7 +193,10 @@ void TForm1::CheckBoxSClick(TObject* Sender) {
   }
   // A stored slot the loading cannot tick stays off for this run only: the file keeps it on, as
   // the operator left it, until the operator unticks it.
-  if (!FLoadingSlots) WriteConfigIfChanged(*ConfigFile, cfg::SceneSwitch::Switch(slot + 1), false);
+  if (!FLoadingSlots) {
+    TConfigUnwaited unwaited(*ConfigFile);
+    WriteConfigIfChanged(*ConfigFile, cfg::SceneSwitch::Switch(slot + 1), false);
+  }
   bool anyTicked = false;
   for (TcxCheckBox* box : CheckBoxS) anyTicked = anyTicked || box->Checked();
   if (!anyTicked) tmrSceneSwitch->SetEnabled(false);
@@ -204,6 +209,7 @@ void TForm1::SaveSceneSchedule(int Slot) {
   SceneSlots[Slot] = recorded;
   if (FLoadingSlots) return;
   TIniFile& ini = *ConfigFile;
+  TConfigUnwaited unwaited(ini);
   const int n = Slot + 1;
   // What the file already says keeps its text ("08" stays for 8).
   WriteConfigIfChanged(ini, cfg::SceneSwitch::Switch(n), true);

@@ -101,6 +101,31 @@ class ProfileWriteBatch {
   static thread_local ProfileWriteBatch* tCurrent;
 };
 
+// For a choice the program applies at once and stores without asking (a skin stepped through on
+// its list, a check that takes effect as it is clicked): while a scope lives, this thread's writes
+// to its file are handed to the file's folder thread, which writes them as kept writes are written,
+// and return at once, never waiting on the disk; every read in this program sees them at once.
+// Writes that come while the thread writes land together in its next rewrite, as their last. They
+// are written however the program ends, as what is kept behind another program's lock is. Where no
+// thread can be begun, or the exit has passed, a write lands at once as it would without the scope.
+// A write that fails is tried again each second and told on stderr; a choice the operator confirms,
+// whose failure must be told in the window, is no write for this.
+class ProfileWritesUnwaited {
+ public:
+  explicit ProfileWritesUnwaited(std::string file);
+  ~ProfileWritesUnwaited();
+  ProfileWritesUnwaited(const ProfileWritesUnwaited&) = delete;
+  ProfileWritesUnwaited& operator=(const ProfileWritesUnwaited&) = delete;
+
+  // Whether a live scope of this thread covers `file`.
+  static bool For(const std::string& file);
+
+ private:
+  std::string fFile;
+  ProfileWritesUnwaited* fOuter = nullptr;
+  static thread_local ProfileWritesUnwaited* tCurrent;
+};
+
 // For code that reads many keys in a row (a grid's paint, a model loaded key by key), where
 // asking the file system for each read would dominate: while a scope lives, this thread's reads
 // see each file as it stood at the scope's first read of it, looked at once. A write through this
