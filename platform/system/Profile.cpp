@@ -909,6 +909,7 @@ class KeptWrites {
     auto more = std::make_shared<std::vector<ProfileWrite>>(*e.writes);
     more->insert(more->end(), writes.begin(), writes.end());
     e.writes = std::move(more);
+    e.overlay.reset();  // made over the writes before these
   }
 
   // They must land; the saver is told once why they have not yet.

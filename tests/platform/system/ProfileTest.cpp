@@ -11,11 +11,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -547,6 +550,78 @@ TEST(Profile, ASaveWhileAnotherProgramHoldsTheLockAnswersAtOnceAndLosesNothing) 
   other.GoOn();
   EXPECT_EQ(SlurpOnceItHolds(file, "[t]"), "[s]\r\nk=mine, again\r\n[other]\r\nk=1\r\n[t]\r\nn=2\r\n");
   EXPECT_EQ(Read(file, "s", "k"), "mine, again");
+}
+
+// A disk whose flush does not answer until the test lets it: each write through the atomic replace
+// stops, its temporary file complete, until the gate opens.
+struct DiskGate {
+  static DiskGate& Of() {
+    static DiskGate gate;
+    return gate;
+  }
+  static void Stage(platform::AtomicWriteStage stage) {
+    if (stage != platform::AtomicWriteStage::Written) return;
+    DiskGate& g = Of();
+    std::unique_lock lock(g.mutex);
+    ++g.writes;
+    g.change.wait(lock, [&] { return g.open; });
+  }
+  void Set(bool isOpen) {
+    std::lock_guard lock(mutex);
+    open = isOpen;
+    change.notify_all();
+  }
+  void Count() {
+    std::lock_guard lock(mutex);
+    writes = 0;
+  }
+  int Writes() {
+    std::lock_guard lock(mutex);
+    return writes;
+  }
+  std::mutex mutex;
+  std::condition_variable change;
+  bool open = true;
+  int writes = 0;
+};
+
+// A choice applied as it is made (a skin stepped through on its list) never waits on the disk: six
+// steps while the disk holds the first rewrite return at once, read back as the last, and land as
+// it. A save the operator confirms meanwhile waits for its own write, behind them, and lands after.
+TEST(Profile, ChoicesStoredUnwaitedNeverWaitOnTheDiskAndLandAsTheLast) {
+  const std::string file = testsupport::TempDir("profile-unwaited") + "/cfg.ini";
+  Spit(file, "[SkinName]\r\nSkin=0\r\n");
+  DiskGate& disk = DiskGate::Of();
+  disk.Set(false);
+  disk.Count();
+  platform::SetAtomicWriteStageHook(&DiskGate::Stage);
+
+  // On a thread of their own, so that steps that wait on the disk fail the test rather than hang it.
+  auto steps = std::async(std::launch::async, [&] {
+    platform::ProfileWritesUnwaited unwaited(file);
+    std::string seen;
+    for (int step = 1; step <= 6; ++step) {
+      if (!Write(file, "SkinName", "Skin", std::to_string(step).c_str())) seen += "refused ";
+      seen += Read(file, "SkinName", "Skin");
+    }
+    return seen;
+  });
+  const bool stepped = steps.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  EXPECT_TRUE(stepped) << "a step waited on the disk";
+  EXPECT_EQ(Slurp(file), "[SkinName]\r\nSkin=0\r\n");
+  if (!stepped) disk.Set(true);
+  EXPECT_EQ(steps.get(), "123456");
+
+  // The confirmed save stays on its way until the disk answers.
+  auto confirmed = std::async(std::launch::async, [&] { return Write(file, "config", "language", "1"); });
+  EXPECT_EQ(confirmed.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  disk.Set(true);
+  EXPECT_TRUE(confirmed.get());
+  EXPECT_EQ(Slurp(file), "[SkinName]\r\nSkin=6\r\n[config]\r\nlanguage=1\r\n");
+  // The steps, then the confirmed save: never a rewrite for each step.
+  EXPECT_LE(disk.Writes(), 3);
+  EXPECT_EQ(Read(file, "SkinName", "Skin"), "6");
+  platform::SetAtomicWriteStageHook(nullptr);
 }
 
 // A kept save the file system refuses when its turn comes is not dropped: it is read back
