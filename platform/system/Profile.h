@@ -2,8 +2,9 @@
 // Profile files (INI files): sections of "key=value" lines, looked up key by key.
 //
 // Every read looks at the file as it is at that moment (unless a read scope below holds it) and
-// every write lands at once (unless a write batch below gathers them, or another program holds the
-// lock on the file's folder, below), so several readers and writers of one file always agree. A read
+// every write lands at once (unless a write batch below gathers them, the writer does not wait on
+// the disk, or another program holds the lock on the file's folder, below: such writes are read
+// back at once in this program), so several readers and writers of one file always agree. A read
 // parses the file again only when it changed since it was last parsed (its inode, size or times
 // differ, or this process wrote it) or changed within the last two seconds, so reading many keys of
 // a file at rest costs one parse. Section and key names compare
