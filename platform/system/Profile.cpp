@@ -819,12 +819,13 @@ class KeptWrites {
     if (!entries_.empty()) held.emplace();
     const auto until = std::chrono::steady_clock::now() + wait;
     // A thread that writes is let finish: stopped halfway, what it has not reached would only be
-    // written again here, the disk's time twice over.
+    // written again here, the disk's time twice over. One held up (another program's lock, a disk
+    // that refuses) gets the `wait` alone.
     auto landing = [&] {
       if (entries_.empty() || !AnyWriter() || gEndAsked.load()) return false;
       return std::chrono::steady_clock::now() < until ||
              std::any_of(entries_.begin(), entries_.end(),
-                         [&](const Entry& e) { return !e.behindLock && WriterFor(e.folder); });
+                         [&](const Entry& e) { return !e.behindLock && !e.refused && WriterFor(e.folder); });
     };
     while (landing()) landed_.wait_for(lock, kEndLook);
     stopping_ = true;

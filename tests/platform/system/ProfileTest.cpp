@@ -22,6 +22,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Profile.h"
@@ -683,6 +684,34 @@ TEST(Profile, SaveKeptAtTheExit) {
   EXPECT_LT(SecondsSince(start), 1.5);  // its 0.4 s for a lock that is never let go, on a busy machine
 }
 
+// This test program run again as a process of its own, only `test`, with `env` set; its wait
+// status and how long it took, killed past 10 s (a sanitizer's start and end take seconds).
+struct SelfRun {
+  int status = 0;
+  double seconds = 0;
+};
+SelfRun RunSelf(const std::string& test, const std::string& env) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string filter = "--gtest_filter=" + test;
+  std::vector<char*> environment;
+  for (char** e = environ; *e; ++e) environment.push_back(*e);
+  environment.push_back(const_cast<char*>(env.c_str()));
+  environment.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  SelfRun run;
+  pid_t pid = -1;
+  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environment.data()) != 0) return {-1, 0};
+  while (waitpid(pid, &run.status, WNOHANG) == 0 && SecondsSince(start) < 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (SecondsSince(start) >= 10) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &run.status, 0);
+  }
+  run.seconds = SecondsSince(start);
+  return run;
+}
+
 // A program that ends while its save waits for the other program's lock writes it on its way out,
 // within a bound, lock or no lock.
 TEST(Profile, AProgramThatEndsWritesWhatItKept) {
@@ -690,29 +719,31 @@ TEST(Profile, AProgramThatEndsWritesWhatItKept) {
   Spit(file, "[s]\r\nold=1\r\n");
   LockHolder other(file, -1);
   ASSERT_TRUE(other.Locked());
-
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
-  const std::string filter = "--gtest_filter=Profile.SaveKeptAtTheExit";
-  const std::string env = "VW_PROFILE_KEPT_AT_EXIT=" + file;
-  std::vector<char*> environment;
-  for (char** e = environ; *e; ++e) environment.push_back(*e);
-  environment.push_back(const_cast<char*>(env.c_str()));
-  environment.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environment.data()), 0);
   // A second's wait for the lock, and a sanitizer's start and end.
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0 && SecondsSince(start) < 10)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (SecondsSince(start) >= 10) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  EXPECT_LT(SecondsSince(start), 5.0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const SelfRun run = RunSelf("Profile.SaveKeptAtTheExit", "VW_PROFILE_KEPT_AT_EXIT=" + file);
+  EXPECT_LT(run.seconds, 5.0);
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
   EXPECT_EQ(Slurp(file), "[s]\r\nold=1\r\nk=saved\r\n");
+}
+
+// The program run by the test below, which ends while the disk refuses the choice it stored.
+TEST(Profile, ChoiceRefusedAtTheExit) {
+  const char* file = std::getenv("VW_PROFILE_REFUSED_AT_EXIT");
+  if (!file) GTEST_SKIP() << "a program of its own, run by AProgramWhoseChoiceTheDiskRefusesEnds";
+  platform::ProfileWritesUnwaited unwaited(file);
+  ASSERT_TRUE(Write(file, "s", "k", "chosen"));
+  EXPECT_EQ(Read(file, "s", "k"), "chosen");
+}
+
+// A choice stored without waiting that the disk refuses is tried again while the program runs, but
+// does not keep it from ending: the exit gives it its second, as it gives a save behind another
+// program's lock, and says it is lost.
+TEST(Profile, AProgramWhoseChoiceTheDiskRefusesEnds) {
+  const std::string file = testsupport::TempDir("profile-refused-exit") + "/cfg.ini";
+  ASSERT_EQ(mkdir(file.c_str(), 0755), 0);  // nothing can be renamed over it
+  const SelfRun run = RunSelf("Profile.ChoiceRefusedAtTheExit", "VW_PROFILE_REFUSED_AT_EXIT=" + file);
+  EXPECT_LT(run.seconds, 5.0);
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
 }
 
 TEST(AtomicFile, OnlyRegularFilesAreReadWhole) {
