@@ -786,6 +786,16 @@ class KeptWrites {
     return overlay;
   }
 
+  // Waits up to `bound` until what the folders' threads are landing has landed, but what another
+  // program's lock or a refusing disk holds up; false when some has not.
+  bool Landed(std::chrono::milliseconds bound) {
+    std::unique_lock lock(mutex_);
+    return landed_.wait_for(lock, bound, [&] {
+      return std::none_of(entries_.begin(), entries_.end(),
+                          [&](const Entry& e) { return !e.behindLock && !e.refused && WriterFor(e.folder); });
+    });
+  }
+
   // Joins the threads that have ended on their own: a process forked later (a test's writers) then
   // holds no thread it cannot join.
   void Reap() {
@@ -1313,6 +1323,10 @@ void WriteKeptProfiles() {
 }
 
 void HurryKeptProfiles() { gEndAsked.store(true); }
+
+bool WaitForUnwaitedProfileWrites(std::chrono::milliseconds bound) {
+  return gKeptFiles.load() == 0 || Kept().Landed(bound);
+}
 
 bool WriteProfileString(const std::string& file, std::string_view section, const std::string* key, const std::string* value) {
   ProfileWrite w{std::string(section), key ? std::optional(*key) : std::nullopt, value ? std::optional(*value) : std::nullopt};

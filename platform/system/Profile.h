@@ -21,6 +21,7 @@
 // (one the disk refuses, again a second later). At the program's exit, or an end without one, what
 // is still kept gets a second more, cut short by a request to end, and is then written without
 // the lock.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -47,6 +48,11 @@ std::vector<std::string> ReadProfileSection(const std::string& file, std::string
 // Returns false with the platform's last error when the file cannot be written; a write kept
 // behind another program's lock answers true, and is told once on stderr.
 bool WriteProfileString(const std::string& file, std::string_view section, const std::string* key, const std::string* value);
+
+// For a test that reads a file's bytes as another program would: waits up to `bound` until the
+// writes handed to the folders' threads (`ProfileWritesUnwaited`) have landed, but those another
+// program's lock or a disk that refuses them holds up; false when some have not.
+bool WaitForUnwaitedProfileWrites(std::chrono::milliseconds bound);
 
 // For a process that ends without its exit's handlers (its display lost): what is kept behind
 // another program's lock is written now, as the exit would write it (a second more for the lock,
