@@ -35,14 +35,13 @@ using testsupport::XServer;
 constexpr int kTabsY = 31, kSkinsTabX = 165, kOtherTabX = 101;
 constexpr int kSkinArrowX = 278, kSkinArrowY = 108;
 constexpr int kButtonX = 36, kButtonY = 90, kButtonWidth = 100, kButtonHeight = 40;
-constexpr int kFileMenuX = 19, kFileMenuY = -10;
 // Each flush's stall, and as many of them as the steps and the end may still have to wait for: the
 // step under way's two, the steps that came meanwhile landed at once with two more, with room for a
 // busy machine.
 constexpr int kFlushMs = 1500;
 constexpr int kDiskMs = 8 * kFlushMs;
 
-enum class Way { CloseBox, Sigterm, Sigint, Sighup, ServerKilled, ServerStoppedThenSigterm, MenuExit };
+using Way = WayOut;
 
 struct ChoiceRow {
   const char* name;
@@ -163,31 +162,7 @@ TEST_P(ChoicesOnASlowDisk, TheWindowAnswersAtOnceAndTheLastSkinIsKeptHoweverItEn
                                         << program->Output();
 
   // The end, within its bound, the disk's time besides.
-  int boundMs = kPromptEndMs + kDiskMs;
-  switch (row.way) {
-    case Way::CloseBox:
-      Xdotool("mousemove " + std::to_string(console.x + console.width - 12) + " " + std::to_string(console.y + 11) +
-              " click 1");
-      break;
-    case Way::Sigterm: program->Signal(SIGTERM); break;
-    case Way::Sigint: program->Signal(SIGINT); break;
-    case Way::Sighup: program->Signal(SIGHUP); break;
-    case Way::ServerKilled: ::kill(server.Pid(), SIGKILL); break;
-    case Way::ServerStoppedThenSigterm:
-      ::kill(server.Pid(), SIGSTOP);
-      stopped = true;
-      program->Signal(SIGTERM);
-      boundMs += kUnansweredMs;
-      break;
-    case Way::MenuExit: {
-      Click(kFileMenuX, kFileMenuY);
-      Geometry menu;
-      ASSERT_TRUE(AwaitWindowBeside(server.Name(), console, menu)) << "nothing dropped down";
-      Xdotool("mousemove " + std::to_string(menu.x + menu.width / 2) + " " +
-              std::to_string(menu.y + menu.height * 3 / 4) + " click 1");
-      break;
-    }
-  }
+  const int boundMs = BeginWayOut(row.way, *program, server, console, stopped) + kDiskMs;
   const bool ended = program->WaitEnd(boundMs);
   if (stopped) {
     ::kill(server.Pid(), SIGCONT);
