@@ -108,6 +108,9 @@ void TForm1::ShowClock() { StatusBar1->Panels()->PanelAt(2)->SetText(StatusClock
 void TForm1::BitBtn9Click(TObject*) {
   ToggleBrowsing(BitBtn9, kSignalCaptions, [this] { SignalBrowseInput = BoxNumber(LabeledEdit6); });
   TIniFile& ini = *ConfigFile;
+  // The browsing starts at once; the range follows to the disk, in one rewrite.
+  TConfigUnwaited unwaited(ini);
+  TConfigWriteBatch batch;
   WriteConfigIfChanged(ini, cfg::scene::Matrix1, LabeledEdit3->Text());
   WriteConfigIfChanged(ini, cfg::scene::Matrix2, LabeledEdit4->Text());
   WriteConfigIfChanged(ini, cfg::scene::Matrix3, LabeledEdit5->Text());
@@ -118,6 +121,8 @@ void TForm1::BitBtn9Click(TObject*) {
 void TForm1::BitBtn15Click(TObject*) {
   ToggleBrowsing(BitBtn15, kSceneCaptions, [this] { SceneBrowseScene = BoxNumber(LabeledEdit8); });
   TIniFile& ini = *ConfigFile;
+  TConfigUnwaited unwaited(ini);
+  TConfigWriteBatch batch;
   WriteConfigIfChanged(ini, cfg::scene::SceneA, LabeledEdit8->Text());
   WriteConfigIfChanged(ini, cfg::scene::SceneB, LabeledEdit9->Text());
   WriteConfigIfChanged(ini, cfg::scene::TimeC, LabeledEdit7->Text());
