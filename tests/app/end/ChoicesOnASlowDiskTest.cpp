@@ -55,28 +55,32 @@ void PrintTo(const ChoiceRow& row, std::ostream* out) { *out << row.name; }
 class ChoicesOnASlowDisk : public ::testing::TestWithParam<ChoiceRow> {
  protected:
   void SetUp() override {
+    const ChoiceRow& row = GetParam();
 #ifndef VW_STALLED_FLUSH_SHIM
-    GTEST_SKIP() << "a sanitizer's build: its runtime wraps the flushes the stall is preloaded over";
-#else
+    // A sanitizer's runtime wraps the flushes the stall is preloaded over: only what needs no stall.
+    if (row.steps) GTEST_SKIP() << "a sanitizer's build: the disk cannot be made slow under it";
+#endif
     if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(server.Start(true), "");
-    exe = ProgramIn("slow-disk-choices", "[config]\r\nsoftwareType=" + std::to_string(GetParam().softwareType) +
+    exe = ProgramIn("slow-disk-choices", "[config]\r\nsoftwareType=" + std::to_string(row.softwareType) +
                                              "\r\n[SkinName]\r\nSkin=0\r\n");
     fs::copy_file(VW_SKIN_LIST, Folder() / "AllSkins.skinres");
     fs::create_directories(Folder() / "home");
     // Armed from the start: a start writes nothing, so it waits on no flush.
-    stall = Folder() / "stall-armed";
-    std::ofstream(stall) << "";
-    program = std::make_unique<Process>(
-        std::vector<std::string>{exe.string()},
-        Environment({{"DISPLAY", server.Name()}, {"HOME", (Folder() / "home").string()}, {"WAYLAND_DISPLAY", ""},
-                     {"SDL_VIDEODRIVER", ""}, {"VW_DISPLAY", ""}, {"XDG_CACHE_HOME", ""}, {"XDG_CONFIG_HOME", ""},
-                     {"LD_PRELOAD", VW_STALLED_FLUSH_SHIM}, {"VW_STALL_FLUSHES", stall.string()},
-                     {"VW_FLUSH_MS", std::to_string(kFlushMs)}}));
+    std::ofstream(Folder() / "stall-armed") << "";
+    std::map<std::string, std::string> environment = {
+        {"DISPLAY", server.Name()}, {"HOME", (Folder() / "home").string()}, {"WAYLAND_DISPLAY", ""},
+        {"SDL_VIDEODRIVER", ""},    {"VW_DISPLAY", ""},                      {"XDG_CACHE_HOME", ""},
+        {"XDG_CONFIG_HOME", ""}};
+#ifdef VW_STALLED_FLUSH_SHIM
+    environment.insert({{"LD_PRELOAD", VW_STALLED_FLUSH_SHIM},
+                        {"VW_STALL_FLUSHES", (Folder() / "stall-armed").string()},
+                        {"VW_FLUSH_MS", std::to_string(kFlushMs)}});
+#endif
+    program = std::make_unique<Process>(std::vector<std::string>{exe.string()}, Environment(environment));
     ASSERT_TRUE(program->Started());
     ASSERT_TRUE(Eventually([&] { return (console = ConsoleWindow(server.Name())).width > 900; }, kStartMs))
         << program->Output();
-#endif
   }
   void TearDown() override {
     program.reset();
@@ -128,7 +132,7 @@ class ChoicesOnASlowDisk : public ::testing::TestWithParam<ChoiceRow> {
   }
 
   XServer server;
-  fs::path exe, stall;
+  fs::path exe;
   std::unique_ptr<Process> program;
   Geometry console;
   bool stopped = false;  // the server, by SIGSTOP
@@ -158,8 +162,10 @@ TEST_P(ChoicesOnASlowDisk, TheWindowAnswersAtOnceAndTheLastSkinIsKeptHoweverItEn
   const bool shown = Eventually([&] { return Button().pixels != skinsPage; }, kDiskMs + 20000);
   const auto answerMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
   Save(std::string("choices-on-a-slow-disk-") + row.name + ".png");
-  EXPECT_TRUE(shown && answerMs < 2000) << "the tab showed " << answerMs << " ms after its click\n"
-                                        << program->Output();
+  EXPECT_TRUE(shown) << program->Output();
+  if (row.steps) {
+    EXPECT_LT(answerMs, 2000) << "the tab showed " << answerMs << " ms after its click";
+  }
 
   // The end, within its bound, the disk's time besides.
   const int boundMs = BeginWayOut(row.way, *program, server, console, stopped) + kDiskMs;
