@@ -2,8 +2,9 @@
 // "cfg.ini", the one store of every setting of the consoles and their dialogs, and where it lies.
 //
 // The file is read and written key by key through the class library's TIniFile: every read looks
-// at the file as it is at that moment and every write lands at once, so the many file objects the
-// windows open on it always agree, and there is no save step. Nothing creates the file at start;
+// at the file as it is at that moment, with this program's writes in it, and every write lands at
+// once (or, for a choice applied as it is made, as the disk allows: TConfigUnwaited), so the many
+// file objects the windows open on it always agree, and there is no save step. Nothing creates the file at start;
 // the first write does. A missing file, section or key reads as the key's default, and a write the
 // file system refuses is dropped silently, as the consoles expect, except where the operator
 // stores settings and must hear that they did not land (StoreConfig).
@@ -51,6 +52,20 @@ class TConfigWriteBatch {
 
  private:
   platform::ProfileWriteBatch FBatch;
+};
+
+// For a choice a console applies at once and stores without asking (a list or a check that takes
+// effect as it changes, a schedule's mark that a time has come): while it lives, this thread's
+// writes to the file never hold the window for the disk. They land in order as the disk allows,
+// are read back at once, and are written however the program ends; a write the file system refuses
+// is tried again rather than dropped. A store the operator confirms waits for its write instead,
+// to tell when it did not land (StoreConfig).
+class TConfigUnwaited {
+ public:
+  explicit TConfigUnwaited(const TCustomIniFile& Ini) : FUnwaited(Ini.FileName()) {}
+
+ private:
+  platform::ProfileWritesUnwaited FUnwaited;
 };
 
 // ---- Value forms ----------------------------------------------------------------------------------

@@ -298,6 +298,8 @@ void StoreSkinChoice(TCustomIniFile& Ini, TcxComboBox* List) {
   // A stored choice the list does not reach shows no skin: with none chosen since, it stays, as
   // does a choice the file already holds in its own spelling.
   if (shown == -1 && StoredSkinIndex(Ini, List) == -1) return;
+  // Each step through the list is a choice: the window goes on to the next while the disk catches up.
+  TConfigUnwaited unwaited(Ini);
   WriteConfigIfChanged(Ini, cfg::SkinName::Skin, shown, skins->IndexOf(cfg::SkinName::kDefaultSkin));
 }
 

@@ -79,7 +79,11 @@ void TimedPowerTick(const TTimedPowerFields& Fields, TTimer* Timer, const TScree
     for (const TRegistration& r : Registrations())
       if (r.Timer != Timer && r.Timer->Enabled() && *r.Fields.Enabled && due(r.Fields, hour, minute))
         settle(r.Fields, r.Timer);
-    if (*Fields.Repeat == 0 && Profile) WriteConfig(*Profile, cfg::timesetting::Flag, false);
+    if (*Fields.Repeat == 0 && Profile) {
+      // A timer's mark: the window does not wait on the disk for it.
+      TConfigUnwaited unwaited(*Profile);
+      WriteConfig(*Profile, cfg::timesetting::Flag, false);
+    }
   };
   // Both times are tested on every poll: equal times power on, then off, in one tick.
   if (due(Fields, &TTimedPowerFields::OnHour, &TTimedPowerFields::OnMinute))

@@ -67,7 +67,9 @@ void TForm1::BitBtn5Click(TObject*) {
 
 void TForm1::CheckBox1Click(TObject*) {
   // The loading ticks the box too: as the file already says, it writes nothing.
-  if (ConfigFile) WriteConfigIfChanged(*ConfigFile, cfg::setting::KJ, CheckBox1->Checked());
+  if (!ConfigFile) return;
+  TConfigUnwaited unwaited(*ConfigFile);
+  WriteConfigIfChanged(*ConfigFile, cfg::setting::KJ, CheckBox1->Checked());
 }
 
 void TForm1::BitBtn11Click(TObject*) {

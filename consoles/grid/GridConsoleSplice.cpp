@@ -101,7 +101,11 @@ void TForm1::BitBtn10Click(TObject*) {
   const TGridRect s = stringgrid1->Selection();
   const int start = s.Left * 16 + s.Top;
   const int end = s.Right * 16 + s.Bottom;
-  WriteConfigIfChanged(*ConfigFile, cfg::setting::SignalIndex, ComboBox4->ItemIndex());
+  {
+    // The screens are not kept waiting for the disk.
+    TConfigUnwaited unwaited(*ConfigFile);
+    WriteConfigIfChanged(*ConfigFile, cfg::setting::SignalIndex, ComboBox4->ItemIndex());
+  }
   // Refused as it is read, before any screen is sent to.
   const std::int64_t pause = CheckedPause(ReadConfig(*ConfigFile, cfg::wait::Sleep));
   const bool fst = FstRouting();
@@ -172,7 +176,10 @@ void TForm1::CheckBox3Click(TObject*) {
   Label2->SetEnabled(on);
   grpMatix->SetVisible(on);
   // The loading ticks the box too: as the file already says, it writes nothing.
-  if (ConfigFile) WriteConfigIfChanged(*ConfigFile, cfg::setting::Linkage, on);
+  if (ConfigFile) {
+    TConfigUnwaited unwaited(*ConfigFile);
+    WriteConfigIfChanged(*ConfigFile, cfg::setting::Linkage, on);
+  }
 
   const int type = ComboBox1->ItemIndex();
   const TMatrixConfig matrix = Form3->Current();

@@ -108,6 +108,9 @@ void TForm1::ShowClock() { StatusBar1->Panels()->PanelAt(2)->SetText(StatusClock
 void TForm1::BitBtn9Click(TObject*) {
   ToggleBrowsing(BitBtn9, kSignalCaptions, [this] { SignalBrowseInput = BoxNumber(LabeledEdit6); });
   TIniFile& ini = *ConfigFile;
+  // The browsing starts at once; the range follows to the disk, in one rewrite.
+  TConfigUnwaited unwaited(ini);
+  TConfigWriteBatch batch;
   WriteConfigIfChanged(ini, cfg::scene::Matrix1, LabeledEdit3->Text());
   WriteConfigIfChanged(ini, cfg::scene::Matrix2, LabeledEdit4->Text());
   WriteConfigIfChanged(ini, cfg::scene::Matrix3, LabeledEdit5->Text());
@@ -118,6 +121,8 @@ void TForm1::BitBtn9Click(TObject*) {
 void TForm1::BitBtn15Click(TObject*) {
   ToggleBrowsing(BitBtn15, kSceneCaptions, [this] { SceneBrowseScene = BoxNumber(LabeledEdit8); });
   TIniFile& ini = *ConfigFile;
+  TConfigUnwaited unwaited(ini);
+  TConfigWriteBatch batch;
   WriteConfigIfChanged(ini, cfg::scene::SceneA, LabeledEdit8->Text());
   WriteConfigIfChanged(ini, cfg::scene::SceneB, LabeledEdit9->Text());
   WriteConfigIfChanged(ini, cfg::scene::TimeC, LabeledEdit7->Text());
@@ -126,11 +131,13 @@ void TForm1::BitBtn15Click(TObject*) {
 // The loading ticks these boxes too: a box as the file already says writes nothing.
 void TForm1::CheckBox4Click(TObject*) {
   TabSheet6->SetTabVisible(CheckBox4->Checked());
+  TConfigUnwaited unwaited(*ConfigFile);
   WriteConfigIfChanged(*ConfigFile, cfg::setting::Jzll, CheckBox4->Checked());
 }
 
 void TForm1::CheckBox5Click(TObject*) {
   TabSheet7->SetTabVisible(CheckBox5->Checked());
+  TConfigUnwaited unwaited(*ConfigFile);
   WriteConfigIfChanged(*ConfigFile, cfg::setting::Yall, CheckBox5->Checked());
 }
 
@@ -191,7 +198,10 @@ void TForm1::CheckBoxSClick(TObject* Sender) {
   }
   // A stored slot the loading cannot tick stays off for this run only: the file keeps it on, as
   // the operator left it, until the operator unticks it.
-  if (!FLoadingSlots) WriteConfigIfChanged(*ConfigFile, cfg::SceneSwitch::Switch(slot + 1), false);
+  if (!FLoadingSlots) {
+    TConfigUnwaited unwaited(*ConfigFile);
+    WriteConfigIfChanged(*ConfigFile, cfg::SceneSwitch::Switch(slot + 1), false);
+  }
   bool anyTicked = false;
   for (TcxCheckBox* box : CheckBoxS) anyTicked = anyTicked || box->Checked();
   if (!anyTicked) tmrSceneSwitch->SetEnabled(false);
@@ -204,6 +214,7 @@ void TForm1::SaveSceneSchedule(int Slot) {
   SceneSlots[Slot] = recorded;
   if (FLoadingSlots) return;
   TIniFile& ini = *ConfigFile;
+  TConfigUnwaited unwaited(ini);
   const int n = Slot + 1;
   // What the file already says keeps its text ("08" stays for 8).
   WriteConfigIfChanged(ini, cfg::SceneSwitch::Switch(n), true);

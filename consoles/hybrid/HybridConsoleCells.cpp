@@ -140,7 +140,9 @@ void TForm33::stringgrid1DrawCell(TObject*, int ACol, int ARow, win::RECT Rect, 
 
 void TForm33::cellSignalChange(const String& Name) {
   const TGridRect selection = stringgrid1->Selection();
-  // A whole wall is 225 keys: one rewrite of the file, not one each.
+  // A whole wall is 225 keys: one rewrite of the file, not one each, and the grid shows the choice
+  // without waiting for the disk.
+  TConfigUnwaited unwaited(*ConfigFileHybrid);
   TConfigWriteBatch batch;
   for (int r = selection.Top; r <= selection.Bottom; ++r) {
     for (int c = selection.Left; c <= selection.Right; ++c) {
@@ -157,6 +159,8 @@ void TForm33::N6Click(TObject*) {
   SignalSourceRow = selection.Bottom;
   SignalSourceCol = selection.Right;
   TIniFile& ini = *ConfigFileHybrid;
+  TConfigUnwaited unwaited(ini);
+  TConfigWriteBatch batch;
   WriteConfig(ini, cfg::hybridGeneral::SignalSourceRow, SignalSourceRow);
   WriteConfig(ini, cfg::hybridGeneral::SignalSourceCol, SignalSourceCol);
   IsSignalSelected = true;

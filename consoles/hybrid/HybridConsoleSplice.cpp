@@ -244,7 +244,10 @@ void TForm33::CheckBox3Click(TObject*) {
   Label2->SetEnabled(on);
   grpMatix->SetVisible(on);
   // The loading ticks the box too: as the file already says, it writes nothing.
-  WriteConfigIfChanged(*ConfigFileHybrid, cfg::setting::Linkage, Form1->CheckBox3->Checked());
+  {
+    TConfigUnwaited unwaited(*ConfigFileHybrid);
+    WriteConfigIfChanged(*ConfigFileHybrid, cfg::setting::Linkage, Form1->CheckBox3->Checked());
+  }
   if (on && cxchckbx1->Checked()) cxchckbx1->SetChecked(false);
 
   const TSignalType* type = SignalTypeNamed(ComboBox1->Text());

@@ -295,12 +295,21 @@ using namespace win;
 
 // ---- TRegIniFile --------------------------------------------------------------------------------
 
+// A key that is missing is made by the first write, not here: reading a value through a file
+// opened only to read it must leave the registry as it was (a first start would otherwise write the
+// store to read a scheme's name).
 TRegIniFile::TRegIniFile(const String& FileName, win::REGSAM AAccess) : TRegistry(AAccess), FFileName(FileName) {
-  OpenKey(FileName, true);
+  OpenKey(FileName, false);
 }
+
+bool TRegIniFile::KeyOpen(bool Create) { return CurrentKey() || (Create && OpenKey(FFileName, true)); }
 
 template <class F>
 bool TRegIniFile::WithSection(const String& Section, bool Create, F&& body) {
+  if (!KeyOpen(Create)) {
+    if (Create) throw ERegistryException(Format(SRegCreateFailed, {FFileName}));
+    return false;
+  }
   if (Section.empty()) {
     body();
     return true;
@@ -370,7 +379,12 @@ void TRegIniFile::ReadSection(const String& Section, TStrings* Strings) {
   WithSection(Section, false, [&] { GetValueNames(Strings); });
 }
 
-void TRegIniFile::ReadSections(TStrings* Strings) { GetKeyNames(Strings); }
+void TRegIniFile::ReadSections(TStrings* Strings) {
+  if (KeyOpen(false))
+    GetKeyNames(Strings);
+  else
+    Strings->Clear();
+}
 
 void TRegIniFile::ReadSectionValues(const String& Section, TStrings* Strings) {
   Strings->BeginUpdate();
@@ -394,7 +408,9 @@ void TRegIniFile::ReadSectionValues(const String& Section, TStrings* Strings) {
   Strings->EndUpdate();
 }
 
-void TRegIniFile::EraseSection(const String& Section) { TRegistry::DeleteKey(Section); }
+void TRegIniFile::EraseSection(const String& Section) {
+  if (KeyOpen(false)) TRegistry::DeleteKey(Section);
+}
 
 void TRegIniFile::DeleteKey(const String& Section, const String& Ident) {
   WithSection(Section, false, [&] { DeleteValue(Ident); });

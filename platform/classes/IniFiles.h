@@ -132,7 +132,10 @@ class TRegIniFile : public TRegistry {
 
  private:
   friend class TRegistryIniFile;
-  // Runs `body` with the section's key current; false when the section's key does not open.
+  // Whether the file's key is open, made first where it is missing and `Create` is set.
+  bool KeyOpen(bool Create);
+  // Runs `body` with the section's key current; false when the section's key does not open (a
+  // missing one is made, with the file's key, where `Create` is set).
   template <class F>
   bool WithSection(const String& Section, bool Create, F&& body);
 

@@ -54,6 +54,10 @@ int OpenFolder(const std::string& file) { return ::open(FolderOf(file).c_str(), 
 // The folder's lock if it is free now. A save waits for a held one only on the thread below,
 // never on its caller's: another program that stalls while it holds the lock must not hold the
 // window.
+// Folders' locks this program holds through FolderLock: a folder's thread that finds its lock held
+// while one is, is most likely held up by this program's own write, not another program's.
+std::atomic<int> gFolderLocksHere{0};
+
 class FolderLock {
  public:
   explicit FolderLock(const std::string& file) : fd_(OpenFolder(file)) {
@@ -63,8 +67,11 @@ class FolderLock {
         busy_ = errno == EWOULDBLOCK;
         return;
       }
+    held_ = true;
+    gFolderLocksHere.fetch_add(1);
   }
   ~FolderLock() {
+    if (held_) gFolderLocksHere.fetch_sub(1);
     if (fd_ >= 0) ::close(fd_);  // closing releases the lock
   }
   FolderLock(const FolderLock&) = delete;
@@ -75,7 +82,7 @@ class FolderLock {
 
  private:
   int fd_ = -1;
-  bool busy_ = false;
+  bool busy_ = false, held_ = false;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -645,7 +652,8 @@ class EndRequestsHeld {
   bool replaced_[std::size(kEndSignals)] = {};
 };
 
-// Saves that found the folder locked by another program. They are handed to a thread for their
+// Saves that found the folder locked by another program, and saves of choices the program stores
+// without waiting on the disk (`ProfileWritesUnwaited`). They are handed to a thread for their
 // folder, which waits in that folder's lock as long as it takes (a waiter in the lock is woken as
 // it comes free, where one looking now and then could miss it for as long as the other program
 // writes), writes them under it, and ends once none is left; each folder has a thread of its own,
@@ -655,7 +663,9 @@ class EndRequestsHeld {
 // instead would reopen what the lock is there for: the other program is most likely halfway through
 // its own read, change and rename, and whichever rename came last would drop the other's keys. At
 // the program's exit the threads get a little longer; what is still kept then is written without
-// the lock: a key the other program might still overwrite is better than one certainly lost.
+// the lock: a key the other program might still overwrite is better than one certainly lost. Saves
+// that come while the thread writes the file wait for its next rewrite, which lands them all at once:
+// a choice passed over on the way to the next need never reach the disk.
 class KeptWrites {
  public:
   struct Outcome {
@@ -666,16 +676,42 @@ class KeptWrites {
   // How long the exit waits for the lock before it writes without it.
   static constexpr std::chrono::milliseconds kExitWait{1000};
 
-  // Adds the writes behind those kept for the file, for the caller to be told they are kept; false
-  // when none are. The caller holds the writers' turn, so none land meanwhile.
-  bool AddIfKept(const std::string& file, const std::vector<ProfileWrite>& writes) {
+  // Adds the writes behind those kept for the file: nothing when none are; null when they wait for
+  // another program's lock, for the caller to be told they are kept; otherwise what to wait for,
+  // as the folder's thread lands them with those before them. The caller holds the writers' turn,
+  // so none land meanwhile.
+  std::optional<std::shared_ptr<const Outcome>> AddIfKept(const std::string& file,
+                                                          const std::vector<ProfileWrite>& writes) {
     std::lock_guard lock(mutex_);
     Entry* e = Find(file);
-    if (!e) return false;
+    if (!e) return std::nullopt;
     Append(*e, writes);
     // Their folder's thread may not have begun when they were kept: it is tried again.
     if (!ended_) StartWriter(e->folder);
-    Promise(*e);
+    if (e->behindLock || !WriterFor(e->folder)) {
+      Promise(*e);
+      return nullptr;
+    }
+    return e->outcome;
+  }
+
+  // Hands the writes of a choice stored without waiting to their folder's thread, behind any kept
+  // for the file; false, with nothing kept, where the exit has passed or no thread can be begun (the
+  // caller then writes them itself).
+  bool Hand(const std::string& file, const std::vector<ProfileWrite>& writes) {
+    std::lock_guard lock(mutex_);
+    if (ended_) return false;
+    if (Entry* e = Find(file)) {
+      Append(*e, writes);
+      e->promised = true;
+      StartWriter(e->folder);
+      return true;
+    }
+    const std::string folder = FolderOf(file);
+    if (!StartWriter(folder)) return false;
+    entries_.push_back(Entry{file, folder, std::make_shared<const std::vector<ProfileWrite>>(writes),
+                             std::make_shared<Outcome>(), nullptr, nullptr, true, false, {}});
+    gKeptFiles.fetch_add(1);
     return true;
   }
 
@@ -689,23 +725,29 @@ class KeptWrites {
     auto outcome = std::make_shared<Outcome>();
     entries_.push_back(Entry{file, FolderOf(file), std::make_shared<const std::vector<ProfileWrite>>(writes), outcome,
                              nullptr, nullptr, false, false, {}});
+    entries_.back().behindLock = true;
     gKeptFiles.fetch_add(1);
     StartWriter(entries_.back().folder);
     return outcome;
   }
 
-  // Waits up to `wait` for kept writes to land: their outcome then (false with errno set where the
-  // file system refused them), or true once they are kept, to land when they can. Without a thread
-  // to land them it does not wait.
+  // Waits for kept writes to land, up to `wait` while they wait for another program's lock: their
+  // outcome then (false with errno set where the file system refused them), or true once they are
+  // kept, to land when they can. Without a thread to land them it does not wait.
   bool Wait(const std::string& file, const std::shared_ptr<const Outcome>& outcome, std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
     const std::string folder = FolderOf(file);
-    if (!landed_.wait_for(lock, wait, [&] { return outcome->done || !WriterFor(folder); })) {
-      Promise(*Find(file));  // not done, so still kept
-      return true;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (!outcome->done && WriterFor(folder)) {
+      const Entry* e = Find(file);
+      if (!e) break;
+      if (!e->behindLock)
+        landed_.wait(lock);
+      else if (landed_.wait_until(lock, until) == std::cv_status::timeout)
+        break;
     }
     if (!outcome->done) {
-      Promise(*Find(file));
+      if (Entry* e = Find(file)) Promise(*e);  // not done, so still kept
       return true;
     }
     errno = outcome->error;
@@ -744,6 +786,16 @@ class KeptWrites {
     return overlay;
   }
 
+  // Waits up to `bound` until what the folders' threads are landing has landed, but what another
+  // program's lock or a refusing disk holds up; false when some has not.
+  bool Landed(std::chrono::milliseconds bound) {
+    std::unique_lock lock(mutex_);
+    return landed_.wait_for(lock, bound, [&] {
+      return std::none_of(entries_.begin(), entries_.end(),
+                          [&](const Entry& e) { return !e.behindLock && !e.refused && WriterFor(e.folder); });
+    });
+  }
+
   // Joins the threads that have ended on their own: a process forked later (a test's writers) then
   // holds no thread it cannot join.
   void Reap() {
@@ -765,8 +817,9 @@ class KeptWrites {
   }
 
   // At the program's exit, or where it ends without one (its display lost): gives the threads
-  // `wait` more to land what is kept, then stops and joins them, and writes what is left without
-  // the lock. A request to end met meanwhile, or before (`Hurry`), cuts the wait short.
+  // `wait` more to land what waits for another program's lock, and as long as the disk takes to land
+  // the rest, then stops and joins them, and writes what is left without waiting for the lock. A
+  // request to end met meanwhile, or before (`Hurry`), cuts the wait short.
   void End(std::chrono::milliseconds wait) {
     std::lock_guard ending(endMutex_);
     std::unique_lock lock(mutex_);
@@ -774,11 +827,17 @@ class KeptWrites {
     Adopt();
     std::optional<EndRequestsHeld> held;
     if (!entries_.empty()) held.emplace();
-    if (!entries_.empty() && AnyWriter()) {
-      const auto until = std::chrono::steady_clock::now() + wait;
-      while (!entries_.empty() && AnyWriter() && !gEndAsked.load() && std::chrono::steady_clock::now() < until)
-        landed_.wait_for(lock, kEndLook);
-    }
+    const auto until = std::chrono::steady_clock::now() + wait;
+    // A thread that writes is let finish: stopped halfway, what it has not reached would only be
+    // written again here, the disk's time twice over. One held up (another program's lock, a disk
+    // that refuses) gets the `wait` alone.
+    auto landing = [&] {
+      if (entries_.empty() || !AnyWriter() || gEndAsked.load()) return false;
+      return std::chrono::steady_clock::now() < until ||
+             std::any_of(entries_.begin(), entries_.end(),
+                         [&](const Entry& e) { return !e.behindLock && !e.refused && WriterFor(e.folder); });
+    };
+    while (landing()) landed_.wait_for(lock, kEndLook);
     stopping_ = true;
     wake_.notify_all();
     // A signal sent just before a thread enters the lock is lost on it: sent again until the
@@ -797,13 +856,17 @@ class KeptWrites {
     std::lock_guard turn(WriteMutex());
     lock.lock();
     for (const Entry& e : entries_) {
+      // Under the folder's lock where it is free now, without it where it is not.
+      FolderLock folderLock(e.file);
       const bool ok = Rewrite(e.file, *e.writes);
       const int error = errno;
       Cache().Forget(e.file);
       *e.outcome = Outcome{true, ok, error};
-      Say(ok ? "the settings folder stayed locked at the exit; what was saved to " + e.file +
-                   " was written without waiting for the other program"
-             : "what was saved to " + e.file + " could not be written (" + std::strerror(error) + "); it is lost");
+      if (!ok)
+        Say("what was saved to " + e.file + " could not be written (" + std::strerror(error) + "); it is lost");
+      else if (folderLock.Busy())
+        Say("the settings folder stayed locked at the exit; what was saved to " + e.file +
+            " was written without waiting for the other program");
     }
     gKeptFiles.fetch_sub(entries_.size());
     entries_.clear();
@@ -824,6 +887,8 @@ class KeptWrites {
     bool promised = false;  // a save was told its writes are kept: they must land
     bool refused = false;   // the last try to write them was refused, and is made again at `retryAt`
     std::chrono::steady_clock::time_point retryAt;
+    bool behindLock = false;  // another program's lock on the folder held them up
+    bool told = false;        // the saver was told so on stderr
   };
 
   // A folder's thread. Its record stays where it is until the thread has been joined.
@@ -855,12 +920,19 @@ class KeptWrites {
     auto more = std::make_shared<std::vector<ProfileWrite>>(*e.writes);
     more->insert(more->end(), writes.begin(), writes.end());
     e.writes = std::move(more);
+    e.overlay.reset();  // made over the writes before these
   }
 
+  // They must land; the saver is told once why they have not yet.
   void Promise(Entry& e) {
-    if (e.promised) return;
     e.promised = true;
-    if (WriterFor(e.folder))
+    if (e.told || (!e.behindLock && WriterFor(e.folder))) return;
+    e.told = true;
+    if (!e.behindLock)
+      Say("no thread could be begun to write " + e.file + " (" + std::strerror(startError_) +
+          "); what was saved to it is kept, and written once one can be begun (tried again as it is read or saved) " +
+          "or when the program ends");
+    else if (WriterFor(e.folder))
       Say("the settings folder " + e.folder + " is locked by another program; what was saved to " + e.file +
           " is kept and written once it lets go");
     else
@@ -950,12 +1022,25 @@ class KeptWrites {
       lock.unlock();
       const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       bool stopped = false;
-      if (fd >= 0)
+      if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK && gFolderLocksHere.load() == 0) {
+          // Another program holds it: what waits here is told so, and saves that wait for it wait
+          // no longer than a save that finds it held.
+          lock.lock();
+          for (Entry& e : entries_)
+            if (e.folder == folder && !e.behindLock) {
+              e.behindLock = true;
+              if (e.promised) Promise(e);
+            }
+          landed_.notify_all();
+          lock.unlock();
+        }
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR)
           if (stopping_) {
             stopped = true;
             break;
           }
+      }
       self.inLock = false;
       if (stopped) {
         ::close(fd);
@@ -982,7 +1067,16 @@ class KeptWrites {
             Say("what was saved to " + e.file + " could not be written (" + std::strerror(error) +
                 "); it is tried again each second until the program ends");
           *kept->outcome = Outcome{true, ok, error};
-          if (ok || !kept->promised) {
+          if ((ok || !kept->promised) && kept->writes->size() > e.writes->size()) {
+            // Saves handed over while it wrote: kept for the next rewrite, which lands them at once.
+            kept->writes = std::make_shared<const std::vector<ProfileWrite>>(
+                kept->writes->begin() + static_cast<std::ptrdiff_t>(e.writes->size()), kept->writes->end());
+            kept->outcome = std::make_shared<Outcome>();
+            kept->base.reset();
+            kept->overlay.reset();
+            kept->refused = false;
+            kept->behindLock = kept->told = false;
+          } else if (ok || !kept->promised) {
             std::erase_if(entries_, [&](const Entry& k) { return k.file == e.file; });
             gKeptFiles.fetch_sub(1);
           } else {
@@ -1041,22 +1135,32 @@ std::shared_ptr<const IndexedFile> Stored(const std::string& file) {
 constexpr std::chrono::milliseconds kLockWait{400};
 
 // Applies writes to the file and replaces it once; where another program holds the folder's lock,
-// they are handed to the thread that waits for it.
-bool WriteAll(const std::string& file, const std::vector<ProfileWrite>& writes) {
+// or the caller does not wait on the disk (`unwaited`), they are handed to the folder's thread.
+bool WriteAll(const std::string& file, const std::vector<ProfileWrite>& writes, bool unwaited) {
   std::optional<bool> written;
   std::shared_ptr<const KeptWrites::Outcome> kept;
   if (gWriterEnded.load()) Kept().Reap();
+  // Without the writers' turn, which the folder's thread holds as long as the disk takes.
+  if (unwaited && Kept().Hand(file, writes)) {
+    if (ProfileReadScope::State* scope = ProfileReadScope::Current()) scope->Forget(file);
+    return true;
+  }
   {
     std::lock_guard lock(WriteMutex());
-    // Behind writes already kept for the file, in order, without waiting again.
-    if (gKeptFiles.load() != 0 && Kept().AddIfKept(file, writes)) {
-      written = true;
+    // Behind writes already kept for the file, in order: without waiting again where they wait for
+    // another program's lock, and as they land where they wait for the disk.
+    std::optional<std::shared_ptr<const KeptWrites::Outcome>> behind;
+    if (gKeptFiles.load() != 0 && (behind = Kept().AddIfKept(file, writes))) {
+      if (*behind)
+        kept = *behind;
+      else
+        written = true;
     } else if (FolderLock folderLock(file); !folderLock.Busy() || !(kept = Kept().Keep(file, writes))) {
       written = Rewrite(file, writes);
     }
   }
   // Without the writers' turn: the thread takes it to write.
-  if (kept) written = Kept().Wait(file, kept, kLockWait);
+  if (kept && !written) written = Kept().Wait(file, kept, kLockWait);
   const int saved = errno;
   Cache().Forget(file);
   if (ProfileReadScope::State* scope = ProfileReadScope::Current()) scope->Forget(file);
@@ -1140,13 +1244,27 @@ bool ProfileWriteBatch::Commit() {
   if (!fActive) return true;
   fActive = false;
   tCurrent = fOuter;
-  return fState->writes.empty() || WriteAll(fFile, fState->writes);
+  return fState->writes.empty() || WriteAll(fFile, fState->writes, ProfileWritesUnwaited::For(fFile));
 }
 
 ProfileWriteBatch* ProfileWriteBatch::For(const std::string& file) {
   for (ProfileWriteBatch* b = tCurrent; b; b = b->fOuter)
     if (b->fFile == file) return b;
   return nullptr;
+}
+
+thread_local ProfileWritesUnwaited* ProfileWritesUnwaited::tCurrent = nullptr;
+
+ProfileWritesUnwaited::ProfileWritesUnwaited(std::string file) : fFile(std::move(file)), fOuter(tCurrent) {
+  tCurrent = this;
+}
+
+ProfileWritesUnwaited::~ProfileWritesUnwaited() { tCurrent = fOuter; }
+
+bool ProfileWritesUnwaited::For(const std::string& file) {
+  for (ProfileWritesUnwaited* u = tCurrent; u; u = u->fOuter)
+    if (u->fFile == file) return true;
+  return false;
 }
 
 
@@ -1206,6 +1324,10 @@ void WriteKeptProfiles() {
 
 void HurryKeptProfiles() { gEndAsked.store(true); }
 
+bool WaitForUnwaitedProfileWrites(std::chrono::milliseconds bound) {
+  return gKeptFiles.load() == 0 || Kept().Landed(bound);
+}
+
 bool WriteProfileString(const std::string& file, std::string_view section, const std::string* key, const std::string* value) {
   ProfileWrite w{std::string(section), key ? std::optional(*key) : std::nullopt, value ? std::optional(*value) : std::nullopt};
   if (!IsWritable(w)) {
@@ -1216,7 +1338,7 @@ bool WriteProfileString(const std::string& file, std::string_view section, const
     batch->Contents().Add(std::move(w));
     return true;
   }
-  return WriteAll(file, {w});
+  return WriteAll(file, {w}, ProfileWritesUnwaited::For(file));
 }
 
 }  // namespace platform

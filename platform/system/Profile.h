@@ -2,8 +2,9 @@
 // Profile files (INI files): sections of "key=value" lines, looked up key by key.
 //
 // Every read looks at the file as it is at that moment (unless a read scope below holds it) and
-// every write lands at once (unless a write batch below gathers them, or another program holds the
-// lock on the file's folder, below), so several readers and writers of one file always agree. A read
+// every write lands at once (unless a write batch below gathers them, the writer does not wait on
+// the disk, or another program holds the lock on the file's folder, below: such writes are read
+// back at once in this program), so several readers and writers of one file always agree. A read
 // parses the file again only when it changed since it was last parsed (its inode, size or times
 // differ, or this process wrote it) or changed within the last two seconds, so reading many keys of
 // a file at rest costs one parse. Section and key names compare
@@ -20,6 +21,7 @@
 // (one the disk refuses, again a second later). At the program's exit, or an end without one, what
 // is still kept gets a second more, cut short by a request to end, and is then written without
 // the lock.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -46,6 +48,11 @@ std::vector<std::string> ReadProfileSection(const std::string& file, std::string
 // Returns false with the platform's last error when the file cannot be written; a write kept
 // behind another program's lock answers true, and is told once on stderr.
 bool WriteProfileString(const std::string& file, std::string_view section, const std::string* key, const std::string* value);
+
+// For a test that reads a file's bytes as another program would: waits up to `bound` until the
+// writes handed to the folders' threads (`ProfileWritesUnwaited`) have landed, but those another
+// program's lock or a disk that refuses them holds up; false when some have not.
+bool WaitForUnwaitedProfileWrites(std::chrono::milliseconds bound);
 
 // For a process that ends without its exit's handlers (its display lost): what is kept behind
 // another program's lock is written now, as the exit would write it (a second more for the lock,
@@ -99,6 +106,31 @@ class ProfileWriteBatch {
   int fUnwinding = 0;
   bool fActive = false;
   static thread_local ProfileWriteBatch* tCurrent;
+};
+
+// For a choice the program applies at once and stores without asking (a skin stepped through on
+// its list, a check that takes effect as it is clicked): while a scope lives, this thread's writes
+// to its file are handed to the file's folder thread, which writes them as kept writes are written,
+// and return at once, never waiting on the disk; every read in this program sees them at once.
+// Writes that come while the thread writes land together in its next rewrite, as their last. They
+// are written however the program ends, as what is kept behind another program's lock is. Where no
+// thread can be begun, or the exit has passed, a write lands at once as it would without the scope.
+// A write that fails is tried again each second and told on stderr; a choice the operator confirms,
+// whose failure must be told in the window, is no write for this.
+class ProfileWritesUnwaited {
+ public:
+  explicit ProfileWritesUnwaited(std::string file);
+  ~ProfileWritesUnwaited();
+  ProfileWritesUnwaited(const ProfileWritesUnwaited&) = delete;
+  ProfileWritesUnwaited& operator=(const ProfileWritesUnwaited&) = delete;
+
+  // Whether a live scope of this thread covers `file`.
+  static bool For(const std::string& file);
+
+ private:
+  std::string fFile;
+  ProfileWritesUnwaited* fOuter = nullptr;
+  static thread_local ProfileWritesUnwaited* tCurrent;
 };
 
 // For code that reads many keys in a row (a grid's paint, a model loaded key by key), where

@@ -82,6 +82,8 @@ void AppTest::TearDown() {
 void AppTest::WriteConfig(const std::string& text) { std::ofstream(folder + "/cfg.ini") << text; }
 
 std::string AppTest::ReadConfigText() {
+  // As the next start reads it: with the choices on their way to the disk landed.
+  EXPECT_TRUE(platform::WaitForUnwaitedProfileWrites(std::chrono::seconds(10)));
   std::ifstream in(folder + "/cfg.ini", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }

@@ -33,12 +33,10 @@ constexpr int kSkinArrowX = 278, kSkinArrowY = 108;
 // The list file's skins as the list drops them down, one line each, and "Blue" among them, which
 // "cfg.ini" names by its place.
 constexpr int kSkinCount = 6, kBlue = 1;
-// The menu bar's 文件, above the client area; its 退出 is the second of the two items it drops down.
-constexpr int kFileMenuX = 19, kFileMenuY = -10;
 // A part of the top band that holds no control: its commonest colour is the skin's.
 constexpr int kBandX = 820, kBandY = 140, kBandWidth = 120, kBandHeight = 20;
 
-enum class Way { CloseBox, Sigterm, Sigint, Sighup, ServerKilled, ServerStoppedThenSigterm, MenuExit };
+using Way = WayOut;
 
 struct EndRow {
   std::string name;
@@ -156,28 +154,7 @@ TEST_P(EndKeepsChoices, TheSkinChosenIsKeptAndShownAtTheNextStart) {
 
   // The end, within the bound a request to end has; one the stopped server leaves unanswered
   // comes within its own.
-  int boundMs = kPromptEndMs;
-  switch (row.way) {
-    case Way::CloseBox:
-      // The skin's close box, the caption's last button at its top right corner.
-      Xdotool("mousemove " + std::to_string(console.x + console.width - 12) + " " + std::to_string(console.y + 11) +
-              " click 1");
-      break;
-    case Way::Sigterm: program->Signal(SIGTERM); break;
-    case Way::Sigint: program->Signal(SIGINT); break;
-    case Way::Sighup: program->Signal(SIGHUP); break;
-    case Way::ServerKilled: ::kill(server.Pid(), SIGKILL); break;
-    case Way::ServerStoppedThenSigterm:
-      ::kill(server.Pid(), SIGSTOP);
-      stopped = true;
-      program->Signal(SIGTERM);
-      boundMs = kUnansweredMs + kPromptEndMs;
-      break;
-    case Way::MenuExit:
-      Click(kFileMenuX, kFileMenuY);
-      ClickLine(DroppedDown(), 1, 2);
-      break;
-  }
+  const int boundMs = BeginWayOut(row.way, *program, server, console, stopped);
   const bool ended = program->WaitEnd(boundMs);
   if (stopped) {
     ::kill(server.Pid(), SIGCONT);

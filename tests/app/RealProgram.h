@@ -370,6 +370,42 @@ inline std::string ChooseALanguageKeptBehindTheLock(testsupport::Process& progra
   return {};
 }
 
+// The ways a desktop or an operator ends a console: its close box, a signal as a shutdown, Ctrl+C or
+// a session going away sends it, its X server killed or stopped (then SIGTERM), or the splicing
+// console's 文件 → 退出 (the menu bar's first item, above the client area; 退出 is the second of the
+// two items it drops down).
+enum class WayOut { CloseBox, Sigterm, Sigint, Sighup, ServerKilled, ServerStoppedThenSigterm, MenuExit };
+
+// Begins that end of `program`, whose console `console` shows on `server`; the bound it has, a
+// request the stopped server leaves unanswered ending within its own. `stopped` is set where the
+// server was stopped, for the caller to let it go on.
+inline int BeginWayOut(WayOut way, testsupport::Process& program, const testsupport::XServer& server,
+                       const Geometry& console, bool& stopped) {
+  const std::string xdotool = "DISPLAY=" + server.Name() + " xdotool ";
+  auto clickAt = [&](int x, int y) {
+    Shell(xdotool + "mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  };
+  switch (way) {
+    case WayOut::CloseBox: clickAt(console.x + console.width - 12, console.y + 11); break;  // the caption's last button
+    case WayOut::Sigterm: program.Signal(SIGTERM); break;
+    case WayOut::Sigint: program.Signal(SIGINT); break;
+    case WayOut::Sighup: program.Signal(SIGHUP); break;
+    case WayOut::ServerKilled: ::kill(server.Pid(), SIGKILL); break;
+    case WayOut::ServerStoppedThenSigterm:
+      ::kill(server.Pid(), SIGSTOP);
+      stopped = true;
+      program.Signal(SIGTERM);
+      return kUnansweredMs + kPromptEndMs;
+    case WayOut::MenuExit: {
+      clickAt(console.x + kClientX + 19, console.y + kClientY - 10);
+      Geometry menu;
+      if (AwaitWindowBeside(server.Name(), console, menu)) clickAt(menu.x + menu.width / 2, menu.y + menu.height * 3 / 4);
+      break;
+    }
+  }
+  return kPromptEndMs;
+}
+
 // The text area of a text box on the screen of `display` (the box's frame included in `box`):
 // inside its frame and left of a button, as the X server shows it.
 inline std::vector<std::uint32_t> TextAreaPixels(const std::string& display, const ScreenBox& box, ScreenBox* area = nullptr) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/Registry.h"
 #include "platform/classes/Streams.h"
+#include "platform/classes/Strings.h"
 #include "tests/support/Artifacts.h"
 
 namespace {
@@ -92,6 +95,32 @@ TEST_F(RegistryClasses, RegistryReadsAndRefusesWithThePlatformTexts) {
   // The theme scheme lookup of the library: a missing value reads as the default.
   TRegIniFile theme("\\Software\\Microsoft\\Windows\\CurrentVersion");
   EXPECT_EQ(theme.ReadString("ThemeManager", "ColorName", ""), "");
+}
+
+// A file opened on a key that is missing only to read it makes nothing: a first start reads the
+// scheme's name without writing the store. Its first write makes the key, where the file names it.
+TEST_F(RegistryClasses, ReadingThroughAMissingKeyMakesNothing) {
+  const std::string store = platform::RegistryStorePath();
+  {
+    TRegIniFile theme("\\Software\\Fresh\\CurrentVersion");
+    EXPECT_EQ(theme.ReadString("ThemeManager", "ColorName", "none"), "none");
+    EXPECT_EQ(theme.ReadInteger("", "Count", 7), 7);
+    TStringList sections;
+    theme.ReadSections(&sections);
+    EXPECT_EQ(sections.Count(), 0);
+    theme.EraseSection("ThemeManager");
+    TRegistryIniFile bars("\\Software\\Fresh\\Bars");
+    EXPECT_FALSE(bars.ReadBool("Bar0", "Visible", false));
+  }
+  EXPECT_FALSE(std::filesystem::exists(store)) << "a read wrote the store";
+
+  {
+    TRegIniFile theme("\\Software\\Fresh\\CurrentVersion");
+    theme.WriteString("ThemeManager", "ColorName", "Metallic");
+  }
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Fresh\\CurrentVersion\\ThemeManager"));
+  EXPECT_EQ(reg.ReadString("ColorName"), "Metallic");
 }
 
 }  // namespace

@@ -11,14 +11,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Profile.h"
@@ -549,6 +553,78 @@ TEST(Profile, ASaveWhileAnotherProgramHoldsTheLockAnswersAtOnceAndLosesNothing) 
   EXPECT_EQ(Read(file, "s", "k"), "mine, again");
 }
 
+// A disk whose flush does not answer until the test lets it: each write through the atomic replace
+// stops, its temporary file complete, until the gate opens.
+struct DiskGate {
+  static DiskGate& Of() {
+    static DiskGate gate;
+    return gate;
+  }
+  static void Stage(platform::AtomicWriteStage stage) {
+    if (stage != platform::AtomicWriteStage::Written) return;
+    DiskGate& g = Of();
+    std::unique_lock lock(g.mutex);
+    ++g.writes;
+    g.change.wait(lock, [&] { return g.open; });
+  }
+  void Set(bool isOpen) {
+    std::lock_guard lock(mutex);
+    open = isOpen;
+    change.notify_all();
+  }
+  void Count() {
+    std::lock_guard lock(mutex);
+    writes = 0;
+  }
+  int Writes() {
+    std::lock_guard lock(mutex);
+    return writes;
+  }
+  std::mutex mutex;
+  std::condition_variable change;
+  bool open = true;
+  int writes = 0;
+};
+
+// A choice applied as it is made (a skin stepped through on its list) never waits on the disk: six
+// steps while the disk holds the first rewrite return at once, read back as the last, and land as
+// it. A save the operator confirms meanwhile waits for its own write, behind them, and lands after.
+TEST(Profile, ChoicesStoredUnwaitedNeverWaitOnTheDiskAndLandAsTheLast) {
+  const std::string file = testsupport::TempDir("profile-unwaited") + "/cfg.ini";
+  Spit(file, "[SkinName]\r\nSkin=0\r\n");
+  DiskGate& disk = DiskGate::Of();
+  disk.Set(false);
+  disk.Count();
+  platform::SetAtomicWriteStageHook(&DiskGate::Stage);
+
+  // On a thread of their own, so that steps that wait on the disk fail the test rather than hang it.
+  auto steps = std::async(std::launch::async, [&] {
+    platform::ProfileWritesUnwaited unwaited(file);
+    std::string seen;
+    for (int step = 1; step <= 6; ++step) {
+      if (!Write(file, "SkinName", "Skin", std::to_string(step).c_str())) seen += "refused ";
+      seen += Read(file, "SkinName", "Skin");
+    }
+    return seen;
+  });
+  const bool stepped = steps.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  EXPECT_TRUE(stepped) << "a step waited on the disk";
+  EXPECT_EQ(Slurp(file), "[SkinName]\r\nSkin=0\r\n");
+  if (!stepped) disk.Set(true);
+  EXPECT_EQ(steps.get(), "123456");
+
+  // The confirmed save stays on its way until the disk answers.
+  auto confirmed = std::async(std::launch::async, [&] { return Write(file, "config", "language", "1"); });
+  EXPECT_EQ(confirmed.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  disk.Set(true);
+  EXPECT_TRUE(confirmed.get());
+  EXPECT_EQ(Slurp(file), "[SkinName]\r\nSkin=6\r\n[config]\r\nlanguage=1\r\n");
+  // The steps, then the confirmed save: never a rewrite for each step.
+  EXPECT_LE(disk.Writes(), 3);
+  EXPECT_EQ(Read(file, "SkinName", "Skin"), "6");
+  platform::SetAtomicWriteStageHook(nullptr);
+}
+
 // A kept save the file system refuses when its turn comes is not dropped: it is read back
 // meanwhile and tried again until it lands.
 TEST(Profile, AKeptSaveThatCannotBeWrittenYetIsTriedAgain) {
@@ -608,6 +684,34 @@ TEST(Profile, SaveKeptAtTheExit) {
   EXPECT_LT(SecondsSince(start), 1.5);  // its 0.4 s for a lock that is never let go, on a busy machine
 }
 
+// This test program run again as a process of its own, only `test`, with `env` set; its wait
+// status and how long it took, killed past 10 s (a sanitizer's start and end take seconds).
+struct SelfRun {
+  int status = 0;
+  double seconds = 0;
+};
+SelfRun RunSelf(const std::string& test, const std::string& env) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string filter = "--gtest_filter=" + test;
+  std::vector<char*> environment;
+  for (char** e = environ; *e; ++e) environment.push_back(*e);
+  environment.push_back(const_cast<char*>(env.c_str()));
+  environment.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  SelfRun run;
+  pid_t pid = -1;
+  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environment.data()) != 0) return {-1, 0};
+  while (waitpid(pid, &run.status, WNOHANG) == 0 && SecondsSince(start) < 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (SecondsSince(start) >= 10) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &run.status, 0);
+  }
+  run.seconds = SecondsSince(start);
+  return run;
+}
+
 // A program that ends while its save waits for the other program's lock writes it on its way out,
 // within a bound, lock or no lock.
 TEST(Profile, AProgramThatEndsWritesWhatItKept) {
@@ -615,29 +719,31 @@ TEST(Profile, AProgramThatEndsWritesWhatItKept) {
   Spit(file, "[s]\r\nold=1\r\n");
   LockHolder other(file, -1);
   ASSERT_TRUE(other.Locked());
-
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
-  const std::string filter = "--gtest_filter=Profile.SaveKeptAtTheExit";
-  const std::string env = "VW_PROFILE_KEPT_AT_EXIT=" + file;
-  std::vector<char*> environment;
-  for (char** e = environ; *e; ++e) environment.push_back(*e);
-  environment.push_back(const_cast<char*>(env.c_str()));
-  environment.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environment.data()), 0);
   // A second's wait for the lock, and a sanitizer's start and end.
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0 && SecondsSince(start) < 10)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (SecondsSince(start) >= 10) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  EXPECT_LT(SecondsSince(start), 5.0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const SelfRun run = RunSelf("Profile.SaveKeptAtTheExit", "VW_PROFILE_KEPT_AT_EXIT=" + file);
+  EXPECT_LT(run.seconds, 5.0);
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
   EXPECT_EQ(Slurp(file), "[s]\r\nold=1\r\nk=saved\r\n");
+}
+
+// The program run by the test below, which ends while the disk refuses the choice it stored.
+TEST(Profile, ChoiceRefusedAtTheExit) {
+  const char* file = std::getenv("VW_PROFILE_REFUSED_AT_EXIT");
+  if (!file) GTEST_SKIP() << "a program of its own, run by AProgramWhoseChoiceTheDiskRefusesEnds";
+  platform::ProfileWritesUnwaited unwaited(file);
+  ASSERT_TRUE(Write(file, "s", "k", "chosen"));
+  EXPECT_EQ(Read(file, "s", "k"), "chosen");
+}
+
+// A choice stored without waiting that the disk refuses is tried again while the program runs, but
+// does not keep it from ending: the exit gives it its second, as it gives a save behind another
+// program's lock, and says it is lost.
+TEST(Profile, AProgramWhoseChoiceTheDiskRefusesEnds) {
+  const std::string file = testsupport::TempDir("profile-refused-exit") + "/cfg.ini";
+  ASSERT_EQ(mkdir(file.c_str(), 0755), 0);  // nothing can be renamed over it
+  const SelfRun run = RunSelf("Profile.ChoiceRefusedAtTheExit", "VW_PROFILE_REFUSED_AT_EXIT=" + file);
+  EXPECT_LT(run.seconds, 5.0);
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
 }
 
 TEST(AtomicFile, OnlyRegularFilesAreReadWhole) {
