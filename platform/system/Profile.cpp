@@ -645,6 +645,33 @@ class EndRequestsHeld {
   bool replaced_[std::size(kEndSignals)] = {};
 };
 
+long long SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The end's waits for another program's lock, for a thread that must not wait on the end (the one
+// that bounds it): those done, and the moment the one under way began (0: none).
+std::atomic<long long> gOthersWaitedNs{0};
+std::atomic<long long> gOthersWaitBeganNs{0};
+
+// The end's wait for another program, for as long as it lasts.
+class WaitForAnotherProgram {
+ public:
+  WaitForAnotherProgram() : beganNs_(SteadyNs()) { gOthersWaitBeganNs.store(beganNs_); }
+  ~WaitForAnotherProgram() {
+    // Counted as done before it is no longer under way: a look in between counts it twice, never
+    // not at all.
+    gOthersWaitedNs.fetch_add(SteadyNs() - beganNs_);
+    gOthersWaitBeganNs.store(0);
+  }
+  WaitForAnotherProgram(const WaitForAnotherProgram&) = delete;
+  WaitForAnotherProgram& operator=(const WaitForAnotherProgram&) = delete;
+
+ private:
+  long long beganNs_;
+};
+
 // Saves that found the folder locked by another program. They are handed to a thread for their
 // folder, which waits in that folder's lock as long as it takes (a waiter in the lock is woken as
 // it comes free, where one looking now and then could miss it for as long as the other program
@@ -775,6 +802,7 @@ class KeptWrites {
     std::optional<EndRequestsHeld> held;
     if (!entries_.empty()) held.emplace();
     if (!entries_.empty() && AnyWriter()) {
+      const WaitForAnotherProgram othersTime;
       const auto until = std::chrono::steady_clock::now() + wait;
       while (!entries_.empty() && AnyWriter() && !gEndAsked.load() && std::chrono::steady_clock::now() < until)
         landed_.wait_for(lock, kEndLook);
@@ -1205,6 +1233,13 @@ void WriteKeptProfiles() {
 }
 
 void HurryKeptProfiles() { gEndAsked.store(true); }
+
+long long WaitedForOtherProgramsNs() {
+  const long long began = gOthersWaitBeganNs.load();
+  const long long under = began ? std::max(0LL, SteadyNs() - began) : 0;
+  // Read after the one under way: a wait that ended meanwhile is in here.
+  return under + gOthersWaitedNs.load();
+}
 
 bool WriteProfileString(const std::string& file, std::string_view section, const std::string* key, const std::string* value) {
   ProfileWrite w{std::string(section), key ? std::optional(*key) : std::nullopt, value ? std::optional(*value) : std::nullopt};
