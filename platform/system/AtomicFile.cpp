@@ -74,6 +74,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 namespace {
 void (*gStageHook)(AtomicWriteStage) = nullptr;
+void (*gAbandonHook)() = nullptr;
 
 long long NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -122,14 +123,13 @@ class UnderwayWrite {
   UnderwayWrite(const UnderwayWrite&) = delete;
   UnderwayWrite& operator=(const UnderwayWrite&) = delete;
 
-  // Where its temporary file is, for AbandonWrites; false once the writes are abandoned, the file
-  // then being the caller's to remove.
-  bool Temporary(const std::string& path) {
+  // Where its temporary file is, for AbandonWrites. Told before the write looks whether the writes
+  // were abandoned: a write AbandonWrites misses finds them abandoned and removes its file itself.
+  void Temporary(const std::string& path) {
     if (place_ && path.size() < PATH_MAX) {
       for (size_t i = 0; i <= path.size(); ++i) place_->temporary[i].store(path.c_str()[i], std::memory_order_release);
       place_->hasTemporary.store(true);
     }
-    return !gAbandoned.load();
   }
 
  private:
@@ -157,11 +157,14 @@ void AbandonWrites() {
     for (size_t i = 0; i < PATH_MAX; ++i)
       if ((path[i] = u.temporary[i].load(std::memory_order_acquire)) == '\0') break;
     path[PATH_MAX - 1] = '\0';
+    if (gAbandonHook) gAbandonHook();
     if (u.turn.load() == turn && u.state.load() == 2 && u.hasTemporary.load()) ::unlink(path);
   }
 }
 
 void SetAtomicWriteStageHook(void (*hook)(AtomicWriteStage stage)) { gStageHook = hook; }
+
+void SetAbandonWritesHook(void (*hook)()) { gAbandonHook = hook; }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   // Replace the target of a link, not the link itself.
@@ -181,9 +184,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     errno = ECANCELED;
     return false;
   }
+  if (gStageHook) gStageHook(AtomicWriteStage::Begun);
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
-  if (!underway.Temporary(tmp)) {
+  underway.Temporary(tmp);
+  if (gStageHook) gStageHook(AtomicWriteStage::Named);
+  if (gAbandoned.load()) {
     ::close(fd);
     ::unlink(tmp.c_str());
     errno = ECANCELED;
