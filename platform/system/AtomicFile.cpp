@@ -73,8 +73,13 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 namespace {
-void (*gStageHook)(AtomicWriteStage) = nullptr;
-void (*gAbandonHook)() = nullptr;
+// Set by a test while writes on other threads may look at them.
+std::atomic<void (*)(AtomicWriteStage)> gStageHook{nullptr};
+std::atomic<void (*)()> gAbandonHook{nullptr};
+
+void AtStage(AtomicWriteStage stage) {
+  if (auto* hook = gStageHook.load()) hook(stage);
+}
 
 long long NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -157,7 +162,7 @@ void AbandonWrites() {
     for (size_t i = 0; i < PATH_MAX; ++i)
       if ((path[i] = u.temporary[i].load(std::memory_order_acquire)) == '\0') break;
     path[PATH_MAX - 1] = '\0';
-    if (gAbandonHook) gAbandonHook();
+    if (auto* hook = gAbandonHook.load()) hook();
     if (u.turn.load() == turn && u.state.load() == 2 && u.hasTemporary.load()) ::unlink(path);
   }
 }
@@ -184,11 +189,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     errno = ECANCELED;
     return false;
   }
-  if (gStageHook) gStageHook(AtomicWriteStage::Begun);
+  AtStage(AtomicWriteStage::Begun);
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
   underway.Temporary(tmp);
-  if (gStageHook) gStageHook(AtomicWriteStage::Named);
+  AtStage(AtomicWriteStage::Named);
   if (gAbandoned.load()) {
     ::close(fd);
     ::unlink(tmp.c_str());
@@ -200,9 +205,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   // Written in two halves so that a test can stop the writer between them.
   const size_t half = bytes.size() / 2;
   bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.substr(0, half));
-  if (ok && gStageHook) gStageHook(AtomicWriteStage::HalfWritten);
+  if (ok) AtStage(AtomicWriteStage::HalfWritten);
   ok = ok && WriteAll(fd, bytes.substr(half)) && ::fsync(fd) == 0;
-  if (ok && gStageHook) gStageHook(AtomicWriteStage::Written);
+  if (ok) AtStage(AtomicWriteStage::Written);
   int saved = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
