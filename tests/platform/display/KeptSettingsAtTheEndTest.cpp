@@ -4,7 +4,8 @@
 // terminal sends it, at requests to end that come again before or during the exit's wait, at a
 // request the program leaves unanswered, at one met in the exit's wait by an end that then never
 // finishes, at a request before its first window, with its output on a pipe whose reader has gone,
-// and when its X server goes away; its write hurried when the request goes unanswered, and when
+// when its X server goes away, and after an end that takes most of the bound of its own (the
+// exit's wait for the lock being the other program's time); its write hurried when the request goes unanswered, and when
 // SIGTERM comes again before the exit (a hangup again is the one request, the exit giving the lock
 // its second); and the requests the exit holds passed on to the handler it found, in the form that
 // was installed, or to none where it found the default. Each row runs this
