@@ -30,34 +30,14 @@
 namespace platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = quit::Clock;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// How long the program has to end once asked, in its own time: a request still unanswered this long
-// after the first (a display that does not answer, the start stuck on it, an end waiting on a
-// server or a device that went silent) ends the process on the spot. Its own time is the time
-// since the request but for what the machine, not the program, kept it waiting: its main thread,
-// which runs the message loop and the end, ready to run and waiting for a processor, or waiting on
-// threads of its own that are (a machine busy with other work stretches an ordinary end several
-// times over); and its writes waiting on the disk, within kDiskAllowance. Well above the slowest
-// ordinary end, the exit's second for another program's lock and a sanitizer's slower steps
-// included.
-constexpr std::chrono::seconds kUnanswered{5};
-// How much of the disk's time is not held against the program: a slow USB stick, an SD card, a
-// network share or a machine writing back gigabytes can take many seconds over one flush, and a
-// write of what is kept that is under way is let finish. A disk that answers no more keeps the
-// program no longer than this.
-constexpr std::chrono::seconds kDiskAllowance{30};
 // How long an end on the spot waits for what is kept to be written, the disk's time within its
 // allowance left out: a write that does not even reach the disk must not keep a program that does
 // not answer either.
 constexpr std::chrono::seconds kKeptWriteBound{2};
-// The bound falls only at a look that follows one which found it fallen: a wait for a processor
-// still under way shows in no counter, and is seen only by looking twice.
-constexpr std::chrono::milliseconds kLookAgain{100};
-// While a request stands, the watcher looks at least this often.
-constexpr std::chrono::seconds kLookAtLeastEach{1};
 
 // What the handler looks at. The handler may only write to a pipe; the watcher thread reads it.
 std::atomic<int> g_toWatcher{-1};
@@ -107,86 +87,42 @@ ssize_t ReadSmall(const char* path, char* buf, size_t size) {
 }
 
 
-quit::ThreadState ReadThread(pid_t tid) {
-  quit::ThreadState t;
-  char path[64], buf[512];
-  std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", static_cast<int>(tid));
-  if (ReadSmall(path, buf, sizeof buf) <= 0 || std::sscanf(buf, "%lld %lld", &t.ranNs, &t.waitedNs) != 2) return t;
-  std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(tid));
-  if (ReadSmall(path, buf, sizeof buf) <= 0) return t;
-  // The name in parentheses may hold anything; the state follows the last parenthesis.
-  const char* close = std::strrchr(buf, ')');
-  if (!close || close[1] != ' ' || !close[2]) return t;
-  t.state = close[2];
-  t.ok = true;
-  return t;
-}
+// What the watcher reads of the kernel and of the program's writes and end.
+struct ThisProcess {
+  static pid_t MainThread() { return ::getpid(); }
 
-// The thread of this process that `tid` waits to join, or 0. A join waits in a futex on the
-// joined thread's id word, with that id as the value it expects there; a wait on a lock or a
-// condition names no thread, and a wait on a server or a device is a poll or a read.
-pid_t ThreadItJoins(pid_t tid) {
-  char path[64], buf[256];
-  std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", static_cast<int>(tid));
-  if (ReadSmall(path, buf, sizeof buf) <= 0) return 0;
-  char* at = buf;
-  const long call = std::strtol(buf, &at, 10);
-  if (at == buf || call != SYS_futex) return 0;  // "running", or another call
-  unsigned long long args[3] = {};
-  for (unsigned long long& arg : args) {
-    char* end = nullptr;
-    arg = std::strtoull(at, &end, 16);
-    if (end == at) return 0;
-    at = end;
-  }
-  const pid_t joined = static_cast<pid_t>(args[2]);
-  if (joined <= 0 || joined == tid || static_cast<unsigned long long>(joined) != args[2]) return 0;
-  std::snprintf(path, sizeof path, "/proc/self/task/%d", static_cast<int>(joined));
-  return ::access(path, F_OK) == 0 ? joined : 0;
-}
-
-// How much of the time since the first request the machine, not the program, kept it waiting.
-class OwnTime {
- public:
-  void Begin(Clock::time_point now) {
-    request_ = lastLook_ = now;
-    diskAtRequestNs_ = WritingNs();
-    heldNs_ = 0;
-    main_ = quit::Followed(::getpid());
-    main_.Look(ReadThread(main_.tid), 0);
-    joined_.Follow(0);
+  static quit::ThreadState Thread(pid_t tid) {
+    quit::ThreadState t;
+    char path[64], buf[512];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", static_cast<int>(tid));
+    if (ReadSmall(path, buf, sizeof buf) <= 0 || !quit::ParseSchedstat(buf, t)) return t;
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(tid));
+    if (ReadSmall(path, buf, sizeof buf) <= 0) return t;
+    // The name in parentheses may hold anything; the state follows the last parenthesis.
+    const char* close = std::strrchr(buf, ')');
+    if (!close || close[1] != ' ' || !close[2]) return t;
+    t.state = close[2];
+    t.ok = true;
+    return t;
   }
 
-  // The disk's time since the request, within its allowance.
-  Clock::duration Disk() const {
-    return std::min<Clock::duration>(std::chrono::nanoseconds(std::max(0LL, WritingNs() - diskAtRequestNs_)),
-                                     kDiskAllowance);
+  static bool Syscall(pid_t tid, char* buf, size_t size) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", static_cast<int>(tid));
+    return ReadSmall(path, buf, size) > 0;
   }
 
-  // The program's own time since the request, as the last look found the waits for a processor.
-  Clock::duration Own(Clock::time_point now) const {
-    return now - request_ - std::chrono::nanoseconds(heldNs_) - Disk();
+  static bool OurThread(pid_t tid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d", static_cast<int>(tid));
+    return ::access(path, F_OK) == 0;
   }
 
-  void Look(Clock::time_point now) {
-    const long long since = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastLook_).count();
-    lastLook_ = now;
-    const quit::ThreadState m = ReadThread(main_.tid);
-    long long held = main_.Look(m, since);
-    // While the main thread waits to join another, that one's waits for a processor are its own,
-    // from the look that finds it on (looks come at least each second while a request stands).
-    const pid_t joined = m.ok && m.state != 'R' ? ThreadItJoins(main_.tid) : 0;
-    if (joined != joined_.Tid()) joined_.Follow(joined);
-    if (joined) held = std::max(held, joined_.Look(ReadThread(joined), since));
-    heldNs_ += held;
-  }
-
- private:
-  Clock::time_point request_, lastLook_;
-  long long diskAtRequestNs_ = 0, heldNs_ = 0;
-  quit::Followed main_;
-  quit::JoinedWaits joined_;
+  static long long DiskNs() { return WritingNs(); }
+  static long long OtherProgramsNs() { return WaitedForOtherProgramsNs(); }
 };
+
+using OwnTime = quit::OwnTime<ThisProcess>;
 
 struct Watch {
   std::mutex mutex;
@@ -199,8 +135,7 @@ struct Watch {
   bool asked = false;         // the first request has come
   int firstSignal = 0;
   OwnTime own;
-  bool fallenOnce = false;  // the last look found the bound fallen: the next decides
-  Clock::time_point nextLook;
+  quit::Bound bound;
 };
 
 // Never destroyed: the watcher outlives every static object, to the process's end.
@@ -230,7 +165,7 @@ Watch& TheWatch() {
     const auto began = Clock::now();
     const Clock::duration diskBefore = own.Disk();
     std::unique_lock lock(written->mutex);
-    while (!written->change.wait_for(lock, kLookAgain, [&] { return written->done; }) &&
+    while (!written->change.wait_for(lock, quit::kLookAgain, [&] { return written->done; }) &&
            Clock::now() - began - (own.Disk() - diskBefore) < kKeptWriteBound) {
     }
   } catch (const std::system_error&) {
@@ -256,8 +191,7 @@ void Answer(Watch& w, int signal) {
     w.asked = true;
     const auto now = Clock::now();
     w.own.Begin(now);
-    w.fallenOnce = false;
-    w.nextLook = now + kLookAtLeastEach;
+    w.bound.Begin(now);
     w.firstSignal = signal;
     if (!w.onSignal && !w.displayMade) {
       // The program is still starting: its display, once made, ends it through its message loop.
@@ -296,17 +230,7 @@ void EndIfOverdue(Watch& w) {
     if (!w.asked) return;
     const auto now = Clock::now();
     w.own.Look(now);
-    const auto left = kUnanswered - w.own.Own(now);
-    if (left > Clock::duration::zero()) {
-      w.fallenOnce = false;
-      // Not much sooner than it could fall (the disk's time may put it off a little at a time),
-      // and no later than a second on: a thread the main thread comes to join meanwhile is then
-      // followed from close to its start.
-      w.nextLook = now + std::clamp<Clock::duration>(left, kLookAgain / 2, kLookAtLeastEach);
-      return;
-    }
-    w.nextLook = now + kLookAgain;
-    if (!std::exchange(w.fallenOnce, true)) return;
+    if (!w.bound.Look(now, quit::kUnanswered - w.own.Own(now))) return;
     signal = w.firstSignal;
   }
   if (const int status = g_exitStatus.load(); status >= 0) ::_exit(status);
@@ -321,7 +245,7 @@ int WaitMs(Watch& w) {
   std::lock_guard lock(w.mutex);
   if (!w.asked) return -1;
   return static_cast<int>(
-      std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(w.nextLook - Clock::now()).count()));
+      std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(w.bound.NextLook() - Clock::now()).count()));
 }
 
 void Run(Watch& w, int fromHandler) {
@@ -368,7 +292,6 @@ bool Begin(Watch& w) {
   w.fromHandler = fds[0];
   if (const int old = g_toWatcher.exchange(fds[1]); old >= 0) ::close(old);
   w.asked = false;
-  w.fallenOnce = false;
   w.firstSignal = 0;
   w.displayMade = false;
   w.heldForTheDisplay = 0;

@@ -73,7 +73,13 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 namespace {
-void (*gStageHook)(AtomicWriteStage) = nullptr;
+// Set by a test while writes on other threads may look at them.
+std::atomic<void (*)(AtomicWriteStage)> gStageHook{nullptr};
+std::atomic<void (*)()> gAbandonHook{nullptr};
+
+void AtStage(AtomicWriteStage stage) {
+  if (auto* hook = gStageHook.load()) hook(stage);
+}
 
 long long NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -122,14 +128,13 @@ class UnderwayWrite {
   UnderwayWrite(const UnderwayWrite&) = delete;
   UnderwayWrite& operator=(const UnderwayWrite&) = delete;
 
-  // Where its temporary file is, for AbandonWrites; false once the writes are abandoned, the file
-  // then being the caller's to remove.
-  bool Temporary(const std::string& path) {
+  // Where its temporary file is, for AbandonWrites. Told before the write looks whether the writes
+  // were abandoned: a write AbandonWrites misses finds them abandoned and removes its file itself.
+  void Temporary(const std::string& path) {
     if (place_ && path.size() < PATH_MAX) {
       for (size_t i = 0; i <= path.size(); ++i) place_->temporary[i].store(path.c_str()[i], std::memory_order_release);
       place_->hasTemporary.store(true);
     }
-    return !gAbandoned.load();
   }
 
  private:
@@ -157,11 +162,14 @@ void AbandonWrites() {
     for (size_t i = 0; i < PATH_MAX; ++i)
       if ((path[i] = u.temporary[i].load(std::memory_order_acquire)) == '\0') break;
     path[PATH_MAX - 1] = '\0';
+    if (auto* hook = gAbandonHook.load()) hook();
     if (u.turn.load() == turn && u.state.load() == 2 && u.hasTemporary.load()) ::unlink(path);
   }
 }
 
 void SetAtomicWriteStageHook(void (*hook)(AtomicWriteStage stage)) { gStageHook = hook; }
+
+void SetAbandonWritesHook(void (*hook)()) { gAbandonHook = hook; }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   // Replace the target of a link, not the link itself.
@@ -181,9 +189,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     errno = ECANCELED;
     return false;
   }
+  AtStage(AtomicWriteStage::Begun);
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
-  if (!underway.Temporary(tmp)) {
+  underway.Temporary(tmp);
+  AtStage(AtomicWriteStage::Named);
+  if (gAbandoned.load()) {
     ::close(fd);
     ::unlink(tmp.c_str());
     errno = ECANCELED;
@@ -194,9 +205,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   // Written in two halves so that a test can stop the writer between them.
   const size_t half = bytes.size() / 2;
   bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.substr(0, half));
-  if (ok && gStageHook) gStageHook(AtomicWriteStage::HalfWritten);
+  if (ok) AtStage(AtomicWriteStage::HalfWritten);
   ok = ok && WriteAll(fd, bytes.substr(half)) && ::fsync(fd) == 0;
-  if (ok && gStageHook) gStageHook(AtomicWriteStage::Written);
+  if (ok) AtStage(AtomicWriteStage::Written);
   int saved = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;

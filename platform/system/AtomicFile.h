@@ -25,9 +25,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 // itself (by device and inode) leaves the file as it is and answers true.
 bool CopyFileReplacing(const std::string& source, const std::string& destination);
 
-// For tests that stop a writer at a chosen moment: called with the temporary file half written,
-// and again with it complete but not yet renamed. Null removes the hook.
-enum class AtomicWriteStage { HalfWritten, Written };
+// For tests that stop a writer at a chosen moment: called as the write has found the writes not
+// abandoned, before it makes its temporary file; with that file made and told to AbandonWrites,
+// before the write looks again whether they were abandoned; with it half written; and with it
+// complete but not yet renamed. Null removes the hook.
+enum class AtomicWriteStage { Begun, Named, HalfWritten, Written };
 void SetAtomicWriteStageHook(void (*hook)(AtomicWriteStage stage));
 
 // How long, in all, writes through WriteFileAtomically have been under way in this process, those
@@ -41,6 +43,10 @@ long long WritingNs();
 // still under way are removed, and every write from now on fails at once (ECANCELED), leaving none.
 // Takes no lock.
 void AbandonWrites();
+
+// For tests that hold AbandonWrites at a chosen moment: called once it has read the name of a write's
+// temporary file, before it looks again whether that file is still the write's. Null removes it.
+void SetAbandonWritesHook(void (*hook)());
 
 // Deletes the temporary files of `name` in `dir` that writers killed mid-write left behind (those
 // untouched for over a minute). Every successful WriteFileAtomically does this for its file.

@@ -652,6 +652,42 @@ class EndRequestsHeld {
   bool replaced_[std::size(kEndSignals)] = {};
 };
 
+long long SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The end's waits for another program's lock, for a thread that must not wait on the end (the one
+// that bounds it): those done, and the moment the one under way began (0: none).
+std::atomic<long long> gOthersWaitedNs{0};
+std::atomic<long long> gOthersWaitBeganNs{0};
+
+// The end's wait for another program, counted from `Begin` to `End` (or its own end).
+class WaitForAnotherProgram {
+ public:
+  WaitForAnotherProgram() = default;
+  ~WaitForAnotherProgram() { End(); }
+  WaitForAnotherProgram(const WaitForAnotherProgram&) = delete;
+  WaitForAnotherProgram& operator=(const WaitForAnotherProgram&) = delete;
+
+  void Begin() {
+    if (beganNs_) return;
+    beganNs_ = SteadyNs();
+    gOthersWaitBeganNs.store(beganNs_);
+  }
+  void End() {
+    if (!beganNs_) return;
+    // Counted as done before it is no longer under way: a look in between counts it twice, never
+    // not at all.
+    gOthersWaitedNs.fetch_add(SteadyNs() - beganNs_);
+    gOthersWaitBeganNs.store(0);
+    beganNs_ = 0;
+  }
+
+ private:
+  long long beganNs_ = 0;
+};
+
 // Saves that found the folder locked by another program, and saves of choices the program stores
 // without waiting on the disk (`ProfileWritesUnwaited`). They are handed to a thread for their
 // folder, which waits in that folder's lock as long as it takes (a waiter in the lock is woken as
@@ -831,13 +867,26 @@ class KeptWrites {
     // A thread that writes is let finish: stopped halfway, what it has not reached would only be
     // written again here, the disk's time twice over. One held up (another program's lock, a disk
     // that refuses) gets the `wait` alone.
-    auto landing = [&] {
-      if (entries_.empty() || !AnyWriter() || gEndAsked.load()) return false;
-      return std::chrono::steady_clock::now() < until ||
-             std::any_of(entries_.begin(), entries_.end(),
+    auto writing = [&] {
+      return std::any_of(entries_.begin(), entries_.end(),
                          [&](const Entry& e) { return !e.behindLock && !e.refused && WriterFor(e.folder); });
     };
-    while (landing()) landed_.wait_for(lock, kEndLook);
+    auto landing = [&] {
+      if (entries_.empty() || !AnyWriter() || gEndAsked.load()) return false;
+      return std::chrono::steady_clock::now() < until || writing();
+    };
+    // While nothing of ours is being written, what is left waits on another program (its lock) or a
+    // disk that refused: not the end's own time. A write under way is the disk's time already, and
+    // counted once.
+    WaitForAnotherProgram othersTime;
+    while (landing()) {
+      if (writing())
+        othersTime.End();
+      else
+        othersTime.Begin();
+      landed_.wait_for(lock, kEndLook);
+    }
+    othersTime.End();
     stopping_ = true;
     wake_.notify_all();
     // A signal sent just before a thread enters the lock is lost on it: sent again until the
@@ -1326,6 +1375,13 @@ void HurryKeptProfiles() { gEndAsked.store(true); }
 
 bool WaitForUnwaitedProfileWrites(std::chrono::milliseconds bound) {
   return gKeptFiles.load() == 0 || Kept().Landed(bound);
+}
+
+long long WaitedForOtherProgramsNs() {
+  const long long began = gOthersWaitBeganNs.load();
+  const long long under = began ? std::max(0LL, SteadyNs() - began) : 0;
+  // Read after the one under way: a wait that ended meanwhile is in here.
+  return under + gOthersWaitedNs.load();
 }
 
 bool WriteProfileString(const std::string& file, std::string_view section, const std::string* key, const std::string* value) {

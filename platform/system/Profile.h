@@ -64,6 +64,12 @@ void WriteKeptProfiles();
 // without it. Holds for the rest of the process.
 void HurryKeptProfiles();
 
+// How long, in all, the program's end has waited for another program to let go of a settings
+// folder's lock (the exit's bounded wait), a wait still under way counted up to now, in
+// nanoseconds of the steady clock. A bound on how long the program may take to end leaves it out,
+// as it leaves out the disk's time: it is another program's time, not this one's. Takes no lock.
+long long WaitedForOtherProgramsNs();
+
 // For a handler that writes hundreds of keys in a row, where rewriting the file for each would
 // freeze the window: while a batch lives, this thread's writes to its file are kept and land in
 // one rewrite when it ends (applied in order to the file as it is then), and this thread's reads

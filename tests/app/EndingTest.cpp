@@ -794,6 +794,7 @@ struct FrozenRow {
   bool frozen;              // the X server stopped, as a paused one or one over a network gone dark
   bool consoleClosedFirst;  // the console closed, and the server stopped as the end begins
   std::vector<int> signals;
+  int goesOnAfterMs = 0;  // where set, the stopped server goes on this long after the request: a pause
 };
 
 class FrozenXServer : public ::testing::TestWithParam<FrozenRow> {};
@@ -803,7 +804,9 @@ class FrozenXServer : public ::testing::TestWithParam<FrozenRow> {};
 // in the X library, and the request, unanswered 5 s later, ends the program as the signal
 // would, with what it keeps written first: here a language chosen while another program held the
 // settings folder's lock, which only the end writes. A hangup repeated (the session going away) is
-// still the one request.
+// still the one request. A server that pauses for most of the bound (a remote display, a paused
+// virtual machine, a stuck compositor) sees the ordinary end: the exit's wait for the other
+// program's lock is that program's time, not this one's.
 TEST_P(FrozenXServer, OneRequestEndsTheProgramWithWhatItKeepsWritten) {
   if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
   const FrozenRow& row = GetParam();
@@ -829,6 +832,10 @@ TEST_P(FrozenXServer, OneRequestEndsTheProgramWithWhatItKeepsWritten) {
     if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     program.Signal(row.signals[i]);
   }
+  if (row.goesOnAfterMs) {
+    std::this_thread::sleep_until(asked + std::chrono::milliseconds(row.goesOnAfterMs));
+    ::kill(server.Pid(), SIGCONT);
+  }
   const bool ended = program.WaitEnd(kUnansweredMs + kPromptEndMs);
   const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
   if (row.frozen) ::kill(server.Pid(), SIGCONT);
@@ -836,8 +843,8 @@ TEST_P(FrozenXServer, OneRequestEndsTheProgramWithWhatItKeepsWritten) {
                      << program.Output();
   grid.LetGo();
   const std::string status = Describe(program.Status());
-  if (!row.frozen)
-    EXPECT_EQ(status, "exit status 0") << program.Output();
+  if (!row.frozen || row.goesOnAfterMs)
+    EXPECT_EQ(status, "exit status 0") << tookMs << " ms after the request\n" << program.Output();
   else if (!row.consoleClosedFirst)
     EXPECT_EQ(status, std::string("killed by ") + strsignal(row.signals.front())) << program.Output();
   else  // an end that got past its last word with the server before the server stopped is the ordinary one
@@ -853,7 +860,8 @@ INSTANTIATE_TEST_SUITE_P(, FrozenXServer,
                                            FrozenRow{"Sigint", true, false, {SIGINT}},
                                            FrozenRow{"Sighup", true, false, {SIGHUP}},
                                            FrozenRow{"SighupTwice", true, false, {SIGHUP, SIGHUP}},
-                                           FrozenRow{"ConsoleClosedThenSigterm", true, true, {SIGTERM}}),
+                                           FrozenRow{"ConsoleClosedThenSigterm", true, true, {SIGTERM}},
+                                           FrozenRow{"PausedMostOfTheBoundThenSigterm", true, false, {SIGTERM}, 4600}),
                          [](const ::testing::TestParamInfo<FrozenRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

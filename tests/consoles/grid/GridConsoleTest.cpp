@@ -329,6 +329,25 @@ TEST_F(GridConsoleTest, LoadingTheStoredSkinWritesNothing) {
   }
 }
 
+// A skin typed that the list does not hold shows no skin, as a stored choice the list does not
+// reach does: over such a choice the file keeps what it holds, byte for byte, as the console is
+// used and closed.
+TEST_F(GridConsoleTest, ASkinTheListDoesNotHoldIsNotStoredOverAChoiceItDoesNotReach) {
+  for (const char* stored : {"[SkinName]\r\nSkin=99\r\n", "[SkinName]\r\nSkin=-2\r\n"}) {
+    SCOPED_TRACE(stored);
+    WriteConfig(stored);
+    ShowConsole();
+    ASSERT_EQ(Form1->cbbSkin->ItemIndex(), -1);
+    Form1->cbbSkin->SetText("NoSuchSkin");
+    EXPECT_EQ(Form1->dxskncntrlrSkin->SkinName(), "NoSuchSkin");
+    Form1->Close();
+    Pump();
+    FinalizeForms();
+    EXPECT_EQ(ReadConfigText(), stored);
+    InitializeForms();
+  }
+}
+
 TEST_F(GridConsoleTest, WithoutASkinListTheStoredChoiceSurvives) {
   struct Case {
     const char* name;

@@ -4,7 +4,8 @@
 // terminal sends it, at requests to end that come again before or during the exit's wait, at a
 // request the program leaves unanswered, at one met in the exit's wait by an end that then never
 // finishes, at a request before its first window, with its output on a pipe whose reader has gone,
-// and when its X server goes away; its write hurried when the request goes unanswered, and when
+// when its X server goes away, and after an end that takes most of the bound of its own (the
+// exit's wait for the lock being the other program's time); its write hurried when the request goes unanswered, and when
 // SIGTERM comes again before the exit (a hangup again is the one request, the exit giving the lock
 // its second); and the requests the exit holds passed on to the handler it found, in the form that
 // was installed, or to none where it found the default. Each row runs this
@@ -317,6 +318,8 @@ TEST(KeptSettingsAtTheEnd, Saver) {
     while (display->Poll(e))
       if (e.kind == platform::InputKind::Quit) {
         // Where the row asks again before the exit, the exit begins once that has been answered.
+        // Where the row says, its end takes most of the bound before the exit's wait for the lock.
+        if (row == "slow to end, then the exit's wait") std::this_thread::sleep_for(std::chrono::milliseconds(4200));
         if (row.find("twice before the exit") != std::string::npos)
           for (const auto until = Clock::now() + std::chrono::seconds(10); !gAskedAgain && Clock::now() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -354,6 +357,7 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
     // comes at once, or only after the second the exit gives the lock.
     const char* writtenAfter = nullptr;
     bool writtenAtOnce = true;
+    double endsWithin = kEndBoundSeconds;
   } rows[] = {
       {"blocked wake signal", false, true, kept, 0, 0},
       {"no thread", false, false, "no thread could be begun to wait for it", 0, 0},
@@ -385,6 +389,10 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
       {"stderr's reader gone, then hangup", true, false, nullptr, 0, 0},
       {"reader gone once kept, then hangup twice", true, false, nullptr, 0, 0},
       {"display lost", true, false, "lost the connection to the display", 1, 0},
+      // An end that takes most of the bound of its own, and then the exit's second for the lock:
+      // that second is the other program's, and the end is the ordinary one.
+      {"slow to end, then the exit's wait", true, false, kept, 0, 0, "the exit began", false,
+       4.2 + kEndBoundSeconds},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.how);
@@ -426,7 +434,7 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
         EXPECT_GE(took, kUnansweredSeconds - 0.1) << out;
         EXPECT_LT(took, kUnansweredSeconds + kEndBoundSeconds) << out;
       } else {
-        EXPECT_LT(took, kEndBoundSeconds) << out;
+        EXPECT_LT(took, r.endsWithin) << out;
       }
       const int status = saver.Status();
       if (r.killedBy)
@@ -470,6 +478,8 @@ TEST(KeptSettingsAtTheEnd, AreWrittenHoweverTheProgramEnds) {
         const pid_t pid = saver->Pid();
         if (how == "hangup" || how == "stderr's reader gone, then hangup") {
           saver->Signal(SIGHUP);
+        } else if (how == "slow to end, then the exit's wait") {
+          saver->Signal(SIGTERM);
         } else if (how == "reader gone once kept, then hangup twice") {
           saver->CloseOutput();
           saver->Signal(SIGHUP);
