@@ -22,6 +22,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/display/KernelThreads.h"
 #include "platform/display/ProcessorWaits.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Profile.h"
@@ -91,35 +92,10 @@ extern "C" void OnQuitSignal(int signal) {
   errno = saved;
 }
 
-// Reads a small file of /proc into `buf` (NUL-terminated): its length, or -1. With plain
-// descriptors, never stdio: its open takes the lock of all streams, which the exit holds while it
-// flushes them (into a pipe nobody reads, as long as that takes).
-ssize_t ReadSmall(const char* path, char* buf, size_t size) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  ssize_t n;
-  do n = ::read(fd, buf, size - 1);
-  while (n < 0 && errno == EINTR);
-  ::close(fd);
-  if (n < 0) return -1;
-  buf[n] = '\0';
-  return n;
-}
-
-
 quit::ThreadState ReadThread(pid_t tid) {
-  quit::ThreadState t;
-  char path[64], buf[512];
-  std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", static_cast<int>(tid));
-  if (ReadSmall(path, buf, sizeof buf) <= 0 || std::sscanf(buf, "%lld %lld", &t.ranNs, &t.waitedNs) != 2) return t;
-  std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(tid));
-  if (ReadSmall(path, buf, sizeof buf) <= 0) return t;
-  // The name in parentheses may hold anything; the state follows the last parenthesis.
-  const char* close = std::strrchr(buf, ')');
-  if (!close || close[1] != ' ' || !close[2]) return t;
-  t.state = close[2];
-  t.ok = true;
-  return t;
+  char task[64];
+  std::snprintf(task, sizeof task, "/proc/self/task/%d", static_cast<int>(tid));
+  return quit::ReadThread(task);
 }
 
 // The thread of this process that `tid` waits to join, or 0. A join waits in a futex on the
@@ -128,7 +104,7 @@ quit::ThreadState ReadThread(pid_t tid) {
 pid_t ThreadItJoins(pid_t tid) {
   char path[64], buf[256];
   std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", static_cast<int>(tid));
-  if (ReadSmall(path, buf, sizeof buf) <= 0) return 0;
+  if (quit::ReadSmall(path, buf, sizeof buf) <= 0) return 0;
   char* at = buf;
   const long call = std::strtol(buf, &at, 10);
   if (at == buf || call != SYS_futex) return 0;  // "running", or another call
