@@ -12,7 +12,12 @@ void KeyPath::Queue(InputEvent event) {
   if (closing && services_.hurry &&
       std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.key.held == HeldKey::Awaiting; }))
     services_.hurry();
-  pending_.push_back(std::move(event));
+  // The window's pixels asked for again change nothing the keys ahead depend on: the window paints
+  // while the input method works on them.
+  if (event.kind == InputKind::Exposed)
+    AheadOfWaitingKeys(std::move(event));
+  else
+    pending_.push_back(std::move(event));
 }
 
 // Whether the oldest input waiting may go: nothing waits, or it is not a key the input method

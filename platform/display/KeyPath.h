@@ -64,7 +64,8 @@ class KeyPath {
 
   // Any other input, queued behind what waits. A close, or the desktop's quit, behind a key the
   // input method has still to answer hurries it: the input method may work on a key for many
-  // seconds, a close is answered as soon as a key standing still would let it.
+  // seconds, a close is answered as soon as a key standing still would let it. A window's exposure
+  // goes ahead of such keys, so that the window paints meanwhile.
   void Queue(InputEvent event);
   // A key of the X event the display passed on: typed by the desktop's layout once the input
   // method, where one takes keys in the window that holds the keyboard, said it is not its own.

@@ -180,15 +180,17 @@ TEST(KeyPath, AReleaseIsTypedOrNotAsItsPressWas) {
 // A close, or the desktop's quit, queued behind a key the input method has still to answer hurries
 // the input method, and waits in its place: the input method may work on a key for seconds, a close
 // must not wait on that. A click waits in its place without hurrying it, and so does a close with
-// no key held ahead.
+// no key held ahead; a window's exposure goes ahead of the key, so that the window paints meanwhile.
 TEST(KeyPath, ACloseBehindAHeldKeyHurriesTheInputMethod) {
   const struct {
     InputKind queued;
     bool keyHeld;
     int hurried;
+    bool ahead;
   } rows[] = {
-      {InputKind::CloseRequest, true, 1}, {InputKind::Quit, true, 1},       {InputKind::MouseDown, true, 0},
-      {InputKind::Exposed, true, 0},      {InputKind::CloseRequest, false, 0},
+      {InputKind::CloseRequest, true, 1, false}, {InputKind::Quit, true, 1, false},
+      {InputKind::MouseDown, true, 0, false},    {InputKind::Exposed, true, 0, true},
+      {InputKind::CloseRequest, false, 0, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.queued));
@@ -200,12 +202,17 @@ TEST(KeyPath, ACloseBehindAHeldKeyHurriesTheInputMethod) {
     desk.path.Queue(e);
     EXPECT_EQ(desk.hurried, row.hurried);
     if (!row.keyHeld) continue;
-    EXPECT_FALSE(desk.path.Next(e)) << "it went ahead of the key";
+    EXPECT_EQ(desk.path.Next(e), row.ahead);
+    if (row.ahead) {
+      EXPECT_EQ(e.kind, row.queued);
+    }
     desk.Answer(1, false);
     ASSERT_TRUE(desk.path.Next(e));
     EXPECT_EQ(e.kind, InputKind::KeyDown);
-    ASSERT_TRUE(desk.path.Next(e));
-    EXPECT_EQ(e.kind, row.queued);
+    EXPECT_EQ(desk.path.Next(e), !row.ahead);
+    if (!row.ahead) {
+      EXPECT_EQ(e.kind, row.queued);
+    }
   }
 }
 
