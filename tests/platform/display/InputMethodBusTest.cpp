@@ -621,6 +621,9 @@ TEST_P(InputMethodComesAndGoesStandIn, AKeyWaitsWhileItWorks) {
   ASSERT_TRUE(played.Listens());
   auto daemon = row.works ? testsupport::ProcessNamedAsTheDaemon(home, "/bin/sh", {"-c", "while :; do :; done"})
                           : testsupport::ProcessNamedAsTheDaemon(home);
+  // Its work goes at the lowest priority: it keeps a processor no longer from the machine's other
+  // work, and what it waits for one counts as work as well.
+  if (row.works) setpriority(PRIO_PROCESS, static_cast<id_t>(daemon->Pid()), 19);
   if (row.stopped) daemon->Signal(SIGSTOP);
   testsupport::WriteAddressFile(home, played.Address(), daemon->Pid());
 
