@@ -609,6 +609,14 @@ struct StandIn {
 
 class InputMethodComesAndGoesStandIn : public ::testing::TestWithParam<StandIn> {};
 
+// A process's state as the kernel tells it ('T': stopped); 0 where it has gone.
+char StateOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
+}
+
 // A key waits while the input method works on it, as long as the desktop's programs wait, and is
 // the input method's when its answer comes; one that stands still (stopped, or asleep) is left at
 // the client's bound on the clock, its key typed, as is one a close waits behind, whatever it does.
@@ -624,7 +632,12 @@ TEST_P(InputMethodComesAndGoesStandIn, AKeyWaitsWhileItWorks) {
   // Its work goes at the lowest priority: it keeps a processor no longer from the machine's other
   // work, and what it waits for one counts as work as well.
   if (row.works) setpriority(PRIO_PROCESS, static_cast<id_t>(daemon->Pid()), 19);
-  if (row.stopped) daemon->Signal(SIGSTOP);
+  // A stop takes hold only once the process runs to take it, which its low priority may put off
+  // for seconds on a busy machine: it stands still from then on.
+  if (row.stopped) {
+    daemon->Signal(SIGSTOP);
+    ASSERT_TRUE(Eventually([&] { return StateOf(daemon->Pid()) == 'T'; }, testsupport::kRealWaitMs));
+  }
   testsupport::WriteAddressFile(home, played.Address(), daemon->Pid());
 
   Listener listener;
@@ -673,13 +686,14 @@ TEST_P(InputMethodComesAndGoesStandIn, AKeyWaitsWhileItWorks) {
 }
 
 // The client's bound: 3 s on the clock, or as long as the input method works, up to 25 s. A key
-// left is answered within a look (0.1 s) of its bound; the rest is room for a busy machine's waking.
+// left is answered within a look (0.1 s) of its bound; the rest is room for a busy machine's waking,
+// as for the display's own row on a stopped input method.
 INSTANTIATE_TEST_SUITE_P(
     Rows, InputMethodComesAndGoesStandIn,
     ::testing::Values(StandIn{"WorksEightSeconds", true, false, false, 8000, 8000, 11000, true},
-                      StandIn{"Stopped", true, true, false, 0, 2990, 4500, false},
-                      StandIn{"SleepsWithoutAnswering", false, false, false, 0, 2990, 4500, false},
-                      StandIn{"WorksWithACloseBehindItsKey", true, false, true, 0, 2990, 4500, false}),
+                      StandIn{"Stopped", true, true, false, 0, 2990, 5000, false},
+                      StandIn{"SleepsWithoutAnswering", false, false, false, 0, 2990, 5000, false},
+                      StandIn{"WorksWithACloseBehindItsKey", true, false, true, 0, 2990, 5000, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // With no input method to reach, a key is typed plainly at once: no session bus at all, or a
