@@ -2,12 +2,14 @@
 
 #include "platform/display/BusLink.h"
 #include "platform/display/DbusLibrary.h"
+#include "platform/display/InputMethodWork.h"
 #include "platform/system/Sync.h"
 
 #include <dbus/dbus.h>
 #include <poll.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
@@ -35,7 +37,11 @@ namespace {
 
 // The answer bound is a real peer's, on real time: the platform's clock, which tests replace with
 // a virtual one, would never move while the thread waits on the bus.
-using Clock = std::chrono::steady_clock;
+using Clock = AnswerWait::Clock;
+
+// How long a key waits for an input method at work on it, whatever it does: as long as the
+// desktop's programs wait (the bus's default timeout, with which they send each key).
+constexpr auto kWorkBound = std::chrono::seconds(25);
 
 constexpr const char* kFcitxService = "org.fcitx.Fcitx5";
 constexpr const char* kFcitxPath = "/org/freedesktop/portal/inputmethod";
@@ -64,7 +70,7 @@ constexpr auto kIdleLook = std::chrono::seconds(2);
 constexpr auto kLetIn = std::chrono::seconds(3);
 
 struct Command {
-  enum class Kind { Key, FocusIn, FocusOut, Reset, Cursor } kind;
+  enum class Kind { Key, FocusIn, FocusOut, Reset, Cursor, Hurry } kind;
   std::uint64_t serial = 0;
   ImKey key{};
   int x = 0, y = 0, width = 0, height = 0;
@@ -77,7 +83,8 @@ struct Context {
   bool fcitx;
   BusLink* connection = nullptr;  // fcitx5: the session bus; ibus: its daemon's own bus
   std::string owner;                     // fcitx5: the unique name that serves it now
-  dbus_uint32_t ownerCall = 0, createCall = 0;
+  dbus_uint32_t ownerCall = 0, createCall = 0, processCall = 0;
+  InputMethodProcess process;  // whose work a key waits for; none where it is not known
   std::string path;  // the input context, once made
   // Keys answered not-handled in its stead that it has not answered yet: until it has, whatever it
   // composes is of keys already typed, and it takes no new ones.
@@ -175,6 +182,13 @@ IbusDaemon IbusDaemonIn(const std::string& file) {
   }
   if (daemon.address.empty() || !Alive(daemon.pid)) return {};
   return daemon;
+}
+
+// The process at the other end of a local socket; 0 where the kernel does not say.
+pid_t PeerProcess(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 ? peer.pid : 0;
 }
 
 // A method call's arguments, appended in order.
@@ -283,7 +297,6 @@ struct InputMethodBus::Follower {
   // Set once before the thread starts, read by both.
   int wakeFd = -1;
   std::function<void()> wake;
-  Clock::duration answerBound{};
   ImChoice choice = ImChoice::Either;
   std::string sessionAddress, ibusAddress;
   IbusAddressName ibusName;
@@ -291,12 +304,15 @@ struct InputMethodBus::Follower {
 
   // The thread's own.
   struct Pending {
-    std::uint64_t serial;
-    BusLink* connection;
-    dbus_uint32_t call;
-    Clock::time_point deadline;
+    std::uint64_t serial = 0;
+    BusLink* connection = nullptr;
+    dbus_uint32_t call = 0;
+    Clock::time_point sent{};
+    Clock::duration mark{};  // where its wait on the input method's standing still began
     bool answered = false, handled = false;
+    bool hurried = false;  // a close waits behind it: given no more than the bound on the clock
   };
+  AnswerWait answerWait{std::chrono::seconds(3), kWorkBound};
   std::string ibusFile;
   // Owned: made by Open, ended by Close.
   BusLink* session = nullptr;
@@ -361,8 +377,10 @@ struct InputMethodBus::Follower {
       if (!session && choice != ImChoice::Ibus && !sessionAddress.empty()) until = std::min(until, sessionRetry);
       // A daemon served by is watched through its process's descriptor where the system gives one.
       if (choice != ImChoice::Fcitx && !(ibusBus && ibusPidFd >= 0)) until = std::min(until, ibusLook);
-      for (const Pending& p : pending)
-        if (!p.answered) until = std::min(until, p.deadline);
+      if (const Pending* first = FirstWaiting()) {
+        until = std::min(until, first->hurried ? first->sent + answerWait.StillBound() : answerWait.Due(first->mark, first->sent));
+        until = std::min(until, answerWait.NextLook());
+      }
       // A bus that has not let us in by its bound is given up.
       for (BusLink* c : {session, ibusBus})
         if (c) until = std::min(until, c->Deadline());
@@ -378,6 +396,7 @@ struct InputMethodBus::Follower {
       if (std::exchange(forsaken, false) && ibusBus) Drop(ibusBus);
       TakeCommands();
       Expire(Clock::now());
+      if (!FirstWaiting()) answerWait.End();
       for (BusLink** c : {&session, &ibusBus})
         if (*c && !(*c)->Flush()) Drop(*c);
       if (told) {
@@ -499,6 +518,13 @@ struct InputMethodBus::Follower {
       const char* owner = nullptr;
       if (ok && dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &owner, DBUS_TYPE_INVALID) && owner)
         CreateFcitxContext(owner);
+      return;
+    }
+    if (call == context.processCall) {
+      context.processCall = 0;
+      dbus_uint32_t pid = 0;
+      if (ok && dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID) && pid > 0)
+        context.process = InputMethodProcess(static_cast<pid_t>(pid));
       return;
     }
     if (call == context.createCall) {
@@ -644,6 +670,12 @@ struct InputMethodBus::Follower {
     std::vector<std::pair<std::string, std::string>> about{{"program", "vw"}};
     if (const std::string display = Env("DISPLAY"); !display.empty()) about.emplace_back("display", "x11:" + display);
     fcitx.createCall = Call(owner, kFcitxPath, kFcitxInterface, "CreateInputContext").Pairs(about).Send(session);
+    // Its process, whose work the keys it holds wait for: the bus knows it, the socket's peer is
+    // the bus itself.
+    fcitx.process = {};
+    fcitx.processCall = Call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID")
+                            .Add(owner.c_str())
+                            .Send(session);
   }
 
   Call ContextCall(const Context& c, const char* method) const {
@@ -661,6 +693,8 @@ struct InputMethodBus::Follower {
       ContextCall(context, "SetCapability").Add(DBUS_TYPE_UINT64, kFcitxPreedit | kFcitxFormattedPreedit).Send(session);
     } else {
       ContextCall(context, "SetCapabilities").Add(DBUS_TYPE_UINT32, kIbusShowsPreedit | kIbusHasFocus).Send(ibusBus);
+      // The daemon is its bus: the process its address file names, or else the socket's peer.
+      context.process = InputMethodProcess(ibusPid > 0 ? ibusPid : PeerProcess(ibusBus->Fd()));
     }
     if (!current) Adopt(context);
   }
@@ -698,6 +732,8 @@ struct InputMethodBus::Follower {
     }
     context.path.clear();
     context.createCall = 0;
+    context.processCall = 0;
+    context.process = {};
     context.late.clear();
     context.stale = false;
     context.composing = false;
@@ -714,8 +750,31 @@ struct InputMethodBus::Follower {
     }
   }
 
+  // The first key the input method has not answered yet, where one waits.
+  const Pending* FirstWaiting() const {
+    for (const Pending& p : pending)
+      if (!p.answered) return &p;
+    return nullptr;
+  }
+
+  void Waits(std::uint64_t serial, BusLink* connection, dbus_uint32_t call) {
+    const Clock::time_point now = Clock::now();
+    pending.push_back({.serial = serial, .connection = connection, .call = call, .sent = now, .mark = answerWait.Begin(now)});
+  }
+
+  // Whether the input method is left with the first key it has not answered: past the bound on
+  // the clock for one a close waits behind, otherwise past its standing still or its work's bound,
+  // as looks at its processes tell them.
+  bool Overdue(const Pending& first, Clock::time_point now) {
+    if (first.hurried && now - first.sent >= answerWait.StillBound()) return true;
+    if (answerWait.Watching() && (now >= answerWait.NextLook() || answerWait.Over(first.mark, first.sent, now)))
+      answerWait.Look(now, current ? current->process.Threads() : std::vector<WorkerThread>{});
+    return answerWait.Over(first.mark, first.sent, now);
+  }
+
   void Expire(Clock::time_point now) {
-    if (pending.empty() || pending.front().answered || now < pending.front().deadline) return;
+    const Pending* first = FirstWaiting();
+    if (!first || !Overdue(*first, now)) return;
     // What it showed composed when it fell silent was typed by the operator: it stays, as typed
     // text, ahead of the keys typed after it, rather than going without a word.
     if (current && current->composing && !current->shown.empty())
@@ -746,7 +805,7 @@ struct InputMethodBus::Follower {
       switch (command.kind) {
         case Command::Kind::Key:
           if (!c || c->stale) {
-            pending.push_back({command.serial, nullptr, 0, {}, true, false});
+            pending.push_back({.serial = command.serial, .answered = true});
             Drain();
           } else if (c->fcitx) {
             const ImKey& k = command.key;
@@ -757,7 +816,7 @@ struct InputMethodBus::Follower {
                                            .Add(DBUS_TYPE_BOOLEAN, dbus_bool_t{k.release})
                                            .Add(DBUS_TYPE_UINT32, k.time)
                                            .Send(c->connection);
-            pending.push_back({command.serial, c->connection, call, Clock::now() + answerBound});
+            Waits(command.serial, c->connection, call);
           } else {
             const ImKey& k = command.key;
             const dbus_uint32_t call =
@@ -766,7 +825,7 @@ struct InputMethodBus::Follower {
                     .Add(DBUS_TYPE_UINT32, k.keycode >= kEvdevToX ? k.keycode - kEvdevToX : 0)
                     .Add(DBUS_TYPE_UINT32, k.state | (k.release ? kIbusRelease : 0))
                     .Send(c->connection);
-            pending.push_back({command.serial, c->connection, call, Clock::now() + answerBound});
+            Waits(command.serial, c->connection, call);
           }
           break;
         case Command::Kind::FocusIn:
@@ -776,6 +835,9 @@ struct InputMethodBus::Follower {
           break;
         case Command::Kind::Reset:
           if (c) ContextCall(*c, "Reset").Send(c->connection);
+          break;
+        case Command::Kind::Hurry:
+          for (Pending& p : pending) p.hurried = true;
           break;
         case Command::Kind::Cursor:
           cursorKnown = true;
@@ -790,7 +852,7 @@ struct InputMethodBus::Follower {
 std::unique_ptr<InputMethodBus> InputMethodBus::Start(std::function<void()> wake, int answerMs) {
   auto f = std::make_unique<Follower>();
   f->wake = std::move(wake);
-  f->answerBound = std::chrono::milliseconds(std::max(answerMs, 1));
+  f->answerWait = AnswerWait(std::chrono::milliseconds(std::max(answerMs, 1)), kWorkBound);
   std::map<std::string, std::string> read;
   f->choice = ChooseInputMethod([&read](const char* name) -> const char* {
     const std::string value = DesktopVariable(name);
@@ -851,6 +913,7 @@ void Queue(InputMethodBus::Follower& f, Command command) {
 void InputMethodBus::FocusIn() { Queue(*follower_, {Command::Kind::FocusIn}); }
 void InputMethodBus::FocusOut() { Queue(*follower_, {Command::Kind::FocusOut}); }
 void InputMethodBus::Reset() { Queue(*follower_, {Command::Kind::Reset}); }
+void InputMethodBus::Hurry() { Queue(*follower_, {Command::Kind::Hurry}); }
 void InputMethodBus::SetCursorRect(int x, int y, int width, int height) {
   Queue(*follower_, {Command::Kind::Cursor, 0, {}, x, y, width, height});
 }

@@ -9,7 +9,9 @@
 // Each key is either the input method's or typed, never both and never lost: keys are answered in
 // the order they were sent, and a key the input method leaves unanswered past a bound is answered
 // not-handled; the input method is then left alone (plain typing) until it has answered every key
-// it was sent, and what it composed of those keys is dropped.
+// it was sent, and what it composed of those keys is dropped. The bound is on the input method's
+// standing still, not on the clock: one at work on the key (its engine loading on a busy or slow
+// machine) is waited for as the desktop's programs wait for it, up to 25 s (InputMethodWork.h).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,7 +59,8 @@ class InputMethodBus {
   // Wake). The environment (the choice above, the session bus, DISPLAY and where ibus writes its
   // address) is read here, on the caller's thread; the D-Bus library is loaded on the follower's
   // (DbusLibrary.h), and where it cannot be, no input method serves and nothing is said. A key
-  // left unanswered for `answerMs` is answered not-handled.
+  // left unanswered while the input method stood still for `answerMs`, or for 25 s while it
+  // worked, is answered not-handled.
   static std::unique_ptr<InputMethodBus> Start(std::function<void()> wake, int answerMs = 3000);
   ~InputMethodBus();
   InputMethodBus(const InputMethodBus&) = delete;
@@ -77,6 +80,9 @@ class InputMethodBus {
   void FocusOut();
   // Drops the input method's composition (the edit changed under it).
   void Reset();
+  // The keys sent so far are given no more than `answerMs` on the clock, however the input method
+  // works: a close waits behind them, and is answered as soon as it was before.
+  void Hurry();
   // The caret in screen coordinates, where the input method puts its candidates.
   void SetCursorRect(int x, int y, int width, int height);
 

@@ -7,7 +7,18 @@
 
 namespace platform {
 
-void KeyPath::Queue(InputEvent event) { pending_.push_back(std::move(event)); }
+void KeyPath::Queue(InputEvent event) {
+  const bool closing = event.kind == InputKind::CloseRequest || event.kind == InputKind::Quit;
+  if (closing && services_.hurry &&
+      std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.key.held == HeldKey::Awaiting; }))
+    services_.hurry();
+  // The window's pixels asked for again change nothing the keys ahead depend on: the window paints
+  // while the input method works on them.
+  if (event.kind == InputKind::Exposed)
+    AheadOfWaitingKeys(std::move(event));
+  else
+    pending_.push_back(std::move(event));
+}
 
 // Whether the oldest input waiting may go: nothing waits, or it is not a key the input method
 // has still to answer. Input behind such a key waits with it, so that every key keeps its place.

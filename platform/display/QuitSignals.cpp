@@ -5,7 +5,6 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/display/KernelThreads.h"
 #include "platform/display/ProcessorWaits.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Profile.h"
@@ -71,45 +71,20 @@ extern "C" void OnQuitSignal(int signal) {
   errno = saved;
 }
 
-// Reads a small file of /proc into `buf` (NUL-terminated): its length, or -1. With plain
-// descriptors, never stdio: its open takes the lock of all streams, which the exit holds while it
-// flushes them (into a pipe nobody reads, as long as that takes).
-ssize_t ReadSmall(const char* path, char* buf, size_t size) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  ssize_t n;
-  do n = ::read(fd, buf, size - 1);
-  while (n < 0 && errno == EINTR);
-  ::close(fd);
-  if (n < 0) return -1;
-  buf[n] = '\0';
-  return n;
-}
-
-
 // What the watcher reads of the kernel and of the program's writes and end.
 struct ThisProcess {
   static pid_t MainThread() { return ::getpid(); }
 
   static quit::ThreadState Thread(pid_t tid) {
-    quit::ThreadState t;
-    char path[64], buf[512];
-    std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", static_cast<int>(tid));
-    if (ReadSmall(path, buf, sizeof buf) <= 0 || !quit::ParseSchedstat(buf, t)) return t;
-    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(tid));
-    if (ReadSmall(path, buf, sizeof buf) <= 0) return t;
-    // The name in parentheses may hold anything; the state follows the last parenthesis.
-    const char* close = std::strrchr(buf, ')');
-    if (!close || close[1] != ' ' || !close[2]) return t;
-    t.state = close[2];
-    t.ok = true;
-    return t;
+    char task[64];
+    std::snprintf(task, sizeof task, "/proc/self/task/%d", static_cast<int>(tid));
+    return quit::ReadThread(task);
   }
 
   static bool Syscall(pid_t tid, char* buf, size_t size) {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", static_cast<int>(tid));
-    return ReadSmall(path, buf, size) > 0;
+    return quit::ReadSmall(path, buf, size) > 0;
   }
 
   static bool OurThread(pid_t tid) {

@@ -1712,6 +1712,9 @@ class SdlDisplay final : public Display {
           return inputMethod_ && textInputOn_ && SDL_GetKeyboardFocus() ? inputMethod_->SendKey(key) : 0;
         },
         .takeNews = [this](ImNews& news) { return inputMethod_ && inputMethod_->TakeNews(news); },
+        .hurry = [this] {
+          if (inputMethod_) inputMethod_->Hurry();
+        },
     };
   }
 

@@ -29,6 +29,7 @@
 #include "platform/display/InputMethodBus.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PlayedBus.h"
 #include "tests/support/X11.h"
 
 extern char** environ;
@@ -461,10 +462,10 @@ TEST_P(InputMethodComesAndGoes, StartedAfterTheClientKilledAndStartedAgain) {
 
 // fcitx5 takes keys before its pinyin engine has loaded, and answers them once it has: the first
 // word typed at its start is composed, its first key the input method's only. The engine's load is
-// the input method's time, seconds on a busy machine: the client waits as long for its answers as
-// the test waits for anything, so that what is seen is the keys held and answered, not the bound.
+// the input method's work, seconds on a busy machine, which the client waits for with its own
+// bound.
 TEST_P(InputMethodComesAndGoes, FirstWordWhileItsEngineLoads) {
-  auto bus = InputMethodBus::Start(listener.Wake(), testsupport::kRealWaitMs);
+  auto bus = InputMethodBus::Start(listener.Wake());
   bus->FocusIn();
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_TRUE(AwaitName(*bus, GetParam()));
@@ -591,6 +592,109 @@ TEST_P(InputMethodComesAndGoes, KeyToAnswerOnceRunning) {
 
 INSTANTIATE_TEST_SUITE_P(RealDaemons, InputMethodComesAndGoes, ::testing::Values("fcitx5", "ibus"),
                          [](const auto& info) { return info.param; });
+
+// ---- Stand-ins the test plays ----
+
+// An ibus whose bus the test plays, its daemon's process named in its address file: a program that
+// works all along (a shell's busy loop), or stands stopped, or sleeps. The bus answers a key after
+// `answersAfterMs`, or never (0); a close waiting behind the key hurries it where `hurried`.
+struct StandIn {
+  const char* name;
+  bool works, stopped, hurried;
+  int answersAfterMs;
+  // When the key's answer comes, in ms after it was sent, and whether the input method took it.
+  long long fromMs, toMs;
+  bool handled;
+};
+
+class InputMethodComesAndGoesStandIn : public ::testing::TestWithParam<StandIn> {};
+
+// A process's state as the kernel tells it ('T': stopped); 0 where it has gone.
+char StateOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
+}
+
+// A key waits while the input method works on it, as long as the desktop's programs wait, and is
+// the input method's when its answer comes; one that stands still (stopped, or asleep) is left at
+// the client's bound on the clock, its key typed, as is one a close waits behind, whatever it does.
+TEST_P(InputMethodComesAndGoesStandIn, AKeyWaitsWhileItWorks) {
+  if (testsupport::MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  const StandIn& row = GetParam();
+  const std::string home = testsupport::TempDir("im-stand-in");
+  testsupport::Environment env(home);
+  testsupport::PlayedBus played(home + "/bus");
+  ASSERT_TRUE(played.Listens());
+  auto daemon = row.works ? testsupport::ProcessNamedAsTheDaemon(home, "/bin/sh", {"-c", "while :; do :; done"})
+                          : testsupport::ProcessNamedAsTheDaemon(home);
+  // Its work goes at the lowest priority: it keeps a processor no longer from the machine's other
+  // work, and what it waits for one counts as work as well.
+  if (row.works) setpriority(PRIO_PROCESS, static_cast<id_t>(daemon->Pid()), 19);
+  // A stop takes hold only once the process runs to take it, which its low priority may put off
+  // for seconds on a busy machine: it stands still from then on.
+  if (row.stopped) {
+    daemon->Signal(SIGSTOP);
+    ASSERT_TRUE(Eventually([&] { return StateOf(daemon->Pid()) == 'T'; }, testsupport::kRealWaitMs));
+  }
+  testsupport::WriteAddressFile(home, played.Address(), daemon->Pid());
+
+  Listener listener;
+  auto bus = InputMethodBus::Start(listener.Wake());
+  testsupport::Peer peer = played.Accept(5000);
+  ASSERT_GE(peer.fd, 0) << "the follower never connected";
+  ASSERT_TRUE(testsupport::PlayedBus::Serve(peer));
+  ASSERT_TRUE(AwaitName(*bus, "ibus"));
+
+  const Clock::time_point sent = Clock::now();
+  const std::uint64_t press = bus->SendKey({'n', 57, 0, false, 0});
+  const std::uint64_t release = bus->SendKey({'n', 57, 0, true, 0});
+  ASSERT_NE(press, 0u);
+  ASSERT_NE(release, 0u);
+  if (row.hurried) bus->Hurry();
+  std::vector<std::uint32_t> calls;
+  for (const Clock::time_point start = Clock::now(); calls.size() < 2 && MsSince(start) < 5000;) {
+    testsupport::PlayedBus::ReadFor(peer, 50);
+    for (const std::string& frame : testsupport::Frames(peer.in))
+      if (frame.find("ProcessKeyEvent") != std::string::npos) calls.push_back(testsupport::U32At(frame, 8));
+  }
+  ASSERT_EQ(calls.size(), 2u) << "the keys did not reach the input method";
+
+  const auto answers = [](std::size_t n) { return [n](const std::vector<ImNews>& news) { return Answers(news) >= n; }; };
+  if (row.answersAfterMs) {
+    const auto left = row.answersAfterMs - MsSince(sent);
+    EXPECT_FALSE(listener.Gather(*bus, answers(1), static_cast<int>(std::max(0LL, left))))
+        << "answered" << AnswersSaid(listener, sent) << " while the input method worked";
+    for (std::uint32_t i = 0; i < calls.size(); ++i)
+      ASSERT_TRUE(testsupport::PlayedBus::Send(peer, testsupport::BooleanReturn(2000 + i, calls[i], true)));
+  }
+  ASSERT_TRUE(listener.Gather(*bus, answers(2), testsupport::kRealWaitMs)) << AnswersSaid(listener, sent);
+  std::vector<std::uint64_t> answered;
+  for (std::size_t i = 0; i < listener.news.size(); ++i) {
+    if (listener.news[i].kind != ImNews::Kind::KeyAnswered) continue;
+    answered.push_back(listener.news[i].serial);
+    EXPECT_EQ(listener.news[i].handled, row.handled);
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(listener.times[i] - sent).count();
+    EXPECT_GE(ms, row.fromMs);
+    EXPECT_LE(ms, row.toMs);
+  }
+  EXPECT_EQ(answered, (std::vector<std::uint64_t>{press, release}));
+  std::printf("[ %s ] answered:%s\n", row.name, AnswersSaid(listener, sent).c_str());
+  // Left until it has answered what it was sent, where it was left.
+  EXPECT_EQ(bus->Name(), row.handled ? "ibus" : "");
+}
+
+// The client's bound: 3 s on the clock, or as long as the input method works, up to 25 s. A key
+// left is answered within a look (0.1 s) of its bound; the rest is room for a busy machine's waking,
+// as for the display's own row on a stopped input method.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InputMethodComesAndGoesStandIn,
+    ::testing::Values(StandIn{"WorksEightSeconds", true, false, false, 8000, 8000, 11000, true},
+                      StandIn{"Stopped", true, true, false, 0, 2990, 5000, false},
+                      StandIn{"SleepsWithoutAnswering", false, false, false, 0, 2990, 5000, false},
+                      StandIn{"WorksWithACloseBehindItsKey", true, false, true, 0, 2990, 5000, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // With no input method to reach, a key is typed plainly at once: no session bus at all, or a
 // session on which none runs.

@@ -82,7 +82,9 @@ struct Desk {
             news.pop_front();
             return true;
           },
+      .hurry = [this] { ++hurried; },
   }};
+  int hurried = 0;  // how often the input method was hurried
 
   ~Desk() {
     for (auto& [batch, keymap] : keymaps) xkb_keymap_unref(keymap);
@@ -172,6 +174,45 @@ TEST(KeyPath, AReleaseIsTypedOrNotAsItsPressWas) {
     desk.Answer(2, row.pressTaken);
     if (row.releaseHandedBack) desk.HandBack(kA, false);
     EXPECT_EQ(desk.Delivered(), row.seen);
+  }
+}
+
+// A close, or the desktop's quit, queued behind a key the input method has still to answer hurries
+// the input method, and waits in its place: the input method may work on a key for seconds, a close
+// must not wait on that. A click waits in its place without hurrying it, and so does a close with
+// no key held ahead; a window's exposure goes ahead of the key, so that the window paints meanwhile.
+TEST(KeyPath, ACloseBehindAHeldKeyHurriesTheInputMethod) {
+  const struct {
+    InputKind queued;
+    bool keyHeld;
+    int hurried;
+    bool ahead;
+  } rows[] = {
+      {InputKind::CloseRequest, true, 1, false}, {InputKind::Quit, true, 1, false},
+      {InputKind::MouseDown, true, 0, false},    {InputKind::Exposed, true, 0, true},
+      {InputKind::CloseRequest, false, 0, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.queued));
+    Desk desk;
+    desk.imOn = row.keyHeld;
+    desk.Key(true, kA);
+    InputEvent e;
+    e.kind = row.queued;
+    desk.path.Queue(e);
+    EXPECT_EQ(desk.hurried, row.hurried);
+    if (!row.keyHeld) continue;
+    EXPECT_EQ(desk.path.Next(e), row.ahead);
+    if (row.ahead) {
+      EXPECT_EQ(e.kind, row.queued);
+    }
+    desk.Answer(1, false);
+    ASSERT_TRUE(desk.path.Next(e));
+    EXPECT_EQ(e.kind, InputKind::KeyDown);
+    EXPECT_EQ(desk.path.Next(e), !row.ahead);
+    if (!row.ahead) {
+      EXPECT_EQ(e.kind, row.queued);
+    }
   }
 }
 
