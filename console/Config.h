@@ -4,10 +4,10 @@
 // The file is read and written key by key through the class library's TIniFile: every read looks
 // at the file as it is at that moment, with this program's writes in it, and every write lands at
 // once (or, for a choice applied as it is made, as the disk allows: TConfigUnwaited), so the many
-// file objects the windows open on it always agree, and there is no save step. Nothing creates the file at start;
-// the first write does. A missing file, section or key reads as the key's default, and a write the
-// file system refuses is dropped silently, as the consoles expect, except where the operator
-// stores settings and must hear that they did not land (StoreConfig).
+// file objects the windows open on it always agree, and there is no save step. Nothing creates the
+// file at start; the first write does. A missing file, section or key reads as the key's default,
+// and a write the file system refuses is dropped silently, as the consoles expect, except where the
+// operator stores settings and must hear that they did not land (StoreConfig).
 //
 // Every key is declared once below, in a namespace named after its section, with the form its
 // readers read it in, the form its writers write it in and its default. Code reads and writes

@@ -51,13 +51,13 @@ std::string FolderOf(const std::string& file) {
 
 int OpenFolder(const std::string& file) { return ::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
-// The folder's lock if it is free now. A save waits for a held one only on the thread below,
-// never on its caller's: another program that stalls while it holds the lock must not hold the
-// window.
 // Folders' locks this program holds through FolderLock: a folder's thread that finds its lock held
 // while one is, is most likely held up by this program's own write, not another program's.
 std::atomic<int> gFolderLocksHere{0};
 
+// The folder's lock if it is free now. A save waits for a held one only on the thread below,
+// never on its caller's: another program that stalls while it holds the lock must not hold the
+// window.
 class FolderLock {
  public:
   explicit FolderLock(const std::string& file) : fd_(OpenFolder(file)) {
