@@ -584,6 +584,27 @@ void HandleEvent(const platform::InputEvent& e) {
     case K::Restacked:
       FollowDesktopStacking(e.order);
       break;
+    case K::Minimized:
+      // The desktop iconified the window (its manager's own iconify, or the window's owner's, which
+      // the owner's own news brings here as well): the window system follows, as for its own.
+      if (Window* top = TopOfSurface(e.surface); top && top->Visible() && !(top->style & WS_MINIMIZE)) {
+        const Window* owner = Find(top->owner);
+        if (owner && owner->Visible() && !(owner->style & WS_MINIMIZE)) break;
+        ShowWindow(top->handle, SW_MINIMIZE);
+      }
+      break;
+    case K::Restored:
+      if (Window* top = TopOfSurface(e.surface); top && (top->style & WS_MINIMIZE)) {
+        const HWND h = top->handle;
+        // A window that will not open now goes back where the desktop took it from.
+        if (!SendMessage(h, WM_QUERYOPEN, 0, 0)) {
+          if ((top = Find(h)) && top->store && top->store->surface)
+            platform::CurrentDisplay().Minimize(top->store->surface);
+          break;
+        }
+        ShowWindow(h, SW_RESTORE);
+      }
+      break;
     case K::Quit:
       PostQuitMessage(0);
       break;
