@@ -665,29 +665,53 @@ bool OwnedBy(const Window& w, HWND owner) {
   return false;
 }
 
-// The windows a window owns go with it as it is minimized, and come back with it.
-void HideOwnedWindows(HWND owner) {
+// A window with a button of its own on the desktop's task bar: what the desktop lists, and gives
+// back, once it is iconified.
+bool Listed(const Window& w) { return !w.IsChild() && platform::OnTaskBar(SurfaceFlagsOf(w)); }
+
+// Whether a shown window goes with `top` as it is minimized, as on the platform the program was
+// written for, where minimizing the application hides the windows it owns: a window `top` owns,
+// and one the program shows with no button of its own (a dialog, a floating bar; owned like every
+// form by the application's hidden window), but not a menu or a hint.
+bool GoesWith(const Window& o, HWND top) {
+  if (o.handle == top || !o.Visible() || o.IsChild() || o.hiddenWith || SurfaceFlagsOf(o).popup) return false;
+  if (OwnedBy(o, top)) return true;
+  const Window* owner = Find(o.owner);
+  return owner && !owner->Visible() && !(owner->store && owner->store->surface) && !Listed(o);
+}
+
+// The window the desktop lists for the program, shown: where a window without a button of its own
+// is minimized, it is this one that goes (and the window with it), so that the desktop can give
+// both back.
+HWND ListedWindow(HWND besides) {
+  for (HWND t : TopLevels()) {
+    const Window* o = Find(t);
+    if (o && t != besides && o->Visible() && !(o->style & WS_MINIMIZE) && Listed(*o)) return t;
+  }
+  return nullptr;
+}
+
+void HideGroup(HWND top) {
   const std::vector<HWND> tops = TopLevels();
   for (HWND t : tops) {
     Window* o = Find(t);
-    if (!o || o->owner != owner || !o->Visible()) continue;
+    if (!o || !GoesWith(*o, top)) continue;
     CallProc(*o, WM_SHOWWINDOW, FALSE, SW_PARENTCLOSING);
     if (!(o = Find(t))) continue;
-    o->hiddenWithOwner = true;
+    o->hiddenWith = top;
     SetWindowPos(t, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    HideOwnedWindows(t);
   }
 }
 
-void ShowOwnedWindows(HWND owner) {
+void ShowGroup(HWND top) {
   const std::vector<HWND> tops = TopLevels();
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
     Window* o = Find(*it);
-    if (!o || o->owner != owner || !std::exchange(o->hiddenWithOwner, false)) continue;
+    if (!o || o->hiddenWith != top) continue;
+    o->hiddenWith = nullptr;
     CallProc(*o, WM_SHOWWINDOW, TRUE, SW_PARENTOPENING);
     if (!Find(*it)) continue;
     SetWindowPos(*it, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ShowOwnedWindows(*it);
   }
 }
 
@@ -724,6 +748,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 
   switch (cmd) {
     case SW_HIDE:
+      // Hidden by the program itself, it stays hidden as the window it went with comes back.
+      w->hiddenWith = nullptr;
       if (!wasVisible) return FALSE;
       CallProc(*w, WM_SHOWWINDOW, FALSE, 0);
       if (!(w = Find(hwnd))) return wasVisible;
@@ -740,6 +766,13 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         ShowWindow(hwnd, cmd == SW_SHOWMINIMIZED ? SW_SHOW : SW_SHOWNA);
         return FALSE;
       }
+      // A shown window with no button of its own goes with the window the desktop lists.
+      if (!child && wasVisible && !Listed(*w)) {
+        if (HWND listed = ListedWindow(hwnd); listed && GoesWith(*w, listed)) {
+          ShowWindow(listed, cmd);
+          return wasVisible;
+        }
+      }
       if (!(w->style & WS_MINIMIZE)) {
         w->restoreMaximized = (w->style & WS_MAXIMIZE) != 0;
         if (!w->restoreMaximized) w->normalRect = w->rect;
@@ -747,8 +780,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         stateChange = true;
         if (!child) {
           Window* active = Find(GetActiveWindow());
-          w->activeAtMinimize = active && (active == w || OwnedBy(*active, hwnd)) ? active->handle : nullptr;
-          HideOwnedWindows(hwnd);
+          w->activeAtMinimize = active && (active == w || GoesWith(*active, hwnd)) ? active->handle : nullptr;
+          HideGroup(hwnd);
           if (!(w = Find(hwnd))) return wasVisible;
         }
       }
@@ -799,6 +832,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   }
 
   bool minimized = (w->style & WS_MINIMIZE) != 0;
+  w->hiddenWith = nullptr;
   if (!wasVisible) {
     CallProc(*w, WM_SHOWWINDOW, TRUE, 0);
     if (!(w = Find(hwnd))) return wasVisible;
@@ -823,12 +857,12 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       platform::CurrentDisplay().Restore(w->store->surface);
   }
   if (!child && !minimized && (oldState & WS_MINIMIZE)) {
-    ShowOwnedWindows(hwnd);
+    ShowGroup(hwnd);
     if (!(w = Find(hwnd))) return wasVisible;
-    // Restored and activated, the window gives the activation back to the window of its own that
-    // had it (a dialog it owns); that window's focus comes back with its activation.
+    // Restored and activated, the window gives the activation back to the window of its group that
+    // had it (a dialog shown over it); that window's focus comes back with its activation.
     Window* was = Find(std::exchange(w->activeAtMinimize, nullptr));
-    if (was && was != w && !(swp & SWP_NOACTIVATE) && was->Visible() && OwnedBy(*was, hwnd)) SetActiveWindow(was->handle);
+    if (was && was != w && !(swp & SWP_NOACTIVATE) && was->Visible()) SetActiveWindow(was->handle);
   }
   // A document shown, restored or maximized becomes the active one.
   if ((w->exStyle & WS_EX_MDICHILD) && child && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWNA && !minimized)

@@ -105,8 +105,8 @@ struct Window {
   int showState = 0;          // SW_ state last applied: normal, minimized, maximized
   win::RECT normalRect;       // restored position while minimized or maximized
   bool restoreMaximized = false;  // minimized from maximized: a restore maximizes it again
-  bool hiddenWithOwner = false;   // hidden as its owner was minimized: shown again as the owner is restored
-  win::HWND activeAtMinimize = nullptr;  // the window of its own (itself or one it owns) active as it was minimized
+  win::HWND hiddenWith = nullptr;       // hidden as that window was minimized: shown again as it is restored
+  win::HWND activeAtMinimize = nullptr;  // the window of its group (itself or one hidden with it) active as it was minimized
 
   std::unique_ptr<BackingStore> store;
   std::unique_ptr<Region> windowRgn;    // SetWindowRgn, in window coordinates

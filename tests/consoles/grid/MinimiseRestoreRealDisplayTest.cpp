@@ -13,6 +13,7 @@
 #include "app/BootWindow.h"
 #include "app/Program.h"
 #include "consoles/grid/GridConsole.h"
+#include "consoles/grid/MatrixConfig.h"
 #include "consoles/hybrid/HybridConsole.h"
 #include "consoles/splicing/SplicingConsole.h"
 #include "platform/display/Display.h"
@@ -102,15 +103,17 @@ class MinimiseRestore : public testsupport::RealWindowTest<apptest::AppTest>, pu
   }
   // The caption's minimise button, found as the mouse finds it: the point of the caption's top row
   // of pixels nearest its right end that the window hits as its minimise button.
-  std::string MinimiseButton() const {
-    const win::RECT r = Rect();
+  std::string MinimiseButton(TCustomForm* form = nullptr) const {
+    if (!form) form = console;
+    win::RECT r{};
+    win::GetWindowRect(form->Handle(), &r);
     for (int y = r.top + 4; y < r.top + 40; ++y)
       for (int x = r.right - 1; x > r.right - 200; --x)
-        if (win::SendMessage(console->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(x, y)) == win::HTMINBUTTON) {
+        if (win::SendMessage(form->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(x, y)) == win::HTMINBUTTON) {
           // The button's middle: a few pixels further in both ways.
           return At(x - 6, y + 6);
         }
-    ADD_FAILURE() << "the console's caption has no minimise button";
+    ADD_FAILURE() << "the caption has no minimise button";
     return At(r.left, r.top);
   }
   std::string Cell(int column, int row) const {
@@ -208,7 +211,7 @@ TEST_P(MinimiseRestore, TheCaptionsMinimiseIconifiesAndEveryRestoreBringsTheCons
     return;
   }
 
-  int row = 1;
+  int row = 2;
   for (const Way& way : kWays) {
     SCOPED_TRACE(way.what);
     Operate({"mousemove " + MinimiseButton(), "click 1"});
@@ -223,7 +226,8 @@ TEST_P(MinimiseRestore, TheCaptionsMinimiseIconifiesAndEveryRestoreBringsTheCons
     const testsupport::Screenshot after = Shot();
     testsupport::SaveScreenshot(after, "console/minimise-" + name + "-after.png");
     EXPECT_GT(Alike(before, after), 0.99) << "the console's pixels after the restore";
-    ClickAndKeyAnswer(row++);
+    ClickAndKeyAnswer(row);
+    row = row == 2 ? 3 : 2;
     Operate({"mousemove " + Cell(1, 1), "click 1"});
   }
 
@@ -249,31 +253,72 @@ TEST_P(MinimiseRestore, TheCaptionsMinimiseIconifiesAndEveryRestoreBringsTheCons
   Pump();
 }
 
-TEST_P(MinimiseRestore, AWindowTheConsoleOwnsGoesAndComesBackWithIt) {
-  if (!Managed()) GTEST_SKIP() << "nothing is minimised without a window manager";
+// A window the console owns, and a dialog shown beside it (owned, as every form is, by the
+// application's hidden window), go as the console is minimised and come back with it; the dialog's
+// own minimise takes the console, which the desktop lists, and comes back with it too, active.
+// Without a window manager nothing goes.
+TEST_P(MinimiseRestore, TheWindowsShownWithTheConsoleGoAndComeBackWithIt) {
   const win::RECT r = Rect();
   const win::HWND owned =
       win::CreateWindowEx(0, "STATIC", "owned", win::WS_POPUP | win::WS_CAPTION | win::WS_BORDER, r.left + 100,
                           r.top + 100, 240, 120, console->Handle(), nullptr, nullptr, nullptr);
   ASSERT_NE(owned, nullptr);
   win::ShowWindow(owned, win::SW_SHOWNOACTIVATE);
-  unsigned long ownedWindow = 0;
-  ASSERT_TRUE(PumpUntil([&] {
-    win::RECT o{};
-    win::GetWindowRect(owned, &o);
-    ownedWindow = testsupport::ClientWindowAt(o.left, o.top, o.right - o.left, o.bottom - o.top);
-    return ownedWindow != 0 && testsupport::HoldOf(ownedWindow).viewable;
-  }));
-  Operate({"mousemove " + MinimiseButton(), "click 1"});
-  ASSERT_TRUE(Holds(true));
-  EXPECT_FALSE(win::IsWindowVisible(owned));
-  EXPECT_TRUE(PumpUntil([&] { return !testsupport::HoldOf(ownedWindow).viewable; }));
-  Operate({WithWindow("windowactivate --sync %lu")});
-  ASSERT_TRUE(Holds(false));
-  EXPECT_TRUE(win::IsWindowVisible(owned));
-  EXPECT_FALSE(win::IsIconic(owned));
-  EXPECT_TRUE(PumpUntil([&] { return testsupport::HoldOf(ownedWindow).viewable; })) << "the owned window is not back";
-  win::DestroyWindow(owned);
+  TCustomForm* dialog = Form3;
+  dialog->Show();
+  auto serverWindowOf = [&](win::HWND h) {
+    unsigned long found = 0;
+    EXPECT_TRUE(PumpUntil([&] {
+      win::RECT o{};
+      win::GetWindowRect(h, &o);
+      found = testsupport::ClientWindowAt(o.left, o.top, o.right - o.left, o.bottom - o.top);
+      return found != 0 && testsupport::HoldOf(found).viewable;
+    }));
+    return found;
+  };
+  const unsigned long ownedWindow = serverWindowOf(owned), dialogWindow = serverWindowOf(dialog->Handle());
+  auto shown = [&](unsigned long x, win::HWND h, bool visible) {
+    return PumpUntil([&] {
+      return testsupport::HoldOf(x).viewable == visible && (win::IsWindowVisible(h) != FALSE) == visible &&
+             !win::IsIconic(h);
+    });
+  };
+
+  for (const bool dialogsOwn : {false, true}) {
+    SCOPED_TRACE(dialogsOwn ? "the dialog's own minimise" : "the console's minimise");
+    Operate({"mousemove " + (dialogsOwn ? MinimiseButton(dialog) : MinimiseButton()), "click 1"});
+    const bool withOwned = win::IsWindow(owned);
+    if (!Managed()) {
+      EXPECT_TRUE(Holds(false));
+      if (withOwned) {
+        EXPECT_TRUE(shown(ownedWindow, owned, true));
+      }
+      EXPECT_TRUE(shown(dialogWindow, dialog->Handle(), true));
+      win::DestroyWindow(owned);
+      continue;
+    }
+    ASSERT_TRUE(Holds(true));
+    if (withOwned) {
+        EXPECT_TRUE(shown(ownedWindow, owned, false)) << "the owned window stays";
+      }
+    EXPECT_TRUE(shown(dialogWindow, dialog->Handle(), false)) << "the dialog stays";
+    Operate({WithWindow("windowactivate --sync %lu")});
+    ASSERT_TRUE(Holds(false));
+    if (withOwned) {
+        EXPECT_TRUE(shown(ownedWindow, owned, true)) << "the owned window is not back";
+      }
+    EXPECT_TRUE(shown(dialogWindow, dialog->Handle(), true)) << "the dialog is not back";
+    EXPECT_EQ(dialog->WindowState(), wsNormal);
+    if (dialogsOwn) {
+      EXPECT_TRUE(PumpUntil([&] { return win::GetActiveWindow() == dialog->Handle(); })) << "the dialog is not active";
+    }
+    // The manager gives the focus to the window it maps over the one it focused, as it maps it:
+    // the dialog's round is the dialog's alone.
+    win::DestroyWindow(owned);
+    Pump();
+  }
+  dialog->Hide();
+  Pump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, MinimiseRestore,
