@@ -1372,9 +1372,6 @@ class SdlDisplay final : public Display {
                           x11::SetMapPicture(s.window, pixels->pixels, pixels->w, pixels->h, pixels->pitch);
     s.pictureHeld = picture;
     ApplyOwner(s);
-    // A window shown without the focus (one coming back beside the window restored) is not
-    // focused by the window manager as it maps it either.
-    if (!OwnFocusRules()) x11::FocusOnMap(s.window, s.focusPending);
     if (!x11::ShowWithin(s.window, kMapLimitMs) && !mapLimitTold_) {
       mapLimitTold_ = true;
       std::fprintf(stderr, "%s: the window manager has not shown the window \"%s\" after %d s; going on without it "

@@ -455,29 +455,6 @@ void AskToActivate(SDL_Window* window, const std::vector<SDL_Window*>& ours) {
   XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
-void FocusOnMap(SDL_Window* window, bool focus) {
-  ::Display* display = nullptr;
-  ::Window xwindow = 0;
-  if (!Native(window, display, xwindow)) return;
-  const Atom userTime = XInternAtom(display, "_NET_WM_USER_TIME", False);
-  if (focus) {
-    // Only a time of 0, ours, goes: a later one SDL set from the operator's input stays.
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool zero = XGetWindowProperty(display, xwindow, userTime, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                                         &after, &data) == Success &&
-                      data && format == 32 && count == 1 && reinterpret_cast<long*>(data)[0] == 0;
-    if (data) XFree(data);
-    if (zero) XDeleteProperty(display, xwindow, userTime);
-  } else {
-    const long zero = 0;
-    XChangeProperty(display, xwindow, userTime, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&zero), 1);
-  }
-}
-
 void SetTransientFor(SDL_Window* window, SDL_Window* owner) {
   ::Display* display = nullptr;
   ::Window xwindow = 0, xowner = 0;
@@ -1647,7 +1624,6 @@ bool ShowWithin(SDL_Window* window, int) {
 }
 void AskToActivate(SDL_Window*, const std::vector<SDL_Window*>&) {}
 void SetTransientFor(SDL_Window*, SDL_Window*) {}
-void FocusOnMap(SDL_Window*, bool) {}
 void SetShape(SDL_Window*, const std::vector<ScreenRect>*) {}
 bool ShapedAwayOnScreen(SDL_Window*, int) { return false; }
 bool QueryPointer(SDL_Window*, int&, int&) { return false; }

@@ -43,10 +43,6 @@ bool ShowWithin(SDL_Window* window, int limitMs);
 // (_NET_ACTIVE_WINDOW from an application): with the time of the user's last input to any of
 // `ours`, and the window of them that has the focus now. No-op with no manager.
 void AskToActivate(SDL_Window* window, const std::vector<SDL_Window*>& ours);
-// Tells a window manager, before the window maps, whether to give it the focus as it maps it
-// (_NET_WM_USER_TIME 0 where not, as the conventions have a client say so; the property goes
-// again where it should). No-op off X.
-void FocusOnMap(SDL_Window* window, bool focus);
 // Names the window a window manager keeps `window` above and with (none: nullptr).
 void SetTransientFor(SDL_Window* window, SDL_Window* owner);
 // Limits what the window shows and where it takes the mouse; nullptr gives back the whole rectangle.

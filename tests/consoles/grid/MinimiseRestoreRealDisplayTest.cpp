@@ -4,7 +4,9 @@
 // step; each way a desktop gives a window back; the console's pixels after the restore against
 // before; a click and a key after it doing what they do; a maximised console coming back
 // maximised; and a window the console owns going and coming back with it.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -251,6 +253,51 @@ TEST_P(MinimiseRestore, TheCaptionsMinimiseIconifiesAndEveryRestoreBringsTheCons
             (std::vector<int>{maximised.left, maximised.top, maximised.right, maximised.bottom}));
   console->SetWindowState(wsNormal);
   Pump();
+}
+
+// What the program does to the console while it is iconified, or before it has heard that the
+// manager iconified it, stands: a move and a new size leave it iconified, and a restore made before
+// the news of the iconify came is not undone by that news.
+TEST_P(MinimiseRestore, WhatTheProgramDoesMeanwhileStands) {
+  if (!Managed()) GTEST_SKIP() << "nothing is iconified without a window manager";
+  Operate({"mousemove " + MinimiseButton(), "click 1"});
+  ASSERT_TRUE(Holds(true));
+  const win::RECT r = Rect();
+  win::SetWindowPos(console->Handle(), nullptr, r.left + 10, r.top + 10, r.right - r.left - 20, r.bottom - r.top - 20,
+                    win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  console->Invalidate();
+  Operate({"sleep 0"});
+  EXPECT_TRUE(Holds(true)) << "a move while iconified showed the console";
+  Operate({WithWindow("windowactivate --sync %lu")});
+  ASSERT_TRUE(Holds(false));
+
+  // The program minimises and, before it reads what the manager did, restores.
+  win::ShowWindow(console->Handle(), win::SW_MINIMIZE);
+  // Waited for on the server alone: the program reads nothing meanwhile.
+  const auto iconic = [&] { return testsupport::HoldOf(window).state == kIconicState; };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kRealWaitMs);
+  while (!iconic() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(iconic()) << "the manager did not iconify the console";
+  win::ShowWindow(console->Handle(), win::SW_RESTORE);
+  // The program follows the desktop to the end, never minimised again on the way there: the
+  // console hears of no minimise.
+  static int minimisedSizes;
+  static win::WNDPROC previous;
+  minimisedSizes = 0;
+  previous = reinterpret_cast<win::WNDPROC>(win::SetWindowLongPtr(
+      console->Handle(), win::GWLP_WNDPROC,
+      reinterpret_cast<win::LONG_PTR>(+[](win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) -> win::LRESULT {
+        if (m == win::WM_SIZE && w == win::SIZE_MINIMIZED) ++minimisedSizes;
+        return win::CallWindowProc(previous, h, m, w, l);
+      })));
+  EXPECT_TRUE(PumpUntil([&] {
+    return testsupport::HoldOf(window).viewable && testsupport::HoldOf(window).state == kNormalState;
+  }));
+  Operate({"sleep 0.3"});
+  win::SetWindowLongPtr(console->Handle(), win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(previous));
+  EXPECT_EQ(minimisedSizes, 0) << "the news of the iconify undid the restore";
+  EXPECT_TRUE(Holds(false));
 }
 
 // A window the console owns, and a dialog shown beside it (owned, as every form is, by the
