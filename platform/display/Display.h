@@ -73,6 +73,8 @@ enum class InputKind {
   PointerTaken,   // the buttons held here went up elsewhere: another program took the mouse while they were
                   // held (a screen locker), or the desktop says none is held and their release never came
   Quit,           // the desktop session ends
+  Minimized,      // the desktop minimised (iconified) the surface: a window manager's own way, or the surface's owner's
+  Restored,       // the desktop showed a minimised surface again (a task bar, Alt+Tab, a map by another client)
   Composition     // the input method's text being composed changed (text; empty: the composition ended)
 };
 
@@ -144,6 +146,15 @@ class Display {
   virtual void DestroySurface(SurfaceId id) = 0;
   virtual void SetBounds(SurfaceId id, const ScreenRect& bounds) = 0;
   virtual void SetVisible(SurfaceId id, bool visible) = 0;
+  // Whether the desktop can minimise a window and give it back: a window manager that iconifies.
+  // Where none runs, nobody could restore an iconified window, so nothing is minimised there.
+  virtual bool CanMinimize() const = 0;
+  // Minimises (iconifies) a surface the window system holds shown, as the desktop does its own:
+  // the window stays listed and the program runs on. It stays visible in the display's sense until
+  // hidden; Restore, or the desktop (which says so with Restored), shows it again. Nothing where
+  // the desktop cannot minimise.
+  virtual void Minimize(SurfaceId id) = 0;
+  virtual void Restore(SurfaceId id) = 0;
   virtual void SetTitle(SurfaceId id, const std::string& utf8) = 0;
   // Stacking of every surface, topmost first. Surfaces not listed keep their relative order below.
   virtual void Restack(const std::vector<SurfaceId>& topToBottom) = 0;
@@ -211,6 +222,9 @@ class HeadlessControl {
   // Splits the screen into monitors, the primary first (each one's work area its whole bounds
   // unless given); none: the screen is one monitor again.
   virtual void SetMonitors(const std::vector<MonitorArea>& monitors) = 0;
+  // Whether the virtual desktop minimises as one with a window manager does (the default) or, as a
+  // bare server, cannot.
+  virtual void SetCanMinimize(bool can) = 0;
   virtual void InjectMouseMove(int x, int y) = 0;
   virtual void InjectMouseButton(int button, bool down) = 0;
   virtual void InjectWheel(int delta) = 0;

@@ -33,10 +33,12 @@ struct Surface {
   std::vector<ScreenRect> lastDirty;
   std::string title;
   bool visible = false;
+  bool minimized = false;  // iconified: listed on the task bar, nowhere on the screen
   // Bounds too large for pixels to be held for them: the surface shows nothing and takes no
   // point, as a window of no size.
   bool tooLarge = false;
 
+  bool Shows() const { return visible && !minimized; }
   int Width() const { return tooLarge ? 0 : std::max(0, bounds.Width()); }
   int Height() const { return tooLarge ? 0 : std::max(0, bounds.Height()); }
   std::uint32_t Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * Width() + x]; }
@@ -144,7 +146,28 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
 
   void SetVisible(SurfaceId id, bool visible) override {
     std::lock_guard lock(mutex_);
-    if (Surface* s = Find(id)) s->visible = visible;
+    if (Surface* s = Find(id)) {
+      s->visible = visible;
+      if (!visible) s->minimized = false;
+    }
+  }
+
+  bool CanMinimize() const override {
+    std::lock_guard lock(mutex_);
+    return canMinimize_;
+  }
+
+  void Minimize(SurfaceId id) override {
+    std::lock_guard lock(mutex_);
+    Surface* s = Find(id);
+    if (!s || !canMinimize_) return;
+    s->visible = s->minimized = true;
+    if (focus_ == id) focus_ = 0;
+  }
+
+  void Restore(SurfaceId id) override {
+    std::lock_guard lock(mutex_);
+    if (Surface* s = Find(id)) s->minimized = false;
   }
 
   void SetTitle(SurfaceId id, const std::string& utf8) override {
@@ -336,6 +359,11 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
     height_ = std::max(1, height);
   }
 
+  void SetCanMinimize(bool can) override {
+    std::lock_guard lock(mutex_);
+    canMinimize_ = can;
+  }
+
   void SetMonitors(const std::vector<MonitorArea>& monitors) override {
     std::lock_guard lock(mutex_);
     monitors_ = monitors;
@@ -426,7 +454,7 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
     std::vector<std::uint32_t> screen(static_cast<std::size_t>(width_) * height_, kDesktopColor);
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
       const Surface& s = surfaces_.at(*it);
-      if (!s.visible) continue;
+      if (!s.Shows()) continue;
       int x0 = std::max(0, s.bounds.left), y0 = std::max(0, s.bounds.top);
       int x1 = std::min(width_, s.bounds.left + s.Width()), y1 = std::min(height_, s.bounds.top + s.Height());
       for (int y = y0; y < y1; ++y) {
@@ -444,7 +472,7 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
       const Surface& s = surfaces_.at(*it);
       const int sx = x - s.bounds.left, sy = y - s.bounds.top;
-      if (s.visible && sx >= 0 && sy >= 0 && sx < s.Width() && sy < s.Height()) p = Over(s, sx, sy, p);
+      if (s.Shows() && sx >= 0 && sy >= 0 && sx < s.Width() && sy < s.Height()) p = Over(s, sx, sy, p);
     }
     return p;
   }
@@ -544,7 +572,7 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
     for (SurfaceId id : order_) {
       const Surface& s = surfaces_.at(id);
       int sx = x - s.bounds.left, sy = y - s.bounds.top;
-      if (!s.visible || sx < 0 || sy < 0 || sx >= s.Width() || sy >= s.Height()) continue;
+      if (!s.Shows() || sx < 0 || sy < 0 || sx >= s.Width() || sy >= s.Height()) continue;
       if (s.InShape(sx, sy) && !s.Transparent(sx, sy)) return id;
     }
     return 0;
@@ -587,6 +615,7 @@ class HeadlessDisplay final : public Display, public HeadlessControl {
   std::vector<SurfaceId> order_;  // topmost first
   SurfaceId nextId_ = 1;
   SurfaceId focus_ = 0;
+  bool canMinimize_ = true;  // as under a window manager
   SurfaceId grab_ = 0;
   unsigned buttons_ = 0;
   std::set<unsigned> keysDown_;

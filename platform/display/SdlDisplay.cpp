@@ -224,6 +224,14 @@ struct Native {
   bool mapPending = false;
   bool focusPending = false;  // the focus was asked for while the map waited
   bool pictureHeld = false;   // the server keeps the first picture as the background until exposed
+  // Iconified by the window manager, at the window system's word or the desktop's own: visible in
+  // the window system's sense, and mapped again only by a restore.
+  bool minimized = false;
+  // The number of the last request that changed the window's state on the desktop: what the
+  // desktop says of the window in events made before it is out of date.
+  unsigned long stateAsked = 0;
+  // Asked back from the manager, and not mapped yet as far as SDL has heard.
+  bool restoring = false;
   std::string title;
   // Pixels shown through SDL's window surface, a copy of them, where they are not in memory the
   // X server shares with us.
@@ -647,6 +655,29 @@ class SdlDisplay final : public Display {
     ApplyVisibility(*s);
   }
 
+  bool CanMinimize() const override { return x11::IsX11(helper_) && x11::WindowManagerRunning(helper_); }
+
+  void Minimize(SurfaceId id) override {
+    Native* s = Find(id);
+    if (!s || !s->window || s->minimized || !CanMinimize()) return;
+    const bool mapped = s->restoring || (!s->mapPending && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN));
+    s->visible = true;
+    s->restoring = false;
+    s->minimized = true;
+    s->mapPending = s->focusPending = false;
+    s->stateAsked = x11::NextRequestSerial(s->window);
+    x11::Iconify(s->window, mapped);
+  }
+
+  void Restore(SurfaceId id) override {
+    Native* s = Find(id);
+    if (!s || !s->minimized) return;
+    s->minimized = false;
+    s->restoring = true;
+    s->stateAsked = x11::NextRequestSerial(s->window);
+    x11::MapBack(s->window);
+  }
+
   void SetTitle(SurfaceId id, const std::string& utf8) override {
     if (Native* s = Find(id)) {
       s->title = utf8;
@@ -674,6 +705,8 @@ class SdlDisplay final : public Display {
       // The window type is fixed when a native window is made, so it is made again.
       Close(*s);
       if (!Open(id, *s)) return;
+      // The new window is iconified as the old one was.
+      if (std::exchange(s->minimized, false)) Minimize(id);
       ApplyVisibility(*s);
       ApplyStacking();
     } else {
@@ -704,6 +737,11 @@ class SdlDisplay final : public Display {
     if (s->mapPending) {
       // An unmapped window cannot take the focus: it asks for it as it maps.
       s->focusPending = true;
+      return true;
+    }
+    if (s->restoring) {
+      // On its way back from the manager: it is the manager's to give it the focus.
+      x11::AskToActivate(s->window, OurWindows());
       return true;
     }
     if (!(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) return false;
@@ -1288,12 +1326,17 @@ class SdlDisplay final : public Display {
         HandOnFocus(s);
         SDL_HideWindow(s.window);
       }
+      // Hidden, an iconified window is listed by the desktop no more.
+      if (std::exchange(s.minimized, false) | std::exchange(s.restoring, false)) {
+        s.stateAsked = x11::NextRequestSerial(s.window);
+        x11::Withdraw(s.window);
+      }
       // What lies beneath is read again when the window shows again, and blended again over it.
       ForgetBeneath(s);
       if (std::exchange(s.veiled, false)) ApplyShape(s);
       return;
     }
-    if (!shown) s.mapPending = true;
+    if (!shown && !s.minimized) s.mapPending = true;
   }
 
   // A window that goes while it holds the keyboard leaves the server to revert the focus, and a
@@ -1306,7 +1349,7 @@ class SdlDisplay final : public Display {
     if (OwnFocusRules() || !x11::IsX11(leaving.window) || !x11::HasInputFocus(leaving.window)) return;
     auto takes = [&](SurfaceId id) {
       const Native* t = Find(id);
-      return t && t != &leaving && t->window && !t->flags.popup && !t->mapPending &&
+      return t && t != &leaving && t->window && !t->flags.popup && !t->mapPending && !t->minimized &&
              (SDL_GetWindowFlags(t->window) & SDL_WINDOW_SHOWN);
     };
     SurfaceId next = takes(leaving.flags.owner) ? leaving.flags.owner : takes(focusHolder_) ? focusHolder_ : 0;
@@ -1352,12 +1395,16 @@ class SdlDisplay final : public Display {
       if (OwnFocusRules() || !x11::IsX11(s.window)) {
         x11::SetInputFocus(s.window);
       } else {
-        std::vector<SDL_Window*> ours;
-        for (auto& [id, o] : surfaces_)
-          if (o.window) ours.push_back(o.window);
-        x11::AskToActivate(s.window, ours);
+        x11::AskToActivate(s.window, OurWindows());
       }
     }
+  }
+
+  std::vector<SDL_Window*> OurWindows() const {
+    std::vector<SDL_Window*> ours;
+    for (const auto& [id, o] : surfaces_)
+      if (o.window) ours.push_back(o.window);
+    return ours;
   }
 
   // A desktop with a window manager keeps an owned window above its owner, and raises the two
@@ -1928,6 +1975,7 @@ class SdlDisplay final : public Display {
               {xFacts_.keyPress, xFacts_.keycode, xFacts_.state, xFacts_.time, xFacts_.rootX, xFacts_.rootY});
         if (e.syswm.msg && x11::GrabbedAway(*e.syswm.msg)) input_.Queue(Event(InputKind::Grabbed, 0));
         if (e.syswm.msg) FollowHolders(*e.syswm.msg);
+        if (e.syswm.msg) FollowDesktopState(x11::MapChangeOf(*e.syswm.msg));
         FollowServerButtons();
         break;
       case SDL_QUIT: input_.Queue(Event(InputKind::Quit, 0)); break;
@@ -2083,6 +2131,31 @@ class SdlDisplay final : public Display {
         break;
       }
       default: break;
+    }
+  }
+
+  // A window the window system holds shown that the window manager unmapped was iconified by the
+  // desktop (its own iconify, or that of the window's owner); one it holds minimised that was
+  // mapped was restored (a task bar, Alt+Tab, a map by another client, a manager that ended). Each
+  // is told by its own event, in the order they came, so that none is missed for a state read
+  // later. Events made before the window system's last request of the window tell of a state it
+  // changed since, and our own map and iconify come back as the state the window already has.
+  void FollowDesktopState(const x11::MapChange& change) {
+    if (change.kind == x11::MapChange::Kind::None) return;
+    for (auto& [id, s] : surfaces_) {
+      if (!s.window || !x11::IsWindow(s.window, change.window)) continue;
+      if (!s.visible || change.serial < s.stateAsked) return;
+      const Uint32 windowId = SDL_GetWindowID(s.window);
+      if (change.kind == x11::MapChange::Kind::Mapped) s.restoring = false;
+      if (change.kind == x11::MapChange::Kind::Unmapped && !s.minimized && !OwnFocusRules()) {
+        s.minimized = true;
+        s.mapPending = s.focusPending = false;
+        input_.Queue(Event(InputKind::Minimized, windowId));
+      } else if (change.kind == x11::MapChange::Kind::Mapped && s.minimized) {
+        s.minimized = false;
+        input_.Queue(Event(InputKind::Restored, windowId));
+      }
+      return;
     }
   }
 

@@ -842,6 +842,79 @@ bool HasInputFocus(SDL_Window* window) {
   return focus == xwindow;
 }
 
+unsigned long NextRequestSerial(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  return Native(window, display, xwindow) ? NextRequest(display) : 0;
+}
+
+namespace {
+
+// The state the window maps in when it is withdrawn now: a window mapped iconic once starts so
+// again after a hide unless told otherwise.
+void SetInitialState(::Display* display, ::Window xwindow, int state) {
+  XWMHints* hints = XGetWMHints(display, xwindow);
+  XWMHints fresh{};
+  XWMHints* use = hints ? hints : &fresh;
+  if ((use->flags & StateHint) && use->initial_state == state) {
+    if (hints) XFree(hints);
+    return;
+  }
+  if (!(use->flags & StateHint) && state == NormalState) {
+    if (hints) XFree(hints);
+    return;
+  }
+  use->flags |= StateHint;
+  use->initial_state = state;
+  XSetWMHints(display, xwindow, use);
+  if (hints) XFree(hints);
+}
+
+}  // namespace
+
+void Iconify(SDL_Window* window, bool mapped) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return;
+  if (mapped) {
+    XIconifyWindow(display, xwindow, DefaultScreen(display));
+  } else {
+    SetInitialState(display, xwindow, IconicState);
+    XMapWindow(display, xwindow);
+  }
+  XFlush(display);
+}
+
+void MapBack(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return;
+  SetInitialState(display, xwindow, NormalState);
+  XMapRaised(display, xwindow);
+  XFlush(display);
+}
+
+void Withdraw(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return;
+  SetInitialState(display, xwindow, NormalState);
+  XWithdrawWindow(display, xwindow, DefaultScreen(display));
+  XFlush(display);
+}
+
+MapChange MapChangeOf(const SDL_SysWMmsg& message) {
+  MapChange change;
+  if (message.subsystem != SDL_SYSWM_X11) return change;
+  const XEvent& e = message.msg.x11.event;
+  if (e.xany.send_event) return change;  // told by someone, not done: the watch of a stalled map sends one
+  if (e.type == MapNotify && e.xmap.event == e.xmap.window)
+    change = {MapChange::Kind::Mapped, e.xmap.window, e.xmap.serial};
+  else if (e.type == UnmapNotify && e.xunmap.event == e.xunmap.window)
+    change = {MapChange::Kind::Unmapped, e.xunmap.window, e.xunmap.serial};
+  return change;
+}
+
 bool GrabbedAway(const SDL_SysWMmsg& message) {
   if (message.subsystem != SDL_SYSWM_X11) return false;
   const XEvent& e = message.msg.x11.event;
@@ -1563,6 +1636,11 @@ bool HasInputFocus(SDL_Window*) { return false; }
 bool SetInputFocus(SDL_Window* window) { return SDL_SetWindowInputFocus(window) == 0; }
 bool InputFocusNowhere(SDL_Window*) { return false; }
 bool GrabbedAway(const SDL_SysWMmsg&) { return false; }
+unsigned long NextRequestSerial(SDL_Window*) { return 0; }
+void Iconify(SDL_Window*, bool) {}
+void MapBack(SDL_Window*) {}
+void Withdraw(SDL_Window*) {}
+MapChange MapChangeOf(const SDL_SysWMmsg&) { return {}; }
 bool HoldersMoved(HolderPlaces&, const SDL_SysWMmsg&, const std::function<std::vector<SDL_Window*>()>&) { return false; }
 bool HeldPosition(HolderPlaces&, SDL_Window*, int&, int&) { return false; }
 std::uint64_t PlaceRoundTrips() { return 0; }

@@ -111,6 +111,29 @@ bool HasInputFocus(SDL_Window* window);
 // the focus: left to none, as SDL leaves it, no program started afterwards would get a key until
 // a window manager comes. False when the window is not mapped.
 bool SetInputFocus(SDL_Window* window);
+// A window's state as the desktop holds it, and asking the window manager to change it. The number
+// of the next request on the window's connection comes with every event the server makes after it
+// has done that request (0 off X): an event of a lower number was made before, and so tells of a
+// state that the request has since changed.
+unsigned long NextRequestSerial(SDL_Window* window);
+// Asks the window manager to iconify the window, as a client asks it (WM_CHANGE_STATE); a window
+// not yet mapped is mapped iconic, as a client starts one. No-op off X.
+void Iconify(SDL_Window* window, bool mapped);
+// Maps an iconified window back (the manager deiconifies it), to start in the normal state from
+// then on. No-op off X.
+void MapBack(SDL_Window* window);
+// Takes the window off the desktop (withdrawn): unmapped, and forgotten by the manager, which
+// lists it no longer, iconified or not. No-op off X.
+void Withdraw(SDL_Window* window);
+// The window of ours that an X event SDL passes on mapped or unmapped itself (a StructureNotify of
+// the window's own, not of a window holding it), and the event's request number.
+struct MapChange {
+  enum class Kind { None, Mapped, Unmapped } kind = Kind::None;
+  unsigned long window = 0;
+  unsigned long serial = 0;
+};
+MapChange MapChangeOf(const SDL_SysWMmsg& message);
+
 // True when the X event SDL passes on is the desktop taking the keyboard or the mouse from the
 // window for a while (SDL drops these): a focus-out in a grab's mode, as a window manager's key
 // binding (Alt+Tab) brings, or the pointer leaving for a grab, as its button bindings (Alt and a

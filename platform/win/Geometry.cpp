@@ -653,6 +653,88 @@ RECT KeptReachable(const RECT& placed) {
 
 }  // namespace
 
+namespace {
+
+// Whether the desktop can iconify a window and give it back. With no display the window system is
+// the whole desktop, and keeps the state alone.
+bool DesktopMinimizes() { return !platform::HasDisplay() || platform::CurrentDisplay().CanMinimize(); }
+
+bool OwnedBy(const Window& w, HWND owner) {
+  for (const Window* o = &w; o && o->owner; o = Find(o->owner))
+    if (o->owner == owner) return true;
+  return false;
+}
+
+// A window with a button of its own on the desktop's task bar: what the desktop lists, and gives
+// back, once it is iconified.
+bool Listed(const Window& w) { return !w.IsChild() && platform::OnTaskBar(SurfaceFlagsOf(w)); }
+
+// Whether a shown window goes with `top` as it is minimized, as on the platform the program was
+// written for, where minimizing the application hides the windows it owns: a window `top` owns,
+// and one the program shows with no button of its own (a dialog, a floating bar; owned like every
+// form by the application's hidden window), but not a menu or a hint.
+bool GoesWith(const Window& o, HWND top) {
+  if (o.handle == top || !o.Visible() || o.IsChild() || o.hiddenWith || SurfaceFlagsOf(o).popup) return false;
+  if (OwnedBy(o, top)) return true;
+  const Window* owner = Find(o.owner);
+  return owner && !owner->Visible() && !(owner->store && owner->store->surface) && !Listed(o);
+}
+
+// The window the desktop lists for the program, shown: where a window without a button of its own
+// is minimized, it is this one that goes (and the window with it), so that the desktop can give
+// both back.
+HWND ListedWindow(HWND besides) {
+  for (HWND t : TopLevels()) {
+    const Window* o = Find(t);
+    if (o && t != besides && o->Visible() && !(o->style & WS_MINIMIZE) && Listed(*o)) return t;
+  }
+  return nullptr;
+}
+
+void HideGroup(HWND top) {
+  const std::vector<HWND> tops = TopLevels();
+  for (HWND t : tops) {
+    Window* o = Find(t);
+    if (!o || !GoesWith(*o, top)) continue;
+    CallProc(*o, WM_SHOWWINDOW, FALSE, SW_PARENTCLOSING);
+    if (!(o = Find(t))) continue;
+    o->hiddenWith = top;
+    SetWindowPos(t, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void ShowGroup(HWND top) {
+  const std::vector<HWND> tops = TopLevels();
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    Window* o = Find(*it);
+    if (!o || o->hiddenWith != top) continue;
+    o->hiddenWith = nullptr;
+    CallProc(*o, WM_SHOWWINDOW, TRUE, SW_PARENTOPENING);
+    if (!Find(*it)) continue;
+    SetWindowPos(*it, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// Where a maximized window stands: its frame beyond the work area of the monitor it stands on, so
+// that the client area fills it; a child fills its parent's client area.
+RECT MaximizedRect(const Window& w) {
+  RECT in = NonClientInsets(w.style, w.exStyle, false);
+  const int fx = in.left, fy = in.bottom;
+  // A maximized document hides its caption too: the frame's menu bar stands in for it.
+  const int top = (w.exStyle & WS_EX_MDICHILD) ? in.top : fy;
+  if (w.IsChild()) {
+    if (Window* p = Find(w.parent))
+      return {-fx, -top, p->client.right - p->client.left + fx, p->client.bottom - p->client.top + fy};
+    return {-fx, -top, 0, 0};
+  }
+  MONITORINFO monitor;
+  GetMonitorInfo(MonitorFromRect(&w.normalRect, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& wa = monitor.rcWork;
+  return {wa.left - fx, wa.top - fy, wa.right + fx, wa.bottom + fy};
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
   Window* w = Get(hwnd);
   if (!w) return FALSE;
@@ -666,6 +748,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 
   switch (cmd) {
     case SW_HIDE:
+      // Hidden by the program itself, it stays hidden as the window it went with comes back.
+      w->hiddenWith = nullptr;
       if (!wasVisible) return FALSE;
       CallProc(*w, WM_SHOWWINDOW, FALSE, 0);
       if (!(w = Find(hwnd))) return wasVisible;
@@ -675,10 +759,31 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
     case SW_FORCEMINIMIZE:
+      // With nobody to give an iconified window back, a minimize leaves the window as it is, shown
+      // and working, as the desktop's own toolkits leave theirs.
+      if (!child && !DesktopMinimizes()) {
+        if (wasVisible) return TRUE;
+        ShowWindow(hwnd, cmd == SW_SHOWMINIMIZED ? SW_SHOW : SW_SHOWNA);
+        return FALSE;
+      }
+      // A shown window with no button of its own goes with the window the desktop lists.
+      if (!child && wasVisible && !Listed(*w)) {
+        if (HWND listed = ListedWindow(hwnd); listed && GoesWith(*w, listed)) {
+          ShowWindow(listed, cmd);
+          return wasVisible;
+        }
+      }
       if (!(w->style & WS_MINIMIZE)) {
-        if (!(w->style & WS_MAXIMIZE)) w->normalRect = w->rect;
+        w->restoreMaximized = (w->style & WS_MAXIMIZE) != 0;
+        if (!w->restoreMaximized) w->normalRect = w->rect;
         w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
         stateChange = true;
+        if (!child) {
+          Window* active = Find(GetActiveWindow());
+          w->activeAtMinimize = active && (active == w || GoesWith(*active, hwnd)) ? active->handle : nullptr;
+          HideGroup(hwnd);
+          if (!(w = Find(hwnd))) return wasVisible;
+        }
       }
       swp |= SWP_NOACTIVATE;
       if (w->exStyle & WS_EX_MDICHILD) {
@@ -694,28 +799,19 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
         stateChange = true;
       }
-      {
-        // The frame lies beyond the work area of the monitor the window stands on, so that the
-        // client area fills it.
-        MONITORINFO monitor;
-        if (!child) GetMonitorInfo(MonitorFromRect(&w->normalRect, MONITOR_DEFAULTTONEAREST), &monitor);
-        const RECT wa = child ? RECT{} : monitor.rcWork;
-        RECT in = NonClientInsets(w->style, w->exStyle, false);
-        int fx = in.left, fy = in.bottom;
-        // A maximized document hides its caption too: the frame's menu bar stands in for it.
-        int top = (w->exStyle & WS_EX_MDICHILD) ? in.top : fy;
-        target = child ? RECT{-fx, -top, 0, 0} : RECT{wa.left - fx, wa.top - fy, wa.right + fx, wa.bottom + fy};
-        if (child) {
-          if (Window* p = Find(w->parent))
-            target = {-fx, -top, p->client.right - p->client.left + fx, p->client.bottom - p->client.top + fy};
-        }
-      }
+      target = MaximizedRect(*w);
       swp &= ~(SWP_NOMOVE | SWP_NOSIZE);
       break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
     case SW_SHOWDEFAULT:
-      if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+      if ((w->style & WS_MINIMIZE) && std::exchange(w->restoreMaximized, false)) {
+        // Minimized from maximized, it comes back maximized.
+        w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+        target = MaximizedRect(*w);
+        swp &= ~(SWP_NOMOVE | SWP_NOSIZE);
+        stateChange = true;
+      } else if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
         w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
         target = w->normalRect;
         swp &= ~(SWP_NOMOVE | SWP_NOSIZE);
@@ -736,6 +832,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   }
 
   bool minimized = (w->style & WS_MINIMIZE) != 0;
+  w->hiddenWith = nullptr;
   if (!wasVisible) {
     CallProc(*w, WM_SHOWWINDOW, TRUE, 0);
     if (!(w = Find(hwnd))) return wasVisible;
@@ -751,10 +848,22 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   if (stateChange) swp |= SWP_STATECHANGED | SWP_FRAMECHANGED;
   SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.right - target.left, target.bottom - target.top, swp & ~SWP_STATECHANGED);
   if (!(w = Find(hwnd))) return wasVisible;
-  if (minimized && w->store && w->store->surface && platform::HasDisplay())
-    platform::CurrentDisplay().SetVisible(w->store->surface, false);  // a minimized window has no place on our desktop
-  else if (!minimized && (oldState & WS_MINIMIZE) && w->store && w->store->surface && platform::HasDisplay())
-    platform::CurrentDisplay().SetVisible(w->store->surface, true);
+  // A minimized window is iconified on the desktop, listed and the program running; the desktop
+  // may give it back by itself, and says so (platform::InputKind::Restored).
+  if (!child && w->store && w->store->surface && platform::HasDisplay()) {
+    if (minimized)
+      platform::CurrentDisplay().Minimize(w->store->surface);
+    else if (oldState & WS_MINIMIZE)
+      platform::CurrentDisplay().Restore(w->store->surface);
+  }
+  if (!child && !minimized && (oldState & WS_MINIMIZE)) {
+    ShowGroup(hwnd);
+    if (!(w = Find(hwnd))) return wasVisible;
+    // Restored and activated, the window gives the activation back to the window of its group that
+    // had it (a dialog shown over it); that window's focus comes back with its activation.
+    Window* was = Find(std::exchange(w->activeAtMinimize, nullptr));
+    if (was && was != w && !(swp & SWP_NOACTIVATE) && was->Visible()) SetActiveWindow(was->handle);
+  }
   // A document shown, restored or maximized becomes the active one.
   if ((w->exStyle & WS_EX_MDICHILD) && child && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWNA && !minimized)
     SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);

@@ -584,6 +584,24 @@ void HandleEvent(const platform::InputEvent& e) {
     case K::Restacked:
       FollowDesktopStacking(e.order);
       break;
+    case K::Minimized:
+      // The desktop iconified the window (its manager's own iconify, or that of the window it
+      // stands over): the window system follows, as for its own minimize.
+      if (Window* top = TopOfSurface(e.surface); top && top->Visible() && !(top->style & WS_MINIMIZE))
+        ShowWindow(top->handle, SW_MINIMIZE);
+      break;
+    case K::Restored:
+      if (Window* top = TopOfSurface(e.surface); top && (top->style & WS_MINIMIZE)) {
+        const HWND h = top->handle;
+        // A window that will not open now goes back where the desktop took it from.
+        if (!SendMessage(h, WM_QUERYOPEN, 0, 0)) {
+          if ((top = Find(h)) && top->store && top->store->surface)
+            platform::CurrentDisplay().Minimize(top->store->surface);
+          break;
+        }
+        ShowWindow(h, SW_RESTORE);
+      }
+      break;
     case K::Quit:
       PostQuitMessage(0);
       break;
@@ -678,7 +696,12 @@ void ActivateSurface(Window& w) {
   if (!w.store || !w.store->surface || !platform::HasDisplay()) return;
   InputState& s = S();
   const platform::SurfaceId id = w.store->surface;
-  // Asking again for the focus already asked for, or already held, brings no confirmation.
+  // The surface the desktop last gave the focus to, with nothing asked since, is not asked again:
+  // where the desktop gave two windows the focus in turn (a window manager focusing each window
+  // it maps), asking for each as its old news comes would take the focus from the other every
+  // time, and each answer, news in turn, would take it back, for ever.
+  if (s.requestedFocus.empty() && id == s.nativeFocus) return;
+  // Asking again for the focus already asked for brings no confirmation.
   const platform::SurfaceId expected = s.requestedFocus.empty() ? s.nativeFocus : s.requestedFocus.back();
   if (platform::CurrentDisplay().Activate(id) && id != expected) s.requestedFocus.push_back(id);
 }

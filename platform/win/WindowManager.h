@@ -104,6 +104,9 @@ struct Window {
   bool created = false;       // WM_NCCREATE has returned TRUE
   int showState = 0;          // SW_ state last applied: normal, minimized, maximized
   win::RECT normalRect;       // restored position while minimized or maximized
+  bool restoreMaximized = false;  // minimized from maximized: a restore maximizes it again
+  win::HWND hiddenWith = nullptr;       // hidden as that window was minimized: shown again as it is restored
+  win::HWND activeAtMinimize = nullptr;  // the window of its group (itself or one hidden with it) active as it was minimized
 
   std::unique_ptr<BackingStore> store;
   std::unique_ptr<Region> windowRgn;    // SetWindowRgn, in window coordinates

@@ -67,6 +67,9 @@ class WatchedDisplay : public platform::Display {
   void DestroySurface(platform::SurfaceId id) override { inner_->DestroySurface(id); }
   void SetBounds(platform::SurfaceId id, const platform::ScreenRect& bounds) override { inner_->SetBounds(id, bounds); }
   void SetVisible(platform::SurfaceId id, bool visible) override { inner_->SetVisible(id, visible); }
+  bool CanMinimize() const override { return inner_->CanMinimize(); }
+  void Minimize(platform::SurfaceId id) override { inner_->Minimize(id); }
+  void Restore(platform::SurfaceId id) override { inner_->Restore(id); }
   void SetTitle(platform::SurfaceId id, const std::string& utf8) override { inner_->SetTitle(id, utf8); }
   void Restack(const std::vector<platform::SurfaceId>& topToBottom) override { inner_->Restack(topToBottom); }
   void SetFlags(platform::SurfaceId id, const platform::SurfaceFlags& flags) override { inner_->SetFlags(id, flags); }

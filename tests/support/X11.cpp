@@ -738,6 +738,36 @@ unsigned long ClientWindowAt(int left, int top, int width, int height) {
 #endif
 }
 
+WindowHold HoldOf(unsigned long window, const std::string& displayName) {
+  WindowHold hold;
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+  if (!display) return hold;
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // a window gone meanwhile
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes)) {
+    hold.exists = true;
+    hold.viewable = attributes.map_state == IsViewable;
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count >= 1)
+      hold.state = reinterpret_cast<long*>(data)[0];
+    if (data) XFree(data);
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+#else
+  (void)window, (void)displayName;
+#endif
+  return hold;
+}
+
 bool StackedAbove(unsigned long upper, unsigned long lower) {
 #ifdef VW_TEST_XLIB
   Display* display = XOpenDisplay(nullptr);

@@ -194,6 +194,16 @@ class KeyboardChangeWatch {
   int changes_ = 0;
 };
 
+// How the desktop holds a client window, as the server has it now (on `display`, or DISPLAY):
+// its ICCCM state as a window manager set it (WM_STATE: 1 normal, 3 iconic; 0 where none is set,
+// withdrawn or never managed), and whether it is viewable (mapped, and all that holds it too).
+struct WindowHold {
+  long state = 0;
+  bool viewable = false;
+  bool exists = false;
+};
+WindowHold HoldOf(unsigned long window, const std::string& display = "");
+
 // The mapped window of a client whose rectangle on the screen is exactly the one given (on the bare
 // server a child of the root, under a manager the window inside its frame), the topmost of them;
 // 0 when there is none.

@@ -1,0 +1,162 @@
+// A top-level window's minimise as the window system keeps it with the desktop (the headless one
+// iconifies as a window manager does, or cannot): nothing minimised where nobody could give it
+// back; a maximised window coming back maximised; the desktop's own iconify and restore followed,
+// a restore the window refuses undone; and the windows shown with it going and coming back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/display/Display.h"
+#include "platform/win/Messages.h"
+#include "tests/platform/win/WindowFixture.h"
+
+namespace {
+
+using namespace win;
+using wintest::WindowTest;
+
+class MinimiseState : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    top = Make("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    Pump();
+    surface = Screen().SurfaceAt(150, 150);
+    ASSERT_NE(surface, 0u);
+  }
+  // What the desktop says of the window, as the window manager's own iconify or restore brings it.
+  void Desktop(platform::InputKind kind) {
+    platform::InputEvent e;
+    e.kind = kind;
+    e.surface = surface;
+    Screen().InjectEvent(e);
+    Pump();
+  }
+  std::vector<WPARAM> Sizes() const {
+    std::vector<WPARAM> sizes;
+    for (const wintest::Logged& l : log)
+      if (l.window == "top" && l.msg == WM_SIZE) sizes.push_back(l.wParam);
+    return sizes;
+  }
+  bool OnScreen() { return Screen().SurfaceAt(150, 150) == surface; }
+
+  HWND top = nullptr;
+  platform::SurfaceId surface = 0;
+};
+
+TEST_F(MinimiseState, WithNobodyToRestoreItNothingIsMinimised) {
+  Screen().SetCanMinimize(false);
+  ClearLog();
+  for (int cmd : {SW_MINIMIZE, SW_SHOWMINIMIZED, SW_SHOWMINNOACTIVE, SW_FORCEMINIMIZE}) {
+    ShowWindow(top, cmd);
+    Pump();
+    EXPECT_FALSE(IsIconic(top)) << cmd;
+    EXPECT_TRUE(IsWindowVisible(top)) << cmd;
+    EXPECT_TRUE(OnScreen()) << cmd;
+  }
+  SendMessage(top, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_FALSE(IsIconic(top));
+  EXPECT_EQ(Sizes(), std::vector<WPARAM>{});
+  // A hidden window asked to show minimised shows as it is.
+  ShowWindow(top, SW_HIDE);
+  ShowWindow(top, SW_SHOWMINIMIZED);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(top));
+  EXPECT_FALSE(IsIconic(top));
+  EXPECT_TRUE(OnScreen());
+}
+
+TEST_F(MinimiseState, AMaximisedWindowComesBackMaximised) {
+  ShowWindow(top, SW_SHOWMAXIMIZED);
+  Pump();
+  RECT maximised{};
+  GetWindowRect(top, &maximised);
+  ClearLog();
+  ShowWindow(top, SW_MINIMIZE);
+  Pump();
+  EXPECT_TRUE(IsIconic(top));
+  EXPECT_FALSE(IsZoomed(top));
+  EXPECT_EQ(Screen().SurfaceAt(maximised.left + 50, maximised.top + 50), 0u);
+  SendMessage(top, WM_SYSCOMMAND, SC_RESTORE, 0);
+  Pump();
+  EXPECT_TRUE(IsZoomed(top));
+  RECT back{};
+  GetWindowRect(top, &back);
+  EXPECT_EQ(back, maximised);
+  EXPECT_EQ(Sizes(), (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_MAXIMIZED}));
+  // Restored once more from maximised, it takes its normal place.
+  ShowWindow(top, SW_RESTORE);
+  RECT normal{};
+  GetWindowRect(top, &normal);
+  EXPECT_EQ(normal, (RECT{100, 100, 400, 300}));
+}
+
+TEST_F(MinimiseState, TheDesktopsOwnIconifyAndRestoreAreFollowed) {
+  ClearLog();
+  Desktop(platform::InputKind::Minimized);
+  EXPECT_TRUE(IsIconic(top));
+  EXPECT_FALSE(OnScreen());
+  Desktop(platform::InputKind::Restored);
+  EXPECT_FALSE(IsIconic(top));
+  EXPECT_TRUE(OnScreen());
+  EXPECT_EQ(Sizes(), (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_RESTORED}));
+  EXPECT_EQ(Names({WM_QUERYOPEN}).size(), 1u) << "the window is asked whether it opens";
+  // News of a state the window already has changes nothing.
+  ClearLog();
+  Desktop(platform::InputKind::Restored);
+  EXPECT_EQ(Sizes(), std::vector<WPARAM>{});
+
+  // A window that will not open goes back where the desktop took it from.
+  handlers[top] = [](HWND, UINT msg, WPARAM, LPARAM, LRESULT& result) {
+    if (msg != WM_QUERYOPEN) return false;
+    result = 0;
+    return true;
+  };
+  ShowWindow(top, SW_MINIMIZE);
+  Desktop(platform::InputKind::Restored);
+  EXPECT_TRUE(IsIconic(top));
+  EXPECT_FALSE(OnScreen());
+}
+
+TEST_F(MinimiseState, TheWindowsShownWithItGoAndComeBackWithIt) {
+  // Every form is owned by the application's hidden window; a dialog of it has no task-bar button.
+  const HWND application = Make("application", WS_POPUP, 0, 0, 0, 0);
+  const HWND dialog = Make("dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 500, 100, 200, 100);
+  SetWindowLongPtr(top, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(application));
+  SetWindowLongPtr(top, GWL_EXSTYLE, GetWindowLongPtr(top, GWL_EXSTYLE) | WS_EX_APPWINDOW);
+  SetWindowLongPtr(dialog, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(application));
+  const HWND owned = Make("owned", WS_POPUP | WS_CAPTION, 120, 120, 100, 60, top);
+  const HWND hiddenByTheProgram = Make("hidden", WS_POPUP | WS_CAPTION, 130, 130, 100, 60, top);
+  ShowWindow(dialog, SW_SHOW);
+  ShowWindow(owned, SW_SHOWNOACTIVATE);
+  ShowWindow(hiddenByTheProgram, SW_SHOWNOACTIVATE);
+  Pump();
+  SetActiveWindow(dialog);
+
+  ShowWindow(top, SW_MINIMIZE);
+  Pump();
+  for (HWND h : {dialog, owned, hiddenByTheProgram}) {
+    EXPECT_FALSE(IsWindowVisible(h));
+    EXPECT_FALSE(IsIconic(h));
+  }
+  ShowWindow(hiddenByTheProgram, SW_HIDE);
+  ShowWindow(top, SW_RESTORE);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  EXPECT_TRUE(IsWindowVisible(owned));
+  EXPECT_FALSE(IsWindowVisible(hiddenByTheProgram)) << "hidden by the program, it stays hidden";
+  EXPECT_EQ(GetActiveWindow(), dialog) << "the window active as it went is active again";
+
+  // The dialog's own minimise takes the window the desktop lists, and comes back with it.
+  SendMessage(dialog, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Pump();
+  EXPECT_TRUE(IsIconic(top));
+  EXPECT_FALSE(IsIconic(dialog));
+  EXPECT_FALSE(IsWindowVisible(dialog));
+  Desktop(platform::InputKind::Restored);
+  EXPECT_FALSE(IsIconic(top));
+  EXPECT_TRUE(IsWindowVisible(dialog));
+}
+
+}  // namespace
