@@ -3,11 +3,14 @@
 // clock until a condition holds, and screenshots kept among the artifacts.
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/classes/Forms.h"
 #include "platform/display/Display.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/RealInput.h"
 #include "tests/support/X11.h"
 
 namespace testsupport {
@@ -21,6 +24,19 @@ inline bool PumpUntil(const std::function<bool()>& done, int ms = kRealWaitMs, i
     platform::CurrentDisplay().Wait(waitMs);
   }
   return false;
+}
+
+// Sends the xdotool commands one by one, each once the program has taken what the one before
+// brought (its messages run by `pump` meanwhile), and waits until it has taken what the last
+// brought; false when it has not within the real-window wait.
+inline bool Operate(std::initializer_list<std::string> commands, const std::function<void()>& pump) {
+  std::vector<GestureStep> steps;
+  for (const std::string& command : commands) steps.push_back({command, 0});
+  Gesture gesture(std::move(steps));
+  return PumpUntil([&] {
+    pump();
+    return gesture.Finished();
+  });
 }
 
 inline void SaveScreenshot(const Screenshot& shot, const std::string& name) {

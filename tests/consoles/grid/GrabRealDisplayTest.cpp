@@ -127,13 +127,7 @@ class GrabRealDisplay : public testsupport::RealDesktopTest<apptest::AppTest> {
   // Sends the xdotool commands one by one, each once the server has the one before and the program
   // has taken what it brought, and waits until the program has taken what the last brought.
   void Operate(std::initializer_list<std::string> commands) {
-    std::vector<testsupport::GestureStep> steps;
-    for (const std::string& command : commands) steps.push_back({command, 0});
-    testsupport::Gesture gesture(std::move(steps));
-    EXPECT_TRUE(testsupport::PumpUntil([&] {
-      Pump();
-      return gesture.Finished();
-    }));
+    EXPECT_TRUE(testsupport::Operate(commands, [this] { Pump(); }));
   }
   // Until the program has taken what the desktop sent it meanwhile.
   void Settle() { Operate({"sleep 0"}); }

@@ -132,13 +132,7 @@ class MinimiseRestore : public testsupport::RealWindowTest<apptest::AppTest>, pu
   // Sends the xdotool commands one by one, each once the program has taken what the one before
   // brought, and waits until it has taken what the last brought.
   void Operate(std::initializer_list<std::string> commands) {
-    std::vector<testsupport::GestureStep> steps;
-    for (const std::string& command : commands) steps.push_back({command, 0});
-    testsupport::Gesture gesture(std::move(steps));
-    EXPECT_TRUE(testsupport::PumpUntil([&] {
-      Pump();
-      return gesture.Finished();
-    }));
+    EXPECT_TRUE(testsupport::Operate(commands, [this] { Pump(); }));
   }
   std::string WithWindow(const char* command) const {
     char text[128];
