@@ -52,12 +52,14 @@ constexpr Area kPages{8, 60, 700, 150};
 
 struct Way {
   const char* what;
-  const char* command;  // xdotool's, before the window
+  const char* command;  // xdotool's, before the window; none: a key, or the manager's menu
+  const char* keys = nullptr;
 };
 constexpr Way kWays[] = {
     {"a task bar's activation (_NET_ACTIVE_WINDOW)", "windowactivate --sync"},
     {"a map by another client (a dock)", "windowmap"},
-    {"Alt+Tab", nullptr},
+    {"Alt+Tab", nullptr, "key --clearmodifiers alt+Tab"},
+    {"the window manager's menu of windows", nullptr},
 };
 
 class MinimiseRestoreRealProgram : public ::testing::TestWithParam<Row> {
@@ -156,10 +158,19 @@ class MinimiseRestoreRealProgram : public ::testing::TestWithParam<Row> {
   }
   void Restore(const Way& way) const {
     const std::string id = std::to_string(console.window);
-    if (way.command)
+    if (way.command) {
       Xdotool(std::string(way.command) + " " + id);
-    else
-      Xdotool("key --clearmodifiers alt+Tab");
+    } else if (way.keys) {
+      Xdotool(way.keys);
+    } else {
+      // openbox lists its windows, the iconified ones too, in the menu a middle click on the root
+      // opens; the console's is the first.
+      const auto corner = [&] { return testsupport::GrabArea(server.Name(), 4, 4, 80, 20).pixels; };
+      const std::vector<std::uint32_t> root = corner();
+      Xdotool("mousemove 3 3 click 2");
+      EXPECT_TRUE(Eventually([&] { return corner() != root; }, testsupport::kRealWaitMs)) << "the manager's menu did not open";
+      Xdotool("key Down Return");
+    }
   }
 
   XServer server;

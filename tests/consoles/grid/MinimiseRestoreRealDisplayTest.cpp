@@ -51,12 +51,13 @@ constexpr long kNormalState = 1, kIconicState = 3;
 // What a desktop does to bring an iconified window back, as xdotool asks it.
 struct Way {
   const char* what;
-  const char* command;  // "%lu": the window
+  const char* command;  // "%lu": the window; none: the manager's menu of windows, opened on the root
 };
 constexpr Way kWays[] = {
     {"a task bar's activation (_NET_ACTIVE_WINDOW)", "windowactivate --sync %lu"},
     {"a map by another client (a dock)", "windowmap %lu"},
     {"Alt+Tab", "key --clearmodifiers alt+Tab"},
+    {"the window manager's menu of windows", nullptr},
 };
 
 class MinimiseRestore : public testsupport::RealWindowTest<apptest::AppTest>, public ::testing::WithParamInterface<Row> {
@@ -215,7 +216,17 @@ TEST_P(MinimiseRestore, TheCaptionsMinimiseIconifiesAndEveryRestoreBringsTheCons
     EXPECT_NE(std::find(testsupport::ManagedStacking().begin(), testsupport::ManagedStacking().end(), window),
               testsupport::ManagedStacking().end())
         << "the desktop lists the console no more";
-    Operate({WithWindow(way.command)});
+    if (way.command) {
+      Operate({WithWindow(way.command)});
+    } else {
+      // openbox lists its windows, the iconified ones too, in the menu a middle click on the root
+      // opens; the console's is the first.
+      const testsupport::Screenshot root = testsupport::GrabArea("", 4, 4, 80, 20);
+      Operate({"mousemove 3 3", "click 2"});
+      EXPECT_TRUE(PumpUntil([&] { return testsupport::GrabArea("", 4, 4, 80, 20).pixels != root.pixels; }))
+          << "the manager's menu did not open";
+      Operate({"key Down Return"});
+    }
     ASSERT_TRUE(Holds(false)) << "after the restore";
     EXPECT_TRUE(PumpUntil([&] { return testsupport::FocusedWindow() == window; })) << "the keyboard is not back";
     EXPECT_EQ(win::GetFocus(), grid->Handle()) << "the focus is not where it was";
