@@ -15,6 +15,7 @@
 
 #include "tests/app/RealProgram.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/RealWindowPump.h"
 #include "tests/support/X11.h"
 
 namespace {
@@ -127,12 +128,12 @@ class MinimiseRestoreRealProgram : public ::testing::TestWithParam<Row> {
     Rest();
     return testsupport::GrabArea(server.Name(), console.x + a.x, console.y + a.y, a.width, a.height);
   }
-  // The whole console once it has painted what it was given (a clock of its own may tick on).
+  // The whole console once it has painted what it was given and the manager's animation of the
+  // restore, if it shows one, is over (a clock of the console's own may tick on).
   testsupport::Screenshot Whole() const {
     Rest();
     testsupport::Screenshot still;
-    for (int i = 0; i < 3 && !testsupport::ScreenStandsStill(server.Name(), 200, still); ++i) {
-    }
+    Eventually([&] { return testsupport::ScreenStandsStill(server.Name(), 500, still); }, testsupport::kRealWaitMs);
     return Shot({0, 0, console.width, console.height});
   }
   static double Alike(const testsupport::Screenshot& a, const testsupport::Screenshot& b) {

@@ -153,7 +153,7 @@ class MinimiseRestore : public testsupport::RealWindowTest<apptest::AppTest>, pu
       const testsupport::WindowHold hold = testsupport::HoldOf(window);
       const bool server = minimised ? hold.state == kIconicState && !hold.viewable
                                     : hold.viewable && (!Managed() || hold.state == kNormalState);
-      return server && (win::IsIconic(console->Handle()) != FALSE) == minimised &&
+      return server && (win::IsIconic(console->Handle()) != win::FALSE) == minimised &&
              (console->WindowState() == wsMinimized) == minimised;
     });
     if (agree) return ::testing::AssertionSuccess();
@@ -167,8 +167,9 @@ class MinimiseRestore : public testsupport::RealWindowTest<apptest::AppTest>, pu
     const win::RECT r = Rect();
     Operate({"mousemove " + Rest()});
     EXPECT_TRUE(PumpUntil([&] { return testsupport::HoldOf(window).viewable; }));
+    // The manager's animation of the restore, if it shows one, is over.
     testsupport::Screenshot shot;
-    testsupport::ScreenStandsStill("", 300, shot);
+    EXPECT_TRUE(PumpUntil([&] { return testsupport::ScreenStandsStill("", 300, shot); }));
     return testsupport::GrabArea("", r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
   static double Alike(const testsupport::Screenshot& a, const testsupport::Screenshot& b) {
@@ -331,7 +332,7 @@ TEST_P(MinimiseRestore, TheWindowsShownWithTheConsoleGoAndComeBackWithIt) {
   const unsigned long ownedWindow = serverWindowOf(owned), dialogWindow = serverWindowOf(dialog->Handle());
   auto shown = [&](unsigned long x, win::HWND h, bool visible) {
     return PumpUntil([&] {
-      return testsupport::HoldOf(x).viewable == visible && (win::IsWindowVisible(h) != FALSE) == visible &&
+      return testsupport::HoldOf(x).viewable == visible && (win::IsWindowVisible(h) != win::FALSE) == visible &&
              !win::IsIconic(h);
     });
   };
