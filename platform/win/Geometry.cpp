@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/system/Sync.h"
+#include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/WindowManager.h"

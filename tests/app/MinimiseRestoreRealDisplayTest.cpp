@@ -15,6 +15,7 @@
 
 #include "tests/app/RealProgram.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/RealWindowPump.h"
 #include "tests/support/X11.h"
 
 namespace {
@@ -52,12 +53,14 @@ constexpr Area kPages{8, 60, 700, 150};
 
 struct Way {
   const char* what;
-  const char* command;  // xdotool's, before the window
+  const char* command;  // xdotool's, before the window; none: a key, or the manager's menu
+  const char* keys = nullptr;
 };
 constexpr Way kWays[] = {
     {"a task bar's activation (_NET_ACTIVE_WINDOW)", "windowactivate --sync"},
     {"a map by another client (a dock)", "windowmap"},
-    {"Alt+Tab", nullptr},
+    {"Alt+Tab", nullptr, "key --clearmodifiers alt+Tab"},
+    {"the window manager's menu of windows", nullptr},
 };
 
 class MinimiseRestoreRealProgram : public ::testing::TestWithParam<Row> {
@@ -125,12 +128,12 @@ class MinimiseRestoreRealProgram : public ::testing::TestWithParam<Row> {
     Rest();
     return testsupport::GrabArea(server.Name(), console.x + a.x, console.y + a.y, a.width, a.height);
   }
-  // The whole console once it has painted what it was given (a clock of its own may tick on).
+  // The whole console once it has painted what it was given and the manager's animation of the
+  // restore, if it shows one, is over (a clock of the console's own may tick on).
   testsupport::Screenshot Whole() const {
     Rest();
     testsupport::Screenshot still;
-    for (int i = 0; i < 3 && !testsupport::ScreenStandsStill(server.Name(), 200, still); ++i) {
-    }
+    Eventually([&] { return testsupport::ScreenStandsStill(server.Name(), 500, still); }, testsupport::kRealWaitMs);
     return Shot({0, 0, console.width, console.height});
   }
   static double Alike(const testsupport::Screenshot& a, const testsupport::Screenshot& b) {
@@ -156,10 +159,19 @@ class MinimiseRestoreRealProgram : public ::testing::TestWithParam<Row> {
   }
   void Restore(const Way& way) const {
     const std::string id = std::to_string(console.window);
-    if (way.command)
+    if (way.command) {
       Xdotool(std::string(way.command) + " " + id);
-    else
-      Xdotool("key --clearmodifiers alt+Tab");
+    } else if (way.keys) {
+      Xdotool(way.keys);
+    } else {
+      // openbox lists its windows, the iconified ones too, in the menu a middle click on the root
+      // opens; the console's is the first.
+      const auto corner = [&] { return testsupport::GrabArea(server.Name(), 4, 4, 80, 20).pixels; };
+      const std::vector<std::uint32_t> root = corner();
+      Xdotool("mousemove 3 3 click 2");
+      EXPECT_TRUE(Eventually([&] { return corner() != root; }, testsupport::kRealWaitMs)) << "the manager's menu did not open";
+      Xdotool("key Down Return");
+    }
   }
 
   XServer server;

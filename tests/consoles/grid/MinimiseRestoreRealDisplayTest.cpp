@@ -51,12 +51,13 @@ constexpr long kNormalState = 1, kIconicState = 3;
 // What a desktop does to bring an iconified window back, as xdotool asks it.
 struct Way {
   const char* what;
-  const char* command;  // "%lu": the window
+  const char* command;  // "%lu": the window; none: the manager's menu of windows, opened on the root
 };
 constexpr Way kWays[] = {
     {"a task bar's activation (_NET_ACTIVE_WINDOW)", "windowactivate --sync %lu"},
     {"a map by another client (a dock)", "windowmap %lu"},
     {"Alt+Tab", "key --clearmodifiers alt+Tab"},
+    {"the window manager's menu of windows", nullptr},
 };
 
 class MinimiseRestore : public testsupport::RealWindowTest<apptest::AppTest>, public ::testing::WithParamInterface<Row> {
@@ -152,7 +153,7 @@ class MinimiseRestore : public testsupport::RealWindowTest<apptest::AppTest>, pu
       const testsupport::WindowHold hold = testsupport::HoldOf(window);
       const bool server = minimised ? hold.state == kIconicState && !hold.viewable
                                     : hold.viewable && (!Managed() || hold.state == kNormalState);
-      return server && (win::IsIconic(console->Handle()) != FALSE) == minimised &&
+      return server && (win::IsIconic(console->Handle()) != win::FALSE) == minimised &&
              (console->WindowState() == wsMinimized) == minimised;
     });
     if (agree) return ::testing::AssertionSuccess();
@@ -166,8 +167,9 @@ class MinimiseRestore : public testsupport::RealWindowTest<apptest::AppTest>, pu
     const win::RECT r = Rect();
     Operate({"mousemove " + Rest()});
     EXPECT_TRUE(PumpUntil([&] { return testsupport::HoldOf(window).viewable; }));
+    // The manager's animation of the restore, if it shows one, is over.
     testsupport::Screenshot shot;
-    testsupport::ScreenStandsStill("", 300, shot);
+    EXPECT_TRUE(PumpUntil([&] { return testsupport::ScreenStandsStill("", 300, shot); }));
     return testsupport::GrabArea("", r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
   static double Alike(const testsupport::Screenshot& a, const testsupport::Screenshot& b) {
@@ -215,7 +217,17 @@ TEST_P(MinimiseRestore, TheCaptionsMinimiseIconifiesAndEveryRestoreBringsTheCons
     EXPECT_NE(std::find(testsupport::ManagedStacking().begin(), testsupport::ManagedStacking().end(), window),
               testsupport::ManagedStacking().end())
         << "the desktop lists the console no more";
-    Operate({WithWindow(way.command)});
+    if (way.command) {
+      Operate({WithWindow(way.command)});
+    } else {
+      // openbox lists its windows, the iconified ones too, in the menu a middle click on the root
+      // opens; the console's is the first.
+      const testsupport::Screenshot root = testsupport::GrabArea("", 4, 4, 80, 20);
+      Operate({"mousemove 3 3", "click 2"});
+      EXPECT_TRUE(PumpUntil([&] { return testsupport::GrabArea("", 4, 4, 80, 20).pixels != root.pixels; }))
+          << "the manager's menu did not open";
+      Operate({"key Down Return"});
+    }
     ASSERT_TRUE(Holds(false)) << "after the restore";
     EXPECT_TRUE(PumpUntil([&] { return testsupport::FocusedWindow() == window; })) << "the keyboard is not back";
     EXPECT_EQ(win::GetFocus(), grid->Handle()) << "the focus is not where it was";
@@ -320,7 +332,7 @@ TEST_P(MinimiseRestore, TheWindowsShownWithTheConsoleGoAndComeBackWithIt) {
   const unsigned long ownedWindow = serverWindowOf(owned), dialogWindow = serverWindowOf(dialog->Handle());
   auto shown = [&](unsigned long x, win::HWND h, bool visible) {
     return PumpUntil([&] {
-      return testsupport::HoldOf(x).viewable == visible && (win::IsWindowVisible(h) != FALSE) == visible &&
+      return testsupport::HoldOf(x).viewable == visible && (win::IsWindowVisible(h) != win::FALSE) == visible &&
              !win::IsIconic(h);
     });
   };
