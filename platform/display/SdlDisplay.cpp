@@ -232,6 +232,9 @@ struct Native {
   unsigned long stateAsked = 0;
   // Asked back from the manager, and not mapped yet as far as SDL has heard.
   bool restoring = false;
+  // When the manager was asked to iconify the shown window (SDL's ticks), until it is unmapped: a
+  // manager that never does leaves it shown.
+  std::uint64_t iconifyAskedAt = 0;
   std::string title;
   // Pixels shown through SDL's window surface, a copy of them, where they are not in memory the
   // X server shares with us.
@@ -666,6 +669,7 @@ class SdlDisplay final : public Display {
     s->minimized = true;
     s->mapPending = s->focusPending = false;
     s->stateAsked = x11::NextRequestSerial(s->window);
+    s->iconifyAskedAt = mapped ? std::max<std::uint64_t>(1, SDL_GetTicks64()) : 0;
     x11::Iconify(s->window, mapped);
   }
 
@@ -674,6 +678,7 @@ class SdlDisplay final : public Display {
     if (!s || !s->minimized) return;
     s->minimized = false;
     s->restoring = true;
+    s->iconifyAskedAt = 0;
     s->stateAsked = x11::NextRequestSerial(s->window);
     x11::MapBack(s->window);
   }
@@ -929,6 +934,8 @@ class SdlDisplay final : public Display {
         MapWithPicture(native);
       }
     if (input_.Ready()) return true;
+    if (const std::uint64_t check = IconifiesNotTaken(); check && (timeoutMs < 0 || check < static_cast<std::uint64_t>(timeoutMs)))
+      timeoutMs = static_cast<int>(check);
     // The input that may have seen a window manager raise a window the window system keeps lower
     // (a console clicked under its modal dialog) has been handled: the order is the system's again.
     if (std::exchange(stackingDisturbed_, false)) ApplyStacking();
@@ -2134,6 +2141,34 @@ class SdlDisplay final : public Display {
     }
   }
 
+  // Some window managers take no iconify (Xwayland's under weston): a window they leave mapped
+  // for kIconifyLimitMs after the request stays shown, and the window system hears that the desktop
+  // gave it back, as with no manager. A manager that is merely slow unmaps it later, which is news
+  // of an iconify in turn. How long until the next of these is due to be looked at; 0: none is.
+  static constexpr std::uint64_t kIconifyLimitMs = 1000;
+  std::uint64_t IconifiesNotTaken() {
+    const std::uint64_t now = SDL_GetTicks64();
+    std::uint64_t next = 0;
+    for (auto& [id, s] : surfaces_) {
+      if (!s.iconifyAskedAt) continue;
+      if (!s.minimized || !s.window) {
+        s.iconifyAskedAt = 0;
+        continue;
+      }
+      if (now < s.iconifyAskedAt + kIconifyLimitMs) {
+        const std::uint64_t left = s.iconifyAskedAt + kIconifyLimitMs - now;
+        next = next ? std::min(next, left) : left;
+        continue;
+      }
+      s.iconifyAskedAt = 0;
+      if (!x11::Viewable(s.window)) continue;
+      s.minimized = false;
+      s.stateAsked = x11::NextRequestSerial(s.window);
+      input_.Queue(Event(InputKind::Restored, SDL_GetWindowID(s.window)));
+    }
+    return next;
+  }
+
   // A window the window system holds shown that the window manager unmapped was iconified by the
   // desktop (its own iconify, or that of the window's owner); one it holds minimised that was
   // mapped was restored (a task bar, Alt+Tab, a map by another client, a manager that ended). Each
@@ -2147,6 +2182,7 @@ class SdlDisplay final : public Display {
       if (!s.visible || change.serial < s.stateAsked) return;
       const Uint32 windowId = SDL_GetWindowID(s.window);
       if (change.kind == x11::MapChange::Kind::Mapped) s.restoring = false;
+      if (change.kind == x11::MapChange::Kind::Unmapped) s.iconifyAskedAt = 0;
       if (change.kind == x11::MapChange::Kind::Unmapped && !s.minimized && !OwnFocusRules()) {
         s.minimized = true;
         s.mapPending = s.focusPending = false;

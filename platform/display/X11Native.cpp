@@ -848,6 +848,14 @@ unsigned long NextRequestSerial(SDL_Window* window) {
   return Native(window, display, xwindow) ? NextRequest(display) : 0;
 }
 
+bool Viewable(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  XWindowAttributes attributes;
+  return Native(window, display, xwindow) && XGetWindowAttributes(display, xwindow, &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
 namespace {
 
 // The state the window maps in when it is withdrawn now: a window mapped iconic once starts so
@@ -1637,6 +1645,7 @@ bool SetInputFocus(SDL_Window* window) { return SDL_SetWindowInputFocus(window) 
 bool InputFocusNowhere(SDL_Window*) { return false; }
 bool GrabbedAway(const SDL_SysWMmsg&) { return false; }
 unsigned long NextRequestSerial(SDL_Window*) { return 0; }
+bool Viewable(SDL_Window*) { return false; }
 void Iconify(SDL_Window*, bool) {}
 void MapBack(SDL_Window*) {}
 void Withdraw(SDL_Window*) {}

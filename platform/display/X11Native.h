@@ -116,6 +116,8 @@ bool SetInputFocus(SDL_Window* window);
 // has done that request (0 off X): an event of a lower number was made before, and so tells of a
 // state that the request has since changed.
 unsigned long NextRequestSerial(SDL_Window* window);
+// Whether the server shows the window now (mapped, and what holds it too). False off X.
+bool Viewable(SDL_Window* window);
 // Asks the window manager to iconify the window, as a client asks it (WM_CHANGE_STATE); a window
 // not yet mapped is mapped iconic, as a client starts one. No-op off X.
 void Iconify(SDL_Window* window, bool mapped);

@@ -150,6 +150,31 @@ TEST_F(UnderXwaylandRealDisplay, TheRenameDialogOpensAndItsCancelClosesItAtEvery
   EXPECT_EQ(closed, 5) << "clicks on 取消 that closed it";
 }
 
+// Xwayland's window manager under weston takes no iconify: the caption's minimise leaves the
+// console shown, and the program follows, its console not minimised and answering the next click,
+// as where no window manager runs.
+TEST_F(UnderXwaylandRealDisplay, MinimiseRestoreWhereTheManagerTakesNoIconifyLeavesTheConsoleWorking) {
+  RECT r{};
+  win::GetWindowRect(Form1->Handle(), &r);
+  POINT minimise{};
+  for (int y = r.top + 4; y < r.top + 40 && !minimise.x; ++y)
+    for (int x = r.right - 1; x > r.right - 200 && !minimise.x; --x)
+      if (win::SendMessage(Form1->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(x, y)) == win::HTMINBUTTON)
+        minimise = {x - 6 - r.left, y + 6 - r.top};
+  ASSERT_NE(minimise.x, 0) << "the console's caption has no minimise button";
+  POINT origin{};
+  ASSERT_TRUE(ServerPlace(Form1->Handle(), origin));
+  Xdotool("mousemove " + At(POINT{origin.x + minimise.x, origin.y + minimise.y}) + " click 1");
+  // Taken by the program, the click asks for an iconify, which nobody takes.
+  EXPECT_TRUE(PumpUntil([] { return win::IsIconic(Form1->Handle()) != win::FALSE; }, 5000));
+  EXPECT_TRUE(PumpUntil([] { return !win::IsIconic(Form1->Handle()) && Shown(Form1); }))
+      << "the console stays minimised with nobody to give it back";
+  EXPECT_EQ(Form1->WindowState(), wsNormal);
+  Xdotool("mousemove " + At(Cell(2, 2)) + " click 1");
+  EXPECT_TRUE(PumpUntil([] { return Form1->stringgrid1->Selection() == TGridRect{2, 2, 2, 2}; }))
+      << "the console does not answer the click after the minimise";
+}
+
 TEST_F(UnderXwaylandRealDisplay, ADragOverTheWallSplicesTheScreensDragged) {
   struct Case {
     POINT from, to;
