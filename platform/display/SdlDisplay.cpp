@@ -2162,8 +2162,8 @@ class SdlDisplay final : public Display {
       }
       s.iconifyAskedAt = 0;
       if (!x11::Viewable(s.window)) continue;
+      // Nothing was asked of the desktop here: a manager's unmap that comes after all is still news.
       s.minimized = false;
-      s.stateAsked = x11::NextRequestSerial(s.window);
       input_.Queue(Event(InputKind::Restored, SDL_GetWindowID(s.window)));
     }
     return next;

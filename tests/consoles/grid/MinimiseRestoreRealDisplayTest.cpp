@@ -5,6 +5,7 @@
 // before; a click and a key after it doing what they do; a maximised console coming back
 // maximised; and a window the console owns going and coming back with it.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 #include <filesystem>
@@ -303,6 +304,22 @@ TEST_P(MinimiseRestore, WhatTheProgramDoesMeanwhileStands) {
   Operate({"sleep 0.3"});
   win::SetWindowLongPtr(console->Handle(), win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(previous));
   EXPECT_EQ(minimisedSizes, 0) << "the news of the iconify undid the restore";
+  EXPECT_TRUE(Holds(false));
+}
+
+// A window manager that takes its time: held for longer than the program waits for an iconify,
+// the program first holds the console given back, and then follows the iconify as it comes.
+TEST_P(MinimiseRestore, ASlowManagersIconifyIsFollowedWhenItComes) {
+  if (!Managed() || GetParam().console != Console::Grid) GTEST_SKIP() << "one console under a window manager is enough";
+  const pid_t manager = Suite::Server().WindowManagerPid();
+  if (manager <= 0) GTEST_SKIP() << "the window manager is not the suite's own";
+  ::kill(manager, SIGSTOP);
+  Operate({"mousemove " + MinimiseButton(), "click 1"});
+  testsupport::PumpUntil([] { return false; }, 1500);
+  EXPECT_FALSE(win::IsIconic(console->Handle())) << "held minimised while the manager had not iconified it";
+  ::kill(manager, SIGCONT);
+  EXPECT_TRUE(Holds(true)) << "the iconify that came late was not followed";
+  Operate({WithWindow("windowactivate --sync %lu")});
   EXPECT_TRUE(Holds(false));
 }
 
