@@ -863,18 +863,13 @@ namespace {
 void SetInitialState(::Display* display, ::Window xwindow, int state) {
   XWMHints* hints = XGetWMHints(display, xwindow);
   XWMHints fresh{};
-  XWMHints* use = hints ? hints : &fresh;
-  if ((use->flags & StateHint) && use->initial_state == state) {
-    if (hints) XFree(hints);
-    return;
+  XWMHints& use = hints ? *hints : fresh;
+  const int now = (use.flags & StateHint) ? use.initial_state : NormalState;
+  if (now != state) {
+    use.flags |= StateHint;
+    use.initial_state = state;
+    XSetWMHints(display, xwindow, &use);
   }
-  if (!(use->flags & StateHint) && state == NormalState) {
-    if (hints) XFree(hints);
-    return;
-  }
-  use->flags |= StateHint;
-  use->initial_state = state;
-  XSetWMHints(display, xwindow, use);
   if (hints) XFree(hints);
 }
 

@@ -652,10 +652,6 @@ RECT KeptReachable(const RECT& placed) {
   return RECT{placed.left + dx, placed.top + dy, placed.right + dx, placed.bottom + dy};
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the desktop can iconify a window and give it back. With no display the window system is
 // the whole desktop, and keeps the state alone.
 bool DesktopMinimizes() { return !platform::HasDisplay() || platform::CurrentDisplay().CanMinimize(); }

@@ -591,15 +591,14 @@ void HandleEvent(const platform::InputEvent& e) {
         ShowWindow(top->handle, SW_MINIMIZE);
       break;
     case K::Restored:
+      // The desktop's restore comes as the platform's task bar sends it, a restore command, which
+      // asks the window whether it opens; one that stays minimized goes back where the desktop
+      // took it from.
       if (Window* top = TopOfSurface(e.surface); top && (top->style & WS_MINIMIZE)) {
         const HWND h = top->handle;
-        // A window that will not open now goes back where the desktop took it from.
-        if (!SendMessage(h, WM_QUERYOPEN, 0, 0)) {
-          if ((top = Find(h)) && top->store && top->store->surface)
-            platform::CurrentDisplay().Minimize(top->store->surface);
-          break;
-        }
-        ShowWindow(h, SW_RESTORE);
+        SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+        if ((top = Find(h)) && (top->style & WS_MINIMIZE) && top->store && top->store->surface)
+          platform::CurrentDisplay().Minimize(top->store->surface);
       }
       break;
     case K::Quit:

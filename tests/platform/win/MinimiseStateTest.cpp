@@ -25,8 +25,10 @@ class MinimiseState : public WindowTest {
     surface = Screen().SurfaceAt(150, 150);
     ASSERT_NE(surface, 0u);
   }
-  // What the desktop says of the window, as the window manager's own iconify or restore brings it.
+  // The window manager's own iconify or restore: done on the desktop, then told.
   void Desktop(platform::InputKind kind) {
+    if (kind == platform::InputKind::Minimized) platform::CurrentDisplay().Minimize(surface);
+    if (kind == platform::InputKind::Restored) platform::CurrentDisplay().Restore(surface);
     platform::InputEvent e;
     e.kind = kind;
     e.surface = surface;
