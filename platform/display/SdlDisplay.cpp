@@ -232,6 +232,10 @@ struct Native {
   unsigned long stateAsked = 0;
   // Asked back from the manager, and not mapped yet as far as SDL has heard.
   bool restoring = false;
+  // Unmapped by the desktop while shown, with no map since among the events taken: an iconify,
+  // unless the window is mapped again by the time they are all taken (a manager that puts it into
+  // another frame unmaps and maps it at once).
+  bool unmappedByDesktop = false;
   // When the manager was asked to iconify the shown window (SDL's ticks), until it is unmapped: a
   // manager that never does leaves it shown.
   std::uint64_t iconifyAskedAt = 0;
@@ -933,6 +937,7 @@ class SdlDisplay final : public Display {
         ShowingKeptPixels(native);
         MapWithPicture(native);
       }
+    FollowUnmaps();
     if (input_.Ready()) return true;
     if (const std::uint64_t check = IconifiesNotTaken(); check && (timeoutMs < 0 || check < static_cast<std::uint64_t>(timeoutMs)))
       timeoutMs = static_cast<int>(check);
@@ -2169,6 +2174,19 @@ class SdlDisplay final : public Display {
     return next;
   }
 
+  // Once the events at hand are taken: a window the desktop unmapped and has not mapped again was
+  // iconified.
+  void FollowUnmaps() {
+    for (auto& [id, s] : surfaces_) {
+      if (!std::exchange(s.unmappedByDesktop, false) || !s.window || !s.visible || s.minimized) continue;
+      if (x11::Viewable(s.window)) continue;
+      s.minimized = true;
+      s.iconifyAskedAt = 0;
+      s.mapPending = s.focusPending = false;
+      input_.Queue(Event(InputKind::Minimized, SDL_GetWindowID(s.window)));
+    }
+  }
+
   // A window the window system holds shown that the window manager unmapped was iconified by the
   // desktop (its own iconify, or that of the window's owner); one it holds minimised that was
   // mapped was restored (a task bar, Alt+Tab, a map by another client, a manager that ended). Each
@@ -2180,16 +2198,16 @@ class SdlDisplay final : public Display {
     for (auto& [id, s] : surfaces_) {
       if (!s.window || !x11::IsWindow(s.window, change.window)) continue;
       if (!s.visible || change.serial < s.stateAsked) return;
-      const Uint32 windowId = SDL_GetWindowID(s.window);
       if (change.kind == x11::MapChange::Kind::Mapped) s.restoring = false;
       if (change.kind == x11::MapChange::Kind::Unmapped) s.iconifyAskedAt = 0;
       if (change.kind == x11::MapChange::Kind::Unmapped && !s.minimized && !OwnFocusRules()) {
-        s.minimized = true;
-        s.mapPending = s.focusPending = false;
-        input_.Queue(Event(InputKind::Minimized, windowId));
-      } else if (change.kind == x11::MapChange::Kind::Mapped && s.minimized) {
+        s.unmappedByDesktop = true;
+      } else if (change.kind == x11::MapChange::Kind::Mapped) {
+        s.unmappedByDesktop = false;
+      }
+      if (change.kind == x11::MapChange::Kind::Mapped && s.minimized) {
         s.minimized = false;
-        input_.Queue(Event(InputKind::Restored, windowId));
+        input_.Queue(Event(InputKind::Restored, SDL_GetWindowID(s.window)));
       }
       return;
     }

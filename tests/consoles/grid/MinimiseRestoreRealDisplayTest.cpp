@@ -305,6 +305,17 @@ TEST_P(MinimiseRestore, WhatTheProgramDoesMeanwhileStands) {
   win::SetWindowLongPtr(console->Handle(), win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(previous));
   EXPECT_EQ(minimisedSizes, 0) << "the news of the iconify undid the restore";
   EXPECT_TRUE(Holds(false));
+
+  // Hidden while iconified, the console is listed by the desktop no more; shown again, it is
+  // iconified and listed again, as it was, and comes back from there.
+  Operate({"mousemove " + MinimiseButton(), "click 1"});
+  ASSERT_TRUE(Holds(true));
+  console->Hide();
+  EXPECT_TRUE(PumpUntil([&] { return testsupport::HoldOf(window).state == 0; })) << "hidden, it stays listed";
+  console->Show();
+  EXPECT_TRUE(Holds(true));
+  Operate({WithWindow("windowactivate --sync %lu")});
+  EXPECT_TRUE(Holds(false));
 }
 
 // A window manager that takes its time: held for longer than the program waits for an iconify,
