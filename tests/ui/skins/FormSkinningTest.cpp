@@ -888,6 +888,83 @@ TEST_F(FormInputTest, CaptionDoubleClickDragAndTheWindowMenu) {
   }
 }
 
+// The window menu is rebuilt from the window system's template as the menu bar or the window menu
+// is left and as a minimised window is restored: after each the caption's buttons answer as on a
+// fresh window, the first time. A press on the menu bar that opens nothing, or a menu closed by
+// Escape, leaves no menu mode behind to take the next click.
+TEST_F(FormInputTest, TheCaptionAnswersAfterTheMenuBarTheWindowMenuAndARestore) {
+  struct Way {
+    const char* what;
+    std::function<void(TForm*, TdxSkinFormNonClientAreaInfo*)> go;
+  };
+  auto barY = [](TdxSkinFormNonClientAreaInfo* info) { return info->ClientRect.Top - info->MenuBarHeightValue / 2; };
+  const Way ways[] = {
+      {"a press on the menu bar's empty part",
+       [&](TForm* f, TdxSkinFormNonClientAreaInfo* info) {
+         MoveTo(f, 350, barY(info));
+         Click();
+       }},
+      {"a menu of the bar opened and closed by Escape",
+       [&](TForm* f, TdxSkinFormNonClientAreaInfo* info) {
+         MoveTo(f, 20, barY(info));
+         platform::Headless()->InjectMouseButton(1, true);
+         platform::Headless()->InjectMouseButton(1, false);
+         platform::Headless()->InjectKey(VK_ESCAPE, true);
+         platform::Headless()->InjectKey(VK_ESCAPE, false);
+         RunFor(30);
+       }},
+      {"the window menu opened on the caption and closed by Escape",
+       [&](TForm* f, TdxSkinFormNonClientAreaInfo*) {
+         MoveTo(f, 200, 12);
+         platform::Headless()->InjectMouseButton(3, true);
+         platform::Headless()->InjectMouseButton(3, false);
+         platform::Headless()->InjectKey(VK_ESCAPE, true);
+         platform::Headless()->InjectKey(VK_ESCAPE, false);
+         RunFor(30);
+       }},
+      {"a minimise and a restore",
+       [&](TForm* f, TdxSkinFormNonClientAreaInfo*) {
+         SendMessage(f->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+         SendMessage(f->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+         RunFor(30);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    TForm* form = AddMainMenu(MakeSkinnedForm(60, 60, 400, 300));
+    Pump();
+    TdxSkinFormController* c = FormControllerOf(form);
+    TdxSkinFormNonClientAreaInfo* info = c->NonClientInfo();
+    way.go(form, info);
+    ASSERT_FALSE(IsIconic(form->Handle()));
+    EXPECT_EQ(GetCapture(), nullptr) << "a menu mode left standing";
+
+    // The maximise, twice; a drag of the caption; the close box: each at the first click.
+    const TPoint maximize = Centre(info->Buttons()->Find(sfiMaximize)->Bounds);
+    MoveTo(form, maximize.X, maximize.Y);
+    Click();
+    ASSERT_TRUE(IsZoomed(form->Handle())) << "the maximise";
+    const TPoint restore = Centre(info->Buttons()->Find(sfiRestore)->Bounds);
+    MoveTo(form, restore.X, restore.Y);
+    Click();
+    EXPECT_FALSE(IsZoomed(form->Handle()));
+    RECT r{};
+    GetWindowRect(form->Handle(), &r);
+    MoveTo(form, 200, 12);
+    platform::Headless()->InjectMouseButton(1, true);
+    platform::Headless()->InjectMouseMove(r.left + 230, r.top + 32);
+    platform::Headless()->InjectMouseButton(1, false);
+    RunFor(30);
+    RECT moved{};
+    GetWindowRect(form->Handle(), &moved);
+    EXPECT_EQ(moved.left - r.left, 30) << "the caption's drag";
+    const TPoint close = Centre(info->Buttons()->Find(sfiClose)->Bounds);
+    MoveTo(form, close.X, close.Y);
+    Click();
+    EXPECT_FALSE(IsWindowVisible(form->Handle())) << "the close box";
+  }
+}
+
 TEST_F(FormInputTest, AnInactiveWindowDrawsItsFrameActiveDisabledWithoutShadow) {
   TForm* form = MakeSkinnedForm(60, 60, 400, 300);
   TdxSkinFormController* c = FormControllerOf(form);
