@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/CaptionButtons.h"
 #include "tests/app/RealProgram.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/RealWindowPump.h"
@@ -178,6 +179,7 @@ class MinimiseRestoreRealProgram : public ::testing::TestWithParam<Row> {
   fs::path exe;
   std::unique_ptr<Process> program;
   Geometry console;
+  Caption caption{server, GetParam().managed};
 };
 
 TEST_P(MinimiseRestoreRealProgram, TheCaptionsMinimiseNeverLosesTheConsole) {
@@ -203,6 +205,9 @@ TEST_P(MinimiseRestoreRealProgram, TheCaptionsMinimiseNeverLosesTheConsole) {
       testsupport::SaveScreenshot(after, "app/minimise-" + name + "-after.png");
       EXPECT_GT(Alike(before, after), 0.99) << "the console's pixels after the restore";
       ClickAndKeyAnswer(tab, tab + 2);
+      // The caption's other buttons answer at the first click too.
+      if (tab == 0) EXPECT_TRUE(caption.Drags(console)) << program->Output();
+      else EXPECT_TRUE(caption.Maximises(console)) << program->Output();
       tab = 1 - tab;
     }
     ClickMinimise();
@@ -215,6 +220,26 @@ TEST_P(MinimiseRestoreRealProgram, TheCaptionsMinimiseNeverLosesTheConsole) {
   EXPECT_LT(end.OwnMs(), kPromptEndMs);
   ASSERT_TRUE(program->WaitEnd(kPromptEndMs));
   EXPECT_TRUE(WIFEXITED(program->Status()) && WEXITSTATUS(program->Status()) == 0) << Describe(program->Status());
+}
+
+// After a minimise and a restore the caption shows its buttons as they are, none lit where the
+// pointer no longer is, and the close box ends the program.
+TEST_P(MinimiseRestoreRealProgram, TheRestoredCaptionShowsItsButtonsAsTheyAreAndItsCloseBoxEnds) {
+  if (!GetParam().managed) GTEST_SKIP() << "nobody gives an iconified window back";
+  const auto buttons = [&] {
+    return testsupport::GrabArea(server.Name(), console.x + console.width - 80, console.y, 80, 2 * kMinimiseY).pixels;
+  };
+  Rest();
+  std::vector<std::uint32_t> unlit;
+  ASSERT_TRUE(Eventually([&] { return !(unlit = buttons()).empty(); }, testsupport::kRealWaitMs));
+  ClickMinimise();
+  ASSERT_TRUE(Holds(true)) << program->Output();
+  Xdotool("mousemove 2 2");
+  Restore(kWays[0]);
+  ASSERT_TRUE(Holds(false)) << program->Output();
+  EXPECT_TRUE(Eventually([&] { return buttons() == unlit; }, testsupport::kRealWaitMs))
+      << "a caption button is drawn otherwise than before the minimise, the pointer far from it";
+  EXPECT_TRUE(caption.Closes(console, *program));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, MinimiseRestoreRealProgram,
