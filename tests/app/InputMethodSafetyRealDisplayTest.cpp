@@ -552,16 +552,36 @@ TEST_P(AKeyAnInputMethodHolds, AClickBehindItWaitsNoLongerThanAClose) {
   ibus.Hold();
   Xdotool("key h");
   ASSERT_TRUE(Eventually([&] { return ibus.Held() > 0; }, testsupport::kRealWaitMs)) << "the key never reached it";
-  const ThreadTimes at = MainThreadTimes(program->Pid());
+  // The click's way runs through two of the program's threads: the input method's follower gives
+  // the key up, the main thread then takes the click. What either waited for a processor meanwhile
+  // is the machine's time, not the program's.
+  const auto waitedNs = [&] {
+    long long ns = MainThreadTimes(program->Pid()).waitedNs;
+    const std::string tasks = "/proc/" + std::to_string(program->Pid()) + "/task";
+    std::error_code error;
+    for (const fs::directory_entry& task : fs::directory_iterator(tasks, error)) {
+      std::string comm;
+      std::getline(std::ifstream(task.path() / "comm"), comm);
+      long long ran = 0, waited = 0;
+      if (comm == "input-method" && std::ifstream(task.path() / "schedstat") >> ran >> waited) ns += waited;
+    }
+    return ns;
+  };
+  const long long waitedAtTheClick = waitedNs();
   const Clock::time_point clicked = Clock::now();
-  // The time since the click, less what the program's main thread spent waiting for a processor
-  // meanwhile.
+  // The time since the click, less what those threads spent waiting for a processor meanwhile.
   const auto ownMs = [&] {
     const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
-    const ThreadTimes last = MainThreadTimes(program->Pid());
-    const long long waited = at.known && last.known ? (last.waitedNs - at.waitedNs) / 1000000 : 0;
+    const long long waited = (waitedNs() - waitedAtTheClick) / 1000000;
     std::printf("[ %s ] %lld ms after the click, %lld ms of them waiting for a processor\n", row.name, ms, waited);
     return ms - waited;
+  };
+  // The program's windows shown, counted by one query: each poll of the screen spawns tools, which
+  // take long on a busy machine.
+  const auto windowsShown = [&] {
+    const std::string found = Shell("DISPLAY=" + Display() + " xdotool search --onlyvisible --class '" +
+                                    std::string(kWindowClass) + "'");
+    return std::count(found.begin(), found.end(), '\n');
   };
   switch (row.behind) {
     case Behind::CloseBox: {
@@ -569,7 +589,7 @@ TEST_P(AKeyAnInputMethodHolds, AClickBehindItWaitsNoLongerThanAClose) {
       BeginWayOut(WayOut::CloseBox, *program, server, console, stopped);
       // The click is answered once the console goes; the end after it is the end's own, whose
       // bound is another row's (a sanitizer's leak check alone takes a second of it).
-      ASSERT_TRUE(Eventually([&] { return ShownWindows(Display()).empty(); }, testsupport::kRealWaitMs))
+      ASSERT_TRUE(Eventually([&] { return windowsShown() == 0; }, testsupport::kRealWaitMs))
           << "the close box did not close the console";
       EXPECT_LE(ownMs(), kClickMs);
       ASSERT_TRUE(program->WaitEnd(kPromptEndMs)) << "the program did not end";
@@ -578,7 +598,7 @@ TEST_P(AKeyAnInputMethodHolds, AClickBehindItWaitsNoLongerThanAClose) {
     }
     case Behind::Cancel:
       Click(dialog.x + dialog.width - kCancelFromRight, dialog.y + dialog.height - kCancelFromBottom);
-      ASSERT_TRUE(Eventually([&] { return ShownWindows(Display()).size() == 1; }, testsupport::kRealWaitMs))
+      ASSERT_TRUE(Eventually([&] { return windowsShown() == 1; }, testsupport::kRealWaitMs))
           << "取消 did not close the rename";
       EXPECT_LE(ownMs(), kClickMs);
       break;
