@@ -19,7 +19,6 @@ namespace {
 namespace menubar {
 
 using namespace realprogram;
-using testsupport::XServer;
 
 struct Row {
   int softwareType;  // 1 the grid console, 2 the splicing console, 3 the hybrid-matrix console
@@ -41,40 +40,10 @@ constexpr int kFirstItemDy = 16;
 // communication settings, the others' timing settings.
 constexpr int kGridDialogX = 93, kDialogX = 487, kDialogY = 150;
 
-class CaptionAfterTheMenuBar : public ::testing::TestWithParam<Row> {
+class CaptionAfterTheMenuBar : public ::testing::TestWithParam<Row>, protected ConsoleOnItsServer {
  protected:
-  void SetUp() override {
-    if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_EQ(server.Start(true), "");
-    if (GetParam().managed) {
-      if (std::string none = server.StartWindowManager(); !none.empty()) GTEST_SKIP() << none;
-    }
-    exe = ProgramIn("caption-menu", "[config]\r\nsoftwareChooseMode=1\r\nsoftwareType=" +
-                                        std::to_string(GetParam().softwareType) + "\r\n");
-    fs::create_directories(exe.parent_path() / "home");
-    program = std::make_unique<Process>(std::vector<std::string>{exe.string()},
-                                        Environment({{"DISPLAY", server.Name()},
-                                                     {"WAYLAND_DISPLAY", ""},
-                                                     {"SDL_VIDEODRIVER", ""},
-                                                     {"VW_DISPLAY", ""},
-                                                     {"HOME", (exe.parent_path() / "home").string()},
-                                                     {"XDG_CACHE_HOME", ""},
-                                                     {"XDG_CONFIG_HOME", ""}}));
-    ASSERT_TRUE(program->Started());
-    ASSERT_TRUE(Eventually([this] { return (console = ConsoleWindow(server.Name())).width > 900; }, kStartMs))
-        << program->Output();
-  }
-  void TearDown() override {
-    if (program && !program->WaitEnd(0)) {
-      program->Signal(SIGTERM);
-      EXPECT_TRUE(program->WaitEnd(kPromptEndMs));
-    }
-    if (program) {
-      EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
-    }
-    program.reset();
-    if (!exe.empty()) fs::remove_all(exe.parent_path());
-  }
+  void SetUp() override { VW_START_CONSOLE("caption-menu", GetParam().softwareType, GetParam().managed); }
+  void TearDown() override { EndConsole(); }
 
   // A window of the program beside the console (a menu's popup, a dialog), once it shows, or its
   // going once it has gone.
@@ -154,10 +123,6 @@ class CaptionAfterTheMenuBar : public ::testing::TestWithParam<Row> {
     };
   }
 
-  XServer server;
-  fs::path exe;
-  std::unique_ptr<Process> program;
-  Geometry console;
   Caption caption{server, GetParam().managed};
 };
 

@@ -3,12 +3,65 @@
 // its maximise, its minimise and its close box, each checked by what the server then holds.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/app/RealProgram.h"
 #include "tests/support/X11.h"
 
 namespace realprogram {
+
+// One console of the program on an X server of the test's own, under a window manager or none,
+// with a folder and a home of its own; a program a row leaves running is ended with SIGTERM.
+class ConsoleOnItsServer {
+ protected:
+  // Empty once the console shows; otherwise why it cannot run here ("skip: ...") or what failed.
+  std::string StartConsole(const std::string& hint, int softwareType, bool managed) {
+    if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) return "skip: " + why;
+    if (std::string failed = server.Start(true); !failed.empty()) return failed;
+    if (managed)
+      if (std::string none = server.StartWindowManager(); !none.empty()) return "skip: " + none;
+    exe = ProgramIn(hint, "[config]\r\nsoftwareChooseMode=1\r\nsoftwareType=" + std::to_string(softwareType) + "\r\n");
+    fs::create_directories(exe.parent_path() / "home");
+    program = std::make_unique<Process>(std::vector<std::string>{exe.string()},
+                                        Environment({{"DISPLAY", server.Name()},
+                                                     {"WAYLAND_DISPLAY", ""},
+                                                     {"SDL_VIDEODRIVER", ""},
+                                                     {"VW_DISPLAY", ""},
+                                                     {"HOME", (exe.parent_path() / "home").string()},
+                                                     {"XDG_CACHE_HOME", ""},
+                                                     {"XDG_CONFIG_HOME", ""}}));
+    if (!program->Started()) return "the program did not start";
+    if (!Eventually([this] { return (console = ConsoleWindow(server.Name())).width > 900; }, kStartMs))
+      return "no console showed\n" + program->Output();
+    return {};
+  }
+  void EndConsole() {
+    if (program && !program->WaitEnd(0)) {
+      program->Signal(SIGTERM);
+      EXPECT_TRUE(program->WaitEnd(kPromptEndMs));
+    }
+    if (program) {
+      EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
+    }
+    program.reset();
+    if (!exe.empty()) fs::remove_all(exe.parent_path());
+  }
+
+  testsupport::XServer server;
+  fs::path exe;
+  std::unique_ptr<Process> program;
+  Geometry console;
+};
+
+// In a fixture's SetUp: the console started, or the row skipped or failed saying why.
+#define VW_START_CONSOLE(hint, softwareType, managed)                       \
+  do {                                                                      \
+    const std::string why = StartConsole(hint, softwareType, managed);      \
+    if (why.rfind("skip: ", 0) == 0) GTEST_SKIP() << why.substr(6);         \
+    ASSERT_EQ(why, "");                                                     \
+  } while (false)
 
 // The caption's buttons from the window's right edge, and a place on it that is none of them.
 constexpr int kCloseFromRight = 12, kMaximiseFromRight = 40, kMinimiseFromRight = 62, kCaptionY = 10;

@@ -24,7 +24,6 @@ namespace minimise {
 
 using namespace realprogram;
 using testsupport::Shell;
-using testsupport::XServer;
 
 struct Row {
   int softwareType;  // 1 the grid console, 2 the splicing console, 3 the hybrid-matrix console
@@ -64,41 +63,10 @@ constexpr Way kWays[] = {
     {"the window manager's menu of windows", nullptr},
 };
 
-class MinimiseRestoreRealProgram : public ::testing::TestWithParam<Row> {
+class MinimiseRestoreRealProgram : public ::testing::TestWithParam<Row>, protected ConsoleOnItsServer {
  protected:
-  void SetUp() override {
-    if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_EQ(server.Start(true), "");
-    if (GetParam().managed) {
-      if (std::string none = server.StartWindowManager(); !none.empty()) GTEST_SKIP() << none;
-    }
-    exe = ProgramIn("minimise", "[config]\r\nsoftwareChooseMode=1\r\nsoftwareType=" +
-                                    std::to_string(GetParam().softwareType) + "\r\n");
-    fs::create_directories(exe.parent_path() / "home");
-    program = std::make_unique<Process>(
-        std::vector<std::string>{exe.string()},
-        Environment({{"DISPLAY", server.Name()},
-                     {"WAYLAND_DISPLAY", ""},
-                     {"SDL_VIDEODRIVER", ""},
-                     {"VW_DISPLAY", ""},
-                     {"HOME", (exe.parent_path() / "home").string()},
-                     {"XDG_CACHE_HOME", ""},
-                     {"XDG_CONFIG_HOME", ""}}));
-    ASSERT_TRUE(program->Started());
-    ASSERT_TRUE(Eventually([&] { return (console = ConsoleWindow(server.Name())).width > 900; }, kStartMs))
-        << program->Output();
-  }
-  void TearDown() override {
-    if (program && !program->WaitEnd(0)) {
-      program->Signal(SIGTERM);
-      EXPECT_TRUE(program->WaitEnd(kPromptEndMs));
-    }
-    if (program) {
-      EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
-    }
-    program.reset();
-    if (!exe.empty()) fs::remove_all(exe.parent_path());
-  }
+  void SetUp() override { VW_START_CONSOLE("minimise", GetParam().softwareType, GetParam().managed); }
+  void TearDown() override { EndConsole(); }
 
   void Xdotool(const std::string& command) const { Shell("DISPLAY=" + server.Name() + " xdotool " + command); }
   void ClickAt(int x, int y) const {
@@ -175,10 +143,6 @@ class MinimiseRestoreRealProgram : public ::testing::TestWithParam<Row> {
     }
   }
 
-  XServer server;
-  fs::path exe;
-  std::unique_ptr<Process> program;
-  Geometry console;
   Caption caption{server, GetParam().managed};
 };
 

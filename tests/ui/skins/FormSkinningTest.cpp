@@ -809,6 +809,19 @@ class FormInputTest : public FormProbeTest {
     RunFor(1);
   }
   TPoint Centre(const TRect& R) { return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
+  // The caption pressed at (200, 12) and dragged to (200 + Dx, 12 + Dy): how far the window went.
+  TPoint DragCaption(TWinControl* W, int Dx, int Dy) {
+    RECT r{};
+    GetWindowRect(W->Handle(), &r);
+    MoveTo(W, 200, 12);
+    platform::Headless()->InjectMouseButton(1, true);
+    platform::Headless()->InjectMouseMove(r.left + 200 + Dx, r.top + 12 + Dy);
+    platform::Headless()->InjectMouseButton(1, false);
+    RunFor(30);
+    RECT moved{};
+    GetWindowRect(W->Handle(), &moved);
+    return TPoint(moved.left - r.left, moved.top - r.top);
+  }
 };
 
 TEST_F(FormInputTest, TheCloseButtonHotPressedAndReleased) {
@@ -863,16 +876,9 @@ TEST_F(FormInputTest, CaptionDoubleClickDragAndTheWindowMenu) {
   EXPECT_FALSE(IsZoomed(form->Handle()));
 
   // Dragging the caption moves the window.
-  GetWindowRect(form->Handle(), &r);
-  MoveTo(form, 200, 12);
-  platform::Headless()->InjectMouseButton(1, true);
-  platform::Headless()->InjectMouseMove(r.left + 250, r.top + 40);
-  platform::Headless()->InjectMouseButton(1, false);
-  RunFor(30);
-  RECT moved{};
-  GetWindowRect(form->Handle(), &moved);
-  EXPECT_EQ(moved.left - r.left, 50);
-  EXPECT_EQ(moved.top - r.top, 28);
+  const TPoint moved = DragCaption(form, 50, 28);
+  EXPECT_EQ(moved.X, 50);
+  EXPECT_EQ(moved.Y, 28);
 
   // A right click on the caption opens the window menu (closed again by the Escape that waits
   // behind the click); in the client area it does not.
@@ -948,16 +954,7 @@ TEST_F(FormInputTest, TheCaptionAnswersAfterTheMenuBarTheWindowMenuAndARestore) 
     MoveTo(form, restore.X, restore.Y);
     Click();
     EXPECT_FALSE(IsZoomed(form->Handle()));
-    RECT r{};
-    GetWindowRect(form->Handle(), &r);
-    MoveTo(form, 200, 12);
-    platform::Headless()->InjectMouseButton(1, true);
-    platform::Headless()->InjectMouseMove(r.left + 230, r.top + 32);
-    platform::Headless()->InjectMouseButton(1, false);
-    RunFor(30);
-    RECT moved{};
-    GetWindowRect(form->Handle(), &moved);
-    EXPECT_EQ(moved.left - r.left, 30) << "the caption's drag";
+    EXPECT_EQ(DragCaption(form, 30, 20).X, 30) << "the caption's drag";
     const TPoint close = Centre(info->Buttons()->Find(sfiClose)->Bounds);
     MoveTo(form, close.X, close.Y);
     Click();
