@@ -310,7 +310,7 @@ struct InputMethodBus::Follower {
     Clock::time_point sent{};
     Clock::duration mark{};  // where its wait on the input method's standing still began
     bool answered = false, handled = false;
-    bool hurried = false;  // a close waits behind it: given no more than the bound on the clock
+    bool hurried = false;  // a close or a click waits behind it: given no more than the bound on the clock
   };
   AnswerWait answerWait{std::chrono::seconds(3), kWorkBound};
   std::string ibusFile;
@@ -763,8 +763,8 @@ struct InputMethodBus::Follower {
   }
 
   // Whether the input method is left with the first key it has not answered: past the bound on
-  // the clock for one a close waits behind, otherwise past its standing still or its work's bound,
-  // as looks at its processes tell them.
+  // the clock for one a close or a click waits behind, otherwise past its standing still or its
+  // work's bound, as looks at its processes tell them.
   bool Overdue(const Pending& first, Clock::time_point now) {
     if (first.hurried && now - first.sent >= answerWait.StillBound()) return true;
     if (answerWait.Watching() && (now >= answerWait.NextLook() || answerWait.Over(first.mark, first.sent, now)))

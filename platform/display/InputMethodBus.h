@@ -81,7 +81,7 @@ class InputMethodBus {
   // Drops the input method's composition (the edit changed under it).
   void Reset();
   // The keys sent so far are given no more than `answerMs` on the clock, however the input method
-  // works: a close waits behind them, and is answered as soon as it was before.
+  // works: a close or a click waits behind them, and is answered as soon as it was before.
   void Hurry();
   // The caret in screen coordinates, where the input method puts its candidates.
   void SetCursorRect(int x, int y, int width, int height);

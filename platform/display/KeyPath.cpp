@@ -8,8 +8,11 @@
 namespace platform {
 
 void KeyPath::Queue(InputEvent event) {
-  const bool closing = event.kind == InputKind::CloseRequest || event.kind == InputKind::Quit;
-  if (closing && services_.hurry &&
+  // A click is the operator's as a close is: the console's own close box and a dialog's Cancel are
+  // clicks, and none may wait on an input method at work longer than a close would.
+  const bool hurries = event.kind == InputKind::CloseRequest || event.kind == InputKind::Quit ||
+                       event.kind == InputKind::MouseDown;
+  if (hurries && services_.hurry &&
       std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.key.held == HeldKey::Awaiting; }))
     services_.hurry();
   // The window's pixels asked for again change nothing the keys ahead depend on: the window paints

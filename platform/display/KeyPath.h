@@ -46,7 +46,7 @@ class KeyPath {
     // The input method's oldest news (InputMethodBus::TakeNews); false, or no call, when none waits.
     std::function<bool(ImNews& news)> takeNews;
     // The keys the input method holds now are given no longer than the bound on the clock, however
-    // it works (InputMethodBus::Hurry): a close waits behind them.
+    // it works (InputMethodBus::Hurry): a close or a click waits behind them.
     std::function<void()> hurry;
   };
 
@@ -62,10 +62,11 @@ class KeyPath {
 
   explicit KeyPath(Services services) : services_(std::move(services)) {}
 
-  // Any other input, queued behind what waits. A close, or the desktop's quit, behind a key the
-  // input method has still to answer hurries it: the input method may work on a key for many
-  // seconds, a close is answered as soon as a key standing still would let it. A window's exposure
-  // goes ahead of such keys, so that the window paints meanwhile.
+  // Any other input, queued behind what waits. A close, the desktop's quit or a click (a button
+  // pressed, whichever) behind a key the input method has still to answer hurries it: the input
+  // method may work on a key for many seconds, a close or a click is answered as soon as a key
+  // standing still would let it, in its place after the keys ahead. A window's exposure goes ahead
+  // of such keys, so that the window paints meanwhile.
   void Queue(InputEvent event);
   // A key of the X event the display passed on: typed by the desktop's layout once the input
   // method, where one takes keys in the window that holds the keyboard, said it is not its own.

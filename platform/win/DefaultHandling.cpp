@@ -1,6 +1,7 @@
 // What DefWindowProc does with system commands, cursors, non-client mouse and system keys.
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/system/HandleTable.h"
 #include "platform/system/Resources.h"
@@ -245,9 +246,14 @@ LRESULT DefKeyboard(Window& w, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (top) PostMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
     return 0;
   }
+  // F10 enters the menu as it is released, when its press reached the window here: the press that
+  // ended a menu mode went to the menu, and its release must not open the menu again.
+  thread_local bool f10Pressed = false;
+  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) f10Pressed = msg == WM_SYSKEYDOWN && wParam == VK_F10;
   // Alt enters the menu only when released with nothing in between (Alt+F4, a mnemonic, a click, a
   // window manager's Alt+Tab): the input that carried it knows.
-  if (msg == WM_SYSKEYUP && (wParam == VK_F10 || (wParam == VK_MENU && TakeAltReleasedAlone()))) {
+  if (msg == WM_SYSKEYUP && ((wParam == VK_F10 && std::exchange(f10Pressed, false)) ||
+                             (wParam == VK_MENU && TakeAltReleasedAlone()))) {
     Window* top = TopLevelOf(&w);
     if (top) SendMessage(top->handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
     return 0;

@@ -861,6 +861,11 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     Window* was = Find(std::exchange(w->activeAtMinimize, nullptr));
     if (was && was != w && !(swp & SWP_NOACTIVATE) && was->Visible()) SetActiveWindow(was->handle);
   }
+  // A window that comes on the screen, or back to it, finds the pointer where it now is.
+  if (!child && !minimized && (!wasVisible || (oldState & WS_MINIMIZE))) {
+    FollowPointer();
+    if (!(w = Find(hwnd))) return wasVisible;
+  }
   // A document shown, restored or maximized becomes the active one.
   if ((w->exStyle & WS_EX_MDICHILD) && child && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWNA && !minimized)
     SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);

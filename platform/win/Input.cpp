@@ -636,6 +636,57 @@ void PumpDisplay(ThreadQueue& q) {
   }
 }
 
+void FollowPointer() {
+  if (!platform::HasDisplay()) return;
+  POINT real = CursorPosition();
+  platform::CurrentDisplay().GetMousePosition(real.x, real.y);
+  const POINT known = CursorPosition();
+  if (real.x == known.x && real.y == known.y) return;
+  platform::InputEvent e;
+  e.kind = platform::InputKind::MouseMove;
+  e.x = real.x;
+  e.y = real.y;
+  HandleMouse(e);
+}
+
+void RouteMouseAgain(const MSG& m) {
+  platform::InputEvent e;
+  const UINT msg = m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK
+                       ? m.message - WM_NCMOUSEMOVE + WM_MOUSEMOVE
+                       : m.message;
+  switch (msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_XBUTTONDOWN: case WM_XBUTTONDBLCLK:
+      e.kind = platform::InputKind::MouseDown;
+      break;
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: case WM_XBUTTONUP:
+      e.kind = platform::InputKind::MouseUp;
+      break;
+    case WM_MOUSEMOVE:
+      e.kind = platform::InputKind::MouseMove;
+      break;
+    default:
+      return;
+  }
+  if (msg >= WM_RBUTTONDOWN && msg <= WM_RBUTTONDBLCLK) e.button = platform::kButtonRight;
+  else if (msg >= WM_MBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) e.button = platform::kButtonMiddle;
+  else if (msg >= WM_XBUTTONDOWN) e.button = HIWORD(m.wParam) == 2 ? platform::kButtonX2 : platform::kButtonX1;
+  else e.button = platform::kButtonLeft;
+  // The message names the button as the operator's setting swapped it; the event names the one
+  // the desktop saw.
+  if (GetSystemMetrics(SM_SWAPBUTTON) && (e.button == platform::kButtonLeft || e.button == platform::kButtonRight))
+    e.button = e.button == platform::kButtonLeft ? platform::kButtonRight : platform::kButtonLeft;
+  e.x = m.pt.x;
+  e.y = m.pt.y;
+  e.timeMs = m.time;
+  // The press as it was first routed reached no window: it is no first half of a double click
+  // with itself.
+  InputState& s = S();
+  s.lastDownMsg = 0;
+  s.lastDownWnd = nullptr;
+  HandleMouse(e);
+}
+
 POINT CursorPosition() {
   const std::uint64_t packed = g_cursorPosition.load(std::memory_order_relaxed);
   return POINT{static_cast<std::int32_t>(packed >> 32), static_cast<std::int32_t>(packed & 0xFFFFFFFFu)};

@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -995,33 +996,39 @@ void MouseMove(Tracker& t, POINT p) {
   }
 }
 
-void ButtonDown(Tracker& t, POINT p) {
+// False for a press on none of the menus: it closes them, and is the window's under it.
+bool ButtonDown(Tracker& t, POINT p) {
   int level = 0, index = -1;
   if (!HitAt(t, p, level, index)) {
-    // A click anywhere else closes the menus.
     t.done = true;
-    return;
+    return false;
   }
   t.armed = true;
   if (int band = BandUnder(t, level, p)) {
     ScrollPopup(t, t.levels[static_cast<std::size_t>(level)].menu, band);
-    return;
+    return true;
   }
   if (level == -1) {
     MenuObj* b = M(t.bar);
     if (b && b->open && b->hot == index) {
       ClosePopupsFrom(t, 0);
       t.done = !t.levels.empty() ? false : true;
-      return;
+      return true;
     }
     OpenBarItem(t, index, false);
   }
+  return true;
 }
 
 void ButtonUp(Tracker& t, POINT p) {
   if (!t.armed) return;
   int level = 0, index = -1;
-  if (!HitAt(t, p, level, index) || index < 0) return;
+  if (!HitAt(t, p, level, index) || index < 0) {
+    // A press on the bar that opened nothing (its empty part) ends the menu mode as it is let
+    // go: left standing, it would take the operator's next click, wherever it went, to end it.
+    if (t.bar && t.levels.empty()) t.done = true;
+    return;
+  }
   if (level < 0) {
     // A command on the bar itself (a maximized document's buttons) runs on release; a disabled
     // one ends the menu mode with nothing chosen.
@@ -1185,6 +1192,9 @@ UINT RunLoop(Tracker& t) {
   HWND capture = t.owner;
   SetCapture(capture);
   MSG msg;
+  // A press that closed the menus by landing on none of them: the window under it takes it once
+  // the menus are gone, as though none had been open, so that the operator's click is not lost.
+  std::optional<MSG> passedOn;
   while (!t.done) {
     if (!IsWindow(t.owner)) break;
     if (GetCapture() != capture) break;
@@ -1210,7 +1220,7 @@ UINT RunLoop(Tracker& t) {
         continue;
       case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN:
       case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_NCLBUTTONDBLCLK:
-        ButtonDown(t, msg.pt);
+        if (!ButtonDown(t, msg.pt)) passedOn = msg;
         continue;
       case WM_LBUTTONUP: case WM_NCLBUTTONUP:
         ButtonUp(t, msg.pt);
@@ -1249,6 +1259,7 @@ UINT RunLoop(Tracker& t) {
   }
   if (GetCapture() == capture) ReleaseCapture();
   g_tracker = outer;
+  if (passedOn && IsWindow(t.owner)) RouteMouseAgain(*passedOn);
   return t.chosenValid ? t.chosen : 0;
 }
 

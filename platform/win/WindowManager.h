@@ -254,6 +254,14 @@ void OnWindowDisabled(win::HWND hwnd);
 // Input from the display.
 void PumpDisplay(ThreadQueue& q);
 void PlaceInputMessage(const win::MSG& msg);
+// Where the pointer is, asked of the desktop: it moves unseen while no window of ours is under
+// it (a window minimised), and a window that comes back must not answer a place it left long ago.
+// A change is routed as a move of the mouse, as the platform tells windows that appear or go from
+// under a cursor standing still.
+void FollowPointer();
+// A mouse message taken while a window held the capture, routed again as the desktop's input is
+// once the capture is gone: to the window under it, client or non-client as it lands there.
+void RouteMouseAgain(const win::MSG& msg);
 win::POINT CursorPosition();
 void EnsureSurface(Window& w);
 platform::SurfaceFlags SurfaceFlagsOf(const Window& w);

@@ -4,18 +4,23 @@
 // within a second of its own time, leaving "cfg.ini" as it was; and an ibus address that is no
 // local socket (one that runs a command, one on TCP), in the environment or in ibus's address
 // file, is not followed: nothing is started, nothing is connected to, keys are typed plainly and
-// the program says once that it takes no input method from it.
+// the program says once that it takes no input method from it. A click behind a key an input
+// method holds (at work on it, or stopped) waits no longer than a close would: the console's close
+// box ends the program, and a dialog's 取消 closes it, within 3.5 s, while a key typed alone is
+// still waited for as long as the input method works.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/resource.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -34,6 +39,7 @@
 #include "tests/app/RealProgram.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/InputMethods.h"
+#include "tests/support/PlayedBus.h"
 #include "tests/support/X11.h"
 
 namespace imsafety {
@@ -408,6 +414,211 @@ INSTANTIATE_TEST_SUITE_P(InputMethodSafetyRealDisplay, AHungInputMethod,
                          ::testing::Values(Hung::IbusSocketInTheEnvironment, Hung::IbusSocketInTheAddressFile,
                                            Hung::IbusSocketThatNeverAnswers, Hung::Fcitx5Stopped),
                          [](const ::testing::TestParamInfo<Hung>& info) { return NameOf(info.param); });
+
+// An ibus the test stands in for: its bus played on a socket of the test's own, its daemon a
+// process of the test's by the daemon's name that works all along (a shell's busy loop at the
+// lowest priority) or stands stopped. The bus answers each key not-handled at once, as an input
+// method that composes nothing, until it is told to hold the keys: those it never answers, unless
+// told to answer them.
+class StandInIbus {
+ public:
+  // In `folder`, which holds its bus and its daemon's name.
+  StandInIbus(const fs::path& folder, bool stopped) : bus_((folder / "bus").string()), stopped_(stopped) {
+    daemon_ = testsupport::ProcessNamedAsTheDaemon(folder.string(), "/bin/sh", {"-c", "while :; do :; done"});
+    setpriority(PRIO_PROCESS, static_cast<id_t>(daemon_->Pid()), 19);
+    if (stopped) {
+      daemon_->Signal(SIGSTOP);
+      // A stop takes hold once the process runs to take it, which its low priority may put off.
+      Eventually([&] { return StateOf(daemon_->Pid()) == 'T'; }, testsupport::kRealWaitMs);
+    }
+    thread_ = std::thread([this] { Play(); });
+  }
+  ~StandInIbus() {
+    stop_ = true;
+    thread_.join();
+    daemon_->Signal(SIGKILL);
+  }
+  StandInIbus(const StandInIbus&) = delete;
+  StandInIbus& operator=(const StandInIbus&) = delete;
+
+  // Ready for the program: its bus listens and its daemon stands as asked.
+  bool Ready() const { return bus_.Listens() && (StateOf(daemon_->Pid()) == 'T') == stopped_; }
+  std::string Address() const { return "unix:path=" + AddressValue(bus_.Address().substr(10)); }
+  pid_t Pid() const { return daemon_->Pid(); }
+
+  // Whether an input context was made and told it has the focus.
+  bool Focused() const { return focused_; }
+  // Keys answered at once so far, and keys held unanswered.
+  int Answered() const { return answered_; }
+  int Held() const { return held_; }
+  void Hold() { holding_ = true; }
+  // The keys held are answered not-handled, and every key after them at once.
+  void AnswerHeld() { holding_ = false; }
+
+  // A process's state as the kernel tells it ('T': stopped); 0 where it has gone.
+  static char StateOf(pid_t pid) {
+    const std::string text = Slurp("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
+  }
+
+ private:
+  void Play() {
+    testsupport::Peer peer;
+    while (!stop_ && peer.fd < 0) peer = bus_.Accept(100);
+    if (stop_ || !testsupport::PlayedBus::Serve(peer)) return;
+    std::vector<std::uint32_t> held;
+    std::uint32_t serial = 3000;
+    for (char byte; !stop_;) {
+      testsupport::PlayedBus::ReadFor(peer, 20);
+      // The program has gone.
+      if (recv(peer.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) return;
+      for (const std::string& frame : testsupport::Frames(peer.in)) {
+        if (frame.find("FocusIn") != std::string::npos) focused_ = true;
+        if (frame.find("ProcessKeyEvent") == std::string::npos) continue;
+        if (holding_) {
+          held.push_back(testsupport::U32At(frame, 8));
+          ++held_;
+        } else {
+          testsupport::PlayedBus::Send(peer, testsupport::BooleanReturn(++serial, testsupport::U32At(frame, 8), false));
+          ++answered_;
+        }
+      }
+      if (!holding_)
+        for (const std::uint32_t call : std::exchange(held, {}))
+          testsupport::PlayedBus::Send(peer, testsupport::BooleanReturn(++serial, call, false));
+    }
+  }
+
+  testsupport::PlayedBus bus_;
+  bool stopped_;
+  std::unique_ptr<testsupport::Process> daemon_;
+  std::atomic<bool> stop_{false}, focused_{false}, holding_{false};
+  std::atomic<int> answered_{0}, held_{0};
+  std::thread thread_;
+};
+
+// What comes behind the key the stand-in holds: a click on the console's close box, a click on the
+// rename's 取消, or nothing.
+enum class Behind { CloseBox, Cancel, Nothing };
+
+struct HeldKey {
+  const char* name;
+  bool stopped;
+  Behind behind;
+};
+
+void PrintTo(const HeldKey& row, std::ostream* out) { *out << row.name; }
+
+class AKeyAnInputMethodHolds : public InputMethodSafety, public ::testing::WithParamInterface<HeldKey> {};
+
+// How long a click may wait on an input method, whatever it does: the 3 s the program gives a key a
+// click waits behind, and room for the click's own way and the program's end.
+constexpr int kClickMs = 3500;
+
+// A key the input method holds, unanswered, in the console's scene box or the rename's name box; a
+// click behind it goes within 3.5 s, in the program's own time, whether the input method works on
+// the key or stands stopped; a key alone is waited for while it works, and typed once answered.
+TEST_P(AKeyAnInputMethodHolds, AClickBehindItWaitsNoLongerThanAClose) {
+  const HeldKey& row = GetParam();
+  if (MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  fs::create_directories(folder / "stand-in");
+  StandInIbus ibus(folder / "stand-in", row.stopped);
+  ASSERT_TRUE(ibus.Ready()) << "the stand-in's bus does not listen, or its daemon did not stop";
+  ASSERT_NO_FATAL_FAILURE(WriteAddressFile(ibus.Address(), ibus.Pid()));
+  ASSERT_NO_FATAL_FAILURE(StartTheProgram(IbusDesktop("")));
+  Geometry dialog;
+  if (row.behind == Behind::CloseBox) {
+    // The console's scene box.
+    box = {console.x + 772, console.y + 446, console.x + 975, console.y + 466};
+    Click(box.left + 40, (box.top + box.bottom) / 2);
+    Xdotool("key End shift+Home BackSpace");
+    ASSERT_TRUE(Eventually([&] { return Empty(); }, testsupport::kRealWaitMs)) << "the box was not emptied";
+  } else {
+    ASSERT_NO_FATAL_FAILURE(OpenTheRename());
+    for (const Geometry& g : ShownWindows(Display()))
+      if (g.window != console.window) dialog = g;
+  }
+  // The input method serves the box once a key typed there has reached it.
+  ASSERT_TRUE(Eventually(
+      [&] {
+        if (!ibus.Focused()) return false;
+        Xdotool("key End");
+        return Eventually([&] { return ibus.Answered() > 0; }, 500);
+      },
+      testsupport::kRealWaitMs))
+      << "the program never gave the box to the stand-in " << program->Output();
+
+  ibus.Hold();
+  Xdotool("key h");
+  ASSERT_TRUE(Eventually([&] { return ibus.Held() > 0; }, testsupport::kRealWaitMs)) << "the key never reached it";
+  // The click's way runs through two of the program's threads: the input method's follower gives
+  // the key up, the main thread then takes the click. What either waited for a processor meanwhile
+  // is the machine's time, not the program's.
+  const auto waitedNs = [&] {
+    long long ns = MainThreadTimes(program->Pid()).waitedNs;
+    const std::string tasks = "/proc/" + std::to_string(program->Pid()) + "/task";
+    std::error_code error;
+    for (const fs::directory_entry& task : fs::directory_iterator(tasks, error)) {
+      std::string comm;
+      std::getline(std::ifstream(task.path() / "comm"), comm);
+      long long ran = 0, waited = 0;
+      if (comm == "input-method" && std::ifstream(task.path() / "schedstat") >> ran >> waited) ns += waited;
+    }
+    return ns;
+  };
+  const long long waitedAtTheClick = waitedNs();
+  const Clock::time_point clicked = Clock::now();
+  // The time since the click, less what those threads spent waiting for a processor meanwhile.
+  const auto ownMs = [&] {
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
+    const long long waited = (waitedNs() - waitedAtTheClick) / 1000000;
+    std::printf("[ %s ] %lld ms after the click, %lld ms of them waiting for a processor\n", row.name, ms, waited);
+    return ms - waited;
+  };
+  // The program's windows shown, counted by one query: each poll of the screen spawns tools, which
+  // take long on a busy machine.
+  const auto windowsShown = [&] {
+    const std::string found = Shell("DISPLAY=" + Display() + " xdotool search --onlyvisible --class '" +
+                                    std::string(kWindowClass) + "'");
+    return std::count(found.begin(), found.end(), '\n');
+  };
+  switch (row.behind) {
+    case Behind::CloseBox: {
+      bool stopped = false;
+      BeginWayOut(WayOut::CloseBox, *program, server, console, stopped);
+      // The click is answered once the console goes; the end after it is the end's own, whose
+      // bound is another row's (a sanitizer's leak check alone takes a second of it).
+      ASSERT_TRUE(Eventually([&] { return windowsShown() == 0; }, testsupport::kRealWaitMs))
+          << "the close box did not close the console";
+      EXPECT_LE(ownMs(), kClickMs);
+      ASSERT_TRUE(program->WaitEnd(kPromptEndMs)) << "the program did not end";
+      EXPECT_EQ(Describe(program->Status()), "exit status 0") << program->Output();
+      break;
+    }
+    case Behind::Cancel:
+      Click(dialog.x + dialog.width - kCancelFromRight, dialog.y + dialog.height - kCancelFromBottom);
+      ASSERT_TRUE(Eventually([&] { return windowsShown() == 1; }, testsupport::kRealWaitMs))
+          << "取消 did not close the rename";
+      EXPECT_LE(ownMs(), kClickMs);
+      break;
+    case Behind::Nothing:
+      // Past the 3 s a key is given on an input method standing still: held while it works.
+      EXPECT_FALSE(Eventually([&] { return !Empty(); }, 5000)) << "the key was typed while the input method worked";
+      ibus.AnswerHeld();
+      EXPECT_TRUE(Eventually([&] { return !Empty(); }, testsupport::kRealWaitMs)) << "the key answered was not typed";
+      break;
+  }
+  EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(InputMethodSafetyRealDisplay, AKeyAnInputMethodHolds,
+                         ::testing::Values(HeldKey{"WorkingThenTheCloseBox", false, Behind::CloseBox},
+                                           HeldKey{"StoppedThenTheCloseBox", true, Behind::CloseBox},
+                                           HeldKey{"WorkingThenCancel", false, Behind::Cancel},
+                                           HeldKey{"StoppedThenCancel", true, Behind::Cancel},
+                                           HeldKey{"WorkingAlone", false, Behind::Nothing}),
+                         [](const ::testing::TestParamInfo<HeldKey>& info) { return std::string(info.param.name); });
 
 // An ibus address that is no local socket, and where the program finds it.
 struct NoSocket {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/CaptionButtons.h"
 #include "tests/app/RealProgram.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/RealWindowPump.h"
@@ -23,7 +24,6 @@ namespace minimise {
 
 using namespace realprogram;
 using testsupport::Shell;
-using testsupport::XServer;
 
 struct Row {
   int softwareType;  // 1 the grid console, 2 the splicing console, 3 the hybrid-matrix console
@@ -63,41 +63,10 @@ constexpr Way kWays[] = {
     {"the window manager's menu of windows", nullptr},
 };
 
-class MinimiseRestoreRealProgram : public ::testing::TestWithParam<Row> {
+class MinimiseRestoreRealProgram : public ::testing::TestWithParam<Row>, protected ConsoleOnItsServer {
  protected:
-  void SetUp() override {
-    if (std::string why = MissingTools({"Xvfb", "xdotool"}); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_EQ(server.Start(true), "");
-    if (GetParam().managed) {
-      if (std::string none = server.StartWindowManager(); !none.empty()) GTEST_SKIP() << none;
-    }
-    exe = ProgramIn("minimise", "[config]\r\nsoftwareChooseMode=1\r\nsoftwareType=" +
-                                    std::to_string(GetParam().softwareType) + "\r\n");
-    fs::create_directories(exe.parent_path() / "home");
-    program = std::make_unique<Process>(
-        std::vector<std::string>{exe.string()},
-        Environment({{"DISPLAY", server.Name()},
-                     {"WAYLAND_DISPLAY", ""},
-                     {"SDL_VIDEODRIVER", ""},
-                     {"VW_DISPLAY", ""},
-                     {"HOME", (exe.parent_path() / "home").string()},
-                     {"XDG_CACHE_HOME", ""},
-                     {"XDG_CONFIG_HOME", ""}}));
-    ASSERT_TRUE(program->Started());
-    ASSERT_TRUE(Eventually([&] { return (console = ConsoleWindow(server.Name())).width > 900; }, kStartMs))
-        << program->Output();
-  }
-  void TearDown() override {
-    if (program && !program->WaitEnd(0)) {
-      program->Signal(SIGTERM);
-      EXPECT_TRUE(program->WaitEnd(kPromptEndMs));
-    }
-    if (program) {
-      EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
-    }
-    program.reset();
-    if (!exe.empty()) fs::remove_all(exe.parent_path());
-  }
+  void SetUp() override { VW_START_CONSOLE("minimise", GetParam().softwareType, GetParam().managed); }
+  void TearDown() override { EndConsole(); }
 
   void Xdotool(const std::string& command) const { Shell("DISPLAY=" + server.Name() + " xdotool " + command); }
   void ClickAt(int x, int y) const {
@@ -174,10 +143,7 @@ class MinimiseRestoreRealProgram : public ::testing::TestWithParam<Row> {
     }
   }
 
-  XServer server;
-  fs::path exe;
-  std::unique_ptr<Process> program;
-  Geometry console;
+  Caption caption{server, GetParam().managed};
 };
 
 TEST_P(MinimiseRestoreRealProgram, TheCaptionsMinimiseNeverLosesTheConsole) {
@@ -203,6 +169,9 @@ TEST_P(MinimiseRestoreRealProgram, TheCaptionsMinimiseNeverLosesTheConsole) {
       testsupport::SaveScreenshot(after, "app/minimise-" + name + "-after.png");
       EXPECT_GT(Alike(before, after), 0.99) << "the console's pixels after the restore";
       ClickAndKeyAnswer(tab, tab + 2);
+      // The caption's other buttons answer at the first click too.
+      if (tab == 0) EXPECT_TRUE(caption.Drags(console)) << program->Output();
+      else EXPECT_TRUE(caption.Maximises(console)) << program->Output();
       tab = 1 - tab;
     }
     ClickMinimise();
@@ -215,6 +184,26 @@ TEST_P(MinimiseRestoreRealProgram, TheCaptionsMinimiseNeverLosesTheConsole) {
   EXPECT_LT(end.OwnMs(), kPromptEndMs);
   ASSERT_TRUE(program->WaitEnd(kPromptEndMs));
   EXPECT_TRUE(WIFEXITED(program->Status()) && WEXITSTATUS(program->Status()) == 0) << Describe(program->Status());
+}
+
+// After a minimise and a restore the caption shows its buttons as they are, none lit where the
+// pointer no longer is, and the close box ends the program.
+TEST_P(MinimiseRestoreRealProgram, TheRestoredCaptionShowsItsButtonsAsTheyAreAndItsCloseBoxEnds) {
+  if (!GetParam().managed) GTEST_SKIP() << "nobody gives an iconified window back";
+  const auto buttons = [&] {
+    return testsupport::GrabArea(server.Name(), console.x + console.width - 80, console.y, 80, 2 * kMinimiseY).pixels;
+  };
+  Rest();
+  std::vector<std::uint32_t> unlit;
+  ASSERT_TRUE(Eventually([&] { return !(unlit = buttons()).empty(); }, testsupport::kRealWaitMs));
+  ClickMinimise();
+  ASSERT_TRUE(Holds(true)) << program->Output();
+  Xdotool("mousemove 2 2");
+  Restore(kWays[0]);
+  ASSERT_TRUE(Holds(false)) << program->Output();
+  EXPECT_TRUE(Eventually([&] { return buttons() == unlit; }, testsupport::kRealWaitMs))
+      << "a caption button is drawn otherwise than before the minimise, the pointer far from it";
+  EXPECT_TRUE(caption.Closes(console, *program));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, MinimiseRestoreRealProgram,

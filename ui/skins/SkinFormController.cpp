@@ -117,8 +117,15 @@ void TdxSkinFormController::RebuildSystemMenu() {
     if (source) DestroyMenu(source);
     return;
   }
+  // The template comes as a menu resource does, its items in the one popup of a bar. Those items
+  // are what is copied: a copy of the popup would share it by handle, and the template's
+  // destruction below would take it along, leaving the window menu with no close, move or
+  // minimise to find (the close box then answers nothing).
+  HMENU items = source;
+  if (GetMenuItemCount(source) == 1)
+    if (HMENU popup = GetSubMenu(source, 0)) items = popup;
   DeleteMenu(menu, 0, MF_BYPOSITION);
-  CopyMenuItems(source, menu);
+  CopyMenuItems(items, menu);
   DestroyMenu(source);
   if (FInfo->HasBorder()) {
     TCustomForm* form = TdxSkinFormHelper::FormOfWindow(h);

@@ -177,28 +177,40 @@ TEST(KeyPath, AReleaseIsTypedOrNotAsItsPressWas) {
   }
 }
 
-// A close, or the desktop's quit, queued behind a key the input method has still to answer hurries
-// the input method, and waits in its place: the input method may work on a key for seconds, a close
-// must not wait on that. A click waits in its place without hurrying it, and so does a close with
-// no key held ahead; a window's exposure goes ahead of the key, so that the window paints meanwhile.
-TEST(KeyPath, ACloseBehindAHeldKeyHurriesTheInputMethod) {
+// A close, the desktop's quit or a click of any button queued behind a key the input method has
+// still to answer hurries the input method, and waits in its place: the input method may work on a
+// key for seconds, and neither a close nor a click (the console's own close box, a dialog's Cancel)
+// may wait on that. A button's release or a move waits in its place without hurrying it, and so
+// does a close or a click with no key held ahead; a window's exposure goes ahead of the key, so
+// that the window paints meanwhile.
+TEST(KeyPath, ACloseOrAClickBehindAHeldKeyHurriesTheInputMethod) {
   const struct {
     InputKind queued;
+    int button;
     bool keyHeld;
     int hurried;
     bool ahead;
   } rows[] = {
-      {InputKind::CloseRequest, true, 1, false}, {InputKind::Quit, true, 1, false},
-      {InputKind::MouseDown, true, 0, false},    {InputKind::Exposed, true, 0, true},
-      {InputKind::CloseRequest, false, 0, false},
+      {InputKind::CloseRequest, 0, true, 1, false},
+      {InputKind::Quit, 0, true, 1, false},
+      {InputKind::MouseDown, platform::kButtonLeft, true, 1, false},
+      {InputKind::MouseDown, platform::kButtonRight, true, 1, false},
+      {InputKind::MouseDown, platform::kButtonX2, true, 1, false},
+      {InputKind::MouseUp, platform::kButtonLeft, true, 0, false},
+      {InputKind::MouseMove, 0, true, 0, false},
+      {InputKind::Exposed, 0, true, 0, true},
+      {InputKind::CloseRequest, 0, false, 0, false},
+      {InputKind::MouseDown, platform::kButtonLeft, false, 0, false},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(static_cast<int>(row.queued));
+    SCOPED_TRACE(testing::Message() << static_cast<int>(row.queued) << " button " << row.button
+                                    << (row.keyHeld ? " behind a held key" : ""));
     Desk desk;
     desk.imOn = row.keyHeld;
     desk.Key(true, kA);
     InputEvent e;
     e.kind = row.queued;
+    e.button = row.button;
     desk.path.Queue(e);
     EXPECT_EQ(desk.hurried, row.hurried);
     if (!row.keyHeld) continue;

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 
 #include "platform/win/Controls.h"
 #include "platform/win/Hooks.h"
@@ -378,6 +379,55 @@ TEST_F(MenuBarTest, ClickingTheBarOpensItsMenu) {
   EXPECT_TRUE(shot);
   EXPECT_EQ(Commands(), (std::vector<UINT>{21}));
   handlers.clear();
+}
+
+// However the bar is left, the operator's next click and key are the window's own: a press on the
+// bar's empty part ends the menu mode as it is let go, and a press on none of the menus while the
+// bar is in menu mode (a menu closed by Escape, or still open) closes it and reaches the window
+// under it. Each row's input is all queued before it runs, a last Escape ending any menu mode left.
+TEST_F(MenuBarTest, TheClickAndTheKeyAfterTheBarAreTheWindowsOwn) {
+  RECT title;
+  ASSERT_TRUE(GetMenuItemRect(form, bar, 1, &title));
+  const int barY = (title.top + title.bottom) / 2;
+  const POINT empty{title.right + 60, barY}, inside = ClientPointXY(form, 40, 40);
+  auto press = [&](POINT p) {
+    Screen().InjectMouseMove(p.x, p.y);
+    Screen().InjectMouseButton(1, true);
+    Screen().InjectMouseButton(1, false);
+  };
+  struct Row {
+    const char* what;
+    std::function<void()> into;
+    bool left;  // the bar is left: the key may come before the click; else the click closes what stands
+  };
+  const Row rows[] = {
+      {"a press on the bar's empty part", [&] { press(empty); }, true},
+      {"a menu opened and closed by a second press on its title",
+       [&] { press({title.left + 8, barY}); press({title.left + 8, barY}); }, true},
+      {"F10 twice", [&] { Keys({VK_F10, VK_F10}); }, true},
+      {"a menu opened and closed by Escape", [&] { press({title.left + 8, barY}); Keys({VK_ESCAPE}); }, false},
+      {"a menu left open", [&] { press({title.left + 8, barY}); }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RunFor(GetDoubleClickTime() + 1);  // no double click with the row before
+    ClearLog();
+    row.into();
+    if (row.left) Keys({'A'});
+    press(inside);
+    if (!row.left) Keys({'A'});
+    Keys({VK_ESCAPE});
+    Pump();
+    int clicks = 0, keys = 0;
+    for (const Logged& l : log) {
+      clicks += l.window == "form" && l.msg == WM_LBUTTONDOWN;
+      keys += l.window == "form" && l.msg == WM_KEYDOWN && l.wParam == 'A';
+    }
+    EXPECT_EQ(clicks, 1) << "the click after it";
+    EXPECT_EQ(keys, 1) << "the key after it";
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(GetCapture(), nullptr);
+  }
 }
 
 }  // namespace

@@ -809,6 +809,19 @@ class FormInputTest : public FormProbeTest {
     RunFor(1);
   }
   TPoint Centre(const TRect& R) { return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
+  // The caption pressed at (200, 12) and dragged to (200 + Dx, 12 + Dy): how far the window went.
+  TPoint DragCaption(TWinControl* W, int Dx, int Dy) {
+    RECT r{};
+    GetWindowRect(W->Handle(), &r);
+    MoveTo(W, 200, 12);
+    platform::Headless()->InjectMouseButton(1, true);
+    platform::Headless()->InjectMouseMove(r.left + 200 + Dx, r.top + 12 + Dy);
+    platform::Headless()->InjectMouseButton(1, false);
+    RunFor(30);
+    RECT moved{};
+    GetWindowRect(W->Handle(), &moved);
+    return TPoint(moved.left - r.left, moved.top - r.top);
+  }
 };
 
 TEST_F(FormInputTest, TheCloseButtonHotPressedAndReleased) {
@@ -863,16 +876,9 @@ TEST_F(FormInputTest, CaptionDoubleClickDragAndTheWindowMenu) {
   EXPECT_FALSE(IsZoomed(form->Handle()));
 
   // Dragging the caption moves the window.
-  GetWindowRect(form->Handle(), &r);
-  MoveTo(form, 200, 12);
-  platform::Headless()->InjectMouseButton(1, true);
-  platform::Headless()->InjectMouseMove(r.left + 250, r.top + 40);
-  platform::Headless()->InjectMouseButton(1, false);
-  RunFor(30);
-  RECT moved{};
-  GetWindowRect(form->Handle(), &moved);
-  EXPECT_EQ(moved.left - r.left, 50);
-  EXPECT_EQ(moved.top - r.top, 28);
+  const TPoint moved = DragCaption(form, 50, 28);
+  EXPECT_EQ(moved.X, 50);
+  EXPECT_EQ(moved.Y, 28);
 
   // A right click on the caption opens the window menu (closed again by the Escape that waits
   // behind the click); in the client area it does not.
@@ -885,6 +891,74 @@ TEST_F(FormInputTest, CaptionDoubleClickDragAndTheWindowMenu) {
     platform::Headless()->InjectKey(VK_ESCAPE, false);
     RunFor(30);
     EXPECT_EQ(MessageCounter::count, 1) << y;
+  }
+}
+
+// The window menu is rebuilt from the window system's template as the menu bar or the window menu
+// is left and as a minimised window is restored: after each the caption's buttons answer as on a
+// fresh window, the first time. A press on the menu bar that opens nothing, or a menu closed by
+// Escape, leaves no menu mode behind to take the next click.
+TEST_F(FormInputTest, TheCaptionAnswersAfterTheMenuBarTheWindowMenuAndARestore) {
+  struct Way {
+    const char* what;
+    std::function<void(TForm*, TdxSkinFormNonClientAreaInfo*)> go;
+  };
+  auto barY = [](TdxSkinFormNonClientAreaInfo* info) { return info->ClientRect.Top - info->MenuBarHeightValue / 2; };
+  const Way ways[] = {
+      {"a press on the menu bar's empty part",
+       [&](TForm* f, TdxSkinFormNonClientAreaInfo* info) {
+         MoveTo(f, 350, barY(info));
+         Click();
+       }},
+      {"a menu of the bar opened and closed by Escape",
+       [&](TForm* f, TdxSkinFormNonClientAreaInfo* info) {
+         MoveTo(f, 20, barY(info));
+         platform::Headless()->InjectMouseButton(1, true);
+         platform::Headless()->InjectMouseButton(1, false);
+         platform::Headless()->InjectKey(VK_ESCAPE, true);
+         platform::Headless()->InjectKey(VK_ESCAPE, false);
+         RunFor(30);
+       }},
+      {"the window menu opened on the caption and closed by Escape",
+       [&](TForm* f, TdxSkinFormNonClientAreaInfo*) {
+         MoveTo(f, 200, 12);
+         platform::Headless()->InjectMouseButton(3, true);
+         platform::Headless()->InjectMouseButton(3, false);
+         platform::Headless()->InjectKey(VK_ESCAPE, true);
+         platform::Headless()->InjectKey(VK_ESCAPE, false);
+         RunFor(30);
+       }},
+      {"a minimise and a restore",
+       [&](TForm* f, TdxSkinFormNonClientAreaInfo*) {
+         SendMessage(f->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+         SendMessage(f->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+         RunFor(30);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    TForm* form = AddMainMenu(MakeSkinnedForm(60, 60, 400, 300));
+    Pump();
+    TdxSkinFormController* c = FormControllerOf(form);
+    TdxSkinFormNonClientAreaInfo* info = c->NonClientInfo();
+    way.go(form, info);
+    ASSERT_FALSE(IsIconic(form->Handle()));
+    EXPECT_EQ(GetCapture(), nullptr) << "a menu mode left standing";
+
+    // The maximise, twice; a drag of the caption; the close box: each at the first click.
+    const TPoint maximize = Centre(info->Buttons()->Find(sfiMaximize)->Bounds);
+    MoveTo(form, maximize.X, maximize.Y);
+    Click();
+    ASSERT_TRUE(IsZoomed(form->Handle())) << "the maximise";
+    const TPoint restore = Centre(info->Buttons()->Find(sfiRestore)->Bounds);
+    MoveTo(form, restore.X, restore.Y);
+    Click();
+    EXPECT_FALSE(IsZoomed(form->Handle()));
+    EXPECT_EQ(DragCaption(form, 30, 20).X, 30) << "the caption's drag";
+    const TPoint close = Centre(info->Buttons()->Find(sfiClose)->Bounds);
+    MoveTo(form, close.X, close.Y);
+    Click();
+    EXPECT_FALSE(IsWindowVisible(form->Handle())) << "the close box";
   }
 }
 
