@@ -8,10 +8,14 @@
 // behind it) and a thread for that folder writes it under the lock once the other program lets go
 // (one the disk refuses, again a second later). Writes handed over not to be waited on (choices
 // the program stores as they are made) go the same way, under the lock at once where it is free.
+// The folder's thread holds the lock while it reads the file and renames over it, not while the
+// disk flushes the new text in between: a disk that stalls holds up no other program, and a file
+// replaced meanwhile is written again.
 //
 // At the program's exit, or an end without one, what is still kept gets a second more, cut short by
 // a request to end, and a write under way as long as the disk takes; what is left is then written
-// without the lock.
+// without the lock. How long the program may take over that is the end's watch's to bound, which
+// abandons what is still on its way to the disk (platform/display/QuitSignals.h).
 #include <chrono>
 #include <memory>
 #include <optional>
