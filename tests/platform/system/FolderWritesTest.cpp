@@ -351,4 +351,90 @@ TEST(FolderWrites, AProgramWhoseChoiceTheDiskRefusesEnds) {
   EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
 }
 
+// A write in a process of its own stopped halfway through its temporary file: told so on `tell`,
+// and going on once told on `go`.
+int gHeldTell = -1, gHeldGo = -1;
+void HoldHalfway(platform::AtomicWriteStage stage) {
+  if (stage != platform::AtomicWriteStage::HalfWritten) return;
+  char c = 1;
+  (void)!write(gHeldTell, &c, 1);
+  (void)!read(gHeldGo, &c, 1);
+}
+
+// A writer forked to write `value` and held halfway; the pipes to hear it stop and to let it go on.
+struct HalfwayWriter {
+  pid_t pid = -1;
+  int tell[2] = {-1, -1}, go[2] = {-1, -1};
+  HalfwayWriter(const std::string& file, const char* value) {
+    if (pipe(tell) != 0 || pipe(go) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      gHeldTell = tell[1];
+      gHeldGo = go[0];
+      platform::SetAtomicWriteStageHook(HoldHalfway);
+      const bool ok = Write(file, "s", "k", value);
+      _exit(ok ? 0 : 1);
+    }
+  }
+  ~HalfwayWriter() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    for (int fd : {tell[0], tell[1], go[0], go[1]})
+      if (fd >= 0) close(fd);
+  }
+  bool Stopped() {
+    char c;
+    return pid > 0 && read(tell[0], &c, 1) == 1;
+  }
+  // Lets it finish, and says how it ended.
+  int Finish() {
+    char c = 1;
+    (void)!write(go[1], &c, 1);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    return status;
+  }
+};
+
+// The temporary files of the file's kind beside it.
+std::vector<std::string> LeftBeside(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind(".cfg.ini.", 0) == 0) names.push_back(e.path().filename());
+  return names;
+}
+
+// A write killed halfway (SIGKILL, the kernel's out-of-memory kill, a power cut) leaves its
+// temporary file; the next program that begins to use the file removes it, however fresh, and
+// leaves the one of another program's write still under way, which then lands.
+TEST(FolderWrites, WhatAKilledWriteLeftGoesWithTheNextStartAndAWriteUnderWayKeepsItsOwn) {
+  const std::string dir = testsupport::TempDir("folder-leftovers");
+  const std::string file = dir + "/cfg.ini";
+  Spit(file, "[s]\r\nold=1\r\n");
+  {
+    HalfwayWriter killed(file, "killed");
+    ASSERT_TRUE(killed.Stopped());
+  }
+  const std::vector<std::string> left = LeftBeside(dir);
+  ASSERT_EQ(left.size(), 1u) << "the killed write left nothing to clear";
+  HalfwayWriter underWay(file, "under way");
+  ASSERT_TRUE(underWay.Stopped());
+  ASSERT_EQ(LeftBeside(dir).size(), 2u);
+
+  // The start: its first read of the file.
+  EXPECT_EQ(Read(file, "s", "old"), "1");
+  const std::vector<std::string> now = LeftBeside(dir);
+  EXPECT_EQ(now.size(), 1u);
+  EXPECT_TRUE(now.empty() || now[0] != left[0]) << "what the killed write left is still there";
+  EXPECT_EQ(Slurp(file), "[s]\r\nold=1\r\n");
+
+  const int status = underWay.Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write under way lost its file";
+  EXPECT_EQ(Slurp(file), "[s]\r\nold=1\r\nk=under way\r\n");
+  EXPECT_TRUE(LeftBeside(dir).empty());
+}
+
 }  // namespace
