@@ -82,9 +82,6 @@ class FolderLock {
 std::atomic<size_t> gKeptFiles{0};
 // The thread that writes them has ended and waits to be joined.
 std::atomic<bool> gWriterEnded{false};
-// Folders' threads begun and not yet taken to be joined, running or ended: an end without the
-// exit's handlers joins them too, where nothing is kept any more.
-std::atomic<size_t> gWriterThreads{0};
 
 // Applies writes to the file as it is now and replaces it once. The caller holds the writers'
 // turn, and the folder's lock where one can be had.
@@ -333,7 +330,6 @@ class KeptWrites {
           ended.push_back(std::move(*it));
           it = writers_.erase(it);
         }
-      gWriterThreads.store(writers_.size());
     }
     for (auto& w : ended)
       if (w->thread.joinable()) w->thread.join();
@@ -385,7 +381,6 @@ class KeptWrites {
     }
     std::vector<std::unique_ptr<Writer>> writers = std::move(writers_);
     writers_.clear();
-    gWriterThreads.store(0);
     lock.unlock();
     for (auto& w : writers)
       if (w->thread.joinable()) w->thread.join();
@@ -484,7 +479,6 @@ class KeptWrites {
     for (auto& w : writers_)
       if (w->thread.joinable()) forkedAway_.push_back(std::move(w->thread));
     writers_.clear();
-    gWriterThreads.store(0);
     owner_ = ::getpid();
   }
 
@@ -514,7 +508,6 @@ class KeptWrites {
     Writer& w = *writers_.back();
     try {
       w.thread = std::thread([this, &w] { Run(w); });
-      gWriterThreads.store(writers_.size());
       return true;
     } catch (const std::system_error& e) {
       startError_ = e.code().value();
@@ -745,9 +738,8 @@ std::shared_ptr<const ProfileWrites> KeptWritesOf(const std::string& file) {
   return gKeptFiles.load() == 0 ? nullptr : Kept().Of(file);
 }
 
-void WriteKeptProfiles() {
-  if (gKeptFiles.load() != 0 || gWriterThreads.load() != 0) Kept().End(KeptWrites::kExitWait);
-}
+// Always the end, kept writes or none: a choice stored after it must not go to a thread begun then.
+void WriteKeptProfiles() { Kept().End(KeptWrites::kExitWait); }
 
 void HurryKeptProfiles() { gEndAsked.store(true); }
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/system/AtomicFile.h"
+#include "platform/system/FolderWrites.h"
 #include "platform/system/Profile.h"
 #include "tests/platform/system/ProfileFiles.h"
 #include "tests/support/Artifacts.h"
@@ -220,7 +221,9 @@ TEST(FolderWrites, ChoicesStoredUnwaitedNeverWaitOnTheDiskAndLandAsTheLast) {
 
   // The confirmed save stays on its way until the disk answers.
   auto confirmed = std::async(std::launch::async, [&] { return Write(file, "config", "language", "1"); });
-  EXPECT_EQ(confirmed.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  // Past the 0.4 s a save gives another program's lock: the disk is no other program.
+  EXPECT_EQ(confirmed.wait_for(std::chrono::milliseconds(800)), std::future_status::timeout)
+      << "the confirmed save answered before its write landed";
   disk.Set(true);
   EXPECT_TRUE(confirmed.get());
   EXPECT_EQ(Slurp(file), "[SkinName]\r\nSkin=6\r\n[config]\r\nlanguage=1\r\n");
@@ -435,6 +438,34 @@ TEST(FolderWrites, WhatAKilledWriteLeftGoesWithTheNextStartAndAWriteUnderWayKeep
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write under way lost its file";
   EXPECT_EQ(Slurp(file), "[s]\r\nold=1\r\nk=under way\r\n");
   EXPECT_TRUE(LeftBeside(dir).empty());
+}
+
+std::thread::id gWroteOn;
+void NoteTheWritersThread(platform::AtomicWriteStage stage) {
+  if (stage == platform::AtomicWriteStage::Written) gWroteOn = std::this_thread::get_id();
+}
+
+// Once the end has written what is kept (an end without the exit: its display lost), a choice
+// stored without waiting has no thread left to land it: it is written at once, by the caller, and
+// is on disk as the process ends right after.
+TEST(FolderWrites, AChoiceStoredUnwaitedAfterTheEndIsWrittenAtOnce) {
+  const std::string file = testsupport::TempDir("folder-after-the-end") + "/cfg.ini";
+  EXPECT_EXIT(
+      {
+        platform::WriteKeptProfiles();
+        platform::SetAtomicWriteStageHook(NoteTheWritersThread);
+        {
+          platform::ProfileWritesUnwaited unwaited(file);
+          Write(file, "SkinName", "Skin", "3");
+        }
+        const bool here = gWroteOn == std::this_thread::get_id();
+        const bool landed = Slurp(file) == "[SkinName]\r\nSkin=3\r\n";
+        std::fputs(here ? "" : "handed to a thread after the end\n", stderr);
+        std::fputs(landed ? "" : "not on disk as the process ended\n", stderr);
+        std::fflush(stderr);
+        _exit(here && landed ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "^$");
 }
 
 }  // namespace
