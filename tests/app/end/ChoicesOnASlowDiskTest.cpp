@@ -269,6 +269,8 @@ TEST_P(XServerKilledAfterASkinStep, TheFoldersThreadIsJoinedAndTheSkinKept) {
   const ChoiceRow& row = GetParam();
   Click(kSkinsTabX, kTabsY);
   const int last = StepThroughTheSkins();
+  // From the moment the last skin shows: a key still in the server's queue dies with it.
+  ButtonAtRest();
   std::this_thread::sleep_for(std::chrono::milliseconds(row.afterMs));
   ::kill(server.Pid(), SIGKILL);
   ASSERT_TRUE(program->WaitEnd(kPromptEndMs)) << program->Output();
