@@ -55,9 +55,14 @@ int ProgramMain() {
   } catch (...) {
     // A run that cannot start (no display to show the first window on) ends as a finished one
     // does, so that nothing the start-up made outlives it.
+    platform::BoundTheEnd(EXIT_FAILURE);
     end();
     throw;
   }
+  // However the run ended (its window closed, 退出, the window manager's close), the end is bounded
+  // as a request to end is: a disk that answers no more, or anything else the end waits on for
+  // good, keeps the process no longer than a signal's end.
+  platform::BoundTheEnd(EXIT_SUCCESS);
   end();
   return 0;
 }

@@ -24,7 +24,7 @@
 #include "platform/display/KernelThreads.h"
 #include "platform/display/ProcessorWaits.h"
 #include "platform/system/AtomicFile.h"
-#include "platform/system/Profile.h"
+#include "platform/system/FolderWrites.h"
 #include "platform/system/Sync.h"
 
 namespace platform {
@@ -107,8 +107,9 @@ struct Watch {
   bool calling = false, dropAfterCall = false;
   bool displayMade = false;  // a display has been passed requests in this process
   int heldForTheDisplay = 0;  // a first request that came before any display, not yet passed on
-  bool asked = false;         // the first request has come
-  int firstSignal = 0;
+  bool asked = false;         // the first request has come, or the end began another way
+  int firstSignal = 0;        // 0 where the end began another way, to end with `endStatus`
+  int endStatus = 0;
   OwnTime own;
   quit::Bound bound;
 };
@@ -120,9 +121,10 @@ Watch& TheWatch() {
 }
 
 // Writes what is kept, waiting for it no longer than its bound (the disk's time within what is left
-// of its allowance besides), and ends the process as the signal would have without us, leaving no
-// temporary file of a write it cut short.
-[[noreturn]] void EndOnTheSpot(int signal, const OwnTime& own) {
+// of its allowance besides, as `disk` tells it), and ends the process as the signal would have
+// without us, or with `status` where the end was none's, leaving no temporary file of a write it
+// cut short.
+[[noreturn]] void EndOnTheSpot(int signal, int status, const std::function<Clock::duration()>& disk) {
   struct Written {
     std::mutex mutex;
     std::condition_variable change;
@@ -138,10 +140,10 @@ Watch& TheWatch() {
       written->change.notify_all();
     }).detach();
     const auto began = Clock::now();
-    const Clock::duration diskBefore = own.Disk();
+    const Clock::duration diskBefore = disk();
     std::unique_lock lock(written->mutex);
     while (!written->change.wait_for(lock, quit::kLookAgain, [&] { return written->done; }) &&
-           Clock::now() - began - (own.Disk() - diskBefore) < kKeptWriteBound) {
+           Clock::now() - began - (disk() - diskBefore) < kKeptWriteBound) {
     }
   } catch (const std::system_error&) {
     WriteKeptProfiles();  // no thread to bound it with: written here, as long as that takes
@@ -149,6 +151,7 @@ Watch& TheWatch() {
     WriteKeptProfiles();
   }
   AbandonWrites();
+  if (!signal) ::_exit(status);
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   ::sigaction(signal, &byDefault, nullptr);
@@ -199,7 +202,7 @@ void Answer(Watch& w, int signal) {
 // end has already run to its last step, what is left is the runtime's, and the process ends with
 // the status the program gave.
 void EndIfOverdue(Watch& w) {
-  int signal = 0;
+  int signal = 0, status = 0;
   {
     std::lock_guard lock(w.mutex);
     if (!w.asked) return;
@@ -207,11 +210,12 @@ void EndIfOverdue(Watch& w) {
     w.own.Look(now);
     if (!w.bound.Look(now, quit::kUnanswered - w.own.Own(now))) return;
     signal = w.firstSignal;
+    status = w.endStatus;
   }
-  if (const int status = g_exitStatus.load(); status >= 0) ::_exit(status);
+  if (const int given = g_exitStatus.load(); given >= 0) ::_exit(given);
   HurryKeptProfiles();
   Tell(signal, QuitAnswer::Overdue);
-  EndOnTheSpot(signal, w.own);
+  EndOnTheSpot(signal, status, [&w] { return w.own.Disk(); });
 }
 
 // How long the watcher may sleep before it looks whether the first request is overdue; -1: until a
@@ -242,7 +246,8 @@ void Run(Watch& w, int fromHandler) {
     const ssize_t n = ::read(fromHandler, &byte, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
-    Answer(w, byte);
+    // No signal: the end began another way, and its bound is to be looked at from now.
+    if (byte) Answer(w, byte);
   }
 }
 
@@ -294,6 +299,32 @@ bool Begin(Watch& w) {
 }  // namespace
 
 void SetQuitAnswerHook(void (*hook)(int signal, QuitAnswer answer)) { g_answerHook = hook; }
+
+void BoundTheEnd(int status) {
+  Watch& w = TheWatch();
+  // From inside the display's call, a request is being answered already: its bound stands.
+  if (w.thread.load() == std::this_thread::get_id()) return;
+  {
+    std::lock_guard lock(w.mutex);
+    if (g_owner.load() != ::getpid() || w.asked) return;
+    w.asked = true;
+    const auto now = quit::Clock::now();
+    w.own.Begin(now);
+    w.bound.Begin(now);
+    w.firstSignal = 0;
+    w.endStatus = status;
+  }
+  // The watcher sleeps without a bound until a request comes: it is woken to take this one's.
+  const unsigned char none = 0;
+  ssize_t written = ::write(g_toWatcher.load(), &none, 1);
+  (void)written;  // a full pipe wakes it all the same
+}
+
+void EndOnTheSpot(int status) {
+  OwnTime own;
+  own.Begin(quit::Clock::now());
+  EndOnTheSpot(0, status, [&own] { return own.Disk(); });
+}
 
 void HandleEndingSignals() {
   // A write to a pipe or socket nobody reads any more would otherwise end the process on the spot:

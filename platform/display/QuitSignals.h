@@ -19,7 +19,9 @@
 // write of what is kept under way then is let finish and the program ends as it would have. An end
 // cut short leaves no temporary file of its writes. An end that the program has run to its last
 // step by then, only the runtime's left, ends with the status the program gave. Nothing the
-// watcher does until the process ends waits on a lock the program's end may hold.
+// watcher does until the process ends waits on a lock the program's end may hold. Every other way
+// the program ends (its window closed, a menu's 退出, the window manager's close, its display lost)
+// is bounded the same way (BoundTheEnd, EndOnTheSpot below), ending with the status that way gives.
 //
 // The program hears them from its start (HandleEndingSignals), before any window: a request that
 // comes before the display is made is held, and the display answers it as soon as it is made; the
@@ -52,6 +54,17 @@ enum class QuitAnswer {
   Overdue,        // the first request's bound has fallen: the process ends on the spot
 };
 void SetQuitAnswerHook(void (*hook)(int signal, QuitAnswer answer));
+
+// The program's end, begun another way than by a request (its window closed, its menu's 退出, the
+// window manager's close): from here it is bounded as a request is, and a process still there when
+// the bound falls ends as an unanswered request ends it, with `status` instead of a signal's. Where
+// a request came first, its bound stands. Requests that come later are requests after the first.
+void BoundTheEnd(int status);
+
+// For an end that cannot run through the exit (its display lost): the process ends on the spot
+// with `status`, what is kept written first within the bound an overdue request gives it, and a
+// write cut short leaves no temporary file.
+[[noreturn]] void EndOnTheSpot(int status);
 
 class QuitSignals {
  public:

@@ -1,5 +1,5 @@
 #include "platform/display/X11Native.h"
-#include "platform/system/Profile.h"
+#include "platform/display/QuitSignals.h"
 #include "platform/system/Sync.h"
 
 #ifdef VW_DISPLAY_X11
@@ -55,19 +55,16 @@ thread_local bool t_lossEndedElsewhere = false;
   }
   // Running the static objects' destructors would take the tables from under the threads still
   // running; what the program writes to disk is written whole as it goes, but for settings kept
-  // behind another program's lock, which are written now as the exit would.
-  platform::WriteKeptProfiles();
+  // behind another program's lock or on their way to a slow disk, which are written now as the exit
+  // would, within the bound of an end on the spot.
   std::fflush(nullptr);
-  _exit(EXIT_FAILURE);
+  platform::EndOnTheSpot(EXIT_FAILURE);
 }
 
 // Never returns: the X library would end the process itself if it did.
 int OnConnectionLost(::Display* display) {
   // Lost while the process was already ending: ending it again would start the teardown over.
-  if (g_exiting) {
-    platform::WriteKeptProfiles();
-    _exit(EXIT_FAILURE);
-  }
+  if (g_exiting) platform::EndOnTheSpot(EXIT_FAILURE);
   {
     std::lock_guard lock(g_lostLineMutex);
     if (g_lostLine.empty()) {
@@ -1682,10 +1679,7 @@ void CloseOwnConnection(void*) {}
 void EndOnConnectionLoss() {}
 bool ConnectionLost() { return false; }
 void LeaveConnectionLossToOwner() {}
-void EndForLostConnection() {
-  platform::WriteKeptProfiles();
-  _exit(EXIT_FAILURE);
-}
+void EndForLostConnection() { platform::EndOnTheSpot(EXIT_FAILURE); }
 }  // namespace platform::x11
 
 #endif

@@ -4,15 +4,19 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -171,65 +175,138 @@ void SetAtomicWriteStageHook(void (*hook)(AtomicWriteStage stage)) { gStageHook 
 
 void SetAbandonWritesHook(void (*hook)()) { gAbandonHook = hook; }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  // Replace the target of a link, not the link itself.
-  std::string target = path;
+namespace {
+
+// Where a write of `path` puts its temporary file, and what it replaces: the target of a link, not
+// the link itself.
+struct Placing {
+  std::string target, dir, name;
+  bool exists = false;
+  mode_t mode = 0644;
+};
+
+Placing PlacingOf(const std::string& path) {
+  Placing p;
+  p.target = path;
   char resolved[PATH_MAX];
   struct stat old {};
-  bool exists = ::stat(path.c_str(), &old) == 0;
-  if (exists && ::realpath(path.c_str(), resolved)) target = resolved;
-
-  std::string dir = ".";
-  size_t slash = target.find_last_of('/');
-  if (slash != std::string::npos) dir = slash == 0 ? "/" : target.substr(0, slash);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string tmp = dir + "/." + name + ".XXXXXX";
-  UnderwayWrite underway;
-  if (gAbandoned.load()) {
-    errno = ECANCELED;
-    return false;
-  }
-  AtStage(AtomicWriteStage::Begun);
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  underway.Temporary(tmp);
-  AtStage(AtomicWriteStage::Named);
-  if (gAbandoned.load()) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    errno = ECANCELED;
-    return false;
-  }
+  p.exists = ::stat(path.c_str(), &old) == 0;
+  if (p.exists && ::realpath(path.c_str(), resolved)) p.target = resolved;
   // mkstemp makes the file private; a new profile file gets the usual permissions instead.
-  mode_t mode = exists ? (old.st_mode & 07777) : 0644;
+  if (p.exists) p.mode = old.st_mode & 07777;
+  p.dir = ".";
+  const size_t slash = p.target.find_last_of('/');
+  if (slash != std::string::npos) p.dir = slash == 0 ? "/" : p.target.substr(0, slash);
+  p.name = slash == std::string::npos ? p.target : p.target.substr(slash + 1);
+  return p;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+struct StagedReplacement::State {
+  std::optional<UnderwayWrite> underway;
+  Placing placing;
+  std::string temporary;
+  // The temporary file, written through the first; the second holds its lock until the file is
+  // renamed into place or removed, whatever becomes of the first.
+  int fd = -1, lockFd = -1;
+  bool begun = false, failed = false, committed = false;
+
+  // Gives the temporary file up: removed while it is still locked, so that it is never another's
+  // by the time it goes.
+  bool Fail(int error) {
+    if (!temporary.empty() && !committed) ::unlink(temporary.c_str());
+    temporary.clear();
+    if (fd >= 0) ::close(fd);
+    if (lockFd >= 0) ::close(lockFd);
+    fd = lockFd = -1;
+    failed = true;
+    errno = error;
+    return false;
+  }
+};
+
+StagedReplacement::StagedReplacement() : state_(std::make_unique<State>()) {}
+
+StagedReplacement::~StagedReplacement() {
+  const int saved = errno;
+  if (!state_->failed) state_->Fail(0);
+  errno = saved;
+}
+
+bool StagedReplacement::Write(const std::string& path, std::string_view bytes) {
+  State& s = *state_;
+  if (s.begun || s.failed) return s.Fail(EINVAL);
+  s.begun = true;
+  s.placing = PlacingOf(path);
+  s.underway.emplace();
+  if (gAbandoned.load()) return s.Fail(ECANCELED);
+  AtStage(AtomicWriteStage::Begun);
+  // Locked as it is made; one that a cleaner took for a killed writer's in between (it found the
+  // file unlocked and removed it) is made again.
+  for (int tries = 0; s.lockFd < 0; ++tries) {
+    std::string name = s.placing.dir + "/." + s.placing.name + ".XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return s.Fail(errno);
+    struct stat made {}, named {};
+    const bool mine = ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &made) == 0 && ::stat(name.c_str(), &named) == 0 &&
+                      SameFile(made, named);
+    if (!mine) {
+      const int error = errno;
+      ::close(fd);
+      if (tries == 3) return s.Fail(error ? error : EEXIST);
+      continue;
+    }
+    s.temporary = name;
+    s.lockFd = fd;
+  }
+  s.fd = ::dup(s.lockFd);
+  if (s.fd < 0) return s.Fail(errno);
+  s.underway->Temporary(s.temporary);
+  AtStage(AtomicWriteStage::Named);
+  if (gAbandoned.load()) return s.Fail(ECANCELED);
   // Written in two halves so that a test can stop the writer between them.
   const size_t half = bytes.size() / 2;
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.substr(0, half));
-  if (ok) AtStage(AtomicWriteStage::HalfWritten);
-  ok = ok && WriteAll(fd, bytes.substr(half)) && ::fsync(fd) == 0;
-  if (ok) AtStage(AtomicWriteStage::Written);
-  int saved = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    errno = saved;
-    return false;
-  }
+  if (::fchmod(s.fd, s.placing.mode) != 0 || !WriteAll(s.fd, bytes.substr(0, half))) return s.Fail(errno);
+  AtStage(AtomicWriteStage::HalfWritten);
+  if (!WriteAll(s.fd, bytes.substr(half))) return s.Fail(errno);
+  return true;
+}
+
+bool StagedReplacement::Flush() {
+  State& s = *state_;
+  if (!s.begun || s.failed) return s.Fail(s.failed ? errno : EINVAL);
+  if (::fsync(s.fd) != 0) return s.Fail(errno);
+  AtStage(AtomicWriteStage::Written);
+  return true;
+}
+
+bool StagedReplacement::Commit() {
+  State& s = *state_;
+  if (!s.begun || s.failed) return s.Fail(s.failed ? errno : EINVAL);
+  // Closed before the rename, since a network file system tells a failed write only as it closes;
+  // the lock stays with the other descriptor until the file is in place.
+  const int fd = std::exchange(s.fd, -1);
+  if (::close(fd) != 0) return s.Fail(errno);
+  if (::rename(s.temporary.c_str(), s.placing.target.c_str()) != 0) return s.Fail(errno);
+  s.committed = true;
+  s.temporary.clear();
+  ::close(std::exchange(s.lockFd, -1));
   // Make the rename itself durable.
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = ::open(s.placing.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
-  RemoveStaleTemporaries(dir, name);
+  RemoveStaleTemporaries(s.placing.dir, s.placing.name);
   return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  StagedReplacement replacement;
+  return replacement.Write(path, bytes) && replacement.Flush() && replacement.Commit();
 }
 
 bool CopyFileReplacing(const std::string& source, const std::string& destination) {
@@ -242,20 +319,30 @@ bool CopyFileReplacing(const std::string& source, const std::string& destination
 }
 
 void RemoveStaleTemporaries(const std::string& dir, const std::string& name) {
-  // A writer that died mid-write leaves its temporary file behind. One that has not changed for a
-  // minute belongs to no living writer (a write takes milliseconds), so it can go.
   const std::string prefix = "." + name + ".";
   DIR* d = ::opendir(dir.c_str());
   if (!d) return;
-  time_t now = ::time(nullptr);
   while (dirent* e = ::readdir(d)) {
-    std::string entry = e->d_name;
-    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) continue;
-    std::string full = dir + "/" + entry;
-    struct stat st {};
-    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 60) ::unlink(full.c_str());
+    const std::string entry = e->d_name;
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0 ||
+        !std::all_of(entry.end() - 6, entry.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+      continue;
+    const std::string full = dir + "/" + entry;
+    const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    // Removed only while it is locked here, and only where the name still names the file locked.
+    struct stat locked {}, named {};
+    if (::fstat(fd, &locked) == 0 && S_ISREG(locked.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(full.c_str(), &named) == 0 && SameFile(locked, named))
+      ::unlink(full.c_str());
+    ::close(fd);
   }
   ::closedir(d);
+}
+
+void RemoveStaleTemporariesOf(const std::string& path) {
+  const Placing p = PlacingOf(path);
+  RemoveStaleTemporaries(p.dir, p.name);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a whole file, and replacing one so that a crash at any moment leaves either the old or
 // the new contents under its name.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,29 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // over `path` (through a symbolic link to its target). An existing file keeps its permissions.
 // Returns false with errno set when any step fails; the old file is then untouched.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// A replacement made in steps, for a writer that takes turns with other programs at reading the file
+// and renaming over it but not at the flush in between, which a slow disk can make last: the
+// temporary file made and written (`Write`), flushed (`Flush`), then renamed over the file
+// (`Commit`). One that goes uncommitted removes its temporary file. It is a write under way from its
+// `Write` to its end, counted and abandoned as WriteFileAtomically's are; each step answers false
+// with errno set where it fails, and so does every step after one that failed.
+class StagedReplacement {
+ public:
+  StagedReplacement();
+  ~StagedReplacement();
+  StagedReplacement(const StagedReplacement&) = delete;
+  StagedReplacement& operator=(const StagedReplacement&) = delete;
+
+  bool Write(const std::string& path, std::string_view bytes);
+  bool Flush();
+  bool Commit();
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
 
 // Copies the bytes of `source` over `destination` through WriteFileAtomically, so a reader sees
 // either the old file or the whole copy. Names are only names: nothing is interpreted by a shell.
@@ -48,8 +72,15 @@ void AbandonWrites();
 // temporary file, before it looks again whether that file is still the write's. Null removes it.
 void SetAbandonWritesHook(void (*hook)());
 
-// Deletes the temporary files of `name` in `dir` that writers killed mid-write left behind (those
-// untouched for over a minute). Every successful WriteFileAtomically does this for its file.
+// Deletes the temporary files of `name` in `dir` that no write under way owns any more: those that
+// writers killed mid-write (a SIGKILL, the kernel's out-of-memory kill, a power cut) left behind, in
+// this process or any other. A write holds a lock on its temporary file for as long as the file is
+// its own, so one found unlocked is nobody's; nothing but names of the temporary files' pattern is
+// looked at. Every successful write does this for its file.
 void RemoveStaleTemporaries(const std::string& dir, const std::string& name);
+
+// The same for the file `path` names (through a symbolic link, its target's), for a program that
+// begins to use the file.
+void RemoveStaleTemporariesOf(const std::string& path);
 
 }  // namespace platform

@@ -14,13 +14,9 @@
 // whole file into a temporary file beside it and renames that over the old one, so a crash leaves
 // either the old or the new file, never a mixture; lines the write does not touch keep their bytes.
 //
-// Programs sharing the file's folder take turns at that read, change and rename through a lock on
-// the folder. A write waits at most 0.4 s for it: where another program holds it longer, the
-// write is kept in this program (its reads see it at once, and later writes to the file queue
-// behind it) and a thread for that folder writes it under the lock once the other program lets go
-// (one the disk refuses, again a second later). At the program's exit, or an end without one, what
-// is still kept gets a second more, cut short by a request to end, and is then written without
-// the lock.
+// How the writes land on disk (the folder's lock that programs sharing it take turns at, the writes
+// kept behind another program's, those handed to the folder's thread and their end at the exit) is
+// platform/system/FolderWrites.h's.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -48,27 +44,6 @@ std::vector<std::string> ReadProfileSection(const std::string& file, std::string
 // Returns false with the platform's last error when the file cannot be written; a write kept
 // behind another program's lock answers true, and is told once on stderr.
 bool WriteProfileString(const std::string& file, std::string_view section, const std::string* key, const std::string* value);
-
-// For a test that reads a file's bytes as another program would: waits up to `bound` until the
-// writes handed to the folders' threads (`ProfileWritesUnwaited`) have landed, but those another
-// program's lock or a disk that refuses them holds up; false when some have not.
-bool WaitForUnwaitedProfileWrites(std::chrono::milliseconds bound);
-
-// For a process that ends without its exit's handlers (its display lost): what is kept behind
-// another program's lock is written now, as the exit would write it (a second more for the lock,
-// then without it). Writes after it are no longer kept.
-void WriteKeptProfiles();
-
-// A further request to end while the program is ending: the exit (or `WriteKeptProfiles`) no
-// longer waits for another program's lock, now or when it comes, and writes what is kept at once
-// without it. Holds for the rest of the process.
-void HurryKeptProfiles();
-
-// How long, in all, the program's end has waited for another program to let go of a settings
-// folder's lock (the exit's bounded wait), a wait still under way counted up to now, in
-// nanoseconds of the steady clock. A bound on how long the program may take to end leaves it out,
-// as it leaves out the disk's time: it is another program's time, not this one's. Takes no lock.
-long long WaitedForOtherProgramsNs();
 
 // For a handler that writes hundreds of keys in a row, where rewriting the file for each would
 // freeze the window: while a batch lives, this thread's writes to its file are kept and land in

@@ -11,6 +11,7 @@
 #include "platform/classes/Bitmap.h"
 #include "platform/classes/JpegImage.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/system/FolderWrites.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Window.h"

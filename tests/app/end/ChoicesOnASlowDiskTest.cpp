@@ -4,9 +4,13 @@
 // and another tab clicked: the window answers at once, the disk catching up behind it. However the
 // program then ends, "cfg.ini" holds the last skin chosen, nothing is left beside it, and the home
 // holds nothing the program wrote; a start and a close that choose nothing write nothing at all.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +42,7 @@ constexpr int kButtonX = 36, kButtonY = 90, kButtonWidth = 100, kButtonHeight = 
 // Each flush's stall, and as many of them as the steps and the end may still have to wait for: the
 // step under way's two, the steps that came meanwhile landed at once with two more, with room for a
 // busy machine.
-constexpr int kFlushMs = 1500;
+constexpr int kFlushMs = 1500;  // the rows' own, but where a row says
 constexpr int kDiskMs = 8 * kFlushMs;
 
 using Way = WayOut;
@@ -48,6 +52,9 @@ struct ChoiceRow {
   int softwareType;  // 1 grid, 2 splicing
   Way way;
   bool steps;  // the skin list stepped through; otherwise nothing is chosen
+  const char* flushMs = "1500";  // each flush's stall, "never" (a disk that answers no more), or none
+  const char* status = nullptr;  // the status the way out gives, where the row holds it to one
+  int afterMs = 0;               // how long after the last step the end begins, where the row says
 };
 
 void PrintTo(const ChoiceRow& row, std::ostream* out) { *out << row.name; }
@@ -58,7 +65,7 @@ class ChoicesOnASlowDisk : public ::testing::TestWithParam<ChoiceRow> {
     const ChoiceRow& row = GetParam();
 #ifndef VW_STALLED_FLUSH_SHIM
     // A sanitizer's runtime wraps the flushes the stall is preloaded over: only what needs no stall.
-    if (row.steps) GTEST_SKIP() << "a sanitizer's build: the disk cannot be made slow under it";
+    if (row.steps && row.flushMs) GTEST_SKIP() << "a sanitizer's build: the disk cannot be made slow under it";
 #endif
     if (std::string why = MissingTools({"Xvfb", "xdotool", "xwd"}); !why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(server.Start(true), "");
@@ -73,9 +80,10 @@ class ChoicesOnASlowDisk : public ::testing::TestWithParam<ChoiceRow> {
         {"SDL_VIDEODRIVER", ""},    {"VW_DISPLAY", ""},                      {"XDG_CACHE_HOME", ""},
         {"XDG_CONFIG_HOME", ""}};
 #ifdef VW_STALLED_FLUSH_SHIM
-    environment.insert({{"LD_PRELOAD", VW_STALLED_FLUSH_SHIM},
-                        {"VW_STALL_FLUSHES", (Folder() / "stall-armed").string()},
-                        {"VW_FLUSH_MS", std::to_string(kFlushMs)}});
+    if (row.flushMs)
+      environment.insert({{"LD_PRELOAD", VW_STALLED_FLUSH_SHIM},
+                          {"VW_STALL_FLUSHES", (Folder() / "stall-armed").string()},
+                          {"VW_FLUSH_MS", row.flushMs}});
 #endif
     program = std::make_unique<Process>(std::vector<std::string>{exe.string()}, Environment(environment));
     ASSERT_TRUE(program->Started());
@@ -131,6 +139,22 @@ class ChoicesOnASlowDisk : public ::testing::TestWithParam<ChoiceRow> {
     return left;
   }
 
+  // From the first skin: four down, one up, one down, each a choice the console applies at once;
+  // the skin chosen last.
+  int StepThroughTheSkins() const {
+    Click(kSkinArrowX, kSkinArrowY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Xdotool("key Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int last = 0;
+    for (const char* key : {"Down", "Down", "Down", "Down", "Up", "Down"}) {
+      Xdotool(std::string("key ") + key);
+      last += std::string(key) == "Down" ? 1 : -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    return last;
+  }
+
   XServer server;
   fs::path exe;
   std::unique_ptr<Process> program;
@@ -142,20 +166,7 @@ TEST_P(ChoicesOnASlowDisk, TheWindowAnswersAtOnceAndTheLastSkinIsKeptHoweverItEn
   const ChoiceRow& row = GetParam();
   const std::string before = Slurp(Folder() / "cfg.ini");
   Click(kSkinsTabX, kTabsY);
-
-  // From the first skin: four down, one up, one down, each a choice the console applies at once.
-  int last = 0;
-  if (row.steps) {
-    Click(kSkinArrowX, kSkinArrowY);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Xdotool("key Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (const char* key : {"Down", "Down", "Down", "Down", "Up", "Down"}) {
-      Xdotool(std::string("key ") + key);
-      last += std::string(key) == "Down" ? 1 : -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-  }
+  const int last = row.steps ? StepThroughTheSkins() : 0;
   const std::vector<std::uint32_t> skinsPage = ButtonAtRest();
   const auto clicked = Clock::now();
   Click(kOtherTabX, kTabsY);
@@ -198,5 +209,82 @@ INSTANTIATE_TEST_SUITE_P(
                       // they were.
                       ChoiceRow{"NothingChosen", 1, Way::CloseBox, false}),
     [](const ::testing::TestParamInfo<ChoiceRow>& info) { return std::string(info.param.name); });
+
+// A disk that answers no more (a network share gone silent, a failing card, a stick pulled): the
+// first skin step's write never returns from its flush. However the console is then ended, it is
+// gone within the bound of a request to end and the disk's allowance, with the status that way
+// gives; the write still under way is abandoned, its temporary file removed, and "cfg.ini" is as
+// it was. The folder's lock is free all the while: a second program could save in it.
+class ChoicesOnADeadDisk : public ChoicesOnASlowDisk {};
+
+// The folder's lock, as another program asks for it: whether it is free now.
+bool LockFree(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (fd >= 0) ::close(fd);
+  return free;
+}
+
+// The bound of a request to end, the disk's allowance, the end's write of what is kept with its
+// own bound, and room for a busy machine.
+constexpr int kDeadDiskEndMs = kUnansweredMs + 30000 + 2000 + kPromptEndMs;
+
+TEST_P(ChoicesOnADeadDisk, TheEndIsBoundedAndLeavesTheFileAsItWas) {
+  const ChoiceRow& row = GetParam();
+  const std::string before = Slurp(Folder() / "cfg.ini");
+  Click(kSkinsTabX, kTabsY);
+  StepThroughTheSkins();
+  const auto began = Clock::now();
+  BeginWayOut(row.way, *program, server, console, stopped);
+  // Looked at while the end waits on the disk, its first seconds and well into its allowance.
+  std::string heldAt;
+  for (const int atMs : {2000, 12000}) {
+    if (program->WaitEnd(static_cast<int>(
+            std::max<long long>(0, atMs - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count()))))
+      break;
+    if (!LockFree(Folder())) heldAt += std::to_string(atMs) + " ms ";
+  }
+  const bool ended = program->WaitEnd(kDeadDiskEndMs);
+  const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
+  ASSERT_TRUE(ended) << "still running " << kDeadDiskEndMs << " ms after the end began\n" << program->Output();
+  EXPECT_EQ(heldAt, "") << "the folder's lock was held while the end waited on the disk\n" << program->Output();
+  EXPECT_EQ(Describe(program->Status()), row.status) << tookMs << " ms after the end began\n" << program->Output();
+  EXPECT_EQ(Slurp(Folder() / "cfg.ini"), before) << program->Output();
+  EXPECT_EQ(LeftBeside(), "") << program->Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ChoicesOnADeadDisk,
+    ::testing::Values(ChoiceRow{"CloseBox", 1, Way::CloseBox, true, "never", "exit status 0"},
+                      ChoiceRow{"SplicingMenuExit", 2, Way::MenuExit, true, "never", "exit status 0"},
+                      ChoiceRow{"XServerKilled", 1, Way::ServerKilled, true, "never", "exit status 1"}),
+    [](const ::testing::TestParamInfo<ChoiceRow>& info) { return std::string(info.param.name); });
+
+// The X server killed a moment after the skin was stepped through, on a disk that answers at once:
+// the folder's thread, begun by the steps, may have ended and wait to be joined as the end comes,
+// which joins it: the thread sanitizer's build says nothing, and the last skin is kept.
+class XServerKilledAfterASkinStep : public ChoicesOnASlowDisk {};
+
+TEST_P(XServerKilledAfterASkinStep, TheFoldersThreadIsJoinedAndTheSkinKept) {
+  const ChoiceRow& row = GetParam();
+  Click(kSkinsTabX, kTabsY);
+  const int last = StepThroughTheSkins();
+  // From the moment the last skin shows: a key still in the server's queue dies with it.
+  ButtonAtRest();
+  std::this_thread::sleep_for(std::chrono::milliseconds(row.afterMs));
+  ::kill(server.Pid(), SIGKILL);
+  ASSERT_TRUE(program->WaitEnd(kPromptEndMs)) << program->Output();
+  EXPECT_EQ(Describe(program->Status()), "exit status 1") << program->Output();
+  EXPECT_EQ(program->Output().find("ThreadSanitizer"), std::string::npos) << program->Output();
+  EXPECT_EQ(Section(Folder() / "cfg.ini", "SkinName"), (std::map<std::string, std::string>{{"Skin", std::to_string(last)}}))
+      << Slurp(Folder() / "cfg.ini") << program->Output();
+  EXPECT_EQ(LeftBeside(), "") << program->Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(, XServerKilledAfterASkinStep,
+                         ::testing::Values(ChoiceRow{"AtOnce", 1, Way::ServerKilled, true, nullptr, nullptr, 0},
+                                           ChoiceRow{"After100Ms", 1, Way::ServerKilled, true, nullptr, nullptr, 100},
+                                           ChoiceRow{"After400Ms", 1, Way::ServerKilled, true, nullptr, nullptr, 400}),
+                         [](const ::testing::TestParamInfo<ChoiceRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
