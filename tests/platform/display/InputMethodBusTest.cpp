@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -695,6 +697,139 @@ INSTANTIATE_TEST_SUITE_P(
                       StandIn{"SleepsWithoutAnswering", false, false, false, 0, 2990, 5000, false},
                       StandIn{"WorksWithACloseBehindItsKey", true, false, true, 0, 2990, 5000, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An input method whose bus the test plays, whose process the follower is to find: ibus named in
+// its address file beside its daemon's pid, ibus in IBUS_ADDRESS alone (its process then the
+// socket's peer, the process that listens on it: this test's own), or fcitx5 on a session bus of
+// the test's that names `daemon` the process of fcitx5's connection.
+class PlayedInputMethod {
+ public:
+  enum Kind { IbusInItsFile, IbusInTheEnvironment, Fcitx5OnTheSession };
+
+  PlayedInputMethod(Kind kind, pid_t daemon)
+      : kind_(kind), daemon_(daemon), home_(testsupport::TempDir("played-im")), env_(home_), played_(home_ + "/bus") {}
+
+  // Starts the follower and serves it until it takes keys; empty, or what went wrong.
+  std::string Start() {
+    if (!played_.Listens()) return "the played bus does not listen";
+    if (kind_ == IbusInItsFile) testsupport::WriteAddressFile(home_, played_.Address(), daemon_);
+    if (kind_ == IbusInTheEnvironment) changes_.Set("IBUS_ADDRESS", played_.Address());
+    if (kind_ == Fcitx5OnTheSession) {
+      changes_.Set("GTK_IM_MODULE", "fcitx");
+      changes_.Set("DBUS_SESSION_BUS_ADDRESS", played_.Address());
+    }
+    bus = InputMethodBus::Start(listener.Wake());
+    peer_ = played_.Accept(testsupport::kRealWaitMs);
+    if (peer_.fd < 0) return "the follower never connected";
+    if (kind_ != Fcitx5OnTheSession) {
+      if (!testsupport::PlayedBus::Serve(peer_)) return "no input context was asked for";
+    } else if (std::string why = ServeFcitx5(); !why.empty()) {
+      return why;
+    }
+    if (!AwaitName(*bus, kind_ == Fcitx5OnTheSession ? "fcitx5" : "ibus")) return "the follower took no keys";
+    return {};
+  }
+
+  // A key's press sent, and read by the bus: its call's serial (0 where it never came).
+  std::uint32_t Key() {
+    sent = Clock::now();
+    serial = bus->SendKey({'n', 57, 0, false, 0});
+    for (const Clock::time_point start = Clock::now(); MsSince(start) < 5000;) {
+      testsupport::PlayedBus::ReadFor(peer_, 20);
+      for (const std::string& frame : testsupport::Frames(peer_.in))
+        if (frame.find("ProcessKeyEvent") != std::string::npos) return testsupport::U32At(frame, 8);
+    }
+    return 0;
+  }
+  bool Answer(std::uint32_t call, bool handled) {
+    return testsupport::PlayedBus::Send(peer_, testsupport::BooleanReturn(++replies_, call, handled));
+  }
+  // The time from the key's sending to its answer, within `ms`; -1 where none came.
+  long long AnsweredAfter(int ms) {
+    if (!listener.Gather(*bus, [&](const std::vector<ImNews>& news) { return Answers(news) >= 1; }, ms)) return -1;
+    for (std::size_t i = 0; i < listener.news.size(); ++i)
+      if (listener.news[i].kind == ImNews::Kind::KeyAnswered && listener.news[i].serial == serial)
+        return std::chrono::duration_cast<std::chrono::milliseconds>(listener.times[i] - sent).count();
+    return -1;
+  }
+  bool Handled() const {
+    for (const ImNews& n : listener.news)
+      if (n.kind == ImNews::Kind::KeyAnswered && n.serial == serial) return n.handled;
+    return false;
+  }
+  void Forget() { listener.news.clear(), listener.times.clear(); }
+
+  Listener listener;
+  std::unique_ptr<InputMethodBus> bus;
+  Clock::time_point sent{};
+  std::uint64_t serial = 0;
+
+ private:
+  // The session bus's part and fcitx5's: the owner of its name, its input context and the process
+  // of its connection.
+  std::string ServeFcitx5() {
+    if (!testsupport::PlayedBus::LetIn(peer_)) return "the follower was not let in";
+    bool made = false, told = false;
+    for (const Clock::time_point start = Clock::now(); !(made && told) && MsSince(start) < 5000;) {
+      testsupport::PlayedBus::ReadFor(peer_, 20);
+      for (const std::string& frame : testsupport::Frames(peer_.in)) {
+        const testsupport::Field reply{5, 'u', {}, testsupport::U32At(frame, 8)};
+        if (frame.find("GetNameOwner") != std::string::npos)
+          testsupport::PlayedBus::Send(peer_, testsupport::Message(testsupport::kMethodReturn, ++replies_, {reply}, "s",
+                                                                   testsupport::Wire().Text(":1.7").bytes));
+        if (frame.find("CreateInputContext") != std::string::npos)
+          made = testsupport::PlayedBus::Send(
+              peer_, testsupport::Message(testsupport::kMethodReturn, ++replies_, {reply}, "o",
+                                          testsupport::Wire().Text("/org/freedesktop/portal/inputcontext/1").bytes));
+        if (frame.find("GetConnectionUnixProcessID") != std::string::npos)
+          told = testsupport::PlayedBus::Send(
+              peer_, testsupport::Message(testsupport::kMethodReturn, ++replies_, {reply}, "u",
+                                          testsupport::Wire().U32(static_cast<std::uint32_t>(daemon_)).bytes));
+      }
+    }
+    return made && told ? "" : "fcitx5's input context or its process was never asked for";
+  }
+
+  Kind kind_;
+  pid_t daemon_;
+  std::string home_;
+  testsupport::Environment env_;
+  ScopedEnvironment changes_;
+  testsupport::PlayedBus played_;
+  testsupport::Peer peer_;
+  std::uint32_t replies_ = 4000;
+};
+
+// An input method whose process has gone, with every process it started, will never answer: the
+// key it holds is typed at once, as where its bus tells its close, though its socket stays open
+// (held here by the played bus, as by a process that inherited it), not 3 s after it was sent as
+// for one standing still.
+TEST(InputMethodFollower, AKeyGoesAtOnceOnceItsInputMethodHasGone) {
+  const std::string home = testsupport::TempDir("gone-im");
+  // fcitx5's process named by the bus alone: nothing else tells the follower it went.
+  auto daemon = testsupport::ProcessNamedAsTheDaemon(home, "/bin/sh", {"-c", "sleep 60 & while :; do :; done"});
+  pid_t started = 0;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        std::ifstream children("/proc/" + std::to_string(daemon->Pid()) + "/task/" + std::to_string(daemon->Pid()) +
+                               "/children");
+        return static_cast<bool>(children >> started);
+      },
+      testsupport::kRealWaitMs));
+  PlayedInputMethod im(PlayedInputMethod::Fcitx5OnTheSession, daemon->Pid());
+  ASSERT_EQ(im.Start(), "");
+  ASSERT_NE(im.Key(), 0u);
+  // Looked at while the key waits, so that the process it started is known.
+  ASSERT_EQ(im.AnsweredAfter(300), -1);
+  daemon->Signal(SIGKILL);
+  kill(started, SIGKILL);
+  const Clock::time_point killed = Clock::now();
+  ASSERT_TRUE(daemon->WaitEnd(testsupport::kRealWaitMs));
+  ASSERT_GE(im.AnsweredAfter(testsupport::kRealWaitMs), 0);
+  EXPECT_LT(MsSince(killed), 1000) << "the key waited on an input method that had gone";
+  EXPECT_FALSE(im.Handled());
+  EXPECT_EQ(im.bus->Name(), "") << "the input method that went is served still";
+}
 
 // With no input method to reach, a key is typed plainly at once: no session bus at all, or a
 // session on which none runs.

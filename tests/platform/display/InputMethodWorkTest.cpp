@@ -133,11 +133,12 @@ TEST(InputMethodWork, EachKeyWaitsFromItsOwnSending) {
 }
 
 // The input method's threads as the kernel tells them: its own and those of the processes it
-// started; none once it has gone, nor for a process that took its number since.
+// started; none once it has gone, nor for a process that took its number since. It has gone for
+// good once the processes it started have gone too, not before: one of them may still answer.
 TEST(InputMethodWork, ItsProcessesAreReadFromTheKernel) {
   testsupport::Process im({"/bin/sh", "-c", "sleep 60 & while :; do :; done"}, {});
   ASSERT_TRUE(im.Started());
-  const InputMethodProcess process(im.Pid());
+  InputMethodProcess process(im.Pid());
   std::vector<WorkerThread> threads;
   // The shell and the sleep it started, the shell found at work.
   ASSERT_TRUE(Eventually(
@@ -150,11 +151,21 @@ TEST(InputMethodWork, ItsProcessesAreReadFromTheKernel) {
   EXPECT_NE(threads[1].tid, im.Pid());
   const long long ran = threads[0].state.ranNs;
   EXPECT_TRUE(Eventually([&] { return process.Threads().at(0).state.ranNs > ran; }, testsupport::kRealWaitMs));
-  kill(threads[1].tid, SIGKILL);
+  EXPECT_FALSE(process.Gone());
+
+  InputMethodProcess another(im.Pid(), 1);  // its number, as a process that started at the boot had it
+  EXPECT_TRUE(another.Threads().empty()) << "a process that took the number was taken for it";
+  EXPECT_TRUE(another.Gone());
+
   im.Signal(SIGKILL);
   ASSERT_TRUE(im.WaitEnd(testsupport::kRealWaitMs));
   EXPECT_TRUE(process.Threads().empty());
+  EXPECT_FALSE(process.Gone()) << "the sleep it started is there still";
+  kill(threads[1].tid, SIGKILL);
+  // Gone once the sleep is, a zombie until whoever took it reaps it.
+  EXPECT_TRUE(Eventually([&] { return process.Gone(); }, testsupport::kRealWaitMs));
   EXPECT_TRUE(InputMethodProcess(0).Threads().empty());
+  EXPECT_FALSE(InputMethodProcess(0).Gone()) << "a process not known is never taken for gone";
 }
 
 }  // namespace
