@@ -763,7 +763,10 @@ struct InputMethodBus::Follower {
   }
 
   // Looks at the input method's processes while a key waits, as often as a look is due and when
-  // the key is due: work in the time since the last look keeps it. Whether it looked.
+  // the key is due: work in the time since the last look keeps it. Whether it looked. (The look
+  // when the key is due decides only for an input method that resumed its work within one look's
+  // 0.1 s of the bound, which no row can time on a real clock: it is kept, since otherwise that
+  // work would be taken for standing still.)
   bool LookAt(const Pending& first, Clock::time_point now) {
     if (!answerWait.Watching() || (now < answerWait.NextLook() && !answerWait.Over(first.mark, first.sent, now)))
       return false;

@@ -800,6 +800,76 @@ class PlayedInputMethod {
   std::uint32_t replies_ = 4000;
 };
 
+// The process a key waits for is found whichever way the input method is reached: fcitx5's from
+// the session bus, ibus's from its address file, or from its socket's peer where the environment
+// names the address alone. Each is at work (a busy loop, or a thread of this process's spinning),
+// so its key waits past the bound of one standing still, and is the input method's once answered.
+TEST(InputMethodFollower, AKeyWaitsForTheProcessItWasSentTo) {
+  if (testsupport::MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  std::atomic<bool> spinning{true};
+  std::thread spin([&] {
+    while (spinning) {
+    }
+  });
+  const struct {
+    const char* name;
+    PlayedInputMethod::Kind kind;
+  } rows[] = {{"fcitx5 on the session bus", PlayedInputMethod::Fcitx5OnTheSession},
+              {"ibus in its address file", PlayedInputMethod::IbusInItsFile},
+              {"ibus in the environment", PlayedInputMethod::IbusInTheEnvironment}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string home = testsupport::TempDir("busy-im");
+    auto daemon = testsupport::ProcessNamedAsTheDaemon(home, "/bin/sh", {"-c", "while :; do :; done"});
+    setpriority(PRIO_PROCESS, static_cast<id_t>(daemon->Pid()), 19);
+    PlayedInputMethod im(row.kind, daemon->Pid());
+    ASSERT_EQ(im.Start(), "");
+    const std::uint32_t call = im.Key();
+    ASSERT_NE(call, 0u) << "the key never reached the input method";
+    EXPECT_EQ(im.AnsweredAfter(4000), -1) << "the key was left while its input method worked";
+    ASSERT_TRUE(im.Answer(call, true));
+    EXPECT_GE(im.AnsweredAfter(testsupport::kRealWaitMs), 4000);
+    EXPECT_TRUE(im.Handled());
+  }
+  spinning = false;
+  spin.join();
+}
+
+// Each key's wait on the input method is its own: work it did while no key waited gives a key
+// sent later no more time. A key answered once its process was looked at, then the input method at
+// work for 3 s and stopped, then a key it never answers: that key is left 3 s after it was sent.
+TEST(InputMethodFollower, WorkWhileNoKeyWaitsCountsForNoKey) {
+  if (testsupport::MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  const std::string home = testsupport::TempDir("idle-im");
+  auto daemon = testsupport::ProcessNamedAsTheDaemon(home, "/bin/sh", {"-c", "while :; do :; done"});
+  PlayedInputMethod im(PlayedInputMethod::IbusInItsFile, daemon->Pid());
+  ASSERT_EQ(im.Start(), "");
+  const std::uint32_t first = im.Key();
+  ASSERT_NE(first, 0u);
+  // Held ten looks' time, so that its process has been looked at: a look leaves nothing the test
+  // could wait for.
+  ASSERT_EQ(im.AnsweredAfter(1000), -1);
+  ASSERT_TRUE(im.Answer(first, false));
+  ASSERT_GE(im.AnsweredAfter(testsupport::kRealWaitMs), 0);
+  // Its work is counted only where the kernel has given it some: waited for, not slept through.
+  const auto ranMs = [&] {
+    std::ifstream stat("/proc/" + std::to_string(daemon->Pid()) + "/schedstat");
+    long long ran = 0;
+    stat >> ran;
+    return ran / 1000000;
+  };
+  const long long ranBefore = ranMs();
+  ASSERT_TRUE(Eventually([&] { return ranMs() - ranBefore >= 3000; }, 3 * testsupport::kRealWaitMs));
+  daemon->Signal(SIGSTOP);
+  ASSERT_TRUE(Eventually([&] { return StateOf(daemon->Pid()) == 'T'; }, testsupport::kRealWaitMs));
+  im.Forget();
+  ASSERT_NE(im.Key(), 0u);
+  const long long ms = im.AnsweredAfter(testsupport::kRealWaitMs);
+  EXPECT_GE(ms, 2990);
+  EXPECT_LE(ms, 5000);
+  EXPECT_FALSE(im.Handled());
+}
+
 // An input method whose process has gone, with every process it started, will never answer: the
 // key it holds is typed at once, as where its bus tells its close, though its socket stays open
 // (held here by the played bus, as by a process that inherited it), not 3 s after it was sent as
@@ -819,8 +889,6 @@ TEST(InputMethodFollower, AKeyGoesAtOnceOnceItsInputMethodHasGone) {
   PlayedInputMethod im(PlayedInputMethod::Fcitx5OnTheSession, daemon->Pid());
   ASSERT_EQ(im.Start(), "");
   ASSERT_NE(im.Key(), 0u);
-  // Looked at while the key waits, so that the process it started is known.
-  ASSERT_EQ(im.AnsweredAfter(300), -1);
   daemon->Signal(SIGKILL);
   kill(started, SIGKILL);
   const Clock::time_point killed = Clock::now();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -67,6 +69,14 @@ long long GivenUpAfter(const std::function<std::vector<WorkerThread>(long long)>
     if (now >= wait.NextLook()) wait.Look(now, threads(t));
     if (wait.Over(mark, sent, now)) return t - sentMs;
     if (t > 2 * kWholeMs) return -1;
+    // Should it stand still from here on, the key is over when Due says, not a moment sooner or
+    // later: the follower sleeps until then where no look comes first.
+    const Clock::time_point due = wait.Due(mark, sent);
+    if (!wait.Over(mark, sent, due) || wait.Over(mark, sent, due - std::chrono::nanoseconds(1))) {
+      ADD_FAILURE() << "due " << std::chrono::duration_cast<milliseconds>(due - sent).count()
+                    << " ms after it was sent, at " << t - sentMs << " ms";
+      return -1;
+    }
   }
 }
 
@@ -80,6 +90,9 @@ TEST(InputMethodWork, AKeyWaitsWhileTheInputMethodWorksAndNoLongerOnceItStandsSt
       {"hung in a sleep", [](long long) { return std::vector<WorkerThread>{{7, At('S', 50)}}; }, kStillMs,
        kStillMs + 100},
       {"gone", [](long long) { return std::vector<WorkerThread>{}; }, kStillMs, kStillMs + 100},
+      // What its threads ran before the first look is no work on the key.
+      {"stopped, its engine having run 20 s before the key",
+       [](long long) { return std::vector<WorkerThread>{{7, At('T', 20000)}}; }, kStillMs, kStillMs},
       {"a helper ticking while the main thread hangs",
        [](long long t) { return std::vector<WorkerThread>{{7, At('S', 50)}, {8, At('S', t / 100)}}; }, kStillMs,
        kStillMs + 200},
@@ -136,6 +149,9 @@ TEST(InputMethodWork, EachKeyWaitsFromItsOwnSending) {
 // started; none once it has gone, nor for a process that took its number since. It has gone for
 // good once the processes it started have gone too, not before: one of them may still answer.
 TEST(InputMethodWork, ItsProcessesAreReadFromTheKernel) {
+  // The processes it started come to this one when it has gone, and are reaped only here: the
+  // sleep killed stays a zombie, which answers nothing either.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   testsupport::Process im({"/bin/sh", "-c", "sleep 60 & while :; do :; done"}, {});
   ASSERT_TRUE(im.Started());
   InputMethodProcess process(im.Pid());
@@ -162,8 +178,9 @@ TEST(InputMethodWork, ItsProcessesAreReadFromTheKernel) {
   EXPECT_TRUE(process.Threads().empty());
   EXPECT_FALSE(process.Gone()) << "the sleep it started is there still";
   kill(threads[1].tid, SIGKILL);
-  // Gone once the sleep is, a zombie until whoever took it reaps it.
   EXPECT_TRUE(Eventually([&] { return process.Gone(); }, testsupport::kRealWaitMs));
+  waitpid(threads[1].tid, nullptr, 0);
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
   EXPECT_TRUE(InputMethodProcess(0).Threads().empty());
   EXPECT_FALSE(InputMethodProcess(0).Gone()) << "a process not known is never taken for gone";
 }
