@@ -644,7 +644,7 @@ TEST_P(InputMethodComesAndGoesStandIn, AKeyWaitsWhileItWorks) {
 
   Listener listener;
   auto bus = InputMethodBus::Start(listener.Wake());
-  testsupport::Peer peer = played.Accept(5000);
+  testsupport::Peer peer = played.Accept(testsupport::kRealWaitMs);
   ASSERT_GE(peer.fd, 0) << "the follower never connected";
   ASSERT_TRUE(testsupport::PlayedBus::Serve(peer));
   ASSERT_TRUE(AwaitName(*bus, "ibus"));
@@ -656,7 +656,7 @@ TEST_P(InputMethodComesAndGoesStandIn, AKeyWaitsWhileItWorks) {
   ASSERT_NE(release, 0u);
   if (row.hurried) bus->Hurry();
   std::vector<std::uint32_t> calls;
-  for (const Clock::time_point start = Clock::now(); calls.size() < 2 && MsSince(start) < 5000;) {
+  for (const Clock::time_point start = Clock::now(); calls.size() < 2 && MsSince(start) < testsupport::kRealWaitMs;) {
     testsupport::PlayedBus::ReadFor(peer, 50);
     for (const std::string& frame : testsupport::Frames(peer.in))
       if (frame.find("ProcessKeyEvent") != std::string::npos) calls.push_back(testsupport::U32At(frame, 8));
@@ -734,7 +734,7 @@ class PlayedInputMethod {
   std::uint32_t Key() {
     sent = Clock::now();
     serial = bus->SendKey({'n', 57, 0, false, 0});
-    for (const Clock::time_point start = Clock::now(); MsSince(start) < 5000;) {
+    for (const Clock::time_point start = Clock::now(); MsSince(start) < testsupport::kRealWaitMs;) {
       testsupport::PlayedBus::ReadFor(peer_, 20);
       for (const std::string& frame : testsupport::Frames(peer_.in))
         if (frame.find("ProcessKeyEvent") != std::string::npos) return testsupport::U32At(frame, 8);
@@ -770,7 +770,7 @@ class PlayedInputMethod {
   std::string ServeFcitx5() {
     if (!testsupport::PlayedBus::LetIn(peer_)) return "the follower was not let in";
     bool made = false, told = false;
-    for (const Clock::time_point start = Clock::now(); !(made && told) && MsSince(start) < 5000;) {
+    for (const Clock::time_point start = Clock::now(); !(made && told) && MsSince(start) < testsupport::kRealWaitMs;) {
       testsupport::PlayedBus::ReadFor(peer_, 20);
       for (const std::string& frame : testsupport::Frames(peer_.in)) {
         const testsupport::Field reply{5, 'u', {}, testsupport::U32At(frame, 8)};
