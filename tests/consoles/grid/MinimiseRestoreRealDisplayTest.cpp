@@ -344,8 +344,9 @@ TEST_P(MinimiseRestore, ASlowManagersIconifyIsFollowedWhenItComes) {
   if (manager <= 0) GTEST_SKIP() << "the window manager is not the suite's own";
   ::kill(manager, SIGSTOP);
   Operate({"mousemove " + MinimiseButton(), "click 1"});
-  testsupport::PumpUntil([] { return false; }, 1500);
-  EXPECT_FALSE(win::IsIconic(console->Handle())) << "held minimised while the manager had not iconified it";
+  // The program gives up waiting while the manager is still stopped.
+  EXPECT_TRUE(PumpUntil([&] { return !win::IsIconic(console->Handle()); }))
+      << "held minimised while the manager had not iconified it";
   ::kill(manager, SIGCONT);
   EXPECT_TRUE(Holds(true)) << "the iconify that came late was not followed";
   Operate({WithWindow("windowactivate --sync %lu")});
