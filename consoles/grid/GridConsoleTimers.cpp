@@ -108,7 +108,9 @@ void TForm1::ShowClock() { StatusBar1->Panels()->PanelAt(2)->SetText(StatusClock
 void TForm1::BitBtn9Click(TObject*) {
   ToggleBrowsing(BitBtn9, kSignalCaptions, [this] { SignalBrowseInput = BoxNumber(LabeledEdit6); });
   TIniFile& ini = *ConfigFile;
-  // The browsing starts at once; the range follows to the disk, in one rewrite.
+  // The browsing starts at once; the range follows to the disk, in one rewrite. The folder's thread
+  // mostly gathers the five writes by itself; the batch makes it certain where the thread would begin
+  // its rewrite between two of them and land half a range first, a moment no test can choose.
   TConfigUnwaited unwaited(ini);
   TConfigWriteBatch batch;
   WriteConfigIfChanged(ini, cfg::scene::Matrix1, LabeledEdit3->Text());

@@ -762,19 +762,44 @@ struct InputMethodBus::Follower {
     pending.push_back({.serial = serial, .connection = connection, .call = call, .sent = now, .mark = answerWait.Begin(now)});
   }
 
+  // Looks at the input method's processes while a key waits, as often as a look is due and when
+  // the key is due: work in the time since the last look keeps it. Whether it looked. (The look
+  // when the key is due decides only for an input method that resumed its work within one look's
+  // 0.1 s of the bound, which no row can time on a real clock: it is kept, since otherwise that
+  // work would be taken for standing still.)
+  bool LookAt(const Pending& first, Clock::time_point now) {
+    if (!answerWait.Watching() || (now < answerWait.NextLook() && !answerWait.Over(first.mark, first.sent, now)))
+      return false;
+    answerWait.Look(now, current ? current->process.Threads() : std::vector<WorkerThread>{});
+    return true;
+  }
+
   // Whether the input method is left with the first key it has not answered: past the bound on
   // the clock for one a close or a click waits behind, otherwise past its standing still or its
   // work's bound, as looks at its processes tell them.
-  bool Overdue(const Pending& first, Clock::time_point now) {
-    if (first.hurried && now - first.sent >= answerWait.StillBound()) return true;
-    if (answerWait.Watching() && (now >= answerWait.NextLook() || answerWait.Over(first.mark, first.sent, now)))
-      answerWait.Look(now, current ? current->process.Threads() : std::vector<WorkerThread>{});
-    return answerWait.Over(first.mark, first.sent, now);
+  bool Overdue(const Pending& first, Clock::time_point now) const {
+    return (first.hurried && now - first.sent >= answerWait.StillBound()) ||
+           answerWait.Over(first.mark, first.sent, now);
+  }
+
+  // An input method whose process has gone, with every process it started, will never answer:
+  // it is let go at once, as where its bus tells its close (its socket may outlive it, held by a
+  // process that inherited it).
+  void LetGoOf(Context& context) {
+    if (&context == &ibus && ibusBus)
+      Drop(ibusBus);
+    else
+      Lose(context);
   }
 
   void Expire(Clock::time_point now) {
     const Pending* first = FirstWaiting();
-    if (!first || !Overdue(*first, now)) return;
+    if (!first) return;
+    if (LookAt(*first, now) && current && current->process.Gone()) {
+      LetGoOf(*current);
+      return;
+    }
+    if (!Overdue(*first, now)) return;
     // What it showed composed when it fell silent was typed by the operator: it stays, as typed
     // text, ahead of the keys typed after it, rather than going without a word.
     if (current && current->composing && !current->shown.empty())

@@ -12,14 +12,16 @@
 namespace platform {
 namespace {
 
-// A process's start, in clock ticks since the machine's: 0 where it has gone.
+// A process's start, in clock ticks since the machine's: 0 where it has gone, or is a zombie (it
+// runs nothing any more, and its number is its parent's to free).
 unsigned long long StartOf(pid_t pid) {
   char path[64], buf[1024];
   std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
   if (quit::ReadSmall(path, buf, sizeof buf) <= 0) return 0;
-  // The name in parentheses may hold anything; the start is the twentieth field after it.
+  // The name in parentheses may hold anything; the state follows it, the start is the twentieth
+  // field after it.
   const char* at = std::strrchr(buf, ')');
-  if (!at) return 0;
+  if (!at || at[1] != ' ' || at[2] == 'Z' || at[2] == 'X') return 0;
   ++at;
   for (int field = 0; field < 19; ++field) {
     at = std::strchr(at + 1, ' ');
@@ -35,11 +37,14 @@ constexpr std::size_t kMostProcesses = 64;
 
 InputMethodProcess::InputMethodProcess(pid_t pid) : pid_(pid), start_(pid > 0 ? StartOf(pid) : 0) {}
 
-std::vector<WorkerThread> InputMethodProcess::Threads() const {
+std::vector<WorkerThread> InputMethodProcess::Threads() {
   std::vector<WorkerThread> threads;
   if (pid_ <= 0 || start_ == 0 || StartOf(pid_) != start_) return threads;
+  started_.clear();
   std::vector<pid_t> processes{pid_};
   for (std::size_t i = 0; i < processes.size(); ++i) {
+    if (i > 0)
+      if (const unsigned long long start = StartOf(processes[i])) started_.push_back({processes[i], start});
     char folder[64];
     std::snprintf(folder, sizeof folder, "/proc/%d/task", static_cast<int>(processes[i]));
     DIR* tasks = ::opendir(folder);
@@ -64,6 +69,11 @@ std::vector<WorkerThread> InputMethodProcess::Threads() const {
     ::closedir(tasks);
   }
   return threads;
+}
+
+bool InputMethodProcess::Gone() const {
+  if (pid_ <= 0 || start_ == 0 || StartOf(pid_) == start_) return false;
+  return std::none_of(started_.begin(), started_.end(), [](const Started& p) { return StartOf(p.pid) == p.start; });
 }
 
 AnswerWait::Clock::duration AnswerWait::Begin(Clock::time_point at) {

@@ -27,13 +27,25 @@ class InputMethodProcess {
   InputMethodProcess() = default;
   // Its start is kept, so that a number another process takes later is not taken for it.
   explicit InputMethodProcess(pid_t pid);
+  // As it was known before, by its number and its start: a process that has the number now and
+  // started otherwise is another.
+  InputMethodProcess(pid_t pid, unsigned long long start) : pid_(pid), start_(start) {}
   pid_t Pid() const { return pid_; }
-  // Their threads now; none once it has gone.
-  std::vector<WorkerThread> Threads() const;
+  // Their threads now; none once it has gone. The processes it started are kept as found, so that
+  // they are known still once it has gone.
+  std::vector<WorkerThread> Threads();
+  // Whether it has gone (or is a zombie), with every process it was last found to have started:
+  // nothing is left that could answer a key. False where its process is not known.
+  bool Gone() const;
 
  private:
+  struct Started {
+    pid_t pid;
+    unsigned long long start;
+  };
   pid_t pid_ = 0;
   unsigned long long start_ = 0;
+  std::vector<Started> started_;
 };
 
 // How long a key has waited on the input method standing still: the time since it was sent, less

@@ -179,7 +179,8 @@ class WaitForAnotherProgram {
   void End() {
     if (!beganNs_) return;
     // Counted as done before it is no longer under way: a look in between counts it twice, never
-    // not at all.
+    // not at all. The window between the two stores is too narrow for a test to place a look in: the
+    // order rests on that reasoning, not on a test that shows it.
     gOthersWaitedNs.fetch_add(SteadyNs() - beganNs_);
     gOthersWaitBeganNs.store(0);
     beganNs_ = 0;
@@ -347,9 +348,9 @@ class KeptWrites {
     std::optional<EndRequestsHeld> held;
     if (!entries_.empty()) held.emplace();
     const auto until = std::chrono::steady_clock::now() + wait;
-    // A thread that writes is let finish: stopped halfway, what it has not reached would only be
-    // written again here, the disk's time twice over. One held up (another program's lock, a disk
-    // that refuses) gets the `wait` alone.
+    // A thread that writes is let finish, with the choices added while it writes: written here
+    // instead, they would hold the folder's lock through the disk's flush, which the thread lets go.
+    // One held up (another program's lock, a disk that refuses) gets the `wait` alone.
     auto writing = [&] {
       return std::any_of(entries_.begin(), entries_.end(),
                          [&](const Entry& e) { return !e.behindLock && !e.refused && WriterFor(e.folder); });

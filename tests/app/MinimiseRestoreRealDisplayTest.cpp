@@ -95,16 +95,33 @@ class MinimiseRestoreRealProgram : public ::testing::TestWithParam<Row>, protect
   // What the console shows, with the pointer where nothing lights up.
   testsupport::Screenshot Shot(const Area& a) const {
     Rest();
+    return Look(a);
+  }
+  testsupport::Screenshot Look(const Area& a) const {
     return testsupport::GrabArea(server.Name(), console.x + a.x, console.y + a.y, a.width, a.height);
   }
-  // The whole console once it has painted what it was given and the manager's animation of the
-  // restore, if it shows one, is over (a clock of the console's own may tick on).
-  testsupport::Screenshot Whole() const {
+  Area Everything() const { return {0, 0, console.width, console.height}; }
+  // The whole console once it has painted its answer to a click on the wall (its pixels there
+  // changed from `unclicked`) and stands still (a clock of the console's own may tick on).
+  testsupport::Screenshot AnsweredClick(const testsupport::Screenshot& unclicked) const {
     Rest();
+    EXPECT_TRUE(Eventually([&] { return Look(kWall).pixels != unclicked.pixels; }, testsupport::kRealWaitMs))
+        << "the click on the wall changed nothing";
     testsupport::Screenshot still;
     Eventually([&] { return testsupport::ScreenStandsStill(server.Name(), 500, still); }, testsupport::kRealWaitMs);
-    return Shot({0, 0, console.width, console.height});
+    return Look(Everything());
   }
+  // The whole console once it shows what it showed before, the manager's animation of the restore,
+  // if it shows one, over and the console's repaint come, however late a busy machine lets it
+  // come; as it last showed when it never does.
+  testsupport::Screenshot PaintedAs(const testsupport::Screenshot& before) const {
+    Rest();
+    testsupport::Screenshot now;
+    Eventually([&] { return Alike(before, now = Look(Everything())) > kAlike; }, testsupport::kRealWaitMs);
+    return now;
+  }
+  // What is shown alike where the console shows what it showed: all but a clock's seconds.
+  static constexpr double kAlike = 0.99;
   static double Alike(const testsupport::Screenshot& a, const testsupport::Screenshot& b) {
     if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 0;
     std::size_t same = 0;
@@ -158,16 +175,17 @@ TEST_P(MinimiseRestoreRealProgram, TheCaptionsMinimiseNeverLosesTheConsole) {
     int tab = 0;
     for (const Way& way : kWays) {
       SCOPED_TRACE(way.what);
+      const testsupport::Screenshot unclicked = Shot(kWall);
       ClickAt(kFirstCellX, kFirstCellY);
-      const testsupport::Screenshot before = Whole();
+      const testsupport::Screenshot before = AnsweredClick(unclicked);
       testsupport::SaveScreenshot(before, "app/minimise-" + name + "-before.png");
       ClickMinimise();
       ASSERT_TRUE(Holds(true)) << "after the caption's minimise\n" << program->Output();
       Restore(way);
       ASSERT_TRUE(Holds(false)) << "after the restore\n" << program->Output();
-      const testsupport::Screenshot after = Whole();
+      const testsupport::Screenshot after = PaintedAs(before);
       testsupport::SaveScreenshot(after, "app/minimise-" + name + "-after.png");
-      EXPECT_GT(Alike(before, after), 0.99) << "the console's pixels after the restore";
+      EXPECT_GT(Alike(before, after), kAlike) << "the console's pixels after the restore";
       ClickAndKeyAnswer(tab, tab + 2);
       // The caption's other buttons answer at the first click too.
       if (tab == 0) EXPECT_TRUE(caption.Drags(console)) << program->Output();

@@ -21,6 +21,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EnvironmentChanges.h"
+#include "tests/support/X11.h"
 
 namespace testsupport {
 
@@ -59,7 +60,9 @@ inline void WriteAddressFile(const std::string& home, const std::string& address
 }
 
 // A process of ours by the daemon's name, as the address file would name it: `program` (sleep by
-// default) run by that name with `args`.
+// default) run by that name with `args`, returned once the system names it so (a client takes a
+// process by another name for no daemon), which a busy machine may put off for seconds; past the
+// real-window bound it is returned as it is, for the caller's own check to fail.
 inline std::unique_ptr<Process> ProcessNamedAsTheDaemon(const std::string& home, const std::string& program = "/bin/sleep",
                                                         const std::vector<std::string>& args = {"60"}) {
   const fs::path named = fs::path(home) / "ibus-daemon";
@@ -67,11 +70,10 @@ inline std::unique_ptr<Process> ProcessNamedAsTheDaemon(const std::string& home,
   std::vector<std::string> argv{named.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   auto process = std::make_unique<Process>(argv, std::vector<std::string>{});
-  for (int i = 0; i < 200; ++i) {
-    std::string comm;
-    if (std::getline(std::ifstream("/proc/" + std::to_string(process->Pid()) + "/comm"), comm) &&
-        comm == "ibus-daemon")
-      break;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRealWaitMs);
+  for (std::string comm; !(std::getline(std::ifstream("/proc/" + std::to_string(process->Pid()) + "/comm"), comm) &&
+                           comm == "ibus-daemon");) {
+    if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return process;

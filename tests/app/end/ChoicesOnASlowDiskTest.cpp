@@ -107,7 +107,7 @@ class ChoicesOnASlowDisk : public ::testing::TestWithParam<ChoiceRow> {
     return testsupport::GrabArea(server.Name(), console.x + kClientX + kButtonX, console.y + kClientY + kButtonY,
                                  kButtonWidth, kButtonHeight);
   }
-  // The button's place once it has stood still for a moment (the last skin painted).
+  // The button's place once it has stood still for a moment (all of a skin's paint come).
   std::vector<std::uint32_t> ButtonAtRest() const {
     std::vector<std::uint32_t> last = Button().pixels;
     Eventually(
@@ -118,6 +118,12 @@ class ChoicesOnASlowDisk : public ::testing::TestWithParam<ChoiceRow> {
         },
         testsupport::kRealWaitMs);
     return last;
+  }
+  // How long the window takes to show something else at the button's place than `shown` (-1: it
+  // never does within the disk's time and the real-window wait).
+  long long MsUntilTheButtonChanges(const std::vector<std::uint32_t>& shown, Clock::time_point from) const {
+    if (!Eventually([&] { return Button().pixels != shown; }, kDiskMs + testsupport::kRealWaitMs)) return -1;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
   }
   void Save(const std::string& name) const {
     const testsupport::Screenshot shot = testsupport::GrabScreen(server.Name());
@@ -141,16 +147,28 @@ class ChoicesOnASlowDisk : public ::testing::TestWithParam<ChoiceRow> {
 
   // From the first skin: four down, one up, one down, each a choice the console applies at once;
   // the skin chosen last.
+  // From the first skin: four down, one up, one down, each a choice the console applies at once,
+  // the next key as soon as the window shows it, and no sooner than an operator's pace. The last
+  // skin chosen, counted from the first.
   int StepThroughTheSkins() const {
+    // The arrow focuses the list and drops it down; Escape folds it up again.
     Click(kSkinArrowX, kSkinArrowY);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Geometry list;
+    EXPECT_TRUE(AwaitWindowBeside(server.Name(), console, list)) << "the skin list did not drop down\n"
+                                                                 << program->Output();
     Xdotool("key Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Eventually([&] { return ShownWindows(server.Name()).size() == 1; }, testsupport::kRealWaitMs))
+        << "the skin list stayed down\n" << program->Output();
     int last = 0;
     for (const char* key : {"Down", "Down", "Down", "Down", "Up", "Down"}) {
+      const std::vector<std::uint32_t> shown = ButtonAtRest();
+      const auto pressed = Clock::now();
       Xdotool(std::string("key ") + key);
       last += std::string(key) == "Down" ? 1 : -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      const long long stepMs = MsUntilTheButtonChanges(shown, pressed);
+      EXPECT_GE(stepMs, 0) << "skin " << last << " never showed\n" << program->Output();
+      EXPECT_LT(stepMs, 2000) << "skin " << last << " showed " << stepMs << " ms after its key";
+      std::this_thread::sleep_until(pressed + std::chrono::milliseconds(150));
     }
     return last;
   }
@@ -170,10 +188,9 @@ TEST_P(ChoicesOnASlowDisk, TheWindowAnswersAtOnceAndTheLastSkinIsKeptHoweverItEn
   const std::vector<std::uint32_t> skinsPage = ButtonAtRest();
   const auto clicked = Clock::now();
   Click(kOtherTabX, kTabsY);
-  const bool shown = Eventually([&] { return Button().pixels != skinsPage; }, kDiskMs + 20000);
-  const auto answerMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
+  const long long answerMs = MsUntilTheButtonChanges(skinsPage, clicked);
   Save(std::string("choices-on-a-slow-disk-") + row.name + ".png");
-  EXPECT_TRUE(shown) << program->Output();
+  EXPECT_GE(answerMs, 0) << program->Output();
   if (row.steps) {
     EXPECT_LT(answerMs, 2000) << "the tab showed " << answerMs << " ms after its click";
   }

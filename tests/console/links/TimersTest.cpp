@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/TimedPower.h"
@@ -22,8 +23,10 @@
 #include "matrix/PresetCommands.h"
 #include "matrix/SwitchCommands.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/system/FolderWrites.h"
 #include "platform/win/Window.h"
 #include "tests/console/links/GridConsoleFixture.h"
+#include "tests/support/StalledDisk.h"
 
 namespace {
 
@@ -211,6 +214,25 @@ TEST_F(TimersTest, TheClockShowsDateTimeAndWeekdayInTheInterfaceLanguage) {
 }
 
 // ---- Signal browsing ------------------------------------------------------------------------------------
+
+// A press starts the browsing at once: the range follows to the disk without holding the window,
+// read back meanwhile, and lands whole, in one rewrite.
+TEST_F(TimersTest, APressStoresTheRangeWithoutWaitingOnTheDisk) {
+  Show();
+  SignalRange("2", "3", "1", "1", "3");
+  {
+    testsupport::StalledDisk disk(std::this_thread::get_id());
+    Form1->BitBtn9->Click();
+    EXPECT_EQ(Form1->BitBtn9->Caption(), "关闭浏览");
+    EXPECT_EQ(disk.OnTheSparedThread(), 0) << "the press waited on the disk";
+    EXPECT_EQ(ConfigValue("scene", "Matrix 4"), "2");
+    disk.Open();
+    EXPECT_TRUE(platform::WaitForUnwaitedProfileWrites(std::chrono::seconds(10)));
+    EXPECT_EQ(disk.Flushes(), 1) << "the range went to the disk in pieces";
+  }
+  EXPECT_NE(FileText().find("Matrix 1=3\nMatrix 2=3\nMatrix 3=1\nMatrix 4=2\nMatrix 5=1"), std::string::npos)
+      << FileText();
+}
 
 TEST_F(TimersTest, SignalBrowsingSwitchesTheOutputRangeToEachInputInTurn) {
   Show();

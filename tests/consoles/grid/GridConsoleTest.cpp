@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/BootWindow.h"
@@ -20,6 +21,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/StalledDisk.h"
 #include "ui/foundation/painters/LookAndFeel.h"
 
 namespace {
@@ -313,6 +315,19 @@ TEST_F(GridConsoleTest, TheStoredSkinIsAppliedAndATypedOneIsForgotten) {
   InitializeForms();
   ShowConsole();
   EXPECT_EQ(Form1->cbbSkin->ItemIndex(), -1);
+}
+
+// Each step through the skins is a choice the window goes on from at once: the disk catches up
+// with the last, never holding the window.
+TEST_F(GridConsoleTest, StepsThroughTheSkinsNeverWaitOnTheDisk) {
+  ShowConsole();
+  {
+    testsupport::StalledDisk disk(std::this_thread::get_id());
+    for (int skin : {1, 2, 1, 3}) Form1->cbbSkin->SetItemIndex(skin);
+    EXPECT_EQ(disk.OnTheSparedThread(), 0) << "a step waited on the disk";
+    disk.Open();
+  }
+  EXPECT_NE(ReadConfigText().find("[SkinName]\r\nSkin=3"), std::string::npos) << ReadConfigText();
 }
 
 // The loading chooses the stored skin through the list, whose change stores a choice: what the file

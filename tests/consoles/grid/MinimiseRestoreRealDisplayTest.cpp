@@ -27,6 +27,7 @@
 #include "tests/support/RealInput.h"
 #include "tests/support/RealWindowPump.h"
 #include "tests/support/RealWindowSuite.h"
+#include "tests/support/ScreenPixels.h"
 
 namespace {
 namespace minimise {
@@ -164,14 +165,29 @@ class MinimiseRestore : public testsupport::RealWindowTest<apptest::AppTest>, pu
                                          << "; IsIconic " << win::IsIconic(console->Handle()) << ", WindowState "
                                          << static_cast<int>(console->WindowState());
   }
-  testsupport::Screenshot Shot() {
+  testsupport::Screenshot Look() const {
     const win::RECT r = Rect();
-    Operate({"mousemove " + Rest()});
-    EXPECT_TRUE(PumpUntil([&] { return testsupport::HoldOf(window).viewable; }));
-    // The manager's animation of the restore, if it shows one, is over.
-    testsupport::Screenshot shot;
-    EXPECT_TRUE(PumpUntil([&] { return testsupport::ScreenStandsStill("", 300, shot); }));
     return testsupport::GrabArea("", r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  // The console as the server shows it once every paint of the program has reached the screen:
+  // the server shows what the window system holds for the console.
+  testsupport::Screenshot Painted() {
+    Operate({"mousemove " + Rest()});
+    testsupport::Screenshot screen;
+    EXPECT_EQ(testsupport::WaitUntilScreenShowsStores({console->Handle()}, [this] { Pump(); }, screen,
+                                                      testsupport::kRealWaitMs),
+              0)
+        << "the screen does not show what the console painted";
+    return Look();
+  }
+  // The console once the server shows it as it showed before, the manager's animation of the
+  // restore, if it shows one, over and the console's repaint come, however late a busy machine
+  // lets it come; as it last showed when it never does.
+  testsupport::Screenshot PaintedAs(const testsupport::Screenshot& before) {
+    Operate({"mousemove " + Rest()});
+    testsupport::Screenshot now;
+    PumpUntil([&] { return Alike(before, now = Look()) > kAlike; });
+    return now;
   }
   static double Alike(const testsupport::Screenshot& a, const testsupport::Screenshot& b) {
     if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 0;
@@ -179,6 +195,8 @@ class MinimiseRestore : public testsupport::RealWindowTest<apptest::AppTest>, pu
     for (std::size_t i = 0; i < a.pixels.size(); ++i) same += a.pixels[i] == b.pixels[i];
     return static_cast<double>(same) / static_cast<double>(a.pixels.size());
   }
+  // What is shown alike where the console shows what it showed: all but a clock's seconds.
+  static constexpr double kAlike = 0.99;
   // A click on a cell selects it, and a key moves the selection on: the console answers both.
   void ClickAndKeyAnswer(int row) {
     Operate({"mousemove " + Cell(1, row), "click 1"});
@@ -197,7 +215,7 @@ TEST_P(MinimiseRestore, TheCaptionsMinimiseIconifiesAndEveryRestoreBringsTheCons
   const std::string name = RowName({GetParam(), 0});
   Operate({"mousemove " + Cell(1, 1), "click 1"});
   ASSERT_EQ(win::GetFocus(), grid->Handle());
-  const testsupport::Screenshot before = Shot();
+  const testsupport::Screenshot before = Painted();
   testsupport::SaveScreenshot(before, "console/minimise-" + name + "-before.png");
 
   if (!Managed()) {
@@ -205,7 +223,7 @@ TEST_P(MinimiseRestore, TheCaptionsMinimiseIconifiesAndEveryRestoreBringsTheCons
     Operate({"mousemove " + MinimiseButton(), "click 1"});
     EXPECT_TRUE(Holds(false));
     EXPECT_TRUE(win::IsWindowVisible(console->Handle()));
-    EXPECT_GT(Alike(before, Shot()), 0.99);
+    EXPECT_GT(Alike(before, PaintedAs(before)), kAlike);
     ClickAndKeyAnswer(2);
     return;
   }
@@ -232,9 +250,9 @@ TEST_P(MinimiseRestore, TheCaptionsMinimiseIconifiesAndEveryRestoreBringsTheCons
     ASSERT_TRUE(Holds(false)) << "after the restore";
     EXPECT_TRUE(PumpUntil([&] { return testsupport::FocusedWindow() == window; })) << "the keyboard is not back";
     EXPECT_EQ(win::GetFocus(), grid->Handle()) << "the focus is not where it was";
-    const testsupport::Screenshot after = Shot();
+    const testsupport::Screenshot after = PaintedAs(before);
     testsupport::SaveScreenshot(after, "console/minimise-" + name + "-after.png");
-    EXPECT_GT(Alike(before, after), 0.99) << "the console's pixels after the restore";
+    EXPECT_GT(Alike(before, after), kAlike) << "the console's pixels after the restore";
     ClickAndKeyAnswer(row);
     row = row == 2 ? 3 : 2;
     Operate({"mousemove " + Cell(1, 1), "click 1"});
@@ -326,8 +344,9 @@ TEST_P(MinimiseRestore, ASlowManagersIconifyIsFollowedWhenItComes) {
   if (manager <= 0) GTEST_SKIP() << "the window manager is not the suite's own";
   ::kill(manager, SIGSTOP);
   Operate({"mousemove " + MinimiseButton(), "click 1"});
-  testsupport::PumpUntil([] { return false; }, 1500);
-  EXPECT_FALSE(win::IsIconic(console->Handle())) << "held minimised while the manager had not iconified it";
+  // The program gives up waiting while the manager is still stopped.
+  EXPECT_TRUE(PumpUntil([&] { return !win::IsIconic(console->Handle()); }))
+      << "held minimised while the manager had not iconified it";
   ::kill(manager, SIGCONT);
   EXPECT_TRUE(Holds(true)) << "the iconify that came late was not followed";
   Operate({WithWindow("windowactivate --sync %lu")});

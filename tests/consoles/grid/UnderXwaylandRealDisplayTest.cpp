@@ -166,7 +166,7 @@ TEST_F(UnderXwaylandRealDisplay, MinimiseRestoreWhereTheManagerTakesNoIconifyLea
   ASSERT_TRUE(ServerPlace(Form1->Handle(), origin));
   Xdotool("mousemove " + At(POINT{origin.x + minimise.x, origin.y + minimise.y}) + " click 1");
   // Taken by the program, the click asks for an iconify, which nobody takes.
-  EXPECT_TRUE(PumpUntil([] { return win::IsIconic(Form1->Handle()) != win::FALSE; }, 5000));
+  EXPECT_TRUE(PumpUntil([] { return win::IsIconic(Form1->Handle()) != win::FALSE; }));
   EXPECT_TRUE(PumpUntil([] { return !win::IsIconic(Form1->Handle()) && Shown(Form1); }))
       << "the console stays minimised with nobody to give it back";
   EXPECT_EQ(Form1->WindowState(), wsNormal);

@@ -98,7 +98,8 @@ TEST_F(RegistryClasses, RegistryReadsAndRefusesWithThePlatformTexts) {
 }
 
 // A file opened on a key that is missing only to read it makes nothing: a first start reads the
-// scheme's name without writing the store. Its first write makes the key, where the file names it.
+// scheme's name without writing the store, and touches no other key there. Its first write makes
+// the key, where the file names it.
 TEST_F(RegistryClasses, ReadingThroughAMissingKeyMakesNothing) {
   const std::string store = platform::RegistryStorePath();
   {
@@ -113,6 +114,26 @@ TEST_F(RegistryClasses, ReadingThroughAMissingKeyMakesNothing) {
     EXPECT_FALSE(bars.ReadBool("Bar0", "Visible", false));
   }
   EXPECT_FALSE(std::filesystem::exists(store)) << "a read wrote the store";
+
+  // Among other programs' keys, the missing key's sections are none of theirs, and erasing one of
+  // its sections erases none of them.
+  {
+    TRegistry other;
+    ASSERT_TRUE(other.OpenKey("\\Software\\Wall", true));
+    other.WriteInteger("Count", 3);
+  }
+  {
+    TRegIniFile theme("\\Software\\Fresh\\CurrentVersion");
+    TStringList sections;
+    theme.ReadSections(&sections);
+    EXPECT_EQ(sections.CommaText(), "");
+    theme.EraseSection("Software");
+  }
+  {
+    TRegistry other;
+    ASSERT_TRUE(other.OpenKeyReadOnly("\\Software\\Wall")) << "another program's key was erased";
+    EXPECT_EQ(other.ReadInteger("Count"), 3);
+  }
 
   {
     TRegIniFile theme("\\Software\\Fresh\\CurrentVersion");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -642,7 +644,7 @@ TEST_P(InputMethodComesAndGoesStandIn, AKeyWaitsWhileItWorks) {
 
   Listener listener;
   auto bus = InputMethodBus::Start(listener.Wake());
-  testsupport::Peer peer = played.Accept(5000);
+  testsupport::Peer peer = played.Accept(testsupport::kRealWaitMs);
   ASSERT_GE(peer.fd, 0) << "the follower never connected";
   ASSERT_TRUE(testsupport::PlayedBus::Serve(peer));
   ASSERT_TRUE(AwaitName(*bus, "ibus"));
@@ -654,7 +656,7 @@ TEST_P(InputMethodComesAndGoesStandIn, AKeyWaitsWhileItWorks) {
   ASSERT_NE(release, 0u);
   if (row.hurried) bus->Hurry();
   std::vector<std::uint32_t> calls;
-  for (const Clock::time_point start = Clock::now(); calls.size() < 2 && MsSince(start) < 5000;) {
+  for (const Clock::time_point start = Clock::now(); calls.size() < 2 && MsSince(start) < testsupport::kRealWaitMs;) {
     testsupport::PlayedBus::ReadFor(peer, 50);
     for (const std::string& frame : testsupport::Frames(peer.in))
       if (frame.find("ProcessKeyEvent") != std::string::npos) calls.push_back(testsupport::U32At(frame, 8));
@@ -695,6 +697,207 @@ INSTANTIATE_TEST_SUITE_P(
                       StandIn{"SleepsWithoutAnswering", false, false, false, 0, 2990, 5000, false},
                       StandIn{"WorksWithACloseBehindItsKey", true, false, true, 0, 2990, 5000, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An input method whose bus the test plays, whose process the follower is to find: ibus named in
+// its address file beside its daemon's pid, ibus in IBUS_ADDRESS alone (its process then the
+// socket's peer, the process that listens on it: this test's own), or fcitx5 on a session bus of
+// the test's that names `daemon` the process of fcitx5's connection.
+class PlayedInputMethod {
+ public:
+  enum Kind { IbusInItsFile, IbusInTheEnvironment, Fcitx5OnTheSession };
+
+  PlayedInputMethod(Kind kind, pid_t daemon)
+      : kind_(kind), daemon_(daemon), home_(testsupport::TempDir("played-im")), env_(home_), played_(home_ + "/bus") {}
+
+  // Starts the follower and serves it until it takes keys; empty, or what went wrong.
+  std::string Start() {
+    if (!played_.Listens()) return "the played bus does not listen";
+    if (kind_ == IbusInItsFile) testsupport::WriteAddressFile(home_, played_.Address(), daemon_);
+    if (kind_ == IbusInTheEnvironment) changes_.Set("IBUS_ADDRESS", played_.Address());
+    if (kind_ == Fcitx5OnTheSession) {
+      changes_.Set("GTK_IM_MODULE", "fcitx");
+      changes_.Set("DBUS_SESSION_BUS_ADDRESS", played_.Address());
+    }
+    bus = InputMethodBus::Start(listener.Wake());
+    peer_ = played_.Accept(testsupport::kRealWaitMs);
+    if (peer_.fd < 0) return "the follower never connected";
+    if (kind_ != Fcitx5OnTheSession) {
+      if (!testsupport::PlayedBus::Serve(peer_)) return "no input context was asked for";
+    } else if (std::string why = ServeFcitx5(); !why.empty()) {
+      return why;
+    }
+    if (!AwaitName(*bus, kind_ == Fcitx5OnTheSession ? "fcitx5" : "ibus")) return "the follower took no keys";
+    return {};
+  }
+
+  // A key's press sent, and read by the bus: its call's serial (0 where it never came).
+  std::uint32_t Key() {
+    sent = Clock::now();
+    serial = bus->SendKey({'n', 57, 0, false, 0});
+    for (const Clock::time_point start = Clock::now(); MsSince(start) < testsupport::kRealWaitMs;) {
+      testsupport::PlayedBus::ReadFor(peer_, 20);
+      for (const std::string& frame : testsupport::Frames(peer_.in))
+        if (frame.find("ProcessKeyEvent") != std::string::npos) return testsupport::U32At(frame, 8);
+    }
+    return 0;
+  }
+  bool Answer(std::uint32_t call, bool handled) {
+    return testsupport::PlayedBus::Send(peer_, testsupport::BooleanReturn(++replies_, call, handled));
+  }
+  // The time from the key's sending to its answer, within `ms`; -1 where none came.
+  long long AnsweredAfter(int ms) {
+    if (!listener.Gather(*bus, [&](const std::vector<ImNews>& news) { return Answers(news) >= 1; }, ms)) return -1;
+    for (std::size_t i = 0; i < listener.news.size(); ++i)
+      if (listener.news[i].kind == ImNews::Kind::KeyAnswered && listener.news[i].serial == serial)
+        return std::chrono::duration_cast<std::chrono::milliseconds>(listener.times[i] - sent).count();
+    return -1;
+  }
+  bool Handled() const {
+    for (const ImNews& n : listener.news)
+      if (n.kind == ImNews::Kind::KeyAnswered && n.serial == serial) return n.handled;
+    return false;
+  }
+  void Forget() { listener.news.clear(), listener.times.clear(); }
+
+  Listener listener;
+  std::unique_ptr<InputMethodBus> bus;
+  Clock::time_point sent{};
+  std::uint64_t serial = 0;
+
+ private:
+  // The session bus's part and fcitx5's: the owner of its name, its input context and the process
+  // of its connection.
+  std::string ServeFcitx5() {
+    if (!testsupport::PlayedBus::LetIn(peer_)) return "the follower was not let in";
+    bool made = false, told = false;
+    for (const Clock::time_point start = Clock::now(); !(made && told) && MsSince(start) < testsupport::kRealWaitMs;) {
+      testsupport::PlayedBus::ReadFor(peer_, 20);
+      for (const std::string& frame : testsupport::Frames(peer_.in)) {
+        const testsupport::Field reply{5, 'u', {}, testsupport::U32At(frame, 8)};
+        if (frame.find("GetNameOwner") != std::string::npos)
+          testsupport::PlayedBus::Send(peer_, testsupport::Message(testsupport::kMethodReturn, ++replies_, {reply}, "s",
+                                                                   testsupport::Wire().Text(":1.7").bytes));
+        if (frame.find("CreateInputContext") != std::string::npos)
+          made = testsupport::PlayedBus::Send(
+              peer_, testsupport::Message(testsupport::kMethodReturn, ++replies_, {reply}, "o",
+                                          testsupport::Wire().Text("/org/freedesktop/portal/inputcontext/1").bytes));
+        if (frame.find("GetConnectionUnixProcessID") != std::string::npos)
+          told = testsupport::PlayedBus::Send(
+              peer_, testsupport::Message(testsupport::kMethodReturn, ++replies_, {reply}, "u",
+                                          testsupport::Wire().U32(static_cast<std::uint32_t>(daemon_)).bytes));
+      }
+    }
+    return made && told ? "" : "fcitx5's input context or its process was never asked for";
+  }
+
+  Kind kind_;
+  pid_t daemon_;
+  std::string home_;
+  testsupport::Environment env_;
+  ScopedEnvironment changes_;
+  testsupport::PlayedBus played_;
+  testsupport::Peer peer_;
+  std::uint32_t replies_ = 4000;
+};
+
+// The process a key waits for is found whichever way the input method is reached: fcitx5's from
+// the session bus, ibus's from its address file, or from its socket's peer where the environment
+// names the address alone. Each is at work (a busy loop, or a thread of this process's spinning),
+// so its key waits past the bound of one standing still, and is the input method's once answered.
+TEST(InputMethodFollower, AKeyWaitsForTheProcessItWasSentTo) {
+  if (testsupport::MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  std::atomic<bool> spinning{true};
+  std::thread spin([&] {
+    while (spinning) {
+    }
+  });
+  const struct {
+    const char* name;
+    PlayedInputMethod::Kind kind;
+  } rows[] = {{"fcitx5 on the session bus", PlayedInputMethod::Fcitx5OnTheSession},
+              {"ibus in its address file", PlayedInputMethod::IbusInItsFile},
+              {"ibus in the environment", PlayedInputMethod::IbusInTheEnvironment}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string home = testsupport::TempDir("busy-im");
+    auto daemon = testsupport::ProcessNamedAsTheDaemon(home, "/bin/sh", {"-c", "while :; do :; done"});
+    setpriority(PRIO_PROCESS, static_cast<id_t>(daemon->Pid()), 19);
+    PlayedInputMethod im(row.kind, daemon->Pid());
+    ASSERT_EQ(im.Start(), "");
+    const std::uint32_t call = im.Key();
+    ASSERT_NE(call, 0u) << "the key never reached the input method";
+    EXPECT_EQ(im.AnsweredAfter(4000), -1) << "the key was left while its input method worked";
+    ASSERT_TRUE(im.Answer(call, true));
+    EXPECT_GE(im.AnsweredAfter(testsupport::kRealWaitMs), 4000);
+    EXPECT_TRUE(im.Handled());
+  }
+  spinning = false;
+  spin.join();
+}
+
+// Each key's wait on the input method is its own: work it did while no key waited gives a key
+// sent later no more time. A key answered once its process was looked at, then the input method at
+// work for 3 s and stopped, then a key it never answers: that key is left 3 s after it was sent.
+TEST(InputMethodFollower, WorkWhileNoKeyWaitsCountsForNoKey) {
+  if (testsupport::MachineId().empty()) GTEST_SKIP() << "this machine has no machine id, which names ibus's address file";
+  const std::string home = testsupport::TempDir("idle-im");
+  auto daemon = testsupport::ProcessNamedAsTheDaemon(home, "/bin/sh", {"-c", "while :; do :; done"});
+  PlayedInputMethod im(PlayedInputMethod::IbusInItsFile, daemon->Pid());
+  ASSERT_EQ(im.Start(), "");
+  const std::uint32_t first = im.Key();
+  ASSERT_NE(first, 0u);
+  // Held ten looks' time, so that its process has been looked at: a look leaves nothing the test
+  // could wait for.
+  ASSERT_EQ(im.AnsweredAfter(1000), -1);
+  ASSERT_TRUE(im.Answer(first, false));
+  ASSERT_GE(im.AnsweredAfter(testsupport::kRealWaitMs), 0);
+  // Its work is counted only where the kernel has given it some: waited for, not slept through.
+  const auto ranMs = [&] {
+    std::ifstream stat("/proc/" + std::to_string(daemon->Pid()) + "/schedstat");
+    long long ran = 0;
+    stat >> ran;
+    return ran / 1000000;
+  };
+  const long long ranBefore = ranMs();
+  ASSERT_TRUE(Eventually([&] { return ranMs() - ranBefore >= 3000; }, 3 * testsupport::kRealWaitMs));
+  daemon->Signal(SIGSTOP);
+  ASSERT_TRUE(Eventually([&] { return StateOf(daemon->Pid()) == 'T'; }, testsupport::kRealWaitMs));
+  im.Forget();
+  ASSERT_NE(im.Key(), 0u);
+  const long long ms = im.AnsweredAfter(testsupport::kRealWaitMs);
+  EXPECT_GE(ms, 2990);
+  EXPECT_LE(ms, 5000);
+  EXPECT_FALSE(im.Handled());
+}
+
+// An input method whose process has gone, with every process it started, will never answer: the
+// key it holds is typed at once, as where its bus tells its close, though its socket stays open
+// (held here by the played bus, as by a process that inherited it), not 3 s after it was sent as
+// for one standing still.
+TEST(InputMethodFollower, AKeyGoesAtOnceOnceItsInputMethodHasGone) {
+  const std::string home = testsupport::TempDir("gone-im");
+  // fcitx5's process named by the bus alone: nothing else tells the follower it went.
+  auto daemon = testsupport::ProcessNamedAsTheDaemon(home, "/bin/sh", {"-c", "sleep 60 & while :; do :; done"});
+  pid_t started = 0;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        std::ifstream children("/proc/" + std::to_string(daemon->Pid()) + "/task/" + std::to_string(daemon->Pid()) +
+                               "/children");
+        return static_cast<bool>(children >> started);
+      },
+      testsupport::kRealWaitMs));
+  PlayedInputMethod im(PlayedInputMethod::Fcitx5OnTheSession, daemon->Pid());
+  ASSERT_EQ(im.Start(), "");
+  ASSERT_NE(im.Key(), 0u);
+  daemon->Signal(SIGKILL);
+  kill(started, SIGKILL);
+  const Clock::time_point killed = Clock::now();
+  ASSERT_TRUE(daemon->WaitEnd(testsupport::kRealWaitMs));
+  ASSERT_GE(im.AnsweredAfter(testsupport::kRealWaitMs), 0);
+  EXPECT_LT(MsSince(killed), 1000) << "the key waited on an input method that had gone";
+  EXPECT_FALSE(im.Handled());
+  EXPECT_EQ(im.bus->Name(), "") << "the input method that went is served still";
+}
 
 // With no input method to reach, a key is typed plainly at once: no session bus at all, or a
 // session on which none runs.

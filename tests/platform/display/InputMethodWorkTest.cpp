@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -67,6 +69,14 @@ long long GivenUpAfter(const std::function<std::vector<WorkerThread>(long long)>
     if (now >= wait.NextLook()) wait.Look(now, threads(t));
     if (wait.Over(mark, sent, now)) return t - sentMs;
     if (t > 2 * kWholeMs) return -1;
+    // Should it stand still from here on, the key is over when Due says, not a moment sooner or
+    // later: the follower sleeps until then where no look comes first.
+    const Clock::time_point due = wait.Due(mark, sent);
+    if (!wait.Over(mark, sent, due) || wait.Over(mark, sent, due - std::chrono::nanoseconds(1))) {
+      ADD_FAILURE() << "due " << std::chrono::duration_cast<milliseconds>(due - sent).count()
+                    << " ms after it was sent, at " << t - sentMs << " ms";
+      return -1;
+    }
   }
 }
 
@@ -80,6 +90,9 @@ TEST(InputMethodWork, AKeyWaitsWhileTheInputMethodWorksAndNoLongerOnceItStandsSt
       {"hung in a sleep", [](long long) { return std::vector<WorkerThread>{{7, At('S', 50)}}; }, kStillMs,
        kStillMs + 100},
       {"gone", [](long long) { return std::vector<WorkerThread>{}; }, kStillMs, kStillMs + 100},
+      // What its threads ran before the first look is no work on the key.
+      {"stopped, its engine having run 20 s before the key",
+       [](long long) { return std::vector<WorkerThread>{{7, At('T', 20000)}}; }, kStillMs, kStillMs},
       {"a helper ticking while the main thread hangs",
        [](long long t) { return std::vector<WorkerThread>{{7, At('S', 50)}, {8, At('S', t / 100)}}; }, kStillMs,
        kStillMs + 200},
@@ -133,11 +146,15 @@ TEST(InputMethodWork, EachKeyWaitsFromItsOwnSending) {
 }
 
 // The input method's threads as the kernel tells them: its own and those of the processes it
-// started; none once it has gone, nor for a process that took its number since.
+// started; none once it has gone, nor for a process that took its number since. It has gone for
+// good once the processes it started have gone too, not before: one of them may still answer.
 TEST(InputMethodWork, ItsProcessesAreReadFromTheKernel) {
+  // The processes it started come to this one when it has gone, and are reaped only here: the
+  // sleep killed stays a zombie, which answers nothing either.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   testsupport::Process im({"/bin/sh", "-c", "sleep 60 & while :; do :; done"}, {});
   ASSERT_TRUE(im.Started());
-  const InputMethodProcess process(im.Pid());
+  InputMethodProcess process(im.Pid());
   std::vector<WorkerThread> threads;
   // The shell and the sleep it started, the shell found at work.
   ASSERT_TRUE(Eventually(
@@ -150,11 +167,22 @@ TEST(InputMethodWork, ItsProcessesAreReadFromTheKernel) {
   EXPECT_NE(threads[1].tid, im.Pid());
   const long long ran = threads[0].state.ranNs;
   EXPECT_TRUE(Eventually([&] { return process.Threads().at(0).state.ranNs > ran; }, testsupport::kRealWaitMs));
-  kill(threads[1].tid, SIGKILL);
+  EXPECT_FALSE(process.Gone());
+
+  InputMethodProcess another(im.Pid(), 1);  // its number, as a process that started at the boot had it
+  EXPECT_TRUE(another.Threads().empty()) << "a process that took the number was taken for it";
+  EXPECT_TRUE(another.Gone());
+
   im.Signal(SIGKILL);
   ASSERT_TRUE(im.WaitEnd(testsupport::kRealWaitMs));
   EXPECT_TRUE(process.Threads().empty());
+  EXPECT_FALSE(process.Gone()) << "the sleep it started is there still";
+  kill(threads[1].tid, SIGKILL);
+  EXPECT_TRUE(Eventually([&] { return process.Gone(); }, testsupport::kRealWaitMs));
+  waitpid(threads[1].tid, nullptr, 0);
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
   EXPECT_TRUE(InputMethodProcess(0).Threads().empty());
+  EXPECT_FALSE(InputMethodProcess(0).Gone()) << "a process not known is never taken for gone";
 }
 
 }  // namespace

@@ -7,8 +7,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+
+#include "platform/display/KernelThreads.h"
+#include "tests/support/Artifacts.h"
 
 namespace {
 
@@ -139,6 +144,7 @@ TEST(ProcessorWaits, ASchedstatTellsItsCountsOrNothing) {
       {"abc def 1\n", false, 0, 0},
       {"-5 3 1\n", false, 0, 0},
       {"12x 3 1\n", false, 0, 0},
+      {"12 3x 1\n", false, 0, 0},
       {"99999999999999999999 3 1\n", false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -149,6 +155,34 @@ TEST(ProcessorWaits, ASchedstatTellsItsCountsOrNothing) {
       EXPECT_EQ(t.ranNs, c.ran);
       EXPECT_EQ(t.waitedNs, c.waited);
     }
+  }
+}
+
+// A thread's folder as the kernel would give it: read where its schedstat gives its counts and its
+// stat its state, past a name that may hold parentheses; unread (telling nothing, so that no look
+// takes its counts for work) where the schedstat cannot be read as counts.
+TEST(ProcessorWaits, AThreadIsReadWhereItsSchedstatIs) {
+  const struct {
+    const char* schedstat;
+    const char* stat;
+    bool ok;
+    char state;
+    long long ran;
+  } rows[] = {
+      {"5000 20 3\n", "42 (ibus-daemon) R 1 42 42", true, 'R', 5000},
+      {"5000 20 3\n", "42 (a) b) S 1 42 42", true, 'S', 5000},
+      {"5000 2x 3\n", "42 (ibus-daemon) R 1 42 42", false, 0, 0},
+  };
+  const std::filesystem::path task = testsupport::TempDir("task");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.schedstat);
+    std::ofstream(task / "schedstat") << row.schedstat;
+    std::ofstream(task / "stat") << row.stat;
+    const ThreadState t = platform::quit::ReadThread(task.c_str());
+    EXPECT_EQ(t.ok, row.ok);
+    if (!row.ok) continue;
+    EXPECT_EQ(t.state, row.state);
+    EXPECT_EQ(t.ranNs, row.ran);
   }
 }
 

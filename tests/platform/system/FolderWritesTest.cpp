@@ -9,12 +9,12 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -22,7 +22,6 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -33,6 +32,8 @@
 #include "platform/system/Profile.h"
 #include "tests/platform/system/ProfileFiles.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/StalledDisk.h"
+#include "tests/support/Threads.h"
 
 extern char** environ;
 
@@ -159,53 +160,19 @@ TEST(FolderWrites, ASaveWhileAnotherProgramHoldsTheLockAnswersAtOnceAndLosesNoth
   EXPECT_EQ(Read(file, "s", "k"), "mine, again");
 }
 
-// A disk whose flush does not answer until the test lets it: each write through the atomic replace
-// stops, its temporary file complete, until the gate opens.
-struct DiskGate {
-  static DiskGate& Of() {
-    static DiskGate gate;
-    return gate;
-  }
-  static void Stage(platform::AtomicWriteStage stage) {
-    if (stage != platform::AtomicWriteStage::Written) return;
-    DiskGate& g = Of();
-    std::unique_lock lock(g.mutex);
-    ++g.writes;
-    g.change.wait(lock, [&] { return g.open; });
-  }
-  void Set(bool isOpen) {
-    std::lock_guard lock(mutex);
-    open = isOpen;
-    change.notify_all();
-  }
-  void Count() {
-    std::lock_guard lock(mutex);
-    writes = 0;
-  }
-  int Writes() {
-    std::lock_guard lock(mutex);
-    return writes;
-  }
-  std::mutex mutex;
-  std::condition_variable change;
-  bool open = true;
-  int writes = 0;
-};
-
 // A choice applied as it is made (a skin stepped through on its list) never waits on the disk: six
 // steps while the disk holds the first rewrite return at once, read back as the last, and land as
 // it. A save the operator confirms meanwhile waits for its own write, behind them, and lands after.
 TEST(FolderWrites, ChoicesStoredUnwaitedNeverWaitOnTheDiskAndLandAsTheLast) {
   const std::string file = testsupport::TempDir("profile-unwaited") + "/cfg.ini";
   Spit(file, "[SkinName]\r\nSkin=0\r\n");
-  DiskGate& disk = DiskGate::Of();
-  disk.Set(false);
-  disk.Count();
-  platform::SetAtomicWriteStageHook(&DiskGate::Stage);
+  testsupport::StalledDisk disk;
 
   // On a thread of their own, so that steps that wait on the disk fail the test rather than hang it.
+  // A scope for another file opened inside, as a handler's callee may, leaves this one's covering.
   auto steps = std::async(std::launch::async, [&] {
     platform::ProfileWritesUnwaited unwaited(file);
+    platform::ProfileWritesUnwaited another(file + ".other");
     std::string seen;
     for (int step = 1; step <= 6; ++step) {
       if (!Write(file, "SkinName", "Skin", std::to_string(step).c_str())) seen += "refused ";
@@ -216,7 +183,7 @@ TEST(FolderWrites, ChoicesStoredUnwaitedNeverWaitOnTheDiskAndLandAsTheLast) {
   const bool stepped = steps.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
   EXPECT_TRUE(stepped) << "a step waited on the disk";
   EXPECT_EQ(Slurp(file), "[SkinName]\r\nSkin=0\r\n");
-  if (!stepped) disk.Set(true);
+  if (!stepped) disk.Open();
   EXPECT_EQ(steps.get(), "123456");
 
   // The confirmed save stays on its way until the disk answers.
@@ -224,13 +191,62 @@ TEST(FolderWrites, ChoicesStoredUnwaitedNeverWaitOnTheDiskAndLandAsTheLast) {
   // Past the 0.4 s a save gives another program's lock: the disk is no other program.
   EXPECT_EQ(confirmed.wait_for(std::chrono::milliseconds(800)), std::future_status::timeout)
       << "the confirmed save answered before its write landed";
-  disk.Set(true);
+  disk.Open();
   EXPECT_TRUE(confirmed.get());
   EXPECT_EQ(Slurp(file), "[SkinName]\r\nSkin=6\r\n[config]\r\nlanguage=1\r\n");
   // The steps, then the confirmed save: never a rewrite for each step.
-  EXPECT_LE(disk.Writes(), 3);
+  EXPECT_LE(disk.Flushes(), 3);
   EXPECT_EQ(Read(file, "SkinName", "Skin"), "6");
-  platform::SetAtomicWriteStageHook(nullptr);
+}
+
+// The folder's thread waiting in the lock: a choice handed to it has reached the lock's wait.
+bool AFolderThreadWaitsInTheLock() {
+  for (int look = 0; look < 250; ++look) {
+    for (pid_t tid : testsupport::ThreadsNamed("profile-write")) {
+      std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+      long call = -1;
+      if (in >> call && call == SYS_flock) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// Where the folder's lock is this program's own (a confirmed save the disk holds), a choice handed to
+// the folder's thread waits its turn behind it, telling of no other program.
+TEST(FolderWrites, AChoiceBehindASaveOfOurOwnTellsOfNoOtherProgram) {
+  const std::string file = testsupport::TempDir("folder-own-lock") + "/cfg.ini";
+  testsupport::StalledDisk disk;
+  auto confirmed = std::async(std::launch::async, [&] { return Write(file, "s", "confirmed", "1"); });
+  ASSERT_TRUE(disk.AwaitFlushes(1));
+  ::testing::internal::CaptureStderr();
+  {
+    platform::ProfileWritesUnwaited unwaited(file);
+    EXPECT_TRUE(Write(file, "s", "chosen", "2"));
+  }
+  EXPECT_TRUE(AFolderThreadWaitsInTheLock());
+  disk.Open();
+  EXPECT_TRUE(confirmed.get());
+  EXPECT_TRUE(platform::WaitForUnwaitedProfileWrites(std::chrono::seconds(5)));
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told.find("another program"), std::string::npos) << told;
+  EXPECT_EQ(Slurp(file), "[s]\r\nconfirmed=1\r\nchosen=2\r\n");
+}
+
+// A choice the disk refuses, tried again each second, is not one on its way for a wait for those:
+// the wait answers without it, and it still lands once it can.
+TEST(FolderWrites, AWaitForChoicesOnTheirWayLeavesOutOneTheDiskRefuses) {
+  const std::string file = testsupport::TempDir("folder-refused-wait") + "/cfg.ini";
+  ASSERT_EQ(mkdir(file.c_str(), 0755), 0);  // nothing can be renamed over it
+  {
+    platform::ProfileWritesUnwaited unwaited(file);
+    ASSERT_TRUE(Write(file, "s", "k", "chosen"));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(platform::WaitForUnwaitedProfileWrites(std::chrono::seconds(3)));
+  EXPECT_LT(SecondsSince(start), 2.0);
+  ASSERT_EQ(rmdir(file.c_str()), 0);
+  EXPECT_EQ(SlurpOnceItHolds(file, "k=chosen"), "[s]\r\nk=chosen\r\n");
 }
 
 // A kept save the file system refuses when its turn comes is not dropped: it is read back
@@ -438,6 +454,52 @@ TEST(FolderWrites, WhatAKilledWriteLeftGoesWithTheNextStartAndAWriteUnderWayKeep
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write under way lost its file";
   EXPECT_EQ(Slurp(file), "[s]\r\nold=1\r\nk=under way\r\n");
   EXPECT_TRUE(LeftBeside(dir).empty());
+}
+
+// The row below, played in a process of its own, whose end it is: what went otherwise.
+std::string AnExitMetWhileTheDiskHoldsAChoice(const std::string& dir) {
+  const std::string file = dir + "/cfg.ini";
+  std::string faults;
+  {
+    testsupport::StalledDisk disk;
+    {
+      platform::ProfileWritesUnwaited unwaited(file);
+      Write(file, "s", "a", "1");
+      if (!disk.AwaitFlushes(1)) faults += "the first choice never reached the disk\n";
+      Write(file, "s", "b", "2");
+    }
+    const long long othersBefore = platform::WaitedForOtherProgramsNs();
+    std::thread end(platform::WriteKeptProfiles);
+    // Past the exit's second for another program's lock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    if (platform::WaitedForOtherProgramsNs() - othersBefore > 100'000'000)
+      faults += "the disk's time was counted as another program's\n";
+    disk.Let(1);
+    if (!disk.AwaitFlushes(2)) faults += "the second choice never reached the disk\n";
+    const int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (flock(folder, LOCK_EX | LOCK_NB) != 0) faults += "the folder's lock was held while the disk flushed\n";
+    close(folder);
+    disk.Open();
+    end.join();
+  }
+  if (Slurp(file) != "[s]\r\na=1\r\nb=2\r\n") faults += "landed as: " + Slurp(file) + "\n";
+  return faults;
+}
+
+// The exit met while the disk holds a choice's rewrite lets it land as long as the disk takes, time
+// that is this program's and not another's to leave out of the end's bound; a choice stored
+// meanwhile is landed by the folder's thread too, which lets the folder's lock go while the disk
+// flushes it, where the exit would hold the lock through the flush.
+TEST(FolderWrites, AnExitMetWhileTheDiskHoldsAChoiceLetsItLandWithoutHoldingTheLock) {
+  const std::string dir = testsupport::TempDir("folder-exit-slow-disk");
+  EXPECT_EXIT(
+      {
+        const std::string faults = AnExitMetWhileTheDiskHoldsAChoice(dir);
+        std::fputs(faults.c_str(), stderr);
+        std::fflush(stderr);
+        _exit(faults.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "^$");
 }
 
 std::thread::id gWroteOn;

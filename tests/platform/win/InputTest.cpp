@@ -948,6 +948,28 @@ TEST_F(InputTest, TheNativeFocusHandedToAMenuActivatesNothing) {
   EXPECT_EQ(GetActiveWindow(), form);
 }
 
+// A window manager focusing each window it maps gives two windows the focus in turn before the
+// program hears of either: the program follows each change once, and the last stands.
+TEST_F(InputTest, TheDesktopsFocusGivenToTwoWindowsInTurnIsFollowedOnce) {
+  HWND a = Make("a", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+  HWND b = Make("b", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 200, 200);
+  Pump();
+  // A program that asked for each focus again as its news came would answer the desktop for ever:
+  // the window gone ends that.
+  static int activations;
+  activations = 0;
+  handlers[a] = [](HWND h, UINT m, WPARAM wp, LPARAM, LRESULT&) {
+    if (m == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE && ++activations == 20) DestroyWindow(h);
+    return false;
+  };
+  platform::CurrentDisplay().Activate(Screen().SurfaceAt(100, 100));
+  platform::CurrentDisplay().Activate(Screen().SurfaceAt(400, 100));
+  Pump();
+  EXPECT_EQ(activations, 1);
+  EXPECT_EQ(GetActiveWindow(), b);
+  EXPECT_EQ(Screen().FocusedSurface(), Screen().SurfaceAt(400, 100));
+}
+
 TEST_F(InputTest, DialogNavigationMovesFocusInTabOrder) {
   HWND dlg = Make("dlg", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
   HWND one = Make("one", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 50, 20, dlg, 0, 11);

@@ -1,7 +1,8 @@
 // A top-level window's minimise as the window system keeps it with the desktop (the headless one
 // iconifies as a window manager does, or cannot): nothing minimised where nobody could give it
 // back; a maximised window coming back maximised; the desktop's own iconify and restore followed,
-// a restore the window refuses undone; and the windows shown with it going and coming back.
+// a restore the window refuses undone while the desktop can iconify; and the windows shown with it
+// going and coming back, but not its menus.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +120,11 @@ TEST_F(MinimiseState, TheDesktopsOwnIconifyAndRestoreAreFollowed) {
   Desktop(platform::InputKind::Restored);
   EXPECT_TRUE(IsIconic(top));
   EXPECT_FALSE(OnScreen());
+  // Given back by a desktop that can iconify no more (its window manager gone), it stays where the
+  // operator can reach it: nobody could give it back again.
+  Screen().SetCanMinimize(false);
+  Desktop(platform::InputKind::Restored);
+  EXPECT_TRUE(OnScreen()) << "taken off the screen with nobody to give it back";
 }
 
 TEST_F(MinimiseState, TheWindowsShownWithItGoAndComeBackWithIt) {
@@ -130,9 +136,12 @@ TEST_F(MinimiseState, TheWindowsShownWithItGoAndComeBackWithIt) {
   SetWindowLongPtr(dialog, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(application));
   const HWND owned = Make("owned", WS_POPUP | WS_CAPTION, 120, 120, 100, 60, top);
   const HWND hiddenByTheProgram = Make("hidden", WS_POPUP | WS_CAPTION, 130, 130, 100, 60, top);
+  // A menu is the program's to close: it closes it as it likes, here by a move that hides it.
+  const HWND menu = Make("menu", WS_POPUP, 140, 140, 80, 60, top, WS_EX_TOOLWINDOW);
   ShowWindow(dialog, SW_SHOW);
   ShowWindow(owned, SW_SHOWNOACTIVATE);
   ShowWindow(hiddenByTheProgram, SW_SHOWNOACTIVATE);
+  ShowWindow(menu, SW_SHOWNOACTIVATE);
   Pump();
   SetActiveWindow(dialog);
 
@@ -143,11 +152,13 @@ TEST_F(MinimiseState, TheWindowsShownWithItGoAndComeBackWithIt) {
     EXPECT_FALSE(IsIconic(h));
   }
   ShowWindow(hiddenByTheProgram, SW_HIDE);
+  SetWindowPos(menu, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(top, SW_RESTORE);
   Pump();
   EXPECT_TRUE(IsWindowVisible(dialog));
   EXPECT_TRUE(IsWindowVisible(owned));
   EXPECT_FALSE(IsWindowVisible(hiddenByTheProgram)) << "hidden by the program, it stays hidden";
+  EXPECT_FALSE(IsWindowVisible(menu)) << "the menu the program closed came back";
   EXPECT_EQ(GetActiveWindow(), dialog) << "the window active as it went is active again";
 
   // The dialog's own minimise takes the window the desktop lists, and comes back with it.
