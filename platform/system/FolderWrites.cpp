@@ -519,6 +519,14 @@ class KeptWrites {
     return false;
   }
 
+  // Waits for the folder's lock (`fd`); false where the exit stopped the wait, its signal having
+  // broken the call.
+  bool LockUnlessStopped(int fd) const {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR)
+      if (stopping_) return false;
+    return true;
+  }
+
   // Whether an entry is to be written now: it has not been refused, or its second has passed.
   static bool Due(const Entry& e, std::chrono::steady_clock::time_point now) { return !e.refused || e.retryAt <= now; }
 
@@ -540,11 +548,7 @@ class KeptWrites {
     const bool flushed = staged.Flush();
     const int error = errno;
     self.inLock = true;
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR)
-      if (stopping_) {
-        stopped = true;
-        break;
-      }
+    stopped = !LockUnlessStopped(fd);
     self.inLock = false;
     if (stopped) {
       errno = ECANCELED;
@@ -605,11 +609,7 @@ class KeptWrites {
           landed_.notify_all();
           lock.unlock();
         }
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR)
-          if (stopping_) {
-            stopped = true;
-            break;
-          }
+        stopped = !LockUnlessStopped(fd);
       }
       self.inLock = false;
       if (stopped) {
