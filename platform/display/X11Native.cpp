@@ -452,6 +452,25 @@ void AskToActivate(SDL_Window* window, const std::vector<SDL_Window*>& ours) {
   XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
+bool AskMaximized(SDL_Window* window, bool maximized) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow) || !ManagerRuns(display)) return false;
+  ErrorTrap trap(display);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xwindow;
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = maximized ? 1 : 0;  // _NET_WM_STATE_ADD, _REMOVE
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+  return true;
+}
+
 void SetTransientFor(SDL_Window* window, SDL_Window* owner) {
   ::Display* display = nullptr;
   ::Window xwindow = 0, xowner = 0;
@@ -903,16 +922,58 @@ void Withdraw(SDL_Window* window) {
   XFlush(display);
 }
 
-MapChange MapChangeOf(const SDL_SysWMmsg& message) {
-  MapChange change;
-  if (message.subsystem != SDL_SYSWM_X11) return change;
+DesktopState::XEventRecord RecordOf(const SDL_SysWMmsg& message) {
+  using Type = DesktopState::XEventRecord::Type;
+  DesktopState::XEventRecord r;
+  if (message.subsystem != SDL_SYSWM_X11) return r;
   const XEvent& e = message.msg.x11.event;
-  if (e.xany.send_event) return change;  // told by someone, not done: the watch of a stalled map sends one
-  if (e.type == MapNotify && e.xmap.event == e.xmap.window)
-    change = {MapChange::Kind::Mapped, e.xmap.window, e.xmap.serial};
-  else if (e.type == UnmapNotify && e.xunmap.event == e.xunmap.window)
-    change = {MapChange::Kind::Unmapped, e.xunmap.window, e.xunmap.serial};
-  return change;
+  r.sendEvent = e.xany.send_event;
+  r.serial = e.xany.serial;
+  switch (e.type) {
+    case MapNotify: r = {Type::Map, r.sendEvent, e.xmap.event, e.xmap.window, r.serial}; break;
+    case UnmapNotify: r = {Type::Unmap, r.sendEvent, e.xunmap.event, e.xunmap.window, r.serial}; break;
+    case ConfigureNotify:
+      r = {Type::Configure, r.sendEvent, e.xconfigure.event, e.xconfigure.window, r.serial, e.xconfigure.width,
+           e.xconfigure.height};
+      break;
+    case PropertyNotify: {
+      ::Display* display = e.xproperty.display;
+      if (e.xproperty.atom == XInternAtom(display, "WM_STATE", False) ||
+          e.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False))
+        r = {Type::StateProperty, r.sendEvent, e.xproperty.window, e.xproperty.window, r.serial};
+      break;
+    }
+    default: break;
+  }
+  return r;
+}
+
+DesktopState::Held HeldState(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  DesktopState::Held held;
+  if (!Native(window, display, xwindow)) return held;
+  XWindowAttributes attributes;
+  held.viewable = XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state == IsViewable;
+  const auto read = [&](const char* name, Atom type, auto&& take) {
+    const Atom property = XInternAtom(display, name, False);
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, xwindow, property, 0, 64, False, type, &actual, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32)
+      take(reinterpret_cast<const unsigned long*>(data), count);
+    if (data) XFree(data);
+  };
+  const Atom wmState = XInternAtom(display, "WM_STATE", False);
+  read("WM_STATE", wmState, [&](const unsigned long* v, unsigned long n) { held.iconic = n >= 1 && v[0] == IconicState; });
+  const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+  read("_NET_WM_STATE", XA_ATOM, [&](const unsigned long* v, unsigned long n) {
+    held.iconic = held.iconic || std::find(v, v + n, hidden) != v + n;
+  });
+  return held;
 }
 
 bool GrabbedAway(const SDL_SysWMmsg& message) {
@@ -1623,6 +1684,7 @@ bool ShowWithin(SDL_Window* window, int) {
   return true;
 }
 void AskToActivate(SDL_Window*, const std::vector<SDL_Window*>&) {}
+bool AskMaximized(SDL_Window*, bool) { return false; }
 void SetTransientFor(SDL_Window*, SDL_Window*) {}
 void SetShape(SDL_Window*, const std::vector<ScreenRect>*) {}
 bool ShapedAwayOnScreen(SDL_Window*, int) { return false; }
@@ -1641,7 +1703,8 @@ bool Viewable(SDL_Window*) { return false; }
 void Iconify(SDL_Window*, bool) {}
 void MapBack(SDL_Window*) {}
 void Withdraw(SDL_Window*) {}
-MapChange MapChangeOf(const SDL_SysWMmsg&) { return {}; }
+DesktopState::XEventRecord RecordOf(const SDL_SysWMmsg&) { return {}; }
+DesktopState::Held HeldState(SDL_Window*) { return {}; }
 bool HoldersMoved(HolderPlaces&, const SDL_SysWMmsg&, const std::function<std::vector<SDL_Window*>()>&) { return false; }
 bool HeldPosition(HolderPlaces&, SDL_Window*, int&, int&) { return false; }
 std::uint64_t PlaceRoundTrips() { return 0; }

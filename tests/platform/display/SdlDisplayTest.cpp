@@ -1141,6 +1141,34 @@ TEST_P(SdlDesktops, AFrameDraggedStepByStepIsFollowedWithoutAQuestionPerWindowPe
   EXPECT_EQ(Find(InputKind::MouseDown)->surface, ida);
 }
 
+// An iconified window is mapped again by a restore alone: a move, a resize and a present of it by
+// the window system, and the loop going idle, leave it iconified, where the desktop put it.
+TEST_P(SdlDesktops, AnIconifiedWindowIsMappedByItsRestoreAloneNotByAMoveAResizeOrAPresent) {
+  if (GetParam() == testsupport::Desktop::Bare) GTEST_SKIP() << "nothing is iconified without a window manager";
+  Pattern a(200, 150, 0xC03020), b(240, 170, 0x2060C0);
+  SurfaceId id = Show({100, 100, 300, 250}, a);
+  ASSERT_TRUE(ScreenShows(a, 100, 100));
+  const unsigned long window = testsupport::ClientWindowAt(100, 100, 200, 150);
+  ASSERT_NE(window, 0u);
+  display_->Minimize(id);
+  const auto iconified = [&] {
+    const testsupport::WindowHold h = testsupport::HoldOf(window);
+    return h.state == 3 && !h.viewable;
+  };
+  ASSERT_TRUE(PumpUntil(iconified));
+  display_->SetBounds(id, {120, 110, 360, 280});
+  display_->Present(id, b.pb, {{0, 0, 240, 170}});
+  display_->Wait(0);
+  EXPECT_TRUE(iconified()) << "mapped by the window system's move, resize and present";
+  seen_.clear();
+  display_->Restore(id);
+  // Shown again, it asks for its pixels, as the window system gives them.
+  ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::Exposed) != nullptr; }));
+  display_->Present(id, b.pb, {{0, 0, 240, 170}});
+  EXPECT_TRUE(ScreenShows(b, 120, 110)) << "restored where it was moved";
+  display_->DestroySurface(id);
+}
+
 // Each way the pixels can take to a local server, as much of its offer as VW_SHARED_PIXELS lets
 // the display take: pixmaps over a file in memory (the server's whole offer), a file in memory and
 // a copy for the first picture, a System V segment the server is first asked to read, and SDL's
