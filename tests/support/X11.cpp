@@ -322,24 +322,24 @@ std::string StartDesktopHelper(const std::vector<std::string>& argv, const std::
 }  // namespace
 #endif
 
-std::string XServer::StartWindowManager() {
+std::string XServer::StartWindowManager(const std::vector<std::string>& command, const std::string& package) {
+  const std::string& manager = command.front();
   if (name_.empty()) return "no X server to manage";
   if (WindowManagerRuns(name_)) return {};
-  if (!OnPath("openbox")) return "openbox is not installed (package openbox)";
+  if (!OnPath(manager)) return manager + " is not installed (package " + package + ")";
 #ifndef VW_TEST_XLIB
   return "the tests were built without Xlib, which tells when the window manager runs";
 #else
   const auto deadline = Clock::now() + std::chrono::milliseconds(kRealWaitMs);
-  // The distribution's own configuration, as a user's desktop has it; no session manager.
-  const std::string failed = StartDesktopHelper({"openbox", "--sm-disable"}, name_, WindowManagerRuns,
-                                                {"manage", "managing"}, deadline, wmPid_);
+  const std::string failed =
+      StartDesktopHelper(command, name_, WindowManagerRuns, {"manage", "managing"}, deadline, wmPid_);
   if (!failed.empty()) {
     StopWindowManager();
     return failed;
   }
   if (!ManagesNewWindows(name_, deadline)) {
     StopWindowManager();
-    return "openbox did not manage a new window on " + name_ + " within " + std::to_string(kRealWaitMs / 1000) + " s";
+    return manager + " did not manage a new window on " + name_ + " within " + std::to_string(kRealWaitMs / 1000) + " s";
   }
   return {};
 #endif

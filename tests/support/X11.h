@@ -48,10 +48,13 @@ class XServer {
   const std::string& Name() const { return name_; }
   pid_t Pid() const { return pid_; }
 
-  // Starts openbox on the server and waits until it manages the screen (it redirects the root
-  // window's children and names itself through _NET_SUPPORTING_WM_CHECK): empty then, otherwise
-  // why not. A manager that already runs there (on a VW_TEST_DISPLAY) is used as it is.
-  std::string StartWindowManager();
+  // Starts a window manager on the server (openbox with the distribution's own configuration and
+  // no session manager, unless `command` names another, from the Debian package `package`) and
+  // waits until it manages the screen (it redirects the root window's children and names itself
+  // through _NET_SUPPORTING_WM_CHECK): empty then, otherwise why not. A manager that already runs
+  // there (on a VW_TEST_DISPLAY) is used as it is.
+  std::string StartWindowManager(const std::vector<std::string>& command = {"openbox", "--sm-disable"},
+                                 const std::string& package = "openbox");
   // Ends the manager this object started; the windows it managed go back to the root window.
   void StopWindowManager();
   // Whether a window manager manages the server now, started here or not.
