@@ -85,8 +85,9 @@ void DesktopState::Follow(SurfaceId id, const XEventRecord& e, bool shown, bool 
       if (std::exchange(w.minimized, false)) news.push_back({id, InputKind::Restored});
       return;
     case Type::StateProperty:
-      // A window held elsewhere may be iconified there (the manager's menu of windows).
-      if (w.away) w.toLook = true;
+      // Fullscreen or maximised, or no more; and a window held elsewhere may be iconified there
+      // (the manager's menu of windows).
+      w.toLook = true;
       return;
     case Type::Configure:
       // A size the desktop gave the window (its maximise, its fullscreen, and either taken back)
@@ -100,12 +101,14 @@ void DesktopState::Follow(SurfaceId id, const XEventRecord& e, bool shown, bool 
 }
 
 void DesktopState::EventsTaken(const Look& look, const std::function<bool(SurfaceId)>& shown,
-                               std::vector<News>& news) {
+                               std::vector<News>& news, std::vector<Growth>& growth) {
   for (auto& [id, w] : windows_) {
-    if (!std::exchange(w.toLook, false) || w.minimized || !shown(id)) continue;
+    if (!std::exchange(w.toLook, false) || !shown(id)) continue;
+    const Held held = look(id);
+    if (held.grown != w.grown) growth.push_back({id, w.grown = held.grown});
+    if (w.minimized) continue;
     // A manager that puts the window into another frame unmaps and maps it at once: mapped again by
     // now, it was never iconified.
-    const Held held = look(id);
     if (held.viewable) {
       w.away = false;
       continue;

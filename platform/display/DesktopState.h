@@ -29,17 +29,28 @@ class DesktopState {
     unsigned long serial = 0;
     int width = 0, height = 0;  // Configure: the window's size
   };
-  // What the server holds of a window at a look: whether it shows it, and whether the desktop
-  // says it is iconified (WM_STATE Iconic, or _NET_WM_STATE_HIDDEN).
+  // What the server holds of a window at a look: whether it shows it, whether the desktop says it
+  // is iconified (WM_STATE Iconic, or _NET_WM_STATE_HIDDEN), and whether it holds it fullscreen or
+  // maximised (_NET_WM_STATE_FULLSCREEN, _MAXIMIZED_VERT or _HORZ).
   struct Held {
     bool viewable = false;
     bool iconic = false;
+    bool grown = false;
   };
   struct News {
     SurfaceId surface = 0;
     InputKind kind = InputKind::Restored;
     int width = 0, height = 0;  // Resized
     friend bool operator==(const News&, const News&) = default;
+  };
+  // A window the desktop began or ceased to hold fullscreen or maximised. While it does, its size
+  // hints let it take any size: a manager sizes a window within its hints, fullscreen too, and
+  // gives it back the size it had within the hints it has then, so a window of a fixed size held
+  // to the size it grew to would never come back.
+  struct Growth {
+    SurfaceId surface = 0;
+    bool grown = false;
+    friend bool operator==(const Growth&, const Growth&) = default;
   };
   using Look = std::function<Held(SurfaceId)>;
 
@@ -78,7 +89,8 @@ class DesktopState {
   // Once the events at hand are taken: a window the desktop unmapped and has not mapped again is
   // iconified where the desktop says so, and elsewhere (another workspace) otherwise. `shown`:
   // whether the window system holds the surface shown.
-  void EventsTaken(const Look& look, const std::function<bool(SurfaceId)>& shown, std::vector<News>& news);
+  void EventsTaken(const Look& look, const std::function<bool(SurfaceId)>& shown, std::vector<News>& news,
+                   std::vector<Growth>& growth);
   // Iconifies the manager has not taken within kIconifyLimitMs: a window it still shows is given
   // back. How long until the next is due to be looked at (0: none is).
   std::uint64_t IconifiesNotTaken(std::uint64_t nowMs, const Look& look, std::vector<News>& news);
@@ -93,9 +105,11 @@ class DesktopState {
     unsigned long stateAsked = 0;
     // The number of the window system's last resize of it.
     unsigned long sizeAsked = 0;
-    // Unmapped by the desktop, or its state changed while unmapped: to be looked at once the
-    // events at hand are taken.
+    // Unmapped by the desktop, or its state changed: to be looked at once the events at hand are
+    // taken.
     bool toLook = false;
+    // Held fullscreen or maximised by the desktop, as last looked at.
+    bool grown = false;
     // Unmapped by the desktop and not iconified: held elsewhere (another workspace) until mapped.
     bool away = false;
     // When the manager was asked to iconify the shown window, until it is unmapped.

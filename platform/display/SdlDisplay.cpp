@@ -2173,10 +2173,15 @@ class SdlDisplay final : public Display {
 
   void FollowUnmaps() {
     std::vector<DesktopState::News> news;
+    std::vector<DesktopState::Growth> growth;
     desktop_.EventsTaken(HeldState(), [this](SurfaceId id) {
       const Native* s = Find(id);
       return s && s->window && s->visible;
-    }, news);
+    }, news, growth);
+    for (const DesktopState::Growth& g : growth)
+      if (Native* s = Find(g.surface); s && s->window) SDL_SetWindowResizable(s->window, g.grown ? SDL_TRUE : SDL_FALSE);
+    // SDL raises a window whose hints it changes; the window system's order stands.
+    if (!growth.empty()) ApplyStacking();
     TellDesktopNews(news);
   }
 

@@ -970,8 +970,12 @@ DesktopState::Held HeldState(SDL_Window* window) {
   const Atom wmState = XInternAtom(display, "WM_STATE", False);
   read("WM_STATE", wmState, [&](const unsigned long* v, unsigned long n) { held.iconic = n >= 1 && v[0] == IconicState; });
   const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+  const Atom grown[] = {XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False),
+                        XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                        XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
   read("_NET_WM_STATE", XA_ATOM, [&](const unsigned long* v, unsigned long n) {
     held.iconic = held.iconic || std::find(v, v + n, hidden) != v + n;
+    held.grown = std::find_first_of(v, v + n, std::begin(grown), std::end(grown)) != v + n;
   });
   return held;
 }

@@ -29,6 +29,7 @@ struct Desktop {
   bool shown = true;
   int looks = 0;
   std::vector<News> news;
+  std::vector<DesktopState::Growth> growth;
 
   DesktopState::Look Look() {
     return [this](SurfaceId) {
@@ -40,7 +41,7 @@ struct Desktop {
     state.Follow(kConsole, e, shown, managed, kWidth, kHeight, news);
   }
   void EventsTaken() {
-    state.EventsTaken(Look(), [this](SurfaceId) { return shown; }, news);
+    state.EventsTaken(Look(), [this](SurfaceId) { return shown; }, news, growth);
   }
   std::vector<News> Take() { return std::exchange(news, {}); }
 };
@@ -163,17 +164,38 @@ TEST(DesktopState, AWindowOnAnotherWorkspaceFollowsItsStateAndItsMap) {
   d.EventsTaken();
   EXPECT_EQ(d.Take(), std::vector<News>{kMinimized});
 
-  // Back from the other workspace, a window never iconified hears nothing of a restore; a state
-  // change after it is no cause to look.
+  // Back from the other workspace, a window never iconified hears nothing of a restore.
   Desktop back;
   back.Event(Record(Type::Unmap, 50));
   back.held = {false, false};
   back.EventsTaken();
   back.Event(Record(Type::Map, 52));
+  back.held = {true, false};
   back.Event(Record(Type::StateProperty, 53));
   back.EventsTaken();
   EXPECT_TRUE(back.Take().empty());
-  EXPECT_EQ(back.looks, 1);
+  EXPECT_EQ(back.looks, 2);
+}
+
+// The desktop's fullscreen and maximise are told by the window's state; while either holds, the
+// window's size hints let it grow, and once both are gone they hold it again.
+TEST(DesktopState, AWindowHeldFullscreenOrMaximisedIsLetGrowUntilTheDesktopGivesItBack) {
+  using Growth = DesktopState::Growth;
+  Desktop d;
+  d.held = {true, false, true};
+  d.Event(Record(Type::StateProperty, 100));
+  d.EventsTaken();
+  EXPECT_EQ(d.growth, (std::vector<Growth>{{kConsole, true}}));
+  d.Event(Record(Type::StateProperty, 101));  // fullscreen, then maximised as well
+  d.EventsTaken();
+  EXPECT_EQ(d.growth.size(), 1u) << "told again while it stays grown";
+  // Iconified while grown, and given back no longer grown: the look tells it all the same.
+  d.state.AskedIconify(kConsole, 102, true, 1000);
+  d.held = {false, true, false};
+  d.Event(Record(Type::StateProperty, 103));
+  d.EventsTaken();
+  EXPECT_EQ(d.growth, (std::vector<Growth>{{kConsole, true}, {kConsole, false}}));
+  EXPECT_TRUE(d.Take().empty());
 }
 
 // Xwayland's manager under weston takes no iconify: the window stays mapped, and a second after
