@@ -88,6 +88,7 @@ void DesktopState::Follow(SurfaceId id, const XEventRecord& e, bool shown, bool 
       // Fullscreen or maximised, or no more; and a window held elsewhere may be iconified there
       // (the manager's menu of windows).
       w.toLook = true;
+      w.statedShown = w.statedShown || e.wmState;
       return;
     case Type::Configure:
       // A size the desktop gave the window (its maximise, its fullscreen, and either taken back)
@@ -103,14 +104,23 @@ void DesktopState::Follow(SurfaceId id, const XEventRecord& e, bool shown, bool 
 void DesktopState::EventsTaken(const Look& look, const std::function<bool(SurfaceId)>& shown,
                                std::vector<News>& news, std::vector<Growth>& growth) {
   for (auto& [id, w] : windows_) {
-    if (!std::exchange(w.toLook, false) || !shown(id)) continue;
+    if (!std::exchange(w.toLook, false) || !shown(id)) {
+      w.statedShown = false;
+      continue;
+    }
     const Held held = look(id);
     if (held.grown != w.grown) growth.push_back({id, w.grown = held.grown});
-    if (w.minimized) continue;
+    if (w.minimized) {
+      w.statedShown = false;
+      continue;
+    }
     // A manager that puts the window into another frame unmaps and maps it at once: mapped again by
     // now, it was never iconified.
     if (held.viewable) {
       w.away = false;
+      // A manager may clear what a window showed as it gives it back, after the exposure the map
+      // brought (jwm does for a plain map): the window is painted whole again once it says so.
+      if (std::exchange(w.statedShown, false)) news.push_back({id, InputKind::Exposed});
       continue;
     }
     // Unmapped and not iconified, the window is on another workspace, or the manager has not

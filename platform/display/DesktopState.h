@@ -22,16 +22,19 @@ class DesktopState {
  public:
   // An X event of a window's own structure or state as the server reported it, unjudged.
   struct XEventRecord {
+    // StateProperty: WM_STATE or _NET_WM_STATE changed (`wmState`: WM_STATE, the manager's word
+    // that it shows, iconifies or withdraws the window).
     enum class Type { Other, Map, Unmap, Configure, StateProperty } type = Type::Other;
     bool sendEvent = false;   // sent by a client (XSendEvent), not made by the server
     unsigned long event = 0;  // the window it was reported to
     unsigned long window = 0; // the window mapped, unmapped, configured, or whose property changed
     unsigned long serial = 0;
     int width = 0, height = 0;  // Configure: the window's size
+    bool wmState = false;
   };
   // What the server holds of a window at a look: whether it shows it, whether the desktop says it
-  // is iconified (WM_STATE Iconic, or _NET_WM_STATE_HIDDEN), and whether it holds it fullscreen or
-  // maximised (_NET_WM_STATE_FULLSCREEN, _MAXIMIZED_VERT or _HORZ).
+  // is iconified (_NET_WM_STATE_HIDDEN, or WM_STATE Iconic on the workspace shown), and whether it
+  // holds it fullscreen or maximised (_NET_WM_STATE_FULLSCREEN, _MAXIMIZED_VERT or _HORZ).
   struct Held {
     bool viewable = false;
     bool iconic = false;
@@ -110,6 +113,8 @@ class DesktopState {
     bool toLook = false;
     // Held fullscreen or maximised by the desktop, as last looked at.
     bool grown = false;
+    // The manager changed WM_STATE: a window it shows is to be painted whole once more.
+    bool statedShown = false;
     // Unmapped by the desktop and not iconified: held elsewhere (another workspace) until mapped.
     bool away = false;
     // When the manager was asked to iconify the shown window, until it is unmapped.

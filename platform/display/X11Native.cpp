@@ -938,9 +938,9 @@ DesktopState::XEventRecord RecordOf(const SDL_SysWMmsg& message) {
       break;
     case PropertyNotify: {
       ::Display* display = e.xproperty.display;
-      if (e.xproperty.atom == XInternAtom(display, "WM_STATE", False) ||
-          e.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False))
-        r = {Type::StateProperty, r.sendEvent, e.xproperty.window, e.xproperty.window, r.serial};
+      const bool wmState = e.xproperty.atom == XInternAtom(display, "WM_STATE", False);
+      if (wmState || e.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False))
+        r = {Type::StateProperty, r.sendEvent, e.xproperty.window, e.xproperty.window, r.serial, 0, 0, wmState};
       break;
     }
     default: break;
@@ -955,25 +955,34 @@ DesktopState::Held HeldState(SDL_Window* window) {
   if (!Native(window, display, xwindow)) return held;
   XWindowAttributes attributes;
   held.viewable = XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state == IsViewable;
-  const auto read = [&](const char* name, Atom type, auto&& take) {
+  const auto read = [&](::Window of, const char* name, Atom type, auto&& take) {
     const Atom property = XInternAtom(display, name, False);
     Atom actual = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, xwindow, property, 0, 64, False, type, &actual, &format, &count, &after, &data) ==
+    if (XGetWindowProperty(display, of, property, 0, 64, False, type, &actual, &format, &count, &after, &data) ==
             Success &&
         data && format == 32)
       take(reinterpret_cast<const unsigned long*>(data), count);
     if (data) XFree(data);
   };
+  // The conventions let a manager hold a window on a workspace not shown Iconic too (openbox
+  // does): WM_STATE says iconified only of a window on the workspace shown, or on all of them.
+  bool wmIconic = false;
   const Atom wmState = XInternAtom(display, "WM_STATE", False);
-  read("WM_STATE", wmState, [&](const unsigned long* v, unsigned long n) { held.iconic = n >= 1 && v[0] == IconicState; });
+  read(xwindow, "WM_STATE", wmState, [&](const unsigned long* v, unsigned long n) { wmIconic = n >= 1 && v[0] == IconicState; });
+  constexpr unsigned long kNone = ~0ul;  // unset, or all workspaces
+  unsigned long on = kNone, shown = kNone;
+  read(xwindow, "_NET_WM_DESKTOP", XA_CARDINAL, [&](const unsigned long* v, unsigned long n) { on = n ? v[0] : kNone; });
+  read(DefaultRootWindow(display), "_NET_CURRENT_DESKTOP", XA_CARDINAL,
+       [&](const unsigned long* v, unsigned long n) { shown = n ? v[0] : kNone; });
+  held.iconic = wmIconic && (on == kNone || on == 0xFFFFFFFFul || shown == kNone || on == shown);
   const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
   const Atom grown[] = {XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False),
                         XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
                         XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
-  read("_NET_WM_STATE", XA_ATOM, [&](const unsigned long* v, unsigned long n) {
+  read(xwindow, "_NET_WM_STATE", XA_ATOM, [&](const unsigned long* v, unsigned long n) {
     held.iconic = held.iconic || std::find(v, v + n, hidden) != v + n;
     held.grown = std::find_first_of(v, v + n, std::begin(grown), std::end(grown)) != v + n;
   });

@@ -136,7 +136,8 @@ void Withdraw(SDL_Window* window);
 // DesktopState to judge; Type::Other for any other event.
 DesktopState::XEventRecord RecordOf(const SDL_SysWMmsg& message);
 // What the server holds of the window now: whether it shows it, and whether the desktop says it is
-// iconified (WM_STATE Iconic, or _NET_WM_STATE_HIDDEN). Nothing off X.
+// iconified (_NET_WM_STATE_HIDDEN, or WM_STATE Iconic on the workspace shown) and whether it holds
+// it fullscreen or maximised. Nothing off X.
 DesktopState::Held HeldState(SDL_Window* window);
 
 // True when the X event SDL passes on is the desktop taking the keyboard or the mouse from the

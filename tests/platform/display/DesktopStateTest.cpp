@@ -198,6 +198,39 @@ TEST(DesktopState, AWindowHeldFullscreenOrMaximisedIsLetGrowUntilTheDesktopGives
   EXPECT_TRUE(d.Take().empty());
 }
 
+// A manager may clear a window it gives back after the exposure of its map (jwm, for a plain map
+// of an iconified window): once it says it shows it (WM_STATE), the window is painted whole again.
+TEST(DesktopState, AWindowTheManagerSaysItShowsIsPaintedWholeAgain) {
+  const News kExposed{kConsole, InputKind::Exposed};
+  Desktop d;
+  d.state.AskedIconify(kConsole, 110, true, 1000);
+  d.Event(Record(Type::Unmap, 111));
+  d.Event(Record(Type::Map, 112));
+  DesktopState::XEventRecord wmState = Record(Type::StateProperty, 112);
+  wmState.wmState = true;
+  d.Event(wmState);
+  d.held = {true, false};
+  d.EventsTaken();
+  EXPECT_EQ(d.Take(), (std::vector<News>{kRestored, kExposed}));
+  // The manager's other word on the window (_NET_WM_STATE: focused, above) paints nothing again.
+  d.Event(Record(Type::StateProperty, 113));
+  d.EventsTaken();
+  EXPECT_TRUE(d.Take().empty());
+  // A window the manager holds iconified, or the window system hides, is not painted for it.
+  d.state.AskedIconify(kConsole, 114, true, 1000);
+  d.Event(wmState);
+  d.held = {false, true};
+  d.EventsTaken();
+  d.shown = false;
+  d.Event(wmState);
+  d.EventsTaken();
+  d.shown = true;
+  d.Event(Record(Type::StateProperty, 115));
+  d.held = {true, false};
+  d.EventsTaken();
+  EXPECT_TRUE(d.Take().empty());
+}
+
 // Xwayland's manager under weston takes no iconify: the window stays mapped, and a second after
 // the request the window system hears it was given back. A manager that takes it late unmaps it.
 TEST(DesktopState, AnIconifyTheManagerDoesNotTakeWithinASecondIsGivenBack) {
