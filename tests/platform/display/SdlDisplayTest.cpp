@@ -1142,20 +1142,25 @@ TEST_P(SdlDesktops, AFrameDraggedStepByStepIsFollowedWithoutAQuestionPerWindowPe
 }
 
 // An iconified window is mapped again by a restore alone: a move, a resize and a present of it by
-// the window system, and the loop going idle, leave it iconified, where the desktop put it.
+// the window system, and the loop going idle, leave it iconified, where the desktop put it. A
+// window minimised before its first picture is mapped iconic, behind SDL's back: SDL holds it
+// hidden, and would map it (the manager then gives it back) if asked to show it.
 TEST_P(SdlDesktops, AnIconifiedWindowIsMappedByItsRestoreAloneNotByAMoveAResizeOrAPresent) {
   if (GetParam() == testsupport::Desktop::Bare) GTEST_SKIP() << "nothing is iconified without a window manager";
   Pattern a(200, 150, 0xC03020), b(240, 170, 0x2060C0);
-  SurfaceId id = Show({100, 100, 300, 250}, a);
-  ASSERT_TRUE(ScreenShows(a, 100, 100));
-  const unsigned long window = testsupport::ClientWindowAt(100, 100, 200, 150);
-  ASSERT_NE(window, 0u);
+  SurfaceId id = display_->CreateSurface({100, 100, 300, 250}, {});
+  display_->SetVisible(id, true);
   display_->Minimize(id);
+  // The manager lists it, iconified, as the only window of the suite's server.
+  unsigned long window = 0;
   const auto iconified = [&] {
+    const std::vector<unsigned long> listed = testsupport::ManagedStacking();
+    if (!window && listed.size() == 1) window = listed.front();
     const testsupport::WindowHold h = testsupport::HoldOf(window);
-    return h.state == 3 && !h.viewable;
+    return window && h.state == 3 && !h.viewable;
   };
   ASSERT_TRUE(PumpUntil(iconified));
+  display_->Present(id, a.pb, {{0, 0, 200, 150}});
   display_->SetBounds(id, {120, 110, 360, 280});
   display_->Present(id, b.pb, {{0, 0, 240, 170}});
   display_->Wait(0);
