@@ -48,6 +48,11 @@ bool DesktopState::Minimized(SurfaceId id) const {
   return it != windows_.end() && it->second.minimized;
 }
 
+bool DesktopState::Grown(SurfaceId id) const {
+  auto it = windows_.find(id);
+  return it != windows_.end() && it->second.grown;
+}
+
 bool DesktopState::Restoring(SurfaceId id) const {
   auto it = windows_.find(id);
   return it != windows_.end() && it->second.restoring;

@@ -75,6 +75,8 @@ class DesktopState {
   void Forget(SurfaceId id);
 
   bool Minimized(SurfaceId id) const;
+  // Held fullscreen or maximised by the desktop, as last looked at.
+  bool Grown(SurfaceId id) const;
   // Asked back from the manager, and not mapped yet as far as the events taken say.
   bool Restoring(SurfaceId id) const;
   // Whether a window the window system shows is to be mapped with its next picture: not while it

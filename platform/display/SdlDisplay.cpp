@@ -225,6 +225,10 @@ struct Native {
   bool mapPending = false;
   bool focusPending = false;  // the focus was asked for while the map waited
   bool pictureHeld = false;   // the server keeps the first picture as the background until exposed
+  // The place and size the server holds as the desktop last told them (its moves, its sizes),
+  // until the window system asks for others; empty where not known.
+  ScreenRect given;
+  ScreenRect normal;          // its place and size before the desktop grew it (fullscreen, maximised)
   std::string title;
   // Pixels shown through SDL's window surface, a copy of them, where they are not in memory the
   // X server shares with us.
@@ -633,10 +637,21 @@ class SdlDisplay final : public Display {
     bool moved = bounds.left != s->bounds.left || bounds.top != s->bounds.top;
     if ((moved || resized) && ConstantAlpha(*s)) MoveBeneath(*s, bounds);
     s->bounds = bounds;
-    if (moved) SDL_SetWindowPosition(s->window, bounds.left, bounds.top);
+    // The place and size the desktop gave the window are the window's already: asked of the
+    // manager, they would become the ones it gives back once its fullscreen or maximise ends.
+    const bool placeGiven = s->given.Width() > 0 && s->given.left == bounds.left && s->given.top == bounds.top;
+    const bool sizeGiven =
+        s->given.Width() > 0 && s->given.Width() == bounds.Width() && s->given.Height() == bounds.Height();
+    if (moved && !placeGiven) {
+      s->given = {};
+      SDL_SetWindowPosition(s->window, bounds.left, bounds.top);
+    }
     if (resized) {
-      desktop_.AskedSize(id, x11::NextRequestSerial(s->window));
-      SDL_SetWindowSize(s->window, std::max(1, bounds.Width()), std::max(1, bounds.Height()));
+      if (!sizeGiven) {
+        s->given = {};
+        desktop_.AskedSize(id, x11::NextRequestSerial(s->window));
+        SDL_SetWindowSize(s->window, std::max(1, bounds.Width()), std::max(1, bounds.Height()));
+      }
       s->needsFull = true;
     }
     // An empty rectangle shows nothing, but SDL's windows are at least one pixel.
@@ -673,9 +688,12 @@ class SdlDisplay final : public Display {
   bool Maximize(SurfaceId id, bool maximized) override {
     Native* s = Find(id);
     if (!s || !s->window || !s->visible || desktop_.Minimized(id) || !CanMinimize()) return false;
-    // A manager maximises only a window whose size hints let it grow; it stays so, for the
-    // manager to give it back the size it had.
-    if (maximized) SDL_SetWindowResizable(s->window, SDL_TRUE);
+    // A manager maximises only a window whose size hints let it grow; they stay so, for the
+    // manager to give it back the size it had, until it says it holds it so no more.
+    if (maximized) {
+      if (!desktop_.Grown(id)) s->normal = s->bounds;
+      x11::HoldSize(s->window, 0, 0);
+    }
     return x11::AskMaximized(s->window, maximized);
   }
 
@@ -2158,6 +2176,9 @@ class SdlDisplay final : public Display {
         x11::ScreenPosition(s->window, e.x, e.y);
         e.width = n.width;
         e.height = n.height;
+        s->given = {e.x, e.y, e.x + e.width, e.y + e.height};
+        // The size it had before the desktop grew it, to hold it to once given back.
+        if (!desktop_.Grown(n.surface)) s->normal = s->bounds;
       }
       input_.Queue(std::move(e));
       if (n.kind == InputKind::Restored) input_.Queue(Event(InputKind::Exposed, windowId));
@@ -2178,16 +2199,27 @@ class SdlDisplay final : public Display {
       const Native* s = Find(id);
       return s && s->window && s->visible;
     }, news, growth);
-    for (const DesktopState::Growth& g : growth)
-      if (Native* s = Find(g.surface); s && s->window) SDL_SetWindowResizable(s->window, g.grown ? SDL_TRUE : SDL_FALSE);
-    // SDL raises a window whose hints it changes; the window system's order stands.
-    if (!growth.empty()) ApplyStacking();
+    for (const DesktopState::Growth& g : growth) {
+      Native* s = Find(g.surface);
+      if (!s || !s->window) continue;
+      // Given back, the window is held to the size it had before it grew, which the manager then
+      // gives it, whatever it kept for it.
+      const ScreenRect held = g.grown ? ScreenRect{} : std::exchange(s->normal, {});
+      const ScreenRect& size = held.Width() > 0 ? held : s->bounds;
+      if (g.grown)
+        x11::HoldSize(s->window, 0, 0);
+      else
+        x11::HoldSize(s->window, std::max(1, size.Width()), std::max(1, size.Height()));
+    }
     TellDesktopNews(news);
   }
 
   // What the desktop did to a window of ours, as DesktopState judges it.
   void FollowDesktopState(const DesktopState::XEventRecord& record) {
     if (record.type == DesktopState::XEventRecord::Type::Other) return;
+    // A manager maps windows back (a workspace shown again) in an order of its own: the window
+    // system's stands once the events at hand are taken, a modal dialog above its console.
+    if (DesktopState::Judged(record) == DesktopState::XEventRecord::Type::Map) stackingDisturbed_ = true;
     for (auto& [id, s] : surfaces_) {
       if (!s.window || !x11::IsWindow(s.window, record.window)) continue;
       std::vector<DesktopState::News> news;
@@ -2199,9 +2231,11 @@ class SdlDisplay final : public Display {
 
   // The window's place as the server has it now (`x`, `y` where it cannot say) is news where the
   // window system holds another: our own moves come back as well; only the desktop's are news.
-  void FollowServerPlace(const Native& s, Uint32 windowId, int x, int y) {
+  void FollowServerPlace(Native& s, Uint32 windowId, int x, int y) {
     x11::ScreenPosition(s.window, x, y);
     if (x == s.bounds.left && y == s.bounds.top) return;
+    const ScreenRect& size = s.given.Width() > 0 ? s.given : s.bounds;
+    s.given = {x, y, x + size.Width(), y + size.Height()};
     InputEvent ev = Event(InputKind::Moved, windowId);
     ev.x = x;
     ev.y = y;
@@ -2223,7 +2257,7 @@ class SdlDisplay final : public Display {
       return windows;
     };
     if (!x11::HoldersMoved(holders_, message, ours)) return;
-    for (const auto& [id, s] : surfaces_) {
+    for (auto& [id, s] : surfaces_) {
       int x = s.bounds.left, y = s.bounds.top;
       if (!s.window || !Mapped(s) || !x11::HeldPosition(holders_, s.window, x, y)) continue;
       if (x != s.bounds.left || y != s.bounds.top) FollowServerPlace(s, SDL_GetWindowID(s.window), x, y);

@@ -83,7 +83,6 @@
   X(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))                                 \
   X(void, SDL_SetTextInputRect, (const SDL_Rect* rect), (rect))                                                  \
   X(void, SDL_SetWindowAlwaysOnTop, (SDL_Window* window, SDL_bool on_top), (window, on_top))                     \
-  X(void, SDL_SetWindowResizable, (SDL_Window* window, SDL_bool resizable), (window, resizable))                 \
   X(int, SDL_SetWindowInputFocus, (SDL_Window* window), (window))                                                \
   X(int, SDL_SetWindowOpacity, (SDL_Window* window, float opacity), (window, opacity))                           \
   X(void, SDL_SetWindowPosition, (SDL_Window* window, int x, int y), (window, x, y))                             \

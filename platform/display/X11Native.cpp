@@ -452,6 +452,26 @@ void AskToActivate(SDL_Window* window, const std::vector<SDL_Window*>& ours) {
   XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
+void HoldSize(SDL_Window* window, int width, int height) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return;
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  long supplied = 0;
+  if (!XGetWMNormalHints(display, xwindow, hints, &supplied)) hints->flags = 0;
+  if (width > 0 && height > 0) {
+    hints->flags |= PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = width;
+    hints->min_height = hints->max_height = height;
+  } else {
+    hints->flags &= ~(PMinSize | PMaxSize);
+  }
+  XSetWMNormalHints(display, xwindow, hints);
+  XFree(hints);
+  XFlush(display);
+}
+
 bool AskMaximized(SDL_Window* window, bool maximized) {
   ::Display* display = nullptr;
   ::Window xwindow = 0;
@@ -1697,6 +1717,7 @@ bool ShowWithin(SDL_Window* window, int) {
   return true;
 }
 void AskToActivate(SDL_Window*, const std::vector<SDL_Window*>&) {}
+void HoldSize(SDL_Window*, int, int) {}
 bool AskMaximized(SDL_Window*, bool) { return false; }
 void SetTransientFor(SDL_Window*, SDL_Window*) {}
 void SetShape(SDL_Window*, const std::vector<ScreenRect>*) {}

@@ -47,6 +47,11 @@ void AskToActivate(SDL_Window* window, const std::vector<SDL_Window*>& ours);
 // Asks the window manager to maximise the mapped window (or give it back the size it had), as a
 // client asks it (_NET_WM_STATE, both directions at once). False with no manager.
 bool AskMaximized(SDL_Window* window, bool maximized);
+// Lets the window's size hints allow any size (`width` 0), or hold it to `width` x `height`, as
+// the manager reads them (WM_NORMAL_HINTS), without a request of the window's stacking: SDL's own
+// change of them raises the window, and a manager (icewm) takes the raise for the place and size
+// to give back once its fullscreen ends.
+void HoldSize(SDL_Window* window, int width, int height);
 // Names the window a window manager keeps `window` above and with (none: nullptr).
 void SetTransientFor(SDL_Window* window, SDL_Window* owner);
 // Limits what the window shows and where it takes the mouse; nullptr gives back the whole rectangle.

@@ -179,6 +179,9 @@ class DesktopGesturesRealProgram : public ::testing::TestWithParam<Manager> {
     return eq == std::string::npos ? 0 : std::atoi(out.c_str() + eq + 2);
   }
   std::string NetState(unsigned long window) const { return Shell(Env() + "xprop -id " + Hex(window) + " _NET_WM_STATE"); }
+  std::string Allowed(unsigned long window) const {
+    return Shell(Env() + "xprop -id " + Hex(window) + " _NET_WM_ALLOWED_ACTIONS");
+  }
 
   XServer server;
   fs::path folder;  // the manager's settings, where the test gives it its own
@@ -192,8 +195,9 @@ TEST_P(DesktopGesturesRealProgram, TheDesktopsGesturesLeaveTheConsoleInStepAndPa
   const Geometry placed = console;
   const testsupport::Screenshot before = Still();
 
-  // The desktop's fullscreen: the window fills the screen, and the console paints all of it.
-  {
+  // The desktop's fullscreen: the window fills the screen, and the console paints all of it. A
+  // manager that offers no fullscreen for a window of a fixed size (metacity) is not asked.
+  if (Allowed(console.window).find("_NET_WM_ACTION_FULLSCREEN") != std::string::npos) {
     SCOPED_TRACE("fullscreen");
     // What the screen showed beyond the console before: none of it may show through after.
     const testsupport::Screenshot beyond =
@@ -248,7 +252,9 @@ TEST_P(DesktopGesturesRealProgram, TheDesktopsGesturesLeaveTheConsoleInStepAndPa
     Wmctrl("-s 1");
     EXPECT_TRUE(Held(dialog.window, true)) << "the dialog does not show on the workspace it was sent to\n"
                                            << program->Output();
-    EXPECT_NE(Hold(console.window).state, kIconicState) << "the console was minimised";
+    // A manager may hold a window on a workspace not shown Iconic (openbox does); an iconified
+    // one it marks hidden.
+    EXPECT_EQ(NetState(console.window).find("_NET_WM_STATE_HIDDEN"), std::string::npos) << "the console was minimised";
     Wmctrl("-i -r " + Hex(dialog.window) + " -t 0");
     Wmctrl("-s 0");
     EXPECT_TRUE(Held(console.window, true)) << "the console after the workspace's round";

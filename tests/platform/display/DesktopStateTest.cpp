@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <vector>
 
 #include "platform/display/DesktopState.h"
@@ -45,6 +46,18 @@ struct Desktop {
   }
   std::vector<News> Take() { return std::exchange(news, {}); }
 };
+
+}  // namespace
+
+// What a failed row prints of the news and the growth.
+void PrintTo(const DesktopState::News& n, std::ostream* out) {
+  *out << "{surface " << n.surface << ", kind " << static_cast<int>(n.kind) << ", " << n.width << "x" << n.height << "}";
+}
+void PrintTo(const DesktopState::Growth& g, std::ostream* out) {
+  *out << "{surface " << g.surface << (g.grown ? ", grown}" : ", not grown}");
+}
+
+namespace {
 
 const News kMinimized{kConsole, InputKind::Minimized};
 const News kRestored{kConsole, InputKind::Restored};
