@@ -10,6 +10,7 @@
 //   - The caption's minimise and a plain map of the window (a dock's) show the console painted.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/RealProgram.h"
@@ -49,6 +51,8 @@ struct Area {
 };
 constexpr Area kWall{22, 232, 720, 290};
 constexpr Area kPages{8, 60, 700, 150};
+constexpr int kStatusBar = 30;  // the console's status bar, at its bottom
+constexpr int kCaption = 24;    // the caption the console draws itself, at its top
 constexpr int kFirstTabX = 45, kTabY = 74, kTabStep = 60;
 
 class DesktopGesturesRealProgram : public ::testing::TestWithParam<Manager> {
@@ -133,11 +137,21 @@ class DesktopGesturesRealProgram : public ::testing::TestWithParam<Manager> {
   testsupport::Screenshot Shot(const Area& a) const {
     return testsupport::GrabArea(server.Name(), console.x + a.x, console.y + a.y, a.width, a.height);
   }
-  // The console's window once it stands still.
+  // The console's window once it stands still, its status bar aside: the console's clock ticks
+  // there each second, and the task bars of some managers keep a clock of their own.
   testsupport::Screenshot Still() const {
     Rest();
-    testsupport::Screenshot still;
-    Eventually([&] { return testsupport::ScreenStandsStill(server.Name(), 500, still); }, testsupport::kRealWaitMs);
+    const Area above{0, 0, console.width, console.height - kStatusBar};
+    testsupport::Screenshot last = Shot(above);
+    Eventually(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          testsupport::Screenshot now = Shot(above);
+          const bool still = now.pixels == last.pixels;
+          last = std::move(now);
+          return still;
+        },
+        testsupport::kRealWaitMs);
     return Shot({0, 0, console.width, console.height});
   }
   static double Alike(const testsupport::Screenshot& a, const testsupport::Screenshot& b) {
@@ -259,7 +273,9 @@ TEST_P(DesktopGesturesRealProgram, TheDesktopsGesturesLeaveTheConsoleInStepAndPa
     Wmctrl("-s 0");
     EXPECT_TRUE(Held(console.window, true)) << "the console after the workspace's round";
     EXPECT_TRUE(Held(dialog.window, true)) << "the dialog after the workspace's round";
-    // Its Cancel closes it.
+    // Its Cancel closes it. The dialog is activated first: after the round the window system
+    // keeps the console, which the manager focused while the dialog was away, above it.
+    Wmctrl("-i -a " + Hex(dialog.window));
     const testsupport::WindowHold h = Hold(dialog.window);
     if (h.viewable) {
       const Geometry d = [&] {
@@ -277,15 +293,18 @@ TEST_P(DesktopGesturesRealProgram, TheDesktopsGesturesLeaveTheConsoleInStepAndPa
   // The caption's minimise, then a plain map of the window (a dock's): the console is painted.
   {
     SCOPED_TRACE("a plain map");
-    const testsupport::Screenshot shown = Still();
+    // Below the caption, which a manager that does not focus a window another client maps
+    // (metacity) draws inactive.
+    const Area body{0, kCaption, console.width, console.height - kCaption - kStatusBar};
+    Still();
+    const testsupport::Screenshot shown = Shot(body);
     ClickAt(console.width - kMinimiseFromRight, kMinimiseY);
     ASSERT_TRUE(Eventually([&] { return Hold(console.window).state == kIconicState; }, testsupport::kRealWaitMs))
         << program->Output();
     Xdotool("windowmap " + std::to_string(console.window));
     ASSERT_TRUE(Held(console.window, true)) << program->Output();
-    const testsupport::Screenshot after = Still();
-    testsupport::SaveScreenshot(after, "app/gestures-" + row + "-mapped.png");
-    EXPECT_GT(Alike(shown, after), 0.95) << "the console after a plain map";
+    testsupport::SaveScreenshot(Still(), "app/gestures-" + row + "-mapped.png");
+    EXPECT_GT(Alike(shown, Shot(body)), 0.95) << "the console after a plain map";
   }
 
   const SigtermEnd end = EndOnSigterm(*program, kPromptEndMs * 4);
