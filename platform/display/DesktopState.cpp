@@ -48,6 +48,14 @@ bool DesktopState::Minimized(SurfaceId id) const {
   return it != windows_.end() && it->second.minimized;
 }
 
+bool DesktopState::LookDue() const {
+  return std::any_of(windows_.begin(), windows_.end(), [](const auto& w) { return w.second.toLook; });
+}
+
+bool DesktopState::IconifyAsked() const {
+  return std::any_of(windows_.begin(), windows_.end(), [](const auto& w) { return w.second.iconifyAskedAt != 0; });
+}
+
 bool DesktopState::Grown(SurfaceId id) const {
   auto it = windows_.find(id);
   return it != windows_.end() && it->second.grown;

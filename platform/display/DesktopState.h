@@ -75,6 +75,9 @@ class DesktopState {
   void Forget(SurfaceId id);
 
   bool Minimized(SurfaceId id) const;
+  // Whether EventsTaken has a window to look at, and IconifiesNotTaken an iconify to wait for.
+  bool LookDue() const;
+  bool IconifyAsked() const;
   // Held fullscreen or maximised by the desktop, as last looked at.
   bool Grown(SurfaceId id) const;
   // Asked back from the manager, and not mapped yet as far as the events taken say.

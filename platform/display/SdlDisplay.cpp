@@ -1034,8 +1034,16 @@ class SdlDisplay final : public Display {
     if (std::exchange(closeAsked_, false)) DropQueuedInput();
     for (;;) {
       if (input_.Next(event)) return true;
-      if (!SDL_PollEvent(&e)) break;
-      Translate(e);
+      if (SDL_PollEvent(&e)) {
+        Translate(e);
+        continue;
+      }
+      // The events at hand are taken: what the desktop did with the windows is judged now, for a
+      // loop that polls without waiting as well.
+      if (desktop_.LookDue()) FollowUnmaps();
+      if (desktop_.IconifyAsked()) IconifiesNotTaken();
+      if (input_.Next(event)) return true;
+      break;
     }
     // Everything is taken, a wake-up included: it asked for no more than that.
     TakeWakeUp();

@@ -981,14 +981,21 @@ DesktopState::Held HeldState(SDL_Window* window) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, of, property, 0, 64, False, type, &actual, &format, &count, &after, &data) ==
+    if (XGetWindowProperty(display, of, property, 0, 1024, False, type, &actual, &format, &count, &after, &data) ==
             Success &&
         data && format == 32)
       take(reinterpret_cast<const unsigned long*>(data), count);
     if (data) XFree(data);
   };
   // The conventions let a manager hold a window on a workspace not shown Iconic too (openbox
-  // does): WM_STATE says iconified only of a window on the workspace shown, or on all of them.
+  // does, and fluxbox, which may say so before it names the window's new workspace): a manager
+  // that marks iconified windows hidden (_NET_WM_STATE_HIDDEN among what it supports) is taken at
+  // that word alone; for another, WM_STATE says iconified only of a window on the workspace
+  // shown, or on all of them.
+  bool marksHidden = false;
+  const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+  read(DefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM,
+       [&](const unsigned long* v, unsigned long n) { marksHidden = std::find(v, v + n, hidden) != v + n; });
   bool wmIconic = false;
   const Atom wmState = XInternAtom(display, "WM_STATE", False);
   read(xwindow, "WM_STATE", wmState, [&](const unsigned long* v, unsigned long n) { wmIconic = n >= 1 && v[0] == IconicState; });
@@ -997,8 +1004,7 @@ DesktopState::Held HeldState(SDL_Window* window) {
   read(xwindow, "_NET_WM_DESKTOP", XA_CARDINAL, [&](const unsigned long* v, unsigned long n) { on = n ? v[0] : kNone; });
   read(DefaultRootWindow(display), "_NET_CURRENT_DESKTOP", XA_CARDINAL,
        [&](const unsigned long* v, unsigned long n) { shown = n ? v[0] : kNone; });
-  held.iconic = wmIconic && (on == kNone || on == 0xFFFFFFFFul || shown == kNone || on == shown);
-  const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+  held.iconic = !marksHidden && wmIconic && (on == kNone || on == 0xFFFFFFFFul || shown == kNone || on == shown);
   const Atom grown[] = {XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False),
                         XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
                         XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};

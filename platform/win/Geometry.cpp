@@ -815,11 +815,13 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     case SW_SHOWNORMAL:
     case SW_SHOWDEFAULT:
       if ((w->style & WS_MINIMIZE) && std::exchange(w->restoreMaximized, false)) {
-        // Minimized from maximized, it comes back maximized.
+        // Minimized from maximized, it comes back maximized: as the desktop holds it, where the
+        // desktop maximised it.
         w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+        stateChange = true;
+        if (!child && wasVisible && AskDesktopToMaximize(*w, true)) break;
         target = MaximizedRect(*w);
         swp &= ~(SWP_NOMOVE | SWP_NOSIZE);
-        stateChange = true;
       } else if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
         const bool givenBack = !child && wasVisible && (w->style & WS_MAXIMIZE) && AskDesktopToMaximize(*w, false);
         w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);

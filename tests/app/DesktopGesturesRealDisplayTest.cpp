@@ -252,7 +252,10 @@ TEST_P(DesktopGesturesRealProgram, TheDesktopsGesturesLeaveTheConsoleInStepAndPa
         << "taken back, the window is " << back.width << "x" << back.height << " at " << back.x << "," << back.y
         << " (it was " << placed.width << "x" << placed.height << " at " << placed.x << "," << placed.y << ")";
     console = back;
-    EXPECT_GT(Alike(Still(), before), 0.95) << "the console after the fullscreen taken back";
+    double alike = 0;
+    EXPECT_TRUE(Eventually([&] { return (alike = Alike(Shot({0, 0, console.width, console.height}), before)) > 0.95; },
+                           testsupport::kRealWaitMs))
+        << "the console after the fullscreen taken back is " << alike << " alike";
   }
 
   // A dialog sent to another workspace minimises nothing, and shows there.
@@ -303,8 +306,10 @@ TEST_P(DesktopGesturesRealProgram, TheDesktopsGesturesLeaveTheConsoleInStepAndPa
         << program->Output();
     Xdotool("windowmap " + std::to_string(console.window));
     ASSERT_TRUE(Held(console.window, true)) << program->Output();
+    double alike = 0;
+    EXPECT_TRUE(Eventually([&] { return (alike = Alike(shown, Shot(body))) > 0.95; }, testsupport::kRealWaitMs))
+        << "the console after a plain map is " << alike << " alike";
     testsupport::SaveScreenshot(Still(), "app/gestures-" + row + "-mapped.png");
-    EXPECT_GT(Alike(shown, Shot(body)), 0.95) << "the console after a plain map";
   }
 
   const SigtermEnd end = EndOnSigterm(*program, kPromptEndMs * 4);
