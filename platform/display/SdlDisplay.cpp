@@ -947,7 +947,7 @@ class SdlDisplay final : public Display {
         ShowingKeptPixels(native);
         MapWithPicture(native);
       }
-    FollowUnmaps();
+    FollowDesktopLooks();
     if (input_.Ready()) return true;
     if (const std::uint64_t check = IconifiesNotTaken(); check && (timeoutMs < 0 || check < static_cast<std::uint64_t>(timeoutMs)))
       timeoutMs = static_cast<int>(check);
@@ -1040,7 +1040,7 @@ class SdlDisplay final : public Display {
       }
       // The events at hand are taken: what the desktop did with the windows is judged now, for a
       // loop that polls without waiting as well.
-      if (desktop_.LookDue()) FollowUnmaps();
+      if (desktop_.LookDue()) FollowDesktopLooks();
       if (desktop_.IconifyAsked()) IconifiesNotTaken();
       if (input_.Next(event)) return true;
       break;
@@ -2200,7 +2200,9 @@ class SdlDisplay final : public Display {
     return next;
   }
 
-  void FollowUnmaps() {
+  // Once the events at hand are taken: what the server holds of the windows the desktop changed
+  // (iconified, elsewhere, grown or given back) becomes the window system's news and their hints.
+  void FollowDesktopLooks() {
     std::vector<DesktopState::News> news;
     std::vector<DesktopState::Growth> growth;
     desktop_.EventsTaken(HeldState(), [this](SurfaceId id) {
