@@ -22,7 +22,12 @@ void DesktopState::AskedRestore(SurfaceId id, unsigned long serial) {
   w.stateAsked = serial;
 }
 
-void DesktopState::AskedSize(SurfaceId id, unsigned long serial) { windows_[id].sizeAsked = serial; }
+void DesktopState::AskedSize(SurfaceId id, unsigned long serial, int width, int height) {
+  Window& w = windows_[id];
+  w.sizeAsked = serial;
+  w.width = width;
+  w.height = height;
+}
 
 bool DesktopState::Hidden(SurfaceId id, unsigned long serial) {
   auto it = windows_.find(id);
@@ -122,7 +127,10 @@ void DesktopState::EventsTaken(const Look& look, const std::function<bool(Surfac
       continue;
     }
     const Held held = look(id);
-    if (held.grown != w.grown) growth.push_back({id, w.grown = held.grown});
+    if (held.grown != w.grown) {
+      w.grown = held.grown;
+      growth.push_back(w.grown ? Growth{id, true} : Growth{id, false, w.width, w.height});
+    }
     if (w.minimized) {
       w.statedShown = false;
       continue;

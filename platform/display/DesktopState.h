@@ -53,6 +53,8 @@ class DesktopState {
   struct Growth {
     SurfaceId surface = 0;
     bool grown = false;
+    // Given back: the size to hold it to, the window system's own last (0 where none was told).
+    int width = 0, height = 0;
     friend bool operator==(const Growth&, const Growth&) = default;
   };
   using Look = std::function<Held(SurfaceId)>;
@@ -65,8 +67,10 @@ class DesktopState {
   // An iconify of a window mapped now (`mapped`), or mapped iconic, at `nowMs`.
   void AskedIconify(SurfaceId id, unsigned long serial, bool mapped, std::uint64_t nowMs);
   void AskedRestore(SurfaceId id, unsigned long serial);
-  // The window system resized the window itself.
-  void AskedSize(SurfaceId id, unsigned long serial);
+  // The window system sized the window itself (made it, or resized it) at `width` x `height`: the
+  // size it holds the window to, and the one it is given back at once the desktop's fullscreen or
+  // maximise ends, whatever the desktop gave it meanwhile and in whichever order it told of it.
+  void AskedSize(SurfaceId id, unsigned long serial, int width, int height);
   // The window system hid the window: true where the desktop still lists it, iconified or on its
   // way back, and it is to be withdrawn (which is then request `serial`).
   bool Hidden(SurfaceId id, unsigned long serial);
@@ -111,8 +115,9 @@ class DesktopState {
     bool restoring = false;
     // The number of the last request that changed the window's state on the desktop.
     unsigned long stateAsked = 0;
-    // The number of the window system's last resize of it.
+    // The number of the window system's last resize of it, and the size it asked.
     unsigned long sizeAsked = 0;
+    int width = 0, height = 0;
     // Unmapped by the desktop, or its state changed: to be looked at once the events at hand are
     // taken.
     bool toLook = false;

@@ -228,7 +228,6 @@ struct Native {
   // The place and size the server holds as the desktop last told them (its moves, its sizes),
   // until the window system asks for others; empty where not known.
   ScreenRect given;
-  ScreenRect normal;          // its place and size before the desktop grew it (fullscreen, maximised)
   std::string title;
   // Pixels shown through SDL's window surface, a copy of them, where they are not in memory the
   // X server shares with us.
@@ -612,6 +611,7 @@ class SdlDisplay final : public Display {
       surfaces_.erase(id);
       return 0;
     }
+    desktop_.AskedSize(id, x11::NextRequestSerial(s.window), bounds.Width(), bounds.Height());
     order_.insert(order_.begin(), id);
     return id;
   }
@@ -649,7 +649,7 @@ class SdlDisplay final : public Display {
     if (resized) {
       if (!sizeGiven) {
         s->given = {};
-        desktop_.AskedSize(id, x11::NextRequestSerial(s->window));
+        desktop_.AskedSize(id, x11::NextRequestSerial(s->window), bounds.Width(), bounds.Height());
         SDL_SetWindowSize(s->window, std::max(1, bounds.Width()), std::max(1, bounds.Height()));
       }
       s->needsFull = true;
@@ -690,10 +690,7 @@ class SdlDisplay final : public Display {
     if (!s || !s->window || !s->visible || desktop_.Minimized(id) || !CanMinimize()) return false;
     // A manager maximises only a window whose size hints let it grow; they stay so, for the
     // manager to give it back the size it had, until it says it holds it so no more.
-    if (maximized) {
-      if (!desktop_.Grown(id)) s->normal = s->bounds;
-      x11::HoldSize(s->window, 0, 0);
-    }
+    if (maximized) x11::HoldSize(s->window, 0, 0);
     return x11::AskMaximized(s->window, maximized);
   }
 
@@ -2185,8 +2182,6 @@ class SdlDisplay final : public Display {
         e.width = n.width;
         e.height = n.height;
         s->given = {e.x, e.y, e.x + e.width, e.y + e.height};
-        // The size it had before the desktop grew it, to hold it to once given back.
-        if (!desktop_.Grown(n.surface)) s->normal = s->bounds;
       }
       input_.Queue(std::move(e));
       if (n.kind == InputKind::Restored) input_.Queue(Event(InputKind::Exposed, windowId));
@@ -2212,14 +2207,14 @@ class SdlDisplay final : public Display {
     for (const DesktopState::Growth& g : growth) {
       Native* s = Find(g.surface);
       if (!s || !s->window) continue;
-      // Given back, the window is held to the size it had before it grew, which the manager then
+      // Given back, the window is held to the window system's own size, which the manager then
       // gives it, whatever it kept for it.
-      const ScreenRect held = g.grown ? ScreenRect{} : std::exchange(s->normal, {});
-      const ScreenRect& size = held.Width() > 0 ? held : s->bounds;
       if (g.grown)
         x11::HoldSize(s->window, 0, 0);
+      else if (g.width > 0 && g.height > 0)
+        x11::HoldSize(s->window, g.width, g.height);
       else
-        x11::HoldSize(s->window, std::max(1, size.Width()), std::max(1, size.Height()));
+        x11::HoldSize(s->window, std::max(1, s->bounds.Width()), std::max(1, s->bounds.Height()));
     }
     TellDesktopNews(news);
   }

@@ -54,7 +54,7 @@ void PrintTo(const DesktopState::News& n, std::ostream* out) {
   *out << "{surface " << n.surface << ", kind " << static_cast<int>(n.kind) << ", " << n.width << "x" << n.height << "}";
 }
 void PrintTo(const DesktopState::Growth& g, std::ostream* out) {
-  *out << "{surface " << g.surface << (g.grown ? ", grown}" : ", not grown}");
+  *out << "{surface " << g.surface << (g.grown ? ", grown, " : ", not grown, ") << g.width << "x" << g.height << "}";
 }
 
 namespace {
@@ -211,6 +211,47 @@ TEST(DesktopState, AWindowHeldFullscreenOrMaximisedIsLetGrowUntilTheDesktopGives
   EXPECT_TRUE(d.Take().empty());
 }
 
+// Given back, the window is held to the size the window system gave it itself, however the
+// manager's events came: its size and its state in one batch or two, either first (a busy machine
+// splits what the manager sends as it likes), and a configure made while it is grown.
+TEST(DesktopState, AWindowGivenBackIsHeldToTheWindowSystemsOwnSizeHoweverTheEventsCame) {
+  using Growth = DesktopState::Growth;
+  struct Case {
+    const char* what;
+    bool sizeFirst;
+    bool oneBatch;
+  };
+  const Case cases[] = {
+      {"the size, then the state, in one batch", true, true},
+      {"the size, then the state, each taken alone", true, false},
+      {"the state, then the size, in one batch", false, true},
+      {"the state, then the size, each taken alone", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Desktop d;
+    d.state.AskedSize(kConsole, 80, kWidth, kHeight);
+    unsigned long serial = 100;
+    const auto change = [&](bool grown, int width, int height) {
+      const auto size = [&] { d.Event(Record(Type::Configure, serial++, width, height)); };
+      const auto state = [&] {
+        d.held.grown = grown;
+        d.Event(Record(Type::StateProperty, serial++));
+      };
+      if (c.sizeFirst) size(); else state();
+      if (!c.oneBatch) d.EventsTaken();
+      if (c.sizeFirst) state(); else size();
+      d.EventsTaken();
+    };
+    change(true, 1280, 1024);
+    // A second configure while it is grown (a manager's synthetic one).
+    d.Event(Record(Type::Configure, serial++, 1280, 1024));
+    d.EventsTaken();
+    change(false, kWidth, kHeight);
+    EXPECT_EQ(d.growth, (std::vector<Growth>{{kConsole, true}, {kConsole, false, kWidth, kHeight}}));
+  }
+}
+
 // A manager may clear a window it gives back after the exposure of its map (jwm, for a plain map
 // of an iconified window): once it says it shows it (WM_STATE), the window is painted whole again.
 TEST(DesktopState, AWindowTheManagerSaysItShowsIsPaintedWholeAgain) {
@@ -313,7 +354,7 @@ TEST(DesktopState, ASizeTheDesktopGivesIsFollowedAndOurOwnAreNot) {
   EXPECT_TRUE(d.Take().empty()) << "the size the window has";
   d.Event(Record(Type::Configure, 91, 1280, 1024));
   EXPECT_EQ(d.Take(), (std::vector<News>{{kConsole, InputKind::Resized, 1280, 1024}}));
-  d.state.AskedSize(kConsole, 95);
+  d.state.AskedSize(kConsole, 95, 1280, 1004);
   d.Event(Record(Type::Configure, 94, 1280, 1024));
   EXPECT_TRUE(d.Take().empty()) << "a size the window system's later resize replaced";
   d.Event(Record(Type::Configure, 95, 1280, 1004));
