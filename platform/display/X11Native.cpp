@@ -819,14 +819,11 @@ bool HoldersMoved(HolderPlaces& holders, const SDL_SysWMmsg& message,
     place.x = c.x;
     place.y = c.y;
     place.border = c.border_width;
-    if (!moved) return false;
-    // SDL tells a window's own moves; what holds it moves unseen by SDL.
-    for (SDL_Window* window : ours()) {
-      ::Display* display = nullptr;
-      ::Window xwindow = 0;
-      if (Native(window, display, xwindow) && xwindow == c.window) return false;
-    }
-    return true;
+    // Our own window moved within its frame is news as well: SDL tells a move only where it differs
+    // from the place SDL last heard, and the place learnt with a new frame (fluxbox reparents below
+    // a title bar, then lifts the window to the frame's top once it reads that it has none) is
+    // one SDL never heard.
+    return moved;
   }
   if (e.type != ReparentNotify) return false;
   // Frames made, replaced or gone: the holders are learnt afresh.

@@ -98,7 +98,8 @@ struct HolderPlaces {
 };
 // Whether the X event SDL passes on may have moved windows of `ours` on the screen where SDL tells
 // nothing: a window of ours or one that holds it put into another parent (a window manager's
-// frame), or a window that holds one of ours (the frame) moved or resized. A manager moves the
+// frame), a window that holds one of ours (the frame) moved or resized, or one of ours moved within
+// its frame. A manager moves the
 // frame and owes the window a synthetic ConfigureNotify, which some send late or never (weston's
 // Xwayland); the windows that hold ours are watched from their reparenting on, so that their own
 // moves come as events, and `holders` follows them. The windows' places are then HeldPosition's.

@@ -241,6 +241,28 @@ class StalledWindowManager {
   void* display_ = nullptr;
 };
 
+// A window manager on DISPLAY (which no other may manage) that frames the next window it is asked
+// to show as fluxbox frames one: Frame() puts it into a frame at the window's place, below a title
+// bar `title` high, and maps both; Lift() raises it to the frame's top, as fluxbox does once it
+// reads that the window wants no title bar. The window goes back to the root as it goes.
+class FrameLikeAManager {
+ public:
+  explicit FrameLikeAManager(int title);
+  ~FrameLikeAManager();
+  FrameLikeAManager(const FrameLikeAManager&) = delete;
+  FrameLikeAManager& operator=(const FrameLikeAManager&) = delete;
+  bool Running() const { return display_ != nullptr; }
+  // Within `timeoutMs` (0: only what has come): false where no window asked to be shown.
+  bool Frame(int timeoutMs);
+  void Lift();
+
+ private:
+  void* display_ = nullptr;
+  int title_ = 0;
+  unsigned long window_ = 0, frame_ = 0;
+  int left_ = 0, top_ = 0;
+};
+
 // Another program holding the desktop's clipboard (the CLIPBOARD selection) on DISPLAY, on a
 // connection of its own, with a thread that answers requests for its text as `how` says: never
 // (a program that hangs), in UTF-8, only in Latin-1 (STRING, an older program; `text` must then be

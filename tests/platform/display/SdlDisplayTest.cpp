@@ -1141,6 +1141,42 @@ TEST_P(SdlDesktops, AFrameDraggedStepByStepIsFollowedWithoutAQuestionPerWindowPe
   EXPECT_EQ(Find(InputKind::MouseDown)->surface, ida);
 }
 
+// A window put into a new frame is placed where the frame holds it, and placed again when the
+// frame lifts it to its top (fluxbox frames a window below a title bar, then lifts it once it reads
+// that it has none): SDL tells a move only where it differs from the place SDL last heard, which
+// the frame's first place never was. A click lands on the window where it shows.
+TEST_P(SdlDesktops, AWindowLiftedWithinANewFrameIsPlacedWhereTheServerHoldsIt) {
+  if (GetParam() != testsupport::Desktop::Bare) GTEST_SKIP() << "the test is the window's manager";
+  constexpr int kTitle = 18;
+  testsupport::FrameLikeAManager manager(kTitle);
+  ASSERT_TRUE(manager.Running());
+  Pattern a(120, 80, 0xC03020);
+  const ScreenRect placed{100, 100, 220, 180};
+  seen_.clear();
+  SurfaceId ida = Show(placed, a);
+  ASSERT_TRUE(PumpUntil([&] { return manager.Frame(0); }));
+  // The window system follows each move it is told of, as it does.
+  const auto movedTo = [&](int x, int y) {
+    return PumpUntil([&] {
+      for (const InputEvent& e : seen_)
+        if (e.kind == InputKind::Moved && e.surface == ida && e.x == x && e.y == y) {
+          display_->SetBounds(ida, {x, y, x + placed.Width(), y + placed.Height()});
+          return true;
+        }
+      return false;
+    });
+  };
+  ASSERT_TRUE(movedTo(placed.left, placed.top + kTitle)) << "placed below the title bar";
+  seen_.clear();
+  manager.Lift();
+  ASSERT_TRUE(movedTo(placed.left, placed.top)) << "lifted to the frame's top";
+  ASSERT_TRUE(ScreenShows(a, placed.left, placed.top));
+  Click(placed.left + 10, placed.top + 5);
+  ASSERT_NE(Find(InputKind::MouseDown), nullptr);
+  EXPECT_EQ(Find(InputKind::MouseDown)->surface, ida);
+  EXPECT_EQ(Find(InputKind::MouseDown)->y, placed.top + 5) << "the click is placed by where the window shows";
+}
+
 // An iconified window is mapped again by a restore alone: a move, a resize and a present of it by
 // the window system, and the loop going idle, leave it iconified, where the desktop put it. A
 // window minimised before its first picture is mapped iconic, behind SDL's back: SDL holds it
