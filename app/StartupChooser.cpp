@@ -18,6 +18,11 @@ void TForm25::WndProc(TMessage& Message) {
   if (!RefuseSkinQuery(Message)) TForm::WndProc(Message);
 }
 
+void TForm25::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  Params.ExStyle |= win::WS_EX_APPWINDOW;
+}
+
 void TForm25::img1Click(TObject*) {
   Form18->ConsoleKind = ckGrid;
   img2->Hide();

@@ -25,6 +25,9 @@ class TForm25 : public TForm, public TForm25Fields {
   // The chooser's look is its own colours, the lime around the pictures and the red that shows
   // through them: the consoles' skin stays off it.
   void WndProc(TMessage& Message) override;
+  // The program's only window while it stands: listed by the desktop, so that once iconified it
+  // has a button to come back by.
+  void CreateParams(TCreateParams& Params) override;
 };
 
 extern TForm25* Form25;

@@ -75,6 +75,8 @@ enum class InputKind {
   Quit,           // the desktop session ends
   Minimized,      // the desktop minimised (iconified) the surface: a window manager's own way, or the surface's owner's
   Restored,       // the desktop showed a minimised surface again (a task bar, Alt+Tab, a map by another client)
+  Resized,        // the desktop gave the native window another size (its maximise or fullscreen, or either taken
+                  // back): x, y hold its top-left, width and height its size
   Composition     // the input method's text being composed changed (text; empty: the composition ended)
 };
 
@@ -103,7 +105,8 @@ struct SoundRequest {
 struct InputEvent {
   InputKind kind = InputKind::MouseMove;
   SurfaceId surface = 0;     // the surface the desktop delivered it to, 0 when none
-  int x = 0, y = 0;          // screen coordinates of the mouse (MouseMove/Down/Up/Wheel, Moved)
+  int x = 0, y = 0;          // screen coordinates of the mouse (MouseMove/Down/Up/Wheel, Moved, Resized)
+  int width = 0, height = 0; // Resized: the size the desktop gave the native window
   int button = 0;            // MouseButton for MouseDown/MouseUp
   int wheelDelta = 0;        // multiples of 120, positive away from the user
   unsigned vk = 0;           // virtual-key code for KeyDown/KeyUp
@@ -155,6 +158,10 @@ class Display {
   // the desktop cannot minimise.
   virtual void Minimize(SurfaceId id) = 0;
   virtual void Restore(SurfaceId id) = 0;
+  // Asks the desktop to maximise a shown surface (or to give it back the size it had before): true
+  // where the desktop does it (a window manager runs), which then tells the size it gave with
+  // Resized; false where the window system is to size it itself.
+  virtual bool Maximize(SurfaceId /*id*/, bool /*maximized*/) { return false; }
   virtual void SetTitle(SurfaceId id, const std::string& utf8) = 0;
   // Stacking of every surface, topmost first. Surfaces not listed keep their relative order below.
   virtual void Restack(const std::vector<SurfaceId>& topToBottom) = 0;

@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/DesktopState.h"
 #include "platform/display/Display.h"
 #include "platform/display/InputMethodBus.h"
 #include "platform/display/KeyPath.h"
@@ -224,21 +225,9 @@ struct Native {
   bool mapPending = false;
   bool focusPending = false;  // the focus was asked for while the map waited
   bool pictureHeld = false;   // the server keeps the first picture as the background until exposed
-  // Iconified by the window manager, at the window system's word or the desktop's own: visible in
-  // the window system's sense, and mapped again only by a restore.
-  bool minimized = false;
-  // The number of the last request that changed the window's state on the desktop: what the
-  // desktop says of the window in events made before it is out of date.
-  unsigned long stateAsked = 0;
-  // Asked back from the manager, and not mapped yet as far as SDL has heard.
-  bool restoring = false;
-  // Unmapped by the desktop while shown, with no map since among the events taken: an iconify,
-  // unless the window is mapped again by the time they are all taken (a manager that puts it into
-  // another frame unmaps and maps it at once).
-  bool unmappedByDesktop = false;
-  // When the manager was asked to iconify the shown window (SDL's ticks), until it is unmapped: a
-  // manager that never does leaves it shown.
-  std::uint64_t iconifyAskedAt = 0;
+  // The place and size the server holds as the desktop last told them (its moves, its sizes),
+  // until the window system asks for others; empty where not known.
+  ScreenRect given;
   std::string title;
   // Pixels shown through SDL's window surface, a copy of them, where they are not in memory the
   // X server shares with us.
@@ -622,6 +611,7 @@ class SdlDisplay final : public Display {
       surfaces_.erase(id);
       return 0;
     }
+    desktop_.AskedSize(id, x11::NextRequestSerial(s.window), bounds.Width(), bounds.Height());
     order_.insert(order_.begin(), id);
     return id;
   }
@@ -634,6 +624,7 @@ class SdlDisplay final : public Display {
     if (hadFocus) HandOnFocus(it->second);
     Close(it->second);
     surfaces_.erase(it);
+    desktop_.Forget(id);
     order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
     if (focusHolder_ == id) focusHolder_ = 0;
     if (hadFocus) RestoreFocus();
@@ -646,45 +637,61 @@ class SdlDisplay final : public Display {
     bool moved = bounds.left != s->bounds.left || bounds.top != s->bounds.top;
     if ((moved || resized) && ConstantAlpha(*s)) MoveBeneath(*s, bounds);
     s->bounds = bounds;
-    if (moved) SDL_SetWindowPosition(s->window, bounds.left, bounds.top);
+    // The place and size the desktop gave the window are the window's already: asked of the
+    // manager, they would become the ones it gives back once its fullscreen or maximise ends.
+    const bool placeGiven = s->given.Width() > 0 && s->given.left == bounds.left && s->given.top == bounds.top;
+    const bool sizeGiven =
+        s->given.Width() > 0 && s->given.Width() == bounds.Width() && s->given.Height() == bounds.Height();
+    if (moved && !placeGiven) {
+      s->given = {};
+      SDL_SetWindowPosition(s->window, bounds.left, bounds.top);
+    }
     if (resized) {
-      SDL_SetWindowSize(s->window, std::max(1, bounds.Width()), std::max(1, bounds.Height()));
+      if (!sizeGiven) {
+        s->given = {};
+        desktop_.AskedSize(id, x11::NextRequestSerial(s->window), bounds.Width(), bounds.Height());
+        SDL_SetWindowSize(s->window, std::max(1, bounds.Width()), std::max(1, bounds.Height()));
+      }
       s->needsFull = true;
     }
     // An empty rectangle shows nothing, but SDL's windows are at least one pixel.
-    ApplyVisibility(*s);
+    ApplyVisibility(id, *s);
   }
 
   void SetVisible(SurfaceId id, bool visible) override {
     Native* s = Find(id);
     if (!s || s->visible == visible) return;
     s->visible = visible;
-    ApplyVisibility(*s);
+    ApplyVisibility(id, *s);
   }
 
   bool CanMinimize() const override { return x11::IsX11(helper_) && x11::WindowManagerRunning(helper_); }
 
   void Minimize(SurfaceId id) override {
     Native* s = Find(id);
-    if (!s || !s->window || s->minimized || !CanMinimize()) return;
-    const bool mapped = s->restoring || (!s->mapPending && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN));
+    if (!s || !s->window || desktop_.Minimized(id) || !CanMinimize()) return;
+    const bool mapped =
+        desktop_.Restoring(id) || (!s->mapPending && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN));
     s->visible = true;
-    s->restoring = false;
-    s->minimized = true;
     s->mapPending = s->focusPending = false;
-    s->stateAsked = x11::NextRequestSerial(s->window);
-    s->iconifyAskedAt = mapped ? std::max<std::uint64_t>(1, SDL_GetTicks64()) : 0;
+    desktop_.AskedIconify(id, x11::NextRequestSerial(s->window), mapped, SDL_GetTicks64());
     x11::Iconify(s->window, mapped);
   }
 
   void Restore(SurfaceId id) override {
     Native* s = Find(id);
-    if (!s || !s->minimized) return;
-    s->minimized = false;
-    s->restoring = true;
-    s->iconifyAskedAt = 0;
-    s->stateAsked = x11::NextRequestSerial(s->window);
+    if (!s || !desktop_.Minimized(id)) return;
+    desktop_.AskedRestore(id, x11::NextRequestSerial(s->window));
     x11::MapBack(s->window);
+  }
+
+  bool Maximize(SurfaceId id, bool maximized) override {
+    Native* s = Find(id);
+    if (!s || !s->window || !s->visible || desktop_.Minimized(id) || !CanMinimize()) return false;
+    // A manager maximises only a window whose size hints let it grow; they stay so, for the
+    // manager to give it back the size it had, until it says it holds it so no more.
+    if (maximized) x11::HoldSize(s->window, 0, 0);
+    return x11::AskMaximized(s->window, maximized);
   }
 
   void SetTitle(SurfaceId id, const std::string& utf8) override {
@@ -715,8 +722,8 @@ class SdlDisplay final : public Display {
       Close(*s);
       if (!Open(id, *s)) return;
       // The new window is iconified as the old one was.
-      if (std::exchange(s->minimized, false)) Minimize(id);
-      ApplyVisibility(*s);
+      if (desktop_.Remade(id)) Minimize(id);
+      ApplyVisibility(id, *s);
       ApplyStacking();
     } else {
       SDL_SetWindowAlwaysOnTop(s->window, flags.topmost ? SDL_TRUE : SDL_FALSE);
@@ -748,7 +755,7 @@ class SdlDisplay final : public Display {
       s->focusPending = true;
       return true;
     }
-    if (s->restoring) {
+    if (desktop_.Restoring(id)) {
       // On its way back from the manager: it is the manager's to give it the focus.
       x11::AskToActivate(s->window, OurWindows());
       return true;
@@ -937,7 +944,7 @@ class SdlDisplay final : public Display {
         ShowingKeptPixels(native);
         MapWithPicture(native);
       }
-    FollowUnmaps();
+    FollowDesktopLooks();
     if (input_.Ready()) return true;
     if (const std::uint64_t check = IconifiesNotTaken(); check && (timeoutMs < 0 || check < static_cast<std::uint64_t>(timeoutMs)))
       timeoutMs = static_cast<int>(check);
@@ -1024,8 +1031,16 @@ class SdlDisplay final : public Display {
     if (std::exchange(closeAsked_, false)) DropQueuedInput();
     for (;;) {
       if (input_.Next(event)) return true;
-      if (!SDL_PollEvent(&e)) break;
-      Translate(e);
+      if (SDL_PollEvent(&e)) {
+        Translate(e);
+        continue;
+      }
+      // The events at hand are taken: what the desktop did with the windows is judged now, for a
+      // loop that polls without waiting as well.
+      if (desktop_.LookDue()) FollowDesktopLooks();
+      if (desktop_.IconifyAsked()) IconifiesNotTaken();
+      if (input_.Next(event)) return true;
+      break;
     }
     // Everything is taken, a wake-up included: it asked for no more than that.
     TakeWakeUp();
@@ -1329,7 +1344,7 @@ class SdlDisplay final : public Display {
   // A window is mapped only with its first picture (MapWithPicture, at its next present): mapped
   // when shown, it would stand black, or show what lay beneath it, until the window system has
   // laid it out and painted it.
-  void ApplyVisibility(Native& s) {
+  void ApplyVisibility(SurfaceId id, Native& s) {
     bool show = s.visible && s.bounds.Width() > 0 && s.bounds.Height() > 0;
     bool shown = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) != 0;
     if (!show) {
@@ -1339,16 +1354,13 @@ class SdlDisplay final : public Display {
         SDL_HideWindow(s.window);
       }
       // Hidden, an iconified window is listed by the desktop no more.
-      if (std::exchange(s.minimized, false) | std::exchange(s.restoring, false)) {
-        s.stateAsked = x11::NextRequestSerial(s.window);
-        x11::Withdraw(s.window);
-      }
+      if (desktop_.Hidden(id, x11::NextRequestSerial(s.window))) x11::Withdraw(s.window);
       // What lies beneath is read again when the window shows again, and blended again over it.
       ForgetBeneath(s);
       if (std::exchange(s.veiled, false)) ApplyShape(s);
       return;
     }
-    if (!shown && !s.minimized) s.mapPending = true;
+    if (!shown && desktop_.MapsWhenShown(id)) s.mapPending = true;
   }
 
   // A window that goes while it holds the keyboard leaves the server to revert the focus, and a
@@ -1361,7 +1373,7 @@ class SdlDisplay final : public Display {
     if (OwnFocusRules() || !x11::IsX11(leaving.window) || !x11::HasInputFocus(leaving.window)) return;
     auto takes = [&](SurfaceId id) {
       const Native* t = Find(id);
-      return t && t != &leaving && t->window && !t->flags.popup && !t->mapPending && !t->minimized &&
+      return t && t != &leaving && t->window && !t->flags.popup && !t->mapPending && !desktop_.Minimized(id) &&
              (SDL_GetWindowFlags(t->window) & SDL_WINDOW_SHOWN);
     };
     SurfaceId next = takes(leaving.flags.owner) ? leaving.flags.owner : takes(focusHolder_) ? focusHolder_ : 0;
@@ -1987,7 +1999,7 @@ class SdlDisplay final : public Display {
               {xFacts_.keyPress, xFacts_.keycode, xFacts_.state, xFacts_.time, xFacts_.rootX, xFacts_.rootY});
         if (e.syswm.msg && x11::GrabbedAway(*e.syswm.msg)) input_.Queue(Event(InputKind::Grabbed, 0));
         if (e.syswm.msg) FollowHolders(*e.syswm.msg);
-        if (e.syswm.msg) FollowDesktopState(x11::MapChangeOf(*e.syswm.msg));
+        if (e.syswm.msg) FollowDesktopState(x11::RecordOf(*e.syswm.msg));
         FollowServerButtons();
         break;
       case SDL_QUIT: input_.Queue(Event(InputKind::Quit, 0)); break;
@@ -2146,78 +2158,89 @@ class SdlDisplay final : public Display {
     }
   }
 
-  // Some window managers take no iconify (Xwayland's under weston): a window they leave mapped
-  // for kIconifyLimitMs after the request stays shown, and the window system hears that the desktop
-  // gave it back, as with no manager. A manager that is merely slow unmaps it later, which is news
-  // of an iconify in turn. How long until the next of these is due to be looked at; 0: none is.
-  static constexpr std::uint64_t kIconifyLimitMs = 1000;
-  std::uint64_t IconifiesNotTaken() {
-    const std::uint64_t now = SDL_GetTicks64();
-    std::uint64_t next = 0;
-    for (auto& [id, s] : surfaces_) {
-      if (!s.iconifyAskedAt) continue;
-      if (!s.minimized || !s.window) {
-        s.iconifyAskedAt = 0;
-        continue;
+  DesktopState::Look HeldState() {
+    return [this](SurfaceId id) {
+      const Native* s = Find(id);
+      return s && s->window ? x11::HeldState(s->window) : DesktopState::Held{};
+    };
+  }
+
+  // The desktop's word on a window as the window system's news. A window the desktop shows again
+  // is painted whole at once, however it came back: a manager may map it with no exposure of its
+  // own, and what it showed before is the server's no longer.
+  void TellDesktopNews(const std::vector<DesktopState::News>& news) {
+    for (const DesktopState::News& n : news) {
+      Native* s = Find(n.surface);
+      if (!s || !s->window) continue;
+      const Uint32 windowId = SDL_GetWindowID(s->window);
+      InputEvent e = Event(n.kind, windowId);
+      if (n.kind == InputKind::Minimized) s->mapPending = s->focusPending = false;
+      if (n.kind == InputKind::Resized) {
+        e.x = s->bounds.left;
+        e.y = s->bounds.top;
+        x11::ScreenPosition(s->window, e.x, e.y);
+        e.width = n.width;
+        e.height = n.height;
+        s->given = {e.x, e.y, e.x + e.width, e.y + e.height};
       }
-      if (now < s.iconifyAskedAt + kIconifyLimitMs) {
-        const std::uint64_t left = s.iconifyAskedAt + kIconifyLimitMs - now;
-        next = next ? std::min(next, left) : left;
-        continue;
-      }
-      s.iconifyAskedAt = 0;
-      if (!x11::Viewable(s.window)) continue;
-      // Nothing was asked of the desktop here: a manager's unmap that comes after all is still news.
-      s.minimized = false;
-      input_.Queue(Event(InputKind::Restored, SDL_GetWindowID(s.window)));
+      input_.Queue(std::move(e));
+      if (n.kind == InputKind::Restored) input_.Queue(Event(InputKind::Exposed, windowId));
     }
+  }
+
+  std::uint64_t IconifiesNotTaken() {
+    std::vector<DesktopState::News> news;
+    const std::uint64_t next = desktop_.IconifiesNotTaken(SDL_GetTicks64(), HeldState(), news);
+    TellDesktopNews(news);
     return next;
   }
 
-  // Once the events at hand are taken: a window the desktop unmapped and has not mapped again was
-  // iconified.
-  void FollowUnmaps() {
-    for (auto& [id, s] : surfaces_) {
-      if (!std::exchange(s.unmappedByDesktop, false) || !s.window || !s.visible || s.minimized) continue;
-      if (x11::Viewable(s.window)) continue;
-      s.minimized = true;
-      s.iconifyAskedAt = 0;
-      s.mapPending = s.focusPending = false;
-      input_.Queue(Event(InputKind::Minimized, SDL_GetWindowID(s.window)));
+  // Once the events at hand are taken: what the server holds of the windows the desktop changed
+  // (iconified, elsewhere, grown or given back) becomes the window system's news and their hints.
+  void FollowDesktopLooks() {
+    std::vector<DesktopState::News> news;
+    std::vector<DesktopState::Growth> growth;
+    desktop_.EventsTaken(HeldState(), [this](SurfaceId id) {
+      const Native* s = Find(id);
+      return s && s->window && s->visible;
+    }, news, growth);
+    for (const DesktopState::Growth& g : growth) {
+      Native* s = Find(g.surface);
+      if (!s || !s->window) continue;
+      // Given back, the window is held to the window system's own size, which the manager then
+      // gives it, whatever it kept for it.
+      if (g.grown)
+        x11::HoldSize(s->window, 0, 0);
+      else if (g.width > 0 && g.height > 0)
+        x11::HoldSize(s->window, g.width, g.height);
+      else
+        x11::HoldSize(s->window, std::max(1, s->bounds.Width()), std::max(1, s->bounds.Height()));
     }
+    TellDesktopNews(news);
   }
 
-  // A window the window system holds shown that the window manager unmapped was iconified by the
-  // desktop (its own iconify, or that of the window's owner); one it holds minimised that was
-  // mapped was restored (a task bar, Alt+Tab, a map by another client, a manager that ended). Each
-  // is told by its own event, in the order they came, so that none is missed for a state read
-  // later. Events made before the window system's last request of the window tell of a state it
-  // changed since, and our own map and iconify come back as the state the window already has.
-  void FollowDesktopState(const x11::MapChange& change) {
-    if (change.kind == x11::MapChange::Kind::None) return;
+  // What the desktop did to a window of ours, as DesktopState judges it.
+  void FollowDesktopState(const DesktopState::XEventRecord& record) {
+    if (record.type == DesktopState::XEventRecord::Type::Other) return;
+    // A manager maps windows back (a workspace shown again) in an order of its own: the window
+    // system's stands once the events at hand are taken, a modal dialog above its console.
+    if (DesktopState::Judged(record) == DesktopState::XEventRecord::Type::Map) stackingDisturbed_ = true;
     for (auto& [id, s] : surfaces_) {
-      if (!s.window || !x11::IsWindow(s.window, change.window)) continue;
-      if (!s.visible || change.serial < s.stateAsked) return;
-      if (change.kind == x11::MapChange::Kind::Mapped) s.restoring = false;
-      if (change.kind == x11::MapChange::Kind::Unmapped) s.iconifyAskedAt = 0;
-      if (change.kind == x11::MapChange::Kind::Unmapped && !s.minimized && !OwnFocusRules()) {
-        s.unmappedByDesktop = true;
-      } else if (change.kind == x11::MapChange::Kind::Mapped) {
-        s.unmappedByDesktop = false;
-      }
-      if (change.kind == x11::MapChange::Kind::Mapped && s.minimized) {
-        s.minimized = false;
-        input_.Queue(Event(InputKind::Restored, SDL_GetWindowID(s.window)));
-      }
+      if (!s.window || !x11::IsWindow(s.window, record.window)) continue;
+      std::vector<DesktopState::News> news;
+      desktop_.Follow(id, record, s.visible, !OwnFocusRules(), s.bounds.Width(), s.bounds.Height(), news);
+      TellDesktopNews(news);
       return;
     }
   }
 
   // The window's place as the server has it now (`x`, `y` where it cannot say) is news where the
   // window system holds another: our own moves come back as well; only the desktop's are news.
-  void FollowServerPlace(const Native& s, Uint32 windowId, int x, int y) {
+  void FollowServerPlace(Native& s, Uint32 windowId, int x, int y) {
     x11::ScreenPosition(s.window, x, y);
     if (x == s.bounds.left && y == s.bounds.top) return;
+    const ScreenRect& size = s.given.Width() > 0 ? s.given : s.bounds;
+    s.given = {x, y, x + size.Width(), y + size.Height()};
     InputEvent ev = Event(InputKind::Moved, windowId);
     ev.x = x;
     ev.y = y;
@@ -2239,13 +2262,14 @@ class SdlDisplay final : public Display {
       return windows;
     };
     if (!x11::HoldersMoved(holders_, message, ours)) return;
-    for (const auto& [id, s] : surfaces_) {
+    for (auto& [id, s] : surfaces_) {
       int x = s.bounds.left, y = s.bounds.top;
       if (!s.window || !Mapped(s) || !x11::HeldPosition(holders_, s.window, x, y)) continue;
       if (x != s.bounds.left || y != s.bounds.top) FollowServerPlace(s, SDL_GetWindowID(s.window), x, y);
     }
   }
   x11::HolderPlaces holders_;  // where the frames that hold our windows stand, as FollowHolders keeps them
+  DesktopState desktop_;  // the desktop's view of each window, followed
 
   std::map<SurfaceId, Native> surfaces_;
   std::pair<SurfaceId, ScreenRect> textArea_{0, {}};  // the caret's surface and its place in it

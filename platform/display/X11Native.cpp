@@ -452,6 +452,45 @@ void AskToActivate(SDL_Window* window, const std::vector<SDL_Window*>& ours) {
   XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
+void HoldSize(SDL_Window* window, int width, int height) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow)) return;
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  long supplied = 0;
+  if (!XGetWMNormalHints(display, xwindow, hints, &supplied)) hints->flags = 0;
+  if (width > 0 && height > 0) {
+    hints->flags |= PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = width;
+    hints->min_height = hints->max_height = height;
+  } else {
+    hints->flags &= ~(PMinSize | PMaxSize);
+  }
+  XSetWMNormalHints(display, xwindow, hints);
+  XFree(hints);
+  XFlush(display);
+}
+
+bool AskMaximized(SDL_Window* window, bool maximized) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!Native(window, display, xwindow) || !ManagerRuns(display)) return false;
+  ErrorTrap trap(display);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xwindow;
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = maximized ? 1 : 0;  // _NET_WM_STATE_ADD, _REMOVE
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+  return true;
+}
+
 void SetTransientFor(SDL_Window* window, SDL_Window* owner) {
   ::Display* display = nullptr;
   ::Window xwindow = 0, xowner = 0;
@@ -780,14 +819,11 @@ bool HoldersMoved(HolderPlaces& holders, const SDL_SysWMmsg& message,
     place.x = c.x;
     place.y = c.y;
     place.border = c.border_width;
-    if (!moved) return false;
-    // SDL tells a window's own moves; what holds it moves unseen by SDL.
-    for (SDL_Window* window : ours()) {
-      ::Display* display = nullptr;
-      ::Window xwindow = 0;
-      if (Native(window, display, xwindow) && xwindow == c.window) return false;
-    }
-    return true;
+    // Our own window moved within its frame is news as well: SDL tells a move only where it differs
+    // from the place SDL last heard, and the place learnt with a new frame (fluxbox reparents below
+    // a title bar, then lifts the window to the frame's top once it reads that it has none) is
+    // one SDL never heard.
+    return moved;
   }
   if (e.type != ReparentNotify) return false;
   // Frames made, replaced or gone: the holders are learnt afresh.
@@ -903,16 +939,77 @@ void Withdraw(SDL_Window* window) {
   XFlush(display);
 }
 
-MapChange MapChangeOf(const SDL_SysWMmsg& message) {
-  MapChange change;
-  if (message.subsystem != SDL_SYSWM_X11) return change;
+DesktopState::XEventRecord RecordOf(const SDL_SysWMmsg& message) {
+  using Type = DesktopState::XEventRecord::Type;
+  DesktopState::XEventRecord r;
+  if (message.subsystem != SDL_SYSWM_X11) return r;
   const XEvent& e = message.msg.x11.event;
-  if (e.xany.send_event) return change;  // told by someone, not done: the watch of a stalled map sends one
-  if (e.type == MapNotify && e.xmap.event == e.xmap.window)
-    change = {MapChange::Kind::Mapped, e.xmap.window, e.xmap.serial};
-  else if (e.type == UnmapNotify && e.xunmap.event == e.xunmap.window)
-    change = {MapChange::Kind::Unmapped, e.xunmap.window, e.xunmap.serial};
-  return change;
+  r.sendEvent = e.xany.send_event;
+  r.serial = e.xany.serial;
+  switch (e.type) {
+    case MapNotify: r = {Type::Map, r.sendEvent, e.xmap.event, e.xmap.window, r.serial}; break;
+    case UnmapNotify: r = {Type::Unmap, r.sendEvent, e.xunmap.event, e.xunmap.window, r.serial}; break;
+    case ConfigureNotify:
+      r = {Type::Configure, r.sendEvent, e.xconfigure.event, e.xconfigure.window, r.serial, e.xconfigure.width,
+           e.xconfigure.height};
+      break;
+    case PropertyNotify: {
+      ::Display* display = e.xproperty.display;
+      const bool wmState = e.xproperty.atom == XInternAtom(display, "WM_STATE", False);
+      if (wmState || e.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False))
+        r = {Type::StateProperty, r.sendEvent, e.xproperty.window, e.xproperty.window, r.serial, 0, 0, wmState};
+      break;
+    }
+    default: break;
+  }
+  return r;
+}
+
+DesktopState::Held HeldState(SDL_Window* window) {
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  DesktopState::Held held;
+  if (!Native(window, display, xwindow)) return held;
+  XWindowAttributes attributes;
+  held.viewable = XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state == IsViewable;
+  const auto read = [&](::Window of, const char* name, Atom type, auto&& take) {
+    const Atom property = XInternAtom(display, name, False);
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, of, property, 0, 1024, False, type, &actual, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32)
+      take(reinterpret_cast<const unsigned long*>(data), count);
+    if (data) XFree(data);
+  };
+  // The conventions let a manager hold a window on a workspace not shown Iconic too (openbox
+  // does, and fluxbox, which may say so before it names the window's new workspace): a manager
+  // that marks iconified windows hidden (_NET_WM_STATE_HIDDEN among what it supports) is taken at
+  // that word alone; for another, WM_STATE says iconified only of a window on the workspace
+  // shown, or on all of them.
+  bool marksHidden = false;
+  const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+  read(DefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM,
+       [&](const unsigned long* v, unsigned long n) { marksHidden = std::find(v, v + n, hidden) != v + n; });
+  bool wmIconic = false;
+  const Atom wmState = XInternAtom(display, "WM_STATE", False);
+  read(xwindow, "WM_STATE", wmState, [&](const unsigned long* v, unsigned long n) { wmIconic = n >= 1 && v[0] == IconicState; });
+  constexpr unsigned long kNone = ~0ul;  // unset, or all workspaces
+  unsigned long on = kNone, shown = kNone;
+  read(xwindow, "_NET_WM_DESKTOP", XA_CARDINAL, [&](const unsigned long* v, unsigned long n) { on = n ? v[0] : kNone; });
+  read(DefaultRootWindow(display), "_NET_CURRENT_DESKTOP", XA_CARDINAL,
+       [&](const unsigned long* v, unsigned long n) { shown = n ? v[0] : kNone; });
+  held.iconic = !marksHidden && wmIconic && (on == kNone || on == 0xFFFFFFFFul || shown == kNone || on == shown);
+  const Atom grown[] = {XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False),
+                        XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                        XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+  read(xwindow, "_NET_WM_STATE", XA_ATOM, [&](const unsigned long* v, unsigned long n) {
+    held.iconic = held.iconic || std::find(v, v + n, hidden) != v + n;
+    held.grown = std::find_first_of(v, v + n, std::begin(grown), std::end(grown)) != v + n;
+  });
+  return held;
 }
 
 bool GrabbedAway(const SDL_SysWMmsg& message) {
@@ -1623,6 +1720,8 @@ bool ShowWithin(SDL_Window* window, int) {
   return true;
 }
 void AskToActivate(SDL_Window*, const std::vector<SDL_Window*>&) {}
+void HoldSize(SDL_Window*, int, int) {}
+bool AskMaximized(SDL_Window*, bool) { return false; }
 void SetTransientFor(SDL_Window*, SDL_Window*) {}
 void SetShape(SDL_Window*, const std::vector<ScreenRect>*) {}
 bool ShapedAwayOnScreen(SDL_Window*, int) { return false; }
@@ -1641,7 +1740,8 @@ bool Viewable(SDL_Window*) { return false; }
 void Iconify(SDL_Window*, bool) {}
 void MapBack(SDL_Window*) {}
 void Withdraw(SDL_Window*) {}
-MapChange MapChangeOf(const SDL_SysWMmsg&) { return {}; }
+DesktopState::XEventRecord RecordOf(const SDL_SysWMmsg&) { return {}; }
+DesktopState::Held HeldState(SDL_Window*) { return {}; }
 bool HoldersMoved(HolderPlaces&, const SDL_SysWMmsg&, const std::function<std::vector<SDL_Window*>()>&) { return false; }
 bool HeldPosition(HolderPlaces&, SDL_Window*, int&, int&) { return false; }
 std::uint64_t PlaceRoundTrips() { return 0; }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/display/DesktopState.h"
 #include "platform/display/Display.h"
 
 struct SDL_Window;
@@ -43,6 +44,14 @@ bool ShowWithin(SDL_Window* window, int limitMs);
 // (_NET_ACTIVE_WINDOW from an application): with the time of the user's last input to any of
 // `ours`, and the window of them that has the focus now. No-op with no manager.
 void AskToActivate(SDL_Window* window, const std::vector<SDL_Window*>& ours);
+// Asks the window manager to maximise the mapped window (or give it back the size it had), as a
+// client asks it (_NET_WM_STATE, both directions at once). False with no manager.
+bool AskMaximized(SDL_Window* window, bool maximized);
+// Lets the window's size hints allow any size (`width` 0), or hold it to `width` x `height`, as
+// the manager reads them (WM_NORMAL_HINTS), without a request of the window's stacking: SDL's own
+// change of them raises the window, and a manager (icewm) takes the raise for the place and size
+// to give back once its fullscreen ends.
+void HoldSize(SDL_Window* window, int width, int height);
 // Names the window a window manager keeps `window` above and with (none: nullptr).
 void SetTransientFor(SDL_Window* window, SDL_Window* owner);
 // Limits what the window shows and where it takes the mouse; nullptr gives back the whole rectangle.
@@ -89,7 +98,8 @@ struct HolderPlaces {
 };
 // Whether the X event SDL passes on may have moved windows of `ours` on the screen where SDL tells
 // nothing: a window of ours or one that holds it put into another parent (a window manager's
-// frame), or a window that holds one of ours (the frame) moved or resized. A manager moves the
+// frame), a window that holds one of ours (the frame) moved or resized, or one of ours moved within
+// its frame. A manager moves the
 // frame and owes the window a synthetic ConfigureNotify, which some send late or never (weston's
 // Xwayland); the windows that hold ours are watched from their reparenting on, so that their own
 // moves come as events, and `holders` follows them. The windows' places are then HeldPosition's.
@@ -127,14 +137,14 @@ void MapBack(SDL_Window* window);
 // Takes the window off the desktop (withdrawn): unmapped, and forgotten by the manager, which
 // lists it no longer, iconified or not. No-op off X.
 void Withdraw(SDL_Window* window);
-// The window of ours that an X event SDL passes on mapped or unmapped itself (a StructureNotify of
-// the window's own, not of a window holding it), and the event's request number.
-struct MapChange {
-  enum class Kind { None, Mapped, Unmapped } kind = Kind::None;
-  unsigned long window = 0;
-  unsigned long serial = 0;
-};
-MapChange MapChangeOf(const SDL_SysWMmsg& message);
+// What an X event SDL passes on tells of a window's structure or state (a map, an unmap, a
+// configure, a change of WM_STATE or _NET_WM_STATE), as the server reported it, for
+// DesktopState to judge; Type::Other for any other event.
+DesktopState::XEventRecord RecordOf(const SDL_SysWMmsg& message);
+// What the server holds of the window now: whether it shows it, and whether the desktop says it is
+// iconified (_NET_WM_STATE_HIDDEN, or WM_STATE Iconic on the workspace shown) and whether it holds
+// it fullscreen or maximised. Nothing off X.
+DesktopState::Held HeldState(SDL_Window* window);
 
 // True when the X event SDL passes on is the desktop taking the keyboard or the mouse from the
 // window for a while (SDL drops these): a focus-out in a grab's mode, as a window manager's key

@@ -732,6 +732,15 @@ RECT MaximizedRect(const Window& w) {
 
 }  // namespace
 
+namespace {
+
+bool AskDesktopToMaximize(const Window& w, bool maximized) {
+  return w.store && w.store->surface && platform::HasDisplay() &&
+         platform::CurrentDisplay().Maximize(w.store->surface, maximized);
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
   Window* w = Get(hwnd);
   if (!w) return FALSE;
@@ -795,6 +804,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (!(w->style & WS_MINIMIZE)) w->normalRect = w->rect;
         w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
         stateChange = true;
+        // A shown window is maximised by the desktop where it can: the size it gives comes back
+        // (platform::InputKind::Resized) and is taken then, within the work area it knows.
+        if (!child && wasVisible && !(oldState & WS_MINIMIZE) && AskDesktopToMaximize(*w, true)) break;
       }
       target = MaximizedRect(*w);
       swp &= ~(SWP_NOMOVE | SWP_NOSIZE);
@@ -803,16 +815,21 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     case SW_SHOWNORMAL:
     case SW_SHOWDEFAULT:
       if ((w->style & WS_MINIMIZE) && std::exchange(w->restoreMaximized, false)) {
-        // Minimized from maximized, it comes back maximized.
+        // Minimized from maximized, it comes back maximized: as the desktop holds it, where the
+        // desktop maximised it.
         w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+        stateChange = true;
+        if (!child && wasVisible && AskDesktopToMaximize(*w, true)) break;
         target = MaximizedRect(*w);
         swp &= ~(SWP_NOMOVE | SWP_NOSIZE);
-        stateChange = true;
       } else if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+        const bool givenBack = !child && wasVisible && (w->style & WS_MAXIMIZE) && AskDesktopToMaximize(*w, false);
         w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+        stateChange = true;
+        // The desktop gives back the place and size it took.
+        if (givenBack) break;
         target = w->normalRect;
         swp &= ~(SWP_NOMOVE | SWP_NOSIZE);
-        stateChange = true;
       }
       break;
     case SW_SHOWNOACTIVATE:

@@ -581,6 +581,15 @@ void HandleEvent(const platform::InputEvent& e) {
       if (Window* top = TopOfSurface(e.surface); top && (top->rect.left != e.x || top->rect.top != e.y))
         SetWindowPos(top->handle, nullptr, e.x, e.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       break;
+    case K::Resized:
+      // The desktop's maximise or fullscreen, or either taken back: the window takes the size and
+      // place it was given as it takes the window system's own, laid out (WM_SIZE) and painted
+      // whole at that size.
+      if (Window* top = TopOfSurface(e.surface); top && !(top->style & WS_MINIMIZE) && e.width > 0 && e.height > 0 &&
+                                                  (top->rect.left != e.x || top->rect.top != e.y ||
+                                                   top->Width() != e.width || top->Height() != e.height))
+        SetWindowPos(top->handle, nullptr, e.x, e.y, e.width, e.height, SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
     case K::Restacked:
       FollowDesktopStacking(e.order);
       break;

@@ -354,7 +354,9 @@ namespace {
 using apptest::AppTest;
 using namespace win;
 
-TEST_F(AppTest, OnlyTheConsolesHaveTaskBarButtons) {
+// The consoles, and the start-up chooser, the program's only window while it stands: iconified
+// by the desktop, it has a button to come back by.
+TEST_F(AppTest, OnlyTheConsolesAndTheStartUpChooserHaveTaskBarButtons) {
   Start();
   EXPECT_TRUE(Headless().TaskBarSurfaces().empty()) << "boot window";
   Tick();
@@ -363,10 +365,10 @@ TEST_F(AppTest, OnlyTheConsolesHaveTaskBarButtons) {
   ASSERT_NE(chooser, 0u);
   // A borderless chooser is an ordinary desktop window, not a menu that never takes the focus.
   EXPECT_FALSE(Headless().Flags(chooser).popup);
-  EXPECT_TRUE(Headless().TaskBarSurfaces().empty()) << "start-up chooser";
+  EXPECT_EQ(Headless().TaskBarSurfaces(), std::vector<platform::SurfaceId>{chooser}) << "start-up chooser";
   Form2->Show();
   Pump();
-  EXPECT_TRUE(Headless().TaskBarSurfaces().empty()) << "a dialog";
+  EXPECT_EQ(Headless().TaskBarSurfaces(), std::vector<platform::SurfaceId>{chooser}) << "a dialog";
   Form2->Hide();
   ClickAt(Form25->img1->ClientToScreen(POINT{150, 40}));
   Form25->Hide();

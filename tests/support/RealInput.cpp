@@ -70,6 +70,7 @@ class WatchedDisplay : public platform::Display {
   bool CanMinimize() const override { return inner_->CanMinimize(); }
   void Minimize(platform::SurfaceId id) override { inner_->Minimize(id); }
   void Restore(platform::SurfaceId id) override { inner_->Restore(id); }
+  bool Maximize(platform::SurfaceId id, bool maximized) override { return inner_->Maximize(id, maximized); }
   void SetTitle(platform::SurfaceId id, const std::string& utf8) override { inner_->SetTitle(id, utf8); }
   void Restack(const std::vector<platform::SurfaceId>& topToBottom) override { inner_->Restack(topToBottom); }
   void SetFlags(platform::SurfaceId id, const platform::SurfaceFlags& flags) override { inner_->SetFlags(id, flags); }

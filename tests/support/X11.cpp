@@ -322,24 +322,24 @@ std::string StartDesktopHelper(const std::vector<std::string>& argv, const std::
 }  // namespace
 #endif
 
-std::string XServer::StartWindowManager() {
+std::string XServer::StartWindowManager(const std::vector<std::string>& command, const std::string& package) {
+  const std::string& manager = command.front();
   if (name_.empty()) return "no X server to manage";
   if (WindowManagerRuns(name_)) return {};
-  if (!OnPath("openbox")) return "openbox is not installed (package openbox)";
+  if (!OnPath(manager)) return manager + " is not installed (package " + package + ")";
 #ifndef VW_TEST_XLIB
   return "the tests were built without Xlib, which tells when the window manager runs";
 #else
   const auto deadline = Clock::now() + std::chrono::milliseconds(kRealWaitMs);
-  // The distribution's own configuration, as a user's desktop has it; no session manager.
-  const std::string failed = StartDesktopHelper({"openbox", "--sm-disable"}, name_, WindowManagerRuns,
-                                                {"manage", "managing"}, deadline, wmPid_);
+  const std::string failed =
+      StartDesktopHelper(command, name_, WindowManagerRuns, {"manage", "managing"}, deadline, wmPid_);
   if (!failed.empty()) {
     StopWindowManager();
     return failed;
   }
   if (!ManagesNewWindows(name_, deadline)) {
     StopWindowManager();
-    return "openbox did not manage a new window on " + name_ + " within " + std::to_string(kRealWaitMs / 1000) + " s";
+    return manager + " did not manage a new window on " + name_ + " within " + std::to_string(kRealWaitMs / 1000) + " s";
   }
   return {};
 #endif
@@ -951,6 +951,86 @@ int StalledWindowManager::Release() {
   XSetErrorHandler(previous);
 #endif
   return mapped;
+}
+
+FrameLikeAManager::FrameLikeAManager(int title) : title_(title) {
+#ifdef VW_TEST_XLIB
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  static bool refused;
+  refused = false;
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) {
+    refused = true;
+    return 0;
+  });
+  XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  if (refused) {
+    XCloseDisplay(display);
+    return;
+  }
+  display_ = display;
+#endif
+}
+
+FrameLikeAManager::~FrameLikeAManager() {
+#ifdef VW_TEST_XLIB
+  auto* display = static_cast<Display*>(display_);
+  if (!display) return;
+  // The frame goes with this connection, and a window still inside would go with it.
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // the window gone meanwhile
+  if (frame_) {
+    XReparentWindow(display, window_, DefaultRootWindow(display), left_, top_);
+    XDestroyWindow(display, frame_);
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+#endif
+}
+
+bool FrameLikeAManager::Frame(int timeoutMs) {
+#ifdef VW_TEST_XLIB
+  auto* display = static_cast<Display*>(display_);
+  if (!display || frame_) return false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    while (XPending(display)) {
+      XEvent e;
+      XNextEvent(display, &e);
+      if (e.type != MapRequest) continue;
+      window_ = e.xmaprequest.window;
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(display, window_, &attributes)) return false;
+      left_ = attributes.x;
+      top_ = attributes.y;
+      frame_ = XCreateSimpleWindow(display, DefaultRootWindow(display), left_, top_, attributes.width,
+                                   attributes.height + title_, 0, 0, 0);
+      XReparentWindow(display, window_, frame_, 0, title_);
+      XMapWindow(display, window_);
+      XMapWindow(display, frame_);
+      XSync(display, False);
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(left.count()));
+  }
+#else
+  (void)timeoutMs;
+  return false;
+#endif
+}
+
+void FrameLikeAManager::Lift() {
+#ifdef VW_TEST_XLIB
+  auto* display = static_cast<Display*>(display_);
+  if (!display || !frame_) return;
+  XMoveWindow(display, window_, 0, 0);
+  XSync(display, False);
+#endif
 }
 
 struct ClipboardOwner::State {

@@ -48,10 +48,13 @@ class XServer {
   const std::string& Name() const { return name_; }
   pid_t Pid() const { return pid_; }
 
-  // Starts openbox on the server and waits until it manages the screen (it redirects the root
-  // window's children and names itself through _NET_SUPPORTING_WM_CHECK): empty then, otherwise
-  // why not. A manager that already runs there (on a VW_TEST_DISPLAY) is used as it is.
-  std::string StartWindowManager();
+  // Starts a window manager on the server (openbox with the distribution's own configuration and
+  // no session manager, unless `command` names another, from the Debian package `package`) and
+  // waits until it manages the screen (it redirects the root window's children and names itself
+  // through _NET_SUPPORTING_WM_CHECK): empty then, otherwise why not. A manager that already runs
+  // there (on a VW_TEST_DISPLAY) is used as it is.
+  std::string StartWindowManager(const std::vector<std::string>& command = {"openbox", "--sm-disable"},
+                                 const std::string& package = "openbox");
   // Ends the manager this object started; the windows it managed go back to the root window.
   void StopWindowManager();
   // Whether a window manager manages the server now, started here or not.
@@ -236,6 +239,28 @@ class StalledWindowManager {
 
  private:
   void* display_ = nullptr;
+};
+
+// A window manager on DISPLAY (which no other may manage) that frames the next window it is asked
+// to show as fluxbox frames one: Frame() puts it into a frame at the window's place, below a title
+// bar `title` high, and maps both; Lift() raises it to the frame's top, as fluxbox does once it
+// reads that the window wants no title bar. The window goes back to the root as it goes.
+class FrameLikeAManager {
+ public:
+  explicit FrameLikeAManager(int title);
+  ~FrameLikeAManager();
+  FrameLikeAManager(const FrameLikeAManager&) = delete;
+  FrameLikeAManager& operator=(const FrameLikeAManager&) = delete;
+  bool Running() const { return display_ != nullptr; }
+  // Within `timeoutMs` (0: only what has come): false where no window asked to be shown.
+  bool Frame(int timeoutMs);
+  void Lift();
+
+ private:
+  void* display_ = nullptr;
+  int title_ = 0;
+  unsigned long window_ = 0, frame_ = 0;
+  int left_ = 0, top_ = 0;
 };
 
 // Another program holding the desktop's clipboard (the CLIPBOARD selection) on DISPLAY, on a

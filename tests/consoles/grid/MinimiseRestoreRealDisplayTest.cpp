@@ -264,9 +264,12 @@ TEST_P(MinimiseRestore, TheCaptionsMinimiseIconifiesAndEveryRestoreBringsTheCons
   Operate({WithWindow("windowactivate --sync %lu")});
   EXPECT_TRUE(Holds(false)) << "after the manager's restore";
 
-  // Maximised, it comes back maximised, within the work area.
+  // Maximised, it comes back maximised, within the work area. The manager maximises it, and the
+  // program takes the size it gives.
+  const win::RECT normal = Rect();
   console->SetWindowState(wsMaximized);
-  Pump();
+  ASSERT_TRUE(PumpUntil([&] { return Rect().right - Rect().left > normal.right - normal.left; }))
+      << "the desktop did not maximise the console";
   const win::RECT maximised = Rect();
   Operate({"mousemove " + MinimiseButton(), "click 1"});
   ASSERT_TRUE(Holds(true));
@@ -277,7 +280,8 @@ TEST_P(MinimiseRestore, TheCaptionsMinimiseIconifiesAndEveryRestoreBringsTheCons
   EXPECT_EQ((std::vector<int>{back.left, back.top, back.right, back.bottom}),
             (std::vector<int>{maximised.left, maximised.top, maximised.right, maximised.bottom}));
   console->SetWindowState(wsNormal);
-  Pump();
+  EXPECT_TRUE(PumpUntil([&] { return Rect().right - Rect().left == normal.right - normal.left; }))
+      << "the desktop did not give the console back its size";
 }
 
 // What the program does to the console while it is iconified, or before it has heard that the

@@ -175,6 +175,35 @@ TEST_F(UnderXwaylandRealDisplay, MinimiseRestoreWhereTheManagerTakesNoIconifyLea
       << "the console does not answer the click after the minimise";
 }
 
+// Xwayland's manager under weston takes no move of the program's: the caption's maximise is asked
+// of it (_NET_WM_STATE), and the window lands within the screen, laid out at the size it gave;
+// the restore gives back the size it had.
+TEST_F(UnderXwaylandRealDisplay, TheCaptionsMaximiseLandsTheConsoleWithinTheScreen) {
+  RECT normal{};
+  win::GetWindowRect(Form1->Handle(), &normal);
+  win::SendMessage(Form1->Handle(), win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
+  POINT origin{};
+  RECT r{};
+  const auto within = [&] {
+    win::GetWindowRect(Form1->Handle(), &r);
+    return r.right - r.left > normal.right - normal.left && ServerPlace(Form1->Handle(), origin) && origin.x >= 0 &&
+           origin.y >= 0 && origin.x + (r.right - r.left) <= testsupport::XwaylandDesktop::kWidth &&
+           origin.y + (r.bottom - r.top) <= testsupport::XwaylandDesktop::kHeight;
+  };
+  EXPECT_TRUE(PumpUntil(within)) << "maximised, the console is " << r.right - r.left << "x" << r.bottom - r.top
+                                 << " at " << origin.x << "," << origin.y;
+  EXPECT_TRUE(win::IsZoomed(Form1->Handle()));
+  Xdotool("mousemove " + At(Cell(2, 2)) + " click 1");
+  EXPECT_TRUE(PumpUntil([] { return Form1->stringgrid1->Selection() == TGridRect{2, 2, 2, 2}; }))
+      << "the maximised console does not answer a click where it shows";
+  win::SendMessage(Form1->Handle(), win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+  EXPECT_TRUE(PumpUntil([&] {
+    win::GetWindowRect(Form1->Handle(), &r);
+    return r.right - r.left == normal.right - normal.left && r.bottom - r.top == normal.bottom - normal.top &&
+           Shown(Form1);
+  })) << "restored, the console is " << r.right - r.left << "x" << r.bottom - r.top;
+}
+
 TEST_F(UnderXwaylandRealDisplay, ADragOverTheWallSplicesTheScreensDragged) {
   struct Case {
     POINT from, to;

@@ -1141,6 +1141,75 @@ TEST_P(SdlDesktops, AFrameDraggedStepByStepIsFollowedWithoutAQuestionPerWindowPe
   EXPECT_EQ(Find(InputKind::MouseDown)->surface, ida);
 }
 
+// A window put into a new frame is placed where the frame holds it, and placed again when the
+// frame lifts it to its top (fluxbox frames a window below a title bar, then lifts it once it reads
+// that it has none): SDL tells a move only where it differs from the place SDL last heard, which
+// the frame's first place never was. A click lands on the window where it shows.
+TEST_P(SdlDesktops, AWindowLiftedWithinANewFrameIsPlacedWhereTheServerHoldsIt) {
+  if (GetParam() != testsupport::Desktop::Bare) GTEST_SKIP() << "the test is the window's manager";
+  constexpr int kTitle = 18;
+  testsupport::FrameLikeAManager manager(kTitle);
+  ASSERT_TRUE(manager.Running());
+  Pattern a(120, 80, 0xC03020);
+  const ScreenRect placed{100, 100, 220, 180};
+  seen_.clear();
+  SurfaceId ida = Show(placed, a);
+  ASSERT_TRUE(PumpUntil([&] { return manager.Frame(0); }));
+  // The window system follows each move it is told of, as it does.
+  const auto movedTo = [&](int x, int y) {
+    return PumpUntil([&] {
+      for (const InputEvent& e : seen_)
+        if (e.kind == InputKind::Moved && e.surface == ida && e.x == x && e.y == y) {
+          display_->SetBounds(ida, {x, y, x + placed.Width(), y + placed.Height()});
+          return true;
+        }
+      return false;
+    });
+  };
+  ASSERT_TRUE(movedTo(placed.left, placed.top + kTitle)) << "placed below the title bar";
+  seen_.clear();
+  manager.Lift();
+  ASSERT_TRUE(movedTo(placed.left, placed.top)) << "lifted to the frame's top";
+  ASSERT_TRUE(ScreenShows(a, placed.left, placed.top));
+  Click(placed.left + 10, placed.top + 5);
+  ASSERT_NE(Find(InputKind::MouseDown), nullptr);
+  EXPECT_EQ(Find(InputKind::MouseDown)->surface, ida);
+  EXPECT_EQ(Find(InputKind::MouseDown)->y, placed.top + 5) << "the click is placed by where the window shows";
+}
+
+// An iconified window is mapped again by a restore alone: a move, a resize and a present of it by
+// the window system, and the loop going idle, leave it iconified, where the desktop put it. A
+// window minimised before its first picture is mapped iconic, behind SDL's back: SDL holds it
+// hidden, and would map it (the manager then gives it back) if asked to show it.
+TEST_P(SdlDesktops, AnIconifiedWindowIsMappedByItsRestoreAloneNotByAMoveAResizeOrAPresent) {
+  if (GetParam() == testsupport::Desktop::Bare) GTEST_SKIP() << "nothing is iconified without a window manager";
+  Pattern a(200, 150, 0xC03020), b(240, 170, 0x2060C0);
+  SurfaceId id = display_->CreateSurface({100, 100, 300, 250}, {});
+  display_->SetVisible(id, true);
+  display_->Minimize(id);
+  // The manager lists it, iconified, as the only window of the suite's server.
+  unsigned long window = 0;
+  const auto iconified = [&] {
+    const std::vector<unsigned long> listed = testsupport::ManagedStacking();
+    if (!window && listed.size() == 1) window = listed.front();
+    const testsupport::WindowHold h = testsupport::HoldOf(window);
+    return window && h.state == 3 && !h.viewable;
+  };
+  ASSERT_TRUE(PumpUntil(iconified));
+  display_->Present(id, a.pb, {{0, 0, 200, 150}});
+  display_->SetBounds(id, {120, 110, 360, 280});
+  display_->Present(id, b.pb, {{0, 0, 240, 170}});
+  display_->Wait(0);
+  EXPECT_TRUE(iconified()) << "mapped by the window system's move, resize and present";
+  seen_.clear();
+  display_->Restore(id);
+  // Shown again, it asks for its pixels, as the window system gives them.
+  ASSERT_TRUE(PumpUntil([&] { return Find(InputKind::Exposed) != nullptr; }));
+  display_->Present(id, b.pb, {{0, 0, 240, 170}});
+  EXPECT_TRUE(ScreenShows(b, 120, 110)) << "restored where it was moved";
+  display_->DestroySurface(id);
+}
+
 // Each way the pixels can take to a local server, as much of its offer as VW_SHARED_PIXELS lets
 // the display take: pixmaps over a file in memory (the server's whole offer), a file in memory and
 // a copy for the first picture, a System V segment the server is first asked to read, and SDL's
