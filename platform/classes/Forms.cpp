@@ -1491,7 +1491,32 @@ void TApplication::ShowException(Exception& E) {
 int TApplication::MessageBox(const String& Text, const String& Caption, int Flags) {
   HWND owner = Screen && Screen->ActiveForm() && Screen->ActiveForm()->HandleAllocated() ? Screen->ActiveForm()->FHandle
                                                                                        : FHandle;
-  return g_MessageBox(owner, Text, Caption, Flags);
+  // The box is modal to the whole application, as the class library's box is on the platform
+  // stood in for: every other form shown is disabled while it stands (the box disables its owner
+  // itself), so that none can be brought above it and take the keyboard, and the window active
+  // before is active again after.
+  const HWND previous = GetActiveWindow();
+  std::vector<HWND> disabled;
+  if (Screen)
+    for (TCustomForm* f : Screen->FForms)
+      if (f->FHandle && f->FHandle != owner && IsWindowEnabled(f->FHandle) && IsWindowVisible(f->FHandle)) {
+        EnableWindow(f->FHandle, FALSE);
+        disabled.push_back(f->FHandle);
+      }
+  const auto restore = [&] {
+    for (HWND h : disabled)
+      if (IsWindow(h)) EnableWindow(h, TRUE);
+    if (previous && IsWindow(previous) && IsWindowVisible(previous) && IsWindowEnabled(previous)) SetActiveWindow(previous);
+  };
+  int result = 0;
+  try {
+    result = g_MessageBox(owner, Text, Caption, Flags);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  return result;
 }
 
 void TApplication::ActiveChanged(bool Active) {

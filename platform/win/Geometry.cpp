@@ -673,8 +673,14 @@ bool Listed(const Window& w) { return !w.IsChild() && platform::OnTaskBar(Surfac
 bool GoesWith(const Window& o, HWND top) {
   if (o.handle == top || !o.Visible() || o.IsChild() || o.hiddenWith || SurfaceFlagsOf(o).popup) return false;
   if (OwnedBy(o, top)) return true;
-  const Window* owner = Find(o.owner);
-  return owner && !owner->Visible() && !(owner->store && owner->store->surface) && !Listed(o);
+  if (Listed(o)) return false;
+  // Owned by the application's hidden window, or through windows with no button of their own that
+  // it owns (a message box over a dialog).
+  for (const Window* owner = Find(o.owner); owner; owner = Find(owner->owner)) {
+    if (!owner->Visible() && !(owner->store && owner->store->surface)) return true;
+    if (Listed(*owner)) return false;
+  }
+  return false;
 }
 
 // The window the desktop lists for the program, shown: where a window without a button of its own

@@ -276,7 +276,10 @@ void HandleMouse(const platform::InputEvent& e) {
 
   if (isDown && !s.capture) {
     Window* top = TopLevelOf(w);
-    if (top && top->handle != s.active && !(top->style & WS_DISABLED)) {
+    if (top && (top->style & WS_DISABLED)) {
+      ActivateInsteadOfDisabled(top->handle);
+      if (!(w = Find(target))) return;
+    } else if (top && top->handle != s.active) {
       HWND topHandle = top->handle;  // the window may be gone once it has answered
       LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topHandle),
                                MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(mouseMsg)));
@@ -559,11 +562,13 @@ void HandleEvent(const platform::InputEvent& e) {
         asked.erase(asked.begin(), it + 1);
         break;
       }
-      if (!asked.empty()) break;  // passing through on the way to the focus we asked for
       // Menus, hints and drop-downs never become active, also when a desktop without a window
       // manager hands them the native focus as they are shown.
-      if (Window* top = TopOfSurface(e.surface);
-          top && top->handle != s.active && !(top->style & WS_DISABLED) && !SurfaceFlagsOf(*top).popup)
+      Window* top = TopOfSurface(e.surface);
+      if (!top || SurfaceFlagsOf(*top).popup) break;
+      if (top->style & WS_DISABLED)
+        ActivateInsteadOfDisabled(top->handle);
+      else if (top->handle != s.active)
         SetActiveWindow(top->handle);
       break;
     }
@@ -766,6 +771,45 @@ void ActivateSurface(Window& w) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window the owner of a window a modal one disables made active last (its last active popup on
+// the platform stood in for): the active window where it is one of that owner's and takes input,
+// else the topmost of them that does; nullptr where none does.
+HWND LastActivePopup(HWND disabled) {
+  const HWND root = GetAncestor(disabled, GA_ROOTOWNER);
+  const auto takesInput = [&](HWND h) {
+    Window* c = Find(h);
+    return c && h != disabled && c->Visible() && !(c->style & (WS_DISABLED | WS_MINIMIZE | WS_CHILD)) &&
+           !(c->exStyle & WS_EX_NOACTIVATE) && !SurfaceFlagsOf(*c).popup && GetAncestor(h, GA_ROOTOWNER) == root;
+  };
+  if (takesInput(S().active)) return S().active;
+  for (HWND t : TopLevels())
+    if (takesInput(t)) return t;
+  return nullptr;
+}
+
+}  // namespace
+
+void ActivateInsteadOfDisabled(HWND disabled) {
+  const HWND popup = LastActivePopup(disabled);
+  if (!popup) return;
+  // Up above the window the desktop brought forward, with the windows that own it (the login
+  // window under its message box), the owners first.
+  std::vector<HWND> chain;
+  const HWND root = GetAncestor(popup, GA_ROOTOWNER);
+  for (HWND h = popup; h && h != root; h = GetWindow(h, GW_OWNER)) chain.push_back(h);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (Window* c = Find(*it); c && c->Visible()) SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Window* p = Find(popup);
+  if (!p) return;
+  // The desktop gave the keyboard to the window it brought forward: it goes to the popup.
+  if (S().active == popup)
+    ActivateSurface(*p);
+  else
+    SetActiveWindow(popup);
+}
 
 void OnWindowShown(HWND hwnd) {
   Window* w = Find(hwnd);

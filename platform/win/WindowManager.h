@@ -248,6 +248,10 @@ bool SurfaceHit(const Window& top, win::POINT screenPt);
 
 // Activation and focus follow windows being shown, hidden, disabled and destroyed.
 void OnWindowShown(win::HWND hwnd);
+// The desktop brought forward a window a modal one disables (a click on it, the task bar's
+// activation, a restore): the window its owner made active last takes the activation and comes up
+// above it, as on the platform stood in for.
+void ActivateInsteadOfDisabled(win::HWND disabled);
 void OnWindowHidden(win::HWND hwnd);
 void OnWindowDisabled(win::HWND hwnd);
 

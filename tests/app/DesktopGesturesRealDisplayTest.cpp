@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -197,6 +198,14 @@ class DesktopGesturesRealProgram : public ::testing::TestWithParam<Manager> {
     return Shell(Env() + "xprop -id " + Hex(window) + " _NET_WM_ALLOWED_ACTIONS");
   }
 
+  // The manager's stacking of the windows it manages, bottom first, as it says.
+  std::string Stacking() const { return Shell(Env() + "xprop -root _NET_CLIENT_LIST_STACKING"); }
+  // Whether the server stacks `upper` (what holds it) above `lower`.
+  bool Above(unsigned long upper, unsigned long lower) const {
+    return testsupport::StackedAbove(upper, lower, server.Name());
+  }
+
+  Geometry box_;
   XServer server;
   fs::path folder;  // the manager's settings, where the test gives it its own
   fs::path exe;
@@ -312,6 +321,78 @@ TEST_P(DesktopGesturesRealProgram, TheDesktopsGesturesLeaveTheConsoleInStepAndPa
     testsupport::SaveScreenshot(Still(), "app/gestures-" + row + "-mapped.png");
   }
 
+  const SigtermEnd end = EndOnSigterm(*program, kPromptEndMs * 4);
+  ASSERT_TRUE(end.ended) << program->Output();
+  ASSERT_TRUE(program->WaitEnd(kPromptEndMs));
+  EXPECT_TRUE(WIFEXITED(program->Status()) && WEXITSTATUS(program->Status()) == 0) << Describe(program->Status());
+}
+
+// The administrator's login answered with a wrong password: its message box and the login window
+// stay above the console and keep the keyboard however the desktop brings the console forward (a
+// click on it, its activation, a minimise and a restore), and the box's own iconify by the manager
+// takes the console, all three coming back together; Return answers the box each time.
+TEST_P(DesktopGesturesRealProgram, TheMessageBoxStaysAboveTheConsoleAndKeepsTheKeyboard) {
+  constexpr int kAdministratorX = 502, kAdministratorY = 151;  // the button on the console's second page
+  constexpr int kLoginX = 76, kLoginY = 115;                   // the login window's 登录
+  ClickAt(kAdministratorX, kAdministratorY);
+  Geometry login;
+  ASSERT_TRUE(AwaitWindowBeside(server.Name(), console, login)) << program->Output();
+  Xdotool("type wrong");
+  // The box the wrong password brings, once it shows.
+  const auto awaitBox = [&](Geometry& box) {
+    Xdotool("mousemove " + std::to_string(login.x + kLoginX) + " " + std::to_string(login.y + kLoginY) + " click 1");
+    return Eventually(
+        [&] {
+          const std::vector<Geometry> shown = ShownWindows(server.Name());
+          for (const Geometry& g : shown)
+            if (g.window != console.window && g.window != login.window) box = g;
+          return shown.size() == 3;
+        },
+        testsupport::kRealWaitMs);
+  };
+  // The box holds the keyboard and stands above the console with the login window.
+  const auto boxOnTop = [&](const char* after) {
+    EXPECT_TRUE(Eventually(
+        [&] {
+          return testsupport::FocusedWindow(server.Name()) == box_.window && Hold(box_.window).viewable &&
+                 Above(box_.window, console.window) && Above(login.window, console.window);
+        },
+        testsupport::kRealWaitMs))
+        << "after " << after << " the keyboard is on " << Hex(testsupport::FocusedWindow(server.Name())) << " (box "
+        << Hex(box_.window) << ", console " << Hex(console.window) << "), stacking " << Stacking() << "\n"
+        << program->Output();
+    Xdotool("key Return");
+    EXPECT_TRUE(Held(box_.window, false)) << "Return after " << after << " did not answer the box";
+    EXPECT_TRUE(Held(login.window, true)) << "the login window after " << after;
+  };
+  struct Gesture {
+    const char* what;
+    std::function<void()> done;
+  };
+  const Gesture gestures[] = {
+      {"a click on the console", [&] { ClickAt(130, 560); }},
+      {"the console's activation", [&] { Wmctrl("-i -a " + Hex(console.window)); }},
+      {"the console minimised and restored",
+       [&] {
+         Xdotool("windowminimize " + Hex(console.window));
+         ASSERT_TRUE(Eventually([&] { return Hold(console.window).state == kIconicState; }, testsupport::kRealWaitMs));
+         Wmctrl("-i -a " + Hex(console.window));
+       }},
+      {"the box's own iconify and the console restored",
+       [&] {
+         Xdotool("windowminimize " + Hex(box_.window));
+         ASSERT_TRUE(Eventually([&] { return Hold(console.window).state == kIconicState; }, testsupport::kRealWaitMs))
+             << "the box went alone";
+         Wmctrl("-i -a " + Hex(console.window));
+       }},
+  };
+  for (const Gesture& g : gestures) {
+    SCOPED_TRACE(g.what);
+    ASSERT_TRUE(awaitBox(box_)) << program->Output();
+    g.done();
+    if (HasFatalFailure()) return;
+    boxOnTop(g.what);
+  }
   const SigtermEnd end = EndOnSigterm(*program, kPromptEndMs * 4);
   ASSERT_TRUE(end.ended) << program->Output();
   ASSERT_TRUE(program->WaitEnd(kPromptEndMs));

@@ -768,9 +768,9 @@ WindowHold HoldOf(unsigned long window, const std::string& displayName) {
   return hold;
 }
 
-bool StackedAbove(unsigned long upper, unsigned long lower) {
+bool StackedAbove(unsigned long upper, unsigned long lower, const std::string& displayName) {
 #ifdef VW_TEST_XLIB
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
   if (!display) return false;
   XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   const Window a = TopOf(display, upper), b = TopOf(display, lower);
@@ -781,7 +781,7 @@ bool StackedAbove(unsigned long upper, unsigned long lower) {
   XCloseDisplay(display);
   return a && b && ia != order.end() && ib != order.end() && ia > ib;
 #else
-  (void)upper, (void)lower;
+  (void)upper, (void)lower, (void)displayName;
   return false;
 #endif
 }

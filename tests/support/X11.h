@@ -213,7 +213,7 @@ WindowHold HoldOf(unsigned long window, const std::string& display = "");
 unsigned long ClientWindowAt(int left, int top, int width, int height);
 // Whether the X server stacks `upper` above `lower`: the root window's children that hold them, in
 // the root's order (so a manager's frames are compared, as the screen shows them).
-bool StackedAbove(unsigned long upper, unsigned long lower);
+bool StackedAbove(unsigned long upper, unsigned long lower, const std::string& display = "");
 // The client windows the window manager names in its stacking order (_NET_CLIENT_LIST_STACKING),
 // bottom first; empty without a manager.
 std::vector<unsigned long> ManagedStacking();

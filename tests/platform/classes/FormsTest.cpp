@@ -9,6 +9,7 @@
 #include "platform/win/Focus.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Keys.h"
+#include "platform/win/MessageBox.h"
 #include "tests/platform/classes/FormFixture.h"
 #include "tests/support/Artifacts.h"
 
@@ -575,6 +576,35 @@ TEST_F(PlainFormTest, ShowModalReturnsModalResult) {
   dlg->OnShow = nullptr;
   dlg->Show();
   EXPECT_THROW(dlg->ShowModal(), EInvalidOperation);
+}
+
+// The application's message box is modal to the whole application, as the class library's is on
+// the platform stood in for: every other form shown is disabled while it stands (its owner, the
+// active form, by the box itself), so that none can be brought above it; all are enabled again
+// after, the active form active again.
+TEST_F(PlainFormTest, TheApplicationsMessageBoxDisablesEveryOtherFormWhileItStands) {
+  TCustomForm* mainForm = Application->MainForm();
+  mainForm->Show();
+  TCustomForm* dialog = MakeForm();
+  dialog->Show();
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), dialog->Handle());
+  static HWND boxOwner;
+  static bool mainEnabled;
+  boxOwner = nullptr;
+  mainEnabled = true;
+  auto* previous = TApplication::SetMessageBoxFunc([](HWND owner, const String&, const String&, int) {
+    boxOwner = owner;
+    mainEnabled = IsWindowEnabled(Application->MainForm()->Handle());
+    return IDOK;
+  });
+  EXPECT_EQ(Application->MessageBox("wrong", "title", MB_OK), IDOK);
+  TApplication::SetMessageBoxFunc(previous);
+  EXPECT_EQ(boxOwner, dialog->Handle()) << "owned by the active form";
+  EXPECT_FALSE(mainEnabled) << "the main form could be brought above the box";
+  EXPECT_TRUE(IsWindowEnabled(mainForm->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(dialog->Handle()));
+  EXPECT_EQ(GetActiveWindow(), dialog->Handle());
 }
 
 TEST_F(PlainFormTest, TheMenuBarKeepsTheClientSizeAndRunsItsCommands) {

@@ -43,6 +43,15 @@ class MinimiseState : public WindowTest {
     return sizes;
   }
   bool OnScreen() { return Screen().SurfaceAt(150, 150) == surface; }
+  // The desktop's stacking, topmost first, done and told as a window manager's raise is.
+  void RaisedByTheDesktop(const std::vector<platform::SurfaceId>& order) {
+    platform::CurrentDisplay().Restack(order);
+    platform::InputEvent e;
+    e.kind = platform::InputKind::Restacked;
+    e.order = order;
+    Screen().InjectEvent(e);
+    Pump();
+  }
 
   HWND top = nullptr;
   platform::SurfaceId surface = 0;
@@ -170,6 +179,72 @@ TEST_F(MinimiseState, TheWindowsShownWithItGoAndComeBackWithIt) {
   Desktop(platform::InputKind::Restored);
   EXPECT_FALSE(IsIconic(top));
   EXPECT_TRUE(IsWindowVisible(dialog));
+}
+
+}  // namespace
+
+namespace {
+
+// A message box over a dialog, both owned through the application's hidden window as the class
+// library's are, while the box disables the console: the desktop bringing the console forward (a
+// click on it, the task bar, a restore) hands the activation to the box, which comes up above it
+// with its dialog; and the box's own iconify by the manager takes the console, the dialog and the
+// box going and coming back with it, the box active again.
+TEST_F(MinimiseState, AMessageBoxOverADialogStaysAboveTheConsoleAndGoesAndComesBackWithIt) {
+  const HWND application = Make("application", WS_POPUP, 0, 0, 0, 0);
+  SetWindowLongPtr(top, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(application));
+  SetWindowLongPtr(top, GWL_EXSTYLE, GetWindowLongPtr(top, GWL_EXSTYLE) | WS_EX_APPWINDOW);
+  const HWND dialog = Make("dialog", WS_POPUP | WS_CAPTION, 150, 120, 200, 120, application);
+  const HWND box = Make("box", WS_POPUP | WS_CAPTION, 180, 140, 120, 60, dialog);
+  for (HWND h : {dialog, box}) ShowWindow(h, SW_SHOW);
+  Pump();
+  const platform::SurfaceId dialogSurface = Screen().SurfaceAt(340, 230), boxSurface = Screen().SurfaceAt(200, 160);
+  ASSERT_NE(dialogSurface, surface);
+  ASSERT_NE(boxSurface, dialogSurface);
+  EnableWindow(top, FALSE);
+  EnableWindow(dialog, FALSE);
+  ASSERT_EQ(GetActiveWindow(), box);
+
+  // The desktop raised the console and gave it the keyboard.
+  RaisedByTheDesktop({surface, boxSurface, dialogSurface});
+  platform::InputEvent focus;
+  focus.kind = platform::InputKind::FocusIn;
+  focus.surface = surface;
+  Screen().InjectEvent(focus);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), box);
+  EXPECT_EQ(Screen().SurfaceAt(200, 160), boxSurface) << "the box is under the console";
+  EXPECT_EQ(Screen().SurfaceAt(340, 230), dialogSurface) << "the box's dialog is under the console";
+  // Where no manager raises it, a click on the console is the program's own to answer the same way.
+  RaisedByTheDesktop({surface, boxSurface, dialogSurface});
+  for (platform::InputKind kind : {platform::InputKind::MouseDown, platform::InputKind::MouseUp}) {
+    platform::InputEvent e;
+    e.kind = kind;
+    e.x = e.y = 110;
+    e.button = platform::kButtonLeft;
+    Screen().InjectEvent(e);
+  }
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), box);
+  EXPECT_EQ(Screen().SurfaceAt(200, 160), boxSurface) << "a click on the console left the box under it";
+
+  // The manager's iconify of the box.
+  platform::CurrentDisplay().Minimize(boxSurface);
+  platform::InputEvent iconified;
+  iconified.kind = platform::InputKind::Minimized;
+  iconified.surface = boxSurface;
+  Screen().InjectEvent(iconified);
+  Pump();
+  EXPECT_TRUE(IsIconic(top)) << "the box went alone, with nothing listed to come back by";
+  EXPECT_FALSE(IsIconic(box));
+  EXPECT_FALSE(IsWindowVisible(box));
+  EXPECT_FALSE(IsWindowVisible(dialog));
+  Desktop(platform::InputKind::Restored);
+  EXPECT_FALSE(IsIconic(top));
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  EXPECT_TRUE(IsWindowVisible(box));
+  EXPECT_EQ(GetActiveWindow(), box);
+  EXPECT_EQ(Screen().SurfaceAt(200, 160), boxSurface);
 }
 
 }  // namespace
