@@ -24,6 +24,7 @@
 
 #include "tests/app/RealProgram.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/RealWindowPump.h"
 #include "tests/support/X11.h"
 
 namespace {
