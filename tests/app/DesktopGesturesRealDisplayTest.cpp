@@ -24,6 +24,7 @@
 
 #include "tests/app/RealProgram.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/RealWindowPump.h"
 #include "tests/support/X11.h"
 
 namespace {
@@ -340,6 +341,10 @@ TEST_P(DesktopGesturesRealProgram, TheMessageBoxStaysAboveTheConsoleAndKeepsTheK
   Xdotool("type wrong");
   // The box the wrong password brings, once it shows.
   const auto awaitBox = [&](Geometry& box) {
+    // Where the login window stands now: a manager may move a window after it first shows
+    // (fluxbox lifts one it framed below a title bar).
+    for (const Geometry& g : ShownWindows(server.Name()))
+      if (g.window == login.window) login = g;
     Xdotool("mousemove " + std::to_string(login.x + kLoginX) + " " + std::to_string(login.y + kLoginY) + " click 1");
     return Eventually(
         [&] {
@@ -388,7 +393,15 @@ TEST_P(DesktopGesturesRealProgram, TheMessageBoxStaysAboveTheConsoleAndKeepsTheK
   };
   for (const Gesture& g : gestures) {
     SCOPED_TRACE(g.what);
-    ASSERT_TRUE(awaitBox(box_)) << program->Output();
+    ASSERT_TRUE(awaitBox(box_)) << "no box after 登录 at " << login.x + kLoginX << "," << login.y + kLoginY << "; shown: "
+                                << [&] {
+                                     std::string shown;
+                                     for (const Geometry& w : ShownWindows(server.Name()))
+                                       shown += Hex(w.window) + " " + std::to_string(w.width) + "x" + std::to_string(w.height) +
+                                                "+" + std::to_string(w.x) + "+" + std::to_string(w.y) + "  ";
+                                     return shown;
+                                   }() << "keyboard on " << Hex(testsupport::FocusedWindow(server.Name())) << "\n"
+                                << program->Output();
     g.done();
     if (HasFatalFailure()) return;
     boxOnTop(g.what);

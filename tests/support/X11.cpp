@@ -905,11 +905,14 @@ std::string FocusedWindowTitle() {
   return title;
 }
 
-StalledWindowManager::StalledWindowManager() {
 #ifdef VW_TEST_XLIB
+namespace {
+
+// A connection to DISPLAY that manages its windows (redirects the root's children), or nullptr
+// where another client manages them already (the server answers BadAccess).
+Display* AsTheWindowManager() {
   Display* display = XOpenDisplay(nullptr);
-  if (!display) return;
-  // Another client redirecting the root already is answered with BadAccess.
+  if (!display) return nullptr;
   static bool refused;
   refused = false;
   XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) {
@@ -919,11 +922,17 @@ StalledWindowManager::StalledWindowManager() {
   XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
   XSync(display, False);
   XSetErrorHandler(previous);
-  if (refused) {
-    XCloseDisplay(display);
-    return;
-  }
-  display_ = display;
+  if (!refused) return display;
+  XCloseDisplay(display);
+  return nullptr;
+}
+
+}  // namespace
+#endif
+
+StalledWindowManager::StalledWindowManager() {
+#ifdef VW_TEST_XLIB
+  display_ = AsTheWindowManager();
 #endif
 }
 
@@ -955,22 +964,7 @@ int StalledWindowManager::Release() {
 
 FrameLikeAManager::FrameLikeAManager(int title) : title_(title) {
 #ifdef VW_TEST_XLIB
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return;
-  static bool refused;
-  refused = false;
-  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) {
-    refused = true;
-    return 0;
-  });
-  XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  if (refused) {
-    XCloseDisplay(display);
-    return;
-  }
-  display_ = display;
+  display_ = AsTheWindowManager();
 #endif
 }
 

@@ -7,6 +7,7 @@
 #include "platform/classes/HintWindow.h"
 #include "platform/classes/Thread.h"
 #include "platform/win/Focus.h"
+#include "platform/win/Controls.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Keys.h"
 #include "platform/win/MessageBox.h"

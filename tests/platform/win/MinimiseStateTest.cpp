@@ -27,12 +27,13 @@ class MinimiseState : public WindowTest {
     ASSERT_NE(surface, 0u);
   }
   // The window manager's own iconify or restore: done on the desktop, then told.
-  void Desktop(platform::InputKind kind) {
-    if (kind == platform::InputKind::Minimized) platform::CurrentDisplay().Minimize(surface);
-    if (kind == platform::InputKind::Restored) platform::CurrentDisplay().Restore(surface);
+  void Desktop(platform::InputKind kind) { Desktop(kind, surface); }
+  void Desktop(platform::InputKind kind, platform::SurfaceId of) {
+    if (kind == platform::InputKind::Minimized) platform::CurrentDisplay().Minimize(of);
+    if (kind == platform::InputKind::Restored) platform::CurrentDisplay().Restore(of);
     platform::InputEvent e;
     e.kind = kind;
-    e.surface = surface;
+    e.surface = of;
     Screen().InjectEvent(e);
     Pump();
   }
@@ -229,12 +230,7 @@ TEST_F(MinimiseState, AMessageBoxOverADialogStaysAboveTheConsoleAndGoesAndComesB
   EXPECT_EQ(Screen().SurfaceAt(200, 160), boxSurface) << "a click on the console left the box under it";
 
   // The manager's iconify of the box.
-  platform::CurrentDisplay().Minimize(boxSurface);
-  platform::InputEvent iconified;
-  iconified.kind = platform::InputKind::Minimized;
-  iconified.surface = boxSurface;
-  Screen().InjectEvent(iconified);
-  Pump();
+  Desktop(platform::InputKind::Minimized, boxSurface);
   EXPECT_TRUE(IsIconic(top)) << "the box went alone, with nothing listed to come back by";
   EXPECT_FALSE(IsIconic(box));
   EXPECT_FALSE(IsWindowVisible(box));
