@@ -871,6 +871,28 @@ void TCustomForm::Close() {
   }
 }
 
+namespace {
+
+// The forms shown and enabled, but `except`, disabled while a modal window stands; what it
+// disabled, for EnableForms once it is gone.
+std::vector<HWND> DisableFormsBut(HWND except) {
+  std::vector<HWND> disabled;
+  for (int i = 0; Screen && i < Screen->FormCount(); ++i)
+    if (TCustomForm* f = Screen->Forms(i); f->HandleAllocated())
+      if (HWND h = f->Handle(); h != except && IsWindowEnabled(h) && IsWindowVisible(h)) {
+        EnableWindow(h, FALSE);
+        disabled.push_back(h);
+      }
+  return disabled;
+}
+
+void EnableForms(const std::vector<HWND>& disabled) {
+  for (HWND h : disabled)
+    if (IsWindow(h)) EnableWindow(h, TRUE);
+}
+
+}  // namespace
+
 int TCustomForm::ShowModal() {
   if (FVisible || !FEnabled || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
     throw EInvalidOperation("Cannot make a visible window modal");
@@ -878,17 +900,10 @@ int TCustomForm::ShowModal() {
   ReleaseCapture();
   FFormState.Include(fsModal);
   // Every other window of ours is disabled while the modal form runs.
-  std::vector<HWND> disabled;
-  if (Screen)
-    for (TCustomForm* f : Screen->FForms)
-      if (f != this && f->FHandle && IsWindowEnabled(f->FHandle) && IsWindowVisible(f->FHandle)) {
-        EnableWindow(f->FHandle, FALSE);
-        disabled.push_back(f->FHandle);
-      }
+  const std::vector<HWND> disabled = DisableFormsBut(FHandle);
   HWND previous = GetActiveWindow();
   auto restore = [&] {
-    for (HWND h : disabled)
-      if (IsWindow(h)) EnableWindow(h, TRUE);
+    EnableForms(disabled);
     FFormState.Exclude(fsModal);
   };
   try {
@@ -1496,16 +1511,9 @@ int TApplication::MessageBox(const String& Text, const String& Caption, int Flag
   // itself), so that none can be brought above it and take the keyboard, and the window active
   // before is active again after.
   const HWND previous = GetActiveWindow();
-  std::vector<HWND> disabled;
-  if (Screen)
-    for (TCustomForm* f : Screen->FForms)
-      if (f->FHandle && f->FHandle != owner && IsWindowEnabled(f->FHandle) && IsWindowVisible(f->FHandle)) {
-        EnableWindow(f->FHandle, FALSE);
-        disabled.push_back(f->FHandle);
-      }
+  const std::vector<HWND> disabled = DisableFormsBut(owner);
   const auto restore = [&] {
-    for (HWND h : disabled)
-      if (IsWindow(h)) EnableWindow(h, TRUE);
+    EnableForms(disabled);
     if (previous && IsWindow(previous) && IsWindowVisible(previous) && IsWindowEnabled(previous)) SetActiveWindow(previous);
   };
   int result = 0;

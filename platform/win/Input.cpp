@@ -562,6 +562,7 @@ void HandleEvent(const platform::InputEvent& e) {
         asked.erase(asked.begin(), it + 1);
         break;
       }
+      if (!asked.empty()) break;  // passing through on the way to the focus we asked for
       // Menus, hints and drop-downs never become active, also when a desktop without a window
       // manager hands them the native focus as they are shown.
       Window* top = TopOfSurface(e.surface);

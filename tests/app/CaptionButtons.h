@@ -22,6 +22,10 @@ class ConsoleOnItsServer {
     if (std::string failed = server.Start(true); !failed.empty()) return failed;
     if (managed)
       if (std::string none = server.StartWindowManager(); !none.empty()) return "skip: " + none;
+    return StartProgram(hint, softwareType);
+  }
+  // The program started on the server running already: empty once its console shows.
+  std::string StartProgram(const std::string& hint, int softwareType) {
     exe = ProgramIn(hint, "[config]\r\nsoftwareChooseMode=1\r\nsoftwareType=" + std::to_string(softwareType) + "\r\n");
     fs::create_directories(exe.parent_path() / "home");
     program = std::make_unique<Process>(std::vector<std::string>{exe.string()},

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/CaptionButtons.h"
 #include "tests/app/RealProgram.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/RealWindowPump.h"
@@ -46,7 +47,6 @@ struct Manager {
 std::string RowName(const ::testing::TestParamInfo<Manager>& info) { return info.param.name; }
 
 constexpr long kNormalState = 1, kIconicState = 3;
-constexpr int kMinimiseFromRight = 62, kMinimiseY = 10;
 constexpr int kFirstCellX = 140, kFirstCellY = 280;
 struct Area {
   int x, y, width, height;
@@ -57,7 +57,7 @@ constexpr int kStatusBar = 30;  // the console's status bar, at its bottom
 constexpr int kCaption = 24;    // the caption the console draws itself, at its top
 constexpr int kFirstTabX = 45, kTabY = 74, kTabStep = 60;
 
-class DesktopGesturesRealProgram : public ::testing::TestWithParam<Manager> {
+class DesktopGesturesRealProgram : public ::testing::TestWithParam<Manager>, public ConsoleOnItsServer {
  protected:
   void SetUp() override {
     if (std::string why = MissingTools({"Xvfb", "xdotool", "wmctrl", "xprop"}); !why.empty()) GTEST_SKIP() << why;
@@ -78,31 +78,10 @@ class DesktopGesturesRealProgram : public ::testing::TestWithParam<Manager> {
       command.insert(command.end(), {"-rc", (folder / "init").string()});
     }
     if (std::string none = server.StartWindowManager(command, m.package); !none.empty()) GTEST_SKIP() << none;
-    exe = ProgramIn("gestures", "[config]\r\nsoftwareChooseMode=1\r\nsoftwareType=1\r\n");
-    fs::create_directories(exe.parent_path() / "home");
-    program = std::make_unique<Process>(
-        std::vector<std::string>{exe.string()},
-        Environment({{"DISPLAY", server.Name()},
-                     {"WAYLAND_DISPLAY", ""},
-                     {"SDL_VIDEODRIVER", ""},
-                     {"VW_DISPLAY", ""},
-                     {"HOME", (exe.parent_path() / "home").string()},
-                     {"XDG_CACHE_HOME", ""},
-                     {"XDG_CONFIG_HOME", ""}}));
-    ASSERT_TRUE(program->Started());
-    ASSERT_TRUE(Eventually([&] { return (console = ConsoleWindow(server.Name())).width > 900; }, kStartMs))
-        << program->Output();
+    ASSERT_EQ(StartProgram("gestures", 1), "");
   }
   void TearDown() override {
-    if (program && !program->WaitEnd(0)) {
-      program->Signal(SIGTERM);
-      EXPECT_TRUE(program->WaitEnd(kPromptEndMs));
-    }
-    if (program) {
-      EXPECT_EQ(program->Output().find("Sanitizer"), std::string::npos) << program->Output();
-    }
-    program.reset();
-    if (!exe.empty()) fs::remove_all(exe.parent_path());
+    EndConsole();
     if (!folder.empty()) fs::remove_all(folder);
   }
 
@@ -207,11 +186,7 @@ class DesktopGesturesRealProgram : public ::testing::TestWithParam<Manager> {
   }
 
   Geometry box_;
-  XServer server;
   fs::path folder;  // the manager's settings, where the test gives it its own
-  fs::path exe;
-  std::unique_ptr<Process> program;
-  Geometry console;
 };
 
 TEST_P(DesktopGesturesRealProgram, TheDesktopsGesturesLeaveTheConsoleInStepAndPainted) {
@@ -311,7 +286,7 @@ TEST_P(DesktopGesturesRealProgram, TheDesktopsGesturesLeaveTheConsoleInStepAndPa
     const Area body{0, kCaption, console.width, console.height - kCaption - kStatusBar};
     Still();
     const testsupport::Screenshot shown = Shot(body);
-    ClickAt(console.width - kMinimiseFromRight, kMinimiseY);
+    ClickAt(console.width - kMinimiseFromRight, kCaptionY);
     ASSERT_TRUE(Eventually([&] { return Hold(console.window).state == kIconicState; }, testsupport::kRealWaitMs))
         << program->Output();
     Xdotool("windowmap " + std::to_string(console.window));

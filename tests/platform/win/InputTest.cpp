@@ -933,6 +933,23 @@ TEST_F(InputTest, LateConfirmationsOfFocusAskedForActivateNothing) {
   EXPECT_EQ(barActivations, 3);
 }
 
+// The desktop moving the focus on its way to the window the program asked for (an older change
+// still in the queue) activates nothing: the window asked for is active once it comes.
+TEST_F(InputTest, AFocusPassingThroughOnTheWayToTheOneAskedForActivatesNothing) {
+  HWND a = Make("a", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+  HWND b = Make("b", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 200, 200);
+  SetActiveWindow(a);
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), a);
+  platform::InputEvent older;
+  older.kind = platform::InputKind::FocusIn;
+  older.surface = Screen().SurfaceAt(100, 100);
+  Screen().InjectEvent(older);
+  SetActiveWindow(b);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), b);
+}
+
 TEST_F(InputTest, TheNativeFocusHandedToAMenuActivatesNothing) {
   HWND form = Make("form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
   Make("menu", WS_POPUP | WS_VISIBLE, 300, 0, 100, 60, form, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
