@@ -941,6 +941,22 @@ void FollowDesktopStacking(const std::vector<platform::SurfaceId>& topToBottom) 
   auto next = listed.begin();
   for (HWND& t : tops)
     if (rank(t) != kUnlisted) t = *next++;
+  // A window a modal one disables stays below the active window of its owner and the windows that
+  // own it (a manager raising the console it was clicked on, after the click's activation went to
+  // the message box over it).
+  if (Window* active = Find(GetActiveWindow()); active && !(active->style & WS_DISABLED)) {
+    const HWND root = GetAncestor(active->handle, GA_ROOTOWNER);
+    const auto at = std::find(tops.begin(), tops.end(), active->handle);
+    const bool under = std::any_of(tops.begin(), at, [&](HWND t) {
+      const Window* o = Find(t);
+      return o && (o->style & WS_DISABLED) && o->Visible() && GetAncestor(t, GA_ROOTOWNER) == root;
+    });
+    if (under)
+      for (HWND h = active->handle; h && h != root; h = GetWindow(h, GW_OWNER)) {
+        tops.erase(std::remove(tops.begin(), tops.end(), h), tops.end());
+        tops.insert(tops.begin(), h);
+      }
+  }
   // What the window system keeps of the order stands over the desktop's: the topmost band above
   // the rest, and an owned window above its owner.
   std::stable_partition(tops.begin(), tops.end(), [](HWND h) {

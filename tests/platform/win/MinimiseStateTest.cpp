@@ -216,6 +216,10 @@ TEST_F(MinimiseState, AMessageBoxOverADialogStaysAboveTheConsoleAndGoesAndComesB
   EXPECT_EQ(GetActiveWindow(), box);
   EXPECT_EQ(Screen().SurfaceAt(200, 160), boxSurface) << "the box is under the console";
   EXPECT_EQ(Screen().SurfaceAt(340, 230), dialogSurface) << "the box's dialog is under the console";
+  // The manager raises the console once more as the click ends, telling no focus.
+  RaisedByTheDesktop({surface, boxSurface, dialogSurface});
+  EXPECT_EQ(Screen().SurfaceAt(200, 160), boxSurface) << "the manager's raise left the box under the console";
+  EXPECT_EQ(Screen().SurfaceAt(340, 230), dialogSurface) << "the manager's raise left the dialog under the console";
   // Where no manager raises it, a click on the console is the program's own to answer the same way.
   RaisedByTheDesktop({surface, boxSurface, dialogSurface});
   for (platform::InputKind kind : {platform::InputKind::MouseDown, platform::InputKind::MouseUp}) {
