@@ -302,7 +302,7 @@ TEST(EndOrder, OneRequestEndsTheProcessWithinItsBoundAndTheWatcherSleepsMeanwhil
     }
     if (std::string(r.role) == "held") {
       std::ofstream(fs::path(dir) / "display") << "";
-      EXPECT_TRUE(Prints(*child, "asked\n", 5000)) << "the held request never reached the display\n" << child->Output();
+      EXPECT_TRUE(Prints(*child, "asked\n", testsupport::kRealWaitMs)) << "the held request never reached the display\n" << child->Output();
     }
     std::ofstream(fs::path(dir) / "end") << "";
     EXPECT_TRUE(child->WaitEnd(kUnansweredEndMs)) << child->Output();
@@ -322,7 +322,7 @@ void EndsWithinTheBoundWithItsStatus(const char* role) {
   ASSERT_TRUE(Prints(*child, "ready\n", 10000)) << child->Output();
   const auto asked = Clock::now();
   child->Signal(SIGTERM);
-  ASSERT_TRUE(Prints(*child, "asked\n", 5000)) << child->Output();
+  ASSERT_TRUE(Prints(*child, "asked\n", testsupport::kRealWaitMs)) << child->Output();
   std::ofstream(fs::path(dir) / "end") << "";
   const bool ended = child->WaitEnd(kUnansweredEndMs);
   const auto took = Clock::now() - asked;
@@ -364,7 +364,7 @@ TEST(EndOrder, AnEndABusyMachineStretchesIsNotCutShort) {
   auto busy = BusyOnTheFirstProcessor(2);
   const auto asked = Clock::now();
   child->Signal(SIGTERM);
-  ASSERT_TRUE(Prints(*child, "asked\n", 5000)) << child->Output();
+  ASSERT_TRUE(Prints(*child, "asked\n", testsupport::kRealWaitMs)) << child->Output();
   std::ofstream(fs::path(dir) / "asked") << "";
   const bool ended = child->WaitEnd(120000);
   const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
